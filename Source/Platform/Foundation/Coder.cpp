@@ -1,0 +1,5 @@
+#include "Platform/Foundation/Coder.h"
+
+namespace vg {
+VG_DEFINE_CLASS(Coder)
+}  // namespace vg

@@ -1,0 +1,43 @@
+// The abstract keyed coder that archivers derive from.
+#pragma once
+#include "Platform/Foundation/Runtime.h"
+
+namespace vg {
+
+class Coder : public Object {
+  VG_OBJECT(Coder, Object)
+ public:
+  virtual bool allowsKeyedCoding() const { return true; }
+
+  // Encoding.
+  virtual void encodeObjectForKey(const Value& object, const QString& key) = 0;
+  // Written only when the object is also encoded unconditionally somewhere.
+  virtual void encodeConditionalObjectForKey(const Value& object, const QString& key) { encodeObjectForKey(object, key); }
+  virtual void encodeBoolForKey(bool value, const QString& key) = 0;
+  virtual void encodeInt32ForKey(int32_t value, const QString& key) = 0;
+  virtual void encodeInt64ForKey(int64_t value, const QString& key) = 0;
+  virtual void encodeIntegerForKey(int64_t value, const QString& key) { encodeInt64ForKey(value, key); }
+  virtual void encodeFloatForKey(float value, const QString& key) = 0;
+  virtual void encodeDoubleForKey(double value, const QString& key) = 0;
+  virtual void encodeBytesForKey(const QByteArray& bytes, const QString& key) { encodeObjectForKey(Value::data(bytes), key); }
+  // Geometry; the graphics kit gives the XML archivers their own vocabulary for these.
+  virtual void encodePointForKey(const Point& p, const QString& key) { encodeObjectForKey(Value(p), key); }
+  virtual void encodeSizeForKey(const Size& s, const QString& key) { encodeObjectForKey(Value(s), key); }
+  virtual void encodeRectForKey(const Rect& r, const QString& key) { encodeObjectForKey(Value(r), key); }
+
+  // Decoding; a missing key gives nil, NO or 0.
+  virtual bool containsValueForKey(const QString& key) = 0;
+  virtual Value decodeObjectForKey(const QString& key) = 0;
+  virtual bool decodeBoolForKey(const QString& key) = 0;
+  virtual int32_t decodeInt32ForKey(const QString& key) = 0;
+  virtual int64_t decodeInt64ForKey(const QString& key) = 0;
+  virtual int64_t decodeIntegerForKey(const QString& key) { return decodeInt64ForKey(key); }
+  virtual float decodeFloatForKey(const QString& key) = 0;
+  virtual double decodeDoubleForKey(const QString& key) = 0;
+  virtual QByteArray decodeBytesForKey(const QString& key) { return decodeObjectForKey(key).dataValue(); }
+  virtual Point decodePointForKey(const QString& key) { return decodeObjectForKey(key).point(); }
+  virtual Size decodeSizeForKey(const QString& key) { return decodeObjectForKey(key).size(); }
+  virtual Rect decodeRectForKey(const QString& key) { return decodeObjectForKey(key).rect(); }
+};
+
+}  // namespace vg

@@ -1,0 +1,21 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace vg::test {
+
+TemporaryFolder::TemporaryFolder() {
+  QTemporaryDir dir;
+  dir.setAutoRemove(false);
+  m_path = dir.path();
+}
+
+TemporaryFolder::~TemporaryFolder() { QDir(m_path).removeRecursively(); }
+
+QString sourceDir() {
+  QByteArray env = qgetenv("VG_SOURCE_DIR");
+  return env.isEmpty() ? QDir::currentPath() : QString::fromUtf8(env);
+}
+
+}  // namespace vg::test

@@ -1,0 +1,39 @@
+# Helpers that keep every kit, test suite and benchmark built the same way.
+
+function(vg_target_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# vg_add_kit(NAME DIR DEPS ...): a static library of the .cpp files under DIR.
+function(vg_add_kit name dir)
+  cmake_parse_arguments(KIT "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
+  target_link_libraries(${name} PUBLIC ${KIT_DEPS})
+  target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
+  vg_target_warnings(${name})
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KitPrecompiled.h)
+endfunction()
+
+# vg_add_test_suite(NAME DIR DEPS ...): one GoogleTest program of the .cpp files under DIR.
+function(vg_add_test_suite name dir)
+  cmake_parse_arguments(SUITE "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${SUITE_DEPS} VGTestMain GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
+  vg_target_warnings(${name})
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# vg_add_benchmark(NAME SOURCES ... DEPS ...)
+function(vg_add_benchmark name)
+  cmake_parse_arguments(BENCH "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${BENCH_SOURCES})
+  target_link_libraries(${name} PRIVATE ${BENCH_DEPS} benchmark::benchmark)
+  vg_target_warnings(${name})
+endfunction()

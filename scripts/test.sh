@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: test.sh [--sanitize]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+dir=build-tests; args=()
+if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize; args=(-DVG_SANITIZE=ON -DVG_BUILD_BENCHMARKS=OFF); fi
+"$root/scripts/build.sh" "$dir" "${args[@]}"
+cd "$root/$dir"
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure -j"$(nproc)" --timeout 300
