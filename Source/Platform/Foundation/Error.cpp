@@ -1,0 +1,43 @@
+#include "Platform/Foundation/Error.h"
+
+#include <cstring>
+
+namespace vg {
+
+VG_DEFINE_CLASS(Error)
+
+Error::Error(QString domain, int64_t code, DictionaryPtr userInfo)
+    : m_domain(std::move(domain)), m_code(code), m_userInfo(userInfo ? std::move(userInfo) : std::make_shared<Dictionary>()) {}
+
+Ref<Error> Error::posix(int code, const QString& path) {
+  auto info = std::make_shared<Dictionary>();
+  if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
+  return create(POSIXErrorDomain, code, info);
+}
+
+Ref<Error> Error::underlyingError() const { return m_userInfo->get(UnderlyingErrorKey).asRef<Error>(); }
+
+QString Error::localizedFailureReason() const {
+  Value reason = m_userInfo->get(LocalizedFailureReasonErrorKey);
+  if (reason.isString()) return reason.string();
+  if (m_domain == POSIXErrorDomain) return QString::fromUtf8(std::strerror(int(m_code)));
+  return {};
+}
+
+QString Error::localizedDescription() const {
+  Value desc = m_userInfo->get(LocalizedDescriptionKey);
+  if (desc.isString()) return desc.string();
+  if (m_domain == POSIXErrorDomain) return QStringLiteral("The operation couldn’t be completed. %1").arg(localizedFailureReason());
+  return QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+}
+
+QString Error::description() const {
+  return QStringLiteral("Error Domain=%1 Code=%2 \"%3\"").arg(m_domain).arg(m_code).arg(localizedDescription());
+}
+
+bool Error::isEqual(const Object* other) const {
+  auto* e = dynamic_cast<const Error*>(other);
+  return e && e->m_domain == m_domain && e->m_code == m_code && e->m_userInfo->isEqual(*m_userInfo);
+}
+
+}  // namespace vg
