@@ -1,0 +1,36 @@
+// File-system operations the Parts ask of the platform's file manager.
+#pragma once
+#include <QStringList>
+#include <optional>
+
+#include "Platform/Foundation/Error.h"
+
+namespace vg::FileManager {
+
+bool fileExists(const QString& path, bool* isDirectory = nullptr);
+// Creates the folder (and its parents when asked); an existing folder is success.
+bool createDirectory(const QString& path, bool withIntermediates, Ref<Error>* error = nullptr);
+// Removes a file, a link or a whole folder.
+bool removeItem(const QString& path, Ref<Error>* error = nullptr);
+// Copies a file or a whole folder to a path that must not exist yet.
+bool copyItem(const QString& source, const QString& destination, Ref<Error>* error = nullptr);
+bool moveItem(const QString& source, const QString& destination, Ref<Error>* error = nullptr);
+// Names of the folder's direct items, sorted; none (with the error) when it cannot be listed.
+std::optional<QStringList> contentsOfDirectory(const QString& path, Ref<Error>* error = nullptr);
+// A new, empty, uniquely named folder inside the temporary folder.
+QString createTemporaryDirectory(const QString& prefix = QStringLiteral("vignora"), Ref<Error>* error = nullptr);
+// The user's temporary folder, without a trailing separator.
+QString temporaryDirectory();
+
+// Puts `replacement` in the place of `destination` with one rename, so that readers see
+// either the old or the new file. When `destination` exists, its previous content
+// becomes `backupItemName` in the same folder, kept when `keepBackup` is set. When the
+// replacement fails, `destination` keeps its previous content.
+bool replaceItem(const QString& destination, const QString& replacement, const QString& backupItemName,
+                 bool keepBackup, Ref<Error>* error = nullptr);
+
+// Writes the bytes to a temporary file beside `path`, then renames it into place.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, Ref<Error>* error = nullptr);
+std::optional<QByteArray> readFile(const QString& path, Ref<Error>* error = nullptr);
+
+}  // namespace vg::FileManager
