@@ -128,3 +128,58 @@ TEST(Value, NumbersKeepTypeAndCompareByValue) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+class Library : public Object {
+  VG_OBJECT(Library, Object)
+ public:
+  static void describe(ClassBuilder<Library>& b) { b.property("books", &Library::books); }
+  ArrayPtr books() const { return m_books; }
+  void insertBook(const Value& book, size_t index) {
+    std::vector<size_t> at{index};
+    willChangeAtIndexesForKey(ChangeKind::Insertion, at, QStringLiteral("books"));
+    m_books->insert(m_books->begin() + long(index), book);
+    didChangeAtIndexesForKey(ChangeKind::Insertion, at, QStringLiteral("books"));
+  }
+  void removeBook(size_t index) {
+    std::vector<size_t> at{index};
+    willChangeAtIndexesForKey(ChangeKind::Removal, at, QStringLiteral("books"));
+    m_books->erase(m_books->begin() + long(index));
+    didChangeAtIndexesForKey(ChangeKind::Removal, at, QStringLiteral("books"));
+  }
+
+ private:
+  ArrayPtr m_books = makeArray();
+};
+VG_DEFINE_CLASS(Library)
+
+class ChangeLog : public Object {
+ public:
+  void observeValueForKeyPath(const QString&, Object*, const Change& change, void*) override { changes.push_back(change); }
+  std::vector<Change> changes;
+};
+
+TEST(Object, ToManyChangesCarryKindIndexesAndElements) {
+  Ref<Library> lib = make<Library>();
+  Ref<ChangeLog> log = make<ChangeLog>();
+  lib->addObserver(log.get(), QStringLiteral("books"),
+                   ObservingOptionNew | ObservingOptionOld | ObservingOptionPrior | ObservingOptionInitial);
+  ASSERT_EQ(log->changes.size(), 1u);  // the initial record
+  log->changes.clear();
+  lib->insertBook(Value("a"), 0);
+  lib->insertBook(Value("b"), 1);
+  lib->removeBook(0);
+  ASSERT_EQ(log->changes.size(), 6u);  // a prior and a final record each
+  EXPECT_TRUE(log->changes[0].isPrior);
+  EXPECT_EQ(log->changes[1].kind, ChangeKind::Insertion);
+  EXPECT_EQ(log->changes[3].indexes, std::vector<size_t>{1});
+  EXPECT_EQ(log->changes[3].newValue, Value(makeArray({Value("b")})));
+  EXPECT_EQ(log->changes[5].kind, ChangeKind::Removal);
+  EXPECT_EQ(log->changes[5].oldValue, Value(makeArray({Value("a")})));
+  EXPECT_TRUE(log->changes[5].newValue.isNil());
+}
+
+}  // namespace
+}  // namespace vg
