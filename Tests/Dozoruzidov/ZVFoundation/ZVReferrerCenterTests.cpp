@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/Foundation/StringFormat.h"
 
 namespace vg {
@@ -159,6 +161,32 @@ TEST(ZVReferrerCenter, Description) {
                              static_cast<const void*>(center.get()), static_cast<const void*>(target.get()),
                              static_cast<const void*>(referrer.get()), static_cast<const void*>(referrer.get())));
   center->removeAllReferrersToObject(target.get());
+}
+
+TEST(ZVReferrerCenter, DeathsOnSeveralThreads) {
+  // A shared parent whose children come and go on several threads, some dying
+  // before it and some after.
+  Ref<RefLayer> parent = make<RefLayer>();
+  std::vector<Ref<RefLayer>> survivors(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 300; ++i) {
+        Pair local;
+        Ref<RefLayer> sub = make<RefLayer>();
+        sub->setSuperlayer(parent);
+        ZVReferrerCenter::defaultCenter().addReferrerToObjectWithKey(sub.get(), parent.get(), Superlayer);
+        if (i % 3 == 0) local.parent = nullptr;
+        if (i == 299) survivors[t] = sub;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  auto refs = ZVReferrerCenter::defaultCenter().referencesToObject(parent.get());
+  ASSERT_TRUE(refs);
+  EXPECT_EQ(refs->size(), survivors.size());  // every dead child's records are gone
+  parent = nullptr;
+  for (const Ref<RefLayer>& sub : survivors) EXPECT_FALSE(sub->superlayer());
 }
 
 }  // namespace
