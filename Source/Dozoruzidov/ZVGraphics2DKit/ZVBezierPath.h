@@ -10,12 +10,12 @@
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/GraphicsPath.h"
+#include "Platform/Graphics/GraphicsTypes.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
 class Font;
-using Glyph = uint16_t;
 
 enum ZVBezierPathElementType : uint64_t {
   ZVMoveToBezierPathElement = 0,

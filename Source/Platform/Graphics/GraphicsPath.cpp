@@ -15,7 +15,27 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // Control-point distance of a quarter circle of radius 1: 4/3 · tan(π/8).
 constexpr double kQuarterCircleFactor = 0.55228474983079339840;
 
-Point pointOnCircle(Point c, double r, double angle) { return {c.x + r * std::cos(angle), c.y + r * std::sin(angle)}; }
+// Cosine and sine, exact at multiples of 90 degrees so that quarter arcs meet
+// axis-aligned lines without rounding noise.
+void cosSin(double angle, double& c, double& s) {
+  double quarters = angle / kHalfPi, nearest = std::round(quarters);
+  if (std::fabs(quarters - nearest) < 1e-12 && std::fabs(nearest) < 1e9) {
+    static constexpr double kCos[4] = {1, 0, -1, 0}, kSin[4] = {0, 1, 0, -1};
+    int q = int(std::fmod(nearest, 4.0));
+    if (q < 0) q += 4;
+    c = kCos[q];
+    s = kSin[q];
+    return;
+  }
+  c = std::cos(angle);
+  s = std::sin(angle);
+}
+
+Point pointOnCircle(Point center, double r, double angle) {
+  double c, s;
+  cosSin(angle, c, s);
+  return {center.x + r * c, center.y + r * s};
+}
 
 }  // namespace
 
@@ -105,8 +125,11 @@ static void addArcPieces(GraphicsPath& path, Point c, double r, double start, do
   for (int i = 0; i < pieces; ++i) {
     double a1 = (i == pieces - 1) ? start + sweep : start + step * (i + 1);
     Point p3 = (i == pieces - 1 && end) ? *end : pointOnCircle(c, r, a1);
-    Point c1{p0.x - k * std::sin(a0), p0.y + k * std::cos(a0)};
-    Point c2{p3.x + k * std::sin(a1), p3.y - k * std::cos(a1)};
+    double cos0, sin0, cos1, sin1;
+    cosSin(a0, cos0, sin0);
+    cosSin(a1, cos1, sin1);
+    Point c1{p0.x - k * sin0, p0.y + k * cos0};
+    Point c2{p3.x + k * sin1, p3.y - k * cos1};
     path.addCurveToPoint(c1, c2, p3);
     a0 = a1;
     p0 = p3;
