@@ -24,6 +24,10 @@ bool equalWithin(Point a, Point b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
 
+// Rounds to single precision. Kept out of line: GCC 12's SLP vectoriser drops
+// inlined double-float-double round trips at -O2.
+[[gnu::noinline]] double roundToFloat(double v) { return double(float(v)); }
+
 bool isFinitePoint(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
@@ -77,8 +81,8 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithOvalInRect(const Rect& rect) {
 
 Ref<ZVBezierPath> ZVBezierPath::bezierPathWithRoundedRectXRadiusYRadius(const Rect& rect, float xRadius,
                                                                        float yRadius) {
-  double x0 = float(RectGetMinX(rect)), y0 = float(RectGetMinY(rect));
-  double x1 = float(RectGetMaxX(rect)), y1 = float(RectGetMaxY(rect));
+  double x0 = roundToFloat(RectGetMinX(rect)), y0 = roundToFloat(RectGetMinY(rect));
+  double x1 = roundToFloat(RectGetMaxX(rect)), y1 = roundToFloat(RectGetMaxY(rect));
   double rx = xRadius, ry = yRadius;
   Ref<ZVBezierPath> p = bezierPath();
   p->moveToPoint({x0 + rx, y0});
@@ -354,7 +358,7 @@ Rect ZVBezierPath::computeBounds() const {
               roots[n++] = (-b - std::sqrt(disc)) / (2 * a);
             }
           } else if (b != 0) {
-            roots[n++] = float(-c / b);
+            roots[n++] = roundToFloat(-c / b);
           }
           for (int k = 0; k < n; ++k) {
             if (!(roots[k] > 0 && roots[k] < 1)) continue;
