@@ -6,11 +6,14 @@
 #include <numbers>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathPrivate.h"
 #include "Platform/Foundation/StringFormat.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZVBezierPath)
+
+[[gnu::noinline]] double detail::roundToFloat(double value) { return double(float(value)); }
 
 namespace {
 
@@ -23,10 +26,6 @@ bool isValidPoint(Point p) { return !(p == kInvalidPoint); }
 bool equalWithin(Point a, Point b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
-
-// Rounds to single precision. Kept out of line: GCC 12's SLP vectoriser drops
-// inlined double-float-double round trips at -O2.
-[[gnu::noinline]] double roundToFloat(double v) { return double(float(v)); }
 
 bool isFinitePoint(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -81,8 +80,8 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithOvalInRect(const Rect& rect) {
 
 Ref<ZVBezierPath> ZVBezierPath::bezierPathWithRoundedRectXRadiusYRadius(const Rect& rect, float xRadius,
                                                                        float yRadius) {
-  double x0 = roundToFloat(RectGetMinX(rect)), y0 = roundToFloat(RectGetMinY(rect));
-  double x1 = roundToFloat(RectGetMaxX(rect)), y1 = roundToFloat(RectGetMaxY(rect));
+  double x0 = detail::roundToFloat(RectGetMinX(rect)), y0 = detail::roundToFloat(RectGetMinY(rect));
+  double x1 = detail::roundToFloat(RectGetMaxX(rect)), y1 = detail::roundToFloat(RectGetMaxY(rect));
   double rx = xRadius, ry = yRadius;
   Ref<ZVBezierPath> p = bezierPath();
   p->moveToPoint({x0 + rx, y0});
@@ -358,7 +357,7 @@ Rect ZVBezierPath::computeBounds() const {
               roots[n++] = (-b - std::sqrt(disc)) / (2 * a);
             }
           } else if (b != 0) {
-            roots[n++] = roundToFloat(-c / b);
+            roots[n++] = detail::roundToFloat(-c / b);
           }
           for (int k = 0; k < n; ++k) {
             if (!(roots[k] > 0 && roots[k] < 1)) continue;
