@@ -1,5 +1,5 @@
 // The undo manager: closures registered with a target, grouped (explicitly and one
-// group per turn of the main run loop), undone and redone group by group.
+// group per turn of the main run loop), undone and redone group by group. Main thread only.
 #pragma once
 #include <deque>
 #include <functional>
