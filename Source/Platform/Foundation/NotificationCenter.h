@@ -7,6 +7,8 @@
 
 namespace vg {
 
+class OperationQueue;
+
 class Notification : public Object {
   VG_OBJECT(Notification, Object)
  public:
@@ -40,6 +42,8 @@ class NotificationCenter : public Object {
   void addObserver(Object* observer, NotificationHandler handler, const QString& name, Object* sender = nullptr);
   // Registers a block; the answer is the token to remove it with (the centre keeps it alive).
   Ref<Object> addObserverForName(const QString& name, Object* sender, NotificationHandler block);
+  // The same, the block running on `queue` (none: the posting thread); the post waits for it.
+  Ref<Object> addObserverForName(const QString& name, Object* sender, OperationQueue* queue, NotificationHandler block);
   // Removes every registration of the observer (or token).
   void removeObserver(Object* observer);
   // Removes the observer's registrations for a name (empty: any) and sender (none: any).
