@@ -1,0 +1,170 @@
+// The one path type of the system: a contiguous array of fixed-size move, line,
+// cubic and close records, stroke attributes for its own drawing, and two caches
+// (the platform path and the tight bounds) that every edit clears.
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/Graphics/GraphicsPath.h"
+#include "Platform/Graphics/GraphicsTypes.h"
+#include "Platform/Graphics/RectFunctions.h"
+
+namespace vg {
+
+class Font;
+
+enum ZVBezierPathElementType : uint64_t {
+  ZVMoveToBezierPathElement = 0,
+  ZVLineToBezierPathElement = 1,
+  ZVCurveToBezierPathElement = 2,
+  ZVClosePathBezierPathElement = 3,
+  // Answered for an index outside the element array; never stored.
+  ZVInvalidBezierPathElement = ~uint64_t(0),
+};
+
+// One element. Move, line: points[0] is the end point. Curve: control 1, control 2,
+// end. Close: points[0] is the start of its subpath (or (0, 0)). Other slots are zero.
+struct ZVBezierPathElementStruct {
+  uint64_t type = ZVMoveToBezierPathElement;
+  Point points[3];
+};
+
+class ZVBezierPath : public Object {
+  VG_OBJECT(ZVBezierPath, Object)
+
+ public:
+  ZVBezierPath() = default;
+  ~ZVBezierPath() override;
+
+  // Construction.
+  static Ref<ZVBezierPath> bezierPath();
+  static Ref<ZVBezierPath> bezierPathWithCGPath(const GraphicsPath& path);
+  static Ref<ZVBezierPath> bezierPathWithLineFromTo(Point from, Point to);
+  static Ref<ZVBezierPath> bezierPathWithRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithOvalInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithRoundedRectXRadiusYRadius(const Rect& rect, float xRadius, float yRadius);
+  // Strokes a line with the default attributes into the current context.
+  static void strokeLineFromPointToPoint(Point from, Point to);
+
+  // Building.
+  void moveToPoint(Point p);
+  void lineToPoint(Point p);
+  void curveToPointControlPoint1ControlPoint2(Point end, Point control1, Point control2);
+  void closePath();
+  void relativeMoveToPoint(Point offset);
+  void relativeLineToPoint(Point offset);
+  void relativeCurveToPointControlPoint1ControlPoint2(Point end, Point control1, Point control2);
+  // Empties the path; capacity, current point and attributes are kept.
+  void removeAllPoints();
+  void appendBezierPath(const ZVBezierPath* other);
+  void appendBezierPathWithRect(const Rect& rect);
+  // Angles in degrees.
+  void appendBezierPathWithArcWithCenterRadiusStartAngleEndAngleClockwise(Point center, float radius, float startAngle,
+                                                                         float endAngle, bool clockwise);
+  void appendBezierPathWithArcWithCenterRadiusStartAngleEndAngle(Point center, float radius, float startAngle,
+                                                                float endAngle);
+  void appendBezierPathWithArcFromPointToPointRadius(Point point1, Point point2, float radius);
+  // Glyph outlines laid out by their advances from the current point.
+  void appendBezierPathWithCGGlyphsCountInFont(const Glyph* glyphs, int64_t count, const Font* font);
+  void appendBezierPathWithGlyphInFont(Glyph glyph, const Font* font);
+  // Appends the elements of a window-system path (its quadratics as cubics).
+  void appendNSBezierPath(const GraphicsPath& path);
+  // Overwrites the three stored points of an element; an index outside the array is refused.
+  void setAssociatedPointsAtIndex(const Point points[3], int64_t index);
+  // Maps every stored point and the current point.
+  void transformUsingAffineTransform(const AffineTransform& transform);
+
+  // Reading.
+  int64_t elementCount() const { return int64_t(m_elementsCount); }
+  // The element's type, or ZVInvalidBezierPathElement outside the array.
+  uint64_t elementAtIndex(int64_t index) const;
+  // The type and the three stored points; outside the array the points are zeroed.
+  uint64_t elementAtIndexAssociatedPoints(int64_t index, Point points[3]) const;
+  // Direct read access to the records, `elementCount()` of them.
+  const ZVBezierPathElementStruct* elements() const { return m_elements.get(); }
+  // Capacity of the element array in records.
+  uint64_t elementsSize() const { return m_elementsSize; }
+  Point currentPoint() const { return m_currentPoint; }
+  bool isEmpty() const { return m_elementsCount == 0; }
+  bool isClosed() const;
+  bool isStraightLine() const;
+  bool isPoint() const;
+  // Tight bounds (curves through their extrema); zero rect when empty, null rect for moves only.
+  Rect bounds() const;
+  Rect controlPointBounds() const;
+  bool containsPoint(Point p) const;
+  // The cached platform path; none for an empty path.
+  std::shared_ptr<const GraphicsPath> quartzPath() const;
+  // A new window-system path with the same elements and the even-odd rule.
+  GraphicsPath nativeBezierPath() const;
+  Ref<ZVBezierPath> bezierPathByReversingPath() const;
+  // The subpath starting at *index; *index moves to the next move element or the count.
+  // None when *index is the count, or (logged) outside [0, count].
+  Ref<ZVBezierPath> subpathAtIndex(int64_t* index) const;
+  std::vector<Ref<ZVBezierPath>> subpaths() const;
+  QString description() const override;
+  GraphicsPath debugQuickLookObject() const;
+
+  // Attributes.
+  double lineWidth() const { return m_lineWidth; }
+  void setLineWidth(double width) { m_lineWidth = width; }
+  int lineCapStyle() const { return m_lineCapStyle; }
+  void setLineCapStyle(int style) { m_lineCapStyle = style; }
+  int lineJoinStyle() const { return m_lineJoinStyle; }
+  void setLineJoinStyle(int style) { m_lineJoinStyle = style; }
+  int windingRule() const { return m_windingRule; }
+  void setWindingRule(int rule) { m_windingRule = rule; }
+  double miterLimit() const { return m_miterLimit; }
+  void setMiterLimit(double limit) { m_miterLimit = limit; }
+  double flatness() const { return m_flatness; }
+  void setFlatness(double flatness) { m_flatness = flatness; }
+  // Rules 1 and 4 fill, clip and test containment even-odd; every other rule non-zero.
+  FillRule fillRule() const { return (m_windingRule == 1 || m_windingRule == 4) ? FillRule::EvenOdd : FillRule::Winding; }
+  void setLineDashCountPhase(const double* dashes, int64_t count, double phase);
+  void getLineDashCountPhase(double* dashes, int64_t* count, double* phase) const;
+
+  // Drawing into the current context; nothing for an empty path or without a context.
+  void stroke() const;
+  void fill() const;
+  void addClip() const;
+  void setClip() const;
+
+  // Copying: elements, width, cap, join, winding rule and miter limit only.
+  Ref<Object> copy() const override;
+  Ref<ZVBezierPath> copyPath() const;
+
+ private:
+  void appendElement(uint64_t type, Point p0, Point p1 = {}, Point p2 = {});
+  void clearCaches() {
+    m_cachedPath.reset();
+    m_cachedBounds = RectNull;
+  }
+  void reserveElements(uint64_t capacity);
+  void appendConvertedElements(const GraphicsPath& path, bool tolerant);
+  void appendFromWindowSystemPath(const GraphicsPath& path);
+  void appendQuadratic(Point control, Point end);
+  Rect computeBounds() const;
+  std::shared_ptr<const GraphicsPath> newQuartzPath() const;
+
+  std::unique_ptr<ZVBezierPathElementStruct[]> m_elements;
+  uint64_t m_elementsSize = 0;
+  uint64_t m_elementsCount = 0;
+  Point m_currentPoint;
+  double m_lineWidth = 1.0;
+  int m_lineCapStyle = 0;
+  int m_lineJoinStyle = 0;
+  int m_windingRule = 4;
+  double m_miterLimit = 10.0;
+  std::unique_ptr<double[]> m_dashes;
+  uint64_t m_count = 0;
+  double m_phase = 0;
+  double m_flatness = 0;
+  mutable std::shared_ptr<const GraphicsPath> m_cachedPath;
+  mutable Rect m_cachedBounds = RectNull;
+};
+
+}  // namespace vg

@@ -1,0 +1,390 @@
+#include "Platform/Graphics/GraphicsContext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Graphics/RectFunctions.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(GraphicsContext)
+
+namespace {
+
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  return m;
+}
+
+bool isInvertible(const AffineTransform& t) {
+  double det = t.a * t.d - t.b * t.c;
+  return det != 0 && std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut: return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver: return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop: return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::XOR: return CAIRO_OPERATOR_XOR;
+    case BlendMode::PlusDarker: return CAIRO_OPERATOR_MULTIPLY;  // Cairo has no plus-darker
+    case BlendMode::PlusLighter: return CAIRO_OPERATOR_ADD;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+thread_local std::vector<Ref<GraphicsContext>> tCurrentContexts;
+
+}  // namespace
+
+GraphicsContext::~GraphicsContext() { releaseCairo(); }
+
+void GraphicsContext::releaseCairo() {
+  if (m_cr) cairo_destroy(m_cr);
+  if (m_surface) cairo_surface_destroy(m_surface);
+  m_cr = nullptr;
+  m_surface = nullptr;
+}
+
+bool GraphicsContext::attachSurface(cairo_surface_t* surface, const AffineTransform& base) {
+  if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    if (surface) cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  releaseCairo();
+  m_surface = surface;
+  m_cr = cr;
+  resetState(base);
+  return true;
+}
+
+void GraphicsContext::resetState(const AffineTransform& base) {
+  if (!m_cr) return;
+  while (!m_saved.empty()) {
+    if (m_saved.back().layer) cairo_pattern_destroy(cairo_pop_group(m_cr));
+    else cairo_restore(m_cr);
+    m_saved.pop_back();
+  }
+  cairo_reset_clip(m_cr);
+  cairo_new_path(m_cr);
+  m_base = base;
+  m_state = State{};
+  applyTransform();
+}
+
+// ---- State -------------------------------------------------------------------------
+
+void GraphicsContext::saveGState() {
+  if (!m_cr) return;
+  cairo_save(m_cr);
+  State saved = m_state;
+  saved.layer = false;
+  m_saved.push_back(std::move(saved));
+}
+
+void GraphicsContext::restoreGState() {
+  if (!m_cr || m_saved.empty() || m_saved.back().layer) {
+    ZVLogWarn("Unbalanced restore of the graphics state ignored");
+    return;
+  }
+  cairo_restore(m_cr);
+  m_state = std::move(m_saved.back());
+  m_saved.pop_back();
+  applyTransform();
+}
+
+void GraphicsContext::applyTransform() {
+  AffineTransform full = AffineTransformConcat(m_state.ctm, m_base);
+  m_invertible = isInvertible(full);
+  if (!m_cr || !m_invertible) return;
+  cairo_matrix_t m = toCairo(full);
+  cairo_set_matrix(m_cr, &m);
+}
+
+void GraphicsContext::concatCTM(const AffineTransform& transform) {
+  m_state.ctm = AffineTransformConcat(transform, m_state.ctm);
+  applyTransform();
+}
+
+void GraphicsContext::translateCTM(double tx, double ty) { concatCTM(AffineTransformMakeTranslation(tx, ty)); }
+void GraphicsContext::scaleCTM(double sx, double sy) { concatCTM(AffineTransformMakeScale(sx, sy)); }
+void GraphicsContext::rotateCTM(double radians) { concatCTM(AffineTransformMakeRotation(radians)); }
+
+void GraphicsContext::setAlpha(double alpha) {
+  if (std::isnan(alpha)) return;
+  m_state.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+
+void GraphicsContext::setLineDash(double phase, const double* lengths, size_t count) {
+  m_state.dashes.clear();
+  m_state.dashPhase = std::isfinite(phase) ? phase : 0;
+  if (!lengths || count == 0) return;
+  bool anyPositive = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!(lengths[i] >= 0) || !std::isfinite(lengths[i])) return;
+    anyPositive = anyPositive || lengths[i] > 0;
+  }
+  if (anyPositive) m_state.dashes.assign(lengths, lengths + count);
+}
+
+// ---- Path ---------------------------------------------------------------------------
+
+void GraphicsContext::beginPath() {
+  if (m_cr) cairo_new_path(m_cr);
+}
+
+void GraphicsContext::moveToPoint(Point p) {
+  if (canDraw() && finite(p)) cairo_move_to(m_cr, p.x, p.y);
+}
+
+void GraphicsContext::addLineToPoint(Point p) {
+  if (canDraw() && finite(p) && cairo_has_current_point(m_cr)) cairo_line_to(m_cr, p.x, p.y);
+}
+
+void GraphicsContext::addCurveToPoint(Point control1, Point control2, Point end) {
+  if (canDraw() && finite(control1) && finite(control2) && finite(end) && cairo_has_current_point(m_cr))
+    cairo_curve_to(m_cr, control1.x, control1.y, control2.x, control2.y, end.x, end.y);
+}
+
+void GraphicsContext::addQuadCurveToPoint(Point control, Point end) {
+  if (!canDraw() || !finite(control) || !finite(end) || !cairo_has_current_point(m_cr)) return;
+  double x0, y0;
+  cairo_get_current_point(m_cr, &x0, &y0);
+  cairo_curve_to(m_cr, x0 + 2.0 / 3.0 * (control.x - x0), y0 + 2.0 / 3.0 * (control.y - y0),
+                 end.x + 2.0 / 3.0 * (control.x - end.x), end.y + 2.0 / 3.0 * (control.y - end.y), end.x, end.y);
+}
+
+void GraphicsContext::closePath() {
+  if (m_cr && cairo_has_current_point(m_cr)) cairo_close_path(m_cr);
+}
+
+void GraphicsContext::addRect(const Rect& rect) {
+  GraphicsPath path;
+  path.addRect(rect);
+  addPath(path);
+}
+
+void GraphicsContext::addPath(const GraphicsPath& path) {
+  for (const GraphicsPathElement& e : path.elements()) {
+    switch (e.type) {
+      case GraphicsPathElementType::MoveToPoint: moveToPoint(e.points[0]); break;
+      case GraphicsPathElementType::AddLineToPoint: addLineToPoint(e.points[0]); break;
+      case GraphicsPathElementType::AddQuadCurveToPoint: addQuadCurveToPoint(e.points[0], e.points[1]); break;
+      case GraphicsPathElementType::AddCurveToPoint: addCurveToPoint(e.points[0], e.points[1], e.points[2]); break;
+      case GraphicsPathElementType::CloseSubpath: closePath(); break;
+    }
+  }
+}
+
+void GraphicsContext::addArcToPoint(Point p1, Point p2, double radius) {
+  if (!canDraw() || !cairo_has_current_point(m_cr)) return;
+  double x, y;
+  cairo_get_current_point(m_cr, &x, &y);
+  GraphicsPath arc;
+  arc.moveToPoint({x, y});
+  arc.addArcToPoint(p1, p2, radius);
+  for (size_t i = 1; i < arc.elementCount(); ++i) {
+    const GraphicsPathElement& e = arc.elementAt(i);
+    if (e.type == GraphicsPathElementType::AddLineToPoint) addLineToPoint(e.points[0]);
+    else if (e.type == GraphicsPathElementType::AddCurveToPoint) addCurveToPoint(e.points[0], e.points[1], e.points[2]);
+  }
+}
+
+bool GraphicsContext::isPathEmpty() const { return !m_cr || !cairo_has_current_point(m_cr); }
+
+GraphicsPath GraphicsContext::copyPath() const {
+  GraphicsPath result;
+  if (!m_cr) return result;
+  cairo_path_t* path = cairo_copy_path(m_cr);
+  if (path->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+      const cairo_path_data_t* d = &path->data[i];
+      switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO: result.moveToPoint({d[1].point.x, d[1].point.y}); break;
+        case CAIRO_PATH_LINE_TO: result.addLineToPoint({d[1].point.x, d[1].point.y}); break;
+        case CAIRO_PATH_CURVE_TO:
+          result.addCurveToPoint({d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y},
+                                 {d[3].point.x, d[3].point.y});
+          break;
+        case CAIRO_PATH_CLOSE_PATH: result.closeSubpath(); break;
+      }
+    }
+  }
+  cairo_path_destroy(path);
+  return result;
+}
+
+// ---- Painting -----------------------------------------------------------------------
+
+void GraphicsContext::setSource(const RGBAColor& color) const {
+  cairo_set_source_rgba(m_cr, color.red, color.green, color.blue, color.alpha * m_state.alpha);
+}
+
+void GraphicsContext::applyCompositing() const {
+  cairo_set_operator(m_cr, cairoOperator(m_state.blendMode));
+  cairo_set_antialias(m_cr, m_state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void GraphicsContext::applyStrokeStyle() const {
+  cairo_set_line_width(m_cr, std::max(0.0, m_state.lineWidth));
+  cairo_set_line_cap(m_cr, m_state.lineCap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                           : m_state.lineCap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(m_cr, m_state.lineJoin == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                            : m_state.lineJoin == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                  : CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(m_cr, m_state.miterLimit);
+  cairo_set_dash(m_cr, m_state.dashes.data(), int(m_state.dashes.size()), m_state.dashPhase);
+}
+
+void GraphicsContext::fillPath(FillRule rule) {
+  if (!m_cr) return;
+  setSource(m_state.fillColor);
+  applyCompositing();
+  cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_fill(m_cr);
+}
+
+void GraphicsContext::strokePath() {
+  if (!m_cr) return;
+  if (!m_invertible) {
+    cairo_new_path(m_cr);
+    return;
+  }
+  setSource(m_state.strokeColor);
+  applyCompositing();
+  applyStrokeStyle();
+  cairo_stroke(m_cr);
+}
+
+void GraphicsContext::fillRect(const Rect& rect) {
+  beginPath();
+  addRect(rect);
+  fillPath();
+}
+
+void GraphicsContext::strokeRect(const Rect& rect) {
+  beginPath();
+  addRect(rect);
+  strokePath();
+}
+
+void GraphicsContext::clearRect(const Rect& rect) {
+  if (!canDraw()) return;
+  cairo_save(m_cr);
+  cairo_new_path(m_cr);
+  addRect(rect);
+  cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(m_cr);
+  cairo_restore(m_cr);
+}
+
+// ---- Clipping -----------------------------------------------------------------------
+
+void GraphicsContext::clip(FillRule rule) {
+  if (!m_cr) return;
+  if (!m_invertible) cairo_new_path(m_cr);  // a collapsed space clips everything away
+  cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_clip(m_cr);
+}
+
+void GraphicsContext::clipToRect(const Rect& rect) {
+  if (!m_cr) return;
+  cairo_new_path(m_cr);
+  addRect(rect);
+  clip();
+}
+
+Rect GraphicsContext::clipBoundingBox() const {
+  if (!m_cr || !m_invertible) return RectNull;
+  double x1, y1, x2, y2;
+  cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+  if (x2 <= x1 || y2 <= y1) return RectNull;
+  return makeRect(x1, y1, x2 - x1, y2 - y1);
+}
+
+// ---- Transparency layers ---------------------------------------------------------------
+
+void GraphicsContext::beginTransparencyLayer() {
+  if (!m_cr) return;
+  State saved = m_state;
+  saved.layer = true;
+  m_saved.push_back(std::move(saved));
+  cairo_push_group(m_cr);
+  m_state.alpha = 1;
+  m_state.blendMode = BlendMode::Normal;
+}
+
+void GraphicsContext::endTransparencyLayer() {
+  if (!m_cr) return;
+  auto layer = std::find_if(m_saved.rbegin(), m_saved.rend(), [](const State& s) { return s.layer; });
+  if (layer == m_saved.rend()) {
+    ZVLogWarn("Unbalanced end of a transparency layer ignored");
+    return;
+  }
+  while (!m_saved.back().layer) {  // states saved inside the layer end with it
+    cairo_restore(m_cr);
+    m_saved.pop_back();
+  }
+  cairo_pop_group_to_source(m_cr);
+  m_state = std::move(m_saved.back());
+  m_saved.pop_back();
+  m_state.layer = false;
+  applyTransform();
+  cairo_save(m_cr);
+  cairo_set_operator(m_cr, cairoOperator(m_state.blendMode));
+  cairo_paint_with_alpha(m_cr, m_state.alpha);
+  cairo_restore(m_cr);
+}
+
+void GraphicsContext::flush() {
+  if (m_surface) cairo_surface_flush(m_surface);
+}
+
+// ---- Current context ----------------------------------------------------------------
+
+void GraphicsContext::pushCurrent(GraphicsContext* context) { tCurrentContexts.emplace_back(context); }
+
+void GraphicsContext::popCurrent() {
+  if (!tCurrentContexts.empty()) tCurrentContexts.pop_back();
+}
+
+GraphicsContext* GraphicsContext::current() {
+  return tCurrentContexts.empty() ? nullptr : tCurrentContexts.back().get();
+}
+
+}  // namespace vg

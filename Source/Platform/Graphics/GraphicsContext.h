@@ -1,0 +1,160 @@
+// The drawing context over Cairo: a saved-state stack, the current transform
+// (user space with y growing upwards, origin at the bottom left), the current
+// path, painting, clipping, transparency layers, and the per-thread stack of
+// current contexts.
+#pragma once
+#include <vector>
+
+#include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/Graphics/GraphicsPath.h"
+#include "Platform/Graphics/GraphicsTypes.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace vg {
+
+class GraphicsContext : public Object {
+  VG_OBJECT(GraphicsContext, Object)
+
+ public:
+  ~GraphicsContext() override;
+
+  // Graphics state: colours, alpha, blend mode, line style, transform and clip.
+  void saveGState();
+  // Restores the last saved state; an unbalanced restore is ignored.
+  void restoreGState();
+  int gStateDepth() const { return int(m_saved.size()); }
+
+  // The transform from user space to the context's default space.
+  AffineTransform getCTM() const { return m_state.ctm; }
+  // Applies `transform` before the current transform.
+  void concatCTM(const AffineTransform& transform);
+  void translateCTM(double tx, double ty);
+  void scaleCTM(double sx, double sy);
+  void rotateCTM(double radians);
+
+  // The current path, built in user space and fixed in device space as it is
+  // built. Non-finite points are skipped.
+  void beginPath();
+  void moveToPoint(Point p);
+  void addLineToPoint(Point p);
+  void addCurveToPoint(Point control1, Point control2, Point end);
+  void addQuadCurveToPoint(Point control, Point end);
+  void closePath();
+  void addRect(const Rect& rect);
+  void addPath(const GraphicsPath& path);
+  void addArcToPoint(Point p1, Point p2, double radius);
+  bool isPathEmpty() const;
+  // The current path in the current user space.
+  GraphicsPath copyPath() const;
+
+  // Painting; each consumes the current path.
+  void fillPath(FillRule rule = FillRule::Winding);
+  void strokePath();
+  void fillRect(const Rect& rect);
+  void strokeRect(const Rect& rect);
+  // Makes the rect fully transparent.
+  void clearRect(const Rect& rect);
+
+  // Clipping: intersects the clip with the current path (consumed) or a rect.
+  void clip(FillRule rule = FillRule::Winding);
+  void clipToRect(const Rect& rect);
+  // The clip's bounds in user space.
+  Rect clipBoundingBox() const;
+
+  // Attributes.
+  void setFillColor(const RGBAColor& color) { m_state.fillColor = color; }
+  void setStrokeColor(const RGBAColor& color) { m_state.strokeColor = color; }
+  void setRGBFillColor(double r, double g, double b, double a) { m_state.fillColor = {r, g, b, a}; }
+  void setRGBStrokeColor(double r, double g, double b, double a) { m_state.strokeColor = {r, g, b, a}; }
+  RGBAColor fillColor() const { return m_state.fillColor; }
+  RGBAColor strokeColor() const { return m_state.strokeColor; }
+  // The global alpha, clamped to [0, 1].
+  void setAlpha(double alpha);
+  double alpha() const { return m_state.alpha; }
+  void setBlendMode(BlendMode mode) { m_state.blendMode = mode; }
+  BlendMode blendMode() const { return m_state.blendMode; }
+  void setLineWidth(double width) { m_state.lineWidth = width; }
+  double lineWidth() const { return m_state.lineWidth; }
+  void setLineCap(LineCap cap) { m_state.lineCap = cap; }
+  LineCap lineCap() const { return m_state.lineCap; }
+  void setLineJoin(LineJoin join) { m_state.lineJoin = join; }
+  LineJoin lineJoin() const { return m_state.lineJoin; }
+  void setMiterLimit(double limit) { m_state.miterLimit = limit; }
+  double miterLimit() const { return m_state.miterLimit; }
+  // A count of 0 (or no lengths) draws solid lines; patterns with a negative
+  // length or no positive length are refused and draw solid.
+  void setLineDash(double phase, const double* lengths, size_t count);
+  const std::vector<double>& lineDash() const { return m_state.dashes; }
+  double lineDashPhase() const { return m_state.dashPhase; }
+  void setShouldAntialias(bool antialias) { m_state.antialias = antialias; }
+
+  // Transparency layers: drawing between begin and end is composited as one
+  // group, with the alpha and blend mode in force at begin.
+  void beginTransparencyLayer();
+  void endTransparencyLayer();
+
+  // Whether the context draws to the screen (not to a bitmap, printer or PDF).
+  bool isDrawingToScreen() const { return m_drawingToScreen; }
+  void flush();
+  // The Cairo context, for layers that draw through Cairo (text, images).
+  cairo_t* cairoContext() const { return m_cr; }
+
+  // The calling thread's stack of current contexts.
+  static void pushCurrent(GraphicsContext* context);
+  static void popCurrent();
+  static GraphicsContext* current();
+
+ protected:
+  GraphicsContext() = default;
+  // Takes over the surface; `base` maps the default space to the surface's pixels.
+  bool attachSurface(cairo_surface_t* surface, const AffineTransform& base);
+  void setDrawingToScreen(bool screen) { m_drawingToScreen = screen; }
+  // Back to the initial state with a new default space (a new page).
+  void resetState(const AffineTransform& base);
+  cairo_surface_t* surface() const { return m_surface; }
+  void releaseCairo();
+
+ private:
+  struct State {
+    RGBAColor fillColor{0, 0, 0, 1};
+    RGBAColor strokeColor{0, 0, 0, 1};
+    double alpha = 1;
+    BlendMode blendMode = BlendMode::Normal;
+    double lineWidth = 1;
+    LineCap lineCap = LineCap::Butt;
+    LineJoin lineJoin = LineJoin::Miter;
+    double miterLimit = 10;
+    std::vector<double> dashes;
+    double dashPhase = 0;
+    bool antialias = true;
+    AffineTransform ctm;
+    bool layer = false;  // saved by beginTransparencyLayer
+  };
+  void applyTransform();
+  bool canDraw() const { return m_cr && m_invertible; }
+  void setSource(const RGBAColor& color) const;
+  void applyStrokeStyle() const;
+  void applyCompositing() const;
+
+  cairo_t* m_cr = nullptr;
+  cairo_surface_t* m_surface = nullptr;
+  AffineTransform m_base;
+  State m_state;
+  std::vector<State> m_saved;
+  bool m_invertible = true;
+  bool m_drawingToScreen = false;
+};
+
+// Makes a context current for the lifetime of the scope.
+class CurrentGraphicsContextScope {
+ public:
+  explicit CurrentGraphicsContextScope(GraphicsContext* context) { GraphicsContext::pushCurrent(context); }
+  ~CurrentGraphicsContextScope() { GraphicsContext::popCurrent(); }
+  CurrentGraphicsContextScope(const CurrentGraphicsContextScope&) = delete;
+  CurrentGraphicsContextScope& operator=(const CurrentGraphicsContextScope&) = delete;
+};
+
+}  // namespace vg

@@ -1,0 +1,49 @@
+#include "Platform/Graphics/AffineTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "Platform/Graphics/RectFunctions.h"
+
+using namespace vg;
+
+TEST(AffineTransform, ConcatAppliesTheFirstTransformFirst) {
+  AffineTransform scale = AffineTransformMakeScale(2, 3), move = AffineTransformMakeTranslation(10, 20);
+  EXPECT_EQ(PointApplyAffineTransform({1, 1}, AffineTransformConcat(scale, move)), (Point{12, 23}));
+  EXPECT_EQ(PointApplyAffineTransform({1, 1}, AffineTransformConcat(move, scale)), (Point{22, 63}));
+  // Translate, scale and rotate act before the transform they modify.
+  EXPECT_EQ(PointApplyAffineTransform({1, 1}, AffineTransformTranslate(scale, 10, 20)), (Point{22, 63}));
+  Point turned = PointApplyAffineTransform({1, 0}, AffineTransformRotate(move, std::numbers::pi / 2));
+  EXPECT_NEAR(turned.x, 10, 1e-12);
+  EXPECT_NEAR(turned.y, 21, 1e-12);
+}
+
+TEST(AffineTransform, InvertUndoesTheTransform) {
+  AffineTransform t = AffineTransformMake(2, 1, -1, 3, 5, -7);
+  Point p = PointApplyAffineTransform(PointApplyAffineTransform({4, 9}, t), AffineTransformInvert(t));
+  EXPECT_NEAR(p.x, 4, 1e-12);
+  EXPECT_NEAR(p.y, 9, 1e-12);
+  AffineTransform singular = AffineTransformMakeScale(0, 1);
+  EXPECT_EQ(AffineTransformInvert(singular), singular);
+}
+
+TEST(AffineTransform, RectsMapToTheBoundsOfTheirCorners) {
+  Rect r = RectApplyAffineTransform(makeRect(0, 0, 10, 20), AffineTransformMakeRotation(std::numbers::pi / 2));
+  EXPECT_NEAR(r.origin.x, -20, 1e-12);
+  EXPECT_NEAR(r.size.width, 20, 1e-12);
+  EXPECT_NEAR(r.size.height, 10, 1e-12);
+  EXPECT_TRUE(RectIsNull(RectApplyAffineTransform(RectNull, AffineTransformIdentity)));
+}
+
+TEST(RectFunctions, ContainmentAndIntersection) {
+  Rect r = makeRect(0, 0, 10, 10);
+  EXPECT_TRUE(RectContainsPoint(r, {0, 0}));
+  EXPECT_FALSE(RectContainsPoint(r, {10, 5}));  // maximum edges excluded
+  EXPECT_TRUE(RectContainsPoint(makeRect(10, 10, -10, -10), {5, 5}));
+  EXPECT_FALSE(RectIntersectsRect(r, makeRect(10, 0, 5, 5)));  // touching only
+  EXPECT_TRUE(RectIntersectsRect(r, makeRect(9, 9, 5, 5)));
+  EXPECT_EQ(RectUnion(RectNull, r), r);
+  EXPECT_TRUE(RectIsNull(RectIntersection(r, makeRect(20, 20, 1, 1))));
+  EXPECT_EQ(RectIntersection(r, makeRect(5, 5, 10, 10)), makeRect(5, 5, 5, 5));
+}

@@ -1,0 +1,195 @@
+#include "Platform/Graphics/BitmapContext.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Platform/Graphics/RectFunctions.h"
+
+using namespace vg;
+
+namespace {
+
+constexpr PremultipliedPixel kClear{0, 0, 0, 0};
+constexpr PremultipliedPixel kRed{255, 0, 0, 255};
+constexpr PremultipliedPixel kBlue{0, 0, 255, 255};
+
+Ref<BitmapContext> bitmap(int w = 20, int h = 20) {
+  Ref<BitmapContext> context = BitmapContext::create(w, h);
+  EXPECT_TRUE(context);
+  return context;
+}
+
+}  // namespace
+
+TEST(BitmapContext, UserSpaceHasItsOriginAtTheBottomLeft) {
+  Ref<BitmapContext> c = bitmap(20, 10);
+  c->setFillColor({1, 0, 0, 1});
+  c->fillRect(makeRect(0, 0, 5, 2));  // bottom-left corner of the image
+  EXPECT_EQ(c->pixelAt(0, 0), kRed);
+  EXPECT_EQ(c->pixelAt(4, 1), kRed);
+  EXPECT_EQ(c->pixelAt(5, 0), kClear);
+  EXPECT_EQ(c->pixelAt(0, 2), kClear);
+  // Memory holds the top row first: user y = 0 is the last row.
+  const uint8_t* rows = c->data();
+  uint32_t lastRowFirstPixel = *reinterpret_cast<const uint32_t*>(rows + 9 * c->bytesPerRow());
+  EXPECT_EQ(lastRowFirstPixel, 0xFFFF0000u);
+  EXPECT_EQ(c->pixelAt(-1, 0), kClear);  // outside the image
+  EXPECT_EQ(c->pixelAt(0, 10), kClear);
+}
+
+TEST(BitmapContext, RefusesUnusableSizes) {
+  EXPECT_FALSE(BitmapContext::create(0, 10));
+  EXPECT_FALSE(BitmapContext::create(10, -1));
+  EXPECT_FALSE(BitmapContext::create(100000, 10));
+}
+
+TEST(BitmapContext, FillRulesAndEdges) {
+  GraphicsPath ring;
+  ring.addRect(makeRect(2, 2, 16, 16));
+  ring.addRect(makeRect(6, 6, 8, 8));
+  for (FillRule rule : {FillRule::Winding, FillRule::EvenOdd}) {
+    Ref<BitmapContext> c = bitmap();
+    c->setFillColor({0, 0, 1, 1});
+    c->addPath(ring);
+    c->fillPath(rule);
+    EXPECT_EQ(c->pixelAt(3, 3), kBlue);
+    EXPECT_EQ(c->pixelAt(10, 10), rule == FillRule::Winding ? kBlue : kClear);
+    EXPECT_EQ(c->pixelAt(1, 1), kClear);
+    EXPECT_TRUE(c->isPathEmpty());  // filling consumes the path
+  }
+  // A half-covered edge pixel is painted at about half strength.
+  Ref<BitmapContext> c = bitmap();
+  c->fillRect(makeRect(0, 0, 10.5, 10));
+  EXPECT_NEAR(c->pixelAt(10, 5).alpha, 128, 2);
+}
+
+TEST(BitmapContext, StrokeWidthCapsAndDashes) {
+  Ref<BitmapContext> c = bitmap(40, 20);
+  c->setStrokeColor({1, 0, 0, 1});
+  c->setLineWidth(4);
+  c->moveToPoint({5, 10});
+  c->addLineToPoint({35, 10});
+  c->strokePath();
+  EXPECT_EQ(c->pixelAt(20, 8), kRed);   // within 2 of the line
+  EXPECT_EQ(c->pixelAt(20, 12), kClear);
+  EXPECT_EQ(c->pixelAt(3, 10), kClear);  // butt cap
+
+  Ref<BitmapContext> dashed = bitmap(40, 20);
+  double dash[] = {5, 5};
+  dashed->setLineDash(0, dash, 2);
+  dashed->setLineWidth(2);
+  dashed->setLineCap(LineCap::Square);
+  dashed->moveToPoint({0, 10});
+  dashed->addLineToPoint({40, 10});
+  dashed->strokePath();
+  EXPECT_EQ(dashed->pixelAt(2, 9).alpha, 255);   // in the first dash
+  EXPECT_EQ(dashed->pixelAt(8, 9).alpha, 0);     // in the first gap, beyond the square cap
+  EXPECT_EQ(dashed->pixelAt(12, 9).alpha, 255);  // second dash
+
+  double bad[] = {0, 0};
+  dashed->setLineDash(0, bad, 2);  // refused: draws solid, and the context stays usable
+  EXPECT_TRUE(dashed->lineDash().empty());
+}
+
+TEST(BitmapContext, SaveAndRestoreStateAndClip) {
+  Ref<BitmapContext> c = bitmap();
+  c->setFillColor({1, 0, 0, 1});
+  c->saveGState();
+  c->setFillColor({0, 0, 1, 1});
+  c->translateCTM(10, 0);
+  c->clipToRect(makeRect(0, 0, 5, 5));
+  EXPECT_EQ(c->gStateDepth(), 1);
+  c->fillRect(makeRect(0, 0, 20, 20));
+  c->restoreGState();
+  EXPECT_EQ(c->pixelAt(12, 2), kBlue);   // clipped fill, translated
+  EXPECT_EQ(c->pixelAt(16, 2), kClear);  // outside the clip
+  EXPECT_EQ(c->fillColor(), (RGBAColor{1, 0, 0, 1}));
+  EXPECT_EQ(c->getCTM(), AffineTransformIdentity);
+  c->restoreGState();  // unbalanced: ignored
+  c->fillRect(makeRect(0, 10, 20, 10));  // the clip is gone
+  EXPECT_EQ(c->pixelAt(18, 18), kRed);
+}
+
+TEST(BitmapContext, TransformsApplyAsPathsAreBuilt) {
+  Ref<BitmapContext> c = bitmap();
+  c->scaleCTM(2, 2);
+  EXPECT_EQ(c->getCTM(), AffineTransformMakeScale(2, 2));
+  c->moveToPoint({1, 1});
+  c->addLineToPoint({3, 1});
+  c->addLineToPoint({3, 3});
+  c->scaleCTM(0.5, 0.5);  // the points added so far stay where they were put
+  c->addLineToPoint({2, 6});
+  GraphicsPath path = c->copyPath();  // in the current user space
+  ASSERT_EQ(path.elementCount(), 4u);
+  EXPECT_EQ(path.elementAt(1).points[0], (Point{6, 2}));
+  EXPECT_EQ(path.elementAt(3).points[0], (Point{2, 6}));
+  c->fillPath();
+  EXPECT_EQ(c->pixelAt(5, 3).alpha, 255);
+
+  // A collapsed transform draws nothing and does not break the context.
+  c->saveGState();
+  c->scaleCTM(0, 1);
+  c->fillRect(makeRect(0, 0, 20, 20));
+  c->restoreGState();
+  EXPECT_EQ(c->pixelAt(15, 15), kClear);
+  c->fillRect(makeRect(14, 14, 2, 2));
+  EXPECT_EQ(c->pixelAt(15, 15).alpha, 255);
+}
+
+TEST(BitmapContext, TransparencyLayerCompositesAsOneGroup) {
+  Ref<BitmapContext> c = bitmap();
+  c->setAlpha(0.5);
+  c->beginTransparencyLayer();
+  EXPECT_EQ(c->alpha(), 1);
+  c->setFillColor({1, 0, 0, 1});
+  c->saveGState();  // a state left open inside the layer ends with it
+  c->fillRect(makeRect(0, 0, 10, 10));
+  c->fillRect(makeRect(5, 0, 10, 10));  // overlapping: still one coat inside the layer
+  c->endTransparencyLayer();
+  EXPECT_EQ(c->gStateDepth(), 0);
+  EXPECT_EQ(c->alpha(), 0.5);
+  EXPECT_NEAR(c->pixelAt(2, 2).alpha, 128, 1);
+  EXPECT_NEAR(c->pixelAt(7, 2).alpha, 128, 1);  // not 192, as two separate fills would give
+  c->endTransparencyLayer();  // unbalanced: ignored
+}
+
+TEST(BitmapContext, BlendModesMapToOperators) {
+  Ref<BitmapContext> c = bitmap();
+  c->setFillColor({1, 1, 0, 1});
+  c->fillRect(makeRect(0, 0, 20, 20));
+  c->setBlendMode(BlendMode::Multiply);
+  c->setFillColor({0, 1, 1, 1});
+  c->fillRect(makeRect(0, 0, 10, 20));
+  EXPECT_EQ(c->pixelAt(5, 5), (PremultipliedPixel{0, 255, 0, 255}));
+  c->setBlendMode(BlendMode::Copy);
+  c->setFillColor({0, 0, 1, 0.5});
+  c->fillRect(makeRect(10, 0, 10, 20));
+  PremultipliedPixel copied = c->pixelAt(15, 5);  // replaced, not blended
+  EXPECT_EQ(copied.red, 0);
+  EXPECT_EQ(copied.green, 0);
+  EXPECT_NEAR(copied.alpha, 128, 1);
+  EXPECT_EQ(copied.blue, copied.alpha);
+  c->clearRect(makeRect(0, 0, 5, 5));
+  EXPECT_EQ(c->pixelAt(2, 2), kClear);
+}
+
+TEST(GraphicsContext, CurrentContextStackIsPerThread) {
+  EXPECT_EQ(GraphicsContext::current(), nullptr);
+  Ref<BitmapContext> a = bitmap(), b = bitmap();
+  {
+    CurrentGraphicsContextScope outer(a.get());
+    EXPECT_EQ(GraphicsContext::current(), a.get());
+    {
+      CurrentGraphicsContextScope inner(b.get());
+      EXPECT_EQ(GraphicsContext::current(), b.get());
+      GraphicsContext* seenElsewhere = a.get();
+      std::thread([&] { seenElsewhere = GraphicsContext::current(); }).join();
+      EXPECT_EQ(seenElsewhere, nullptr);
+    }
+    EXPECT_EQ(GraphicsContext::current(), a.get());
+  }
+  EXPECT_EQ(GraphicsContext::current(), nullptr);
+  GraphicsContext::popCurrent();  // popping an empty stack is harmless
+  EXPECT_EQ(GraphicsContext::current(), nullptr);
+}

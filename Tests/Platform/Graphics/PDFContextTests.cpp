@@ -1,0 +1,80 @@
+#include "Platform/Graphics/PDFContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "TestSupport.h"
+
+using namespace vg;
+
+namespace {
+
+QString pdfinfo(const QString& file) {
+  QProcess process;
+  process.start(QStringLiteral("pdfinfo"), {file});
+  if (!process.waitForFinished(10000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void drawSomething(PDFContext& pdf) {
+  pdf.setFillColor({1, 0, 0, 1});
+  pdf.fillRect(makeRect(10, 10, 100, 50));
+}
+
+}  // namespace
+
+TEST(PDFContext, WritesPagesOneAfterAnother) {
+  test::TemporaryFolder folder;
+  QString file = folder.file(QStringLiteral("pages.pdf"));
+  Ref<PDFContext> pdf = PDFContext::createWithFile(file, makeRect(0, 0, 300, 200));
+  ASSERT_TRUE(pdf);
+  pdf->beginPage();
+  drawSomething(*pdf);
+  pdf->setAlpha(0.2);
+  Rect second = makeRect(0, 0, 400, 500);
+  pdf->beginPage(&second);  // ends the first page; the state starts afresh
+  EXPECT_EQ(pdf->alpha(), 1);
+  drawSomething(*pdf);
+  pdf->endPage();
+  pdf->close();
+  EXPECT_TRUE(pdf->isClosed());
+  pdf->fillRect(makeRect(0, 0, 1, 1));  // after close: nothing, no crash
+
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("%PDF-"));
+  EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+  QString info = pdfinfo(file);
+  EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
+  QString firstPage;
+  {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("2"), file});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    firstPage = QString::fromUtf8(process.readAllStandardOutput());
+  }
+  EXPECT_TRUE(firstPage.contains(QStringLiteral("300 x 200 pts"))) << firstPage.toStdString();
+  EXPECT_TRUE(firstPage.contains(QStringLiteral("400 x 500 pts"))) << firstPage.toStdString();
+}
+
+TEST(PDFContext, WritesIntoMemory) {
+  Ref<PDFContext> pdf = PDFContext::createWithData(makeRect(0, 0, 100, 100));
+  ASSERT_TRUE(pdf);
+  pdf->beginPage();
+  drawSomething(*pdf);
+  pdf->close();
+  EXPECT_TRUE(pdf->data().startsWith("%PDF-"));
+  EXPECT_TRUE(pdf->data().trimmed().endsWith("%%EOF"));
+}
+
+TEST(PDFContext, RefusesBadBoxesAndPaths) {
+  EXPECT_FALSE(PDFContext::createWithData(makeRect(0, 0, 0, 100)));
+  EXPECT_FALSE(PDFContext::createWithData(makeRect(0, 0, NAN, 100)));
+  EXPECT_FALSE(PDFContext::createWithFile(QStringLiteral("/nonexistent-folder/x.pdf"), makeRect(0, 0, 10, 10)));
+}
