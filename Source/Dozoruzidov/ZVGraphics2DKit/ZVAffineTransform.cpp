@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVGraphicsContextQueries.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVRectEdges.h"
 #include "Platform/Foundation/StringFormat.h"
 #include "Platform/Foundation/UnifiedLog.h"
@@ -13,7 +15,8 @@ namespace vg {
 VG_DEFINE_CLASS(ZVAffineTransform)
 
 namespace {
-const ZVTransformStruct& matrixOf(const ZVAffineTransform* t) { return t ? t->transformStruct() : ZVTransformZero; }
+constexpr AffineTransform ZeroTransform{0, 0, 0, 0, 0, 0};
+const AffineTransform& matrixOf(const ZVAffineTransform* t) { return t ? t->transformStruct() : ZeroTransform; }
 }  // namespace
 
 Ref<ZVAffineTransform> ZVAffineTransform::transform() { return make<ZVAffineTransform>(); }
@@ -30,38 +33,38 @@ ZVAffineTransform& ZVAffineTransform::initWithTransform(const ZVAffineTransform*
 }
 
 void ZVAffineTransform::translateXByYBy(double dx, double dy) {
-  m_transformStruct = ZVTransformTranslate(m_transformStruct, dx, dy);
+  m_transformStruct = AffineTransformTranslate(m_transformStruct, dx, dy);
 }
 
 void ZVAffineTransform::scaleXByYBy(double sx, double sy) {
-  m_transformStruct = ZVTransformScale(m_transformStruct, sx, sy);
+  m_transformStruct = AffineTransformScale(m_transformStruct, sx, sy);
 }
 
 void ZVAffineTransform::scaleBy(double scale) { scaleXByYBy(scale, scale); }
 
 void ZVAffineTransform::rotateByRadians(double radians) {
-  m_transformStruct = ZVTransformRotate(m_transformStruct, radians);
+  m_transformStruct = AffineTransformRotate(m_transformStruct, radians);
 }
 
 void ZVAffineTransform::rotateByDegrees(double degrees) { rotateByRadians(degrees * std::numbers::pi / 180); }
 
 void ZVAffineTransform::shearXBy(double s) {
-  m_transformStruct = ZVTransformConcat(m_transformStruct, {1, 0, s, 1, 0, 0});
+  m_transformStruct = AffineTransformConcat(m_transformStruct, {1, 0, s, 1, 0, 0});
 }
 
-void ZVAffineTransform::invert() { m_transformStruct = ZVTransformInvert(m_transformStruct); }
+void ZVAffineTransform::invert() { m_transformStruct = AffineTransformInvert(m_transformStruct); }
 
 void ZVAffineTransform::appendTransform(const ZVAffineTransform* other) {
-  m_transformStruct = ZVTransformConcat(m_transformStruct, matrixOf(other));
+  m_transformStruct = AffineTransformConcat(m_transformStruct, matrixOf(other));
 }
 
 void ZVAffineTransform::prependTransform(const ZVAffineTransform* other) {
-  m_transformStruct = ZVTransformConcat(matrixOf(other), m_transformStruct);
+  m_transformStruct = AffineTransformConcat(matrixOf(other), m_transformStruct);
 }
 
-Point ZVAffineTransform::transformPoint(Point p) const { return ZVTransformApplyToPoint(m_transformStruct, p); }
+Point ZVAffineTransform::transformPoint(Point p) const { return PointApplyAffineTransform(p, m_transformStruct); }
 
-Size ZVAffineTransform::transformSize(Size s) const { return ZVTransformApplyToSize(m_transformStruct, s); }
+Size ZVAffineTransform::transformSize(Size s) const { return SizeApplyAffineTransform(s, m_transformStruct); }
 
 Rect ZVAffineTransform::transformRect(const Rect& r) const {
   using namespace zvdetail;
@@ -78,8 +81,19 @@ Rect ZVAffineTransform::transformRect(const Rect& r) const {
   return {{x, y}, {width, height}};
 }
 
+Ref<ZVBezierPath> ZVAffineTransform::transformBezierPath(const ZVBezierPath* path) const {
+  if (!path) return nullptr;
+  Ref<ZVBezierPath> result = path->copyPath();
+  result->transformUsingAffineTransform(m_transformStruct);
+  return result;
+}
+
+void ZVAffineTransform::concat() const {
+  if (GraphicsContext* context = ZVGetCurrentGraphicsContext()) context->concatCTM(m_transformStruct);
+}
+
 void ZVAffineTransform::dump() const {
-  const ZVTransformStruct& m = m_transformStruct;
+  const AffineTransform& m = m_transformStruct;
   const UnifiedLog& log = runtimeLog();
   log.write(LogType::Default, QStringLiteral("transform dump:"));
   log.write(LogType::Default, stringWithFormat("m11: %f m12: %f", m.a, m.b));
@@ -88,21 +102,21 @@ void ZVAffineTransform::dump() const {
 }
 
 Ref<ZVAffineTransform> ZVAffineTransform::transformToScaleXByYByAroundPoint(double sx, double sy, Point p) {
-  ZVTransformStruct m = ZVTransformConcat(ZVTransformIdentity, ZVTransformMakeTranslation(-p.x, -p.y));
-  m = ZVTransformConcat(m, ZVTransformMakeScale(sx, sy));
-  m = ZVTransformConcat(m, ZVTransformMakeTranslation(p.x, p.y));
+  AffineTransform m = AffineTransformConcat(AffineTransformIdentity, AffineTransformMakeTranslation(-p.x, -p.y));
+  m = AffineTransformConcat(m, AffineTransformMakeScale(sx, sy));
+  m = AffineTransformConcat(m, AffineTransformMakeTranslation(p.x, p.y));
   return make<ZVAffineTransform>(m);
 }
 
 Ref<ZVAffineTransform> ZVAffineTransform::transformToRotateByDegreesAroundPoint(double degrees, Point p) {
-  return make<ZVAffineTransform>(ZVTransformRotationAroundPoint(degrees, p));
+  return make<ZVAffineTransform>(zvdetail::rotationAroundPoint(degrees, p));
 }
 
 Ref<ZVAffineTransform> ZVAffineTransform::transformFromRectToRect(const Rect& r, const Rect& s) {
   Point from = ZVCenterOfRect(r), to = ZVCenterOfRect(s);
-  ZVTransformStruct m = ZVTransformConcat(ZVTransformIdentity, ZVTransformMakeTranslation(-from.x, -from.y));
-  m = ZVTransformConcat(m, ZVTransformMakeScale(s.size.width / r.size.width, s.size.height / r.size.height));
-  m = ZVTransformConcat(m, ZVTransformMakeTranslation(to.x, to.y));
+  AffineTransform m = AffineTransformConcat(AffineTransformIdentity, AffineTransformMakeTranslation(-from.x, -from.y));
+  m = AffineTransformConcat(m, AffineTransformMakeScale(s.size.width / r.size.width, s.size.height / r.size.height));
+  m = AffineTransformConcat(m, AffineTransformMakeTranslation(to.x, to.y));
   return make<ZVAffineTransform>(m);
 }
 
@@ -113,7 +127,7 @@ bool ZVAffineTransform::isEqual(const Object* other) const {
 }
 
 size_t ZVAffineTransform::hash() const {
-  const ZVTransformStruct& m = m_transformStruct;
+  const AffineTransform& m = m_transformStruct;
   size_t h = 0;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) h = h * 31 + std::hash<double>()(v == 0 ? 0.0 : v);
   return h;
@@ -121,14 +135,20 @@ size_t ZVAffineTransform::hash() const {
 
 Ref<Object> ZVAffineTransform::copy() const { return make<ZVAffineTransform>(m_transformStruct); }
 
+AffineTransform zvdetail::rotationAroundPoint(double degrees, Point p) {
+  AffineTransform m = AffineTransformConcat(AffineTransformIdentity, AffineTransformMakeTranslation(-p.x, -p.y));
+  m = AffineTransformConcat(m, AffineTransformMakeRotation(degrees * std::numbers::pi / 180));
+  return AffineTransformConcat(m, AffineTransformMakeTranslation(p.x, p.y));
+}
+
 Rect ZVBoundsOfRotatedRectAroundPoint(double degrees, Point center, const Rect& r) {
-  ZVTransformStruct rotation = ZVTransformRotationAroundPoint(degrees, center);
+  AffineTransform rotation = zvdetail::rotationAroundPoint(degrees, center);
   Point corners[4];
   ZVRectCornersAsPoints(r, &corners[0], &corners[1], &corners[2], &corners[3]);
-  Point lo = ZVTransformApplyToPoint(rotation, corners[0]);
+  Point lo = PointApplyAffineTransform(corners[0], rotation);
   Point hi = lo;
   for (int i = 1; i < 4; ++i) {
-    Point p = ZVTransformApplyToPoint(rotation, corners[i]);
+    Point p = PointApplyAffineTransform(corners[i], rotation);
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }

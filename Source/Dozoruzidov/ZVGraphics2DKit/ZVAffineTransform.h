@@ -2,10 +2,12 @@
 // rotate and shear it, compose it with others, and map points, sizes and rects.
 // Translate, scale and rotate apply before the existing transform; shear after it.
 #pragma once
-#include "Dozoruzidov/ZVGraphics2DKit/ZVTransformMath.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Graphics/AffineTransform.h"
 
 namespace vg {
+
+class ZVBezierPath;
 
 class ZVAffineTransform : public Object {
   VG_OBJECT(ZVAffineTransform, Object)
@@ -13,15 +15,15 @@ class ZVAffineTransform : public Object {
  public:
   // The identity.
   ZVAffineTransform() = default;
-  explicit ZVAffineTransform(const ZVTransformStruct& matrix) : m_transformStruct(matrix) {}
+  explicit ZVAffineTransform(const AffineTransform& matrix) : m_transformStruct(matrix) {}
 
   static Ref<ZVAffineTransform> transform();
   // A new transform with the other's matrix; none gives the all-zero matrix.
   static Ref<ZVAffineTransform> createWithTransform(const ZVAffineTransform* other);
   ZVAffineTransform& initWithTransform(const ZVAffineTransform* other);
 
-  const ZVTransformStruct& transformStruct() const { return m_transformStruct; }
-  void setTransformStruct(const ZVTransformStruct& matrix) { m_transformStruct = matrix; }
+  const AffineTransform& transformStruct() const { return m_transformStruct; }
+  void setTransformStruct(const AffineTransform& matrix) { m_transformStruct = matrix; }
 
   void translateXByYBy(double dx, double dy);
   void scaleXByYBy(double sx, double sy);
@@ -43,6 +45,11 @@ class ZVAffineTransform : public Object {
   Size transformSize(Size s) const;
   // The box of the images of the rect's four edge midpoints, in single precision.
   Rect transformRect(const Rect& r) const;
+  // A transformed copy of the path (without its dash pattern and current point, as
+  // any copy); the argument is not changed. None gives none.
+  Ref<ZVBezierPath> transformBezierPath(const ZVBezierPath* path) const;
+  // Concatenates the matrix onto the current context's transform; nothing without one.
+  void concat() const;
   // Writes the matrix to the console log in four lines.
   void dump() const;
 
@@ -57,8 +64,13 @@ class ZVAffineTransform : public Object {
   Ref<Object> copy() const override;
 
  private:
-  ZVTransformStruct m_transformStruct;
+  AffineTransform m_transformStruct;
 };
+
+namespace zvdetail {
+// Identity, then translation by -p, the rotation by the degrees, translation by p.
+AffineTransform rotationAroundPoint(double degrees, Point p);
+}  // namespace zvdetail
 
 // The box of the rect's four corners rotated by the degrees around the point.
 Rect ZVBoundsOfRotatedRectAroundPoint(double degrees, Point center, const Rect& r);

@@ -6,7 +6,8 @@
 #include <numbers>
 
 #include "Dozoruzidov/ZVGraphics2DKit/ZVRectEdges.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVTransformMath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
+#include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
@@ -166,8 +167,7 @@ Point ZVSnapPointToNearest45Line(Point origin, Point point) {
   double angle = ZVAngleBetweenPoints(origin, point);
   double snapped = std::round(angle / 45) * 45;
   double distance = ZVDistanceBetweenPoints(origin, point);
-  ZVTransformStruct rotation = ZVTransformRotationAroundPoint(snapped, origin);
-  return ZVTransformApplyToPoint(rotation, {origin.x, origin.y - distance});
+  return PointApplyAffineTransform({origin.x, origin.y - distance}, zvdetail::rotationAroundPoint(snapped, origin));
 }
 
 bool ZVLineBoundsMightOverlap(const Rect& a, const Rect& b) {
@@ -188,7 +188,7 @@ Size ZVSwapSize(Size s) { return {s.height, s.width}; }
 // ---- Rects
 
 bool ZVIsValidRect(const Rect& r) {
-  if (isInfiniteRect(r) || isNullRect(r)) return false;
+  if (isInfiniteRect(r) || RectIsNull(r)) return false;
   if (std::isnan(r.origin.x) || std::isnan(r.origin.y) || std::isnan(r.size.width) || std::isnan(r.size.height))
     return false;
   return r.size.width > 0 && r.size.width <= FLT_MAX && r.size.height > 0 && r.size.height <= FLT_MAX;
@@ -240,7 +240,7 @@ Rect ZVRoundRect(const Rect& r) {
 namespace {
 
 Rect integralRect(const Rect& r) {
-  if (isNullRect(r)) return r;
+  if (RectIsNull(r)) return r;
   double x0 = std::floor(minX(r)), y0 = std::floor(minY(r));
   double x1 = std::ceil(maxX(r)), y1 = std::ceil(maxY(r));
   return {{x0, y0}, {x1 - x0, y1 - y0}};
@@ -277,13 +277,7 @@ void ZVExpandBoundsByPoint(Point* minimum, Point* maximum, Point p) {
   }
 }
 
-Rect ZVUnionRect(const Rect& a, const Rect& b) {
-  if (isNullRect(a)) return b;
-  if (isNullRect(b)) return a;
-  double x0 = std::min(minX(a), minX(b)), y0 = std::min(minY(a), minY(b));
-  double x1 = std::max(maxX(a), maxX(b)), y1 = std::max(maxY(a), maxY(b));
-  return {{x0, y0}, {x1 - x0, y1 - y0}};
-}
+Rect ZVUnionRect(const Rect& a, const Rect& b) { return RectUnion(a, b); }
 
 Rect ZVFitRectInRect(const Rect& r, const Rect& container, bool fill) {
   double ratio = r.size.width / r.size.height;

@@ -14,9 +14,6 @@ inline double maxY(const Rect& r) { return r.size.height < 0 ? r.origin.y : r.or
 inline double midX(const Rect& r) { return r.origin.x + r.size.width * 0.5; }
 inline double midY(const Rect& r) { return r.origin.y + r.size.height * 0.5; }
 
-inline bool isNullRect(const Rect& r) {
-  return r.origin.x == std::numeric_limits<double>::infinity() || r.origin.y == std::numeric_limits<double>::infinity();
-}
 // The infinite rect of the drawing layer: half the largest double below zero, the largest double wide.
 inline constexpr double InfiniteRectOrigin = -std::numeric_limits<double>::max() / 2;
 inline constexpr double InfiniteRectExtent = std::numeric_limits<double>::max();

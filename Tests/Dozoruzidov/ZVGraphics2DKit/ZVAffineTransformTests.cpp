@@ -4,7 +4,11 @@
 
 #include <cmath>
 
+#include "Dozoruzidov/ZVGraphics2DKit/AffineTransformZVAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVGraphicsContextQueries.h"
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Graphics/BitmapContext.h"
 
 using namespace vg;
 
@@ -20,7 +24,7 @@ void expectPointNear(Point actual, Point expected, double tolerance = 1e-9) {
 TEST(ZVAffineTransform, NewTransformIsTheIdentity) {
   auto t = ZVAffineTransform::transform();
   EXPECT_EQ(t->transformPoint({3, 4}), (Point{3, 4}));
-  EXPECT_EQ(t->transformStruct(), ZVTransformIdentity);
+  EXPECT_EQ(t->transformStruct(), AffineTransformIdentity);
   EXPECT_TRUE(t->isMemberOfClass(ZVAffineTransform::staticClass()));
 }
 
@@ -70,7 +74,7 @@ TEST(ZVAffineTransform, AppendAndPrependOrder) {
   auto zeroed = dynamicCast<ZVAffineTransform>(translate->copy());
   zeroed->appendTransform(nullptr);
   EXPECT_EQ(zeroed->transformPoint({7, 8}), (Point{0, 0}));
-  EXPECT_EQ(ZVAffineTransform::createWithTransform(nullptr)->transformStruct(), ZVTransformZero);
+  EXPECT_EQ(ZVAffineTransform::createWithTransform(nullptr)->transformStruct(), (AffineTransform{0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ZVAffineTransform::createWithTransform(translate.get())->transformStruct(), translate->transformStruct());
 }
 
@@ -83,7 +87,7 @@ TEST(ZVAffineTransform, InvertLeavesSingularMatricesAlone) {
 
   auto singular = ZVAffineTransform::transform();
   singular->scaleXByYBy(0, 1);
-  ZVTransformStruct before = singular->transformStruct();
+  AffineTransform before = singular->transformStruct();
   singular->invert();
   EXPECT_EQ(singular->transformStruct(), before);
 }
@@ -156,4 +160,73 @@ TEST(ZVAffineTransform, DumpWritesFourLines) {
   EXPECT_EQ(lines[1], "m11: 1.000000 m12: 0.000000");
   EXPECT_EQ(lines[2], "m21: 0.000000 m22: 1.000000");
   EXPECT_EQ(lines[3], "tX: 3.000000 tY: -4.000000");
+}
+
+TEST(ZVAffineTransform, TransformBezierPathLeavesTheArgumentAlone) {
+  auto path = ZVBezierPath::bezierPath();
+  path->moveToPoint({1, 2});
+  path->curveToPointControlPoint1ControlPoint2({7, 8}, {3, 4}, {5, 6});
+  path->closePath();
+  auto t = ZVAffineTransform::transform();
+  t->translateXByYBy(10, 20);
+  auto moved = t->transformBezierPath(path.get());
+  ASSERT_TRUE(moved);
+  ASSERT_EQ(moved->elementCount(), 3);
+  Point p[3];
+  EXPECT_EQ(moved->elementAtIndexAssociatedPoints(1, p), uint64_t(ZVCurveToBezierPathElement));
+  EXPECT_EQ(p[0], (Point{13, 24}));
+  EXPECT_EQ(p[2], (Point{17, 28}));
+  path->elementAtIndexAssociatedPoints(1, p);
+  EXPECT_EQ(p[0], (Point{3, 4}));
+  EXPECT_FALSE(t->transformBezierPath(nullptr));
+}
+
+TEST(ZVAffineTransform, ConcatAppliesToTheCurrentContextOnly) {
+  auto t = ZVAffineTransform::transform();
+  t->translateXByYBy(5, 6);
+  t->concat();  // no current context: nothing happens
+  auto context = BitmapContext::create(8, 8);
+  ASSERT_TRUE(context);
+  GraphicsContext::pushCurrent(context.get());
+  t->concat();
+  GraphicsContext::popCurrent();
+  EXPECT_EQ(context->getCTM(), t->transformStruct());
+}
+
+TEST(ZVGraphicsContextQueries, CurrentContextOfTheThread) {
+  EXPECT_EQ(ZVGetCurrentGraphicsContext(), nullptr);
+  EXPECT_FALSE(ZVCurrentContextIsDrawingToScreen());
+  auto context = BitmapContext::create(4, 4);
+  GraphicsContext::pushCurrent(context.get());
+  EXPECT_EQ(ZVGetCurrentGraphicsContext(), context.get());
+  EXPECT_FALSE(ZVCurrentContextIsDrawingToScreen());
+  GraphicsContext::popCurrent();
+  EXPECT_EQ(ZVGetCurrentGraphicsContext(), nullptr);
+}
+
+TEST(AffineTransformZVAdditions, ConstructorsMatchTheObject) {
+  const Point p{10, 10};
+  EXPECT_EQ(transformToScaleXByYByAroundPoint(2, 3, p),
+            ZVAffineTransform::transformToScaleXByYByAroundPoint(2, 3, p)->transformStruct());
+  EXPECT_EQ(transformToRotateByDegreesAroundPoint(90, p),
+            ZVAffineTransform::transformToRotateByDegreesAroundPoint(90, p)->transformStruct());
+  // Between rects the twin maps origin to origin: the same map for positive sizes.
+  const Rect r = makeRect(0, 0, 10, 20), s = makeRect(100, 100, 20, 20);
+  AffineTransform twin = transformFromRectToRect(r, s);
+  auto object = ZVAffineTransform::transformFromRectToRect(r, s);
+  for (Point q : {Point{10, 20}, Point{5, 10}, Point{0, 0}})
+    expectPointNear(PointApplyAffineTransform(q, twin), object->transformPoint(q));
+  // With a negative size the two differ: the twin keeps the origins together.
+  const Rect flipped = makeRect(10, 0, -10, 20);
+  expectPointNear(PointApplyAffineTransform({10, 0}, transformFromRectToRect(flipped, s)), {100, 100});
+}
+
+TEST(AffineTransformZVAdditions, TransformRectReadsTheRawFields) {
+  AffineTransform rotation = transformToRotateByDegreesAroundPoint(45, {5, 5});
+  Rect r = transformRect(rotation, makeRect(0, 0, 10, 10));
+  EXPECT_NEAR(r.origin.x, 5 - 5 * std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(r.size.width, 10 * std::sqrt(0.5), 1e-6);
+  EXPECT_EQ(transformRect(AffineTransformIdentity, makeRect(0.1, 0, 1, 1)).origin.x, 0.10000000149011612);
+  EXPECT_EQ(transformRect(AffineTransformIdentity, makeRect(10, 0, -10, 5)), makeRect(0, 0, 10, 5));
+  dump(rotation);  // logged at DEBUG only
 }
