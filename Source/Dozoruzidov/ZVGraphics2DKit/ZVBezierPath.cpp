@@ -6,11 +6,14 @@
 #include <numbers>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathPrivate.h"
 #include "Platform/Foundation/StringFormat.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZVBezierPath)
+
+[[gnu::noinline]] double detail::roundToFloat(double value) { return double(float(value)); }
 
 namespace {
 
@@ -77,8 +80,8 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithOvalInRect(const Rect& rect) {
 
 Ref<ZVBezierPath> ZVBezierPath::bezierPathWithRoundedRectXRadiusYRadius(const Rect& rect, float xRadius,
                                                                        float yRadius) {
-  double x0 = float(RectGetMinX(rect)), y0 = float(RectGetMinY(rect));
-  double x1 = float(RectGetMaxX(rect)), y1 = float(RectGetMaxY(rect));
+  double x0 = detail::roundToFloat(RectGetMinX(rect)), y0 = detail::roundToFloat(RectGetMinY(rect));
+  double x1 = detail::roundToFloat(RectGetMaxX(rect)), y1 = detail::roundToFloat(RectGetMaxY(rect));
   double rx = xRadius, ry = yRadius;
   Ref<ZVBezierPath> p = bezierPath();
   p->moveToPoint({x0 + rx, y0});
@@ -354,7 +357,7 @@ Rect ZVBezierPath::computeBounds() const {
               roots[n++] = (-b - std::sqrt(disc)) / (2 * a);
             }
           } else if (b != 0) {
-            roots[n++] = float(-c / b);
+            roots[n++] = detail::roundToFloat(-c / b);
           }
           for (int k = 0; k < n; ++k) {
             if (!(roots[k] > 0 && roots[k] < 1)) continue;

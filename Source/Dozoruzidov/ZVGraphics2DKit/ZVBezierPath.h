@@ -2,6 +2,7 @@
 // cubic and close records, stroke attributes for its own drawing, and two caches
 // (the platform path and the tight bounds) that every edit clears.
 #pragma once
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -137,6 +138,42 @@ class ZVBezierPath : public Object {
   Ref<Object> copy() const override;
   Ref<ZVBezierPath> copyPath() const;
 
+  // Stroke hit tests: a point hits a segment within lineWidth / 2 + padding.
+  // Segment indexes are element indexes; 0 means none.
+  int32_t segmentHitByPointPadding(Point point, float padding) const;
+  int32_t segmentHitByPoint(Point point) const;
+  bool isStrokeHitByPointPadding(Point point, float padding) const;
+  bool isStrokeHitByPoint(Point point) const;
+  // (segment - 1) + parameter of the hit, or -1.
+  float getSegmentAndPositionForPoint(Point point) const;
+  // ((segment - 1) + parameter) / (elementCount - 1), or 0.5.
+  float getPositionForPoint(Point point) const;
+  bool intersectsRect(const Rect& rect) const;
+  // Closed rounded rectangles built from tangent arcs, starting at the middle of the maximum-y edge.
+  void appendBezierPathWithRoundedRectangleWithRadius(const Rect& rect, float radius);
+  void appendBezierPathWithLeftRoundedRectangleWithRadius(const Rect& rect, float radius);
+  void appendBezierPathWithRightRoundedRectangleWithRadius(const Rect& rect, float radius);
+  int32_t _segmentHitByPointPositionPadding(Point point, float* position, float padding) const;
+  bool _straightLineHitPadding(Point start, Point end, Point point, float* position, float padding) const;
+  bool _curvedLineHitStartPointEndPointControlPoint1ControlPoint2PositionPadding(Point point, Point start, Point end,
+                                                                                 Point control1, Point control2,
+                                                                                 float* position,
+                                                                                 float padding) const;
+
+  // Property-list form: {"elements": [{"element": "MOVETO", "point": "{x, y}"}, ...]}.
+  DictionaryPtr propertyListRepresentation() const;
+  // Appends the elements the dictionary describes; malformed entries are skipped.
+  void loadPropertyListRepresentation(const DictionaryPtr& representation);
+  // Equal kinds and exactly equal points, in an instance of exactly the same class.
+  bool isEqual(const Object* other) const override;
+  size_t hash() const override;
+  // Whether the path turns clockwise with y pointing upwards (judged on its first subpath).
+  bool isClockwise() const;
+  // Each line, close and curve as a direction-free string of its rounded points, counted.
+  QHash<QString, int> countedSetOfEncodedStrokeSegments() const;
+  bool strokesSimilarlyIgnoringEndcapsToPath(const ZVBezierPath* other) const;
+  static QString _roundedStringForPoint(Point point);
+
  private:
   void appendElement(uint64_t type, Point p0, Point p1 = {}, Point p2 = {});
   void clearCaches() {
@@ -166,5 +203,8 @@ class ZVBezierPath : public Object {
   mutable std::shared_ptr<const GraphicsPath> m_cachedPath;
   mutable Rect m_cachedBounds = RectNull;
 };
+
+// Ascending order of two floats: 1, -1 or 0.
+int compareFloat(const float* a, const float* b);
 
 }  // namespace vg

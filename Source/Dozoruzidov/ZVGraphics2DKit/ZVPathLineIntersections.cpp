@@ -20,8 +20,8 @@ ZVLineForm lineForm(Point from, Point to) {
   return form;
 }
 
-ZVPowerForm powerForm(Point start, Point control1, Point control2, Point end) {
-  ZVPowerForm form;
+ZVCurvePowerForm powerForm(Point start, Point control1, Point control2, Point end) {
+  ZVCurvePowerForm form;
   _parameterizeCurve(&form, start, end, control1, control2);
   return form;
 }
@@ -49,7 +49,7 @@ bool _straightLineIntersection(float* lineParameter, float* segmentParameter, ZV
   return true;
 }
 
-bool _curvedIntersection(float* lineParameter, float* curveParameter, const ZVPowerForm& curve,
+bool _curvedIntersection(float* lineParameter, float* curveParameter, const ZVCurvePowerForm& curve,
                          const ZVLineForm& line) {
   const Point L = line.start, dL = line.delta;
   const double coefficients[4] = {cross(sub(curve.p0, L), dL), cross(curve.c, dL), cross(curve.b, dL),

@@ -26,7 +26,7 @@ void getWindingAndHitForPoint(const ZVBezierPath* path, int32_t* winding, uint32
 bool _straightLineIntersection(float* lineParameter, float* segmentParameter, ZVLineForm* segment,
                                const ZVLineForm& line);
 // Where a cubic meets a line nearest the line's start: the line and curve parameters.
-bool _curvedIntersection(float* lineParameter, float* curveParameter, const ZVPowerForm& curve,
+bool _curvedIntersection(float* lineParameter, float* curveParameter, const ZVCurvePowerForm& curve,
                          const ZVLineForm& line);
 
 }  // namespace vg

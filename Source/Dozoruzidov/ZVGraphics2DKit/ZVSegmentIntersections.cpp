@@ -28,25 +28,11 @@ bool parameterAcceptable(double t) { return t >= -ParameterSlack && t <= 1 + Par
 
 }  // namespace
 
-void _parameterizeLine(ZVLineForm* out, Point start, Point end) {
-  if (!out) return;
-  out->start = start;
-  out->delta = sub(end, start);
-}
-
-void _parameterizeCurve(ZVPowerForm* out, Point start, Point end, Point control1, Point control2) {
-  if (!out) return;
-  out->p0 = start;
-  out->c = {3 * (control1.x - start.x), 3 * (control1.y - start.y)};
-  out->b = {3 * (start.x - 2 * control1.x + control2.x), 3 * (start.y - 2 * control1.y + control2.y)};
-  out->a = {3 * (control1.x - control2.x) + (end.x - start.x), 3 * (control1.y - control2.y) + (end.y - start.y)};
-}
-
-Point ZVPowerFormPoint(const ZVPowerForm& f, double t) {
+Point ZVPowerFormPoint(const ZVCurvePowerForm& f, double t) {
   return {((f.a.x * t + f.b.x) * t + f.c.x) * t + f.p0.x, ((f.a.y * t + f.b.y) * t + f.c.y) * t + f.p0.y};
 }
 
-Point ZVPowerFormDerivative(const ZVPowerForm& f, double t) {
+Point ZVPowerFormDerivative(const ZVCurvePowerForm& f, double t) {
   return {(3 * f.a.x * t + 2 * f.b.x) * t + f.c.x, (3 * f.a.y * t + 2 * f.b.y) * t + f.c.y};
 }
 
@@ -172,7 +158,7 @@ int intersectionsBetweenLineAndLine(const ZVLineForm& first, const ZVLineForm& s
   return 1;
 }
 
-int intersectionsBetweenCurveAndLine(const ZVPowerForm& curve, const ZVLineForm& line, intersectionInfo* out) {
+int intersectionsBetweenCurveAndLine(const ZVCurvePowerForm& curve, const ZVLineForm& line, intersectionInfo* out) {
   const Point D = line.delta, S = line.start;
   const double lengthSquared = dot(D, D);
   if (lengthSquared < 1e-18) return 0;

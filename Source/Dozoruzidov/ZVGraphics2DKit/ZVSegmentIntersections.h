@@ -5,28 +5,13 @@
 #pragma once
 #include <cstdint>
 
-#include "Platform/Foundation/Geometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathSegmentForms.h"
 
 namespace vg {
 
-struct ZVLineForm {
-  Point start;
-  Point delta;  // end − start
-};
-
-// c = 3·(P1 − P0), b = 3·(P0 − 2·P1 + P2), a = 3·(P1 − P2) + (P3 − P0).
-struct ZVPowerForm {
-  Point p0;
-  Point c;
-  Point b;
-  Point a;
-};
-
-void _parameterizeLine(ZVLineForm* out, Point start, Point end);
-void _parameterizeCurve(ZVPowerForm* out, Point start, Point end, Point control1, Point control2);
 // The curve point and its derivative at t.
-Point ZVPowerFormPoint(const ZVPowerForm& curve, double t);
-Point ZVPowerFormDerivative(const ZVPowerForm& curve, double t);
+Point ZVPowerFormPoint(const ZVCurvePowerForm& curve, double t);
+Point ZVPowerFormDerivative(const ZVCurvePowerForm& curve, double t);
 
 // One meeting of two segments, the first and the second object of a call.
 struct intersectionInfo {
@@ -62,6 +47,6 @@ int _solveCubic(const double coefficients[4], double roots[3], int32_t multiplic
 // 0 or 1 record: the crossing of two segments, or the stretch where collinear ones overlap.
 int intersectionsBetweenLineAndLine(const ZVLineForm& first, const ZVLineForm& second, intersectionInfo* out);
 // 0 to 3 records, in increasing curve parameter; `out` must have room for 3.
-int intersectionsBetweenCurveAndLine(const ZVPowerForm& curve, const ZVLineForm& line, intersectionInfo* out);
+int intersectionsBetweenCurveAndLine(const ZVCurvePowerForm& curve, const ZVLineForm& line, intersectionInfo* out);
 
 }  // namespace vg

@@ -182,7 +182,7 @@ TEST(ZVPathLineIntersections, StraightSegmentAgainstALine) {
 }
 
 TEST(ZVPathLineIntersections, CurveAgainstALineKeepsTheMeetingNearestTheStart) {
-  ZVPowerForm arch;
+  ZVCurvePowerForm arch;
   _parameterizeCurve(&arch, {0, 0}, {3, 0}, {1, 1}, {2, 1});  // x = 3t, y = 3t(1 - t)
   const double t0 = 0.5 - std::sqrt(3.0) / 6, t1 = 0.5 + std::sqrt(3.0) / 6;
   float s = -1, t = -1;

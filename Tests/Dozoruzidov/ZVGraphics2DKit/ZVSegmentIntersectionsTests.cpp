@@ -16,8 +16,8 @@ ZVLineForm line(Point from, Point to) {
   return l;
 }
 
-ZVPowerForm curve(Point p0, Point c1, Point c2, Point p3) {
-  ZVPowerForm f;
+ZVCurvePowerForm curve(Point p0, Point c1, Point c2, Point p3) {
+  ZVCurvePowerForm f;
   _parameterizeCurve(&f, p0, p3, c1, c2);
   return f;
 }
@@ -42,7 +42,7 @@ std::vector<double> sortedRoots(std::initializer_list<double> k, std::vector<int
 }  // namespace
 
 TEST(ZVSegmentIntersections, PowerFormMatchesTheCurve) {
-  ZVPowerForm f = curve({0, 0}, {0, 10}, {10, 10}, {10, 0});
+  ZVCurvePowerForm f = curve({0, 0}, {0, 10}, {10, 10}, {10, 0});
   EXPECT_EQ(ZVPowerFormPoint(f, 0), (Point{0, 0}));
   EXPECT_EQ(ZVPowerFormPoint(f, 1), (Point{10, 0}));
   EXPECT_EQ(ZVPowerFormPoint(f, 0.5), (Point{5, 7.5}));
@@ -143,7 +143,7 @@ TEST(ZVSegmentIntersections, DegenerateLines) {
 
 TEST(ZVSegmentIntersections, CurveCrossingALine) {
   // y = 3t(1 - t), x = 3t.
-  ZVPowerForm arch = curve({0, 0}, {1, 1}, {2, 1}, {3, 0});
+  ZVCurvePowerForm arch = curve({0, 0}, {1, 1}, {2, 1}, {3, 0});
   intersectionInfo records[3];
   ASSERT_EQ(intersectionsBetweenCurveAndLine(arch, line({-1, 0.5}, {4, 0.5}), records), 2);
   const double t0 = 0.5 - std::sqrt(3.0) / 6, t1 = 0.5 + std::sqrt(3.0) / 6;
@@ -163,14 +163,14 @@ TEST(ZVSegmentIntersections, CurveCrossingALine) {
 }
 
 TEST(ZVSegmentIntersections, CurveTouchingALineHasOppositeAspects) {
-  ZVPowerForm arch = curve({0, 0}, {1, 1}, {2, 1}, {3, 0});
+  ZVCurvePowerForm arch = curve({0, 0}, {1, 1}, {2, 1}, {3, 0});
   intersectionInfo records[3];
   ASSERT_EQ(intersectionsBetweenCurveAndLine(arch, line({-1, 0.75}, {4, 0.75}), records), 1);
   EXPECT_NEAR(records[0].firstParameter, 0.5, 1e-6);
   EXPECT_EQ(records[0].entryAspect, -1);
   EXPECT_EQ(records[0].exitAspect, 1);
   // From below the line, the touching point bends the other way.
-  ZVPowerForm bowl = curve({0, 0}, {1, -1}, {2, -1}, {3, 0});
+  ZVCurvePowerForm bowl = curve({0, 0}, {1, -1}, {2, -1}, {3, 0});
   ASSERT_EQ(intersectionsBetweenCurveAndLine(bowl, line({-1, -0.75}, {4, -0.75}), records), 1);
   EXPECT_EQ(records[0].entryAspect, 1);
   EXPECT_EQ(records[0].exitAspect, -1);
