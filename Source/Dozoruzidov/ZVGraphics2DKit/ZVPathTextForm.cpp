@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVGraphics2DKit/ZVPathTextForm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -24,12 +25,38 @@ double truncated(double v, double factor) {
   return std::trunc(scaled) / factor + 0.0;
 }
 
-void appendNumber(std::string& out, double v) {
-  char buffer[400];  // the widest double printed with six decimals fits
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
-  out.append(buffer, result.ptr);
-  out.push_back(' ');
-}
+// The text under construction, written straight into the string's UTF-16 storage.
+class TextBuffer {
+ public:
+  explicit TextBuffer(qsizetype estimate) : m_text(std::max<qsizetype>(estimate, 64), Qt::Uninitialized) {
+    m_data = reinterpret_cast<char16_t*>(m_text.data());
+  }
+  void append(const char* ascii, size_t length) {
+    reserve(length);
+    for (size_t i = 0; i < length; ++i) m_data[m_used++] = char16_t(ascii[i]);
+  }
+  void appendNumber(double v) {
+    char buffer[400];  // the widest double printed with six decimals fits, with the space
+    auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, v, std::chars_format::fixed, 6);
+    *result.ptr++ = ' ';
+    append(buffer, size_t(result.ptr - buffer));
+  }
+  QString take() {
+    m_text.truncate(m_used);
+    return std::move(m_text);
+  }
+
+ private:
+  void reserve(size_t length) {
+    if (m_used + qsizetype(length) <= m_text.size()) return;
+    m_text.resize(std::max(m_text.size() * 2, m_used + qsizetype(length)));
+    m_data = reinterpret_cast<char16_t*>(m_text.data());
+  }
+
+  QString m_text;
+  char16_t* m_data = nullptr;
+  qsizetype m_used = 0;
+};
 
 }  // namespace
 
@@ -38,32 +65,31 @@ QString NSStringFromZVBezierPathWithAccuracy(const ZVBezierPath* path, uint64_t 
   const double factor = std::pow(10.0, double(accuracy));
   const ZVBezierPathElementStruct* elements = path->elements();
   const int64_t count = path->elementCount();
-  std::string out;
-  out.reserve(size_t(count) * 48);
+  TextBuffer out(qsizetype(count) * 56);
   for (int64_t i = 0; i < count; ++i) {
     const ZVBezierPathElementStruct& e = elements[i];
     switch (e.type) {
       case ZVMoveToBezierPathElement:
       case ZVLineToBezierPathElement:
-        out += e.type == ZVMoveToBezierPathElement ? "M " : "L ";
-        appendNumber(out, truncated(e.points[0].x, factor));
-        appendNumber(out, truncated(e.points[0].y, factor));
+        out.append(e.type == ZVMoveToBezierPathElement ? "M " : "L ", 2);
+        out.appendNumber(truncated(e.points[0].x, factor));
+        out.appendNumber(truncated(e.points[0].y, factor));
         break;
       case ZVCurveToBezierPathElement:
-        out += "C ";
+        out.append("C ", 2);
         for (const Point& p : e.points) {
-          appendNumber(out, truncated(p.x, factor));
-          appendNumber(out, truncated(p.y, factor));
+          out.appendNumber(truncated(p.x, factor));
+          out.appendNumber(truncated(p.y, factor));
         }
         break;
       case ZVClosePathBezierPathElement:
-        out += "Z ";
+        out.append("Z ", 2);
         break;
       default:
         break;
     }
   }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  return out.take();
 }
 
 QString NSStringFromZVBezierPath(const ZVBezierPath* path) { return NSStringFromZVBezierPathWithAccuracy(path, 5); }
