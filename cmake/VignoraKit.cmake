@@ -36,7 +36,7 @@ function(vg_add_test_suite name dir)
   target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")
 endfunction()
 
 # vg_add_benchmark(NAME SOURCES ... DEPS ...)

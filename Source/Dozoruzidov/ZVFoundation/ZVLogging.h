@@ -1,8 +1,13 @@
 // The process-wide levelled log: a cheap gate asked before a message is built,
-// and a writer to the unified log.
+// a writer to the unified log, start-up configuration from the user defaults, and
+// small queries of the running process.
 #pragma once
+#include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "Platform/Foundation/StringFormat.h"
 
@@ -20,6 +25,8 @@ enum ZVLogLevel : uint32_t {
 namespace detail {
 extern std::atomic<uint32_t> gLogThreshold;
 bool shouldLogDebug(const char* functionName);
+// Back to the state before start-up configuration (WARN, empty filter, no banner); tests only.
+void resetLoggingState();
 }  // namespace detail
 
 // Whether a site at `level` in `functionName` should build and record its message.
@@ -36,13 +43,31 @@ void ZVRecordLog(uint32_t level, const char* format, const Args&... args) {
   ZVRecordLogMessage(level, stringWithFormat(format, args...));
 }
 
+// "TRACE" ... "FATAL"; "DEBUG" for levels above FATAL.
 QString ZVLoggingLevelName(uint32_t level);
+// Copies the filter text and splits it at ","; none clears it, so every DEBUG message passes.
 void ZVLogSetDebugFilter(const QString* filter);
+// The filter text; none when there is none.
+std::optional<QString> ZVLogDebugFilter();
+// Reads ZVLoggingEnabled, ZVLoggingLevel and ZVDebugFilter; answers whether logging was enabled.
 bool ZVLogEstablishDefaultLogging();
 QString ZVLogGenerateBanner(bool loggingEnabled);
+// Start-up configuration: WARN, then the user defaults; writes the banner once per process.
 void ZVDetermineReleaseLoggingLevel();
 uint32_t ZVLogThreshold();
 void ZVLogSetThreshold(uint32_t level);
+
+// The computer's model (the firmware's product name); empty when unknown.
+QString ZVQueryModelID();
+// The user defaults "testing" and "testDir".
+bool ZVAppIsTesting();
+std::optional<QString> ZVTestingDirectory();
+class Class;
+// Every registered class that inherits from `base`, without `base` itself.
+QSet<const Class*> ZVSubclassesOfClasses(const Class& base);
+// The type code of the property `name` of `cls` ("d", "@", "{CGPoint=dd}"); null when
+// the class has no such property or its attribute string is malformed.
+QByteArray ZVRuntimeTypeForMethodFromClass(const QString& name, const Class& cls);
 
 }  // namespace vg
 

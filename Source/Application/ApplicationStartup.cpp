@@ -1,0 +1,40 @@
+#include "Application/ApplicationStartup.h"
+
+#include <QLocale>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+namespace vg {
+
+DictionaryPtr applicationDefaults() {
+  const bool metric = QLocale::system().measurementSystem() == QLocale::MetricSystem;
+  return makeDictionary({
+      {QStringLiteral("NewDocumentTemplatePreference"), Value(0)},
+      {QStringLiteral("NewDocumentDefaultTemplatePreference"), Value("Templates/Blank/Blank (with Styles).xgtemplate")},
+      {QStringLiteral("NewDocumentSaveAsPackage"), Value(false)},
+      {QStringLiteral("VerticalEditorLayout"), Value(false)},
+      {QStringLiteral("ClipElementsPreference"), Value(false)},
+      {QStringLiteral("PlaySoundsPreference"), Value(true)},
+      {QStringLiteral("DefaultZoom"), Value(125)},
+      {QStringLiteral("PageSizeUnitsPreference"), Value(metric ? 2 : 0)},
+      {QStringLiteral("CenteredRulerOriginPreference"), Value(false)},
+      {QStringLiteral("CenteredComicPreference"), Value(true)},
+  });
+}
+
+void initializePreferences() {
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  for (const char* key : {"ZVDebugFilter", "ZVLoggingEnabled", "ZVLoggingLevel"})
+    defaults.removeObjectForKey(QString::fromLatin1(key));
+  defaults.synchronize();
+  defaults.registerDefaults(*applicationDefaults());
+  ZVDetermineReleaseLoggingLevel();
+}
+
+void startApplication(const QStringList& arguments) {
+  UserDefaults::resetStandardUserDefaults(arguments);
+  initializePreferences();
+}
+
+}  // namespace vg

@@ -1,0 +1,7 @@
+#include "Dozoruzidov/ZVFoundation/ZVURLAdditions.h"
+
+namespace vg {
+
+bool isUbiquitous(const QString&) { return false; }
+
+}  // namespace vg

@@ -1,0 +1,37 @@
+#include "Platform/Foundation/Bundle.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef VG_VERSION
+#define VG_VERSION "0.0.0"
+#endif
+#ifndef VG_BUILD_NUMBER
+#define VG_BUILD_NUMBER "0"
+#endif
+#ifndef VG_SOURCE_RESOURCES_DIR
+#define VG_SOURCE_RESOURCES_DIR "Resources"
+#endif
+
+namespace vg::Bundle {
+
+QString objectForInfoDictionaryKey(const QString& key) {
+  if (key == u"CFBundleIdentifier") return QStringLiteral("com.zevrant.vignora");
+  if (key == u"CFBundleName") return QStringLiteral("Vignora");
+  if (key == u"CFBundleShortVersionString") return QStringLiteral(VG_VERSION);
+  if (key == u"CFBundleVersion") return QStringLiteral(VG_BUILD_NUMBER);
+  return {};
+}
+
+QString resourcePath() {
+  static const QString path = [] {
+    QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString beside = QFileInfo(program).absolutePath() + QStringLiteral("/Resources");
+    return QDir::cleanPath(QFileInfo(beside).isDir() ? beside : QStringLiteral(VG_SOURCE_RESOURCES_DIR));
+  }();
+  return path;
+}
+
+QString localizedString(const QString& key) { return key; }
+
+}  // namespace vg::Bundle

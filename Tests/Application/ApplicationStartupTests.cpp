@@ -1,0 +1,74 @@
+#include "Application/ApplicationStartup.h"
+
+#include <gtest/gtest.h>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+class ApplicationStartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_previous = qgetenv("VG_DEFAULTS_DIR");
+    qputenv("VG_DEFAULTS_DIR", m_folder.path().toUtf8());
+    UnifiedLog::setCaptureSink([this](const LogEntry& e) { m_lines << e.text; });
+    detail::resetLoggingState();
+  }
+  void TearDown() override {
+    UnifiedLog::setCaptureSink(nullptr);
+    detail::resetLoggingState();
+    qputenv("VG_DEFAULTS_DIR", m_previous);
+    UserDefaults::resetStandardUserDefaults({});
+  }
+  QString file() const { return m_folder.file(QStringLiteral("com.zevrant.vignora.plist")); }
+  Value storedDomain() const {
+    return PropertyListSerialization::propertyListWithData(FileManager::readFile(file()).value_or(QByteArray()));
+  }
+
+  test::TemporaryFolder m_folder;
+  QByteArray m_previous;
+  QStringList m_lines;
+};
+
+TEST_F(ApplicationStartupTest, StoredLoggingKeysAreErasedAndDoNotAct) {
+  Value stored(makeDictionary({{QStringLiteral("ZVLoggingEnabled"), Value(true)},
+                               {QStringLiteral("ZVLoggingLevel"), Value("DEBUG")},
+                               {QStringLiteral("ZVDebugFilter"), Value("Page")},
+                               {QStringLiteral("DefaultZoom"), Value::number(150, 'q')}}));
+  ASSERT_TRUE(FileManager::writeFileAtomically(file(), PropertyListSerialization::dataWithPropertyList(stored, PropertyListFormat::XML)));
+
+  startApplication({QStringLiteral("vignora")});
+  EXPECT_EQ(ZVLogThreshold(), ZVLogLevelWarn);
+  EXPECT_FALSE(ZVShouldLog(ZVLogLevelInfo, "void f()"));
+  ASSERT_EQ(m_lines.size(), 1);
+  EXPECT_TRUE(m_lines[0].endsWith(QStringLiteral("logging at level WARN")));
+
+  // Gone from the file too; other stored keys stay and win over the registered defaults.
+  ASSERT_TRUE(storedDomain().isDictionary());
+  EXPECT_EQ(storedDomain().dictionary()->keys(), QStringList{"DefaultZoom"});
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  EXPECT_EQ(defaults.integerForKey("DefaultZoom"), 150);
+  EXPECT_TRUE(defaults.boolForKey("CenteredComicPreference"));
+  EXPECT_EQ(defaults.stringForKey("NewDocumentDefaultTemplatePreference"),
+            QStringLiteral("Templates/Blank/Blank (with Styles).xgtemplate"));
+}
+
+TEST_F(ApplicationStartupTest, LaunchArgumentsConfigureTheLog) {
+  startApplication({"vignora", "-ZVLoggingEnabled", "YES", "-ZVLoggingLevel", "DEBUG", "-ZVDebugFilter", "Page"});
+  EXPECT_EQ(ZVLogThreshold(), ZVLogLevelDebug);
+  EXPECT_TRUE(ZVShouldLog(ZVLogLevelDebug, "void vg::Page::draw()"));
+  EXPECT_FALSE(ZVShouldLog(ZVLogLevelDebug, "void vg::Element::draw()"));
+  ASSERT_EQ(m_lines.size(), 2);
+  EXPECT_TRUE(m_lines[1].endsWith(QStringLiteral("| Debug filter: Page")));
+  // Arguments are never written to the persistent domain.
+  EXPECT_FALSE(FileManager::fileExists(file()));
+}
+
+}  // namespace
+}  // namespace vg
