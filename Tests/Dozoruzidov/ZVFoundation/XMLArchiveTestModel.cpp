@@ -61,4 +61,18 @@ void dismantleChain(Value chain) {
   }
 }
 
+Value makeNestedArrays(int depth) {
+  Value arrays = Value(makeArray());
+  for (int i = 0; i < depth; ++i) arrays = Value(makeArray({arrays}));
+  return arrays;
+}
+
+void dismantleNestedArrays(Value arrays) {
+  while (arrays.isArray() && !arrays.array()->empty()) {
+    Value next = arrays.array()->front();
+    arrays.array()->clear();
+    arrays = next;
+  }
+}
+
 }  // namespace vg::test

@@ -59,5 +59,8 @@ Ref<XMLTestNode> makeNode(const QString& name, Value child = {});
 Value makeChain(int depth);
 // Releases a chain one node at a time (the destructors would otherwise recurse).
 void dismantleChain(Value chain);
+// Arrays nested `depth` deep around an empty one, and their release.
+Value makeNestedArrays(int depth);
+void dismantleNestedArrays(Value arrays);
 
 }  // namespace vg::test

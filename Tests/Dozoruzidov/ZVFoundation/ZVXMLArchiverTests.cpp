@@ -234,6 +234,7 @@ TEST(ZVXMLArchiver, ObjectsAreWrittenOnceAndReferencedAfterwards) {
   ASSERT_TRUE(inner);
   EXPECT_STREQ(inner->Name(), "zv:object-ref");
   EXPECT_EQ(attribute(inner, "zva:oid"), oid(self).toStdString());
+  self->child = Value();  // break the cycle
 }
 
 TEST(ZVXMLArchiver, NilAndConditionalValuesLeaveEmptyKeyElements) {
@@ -361,13 +362,13 @@ TEST(ZVXMLArchiver, FailedWritesAnswerNoAndLeaveTheDestination) {
 }
 
 TEST(ZVXMLArchiver, RefusesGraphsDeeperThanReadersAccept) {
-  Value chain = test::makeChain(zvxml::MaxObjectDepth + 1);
+  Value arrays = test::makeNestedArrays(zvxml::MaxObjectDepth);  // one level too many
   auto archiver = make<ZVXMLArchiver>();
-  archiver->encodeRootObject(chain);
+  archiver->encodeRootObject(arrays);
   test::TemporaryFolder folder;
   EXPECT_FALSE(archiver->writeToFileAtomically(folder.file("deep.xml"), false));
   EXPECT_FALSE(QFile::exists(folder.file("deep.xml")));
-  test::dismantleChain(chain);
+  test::dismantleNestedArrays(arrays);
 }
 
 TEST(ZVXMLArchiver, RegisteredCodersAndHooksAreUsed) {

@@ -254,6 +254,22 @@ TEST_F(ZVXMLUnarchiverTest, PrefixesAndRenamingMapsApplyToKeys) {
   EXPECT_TRUE(read(text, nullptr, "zz").isNil());
 }
 
+TEST_F(ZVXMLUnarchiverTest, ClassWidePrefixesServeTheShortForms) {
+  ZVXMLArchiver::setClassCustomNamespacePrefixUrl("xg", zvxml::XGNamespaceURI);
+  ZVXMLUnarchiver::setClassCustomNamespacePrefixUrl("xg", {});
+  const QString path = m_folder.file("script.xml");
+  const bool written = ZVXMLArchiver::archiveRootObjectToFile(Value(makeNode("script")), path);
+  Value back = ZVXMLUnarchiver::unarchiveObjectWithFileWarnings(path, nullptr);
+  ZVXMLArchiver::setClassCustomNamespacePrefixUrl({}, {});
+  ZVXMLUnarchiver::setClassCustomNamespacePrefixUrl({}, {});
+  ASSERT_TRUE(written);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("<xg:XMLTestNode zva:oid="));
+  ASSERT_TRUE(back.as<XMLTestNode>());
+  EXPECT_EQ(back.as<XMLTestNode>()->name, "script");
+}
+
 TEST_F(ZVXMLUnarchiverTest, WarningsAreHandedOverWithoutDuplicates) {
   const QByteArray text = "<zv:array><Missing/><Missing/><NSDate/></zv:array>";
   ArrayPtr warnings = makeArray({Value(makeDictionary({{"type", "Invalid object"},
@@ -356,20 +372,13 @@ TEST_F(ZVXMLUnarchiverTest, DeepNestingRoundTrips) {
   EXPECT_EQ(depth, Depth);
   test::dismantleChain(back);
 
-  Value arrays = Value(makeArray());
-  for (int i = 0; i < Depth; ++i) arrays = Value(makeArray({arrays}));
+  Value arrays = test::makeNestedArrays(Depth);
   Value arraysBack = roundTrip(arrays, m_folder.file("arrays.xml"));
   depth = 0;
   for (Value v = arraysBack; v.isArray() && !v.array()->empty(); v = v.array()->front()) ++depth;
   EXPECT_EQ(depth, Depth);
-  // Taken apart from the outside in, so no destructor recursion.
-  for (Value* v : {&arrays, &arraysBack}) {
-    while (v->isArray() && !v->array()->empty()) {
-      Value next = v->array()->front();
-      v->array()->clear();
-      *v = next;
-    }
-  }
+  test::dismantleNestedArrays(arrays);
+  test::dismantleNestedArrays(arraysBack);
 }
 
 TEST_F(ZVXMLUnarchiverTest, RegisteredDecodersAndHooksAreUsed) {
