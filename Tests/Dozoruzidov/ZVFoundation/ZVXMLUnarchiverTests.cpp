@@ -381,6 +381,27 @@ TEST_F(ZVXMLUnarchiverTest, DeepNestingRoundTrips) {
   test::dismantleNestedArrays(arraysBack);
 }
 
+TEST_F(ZVXMLUnarchiverTest, TextNodesKeepEveryCharacter) {
+  // Coders may write CDATA text; a "]]>" inside it must survive the round trip.
+  const QString path = m_folder.file("text.xml");
+  ZVXMLArchiver::registerEncoder("XMLTestPlain", [](ZVXMLArchiver& a, const Value&) {
+    tinyxml2::XMLElement* span = a.appendElement("zv:tspan");
+    tinyxml2::XMLText* cdata = a.document()->NewText("a]]>b]]]]>c<&>");
+    cdata->SetCData(true);
+    span->InsertEndChild(cdata);
+    span->InsertEndChild(a.document()->NewText(" & plain <text>"));
+  });
+  const bool written = ZVXMLArchiver::archiveRootObjectToFile(Value(make<test::XMLTestPlain>()), path);
+  ZVXMLArchiver::registerEncoder("XMLTestPlain", nullptr);
+  ASSERT_TRUE(written);
+  auto unarchiver = ZVXMLUnarchiver::createWithFile(path);
+  ASSERT_TRUE(unarchiver);
+  const tinyxml2::XMLElement* span = unarchiver->document()->FirstChildElement("zv:tspan");
+  ASSERT_TRUE(span && span->FirstChild() && span->FirstChild()->ToText());
+  EXPECT_STREQ(span->GetText(), "a]]>b]]]]>c<&> & plain <text>");
+  EXPECT_FALSE(span->FirstChild()->NextSibling());  // one text node
+}
+
 TEST_F(ZVXMLUnarchiverTest, RegisteredDecodersAndHooksAreUsed) {
   const QString path = m_folder.file("hooked.xml");
   QFile out(path);
