@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the XML unarchiver: as archive text in memory, with and
+// without a custom prefix, and through a file when they look like gzip data.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdint>
+
+#include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
+
+namespace vg {
+namespace {
+
+// A coded class that reads every keyed kind, so that inputs reach the decoders.
+class FuzzNode : public Object {
+  VG_OBJECT(FuzzNode, Object)
+ public:
+  bool supportsCoding() const override { return true; }
+  Ref<Object> initWithCoder(Coder& coder) override {
+    coder.decodeObjectForKey(QStringLiteral("child"));
+    coder.decodeObjectForKey(QStringLiteral("items"));
+    coder.decodeBoolForKey(QStringLiteral("flag"));
+    coder.decodeInt32ForKey(QStringLiteral("count"));
+    coder.decodeInt64ForKey(QStringLiteral("big"));
+    coder.decodeIntegerForKey(QStringLiteral("integer"));
+    coder.decodeFloatForKey(QStringLiteral("ratio"));
+    coder.decodeDoubleForKey(QStringLiteral("precise"));
+    coder.decodePointForKey(QStringLiteral("point"));
+    coder.containsValueForKey(QStringLiteral("zv:tab-stops"));
+    return Ref<Object>(this);
+  }
+};
+VG_DEFINE_CLASS(FuzzNode)
+
+void unarchive(const Ref<ZVXMLUnarchiver>& unarchiver) {
+  if (!unarchiver) return;
+  unarchiver->unarchiveObjectWithCustomNamespacePrefixUrlWarnings({}, {}, makeArray());
+  unarchiver->pushNameSwizzler(makeDictionary({{"zv:font-name", Value("NSFont")}}));
+  unarchiver->unarchiveObjectWithCustomNamespacePrefixUrlWarnings(QStringLiteral("xg"), {}, makeArray());
+}
+
+}  // namespace
+}  // namespace vg
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = [] {
+    vg::FuzzNode::staticClass();
+    vg::Coder::staticClass();
+    vg::ZVXMLUnarchiver::setClassForClassName(&vg::FuzzNode::staticClass(), QStringLiteral("bitmap-layer"));
+    return true;
+  }();
+  (void)registered;
+  // Not NUL-terminated: the reader must keep to the given length.
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  vg::unarchive(vg::ZVXMLUnarchiver::createWithData(bytes));
+  if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b) {
+    static const QString path = QDir::tempPath() + QStringLiteral("/vg-fuzz-%1.xml.gz").arg(QCoreApplication::applicationPid());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      file.write(bytes);
+      file.close();
+      vg::unarchive(vg::ZVXMLUnarchiver::createWithFile(path));
+    }
+  }
+  return 0;
+}
