@@ -275,3 +275,61 @@ TEST(ZVBezierPathShapes, DebugMarkers) {
   EXPECT_NEAR(RectGetMidX(circle), 10, 1e-9);
   EXPECT_NEAR(ZVBezierPath::smallCircleAtPoint({0, 0})->bounds().size.width, 5, 1e-9);
 }
+
+TEST(ZVBezierPathShapes, SmartShapeTable) {
+  auto params = make<ShapeParameters>();
+  params->values = {{QStringLiteral("shape_insetX"), Value(10.0)},    {QStringLiteral("shape_insetY"), Value(3)},
+                    {QStringLiteral("shape_handleX"), Value(30.0f)},  {QStringLiteral("shape_handleY"), Value(20)},
+                    {QStringLiteral("shape_pointCount"), Value(5)},   {QStringLiteral("shape_pointOffset"), Value(40.0)}};
+  struct Row {
+    int32_t type;
+    int64_t elements;
+    std::function<Ref<ZVBezierPath>()> direct;
+  };
+  const std::vector<Row> rows = {
+      {0, 5, [] { return ZVBezierPath::bezierPathWithRect(kRect); }},
+      {1, 6, [] { return ZVBezierPath::bezierPathWithOvalInRect(kRect); }},
+      {2, 5, [] { return ZVBezierPath::bezierPathWithDiamondInRect(kRect); }},
+      {3, 4, [] { return ZVBezierPath::bezierPathWithTriangleInRect(kRect); }},
+      {4, 6, [] { return ZVBezierPath::bezierPathWithPolygonInRectCount(kRect, 5); }},
+      {5, 4, [] { return ZVBezierPath::bezierPathWithRightTriangleInRect(kRect); }},
+      {6, 4, [] { return ZVBezierPath::bezierPathWithArcInRect(kRect); }},
+      {7, 3, [] { return ZVBezierPath::bezierPathWithSemiOvalInRect(kRect); }},
+      {8, 6, [] { return ZVBezierPath::bezierPathWithBulgingRectBulge(kRect, 10); }},
+      {9, 5, [] { return ZVBezierPath::bezierPathWithTrapezoidInRectInset(kRect, 10); }},
+      {10, 10, [] { return ZVBezierPath::bezierPathWithRoundedRectXRadiusYRadius(kRect, 10, 10); }},
+      {11, 10, [] { return ZVBezierPath::bezierPathWithInsetRoundedRectRadius(kRect, 10); }},
+      {12, 10, [] { return ZVBezierPath::bezierPathWithBeveledRectRadius(kRect, 10); }},
+      {13, 13, [] { return ZVBezierPath::bezierPathWithInsetSquareRectRadius(kRect, 10); }},
+      {14, 5, [] { return ZVBezierPath::bezierPathWithSkewedRectRadius(kRect, 10); }},
+      {15, 11, [] { return ZVBezierPath::bezierPathWithStarInRectOffsetCount(kRect, 40, 5); }},
+      {16, 21, [] { return ZVBezierPath::bezierPathWithCogInRectOffsetCount(kRect, 40, 5); }},
+      {17, 8, [] { return ZVBezierPath::bezierPathWithArrowInRectInset(kRect, {30, 20}); }},
+      {18, 11, [] { return ZVBezierPath::bezierPathWithDoubleArrowInRectInset(kRect, {30, 20}); }},
+      {19, 5, [] { return ZVBezierPath::bezierPathWithArrowheadInRectInset(kRect, 10); }},
+      {21, 11, [] { return ZVBezierPath::bezierPathWithExclaimInRectOffsetCount(kRect, 40, 5); }},
+      {22, 7, [] { return ZVBezierPath::bezierPathWithExclaim2InRectOffsetCount(kRect, 40, 5); }},
+      {23, 11, [] { return ZVBezierPath::bezierPathWithRoughOvalInRectRoughness(kRect, 5); }},
+      {25, 0, [] { return ZVBezierPath::bezierPathWithHeartInRectInset(kRect, 3); }},
+  };
+  for (const Row& row : rows) {
+    Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(), row.type);
+    EXPECT_EQ(path->elementCount(), row.elements) << "type " << row.type;
+    EXPECT_TRUE(sameElements(*path, *row.direct())) << "type " << row.type;
+    // The same shape twice gives the same path.
+    EXPECT_TRUE(sameElements(*path, *ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(),
+                                                                                                 row.type)))
+        << "type " << row.type;
+  }
+
+  // Missing keys read as 0; unknown types log and give the rect.
+  expectElements(*ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, nullptr, 4), {M(110, 20), Z(110, 20)});
+  LogCapture log;
+  for (int32_t type : {26, -1}) {
+    expectElements(*ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(), type),
+                   {M(10, 20), L(210, 20), L(210, 120), L(10, 120), Z(10, 20)});
+  }
+  ASSERT_EQ(log.messages().size(), 2u);
+  EXPECT_TRUE(log.messages()[0].contains(QStringLiteral("unknown smart shape type: 26")));
+  EXPECT_TRUE(log.messages()[1].contains(QStringLiteral("unknown smart shape type: -1")));
+}
