@@ -5,7 +5,10 @@
 #include "Dozoruzidov/ZVGraphics2DKit/PathTestSupport.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
 #include "Platform/Foundation/KeyedArchiver.h"
+#include "TestSupport.h"
 
 using namespace vg;
 using namespace vg::test;
@@ -357,4 +360,17 @@ TEST(Path, LegacyPointArrays) {
     EXPECT_EQ(path->elementAtIndex(int64_t(c.order.size())), uint64_t(ZVLineToBezierPathElement));
     EXPECT_EQ(path->elementAtIndex(int64_t(c.order.size()) + 1), uint64_t(ZVClosePathBezierPathElement));
   }
+}
+
+TEST(Path, XMLArchiveRoundTrip) {
+  test::TemporaryFolder folder;
+  QString file = folder.file(QStringLiteral("path.xml"));
+  Ref<MutablePath> path = pathOfNodes({node({1.5, 2}), node({10, -3}, PathNodeSemiCurveOut, {0, 0}, {12, 4})}, false);
+  ASSERT_TRUE(ZVXMLArchiver::archiveRootObjectToFile(Value(path), file));
+  ArrayPtr warnings = makeArray();
+  Ref<Path> read = ZVXMLUnarchiver::unarchiveObjectWithFileWarnings(file, warnings).asRef<Path>();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->isEqual(path.get()));
+  EXPECT_FALSE(read->closed());
+  EXPECT_EQ(read->nodes()[1]->controlPoint2(), (Point{12, 4}));
 }
