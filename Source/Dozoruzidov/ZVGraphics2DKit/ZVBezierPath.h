@@ -17,6 +17,7 @@
 namespace vg {
 
 class Font;
+struct OABezierPathIntersectionList;
 
 enum ZVBezierPathElementType : uint64_t {
   ZVMoveToBezierPathElement = 0,
@@ -159,6 +160,12 @@ class ZVBezierPath : public Object {
                                                                                  Point control1, Point control2,
                                                                                  float* position,
                                                                                  float padding) const;
+
+  // Meetings of the first subpaths of this path and another (or this path itself);
+  // see ZVPathIntersections.h.
+  OABezierPathIntersectionList allIntersectionsWithPath(const ZVBezierPath* other) const;
+  // The points of those meetings, in the same order.
+  std::vector<Point> intersectionsWithPath(const ZVBezierPath* other) const;
 
   // Property-list form: {"elements": [{"element": "MOVETO", "point": "{x, y}"}, ...]}.
   DictionaryPtr propertyListRepresentation() const;
