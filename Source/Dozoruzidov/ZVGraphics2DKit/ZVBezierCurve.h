@@ -141,6 +141,8 @@ class ZVBezierCurve : public Object {
   Rect m_cachedBounds{};
 };
 
+using ZVBezierCurveArray = std::vector<Ref<ZVBezierCurve>>;
+
 // B(t) in double precision, without rounding t to single precision.
 Point pointForParameter(const ZVBezierCurve* curve, double t);
 // Splits at t (clamped), building only the pieces asked for.
