@@ -337,3 +337,14 @@ TEST(ZVBezierEdgeIntersectionLimits, DegenerateInputEnds) {
   }
   SUCCEED();
 }
+
+TEST(ZVBezierEdgeIntersections, StraightLinesMeetingAtEndsReportEndParameters) {
+  Search search = intersect(line({0, 0}, {1, 1}).get(), line({1, 1}, {2, 0}).get());
+  ASSERT_EQ(search.points.size(), 1u);
+  EXPECT_NEAR(search.points[0].t1, 1, 1e-12);
+  EXPECT_NEAR(search.points[0].t2, 0, 1e-12);
+  Search crossing = intersect(line({0, 0}, {2, 2}).get(), line({0, 2}, {2, 0}).get());
+  ASSERT_EQ(crossing.points.size(), 1u);
+  EXPECT_NEAR(crossing.points[0].t1, 0.5, 1e-12);
+  EXPECT_NEAR(crossing.points[0].t2, 0.5, 1e-12);
+}
