@@ -17,6 +17,7 @@
 namespace vg {
 
 class Font;
+struct OABezierPathIntersectionList;
 
 enum ZVBezierPathElementType : uint64_t {
   ZVMoveToBezierPathElement = 0,
@@ -230,6 +231,35 @@ class ZVBezierPath : public Object {
                                                                                  Point control1, Point control2,
                                                                                  float* position,
                                                                                  float padding) const;
+
+  // Measures and small edits.
+  // Appends the quadratic from the current point as the equal cubic.
+  void quadraticCurveToPointControlPoint(Point end, Point control);
+  // The piece between two positions (element index + parameter); a `from` after `to`
+  // runs on past the end and wraps to the start once. Closes in the range become lines.
+  Ref<ZVBezierPath> bezierPathFromTo(float from, float to) const;
+  // The outline of the path as stroked with its own width, joins, caps, miter limit
+  // and dashes (a width of 0 or less strokes 0.01 wide), and that outline's control
+  // bounds; none and the zero rect for an empty path.
+  Ref<ZVBezierPath> strokedPath() const;
+  Rect strokedBounds() const;
+  // The signed area of the control polygon: negative for a square turning
+  // counter-clockwise with y up.
+  float area() const;
+  // Maps the path onto the rect (an axis of no extent is left unscaled).
+  void fitPathToRect(const Rect& rect);
+  // Mirrors the path top to bottom within the rect, or within its own bounds.
+  void flipWithinRect(const Rect& rect);
+  void flip();
+  // The same class, the same element kinds and every point within the tolerance on
+  // each axis; stroke attributes are not compared.
+  bool isEqualTolerance(const ZVBezierPath* other, float tolerance) const;
+
+  // Meetings of the first subpaths of this path and another (or this path itself);
+  // see ZVPathIntersections.h.
+  OABezierPathIntersectionList allIntersectionsWithPath(const ZVBezierPath* other) const;
+  // The points of those meetings, in the same order.
+  std::vector<Point> intersectionsWithPath(const ZVBezierPath* other) const;
 
   // Property-list form: {"elements": [{"element": "MOVETO", "point": "{x, y}"}, ...]}.
   DictionaryPtr propertyListRepresentation() const;
