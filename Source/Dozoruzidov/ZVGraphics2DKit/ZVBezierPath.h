@@ -210,6 +210,16 @@ class ZVBezierPath : public Object {
   Ref<Object> copy() const override;
   Ref<ZVBezierPath> copyPath() const;
 
+  // Boolean operations through the contour graph (ZVBezierPath+Boolean.cpp). Neither
+  // path is changed; the answer is a new path with the default attributes, winding
+  // rule 4 and every coordinate rounded to 0.0001. A none argument counts as empty.
+  Ref<ZVBezierPath> unionWith(const ZVBezierPath* other) const;
+  Ref<ZVBezierPath> intersectWith(const ZVBezierPath* other) const;
+  Ref<ZVBezierPath> subtractWith(const ZVBezierPath* other) const;
+  // Exclusive or.
+  Ref<ZVBezierPath> differenceWith(const ZVBezierPath* other) const;
+  static Ref<ZVBezierPath> unionOfPaths(const std::vector<Ref<ZVBezierPath>>& paths);
+
   // Stroke hit tests: a point hits a segment within lineWidth / 2 + padding.
   // Segment indexes are element indexes; 0 means none.
   int32_t segmentHitByPointPadding(Point point, float padding) const;

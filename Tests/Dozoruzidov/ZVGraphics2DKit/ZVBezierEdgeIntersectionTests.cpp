@@ -5,7 +5,7 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeClipping.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeOverlap.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeDataOverlap.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
 
@@ -117,7 +117,7 @@ TEST(ZVBezierEdgeIntersections, NotCollinearByMoreThanTheTolerance) {
   EXPECT_TRUE(search.points.empty());
 }
 
-TEST(ZVBezierEdgeOverlap, PieceEquality) {
+TEST(ZVBezierEdgeDataOverlap, PieceEquality) {
   Ref<ZVBezierEdgeData> a = curve({0, 0}, {0, 1}, {1, 1}, {1, 0})->data();
   struct Case {
     const char* name;
@@ -131,37 +131,37 @@ TEST(ZVBezierEdgeOverlap, PieceEquality) {
       {"straight against curved", line({0, 0}, {1, 0})->data(), false},
       {"a point", line({0, 0}, {0, 0})->data(), false},
   };
-  for (Case& c : cases) EXPECT_EQ(ZVBezierEdgeOverlap::edgesAreEqual(a.get(), c.b.get()), c.equal) << c.name;
-  EXPECT_FALSE(ZVBezierEdgeOverlap::edgesAreEqual(line({0, 0}, {0, 0})->data(), line({0, 0}, {0, 0})->data()));
+  for (Case& c : cases) EXPECT_EQ(ZVBezierEdgeDataOverlap::edgesAreEqual(a.get(), c.b.get()), c.equal) << c.name;
+  EXPECT_FALSE(ZVBezierEdgeDataOverlap::edgesAreEqual(line({0, 0}, {0, 0})->data(), line({0, 0}, {0, 0})->data()));
 }
 
-TEST(ZVBezierEdgeOverlap, MergeIntersectRange) {
+TEST(ZVBezierEdgeDataOverlap, MergeIntersectRange) {
   Ref<ZVBezierEdge> a = line({0, 0}, {1, 0}), b = line({0, 0}, {1, 0});
   auto range = [&](double min1, double max1) {
     return ZVBezierIntersectRange::initWithEdge1ParameterRange1Edge2ParameterRange2Reversed(a.get(), {min1, max1},
                                                                                            b.get(), {min1, max1}, false);
   };
   Ref<ZVBezierIntersectRange> first = range(0.2, 0.5), second = range(0.4, 0.9), none;
-  EXPECT_EQ(ZVBezierEdgeOverlap::mergeIntersectRange(none, none), nullptr);
-  EXPECT_EQ(ZVBezierEdgeOverlap::mergeIntersectRange(none, second), second);
-  EXPECT_EQ(ZVBezierEdgeOverlap::mergeIntersectRange(first, none), first);
-  Ref<ZVBezierIntersectRange> merged = ZVBezierEdgeOverlap::mergeIntersectRange(first, second);
+  EXPECT_EQ(ZVBezierEdgeDataOverlap::mergeIntersectRange(none, none), nullptr);
+  EXPECT_EQ(ZVBezierEdgeDataOverlap::mergeIntersectRange(none, second), second);
+  EXPECT_EQ(ZVBezierEdgeDataOverlap::mergeIntersectRange(first, none), first);
+  Ref<ZVBezierIntersectRange> merged = ZVBezierEdgeDataOverlap::mergeIntersectRange(first, second);
   EXPECT_EQ(merged, first);
   EXPECT_EQ(merged->parameterRange1(), (ZVParameterRange{0.2, 0.9}));
 }
 
-TEST(ZVBezierEdgeOverlap, ClipLineToTheOthersProjection) {
+TEST(ZVBezierEdgeDataOverlap, ClipLineToTheOthersProjection) {
   Ref<ZVBezierEdgeData> full = line({0, 0}, {4, 0})->data();
   ZVParameterRange range{0, 1};
   bool hit = false;
   Ref<ZVBezierEdgeData> piece =
-      ZVBezierEdgeOverlap::clipLineOriginalEdgeData(full.get(), full, range, line({-1, 0}, {2, 0})->data(), &hit);
+      ZVBezierEdgeDataOverlap::clipLineOriginalEdgeData(full.get(), full, range, line({-1, 0}, {2, 0})->data(), &hit);
   EXPECT_TRUE(hit);
   EXPECT_EQ(range, (ZVParameterRange{0, 0.5}));
   EXPECT_EQ(piece->endPoint2(), (Point{2, 0}));
   // Wholly behind the start: nothing, and the range is left alone.
   range = {0, 1};
-  piece = ZVBezierEdgeOverlap::clipLineOriginalEdgeData(full.get(), full, range, line({-3, 0}, {-1, 0})->data(), &hit);
+  piece = ZVBezierEdgeDataOverlap::clipLineOriginalEdgeData(full.get(), full, range, line({-3, 0}, {-1, 0})->data(), &hit);
   EXPECT_FALSE(hit);
   EXPECT_EQ(range, (ZVParameterRange{0, 1}));
   EXPECT_EQ(piece, full);
