@@ -204,6 +204,12 @@ class ZVBezierPath : public Object {
   bool strokesSimilarlyIgnoringEndcapsToPath(const ZVBezierPath* other) const;
   static QString _roundedStringForPoint(Point point);
 
+  // Edge-labelling boolean operation with another path (both best made clockwise
+  // first): 0 this path minus the other, 1 their intersection (with at most one
+  // meeting, a copy of the smaller path), 2 their union; even-odd results, and an
+  // empty path for any other operation. Neither input is changed or answered itself.
+  Ref<ZVBezierPath> bezierPathWithBooleanOperationWithBezierPath(int32_t operation, const ZVBezierPath* other) const;
+
  private:
   void appendElement(uint64_t type, Point p0, Point p1 = {}, Point p2 = {});
   void clearCaches() {
