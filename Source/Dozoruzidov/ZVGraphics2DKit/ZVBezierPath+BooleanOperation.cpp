@@ -257,6 +257,40 @@ std::vector<ZVBezierPathEdgeList> tracePolygons(ZVBezierPathEdgeList& edges, int
   return kept;
 }
 
+// Whether most of the outline of `inner` (the middle of each segment) lies inside `outer`.
+bool outlineLiesInside(const ZVBezierPath* inner, const ZVBezierPath* outer) {
+  int inside = 0, outside = 0;
+  for (int64_t k = 0; k < inner->elementCount(); ++k) {
+    if (!isSegmentKind(inner->elementAtIndex(k))) continue;
+    const Point p = getPointForPosition(inner, {int32_t(k), 0.5});
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    ++(outer->containsPoint(p) ? inside : outside);
+  }
+  return inside > outside;
+}
+
+// Outlines that meet at most once: each lies inside the other or apart from it,
+// which decides the answer without tracing.
+Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
+  const bool aInB = !a->isEmpty() && !b->isEmpty() && outlineLiesInside(a.get(), b.get());
+  const bool bInA = !aInB && !a->isEmpty() && !b->isEmpty() && outlineLiesInside(b.get(), a.get());
+  if (operation == 1) {
+    if (aInB) return a;
+    if (bInA) return b;
+    return ZVBezierPath::bezierPath();
+  }
+  Ref<ZVBezierPath> result = ZVBezierPath::bezierPath();
+  if (operation == 0) {
+    if (!aInB) result->appendBezierPath(a.get());
+    if (bInA) result->appendBezierPath(b.get());
+  } else {
+    if (!bInA) result->appendBezierPath(b.get());
+    if (!aInB) result->appendBezierPath(a.get());
+  }
+  result->setWindingRule(1);
+  return result;
+}
+
 }  // namespace
 
 Ref<ZVBezierPath> ZVBezierPath::bezierPathWithBooleanOperationWithBezierPath(int32_t operation,
@@ -271,10 +305,7 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithBooleanOperationWithBezierPath(int
   }
 
   const std::vector<OABezierPathIntersection> records = distinctIntersections(pathA.get(), pathB.get());
-  if (operation == 1 && records.size() <= 1) {
-    if (pathA->isEmpty() || pathB->isEmpty()) return bezierPath();
-    return std::fabs(pathB->area()) < std::fabs(pathA->area()) ? pathB : pathA;
-  }
+  if (records.size() <= 1) return resultWithoutCrossings(operation, pathA, pathB);
 
   const Ring ringA = buildRing(pathA, records, true);
   const Ring ringB = buildRing(pathB, records, false);

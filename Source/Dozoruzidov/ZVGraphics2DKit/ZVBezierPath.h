@@ -205,9 +205,10 @@ class ZVBezierPath : public Object {
   static QString _roundedStringForPoint(Point point);
 
   // Edge-labelling boolean operation with another path (both best made clockwise
-  // first): 0 this path minus the other, 1 their intersection (with at most one
-  // meeting, a copy of the smaller path), 2 their union; even-odd results, and an
-  // empty path for any other operation. Neither input is changed or answered itself.
+  // first; only first subpaths are cut at their meetings): 0 this path minus the
+  // other, 1 their intersection, 2 their union; ops 0 and 2 answer even-odd paths,
+  // any other operation an empty one. Outlines that meet at most once are decided by
+  // which lies inside the other. Neither input is changed or answered itself.
   Ref<ZVBezierPath> bezierPathWithBooleanOperationWithBezierPath(int32_t operation, const ZVBezierPath* other) const;
 
  private:

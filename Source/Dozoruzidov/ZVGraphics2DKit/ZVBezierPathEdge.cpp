@@ -49,6 +49,13 @@ ZVBezierPathEdge* findEqual(const ZVBezierPathEdgeList& list, const ZVBezierPath
   return nullptr;
 }
 
+bool samePoint(Point a, Point b) { return std::fabs(a.x - b.x) <= 1e-6 && std::fabs(a.y - b.y) <= 1e-6; }
+
+bool sameShape(const ZVBezierPathEdge* a, const ZVBezierPathEdge* b) {
+  if (a->isBezier() != b->isBezier() || !samePoint(a->from(), b->from()) || !samePoint(a->to(), b->to())) return false;
+  return !a->isBezier() || (samePoint(a->c1(), b->c1()) && samePoint(a->c2(), b->c2()));
+}
+
 // The segment of the other path that a vertex's intersection lies on, wrapped into the path.
 float wrappedOtherSegment(const ZVBezierPathVertex* vertex, float count) {
   return std::fmod(float(vertex->otherSegment()) + count + std::floor(vertex->otherParameter()), count);
@@ -99,10 +106,15 @@ void ZVBezierPathEdge::addEdgeToEdgesList(ZVBezierPathEdge* edge, ZVBezierPathEd
       }
     }
   }
+  // A stretch the other path already filed with the same shape runs along it too,
+  // though its ends need not both be intersections (pieces of a curve that both
+  // paths share).
+  ZVBezierPathEdge* filed = findEqual(list, edge);
+  if (!shared && filed && filed->m_original != edge->m_original && sameShape(filed, edge)) shared = true;
   if (shared) edge->m_type = ZVBezierPathEdgeShared;
 
   Ref<ZVBezierPathEdge> twin = edge->reversedEdge();
-  ZVBezierPathEdge* filed = shared ? findEqual(list, edge) : nullptr;
+  if (!shared) filed = nullptr;
   if (!filed) {
     list.push_back(Ref<ZVBezierPathEdge>(edge));
     list.push_back(twin);
@@ -132,8 +144,11 @@ void ZVBezierPathEdge::_labelAngleVertexFirst(ZVBezierPathEdge* edge, ZVBezierPa
   const Point b = ZVDeltaBetweenPoints(other->location(), next->location());
   Point c = ZVDeltaBetweenPoints(edge->m_from, edge->m_to);
   if (first) c = {-c.x, -c.y};
+  // c points at w from the edge's far end, which lies inside (to the right of a
+  // clockwise outline) when c turns left of a or b. At a left turn of the outline,
+  // its inside is the union of both sides; at a right turn, their intersection.
   const float ab = cross(a, b), ac = cross(a, c), bc = cross(b, c);
-  bool inside = ab > 0 ? (ac > 0 && bc > 0) : (ac > 0 || bc > 0);
+  bool inside = ab > 0 ? (ac > 0 || bc > 0) : (ac > 0 && bc > 0);
   edge->m_type = inside ? ZVBezierPathEdgeInside : ZVBezierPathEdgeOutside;
 }
 

@@ -39,6 +39,13 @@ const Case kCases[] = {
     {"cross of rects", Shape::rect(0, 40, 100, 20), Shape::rect(40, 0, 20, 100), 1600, 400, 3600},
     {"touching corners", Shape::rect(0, 0, 100, 100), Shape::rect(100, 100, 50, 50), 10000, 0, 12500},
     {"shared edge", Shape::rect(0, 0, 100, 100), Shape::rect(100, 0, 100, 100), 10000, 0, 20000},
+    {"part of an edge shared", Shape::rect(0, 0, 100, 100), Shape::rect(100, 25, 50, 50), 10000, 0, 12500},
+    {"circle touching a side from inside", Shape::rect(0, 0, 100, 100), Shape::disc(50, 50, 50), 10000 - kDisc,
+     kDisc, 10000},
+    {"circle touching one side from inside", Shape::rect(0, 0, 200, 200), Shape::disc(100, 50, 50),
+     40000 - kDisc, kDisc, 40000},
+    {"circle touching one side from outside", Shape::rect(0, 0, 200, 200), Shape::disc(100, 250, 50), 40000, 0,
+     40000 + kDisc},
     {"disjoint", Shape::rect(0, 0, 100, 100), Shape::disc(300, 50, 50), 10000, 0, 10000 + kDisc},
     {"circle inside rect (hole)", Shape::rect(0, 0, 200, 200), Shape::disc(100, 100, 50), 40000 - kDisc, kDisc,
      40000},
@@ -131,8 +138,8 @@ TEST(ZVBezierPathBooleanOperation, EmptyAndMissingInputs) {
 }
 
 TEST(ZVBezierPathBooleanOperation, InputsAreNeverChangedNorAnswered) {
-  const Case& nested = kCases[8];
-  for (const Case* c : {&kCases[0], &kCases[7], &nested}) {
+  for (const Case& c0 : kCases) {
+    const Case* c = &c0;
     Ref<ZVBezierPath> a = c->a.path(), b = c->b.path();
     Ref<ZVBezierPath> a0 = a->copyPath(), b0 = b->copyPath();
     for (int32_t op : {kSubtract, kIntersect, kUnion}) {

@@ -200,3 +200,29 @@ TEST(ZVBezierPathEdge, PolygonAreaAndPath) {
   expectElements(*ZVBezierPathEdge::bezierPathFromPolygon(ccw),
                  {M(0, 0), L(10, 0), C({12, 3}, {12, 7}, {10, 10}), L(0, 10), Z()});
 }
+
+TEST(ZVBezierPathEdge, LabelsAgainstTheTurnOfAClockwiseOutline) {
+  // The other outline runs up to w and turns right (a corner of a clockwise outline,
+  // inside towards x > 0, y < 10) or left (inside x > 0 or y > 10).
+  struct Case {
+    Point next;
+    Point far;
+    int32_t label;
+  };
+  const Case cases[] = {
+      {{10, 10}, {5, 5}, ZVBezierPathEdgeInside},    {{10, 10}, {5, 20}, ZVBezierPathEdgeOutside},
+      {{10, 10}, {-5, 5}, ZVBezierPathEdgeOutside},  {{10, 10}, {-5, 20}, ZVBezierPathEdgeOutside},
+      {{-10, 10}, {-5, 20}, ZVBezierPathEdgeInside}, {{-10, 10}, {5, 5}, ZVBezierPathEdgeInside},
+      {{-10, 10}, {-5, 5}, ZVBezierPathEdgeOutside},
+  };
+  for (const Case& c : cases) {
+    Ref<ZVBezierPathVertex> prev = vertexAt({0, 0}), w = vertexAt({0, 10}), next = vertexAt(c.next);
+    w->setPrev(prev.get());
+    w->setNext(next.get());
+    for (bool first : {true, false}) {
+      Ref<ZVBezierPathEdge> e = first ? lineEdge({0, 10}, c.far) : lineEdge(c.far, {0, 10});
+      ZVBezierPathEdge::_labelAngleVertexFirst(e.get(), w.get(), first);
+      EXPECT_EQ(e->type(), c.label) << c.next.x << " " << c.far.x << "," << c.far.y << " " << first;
+    }
+  }
+}
