@@ -285,6 +285,13 @@ class ZVBezierPath : public Object {
   bool strokesSimilarlyIgnoringEndcapsToPath(const ZVBezierPath* other) const;
   static QString _roundedStringForPoint(Point point);
 
+  // Edge-labelling boolean operation with another path (both best made clockwise
+  // first; only first subpaths are cut at their meetings): 0 this path minus the
+  // other, 1 their intersection, 2 their union; ops 0 and 2 answer even-odd paths,
+  // any other operation an empty one. Outlines that meet at most once are decided by
+  // which lies inside the other. Neither input is changed or answered itself.
+  Ref<ZVBezierPath> bezierPathWithBooleanOperationWithBezierPath(int32_t operation, const ZVBezierPath* other) const;
+
  private:
   void appendElement(uint64_t type, Point p0, Point p1 = {}, Point p2 = {});
   void clearCaches() {
