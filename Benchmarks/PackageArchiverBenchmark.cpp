@@ -131,10 +131,11 @@ void BM_BareLibarchiveUnzip(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * Files * FileSize);
 }
 
-BENCHMARK(BM_PackPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareLibarchiveZip)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareLibarchiveUnzip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareLibarchiveZip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Unpacking extracts on a worker thread: measured in real time.
+BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareLibarchiveUnzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace vg

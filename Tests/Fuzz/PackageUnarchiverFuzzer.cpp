@@ -10,13 +10,23 @@
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Platform/Foundation/FileManager.h"
 
+namespace {
+
+// The scratch folder of this run, removed when the fuzzer ends.
+struct Scratch {
+  QString root = QDir::tempPath() + QStringLiteral("/vg-fuzz-package-%1").arg(QCoreApplication::applicationPid());
+  Scratch() {
+    vg::FileManager::removeItem(root);
+    QDir().mkpath(root + QStringLiteral("/work"));
+  }
+  ~Scratch() { vg::FileManager::removeItem(root); }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const QString root = [] {
-    QString r = QDir::tempPath() + QStringLiteral("/vg-fuzz-package-%1").arg(QCoreApplication::applicationPid());
-    vg::FileManager::removeItem(r);
-    QDir().mkpath(r + QStringLiteral("/work"));
-    return r;
-  }();
+  static const Scratch scratch;
+  const QString& root = scratch.root;
   const QString work = root + QStringLiteral("/work");
   const QString archive = root + QStringLiteral("/input.zip");
   const QString out = work + QStringLiteral("/out");

@@ -207,27 +207,27 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
     ZVLogError("Archive failure '%@'", message);
     return false;
   }
+  // Every entry in one stretch on the worker, up to the end or the first failure.
   bool ok = true;
-  for (;;) {
-    int header = ARCHIVE_OK, extracted = ARCHIVE_OK;
-    QByteArray name;
-    worker.run([&] {
+  QByteArray name;
+  worker.run([&] {
+    for (;;) {
       struct archive_entry* entry = nullptr;
-      header = archive_read_next_header(a, &entry);
-      if (header < ARCHIVE_WARN || header == ARCHIVE_EOF) return;
-      name = archive_entry_pathname(entry);
+      const int header = archive_read_next_header(a, &entry);
+      if (header == ARCHIVE_EOF) return;
+      name = header < ARCHIVE_WARN ? QByteArray() : QByteArray(archive_entry_pathname(entry));
+      if (header < ARCHIVE_WARN) break;
       ZVLogDebug("Archive entry %s", name.constData());
-      extracted = zvtar::extractEntry(a, disk, entry);
-    });
-    if (header == ARCHIVE_EOF) break;
-    if (header >= ARCHIVE_WARN && extracted >= ARCHIVE_WARN) continue;
+      if (zvtar::extractEntry(a, disk, entry) < ARCHIVE_WARN) break;
+    }
+    ok = false;
+  });
+  if (!ok) {
     // A damaged header, or an entry that could not (or may not) be extracted.
     ZVLogError("Error while extracting %s", name.isEmpty() ? "(unknown entry)" : name.constData());
     ZVLogError("Archive failure '%s'", archive_error_string(a));
-    if (delegate && delegate->unarchiveShouldContinueWithUnexpectedlyShortFileFromPath(nullptr, path)) break;
-    setError(error, libraryError(a, path));
-    ok = false;
-    break;
+    if (delegate && delegate->unarchiveShouldContinueWithUnexpectedlyShortFileFromPath(nullptr, path)) ok = true;
+    else setError(error, libraryError(a, path));
   }
   worker.run([&] {
     archive_write_free(disk);

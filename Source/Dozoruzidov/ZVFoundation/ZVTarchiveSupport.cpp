@@ -20,7 +20,9 @@ namespace vg::zvtar {
 
 namespace {
 
-constexpr size_t ReadBufferSize = 10240000;
+// Bytes handed to the library per read. The zip reader seeks to each entry, and every
+// read after a seek fills the buffer again: larger reads cost more than they save.
+constexpr size_t ReadBufferSize = size_t(1) << 20;
 
 // Names of the folder's items in byte order; none when it cannot be listed.
 std::optional<std::vector<std::string>> folderNames(const QByteArray& folder) {

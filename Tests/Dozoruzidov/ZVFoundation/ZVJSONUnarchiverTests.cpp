@@ -111,7 +111,8 @@ TEST_F(ZVJSONUnarchiverTest, NumbersReadWithTheReadersTypeCodes) {
   for (const Case& c : cases) {
     const QByteArray text = QByteArray(R"({"@JSONTestProbe": {"flag": )") + c.stored + ", \"count\": " + c.stored +
                             ", \"integer\": " + c.stored + ", \"real\": " + c.stored + "}}";
-    auto* p = read(text).as<JSONTestProbe>();
+    const Value root = read(text);
+    auto* p = root.as<JSONTestProbe>();
     ASSERT_TRUE(p) << c.stored;
     EXPECT_EQ(p->flag, c.flag) << c.stored;
     EXPECT_EQ(p->count, c.count) << c.stored;
@@ -264,7 +265,8 @@ TEST_F(ZVJSONUnarchiverTest, MalformedInputFailsCleanly) {
       {R"({"@JSONTestProbe": {"value": {"@Coder": {}}}})", true},
   };
   for (const Case& c : cases) {
-    auto* p = read(c.json).as<JSONTestProbe>();
+    const Value root = read(c.json);
+    auto* p = root.as<JSONTestProbe>();
     ASSERT_TRUE(p) << c.json;
     EXPECT_EQ(p->hasValue, c.hasValue) << c.json;
     EXPECT_TRUE(p->value.isNil() || p->value.isDictionary()) << c.json << " " << p->value.description().toStdString();
@@ -276,7 +278,8 @@ TEST_F(ZVJSONUnarchiverTest, MalformedInputFailsCleanly) {
     EXPECT_FALSE(p->flag) << c.json;
   }
   // containsValueForKey sees a member that holds null; a missing key reads as nothing.
-  auto* p = read(R"({"@JSONTestProbe": {"value": null, "point": [3]}})").as<JSONTestProbe>();
+  const Value root = read(R"({"@JSONTestProbe": {"value": null, "point": [3]}})");
+  auto* p = root.as<JSONTestProbe>();
   ASSERT_TRUE(p);
   EXPECT_TRUE(p->hasValue);
   EXPECT_TRUE(p->value.isNull());
