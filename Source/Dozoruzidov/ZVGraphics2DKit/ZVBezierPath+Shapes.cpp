@@ -371,6 +371,25 @@ void ZVBezierPath::appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect
   }
 }
 
+// ---- Fitted shapes -----------------------------------------------------------------
+
+void ZVBezierPath::appendBezierPathWithSpaceOvalInRect(const Rect& rect) {
+  Ref<ZVBezierPath> scratch = bezierPath();
+  scratch->moveToPoint({-38, -25});
+  for (double q : {0.0, 90.0, 180.0, 270.0}) {
+    double c = std::cos(radians(q)), s = std::sin(radians(q));
+    auto turned = [&](double x, double y) { return Point{x * c - y * s, x * s + y * c}; };
+    scratch->curveToPointControlPoint1ControlPoint2(turned(-38, -38), turned(-35, -27), turned(-35, -35));
+    scratch->lineToPoint(turned(-38, -38));
+    scratch->lineToPoint(turned(-25, -25));
+    scratch->curveToPointControlPoint1ControlPoint2(turned(-25, -38), turned(-27, -27), turned(-27, -35));
+    scratch->curveToPointControlPoint1ControlPoint2(turned(25, -38), turned(-13, -50), turned(13, -50));
+  }
+  scratch->closePath();
+  appendBezierPath(scratch.get());
+  fitPathToRect(rect);
+}
+
 void ZVBezierPath::appendBezierPathWithHeartInRectInset(const Rect&, float) {
   ZVLogError("appendBezierPathWithHeartInRect:inset: unimplemented");
 }
@@ -403,6 +422,7 @@ VG_SHAPE_FACTORY(TrapezoidInRectInset, (const Rect& rect, float inset), (rect, i
 VG_SHAPE_FACTORY(ExclaimInRectOffsetCount, (const Rect& rect, float offset, int count), (rect, offset, count))
 VG_SHAPE_FACTORY(Exclaim2InRectOffsetCount, (const Rect& rect, float offset, int count), (rect, offset, count))
 VG_SHAPE_FACTORY(RoughOvalInRectRoughness, (const Rect& rect, int roughness), (rect, roughness))
+VG_SHAPE_FACTORY(SpaceOvalInRect, (const Rect& rect), (rect))
 VG_SHAPE_FACTORY(HeartInRectInset, (const Rect& rect, float inset), (rect, inset))
 VG_SHAPE_FACTORY(ScrollRectRadiusForClipping, (const Rect& rect, float radius, bool forClipping),
                  (rect, radius, forClipping))

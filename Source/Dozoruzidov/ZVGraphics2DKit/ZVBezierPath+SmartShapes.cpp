@@ -47,6 +47,7 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(co
     case 21: return bezierPathWithExclaimInRectOffsetCount(rect, offset, count);
     case 22: return bezierPathWithExclaim2InRectOffsetCount(rect, offset, count);
     case 23: return bezierPathWithRoughOvalInRectRoughness(rect, count);
+    case 24: return bezierPathWithSpaceOvalInRect(rect);
     case 25: return bezierPathWithHeartInRectInset(rect, y);
     default:
       ZVLogError("unknown smart shape type: %d", type);

@@ -77,6 +77,7 @@ class ZVBezierPath : public Object {
   static Ref<ZVBezierPath> bezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
   static Ref<ZVBezierPath> bezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
   static Ref<ZVBezierPath> bezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  static Ref<ZVBezierPath> bezierPathWithSpaceOvalInRect(const Rect& rect);
   static Ref<ZVBezierPath> bezierPathWithHeartInRectInset(const Rect& rect, float inset);
   static Ref<ZVBezierPath> bezierPathWithScrollRectRadiusForClipping(const Rect& rect, float radius, bool forClipping);
   static Ref<ZVBezierPath> bezierPathWithScrollRectRadius(const Rect& rect, float radius);
@@ -102,6 +103,8 @@ class ZVBezierPath : public Object {
   void appendBezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
   void appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
   void appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  // Four bulging sides with a notch in each corner; the whole receiver is fitted to the rect.
+  void appendBezierPathWithSpaceOvalInRect(const Rect& rect);
   // Not drawn: appends nothing and logs an error.
   void appendBezierPathWithHeartInRectInset(const Rect& rect, float inset);
   // Without the curl when for clipping, so it clips the drawn scroll's interior.
