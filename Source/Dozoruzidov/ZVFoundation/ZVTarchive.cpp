@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -192,7 +193,8 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
     setError(error, libraryError(code, toPath, QString::fromLocal8Bit(std::strerror(code))));
     return false;
   }
-  zvtar::ArchiveFile file(QFile::encodeName(path));
+  // Absolute: the file is opened on the worker, whose working directory is the destination.
+  zvtar::ArchiveFile file(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
   int code = 0;
   QString message;
   struct archive* a = nullptr;
@@ -405,7 +407,7 @@ void ZVTarchive::_readArchive(const QString& fromPath, const QString& toPath, in
     ZVLogError("cannot extract into '%@'", toPath);
     failed = true;
   }
-  zvtar::ArchiveFile file(QFile::encodeName(fromPath));
+  zvtar::ArchiveFile file(QFile::encodeName(QFileInfo(fromPath).absoluteFilePath()));
   struct archive* a = nullptr;
   struct archive* disk = nullptr;
   if (!failed) {

@@ -127,7 +127,10 @@ int readOpen(struct archive* a, void* data) {
     setSystemError(a, errno, file->path);
     return ARCHIVE_FATAL;
   }
-  file->buffer.resize(ReadBufferSize);
+  // No larger than the file needs: small archives are common.
+  struct stat st;
+  const size_t size = ::fstat(file->fd, &st) == 0 && st.st_size >= 0 ? size_t(st.st_size) + 1 : ReadBufferSize;
+  file->buffer.resize(std::min(size, ReadBufferSize));
   return ARCHIVE_OK;
 }
 

@@ -12,6 +12,7 @@ namespace vg {
 
 class ZVBezierContour;
 class ZVBezierEdge;
+class ZVBezierEdgeCrossing;
 class ZVBezierIntersection;
 class ZVBezierIntersectRange;
 class ZVBezierPath;
@@ -24,6 +25,9 @@ struct ZVBezierEdgeSplitResult {
 };
 
 // Receives each intersection and a stop flag; when it answers YES the flag counts.
+// Receives each crossing and a stop flag; when it answers YES the flag counts.
+using ZVBezierEdgeCrossingBlock = std::function<bool(ZVBezierEdgeCrossing* crossing, bool* stop)>;
+
 using ZVBezierIntersectionBlock = std::function<bool(ZVBezierIntersection* intersection, bool* stop)>;
 
 class ZVBezierEdge : public Object {
@@ -116,11 +120,49 @@ class ZVBezierEdge : public Object {
   QString description() const override;
   QString debugDescription() const;
 
+  // Crossings of the contour graph, kept sorted by parameter (ZVBezierEdge+Crossing.cpp).
+  const std::vector<Ref<ZVBezierEdgeCrossing>>& crossings() const { return m_crossings; }
+  std::vector<Ref<ZVBezierEdgeCrossing>>& mutableCrossings() { return m_crossings; }
+  void addCrossing(ZVBezierEdgeCrossing* crossing);
+  void removeCrossing(ZVBezierEdgeCrossing* crossing);
+  void removeAllCrossings();
+  void sortCrossings();
+  // The following / preceding edge of the contour, wrapping round; the edge itself
+  // without a contour.
+  ZVBezierEdge* next() const;
+  ZVBezierEdge* previous() const;
+  // The same past point edges; none when one round of the contour finds only points.
+  ZVBezierEdge* nextNonpoint() const;
+  ZVBezierEdge* previousNonpoint() const;
+  bool hasCrossings() const { return !m_crossings.empty(); }
+  bool hasNonselfCrossings() const;
+  void crossingsWithBlock(const ZVBezierEdgeCrossingBlock& block) const;
+  // Over a snapshot, so that the block may add or remove crossings.
+  void crossingsCopyWithBlock(const ZVBezierEdgeCrossingBlock& block) const;
+  ZVBezierEdgeCrossing* nextCrossing(const ZVBezierEdgeCrossing* crossing) const;
+  ZVBezierEdgeCrossing* previousCrossing(const ZVBezierEdgeCrossing* crossing) const;
+  // The counterparts' edges of the non-self / self crossings.
+  void intersectingEdgesWithBlock(const std::function<void(ZVBezierEdge*)>& block) const;
+  void selfIntersectingEdgesWithBlock(const std::function<void(ZVBezierEdge*)>& block) const;
+  ZVBezierEdgeCrossing* firstCrossing() const;
+  ZVBezierEdgeCrossing* lastCrossing() const;
+  ZVBezierEdgeCrossing* firstNonselfCrossing() const;
+  ZVBezierEdgeCrossing* lastNonselfCrossing() const;
+  // Whether this edge (edge 1 of the intersection) really crosses the other there,
+  // rather than touching it.
+  bool crossesEdgeAtIntersection(ZVBezierEdge* edge2, ZVBezierIntersection* intersection);
+  // Whether the outlines cross along a shared stretch.
+  bool crossesEdgeAtIntersectRange(ZVBezierEdge* edge2, ZVBezierIntersectRange* range);
+
  private:
   bool m_startShared = false;
   WeakRef<Object> m_contour;
   uint64_t m_index = 0;
   Ref<ZVBezierEdgeData> m_data;
+  std::vector<Ref<ZVBezierEdgeCrossing>> m_crossings;
 };
 
 }  // namespace vg
+
+// Completes the crossing type for the edge's crossing list.
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeCrossing.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeOverlap.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeDataOverlap.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
 
@@ -65,7 +65,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
   Piece us = clone(usPiece), them = clone(themPiece);
   Piece nonpointUs = clone(us.get()), nonpointThem = clone(them.get());
 
-  if (ZVBezierEdgeOverlap::straightLineOverlap(intersectRange, usRange, themRange, originalUs, originalThem, us, them))
+  if (ZVBezierEdgeDataOverlap::straightLineOverlap(intersectRange, usRange, themRange, originalUs, originalThem, us, them))
     return;
   if (us->isStraightLine() && them->isStraightLine()) {
     intersectionsWithStraightLines(usPiece, themPiece, usRange, themRange, originalUs, originalThem, stop,
@@ -84,7 +84,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
     bool hit = false;
     us = bezierClipWithBezierEdge(nonpointUs, nonpointThem.get(), usData.get(), usRange, &hit);
     if (!hit) {
-      ZVBezierEdgeOverlap::checkNoIntersectionsForOverlapRange(intersectRange, usRange, themRange, originalUs,
+      ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(intersectRange, usRange, themRange, originalUs,
                                                                originalThem, us, them);
       return;
     }
@@ -97,7 +97,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
 
     them = bezierClipWithBezierEdge(nonpointThem, nonpointUs.get(), themData.get(), themRange, &hit);
     if (!hit) {
-      ZVBezierEdgeOverlap::checkNoIntersectionsForOverlapRange(intersectRange, usRange, themRange, originalUs,
+      ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(intersectRange, usRange, themRange, originalUs,
                                                                originalThem, us, them);
       return;
     }
@@ -108,7 +108,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
     double themShrink = (oldThemWidth - newThemWidth) / oldThemWidth;
     if (!(usShrink < StallFraction && themShrink < StallFraction)) continue;
 
-    if (ZVBezierEdgeOverlap::checkEdgesForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem,
+    if (ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem,
                                                        us.get(), them.get()))
       return;
 
@@ -132,7 +132,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
         else
           pfIntersectionsWithBezierEdge(us.get(), halfPiece.get(), otherCopy, halfRange, originalUs, originalThem,
                                         found, depth + 1, stop, outputBlock);
-        intersectRange = ZVBezierEdgeOverlap::mergeIntersectRange(intersectRange, found);
+        intersectRange = ZVBezierEdgeDataOverlap::mergeIntersectRange(intersectRange, found);
         if (stop) return;
       }
       return;
@@ -142,7 +142,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
 
   bool ranAllIterations = iteration == MaximumIterations;
   if (!(converged(usRange) && converged(themRange))) {
-    if (ZVBezierEdgeOverlap::checkEdgesForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem,
+    if (ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem,
                                                        usData.get(), themData.get()))
       return;
     refineIntersectionsOverIterations(3, usRange, themRange, usData.get(), themData.get(), us, them, nonpointUs,
@@ -170,7 +170,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
   }
 
   if (ranAllIterations && !(converged(usRange) && converged(themRange))) {
-    ZVBezierEdgeOverlap::checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(),
+    ZVBezierEdgeDataOverlap::checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(),
                                               them.get());
     return;
   }

@@ -3,6 +3,7 @@
 // box, tight bounds). Made once and never changed, so pieces and edges may share it.
 // A parameter runs from 0 at endPoint1 to 1 at endPoint2.
 #pragma once
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeLocation.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVEdgeMath.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/GraphicsTypes.h"
@@ -10,7 +11,6 @@
 namespace vg {
 
 class ZVBezierEdgeData;
-class ZVBezierEdgeLocation;
 
 // A point of an edge with the pieces before and after it.
 struct ZVBezierEdgeDataSplitResult {

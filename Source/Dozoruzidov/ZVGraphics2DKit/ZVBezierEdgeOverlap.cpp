@@ -1,141 +1,256 @@
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeOverlap.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeLocation.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierContour.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeCrossing.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
 
 namespace vg {
 
+VG_DEFINE_CLASS(ZVBezierEdgeOverlap)
+VG_DEFINE_CLASS(ZVBezierEdgeOverlapRun)
+VG_DEFINE_CLASS(ZVBezierContourOverlap)
+
 namespace {
 
-constexpr double CollinearityTolerance = 1e-7;
-constexpr double EndPointTolerance = 1e-4;
-constexpr double ControlPointTolerance = 0.1;
-constexpr double ProjectedPieceTolerance = 1e-4;
+// Chaining tolerance on edge 1's parameters.
+constexpr double kOverlapThreshold = 0.01;
 
-bool within(Point a, Point b, double tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+bool closeParameters(double a, double b) { return std::fabs(a - b) <= kOverlapThreshold; }
+
+bool closeVectors(Point a, Point b) {
+  return std::fabs(a.x - b.x) <= ZVTangentClosenessThreshold && std::fabs(a.y - b.y) <= ZVTangentClosenessThreshold;
 }
 
 }  // namespace
 
-bool ZVBezierEdgeOverlap::straightLineOverlap(RangeRef& intersectRange, ZVParameterRange& usRange,
-                                              ZVParameterRange& themRange, ZVBezierEdge* originalUs,
-                                              ZVBezierEdge* originalThem, Piece& us, Piece& them) {
-  if (!us->isStraightLine() || !them->isStraightLine()) return false;
-  if (!checkLinesForOverlap(usRange, themRange, originalUs->data(), originalThem->data(), us, them)) return false;
-  return checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(), them.get());
+// Edge overlap.
+
+ZVBezierEdgeOverlap::ZVBezierEdgeOverlap(ZVBezierIntersectRange* range, ZVBezierEdge* edge1, ZVBezierEdge* edge2)
+    : m_edge1(edge1), m_edge2(edge2), m_range(range) {}
+
+ZVBezierEdgeOverlap::~ZVBezierEdgeOverlap() = default;
+
+Ref<ZVBezierEdgeOverlap> ZVBezierEdgeOverlap::initWithRangeEdge1Edge2(ZVBezierIntersectRange* range,
+                                                                     ZVBezierEdge* edge1, ZVBezierEdge* edge2) {
+  return make<ZVBezierEdgeOverlap>(range, edge1, edge2);
 }
 
-bool ZVBezierEdgeOverlap::checkLinesForOverlap(ZVParameterRange& usRange, ZVParameterRange& themRange,
-                                               const ZVBezierEdgeData* originalUs,
-                                               const ZVBezierEdgeData* originalThem, Piece& us, Piece& them) {
-  if (!ZVLineBoundsMightOverlap(us->bounds(), them->bounds())) return false;
-  Point a = us->endPoint1(), b = us->endPoint2();
-  for (Point c : {them->endPoint1(), them->endPoint2()}) {
-    double cross = (c.y - a.y) * (b.x - a.x) - (c.x - a.x) * (b.y - a.y);
-    if (!(std::fabs(cross) <= CollinearityTolerance)) return false;
+bool ZVBezierEdgeOverlap::fitsBefore(const ZVBezierEdgeOverlap* other) const {
+  if (!other || !m_range || !other->m_range || !m_edge1) return false;
+  ZVParameterRange mine = m_range->parameterRange1();
+  ZVParameterRange theirs = other->m_range->parameterRange1();
+  if (closeParameters(mine.maximum, 1.0))
+    return other->m_edge1.get() == m_edge1->next() && closeParameters(theirs.minimum, 0.0);
+  return other->m_edge1 == m_edge1 && closeParameters(theirs.minimum, mine.maximum);
+}
+
+bool ZVBezierEdgeOverlap::fitsAfter(const ZVBezierEdgeOverlap* other) const {
+  if (!other || !m_range || !other->m_range || !m_edge1) return false;
+  ZVParameterRange mine = m_range->parameterRange1();
+  ZVParameterRange theirs = other->m_range->parameterRange1();
+  if (closeParameters(mine.minimum, 0.0))
+    return other->m_edge1.get() == m_edge1->previous() && closeParameters(theirs.maximum, 1.0);
+  return other->m_edge1 == m_edge1 && closeParameters(theirs.maximum, mine.minimum);
+}
+
+void ZVBezierEdgeOverlap::addMiddleCrossing() {
+  if (!m_range || !m_edge1 || !m_edge2) return;
+  Ref<ZVBezierIntersection> intersection = m_range->middleIntersection();
+  Ref<ZVBezierEdgeCrossing> ours = ZVBezierEdgeCrossing::initWithIntersection(intersection.get());
+  Ref<ZVBezierEdgeCrossing> theirs = ZVBezierEdgeCrossing::initWithIntersection(intersection.get());
+  ours->setFromCrossingOverlap(true);
+  theirs->setFromCrossingOverlap(true);
+  ours->setCounterpart(theirs.get());
+  theirs->setCounterpart(ours.get());
+  m_edge1->addCrossing(ours.get());
+  m_edge2->addCrossing(theirs.get());
+}
+
+bool ZVBezierEdgeOverlap::doesContainParameterOnEdgeStartExtendsEndExtends(double parameter, const ZVBezierEdge* edge,
+                                                                          bool startExtends, bool endExtends) const {
+  if (startExtends && endExtends) return true;
+  if (!m_range) return false;
+  ZVParameterRange range = edge == m_edge1.get() ? m_range->parameterRange1() : m_range->parameterRange2();
+  bool inLeft = startExtends ? parameter >= 0 : parameter > range.minimum;
+  bool inRight = endExtends ? parameter <= 1 : parameter < range.maximum;
+  return inLeft && inRight;
+}
+
+// Run.
+
+ZVBezierEdgeOverlapRun::~ZVBezierEdgeOverlapRun() = default;
+
+bool ZVBezierEdgeOverlapRun::insertOverlap(ZVBezierEdgeOverlap* overlap) {
+  if (!overlap) return false;
+  if (m_overlaps.empty()) {
+    m_overlaps.push_back(Ref<ZVBezierEdgeOverlap>(overlap));
+    return true;
   }
-  bool hit = false;
-  us = clipLineOriginalEdgeData(originalUs, us, usRange, them.get(), &hit);
-  if (!hit) return false;
-  them = clipLineOriginalEdgeData(originalThem, them, themRange, us.get(), &hit);
-  return hit;
-}
-
-ZVBezierEdgeOverlap::Piece ZVBezierEdgeOverlap::clipLineOriginalEdgeData(const ZVBezierEdgeData* data,
-                                                                         const Piece& piece, ZVParameterRange& range,
-                                                                         const ZVBezierEdgeData* other,
-                                                                         bool* intersects) {
-  if (intersects) *intersects = false;
-  Point a = piece->endPoint1(), b = piece->endPoint2();
-  double pC = ZVParameterOfPointOnLine(a, b, other->endPoint1());
-  double pD = ZVParameterOfPointOnLine(a, b, other->endPoint2());
-  // A point piece has no parameters along it.
-  if (std::isnan(pC) || std::isnan(pD)) return piece;
-  double lo = std::max(0.0, std::min(pC, pD));
-  double hi = std::min(1.0, std::max(pC, pD));
-  if (lo > hi) return piece;
-  double width = ZVParameterRangeWidth(range);
-  range = {range.minimum + width * lo, range.minimum + width * hi};
-  if (intersects) *intersects = true;
-  return data->subcurveWithRange(range);
-}
-
-void ZVBezierEdgeOverlap::checkNoIntersectionsForOverlapRange(RangeRef& intersectRange, ZVParameterRange& usRange,
-                                                              ZVParameterRange& themRange, ZVBezierEdge* originalUs,
-                                                              ZVBezierEdge* originalThem, Piece& us, Piece& them) {
-  if (us->isStraightLine() && them->isStraightLine())
-    checkLinesForOverlap(usRange, themRange, originalUs->data(), originalThem->data(), us, them);
-  checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(), them.get());
-}
-
-bool ZVBezierEdgeOverlap::checkForOverlapRange(RangeRef& intersectRange, const ZVParameterRange& usRange,
-                                               const ZVParameterRange& themRange, ZVBezierEdge* originalUs,
-                                               ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
-                                               const ZVBezierEdgeData* them) {
-  bool reversedOverlap;
-  if (edgesAreEqual(us, them))
-    reversedOverlap = false;
-  else if (edgesAreEqual(us, reversed(them).get()))
-    reversedOverlap = true;
-  else
-    return false;
-  intersectRange = ZVBezierIntersectRange::initWithEdge1ParameterRange1Edge2ParameterRange2Reversed(
-      originalUs, usRange, originalThem, themRange, reversedOverlap);
-  return true;
-}
-
-bool ZVBezierEdgeOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange, ZVParameterRange& usRange,
-                                                    ZVParameterRange& themRange, ZVBezierEdge* originalUs,
-                                                    ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
-                                                    const ZVBezierEdgeData* them) {
-  if (checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us, them)) return true;
-  ZVParameterRange rangeA{0, 0}, rangeB{0, 0};
-  Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
-  Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
-  if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
-      a->isEqualWithOptionsThreshold(reversed(b.get()).get(), ProjectedPieceTolerance)) {
-    usRange = rangeA;
-    themRange = rangeB;
-    return checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, a.get(), b.get());
+  if (m_overlaps.back()->fitsBefore(overlap)) {
+    m_overlaps.push_back(Ref<ZVBezierEdgeOverlap>(overlap));
+    return true;
+  }
+  if (m_overlaps.front()->fitsAfter(overlap)) {
+    m_overlaps.insert(m_overlaps.begin(), Ref<ZVBezierEdgeOverlap>(overlap));
+    return true;
   }
   return false;
 }
 
-ZVBezierEdgeOverlap::Piece ZVBezierEdgeOverlap::findPossibleOverlap(const ZVBezierEdgeData* originalUs,
-                                                                    const ZVBezierEdgeData* them,
-                                                                    ZVParameterRange* possibleRange) {
-  double t1 = originalUs->closestLocationToPoint(them->endPoint1())->parameter();
-  double t2 = originalUs->closestLocationToPoint(them->endPoint2())->parameter();
-  ZVParameterRange range{std::min(t1, t2), std::max(t1, t2)};
-  if (possibleRange) *possibleRange = range;
-  return originalUs->subcurveWithRange(range);
+bool ZVBezierEdgeOverlapRun::isComplete() const {
+  if (m_overlaps.empty()) return false;
+  return m_overlaps.back()->fitsBefore(m_overlaps.front().get());
 }
 
-bool ZVBezierEdgeOverlap::edgesAreEqual(const ZVBezierEdgeData* edge, const ZVBezierEdgeData* other) {
-  if (edge->isPoint() || other->isPoint()) return false;
-  if (edge->isStraightLine() != other->isStraightLine()) return false;
-  if (!within(edge->endPoint1(), other->endPoint1(), EndPointTolerance)) return false;
-  if (!edge->isStraightLine()) {
-    if (!within(edge->controlPoint1(), other->controlPoint1(), ControlPointTolerance)) return false;
-    if (!within(edge->controlPoint2(), other->controlPoint2(), ControlPointTolerance)) return false;
-  }
-  return within(edge->endPoint2(), other->endPoint2(), EndPointTolerance);
+bool ZVBezierEdgeOverlapRun::doesContainCrossing(const ZVBezierEdgeCrossing* crossing) const {
+  if (!crossing || !crossing->edge()) return false;
+  return doesContainParameterOnEdge(crossing->parameter(), crossing->edge());
 }
 
-ZVBezierEdgeOverlap::Piece ZVBezierEdgeOverlap::reversed(const ZVBezierEdgeData* piece) { return piece->reversed(); }
-
-ZVBezierEdgeOverlap::RangeRef ZVBezierEdgeOverlap::mergeIntersectRange(const RangeRef& intersectRange,
-                                                                       const RangeRef& otherIntersectRange) {
-  if (intersectRange && otherIntersectRange) {
-    intersectRange->merge(otherIntersectRange.get());
-    return intersectRange;
+bool ZVBezierEdgeOverlapRun::doesContainParameterOnEdge(double parameter, const ZVBezierEdge* edge) const {
+  if (m_overlaps.empty()) return false;
+  size_t found = m_overlaps.size();
+  for (size_t i = 0; i < m_overlaps.size(); ++i) {
+    if (m_overlaps[i]->edge1() == edge || m_overlaps[i]->edge2() == edge) {
+      found = i;
+      break;
+    }
   }
-  if (otherIntersectRange) return otherIntersectRange;
-  return intersectRange;
+  if (found == m_overlaps.size()) return false;
+  const ZVBezierEdgeOverlap* first = m_overlaps.front().get();
+  const ZVBezierEdgeOverlap* last = m_overlaps.back().get();
+  bool startExtends = found == 0 ? last->fitsBefore(first) : true;
+  bool endExtends = found == m_overlaps.size() - 1 ? first->fitsAfter(last) : true;
+  return m_overlaps[found]->doesContainParameterOnEdgeStartExtendsEndExtends(parameter, edge, startExtends,
+                                                                            endExtends);
+}
+
+bool ZVBezierEdgeOverlapRun::isCrossing() const {
+  if (m_overlaps.empty()) return false;
+  ZVBezierEdgeOverlap* first = m_overlaps.front().get();
+  ZVBezierEdgeOverlap* last = m_overlaps.back().get();
+  ZVBezierIntersectRange* firstRange = first->range();
+  ZVBezierIntersectRange* lastRange = last->range();
+  if (!firstRange || !lastRange || !first->edge1() || !first->edge2() || !last->edge1() || !last->edge2())
+    return false;
+
+  // The curves of both outlines where they meet the run, and whether each ends at the
+  // run (its tangent is taken from its far end) or starts there.
+  ZVBezierEdge* before1 =
+      firstRange->isAtStartOfEdge1() ? first->edge1()->previousNonpoint() : firstRange->edge1LeftBezier();
+  ZVBezierEdge* after1 = lastRange->isAtStopOfEdge1() ? last->edge1()->nextNonpoint() : lastRange->edge1RightBezier();
+  ZVBezierEdge* before2;
+  ZVBezierEdge* after2;
+  bool before2EndsAtRun;
+  if (firstRange->reversed()) {
+    before2 = firstRange->isAtStopOfEdge2() ? first->edge2()->nextNonpoint() : firstRange->edge2RightBezier();
+    after2 = lastRange->isAtStartOfEdge2() ? last->edge2()->previousNonpoint() : lastRange->edge2LeftBezier();
+    before2EndsAtRun = false;
+  } else {
+    before2 = firstRange->isAtStartOfEdge2() ? first->edge2()->previousNonpoint() : firstRange->edge2LeftBezier();
+    after2 = lastRange->isAtStopOfEdge2() ? last->edge2()->nextNonpoint() : lastRange->edge2RightBezier();
+    before2EndsAtRun = true;
+  }
+  // A ring of point edges leaves nothing to compare.
+  if (!before1 || !after1 || !before2 || !after2) return false;
+
+  auto tangentAt = [](ZVBezierEdge* curve, bool endsAtRun, double offset) {
+    return endsAtRun ? curve->tangentFromRightOffset(offset) : curve->tangentFromLeftOffset(offset);
+  };
+  double minimumLength =
+      std::min(std::min(before1->length(), after1->length()), std::min(before2->length(), after2->length()));
+  if (!std::isfinite(minimumLength)) minimumLength = 0;
+  double offset = 0;
+  Point tangents[4];
+  for (;;) {
+    tangents[0] = tangentAt(before1, true, offset);
+    tangents[1] = tangentAt(after1, false, offset);
+    tangents[2] = tangentAt(before2, before2EndsAtRun, offset);
+    tangents[3] = tangentAt(after2, !before2EndsAtRun, offset);
+    Point n0 = ZVNormalizePoint(tangents[0]);
+    Point n1 = ZVNormalizePoint(tangents[1]);
+    Point n2 = ZVNormalizePoint(tangents[2]);
+    Point n3 = ZVNormalizePoint(tangents[3]);
+    bool ambiguous = closeVectors(n0, n2) || closeVectors(n0, n3) || closeVectors(n1, n2) || closeVectors(n1, n3);
+    if (!ambiguous) break;
+    offset += 1;
+    if (!(offset < minimumLength)) break;
+  }
+  if (ZVTangentsCross(tangents[0], tangents[1], tangents[2], tangents[3])) return true;
+
+  Point beforePoint = before1->pointFromRightOffset(1.0);
+  Point afterPoint = after1->pointFromLeftOffset(1.0);
+  Ref<ZVBezierContour> contour = first->edge2()->contour();
+  if (!contour) return false;
+  return contour->containsPoint(beforePoint) != contour->containsPoint(afterPoint);
+}
+
+void ZVBezierEdgeOverlapRun::addCrossings() {
+  if (m_overlaps.empty()) return;
+  m_overlaps[m_overlaps.size() / 2]->addMiddleCrossing();
+}
+
+Ref<ZVBezierContour> ZVBezierEdgeOverlapRun::contour1() const {
+  if (m_overlaps.empty() || !m_overlaps.front()->edge1()) return nullptr;
+  return m_overlaps.front()->edge1()->contour();
+}
+
+Ref<ZVBezierContour> ZVBezierEdgeOverlapRun::contour2() const {
+  if (m_overlaps.empty() || !m_overlaps.front()->edge2()) return nullptr;
+  return m_overlaps.front()->edge2()->contour();
+}
+
+// Contour overlap.
+
+ZVBezierContourOverlap::~ZVBezierContourOverlap() = default;
+
+void ZVBezierContourOverlap::addOverlapForEdge1Edge2(ZVBezierIntersectRange* range, ZVBezierEdge* edge1,
+                                                     ZVBezierEdge* edge2) {
+  Ref<ZVBezierEdgeOverlap> overlap = ZVBezierEdgeOverlap::initWithRangeEdge1Edge2(range, edge1, edge2);
+  if (!m_runs.empty()) {
+    if (m_runs.back()->insertOverlap(overlap.get())) return;
+    if (m_runs.size() > 1 && m_runs.front()->insertOverlap(overlap.get())) return;
+  }
+  Ref<ZVBezierEdgeOverlapRun> run = make<ZVBezierEdgeOverlapRun>();
+  run->insertOverlap(overlap.get());
+  m_runs.push_back(run);
+}
+
+bool ZVBezierContourOverlap::doesContainCrossing(const ZVBezierEdgeCrossing* crossing) const {
+  for (const auto& run : m_runs)
+    if (run->doesContainCrossing(crossing)) return true;
+  return false;
+}
+
+bool ZVBezierContourOverlap::doesContainParameterOnEdge(double parameter, const ZVBezierEdge* edge) const {
+  for (const auto& run : m_runs)
+    if (run->doesContainParameterOnEdge(parameter, edge)) return true;
+  return false;
+}
+
+void ZVBezierContourOverlap::runsWithBlock(const std::function<bool(ZVBezierEdgeOverlapRun*)>& block) const {
+  std::vector<Ref<ZVBezierEdgeOverlapRun>> runs = m_runs;
+  for (const auto& run : runs)
+    if (block(run.get())) break;
+}
+
+bool ZVBezierContourOverlap::isComplete() const { return m_runs.size() == 1 && m_runs.front()->isComplete(); }
+
+Ref<ZVBezierContour> ZVBezierContourOverlap::contour1() const {
+  return m_runs.empty() ? nullptr : m_runs.front()->contour1();
+}
+
+Ref<ZVBezierContour> ZVBezierContourOverlap::contour2() const {
+  return m_runs.empty() ? nullptr : m_runs.front()->contour2();
+}
+
+bool ZVBezierContourOverlap::isBetweenContourAndContour(const ZVBezierContour* a, const ZVBezierContour* b) const {
+  Ref<ZVBezierContour> c1 = contour1();
+  Ref<ZVBezierContour> c2 = contour2();
+  return (c1.get() == a && c2.get() == b) || (c1.get() == b && c2.get() == a);
 }
 
 }  // namespace vg

@@ -213,6 +213,16 @@ class ZVBezierPath : public Object {
   Ref<Object> copy() const override;
   Ref<ZVBezierPath> copyPath() const;
 
+  // Boolean operations through the contour graph (ZVBezierPath+Boolean.cpp). Neither
+  // path is changed; the answer is a new path with the default attributes, winding
+  // rule 4 and every coordinate rounded to 0.0001. A none argument counts as empty.
+  Ref<ZVBezierPath> unionWith(const ZVBezierPath* other) const;
+  Ref<ZVBezierPath> intersectWith(const ZVBezierPath* other) const;
+  Ref<ZVBezierPath> subtractWith(const ZVBezierPath* other) const;
+  // Exclusive or.
+  Ref<ZVBezierPath> differenceWith(const ZVBezierPath* other) const;
+  static Ref<ZVBezierPath> unionOfPaths(const std::vector<Ref<ZVBezierPath>>& paths);
+
   // Stroke hit tests: a point hits a segment within lineWidth / 2 + padding.
   // Segment indexes are element indexes; 0 means none.
   int32_t segmentHitByPointPadding(Point point, float padding) const;
@@ -277,6 +287,13 @@ class ZVBezierPath : public Object {
   QHash<QString, int> countedSetOfEncodedStrokeSegments() const;
   bool strokesSimilarlyIgnoringEndcapsToPath(const ZVBezierPath* other) const;
   static QString _roundedStringForPoint(Point point);
+
+  // Edge-labelling boolean operation with another path (both best made clockwise
+  // first; only first subpaths are cut at their meetings): 0 this path minus the
+  // other, 1 their intersection, 2 their union; ops 0 and 2 answer even-odd paths,
+  // any other operation an empty one. Outlines that meet at most once are decided by
+  // which lies inside the other. Neither input is changed or answered itself.
+  Ref<ZVBezierPath> bezierPathWithBooleanOperationWithBezierPath(int32_t operation, const ZVBezierPath* other) const;
 
  private:
   void appendElement(uint64_t type, Point p0, Point p1 = {}, Point p2 = {});

@@ -225,6 +225,29 @@ TEST_F(ZVTarchiveTest, ForeignZipsWithAndWithoutTheLegacyHeader) {
   EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(m_folder.file("tiny"), newFolder("tiny-out"), nullptr));
 }
 
+TEST_F(ZVTarchiveTest, CheckedInArchivesOfAnotherWriterUnpack) {
+  const QString fixtures = test::sourceDir() + "/Tests/Dozoruzidov/ZVFoundation/Fixtures/Package/";
+  for (const char* name : {"plain.zip", "legacy.zvd"}) {
+    const QString out = newFolder(QString("fixture-") + name);
+    ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(fixtures + name, out, nullptr)) << name;
+    EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "APPL????") << name;
+    EXPECT_EQ(readFile(out + "/index.xml"), "<root/>") << name;
+  }
+  // An archive named relative to the working directory.
+  ASSERT_TRUE(QFile::copy(fixtures + "plain.zip", m_folder.file("relative.zip")));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(m_folder.path());
+  const bool relative = ZVTarchive::unarchivePathToPathProgressDelegate("relative.zip", newFolder("fixture-relative"), nullptr);
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(relative);
+  EXPECT_EQ(readFile(m_folder.file("fixture-relative/index.xml")), "<root/>");
+
+  const QString out = newFolder("fixture-link");
+  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(fixtures + "link.zip", out, nullptr));
+  EXPECT_EQ(QFileInfo(out + "/alias.png").symLinkTarget(), QFileInfo(out + "/picture.png").absoluteFilePath());
+  EXPECT_EQ(readFile(out + "/alias.png"), "png");
+}
+
 TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
   const QString outside = m_folder.file("victim");
   const QString absolute = m_folder.file("absolute-victim.txt");
