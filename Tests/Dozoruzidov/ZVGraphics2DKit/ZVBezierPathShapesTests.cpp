@@ -277,6 +277,32 @@ TEST(ZVBezierPathShapes, SpaceOvalIsFittedToTheRect) {
   expectPoint(pointAt(*both, 0), {0, 0}, 1e-9);
 }
 
+TEST(ZVBezierPathShapes, Cloud) {
+  // Without bumps: the lone base circle fitted to the rect.
+  Ref<ZVBezierPath> lone = ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 0);
+  EXPECT_EQ(typesOf(*lone), (std::vector<uint64_t>{0, 2, 2, 2, 2, 3}));
+  EXPECT_TRUE(lone->isEqual(ZVBezierPath::bezierPathWithCloudInRectCount(kRect, -3).get()));
+  Rect b = lone->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 10, 1e-9);
+  EXPECT_NEAR(RectGetMaxY(b), 120, 1e-9);
+
+  Ref<ZVBezierPath> cloud = ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 8);
+  ZVRandom::srand(5);
+  EXPECT_TRUE(sameElements(*cloud, *ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 8)));
+  EXPECT_GT(cloud->elementCount(), 8);
+  b = cloud->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 10, 1e-6);
+  EXPECT_NEAR(RectGetMinY(b), 20, 1e-6);
+  EXPECT_NEAR(RectGetMaxX(b), 210, 1e-6);
+  EXPECT_NEAR(RectGetMaxY(b), 120, 1e-6);
+  EXPECT_TRUE(cloud->containsPoint({110, 70}));
+  // One outline: the bumps overlap the base circle.
+  EXPECT_EQ(cloud->subpaths().size(), 1u);
+  // The bump sizes come from the fixed generator: its first draw after seeding with 100.
+  ZVRandom::srand(100);
+  EXPECT_EQ(ZVRandom::libraryRand(), 677741240);
+}
+
 TEST(ZVBezierPathShapes, HeartLogsAndAppendsNothing) {
   LogCapture log;
   Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithRect(kRect);
@@ -329,6 +355,7 @@ TEST(ZVBezierPathShapes, SmartShapeTable) {
       {17, 8, [] { return ZVBezierPath::bezierPathWithArrowInRectInset(kRect, {30, 20}); }},
       {18, 11, [] { return ZVBezierPath::bezierPathWithDoubleArrowInRectInset(kRect, {30, 20}); }},
       {19, 5, [] { return ZVBezierPath::bezierPathWithArrowheadInRectInset(kRect, 10); }},
+      {20, -1, [] { return ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 5); }},
       {21, 11, [] { return ZVBezierPath::bezierPathWithExclaimInRectOffsetCount(kRect, 40, 5); }},
       {22, 7, [] { return ZVBezierPath::bezierPathWithExclaim2InRectOffsetCount(kRect, 40, 5); }},
       {23, 11, [] { return ZVBezierPath::bezierPathWithRoughOvalInRectRoughness(kRect, 5); }},
@@ -337,7 +364,9 @@ TEST(ZVBezierPathShapes, SmartShapeTable) {
   };
   for (const Row& row : rows) {
     Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(), row.type);
-    EXPECT_EQ(path->elementCount(), row.elements) << "type " << row.type;
+    if (row.elements >= 0) {
+      EXPECT_EQ(path->elementCount(), row.elements) << "type " << row.type;
+    }
     EXPECT_TRUE(sameElements(*path, *row.direct())) << "type " << row.type;
     // The same shape twice gives the same path.
     EXPECT_TRUE(sameElements(*path, *ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(),

@@ -116,6 +116,30 @@ Ref<MutablePath> Path::applyTransform(const ZVAffineTransform* transform) const 
   return pathFromBezierPath(copy.get());
 }
 
+namespace {
+constexpr int32_t kSubtraction = 0, kIntersection = 1, kUnion = 2;
+
+Ref<ZVBezierPath> bezierFormOf(const Path* path) {
+  return path ? path->bezierPath() : ZVBezierPath::bezierPath();
+}
+}  // namespace
+
+Ref<MutablePath> Path::unionWith(const Path* other) const {
+  return pathFromBezierPath(
+      bezierPath()->bezierPathWithBooleanOperationWithBezierPath(kUnion, bezierFormOf(other).get()).get());
+}
+
+// Operation 0 keeps the argument's area outside the receiver's.
+Ref<MutablePath> Path::subtractWith(const Path* other) const {
+  return pathFromBezierPath(
+      bezierFormOf(other)->bezierPathWithBooleanOperationWithBezierPath(kSubtraction, bezierPath().get()).get());
+}
+
+Ref<MutablePath> Path::intersectWith(const Path* other) const {
+  return pathFromBezierPath(
+      bezierFormOf(other)->bezierPathWithBooleanOperationWithBezierPath(kIntersection, bezierPath().get()).get());
+}
+
 float Path::angleLeadingFromNode(const PathNode* node) const {
   if (!node) return 0;
   Point target;
