@@ -35,7 +35,7 @@ void buildShape(benchmark::State& state) {
   state.counters["elements"] = double(elements);
 }
 // Every type that builds an outline (the heart only logs).
-BENCHMARK(buildShape)->DenseRange(0, 19)->DenseRange(21, 23)->Iterations(10000);
+BENCHMARK(buildShape)->DenseRange(0, 24)->Iterations(10000);
 
 // The brush art filled in place, 1,000 times into a 200 × 40 bitmap.
 void fillBrushArt(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathPrivate.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVRandom.h"
@@ -371,6 +372,46 @@ void ZVBezierPath::appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect
   }
 }
 
+// ---- Fitted shapes -----------------------------------------------------------------
+
+// The bump sizes come from ZVRandom's library-style generator, which srand seeds too,
+// so a cloud looks the same on every machine.
+void ZVBezierPath::appendBezierPathWithCloudInRectCount(const Rect& rect, int count) {
+  ZVRandom::srand(100);
+  Ref<ZVBezierPath> base = bezierPathWithOvalInRect({{-40, -40}, {80, 80}});
+  for (int i = 0; i < count; ++i) {
+    float q = float(ZVRandom::libraryRand());
+    Ref<ZVAffineTransform> turn = ZVAffineTransform::transform();
+    turn->rotateByDegrees(double(float(i) * (360.0f / float(count))));
+    Point center = turn->transformPoint({30, 0});
+    float d = q * 0x1p-31f * 10.0f + 20.0f + 100.0f / float(count);
+    Ref<ZVBezierPath> bump = bezierPathWithOvalInRect({{-d / 2.0, -d / 2.0}, {double(d), double(d)}});
+    Ref<ZVAffineTransform> move = ZVAffineTransform::transform();
+    move->translateXByYBy(center.x, center.y);
+    bump->transformUsingAffineTransform(move->transformStruct());
+    base = base->unionWith(bump.get());
+  }
+  appendBezierPath(base.get());
+  fitPathToRect(rect);
+}
+
+void ZVBezierPath::appendBezierPathWithSpaceOvalInRect(const Rect& rect) {
+  Ref<ZVBezierPath> scratch = bezierPath();
+  scratch->moveToPoint({-38, -25});
+  for (double q : {0.0, 90.0, 180.0, 270.0}) {
+    double c = std::cos(radians(q)), s = std::sin(radians(q));
+    auto turned = [&](double x, double y) { return Point{x * c - y * s, x * s + y * c}; };
+    scratch->curveToPointControlPoint1ControlPoint2(turned(-38, -38), turned(-35, -27), turned(-35, -35));
+    scratch->lineToPoint(turned(-38, -38));
+    scratch->lineToPoint(turned(-25, -25));
+    scratch->curveToPointControlPoint1ControlPoint2(turned(-25, -38), turned(-27, -27), turned(-27, -35));
+    scratch->curveToPointControlPoint1ControlPoint2(turned(25, -38), turned(-13, -50), turned(13, -50));
+  }
+  scratch->closePath();
+  appendBezierPath(scratch.get());
+  fitPathToRect(rect);
+}
+
 void ZVBezierPath::appendBezierPathWithHeartInRectInset(const Rect&, float) {
   ZVLogError("appendBezierPathWithHeartInRect:inset: unimplemented");
 }
@@ -400,9 +441,11 @@ VG_SHAPE_FACTORY(ArcInRect, (const Rect& rect), (rect))
 VG_SHAPE_FACTORY(SemiOvalInRect, (const Rect& rect), (rect))
 VG_SHAPE_FACTORY(BulgingRectBulge, (const Rect& rect, float bulge), (rect, bulge))
 VG_SHAPE_FACTORY(TrapezoidInRectInset, (const Rect& rect, float inset), (rect, inset))
+VG_SHAPE_FACTORY(CloudInRectCount, (const Rect& rect, int count), (rect, count))
 VG_SHAPE_FACTORY(ExclaimInRectOffsetCount, (const Rect& rect, float offset, int count), (rect, offset, count))
 VG_SHAPE_FACTORY(Exclaim2InRectOffsetCount, (const Rect& rect, float offset, int count), (rect, offset, count))
 VG_SHAPE_FACTORY(RoughOvalInRectRoughness, (const Rect& rect, int roughness), (rect, roughness))
+VG_SHAPE_FACTORY(SpaceOvalInRect, (const Rect& rect), (rect))
 VG_SHAPE_FACTORY(HeartInRectInset, (const Rect& rect, float inset), (rect, inset))
 VG_SHAPE_FACTORY(ScrollRectRadiusForClipping, (const Rect& rect, float radius, bool forClipping),
                  (rect, radius, forClipping))

@@ -44,9 +44,11 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(co
     case 17: return bezierPathWithArrowInRectInset(rect, handle);
     case 18: return bezierPathWithDoubleArrowInRectInset(rect, handle);
     case 19: return bezierPathWithArrowheadInRectInset(rect, x);
+    case 20: return bezierPathWithCloudInRectCount(rect, count);
     case 21: return bezierPathWithExclaimInRectOffsetCount(rect, offset, count);
     case 22: return bezierPathWithExclaim2InRectOffsetCount(rect, offset, count);
     case 23: return bezierPathWithRoughOvalInRectRoughness(rect, count);
+    case 24: return bezierPathWithSpaceOvalInRect(rect);
     case 25: return bezierPathWithHeartInRectInset(rect, y);
     default:
       ZVLogError("unknown smart shape type: %d", type);

@@ -74,9 +74,11 @@ class ZVBezierPath : public Object {
   static Ref<ZVBezierPath> bezierPathWithSemiOvalInRect(const Rect& rect);
   static Ref<ZVBezierPath> bezierPathWithBulgingRectBulge(const Rect& rect, float bulge);
   static Ref<ZVBezierPath> bezierPathWithTrapezoidInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithCloudInRectCount(const Rect& rect, int count);
   static Ref<ZVBezierPath> bezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
   static Ref<ZVBezierPath> bezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
   static Ref<ZVBezierPath> bezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  static Ref<ZVBezierPath> bezierPathWithSpaceOvalInRect(const Rect& rect);
   static Ref<ZVBezierPath> bezierPathWithHeartInRectInset(const Rect& rect, float inset);
   static Ref<ZVBezierPath> bezierPathWithScrollRectRadiusForClipping(const Rect& rect, float radius, bool forClipping);
   static Ref<ZVBezierPath> bezierPathWithScrollRectRadius(const Rect& rect, float radius);
@@ -99,9 +101,14 @@ class ZVBezierPath : public Object {
   void appendBezierPathWithSemiOvalInRect(const Rect& rect);
   void appendBezierPathWithBulgingRectBulge(const Rect& rect, float bulge);
   void appendBezierPathWithTrapezoidInRectInset(const Rect& rect, float inset);
+  // A circle with count bumps of pseudo-random size united around it; the whole
+  // receiver is fitted to the rect.
+  void appendBezierPathWithCloudInRectCount(const Rect& rect, int count);
   void appendBezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
   void appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
   void appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  // Four bulging sides with a notch in each corner; the whole receiver is fitted to the rect.
+  void appendBezierPathWithSpaceOvalInRect(const Rect& rect);
   // Not drawn: appends nothing and logs an error.
   void appendBezierPathWithHeartInRectInset(const Rect& rect, float inset);
   // Without the curl when for clipping, so it clips the drawn scroll's interior.

@@ -255,6 +255,54 @@ TEST(ZVBezierPathShapes, RandomShapesAreFixed) {
   expectPoint(pointAt(*ZVBezierPath::bezierPathWithRoughOvalInRectRoughness({{0, 0}, {8, 40}}, 2), 2), {4, 20});
 }
 
+TEST(ZVBezierPathShapes, SpaceOvalIsFittedToTheRect) {
+  Ref<ZVBezierPath> oval = ZVBezierPath::bezierPathWithSpaceOvalInRect(kRect);
+  // Move, five elements per quarter, close; the second line of each quarter has zero length.
+  ASSERT_EQ(oval->elementCount(), 22);
+  EXPECT_EQ(typesOf(*oval), (std::vector<uint64_t>{0, 2, 1, 1, 2, 2, 2, 1, 1, 2, 2, 2, 1, 1, 2, 2, 2, 1, 1, 2, 2, 3}));
+  Rect b = oval->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 10, 1e-9);
+  EXPECT_NEAR(RectGetMinY(b), 20, 1e-9);
+  EXPECT_NEAR(RectGetMaxX(b), 210, 1e-9);
+  EXPECT_NEAR(RectGetMaxY(b), 120, 1e-9);
+  // Its own units span (-50, -50)-(50, 50) but the tight bounds reach ±(37.5 + ...):
+  // symmetric, so the notch corner (-38, -38) maps to the same spot on both sides.
+  expectPoint(pointAt(*oval, 1), {110 + (pointAt(*oval, 11).x - 110) * -1, 70 + (pointAt(*oval, 11).y - 70) * -1}, 1e-9);
+  expectPoint(pointAt(*oval, 1), pointAt(*oval, 2), 0);
+  // Appending fits what the receiver held too.
+  Ref<ZVBezierPath> both = ZVBezierPath::bezierPathWithRect({{-50, -50}, {100, 100}});
+  both->appendBezierPathWithSpaceOvalInRect({{0, 0}, {10, 10}});
+  EXPECT_EQ(both->elementCount(), 27);
+  EXPECT_NEAR(RectGetMaxX(both->bounds()), 10, 1e-9);
+  expectPoint(pointAt(*both, 0), {0, 0}, 1e-9);
+}
+
+TEST(ZVBezierPathShapes, Cloud) {
+  // Without bumps: the lone base circle fitted to the rect.
+  Ref<ZVBezierPath> lone = ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 0);
+  EXPECT_EQ(typesOf(*lone), (std::vector<uint64_t>{0, 2, 2, 2, 2, 3}));
+  EXPECT_TRUE(lone->isEqual(ZVBezierPath::bezierPathWithCloudInRectCount(kRect, -3).get()));
+  Rect b = lone->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 10, 1e-9);
+  EXPECT_NEAR(RectGetMaxY(b), 120, 1e-9);
+
+  Ref<ZVBezierPath> cloud = ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 8);
+  ZVRandom::srand(5);
+  EXPECT_TRUE(sameElements(*cloud, *ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 8)));
+  EXPECT_GT(cloud->elementCount(), 8);
+  b = cloud->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 10, 1e-6);
+  EXPECT_NEAR(RectGetMinY(b), 20, 1e-6);
+  EXPECT_NEAR(RectGetMaxX(b), 210, 1e-6);
+  EXPECT_NEAR(RectGetMaxY(b), 120, 1e-6);
+  EXPECT_TRUE(cloud->containsPoint({110, 70}));
+  // One outline: the bumps overlap the base circle.
+  EXPECT_EQ(cloud->subpaths().size(), 1u);
+  // The bump sizes come from the fixed generator: its first draw after seeding with 100.
+  ZVRandom::srand(100);
+  EXPECT_EQ(ZVRandom::libraryRand(), 677741240);
+}
+
 TEST(ZVBezierPathShapes, HeartLogsAndAppendsNothing) {
   LogCapture log;
   Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithRect(kRect);
@@ -307,14 +355,18 @@ TEST(ZVBezierPathShapes, SmartShapeTable) {
       {17, 8, [] { return ZVBezierPath::bezierPathWithArrowInRectInset(kRect, {30, 20}); }},
       {18, 11, [] { return ZVBezierPath::bezierPathWithDoubleArrowInRectInset(kRect, {30, 20}); }},
       {19, 5, [] { return ZVBezierPath::bezierPathWithArrowheadInRectInset(kRect, 10); }},
+      {20, -1, [] { return ZVBezierPath::bezierPathWithCloudInRectCount(kRect, 5); }},
       {21, 11, [] { return ZVBezierPath::bezierPathWithExclaimInRectOffsetCount(kRect, 40, 5); }},
       {22, 7, [] { return ZVBezierPath::bezierPathWithExclaim2InRectOffsetCount(kRect, 40, 5); }},
       {23, 11, [] { return ZVBezierPath::bezierPathWithRoughOvalInRectRoughness(kRect, 5); }},
+      {24, 22, [] { return ZVBezierPath::bezierPathWithSpaceOvalInRect(kRect); }},
       {25, 0, [] { return ZVBezierPath::bezierPathWithHeartInRectInset(kRect, 3); }},
   };
   for (const Row& row : rows) {
     Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(), row.type);
-    EXPECT_EQ(path->elementCount(), row.elements) << "type " << row.type;
+    if (row.elements >= 0) {
+      EXPECT_EQ(path->elementCount(), row.elements) << "type " << row.type;
+    }
     EXPECT_TRUE(sameElements(*path, *row.direct())) << "type " << row.type;
     // The same shape twice gives the same path.
     EXPECT_TRUE(sameElements(*path, *ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(kRect, params.get(),

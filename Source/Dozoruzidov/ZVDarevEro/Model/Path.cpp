@@ -116,6 +116,30 @@ Ref<MutablePath> Path::applyTransform(const ZVAffineTransform* transform) const 
   return pathFromBezierPath(copy.get());
 }
 
+namespace {
+constexpr int32_t kSubtraction = 0, kIntersection = 1, kUnion = 2;
+
+Ref<ZVBezierPath> bezierFormOf(const Path* path) {
+  return path ? path->bezierPath() : ZVBezierPath::bezierPath();
+}
+}  // namespace
+
+Ref<MutablePath> Path::unionWith(const Path* other) const {
+  return pathFromBezierPath(
+      bezierPath()->bezierPathWithBooleanOperationWithBezierPath(kUnion, bezierFormOf(other).get()).get());
+}
+
+// Operation 0 keeps the argument's area outside the receiver's.
+Ref<MutablePath> Path::subtractWith(const Path* other) const {
+  return pathFromBezierPath(
+      bezierFormOf(other)->bezierPathWithBooleanOperationWithBezierPath(kSubtraction, bezierPath().get()).get());
+}
+
+Ref<MutablePath> Path::intersectWith(const Path* other) const {
+  return pathFromBezierPath(
+      bezierFormOf(other)->bezierPathWithBooleanOperationWithBezierPath(kIntersection, bezierPath().get()).get());
+}
+
 float Path::angleLeadingFromNode(const PathNode* node) const {
   if (!node) return 0;
   Point target;
@@ -193,11 +217,7 @@ Ref<ZVBezierPath> Path::bezierPath() const {
   if (!m_nodes.empty()) {
     path->moveToPoint(m_nodes.front()->location());
     size_t segments = m_closed ? m_nodes.size() : m_nodes.size() - 1;
-    for (size_t i = 0; i < segments; ++i) {
-      const PathNode* a = m_nodes[i].get();
-      const PathNode* b = nodeAfterNode(a);
-      if (b) appendSegment(*path, *a, *b);
-    }
+    for (size_t i = 0; i < segments; ++i) appendSegment(*path, *m_nodes[i], *m_nodes[(i + 1) % m_nodes.size()]);
     if (m_closed) path->closePath();
   }
   m_cacheDirty = false;
@@ -236,8 +256,9 @@ Ref<MutablePath> Path::pathFromBezierPath(const ZVBezierPath* bezier) {
   // Handles: element i + 1 is the segment that ends at the node after node i.
   for (size_t i = 0; i < nodes.size(); ++i) {
     auto* a = static_cast<MutablePathNode*>(nodes[i].get());
-    auto* b = static_cast<MutablePathNode*>(result->nodeAfterNode(a));
-    if (!b || int64_t(i) + 1 >= count) continue;
+    bool last = i + 1 == nodes.size();
+    if ((last && !result->m_closed) || int64_t(i) + 1 >= count) continue;
+    auto* b = static_cast<MutablePathNode*>(nodes[last ? 0 : i + 1].get());
     if (bezier->elementAtIndexAssociatedPoints(int64_t(i) + 1, points) != ZVCurveToBezierPathElement) continue;
     Point c1 = points[0], c2 = points[1];
     auto giveIncoming = [&] {

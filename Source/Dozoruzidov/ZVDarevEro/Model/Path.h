@@ -49,6 +49,11 @@ class Path : public Object {
   bool isUnderPoint(Point p) const;
   // A new path from a transformed copy of the Bezier form; the receiver is unchanged.
   Ref<MutablePath> applyTransform(const ZVAffineTransform* transform) const;
+  // New paths from the two Bezier forms: the union, this path less the other, and
+  // the intersection. None counts as an empty path.
+  Ref<MutablePath> unionWith(const Path* other) const;
+  Ref<MutablePath> subtractWith(const Path* other) const;
+  Ref<MutablePath> intersectWith(const Path* other) const;
   int64_t indexForNewNodeAtLocation(Point) const { return 0; }
 
   // Angles in degrees of the direction leaving the node toward the next node, and

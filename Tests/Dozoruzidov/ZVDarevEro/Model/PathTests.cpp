@@ -374,3 +374,31 @@ TEST(Path, XMLArchiveRoundTrip) {
   EXPECT_FALSE(read->closed());
   EXPECT_EQ(read->nodes()[1]->controlPoint2(), (Point{12, 4}));
 }
+
+TEST(Path, BooleanOperations) {
+  Ref<MutablePath> left = make<MutablePath>();
+  left->initWithRect({{0, 0}, {20, 20}});
+  Ref<MutablePath> right = make<MutablePath>();
+  right->initWithRect({{10, 0}, {20, 20}});
+
+  Ref<MutablePath> both = left->unionWith(right.get());
+  EXPECT_TRUE(both->closed());
+  Rect b = both->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 0, 1e-6);
+  EXPECT_NEAR(RectGetMaxX(b), 30, 1e-6);
+  // This path less the other: the left part only.
+  Ref<MutablePath> rest = left->subtractWith(right.get());
+  b = rest->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 0, 1e-6);
+  EXPECT_NEAR(RectGetMaxX(b), 10, 1e-6);
+  EXPECT_TRUE(rest->bezierPath()->containsPoint({5, 10}));
+  EXPECT_FALSE(rest->bezierPath()->containsPoint({15, 10}));
+  Ref<MutablePath> common = left->intersectWith(right.get());
+  b = common->bounds();
+  EXPECT_NEAR(RectGetMinX(b), 10, 1e-6);
+  EXPECT_NEAR(RectGetMaxX(b), 20, 1e-6);
+  EXPECT_TRUE(common->nodes()[0]->isMemberOfClass(MutablePathNode::staticClass()));
+  // Inputs are unchanged.
+  EXPECT_EQ(left->nodes().size(), 4u);
+  EXPECT_EQ(left->bounds(), (Rect{{0, 0}, {20, 20}}));
+}
