@@ -17,6 +17,7 @@
 namespace vg {
 
 class Font;
+struct OABezierPathIntersectionList;
 
 enum ZVBezierPathElementType : uint64_t {
   ZVMoveToBezierPathElement = 0,
@@ -50,6 +51,77 @@ class ZVBezierPath : public Object {
   static Ref<ZVBezierPath> bezierPathWithRoundedRectXRadiusYRadius(const Rect& rect, float xRadius, float yRadius);
   // Strokes a line with the default attributes into the current context.
   static void strokeLineFromPointToPoint(Point from, Point to);
+
+  // Parametric shapes: each class method answers a new path with the elements that
+  // its append twin adds after whatever the receiver holds. Radii, insets, offsets
+  // and bulges are single precision; offsets are percent of the half size.
+  static Ref<ZVBezierPath> bezierPathWithInsetRoundedRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithBeveledRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithSkewedRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithTwistedRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithInsetSquareRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithDiamondInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithTriangleInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithRightTriangleInRect(const Rect& rect);
+  // The inset's x is the head length, its y narrows the shaft.
+  static Ref<ZVBezierPath> bezierPathWithArrowInRectInset(const Rect& rect, Point inset);
+  static Ref<ZVBezierPath> bezierPathWithArrowheadInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithDoubleArrowInRectInset(const Rect& rect, Point inset);
+  static Ref<ZVBezierPath> bezierPathWithStarInRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithCogInRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithPolygonInRectCount(const Rect& rect, int count);
+  static Ref<ZVBezierPath> bezierPathWithArcInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithSemiOvalInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithBulgingRectBulge(const Rect& rect, float bulge);
+  static Ref<ZVBezierPath> bezierPathWithTrapezoidInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  static Ref<ZVBezierPath> bezierPathWithHeartInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithScrollRectRadiusForClipping(const Rect& rect, float radius, bool forClipping);
+  static Ref<ZVBezierPath> bezierPathWithScrollRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithRoundedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithInsetRoundedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithBeveledRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithSkewedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithTwistedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithInsetSquareRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithDiamondInRect(const Rect& rect);
+  void appendBezierPathWithTriangleInRect(const Rect& rect);
+  void appendBezierPathWithRightTriangleInRect(const Rect& rect);
+  void appendBezierPathWithArrowInRectInset(const Rect& rect, Point inset);
+  void appendBezierPathWithArrowheadInRectInset(const Rect& rect, float inset);
+  void appendBezierPathWithDoubleArrowInRectInset(const Rect& rect, Point inset);
+  void appendBezierPathWithStarInRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithCogInRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithPolygonInRectCount(const Rect& rect, int count);
+  void appendBezierPathWithArcInRect(const Rect& rect);
+  void appendBezierPathWithSemiOvalInRect(const Rect& rect);
+  void appendBezierPathWithBulgingRectBulge(const Rect& rect, float bulge);
+  void appendBezierPathWithTrapezoidInRectInset(const Rect& rect, float inset);
+  void appendBezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  // Not drawn: appends nothing and logs an error.
+  void appendBezierPathWithHeartInRectInset(const Rect& rect, float inset);
+  // Without the curl when for clipping, so it clips the drawn scroll's interior.
+  void appendBezierPathWithScrollRectRadiusForClipping(const Rect& rect, float radius, bool forClipping);
+  void appendBezierPathWithScrollRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithRoundedRectRadius(const Rect& rect, float radius);
+  // The shape of a type number (0 to 25) with its parameters read from the object's
+  // keys "shape_insetX", "shape_insetY", "shape_handleX", "shape_handleY",
+  // "shape_pointCount" and "shape_pointOffset" (missing: 0); other types log an
+  // error and give the plain rect.
+  static Ref<ZVBezierPath> bezierPathWithSmartShapeRectForObjectWithType(const Rect& rect, const Object* object,
+                                                                         int32_t type);
+
+  // Debug markers: 10 × 10 (small: 5 × 5) circles and squares centred on the point,
+  // and an arrowhead from the point to point + 15 × direction.
+  static Ref<ZVBezierPath> circleAtPoint(Point p);
+  static Ref<ZVBezierPath> rectAtPoint(Point p);
+  static Ref<ZVBezierPath> smallCircleAtPoint(Point p);
+  static Ref<ZVBezierPath> smallRectAtPoint(Point p);
+  static Ref<ZVBezierPath> triangleAtPointDirection(Point p, Point direction);
 
   // Building.
   void moveToPoint(Point p);
@@ -170,6 +242,35 @@ class ZVBezierPath : public Object {
                                                                                  float* position,
                                                                                  float padding) const;
 
+  // Measures and small edits.
+  // Appends the quadratic from the current point as the equal cubic.
+  void quadraticCurveToPointControlPoint(Point end, Point control);
+  // The piece between two positions (element index + parameter); a `from` after `to`
+  // runs on past the end and wraps to the start once. Closes in the range become lines.
+  Ref<ZVBezierPath> bezierPathFromTo(float from, float to) const;
+  // The outline of the path as stroked with its own width, joins, caps, miter limit
+  // and dashes (a width of 0 or less strokes 0.01 wide), and that outline's control
+  // bounds; none and the zero rect for an empty path.
+  Ref<ZVBezierPath> strokedPath() const;
+  Rect strokedBounds() const;
+  // The signed area of the control polygon: negative for a square turning
+  // counter-clockwise with y up.
+  float area() const;
+  // Maps the path onto the rect (an axis of no extent is left unscaled).
+  void fitPathToRect(const Rect& rect);
+  // Mirrors the path top to bottom within the rect, or within its own bounds.
+  void flipWithinRect(const Rect& rect);
+  void flip();
+  // The same class, the same element kinds and every point within the tolerance on
+  // each axis; stroke attributes are not compared.
+  bool isEqualTolerance(const ZVBezierPath* other, float tolerance) const;
+
+  // Meetings of the first subpaths of this path and another (or this path itself);
+  // see ZVPathIntersections.h.
+  OABezierPathIntersectionList allIntersectionsWithPath(const ZVBezierPath* other) const;
+  // The points of those meetings, in the same order.
+  std::vector<Point> intersectionsWithPath(const ZVBezierPath* other) const;
+
   // Property-list form: {"elements": [{"element": "MOVETO", "point": "{x, y}"}, ...]}.
   DictionaryPtr propertyListRepresentation() const;
   // Appends the elements the dictionary describes; malformed entries are skipped.
@@ -183,6 +284,13 @@ class ZVBezierPath : public Object {
   QHash<QString, int> countedSetOfEncodedStrokeSegments() const;
   bool strokesSimilarlyIgnoringEndcapsToPath(const ZVBezierPath* other) const;
   static QString _roundedStringForPoint(Point point);
+
+  // Edge-labelling boolean operation with another path (both best made clockwise
+  // first; only first subpaths are cut at their meetings): 0 this path minus the
+  // other, 1 their intersection, 2 their union; ops 0 and 2 answer even-odd paths,
+  // any other operation an empty one. Outlines that meet at most once are decided by
+  // which lies inside the other. Neither input is changed or answered itself.
+  Ref<ZVBezierPath> bezierPathWithBooleanOperationWithBezierPath(int32_t operation, const ZVBezierPath* other) const;
 
  private:
   void appendElement(uint64_t type, Point p0, Point p1 = {}, Point p2 = {});

@@ -14,6 +14,16 @@ void leaveOriginPath(GraphicsContext& context) {
   context.closePath();
 }
 
+// Saves the state and sets the path's line attributes on an empty context path.
+void beginDrawing(GraphicsContext& context, const ZVBezierPath& path) {
+  context.saveGState();
+  context.beginPath();
+  context.setLineWidth(path.lineWidth());
+  context.setLineJoin(LineJoin(path.lineJoinStyle()));
+  context.setLineCap(LineCap(path.lineCapStyle()));
+  context.setMiterLimit(path.miterLimit());
+}
+
 }  // namespace
 
 void ZVBezierPath::strokeLineFromPointToPoint(Point from, Point to) { bezierPathWithLineFromTo(from, to)->stroke(); }
@@ -21,12 +31,7 @@ void ZVBezierPath::strokeLineFromPointToPoint(Point from, Point to) { bezierPath
 void ZVBezierPath::stroke() const {
   GraphicsContext* context = GraphicsContext::current();
   if (!context || isEmpty()) return;
-  context->saveGState();
-  context->beginPath();
-  context->setLineWidth(m_lineWidth);
-  context->setLineJoin(LineJoin(m_lineJoinStyle));
-  context->setLineCap(LineCap(m_lineCapStyle));
-  context->setMiterLimit(m_miterLimit);
+  beginDrawing(*context, *this);
   if (m_count > 0) context->setLineDash(m_phase, m_dashes.get(), size_t(m_count));
   context->addPath(*quartzPath());
   context->strokePath();
@@ -37,12 +42,7 @@ void ZVBezierPath::stroke() const {
 void ZVBezierPath::fill() const {
   GraphicsContext* context = GraphicsContext::current();
   if (!context || isEmpty()) return;
-  context->saveGState();
-  context->beginPath();
-  context->setLineWidth(m_lineWidth);
-  context->setLineJoin(LineJoin(m_lineJoinStyle));
-  context->setLineCap(LineCap(m_lineCapStyle));
-  context->setMiterLimit(m_miterLimit);
+  beginDrawing(*context, *this);
   context->addPath(*quartzPath());
   context->fillPath(fillRule());
   context->restoreGState();

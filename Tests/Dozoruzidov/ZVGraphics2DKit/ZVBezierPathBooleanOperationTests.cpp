@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathEdge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathVertex.h"
+#include "PathTestSupport.h"
+#include "ShapeTestSupport.h"
+
+using namespace vg;
+using namespace vg::test;
+
+namespace {
+
+constexpr int32_t kSubtract = 0, kIntersect = 1, kUnion = 2;
+constexpr double kPi = std::numbers::pi;
+
+// The lens of two circles of radius r whose centres are d apart.
+double lensArea(double r, double d) { return 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d); }
+
+struct Case {
+  const char* name;
+  Shape a, b;
+  double subtractArea, intersectArea, unionArea;
+};
+
+const double kDisc = kPi * 2500;  // radius 50
+
+const Case kCases[] = {
+    {"overlapping rects", Shape::rect(0, 0, 100, 100), Shape::rect(50, 50, 100, 100), 7500, 2500, 17500},
+    {"overlapping circles", Shape::disc(0, 0, 50), Shape::disc(50, 0, 50), kDisc - lensArea(50, 50),
+     lensArea(50, 50), 2 * kDisc - lensArea(50, 50)},
+    {"rect and circle", Shape::rect(0, 0, 100, 100), Shape::disc(100, 50, 40), 10000 - kPi * 800, kPi * 800,
+     10000 + kPi * 800},
+    {"circle and rect", Shape::disc(100, 50, 40), Shape::rect(0, 0, 100, 100), kPi * 800, kPi * 800,
+     10000 + kPi * 800},
+    {"cross of rects", Shape::rect(0, 40, 100, 20), Shape::rect(40, 0, 20, 100), 1600, 400, 3600},
+    {"touching corners", Shape::rect(0, 0, 100, 100), Shape::rect(100, 100, 50, 50), 10000, 0, 12500},
+    {"shared edge", Shape::rect(0, 0, 100, 100), Shape::rect(100, 0, 100, 100), 10000, 0, 20000},
+    {"part of an edge shared", Shape::rect(0, 0, 100, 100), Shape::rect(100, 25, 50, 50), 10000, 0, 12500},
+    {"circle touching a side from inside", Shape::rect(0, 0, 100, 100), Shape::disc(50, 50, 50), 10000 - kDisc,
+     kDisc, 10000},
+    {"circle touching one side from inside", Shape::rect(0, 0, 200, 200), Shape::disc(100, 50, 50),
+     40000 - kDisc, kDisc, 40000},
+    {"circle touching one side from outside", Shape::rect(0, 0, 200, 200), Shape::disc(100, 250, 50), 40000, 0,
+     40000 + kDisc},
+    {"disjoint", Shape::rect(0, 0, 100, 100), Shape::disc(300, 50, 50), 10000, 0, 10000 + kDisc},
+    {"circle inside rect (hole)", Shape::rect(0, 0, 200, 200), Shape::disc(100, 100, 50), 40000 - kDisc, kDisc,
+     40000},
+    {"rect inside circle", Shape::rect(-20, -20, 40, 40), Shape::disc(0, 0, 50), 0, 1600, kDisc},
+};
+
+double expectedArea(const Case& c, int32_t op) {
+  return op == kSubtract ? c.subtractArea : op == kIntersect ? c.intersectArea : c.unionArea;
+}
+
+bool expectedInside(const Case& c, int32_t op, Point p) {
+  const bool inA = c.a.signedDistance(p) < 0, inB = c.b.signedDistance(p) < 0;
+  return op == kSubtract ? inA && !inB : op == kIntersect ? inA && inB : inA || inB;
+}
+
+}  // namespace
+
+TEST(ZVBezierPathBooleanOperation, TestShapesAreClockwise) {
+  EXPECT_TRUE(clockwiseRect(0, 0, 10, 10)->isClockwise());
+  EXPECT_TRUE(clockwiseCircle(0, 0, 10)->isClockwise());
+  EXPECT_NEAR(evenOddArea(*clockwiseCircle(0, 0, 50)), kDisc, kDisc * 1e-3);
+}
+
+TEST(ZVBezierPathBooleanOperation, AreasAndSamplePointsOfTheThreeOperations) {
+  for (const Case& c : kCases) {
+    Ref<ZVBezierPath> a = c.a.path(), b = c.b.path();
+    for (int32_t op : {kSubtract, kIntersect, kUnion}) {
+      Ref<ZVBezierPath> result = a->bezierPathWithBooleanOperationWithBezierPath(op, b.get());
+      const std::string what = std::string(c.name) + " operation " + std::to_string(op) + ": " +
+                               result->description().toStdString();
+      const double expected = expectedArea(c, op);
+      EXPECT_NEAR(evenOddArea(*result), expected, 20 + expected * 0.005) << what;
+      int wrong = 0;
+      for (double x = -60; x <= 360; x += 7) {
+        for (double y = -60; y <= 260; y += 7) {
+          const Point p{x, y};
+          if (std::fabs(c.a.signedDistance(p)) < 1 || std::fabs(c.b.signedDistance(p)) < 1) continue;
+          if (result->containsPoint(p) != expectedInside(c, op, p)) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << what;
+    }
+  }
+}
+
+TEST(ZVBezierPathBooleanOperation, ShapeWithItself) {
+  for (const Shape& s : {Shape::rect(0, 0, 100, 100), Shape::disc(0, 0, 50)}) {
+    Ref<ZVBezierPath> a = s.path(), b = s.path();
+    const double area = evenOddArea(*a);
+    EXPECT_NEAR(evenOddArea(*a->bezierPathWithBooleanOperationWithBezierPath(kUnion, b.get())), area, area * 0.005);
+    EXPECT_NEAR(evenOddArea(*a->bezierPathWithBooleanOperationWithBezierPath(kIntersect, b.get())), area,
+                area * 0.005);
+    EXPECT_NEAR(evenOddArea(*a->bezierPathWithBooleanOperationWithBezierPath(kSubtract, b.get())), 0, 20);
+  }
+}
+
+TEST(ZVBezierPathBooleanOperation, ElementCountsOfStraightResults) {
+  Ref<ZVBezierPath> a = clockwiseRect(0, 0, 100, 100), b = clockwiseRect(50, 50, 100, 100);
+  // A polygon of n straight edges is a move, n - 1 lines and a close.
+  Ref<ZVBezierPath> both = a->bezierPathWithBooleanOperationWithBezierPath(kIntersect, b.get());
+  EXPECT_EQ(subpathCount(*both), 1);
+  EXPECT_EQ(both->elementCount(), 5);
+  Ref<ZVBezierPath> either = a->bezierPathWithBooleanOperationWithBezierPath(kUnion, b.get());
+  EXPECT_EQ(subpathCount(*either), 1);
+  EXPECT_EQ(either->elementCount(), 9);
+  Ref<ZVBezierPath> rest = a->bezierPathWithBooleanOperationWithBezierPath(kSubtract, b.get());
+  EXPECT_EQ(subpathCount(*rest), 1);
+  EXPECT_EQ(rest->elementCount(), 7);
+  for (const ZVBezierPath* p : {both.get(), either.get(), rest.get()}) EXPECT_EQ(p->windingRule(), 1);
+}
+
+TEST(ZVBezierPathBooleanOperation, UnknownOperationGivesAnEmptyEvenOddPath) {
+  Ref<ZVBezierPath> a = clockwiseRect(0, 0, 100, 100), b = clockwiseRect(50, 50, 100, 100);
+  for (int32_t op : {-1, 3, 99}) {
+    Ref<ZVBezierPath> result = a->bezierPathWithBooleanOperationWithBezierPath(op, b.get());
+    EXPECT_TRUE(result->isEmpty());
+    EXPECT_EQ(result->windingRule(), 1);
+  }
+}
+
+TEST(ZVBezierPathBooleanOperation, EmptyAndMissingInputs) {
+  Ref<ZVBezierPath> a = clockwiseRect(0, 0, 100, 100), empty = ZVBezierPath::bezierPath();
+  EXPECT_TRUE(a->bezierPathWithBooleanOperationWithBezierPath(kIntersect, empty.get())->isEmpty());
+  EXPECT_TRUE(empty->bezierPathWithBooleanOperationWithBezierPath(kIntersect, a.get())->isEmpty());
+  EXPECT_TRUE(a->bezierPathWithBooleanOperationWithBezierPath(kIntersect, nullptr)->isEmpty());
+  EXPECT_NEAR(evenOddArea(*a->bezierPathWithBooleanOperationWithBezierPath(kSubtract, empty.get())), 10000, 1);
+  EXPECT_NEAR(evenOddArea(*a->bezierPathWithBooleanOperationWithBezierPath(kUnion, nullptr)), 10000, 1);
+  EXPECT_NEAR(evenOddArea(*empty->bezierPathWithBooleanOperationWithBezierPath(kUnion, a.get())), 10000, 1);
+  EXPECT_TRUE(empty->bezierPathWithBooleanOperationWithBezierPath(kSubtract, a.get())->isEmpty());
+}
+
+TEST(ZVBezierPathBooleanOperation, InputsAreNeverChangedNorAnswered) {
+  for (const Case& c0 : kCases) {
+    const Case* c = &c0;
+    Ref<ZVBezierPath> a = c->a.path(), b = c->b.path();
+    Ref<ZVBezierPath> a0 = a->copyPath(), b0 = b->copyPath();
+    for (int32_t op : {kSubtract, kIntersect, kUnion}) {
+      for (bool swapped : {false, true}) {
+        const ZVBezierPath* receiver = swapped ? b.get() : a.get();
+        const ZVBezierPath* argument = swapped ? a.get() : b.get();
+        Ref<ZVBezierPath> result = receiver->bezierPathWithBooleanOperationWithBezierPath(op, argument);
+        EXPECT_NE(result.get(), a.get()) << c->name << " " << op;
+        EXPECT_NE(result.get(), b.get()) << c->name << " " << op;
+        result->lineToPoint({1000, 1000});  // the answer is the caller's to change
+      }
+    }
+    EXPECT_TRUE(a->isEqual(a0.get())) << c->name;
+    EXPECT_TRUE(b->isEqual(b0.get())) << c->name;
+  }
+}
+
+TEST(ZVBezierPathBooleanOperation, SelfIntersectingOutline) {
+  // A bow tie filled even-odd: two triangles meeting at (50, 50), 2500 each.
+  Ref<ZVBezierPath> bowTie = pathOf({M(0, 0), L(0, 100), L(100, 0), L(100, 100), Z()});
+  Ref<ZVBezierPath> band = clockwiseRect(-10, 40, 120, 20);
+  // The band meets the bow tie's four sides; the pieces of the tie inside it.
+  Ref<ZVBezierPath> both = bowTie->bezierPathWithBooleanOperationWithBezierPath(kIntersect, band.get());
+  Ref<ZVBezierPath> either = bowTie->bezierPathWithBooleanOperationWithBezierPath(kUnion, band.get());
+  Ref<ZVBezierPath> rest = bowTie->bezierPathWithBooleanOperationWithBezierPath(kSubtract, band.get());
+  for (const ZVBezierPath* p : {both.get(), either.get(), rest.get()}) {
+    EXPECT_LE(evenOddArea(*p), 2400 + 5000 + 1) << p->description().toStdString();
+    EXPECT_FALSE(p->containsPoint({50, 95})) << p->description().toStdString();  // outside both
+  }
+  EXPECT_TRUE(either->containsPoint({105, 50}));
+  EXPECT_FALSE(rest->containsPoint({20, 50}));
+}
