@@ -3,7 +3,7 @@
 // Prints one line per case: "<name> <nanoseconds per operation>".
 'use strict';
 const path = require('path');
-const paper = require(path.join(process.argv[2], 'node_modules', 'paper'));
+const paper = require(path.resolve(process.argv[2], 'node_modules', 'paper'));
 paper.setup(new paper.Size(1000, 1000));
 
 const KAPPA = 0.5522847498307936;
@@ -48,6 +48,8 @@ function ellipses() {
 }
 
 function time(name, fn) {
+  // Warm up first, so that compiling the code is not timed.
+  for (let i = 0; i < 3; ++i) fn();
   let iterations = 0;
   const start = process.hrtime.bigint();
   let elapsed = 0n;
