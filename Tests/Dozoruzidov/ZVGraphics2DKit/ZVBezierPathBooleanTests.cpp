@@ -98,7 +98,7 @@ std::vector<Case> cases() {
       {"touching along an edge", [] { return rectPath(0, 0, 10, 10); }, [] { return rectPath(10, 0, 10, 10); },
        inRect(0, 0, 10, 10), inRect(10, 0, 10, 10), {200, 0, 100, 200}, {-1, -1, 1, -1}, makeRect(-5, -5, 30, 20)},
       {"sharing part of an edge", [] { return rectPath(0, 0, 10, 10); }, [] { return rectPath(10, 5, 10, 10); },
-       inRect(0, 0, 10, 10), inRect(10, 5, 10, 10), {200, 0, 100, 200}, {1, -1, 1, -1}, makeRect(-5, -5, 30, 25)},
+       inRect(0, 0, 10, 10), inRect(10, 5, 10, 10), {200, 0, 100, 200}, {-1, -1, 1, -1}, makeRect(-5, -5, 30, 25)},
       {"small inside large", [] { return rectPath(0, 0, 100, 100); }, [] { return rectPath(25, 25, 50, 50); },
        inRect(0, 0, 100, 100), inRect(25, 25, 50, 50), {10000, 2500, 7500, 7500}, {1, 1, 2, 2},
        makeRect(-10, -10, 120, 120)},

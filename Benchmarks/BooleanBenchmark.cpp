@@ -1,0 +1,229 @@
+// Boolean path operations: union of two circles, of a 12-spike burst balloon with a
+// tail, and the union of 50 overlapping ellipses, each beside lib2geom's
+// PathIntersectionGraph (when built with it) and paper.js (when node and the package
+// are found), with the time ratios printed after the runs.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+
+#ifdef VG_HAVE_LIB2GEOM
+#include <2geom/intersection-graph.h>
+#include <2geom/path-sink.h>
+#include <2geom/pathvector.h>
+#endif
+
+using namespace vg;
+
+namespace {
+
+constexpr double kKappa = 0.5522847498307936;
+constexpr double kPi = 3.14159265358979323846;
+
+Ref<ZVBezierPath> ellipse(double cx, double cy, double rx, double ry) {
+  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
+  double kx = rx * kKappa, ky = ry * kKappa;
+  p->moveToPoint({cx + rx, cy});
+  p->curveToPointControlPoint1ControlPoint2({cx, cy + ry}, {cx + rx, cy + ky}, {cx + kx, cy + ry});
+  p->curveToPointControlPoint1ControlPoint2({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
+  p->curveToPointControlPoint1ControlPoint2({cx, cy - ry}, {cx - rx, cy - ky}, {cx - kx, cy - ry});
+  p->curveToPointControlPoint1ControlPoint2({cx + rx, cy}, {cx + kx, cy - ry}, {cx + rx, cy - ky});
+  p->closePath();
+  return p;
+}
+
+Ref<ZVBezierPath> burst() {
+  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
+  for (int i = 0; i < 24; ++i) {
+    double angle = 2 * kPi * i / 24, r = i % 2 == 0 ? 100 : 70;
+    Point pt{r * std::cos(angle), r * std::sin(angle)};
+    if (i == 0)
+      p->moveToPoint(pt);
+    else
+      p->lineToPoint(pt);
+  }
+  p->closePath();
+  return p;
+}
+
+Ref<ZVBezierPath> tail() {
+  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
+  p->moveToPoint({-15, 60});
+  p->curveToPointControlPoint1ControlPoint2({40, 160}, {-10, 110}, {20, 140});
+  p->curveToPointControlPoint1ControlPoint2({15, 60}, {30, 130}, {20, 100});
+  p->closePath();
+  return p;
+}
+
+std::vector<Ref<ZVBezierPath>> ellipses() {
+  std::vector<Ref<ZVBezierPath>> list;
+  for (int i = 0; i < 50; ++i) list.push_back(ellipse(i * 12, 20 * std::sin(i * 0.5), 20, 12));
+  return list;
+}
+
+struct Inputs {
+  Ref<ZVBezierPath> circleA = ellipse(0, 0, 50, 50), circleB = ellipse(60, 0, 50, 50);
+  Ref<ZVBezierPath> balloon = burst(), spike = tail();
+  std::vector<Ref<ZVBezierPath>> list = ellipses();
+};
+
+const Inputs& inputs() {
+  static const Inputs shared;
+  return shared;
+}
+
+// The operations timed, one per case.
+std::map<std::string, std::function<void()>> oursCases() {
+  return {
+      {"TwoCircles", [] { benchmark::DoNotOptimize(inputs().circleA->unionWith(inputs().circleB.get())); }},
+      {"BurstWithTail", [] { benchmark::DoNotOptimize(inputs().balloon->unionWith(inputs().spike.get())); }},
+      {"FiftyEllipses", [] { benchmark::DoNotOptimize(ZVBezierPath::unionOfPaths(inputs().list)); }},
+  };
+}
+
+#ifdef VG_HAVE_LIB2GEOM
+Geom::PathVector toGeom(const ZVBezierPath& path) {
+  Geom::PathVector result;
+  Geom::PathBuilder builder(result);
+  for (int64_t i = 0; i < path.elementCount(); ++i) {
+    Point p[3];
+    switch (path.elementAtIndexAssociatedPoints(i, p)) {
+      case ZVMoveToBezierPathElement: builder.moveTo(Geom::Point(p[0].x, p[0].y)); break;
+      case ZVLineToBezierPathElement: builder.lineTo(Geom::Point(p[0].x, p[0].y)); break;
+      case ZVCurveToBezierPathElement:
+        builder.curveTo(Geom::Point(p[0].x, p[0].y), Geom::Point(p[1].x, p[1].y), Geom::Point(p[2].x, p[2].y));
+        break;
+      default: builder.closePath(); break;
+    }
+  }
+  builder.flush();
+  return result;
+}
+
+struct GeomInputs {
+  Geom::PathVector circleA = toGeom(*inputs().circleA), circleB = toGeom(*inputs().circleB);
+  Geom::PathVector balloon = toGeom(*inputs().balloon), spike = toGeom(*inputs().spike);
+  std::vector<Geom::PathVector> list;
+  GeomInputs() {
+    for (const auto& path : inputs().list) list.push_back(toGeom(*path));
+  }
+};
+
+const GeomInputs& geomInputs() {
+  static const GeomInputs shared;
+  return shared;
+}
+
+Geom::PathVector geomUnion(const Geom::PathVector& a, const Geom::PathVector& b) {
+  Geom::PathIntersectionGraph graph(a, b);
+  return graph.getUnion();
+}
+
+std::map<std::string, std::function<void()>> geomCases() {
+  return {
+      {"TwoCircles", [] { benchmark::DoNotOptimize(geomUnion(geomInputs().circleA, geomInputs().circleB)); }},
+      {"BurstWithTail", [] { benchmark::DoNotOptimize(geomUnion(geomInputs().balloon, geomInputs().spike)); }},
+      {"FiftyEllipses",
+       [] {
+         Geom::PathVector result = geomInputs().list.front();
+         for (size_t i = 1; i < geomInputs().list.size(); ++i) result = geomUnion(result, geomInputs().list[i]);
+         benchmark::DoNotOptimize(result);
+       }},
+  };
+}
+#endif
+
+void runCase(benchmark::State& state, const std::function<void()>& operation) {
+  for (auto _ : state) operation();
+}
+
+// Nanoseconds per call, timed for at least half a second.
+double nanosecondsPerCall(const std::function<void()>& operation) {
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  int64_t calls = 0;
+  std::chrono::nanoseconds elapsed{};
+  do {
+    operation();
+    ++calls;
+    elapsed = Clock::now() - start;
+  } while (elapsed < std::chrono::milliseconds(500) || calls < 3);
+  return double(elapsed.count()) / double(calls);
+}
+
+// paper.js's timings by case, or nothing when node or the package is missing.
+std::map<std::string, double> paperTimings() {
+  std::map<std::string, double> timings;
+#if defined(VG_NODE_EXECUTABLE) && defined(VG_PAPERJS_SCRIPT) && defined(VG_PAPERJS_DIR)
+  if (!QFile::exists(QStringLiteral(VG_NODE_EXECUTABLE)) ||
+      !QFile::exists(QStringLiteral(VG_PAPERJS_DIR "/node_modules/paper/package.json"))) {
+    std::printf("paper.js: skipped (run the BooleanBenchmarkPaperJS target to install it under the build folder)\n");
+    return timings;
+  }
+  QProcess node;
+  node.start(QStringLiteral(VG_NODE_EXECUTABLE),
+             QStringList{QStringLiteral(VG_PAPERJS_SCRIPT), QStringLiteral(VG_PAPERJS_DIR)});
+  if (!node.waitForFinished(120000) || node.exitCode() != 0) {
+    std::printf("paper.js: skipped (the script failed)\n");
+    return timings;
+  }
+  const QStringList lines = QString::fromUtf8(node.readAllStandardOutput()).split(QLatin1Char('\n'));
+  for (const QString& line : lines) {
+    QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (fields.size() == 2) timings[fields[0].toStdString()] = fields[1].toDouble();
+  }
+#else
+  std::printf("paper.js: skipped (node not found when configuring)\n");
+#endif
+  return timings;
+}
+
+void printRatios() {
+  std::map<std::string, double> paper = paperTimings();
+  std::printf("\n%-16s %14s %14s %10s %14s %10s\n", "case", "ours ns", "lib2geom ns", "ratio", "paper.js ns", "ratio");
+#ifdef VG_HAVE_LIB2GEOM
+  auto geom = geomCases();
+#endif
+  for (const auto& [name, operation] : oursCases()) {
+    double ours = nanosecondsPerCall(operation);
+    std::printf("%-16s %14.0f", name.c_str(), ours);
+#ifdef VG_HAVE_LIB2GEOM
+    double theirs = nanosecondsPerCall(geom[name]);
+    std::printf(" %14.0f %10.2f", theirs, ours / theirs);
+#else
+    std::printf(" %14s %10s", "-", "-");
+#endif
+    if (paper.count(name))
+      std::printf(" %14.0f %10.2f\n", paper[name], ours / paper[name]);
+    else
+      std::printf(" %14s %10s\n", "-", "-");
+  }
+  std::printf("(ratio = ours / theirs: below 1 means ours is faster)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const auto& [name, operation] : oursCases())
+    benchmark::RegisterBenchmark(("BM_Union_" + name).c_str(), runCase, operation);
+#ifdef VG_HAVE_LIB2GEOM
+  for (const auto& [name, operation] : geomCases())
+    benchmark::RegisterBenchmark(("BM_Union_" + name + "_lib2geom").c_str(), runCase, operation);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printRatios();
+  return 0;
+}
