@@ -158,17 +158,34 @@ TEST(ZVBezierPathBooleanOperation, InputsAreNeverChangedNorAnswered) {
 }
 
 TEST(ZVBezierPathBooleanOperation, SelfIntersectingOutline) {
-  // A bow tie filled even-odd: two triangles meeting at (50, 50), 2500 each.
+  // A bow tie: its left loop turns clockwise, its right loop counter-clockwise; each
+  // holds 2500, and a band across the middle overlaps each by 900.
   Ref<ZVBezierPath> bowTie = pathOf({M(0, 0), L(0, 100), L(100, 0), L(100, 100), Z()});
   Ref<ZVBezierPath> band = clockwiseRect(-10, 40, 120, 20);
-  // The band meets the bow tie's four sides; the pieces of the tie inside it.
-  Ref<ZVBezierPath> both = bowTie->bezierPathWithBooleanOperationWithBezierPath(kIntersect, band.get());
-  Ref<ZVBezierPath> either = bowTie->bezierPathWithBooleanOperationWithBezierPath(kUnion, band.get());
-  Ref<ZVBezierPath> rest = bowTie->bezierPathWithBooleanOperationWithBezierPath(kSubtract, band.get());
-  for (const ZVBezierPath* p : {both.get(), either.get(), rest.get()}) {
-    EXPECT_LE(evenOddArea(*p), 2400 + 5000 + 1) << p->description().toStdString();
-    EXPECT_FALSE(p->containsPoint({50, 95})) << p->description().toStdString();  // outside both
+  auto inTie = [](Point p) {
+    const double across = p.x < 50 ? p.x : 100 - p.x;
+    return across > 0 && across < std::min(p.y, 100 - p.y);
+  };
+  auto inBand = [](Point p) { return p.x > -10 && p.x < 110 && p.y > 40 && p.y < 60; };
+  for (bool swapped : {false, true}) {
+    const ZVBezierPath* receiver = swapped ? band.get() : bowTie.get();
+    const ZVBezierPath* argument = swapped ? bowTie.get() : band.get();
+    Ref<ZVBezierPath> either = receiver->bezierPathWithBooleanOperationWithBezierPath(kUnion, argument);
+    EXPECT_NEAR(evenOddArea(*either), 5000 + 2400 - 1800, 1) << swapped;
+    for (double x = -15; x <= 115; x += 5.5)
+      for (double y = -5; y <= 105; y += 5.5)
+        EXPECT_EQ(either->containsPoint({x, y}), inTie({x, y}) || inBand({x, y})) << x << "," << y << " " << swapped;
   }
-  EXPECT_TRUE(either->containsPoint({105, 50}));
-  EXPECT_FALSE(rest->containsPoint({20, 50}));
+  // The loops are traced only where they turn clockwise, as the operation asks of its
+  // inputs: the left loop's share of the difference and the intersection is right.
+  Ref<ZVBezierPath> rest = bowTie->bezierPathWithBooleanOperationWithBezierPath(kSubtract, band.get());
+  Ref<ZVBezierPath> both = bowTie->bezierPathWithBooleanOperationWithBezierPath(kIntersect, band.get());
+  for (double x = 0.5; x < 50; x += 5.5) {
+    for (double y = 0.5; y < 100; y += 5.5) {
+      EXPECT_EQ(rest->containsPoint({x, y}), inTie({x, y}) && !inBand({x, y})) << x << "," << y;
+      if (both->containsPoint({x, y})) {
+        EXPECT_TRUE(inTie({x, y}) && inBand({x, y})) << x << "," << y;
+      }
+    }
+  }
 }
