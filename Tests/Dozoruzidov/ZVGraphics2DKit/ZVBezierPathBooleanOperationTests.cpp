@@ -3,10 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathVertex.h"
 #include "PathTestSupport.h"
+#include "Platform/Foundation/UnifiedLog.h"
 #include "ShapeTestSupport.h"
 
 using namespace vg;
@@ -188,4 +190,21 @@ TEST(ZVBezierPathBooleanOperation, SelfIntersectingOutline) {
       }
     }
   }
+}
+
+TEST(ZVBezierPathBooleanOperation, UnknownParentageIsLoggedAtDebug) {
+  QStringList texts;
+  UnifiedLog::setCaptureSink([&](const LogEntry& entry) { texts << entry.text; });
+  const uint32_t threshold = ZVLogThreshold();
+  ZVLogSetThreshold(ZVLogLevelDebug);
+  ZVLogSetDebugFilter(nullptr);
+  // Every edge of a square met with itself runs along the other square.
+  Ref<ZVBezierPath> a = clockwiseRect(0, 0, 10, 10), b = clockwiseRect(0, 0, 10, 10);
+  Ref<ZVBezierPath> both = a->bezierPathWithBooleanOperationWithBezierPath(kIntersect, b.get());
+  ZVLogSetThreshold(threshold);
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_NEAR(evenOddArea(*both), 100, 1);
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+    return t.startsWith(QStringLiteral("DEBUG")) && t.endsWith(QStringLiteral("| found unknown parents"));
+  })) << texts.join(QStringLiteral("\n")).toStdString();
 }
