@@ -208,3 +208,35 @@ TEST(ZVBezierPathBooleanOperation, UnknownParentageIsLoggedAtDebug) {
     return t.startsWith(QStringLiteral("DEBUG")) && t.endsWith(QStringLiteral("| found unknown parents"));
   })) << texts.join(QStringLiteral("\n")).toStdString();
 }
+
+TEST(ZVBezierPathBooleanOperation, InputsWithHolesThatDoNotCross) {
+  // A ring: a disc of radius 50 with a hole of radius 20 running the other way.
+  Ref<ZVBezierPath> ring = clockwiseCircle(0, 0, 50);
+  ring->appendBezierPath(clockwiseCircle(0, 0, 20)->bezierPathByReversingPath().get());
+  const double ringArea = kPi * (2500 - 400);
+  struct HoleCase {
+    const char* name;
+    Ref<ZVBezierPath> other;
+    double subtractArea, intersectArea, unionArea;
+  };
+  const HoleCase cases[] = {
+      {"square in the hole", clockwiseRect(-5, -5, 10, 10), ringArea, 0, ringArea + 100},
+      {"square outside", clockwiseRect(100, 0, 10, 10), ringArea, 0, ringArea + 100},
+  };
+  for (const HoleCase& c : cases) {
+    EXPECT_NEAR(evenOddArea(*ring->bezierPathWithBooleanOperationWithBezierPath(kSubtract, c.other.get())),
+                c.subtractArea, 20) << c.name;
+    EXPECT_NEAR(evenOddArea(*ring->bezierPathWithBooleanOperationWithBezierPath(kIntersect, c.other.get())),
+                c.intersectArea, 20) << c.name;
+    EXPECT_NEAR(evenOddArea(*ring->bezierPathWithBooleanOperationWithBezierPath(kUnion, c.other.get())),
+                c.unionArea, 20) << c.name;
+  }
+  // A square around the whole ring: taking the ring away leaves its hole filled.
+  Ref<ZVBezierPath> square = clockwiseRect(-100, -100, 200, 200);
+  Ref<ZVBezierPath> rest = square->bezierPathWithBooleanOperationWithBezierPath(kSubtract, ring.get());
+  EXPECT_NEAR(evenOddArea(*rest), 40000 - ringArea, 20);
+  EXPECT_TRUE(rest->containsPoint({0, 0}));
+  EXPECT_FALSE(rest->containsPoint({35, 0}));
+  EXPECT_NEAR(evenOddArea(*square->bezierPathWithBooleanOperationWithBezierPath(kIntersect, ring.get())), ringArea, 20);
+  EXPECT_NEAR(evenOddArea(*square->bezierPathWithBooleanOperationWithBezierPath(kUnion, ring.get())), 40000, 20);
+}
