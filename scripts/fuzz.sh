@@ -11,6 +11,8 @@ seconds=${1:-60}
 # A dictionary Tests/Fuzz/<name>.dict is used when it exists.
 targets=(
   "XMLUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/XML"
+  "JSONUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/JSON"
+  "PackageUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/Package"
 )
 
 build="$root/build-fuzz"

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libplist-dev nlohmann-json3-dev libtinyxml2-dev libarchive-dev zlib1g-dev libssl-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  zip unzip poppler-utils
+  zip unzip poppler-utils python3
 )
 missing=()
 for p in "${packages[@]}"; do

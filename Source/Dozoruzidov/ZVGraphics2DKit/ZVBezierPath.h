@@ -52,6 +52,77 @@ class ZVBezierPath : public Object {
   // Strokes a line with the default attributes into the current context.
   static void strokeLineFromPointToPoint(Point from, Point to);
 
+  // Parametric shapes: each class method answers a new path with the elements that
+  // its append twin adds after whatever the receiver holds. Radii, insets, offsets
+  // and bulges are single precision; offsets are percent of the half size.
+  static Ref<ZVBezierPath> bezierPathWithInsetRoundedRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithBeveledRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithSkewedRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithTwistedRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithInsetSquareRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithDiamondInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithTriangleInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithRightTriangleInRect(const Rect& rect);
+  // The inset's x is the head length, its y narrows the shaft.
+  static Ref<ZVBezierPath> bezierPathWithArrowInRectInset(const Rect& rect, Point inset);
+  static Ref<ZVBezierPath> bezierPathWithArrowheadInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithDoubleArrowInRectInset(const Rect& rect, Point inset);
+  static Ref<ZVBezierPath> bezierPathWithStarInRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithCogInRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithPolygonInRectCount(const Rect& rect, int count);
+  static Ref<ZVBezierPath> bezierPathWithArcInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithSemiOvalInRect(const Rect& rect);
+  static Ref<ZVBezierPath> bezierPathWithBulgingRectBulge(const Rect& rect, float bulge);
+  static Ref<ZVBezierPath> bezierPathWithTrapezoidInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
+  static Ref<ZVBezierPath> bezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  static Ref<ZVBezierPath> bezierPathWithHeartInRectInset(const Rect& rect, float inset);
+  static Ref<ZVBezierPath> bezierPathWithScrollRectRadiusForClipping(const Rect& rect, float radius, bool forClipping);
+  static Ref<ZVBezierPath> bezierPathWithScrollRectRadius(const Rect& rect, float radius);
+  static Ref<ZVBezierPath> bezierPathWithRoundedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithInsetRoundedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithBeveledRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithSkewedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithTwistedRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithInsetSquareRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithDiamondInRect(const Rect& rect);
+  void appendBezierPathWithTriangleInRect(const Rect& rect);
+  void appendBezierPathWithRightTriangleInRect(const Rect& rect);
+  void appendBezierPathWithArrowInRectInset(const Rect& rect, Point inset);
+  void appendBezierPathWithArrowheadInRectInset(const Rect& rect, float inset);
+  void appendBezierPathWithDoubleArrowInRectInset(const Rect& rect, Point inset);
+  void appendBezierPathWithStarInRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithCogInRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithPolygonInRectCount(const Rect& rect, int count);
+  void appendBezierPathWithArcInRect(const Rect& rect);
+  void appendBezierPathWithSemiOvalInRect(const Rect& rect);
+  void appendBezierPathWithBulgingRectBulge(const Rect& rect, float bulge);
+  void appendBezierPathWithTrapezoidInRectInset(const Rect& rect, float inset);
+  void appendBezierPathWithExclaimInRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count);
+  void appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness);
+  // Not drawn: appends nothing and logs an error.
+  void appendBezierPathWithHeartInRectInset(const Rect& rect, float inset);
+  // Without the curl when for clipping, so it clips the drawn scroll's interior.
+  void appendBezierPathWithScrollRectRadiusForClipping(const Rect& rect, float radius, bool forClipping);
+  void appendBezierPathWithScrollRectRadius(const Rect& rect, float radius);
+  void appendBezierPathWithRoundedRectRadius(const Rect& rect, float radius);
+  // The shape of a type number (0 to 25) with its parameters read from the object's
+  // keys "shape_insetX", "shape_insetY", "shape_handleX", "shape_handleY",
+  // "shape_pointCount" and "shape_pointOffset" (missing: 0); other types log an
+  // error and give the plain rect.
+  static Ref<ZVBezierPath> bezierPathWithSmartShapeRectForObjectWithType(const Rect& rect, const Object* object,
+                                                                         int32_t type);
+
+  // Debug markers: 10 × 10 (small: 5 × 5) circles and squares centred on the point,
+  // and an arrowhead from the point to point + 15 × direction.
+  static Ref<ZVBezierPath> circleAtPoint(Point p);
+  static Ref<ZVBezierPath> rectAtPoint(Point p);
+  static Ref<ZVBezierPath> smallCircleAtPoint(Point p);
+  static Ref<ZVBezierPath> smallRectAtPoint(Point p);
+  static Ref<ZVBezierPath> triangleAtPointDirection(Point p, Point direction);
+
   // Building.
   void moveToPoint(Point p);
   void lineToPoint(Point p);
@@ -138,6 +209,16 @@ class ZVBezierPath : public Object {
   // Copying: elements, width, cap, join, winding rule and miter limit only.
   Ref<Object> copy() const override;
   Ref<ZVBezierPath> copyPath() const;
+
+  // Boolean operations through the contour graph (ZVBezierPath+Boolean.cpp). Neither
+  // path is changed; the answer is a new path with the default attributes, winding
+  // rule 4 and every coordinate rounded to 0.0001. A none argument counts as empty.
+  Ref<ZVBezierPath> unionWith(const ZVBezierPath* other) const;
+  Ref<ZVBezierPath> intersectWith(const ZVBezierPath* other) const;
+  Ref<ZVBezierPath> subtractWith(const ZVBezierPath* other) const;
+  // Exclusive or.
+  Ref<ZVBezierPath> differenceWith(const ZVBezierPath* other) const;
+  static Ref<ZVBezierPath> unionOfPaths(const std::vector<Ref<ZVBezierPath>>& paths);
 
   // Stroke hit tests: a point hits a segment within lineWidth / 2 + padding.
   // Segment indexes are element indexes; 0 means none.

@@ -129,7 +129,10 @@ void OperationQueue::scheduleLocked(Dispatches& out) {
 }
 
 void OperationQueue::dispatch(Dispatches& work) {
-  for (auto& [queue, op] : work) {
+  for (auto& entry : work) {
+    // Copied out of the pair: clang 14 cannot capture structured bindings.
+    Ref<OperationQueue> queue = entry.first;
+    Ref<Operation> op = entry.second;
     auto run = [queue, op] { queue->execute(op); };
     if (queue->m_isMain) RunLoop::performOnMainThread(std::move(run), false);
     else sharedPool().start(std::move(run));

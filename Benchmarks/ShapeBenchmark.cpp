@@ -1,0 +1,52 @@
+// Building every smart-shape type 10,000 times, and drawing with a vector brush.
+#include <benchmark/benchmark.h>
+
+#include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVVectorBrush.h"
+#include "Platform/Graphics/BitmapContext.h"
+
+namespace {
+
+constexpr vg::Rect ShapeRect{{10, 20}, {200, 100}};
+
+// The parameters a shape element would hand the table.
+class Parameters : public vg::Object {
+ public:
+  vg::Value valueForKey(const QString& key) const override {
+    if (key == QLatin1String("shape_pointCount")) return vg::Value(12);
+    if (key == QLatin1String("shape_pointOffset")) return vg::Value(40.0f);
+    if (key == QLatin1String("shape_handleX")) return vg::Value(30.0f);
+    if (key == QLatin1String("shape_handleY")) return vg::Value(20.0f);
+    return vg::Value(10.0f);
+  }
+};
+
+void buildShape(benchmark::State& state) {
+  auto type = int32_t(state.range(0));
+  vg::Ref<Parameters> parameters = vg::make<Parameters>();
+  int64_t elements = 0;
+  for (auto _ : state) {
+    vg::Ref<vg::ZVBezierPath> path =
+        vg::ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(ShapeRect, parameters.get(), type);
+    elements = path->elementCount();
+    benchmark::DoNotOptimize(path);
+  }
+  state.counters["elements"] = double(elements);
+}
+// Every type that builds an outline (the heart only logs).
+BENCHMARK(buildShape)->DenseRange(0, 19)->DenseRange(21, 23)->Iterations(10000);
+
+// The brush art filled in place, 1,000 times into a 200 × 40 bitmap.
+void fillBrushArt(benchmark::State& state) {
+  vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(int32_t(state.range(0)));
+  vg::Ref<vg::BitmapContext> bitmap = vg::BitmapContext::create(200, 40);
+  vg::CurrentGraphicsContextScope scope(bitmap.get());
+  bitmap->translateCTM(50, 20);
+  for (auto _ : state) brush->fillWithColor({0, 0, 0, 1});
+}
+BENCHMARK(fillBrushArt)->DenseRange(201, 206)->Iterations(1000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,295 @@
+#include "Dozoruzidov/ZVFoundation/ZVTarchiveSupport.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
+
+namespace vg::zvtar {
+
+namespace {
+
+constexpr size_t ReadBufferSize = 10240000;
+
+// Names of the folder's items in byte order; none when it cannot be listed.
+std::optional<std::vector<std::string>> folderNames(const QByteArray& folder) {
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  errno = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error) {
+    errno = error;
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool listInto(const QByteArray& root, const QByteArray& relative, QStringList& out, QString* failedPath, int depth) {
+  const QByteArray folder = relative.isEmpty() ? root : root + '/' + relative;
+  if (depth > 4096) {
+    errno = ELOOP;
+    if (failedPath) *failedPath = QFile::decodeName(folder);
+    return false;
+  }
+  std::optional<std::vector<std::string>> names = folderNames(folder);
+  if (!names) {
+    if (failedPath) *failedPath = QFile::decodeName(folder);
+    return false;
+  }
+  for (const std::string& name : *names) {
+    const QByteArray item = relative.isEmpty() ? QByteArray::fromStdString(name) : relative + '/' + name.c_str();
+    out.push_back(QFile::decodeName(item));
+    struct stat st;
+    if (::lstat((root + '/' + item).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      if (!listInto(root, item, out, failedPath, depth + 1)) return false;
+    }
+  }
+  return true;
+}
+
+void setSystemError(struct archive* a, int error, const QByteArray& path) {
+  archive_set_error(a, error, "%s : %s", std::strerror(error), path.constData());
+}
+
+// Writer callbacks.
+int writeOpen(struct archive* a, void* data) {
+  auto* file = static_cast<ArchiveFile*>(data);
+  file->fd = ::open(file->path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file->fd < 0) {
+    setSystemError(a, errno, file->path);
+    return ARCHIVE_FATAL;
+  }
+  const int format = archive_format(a);
+  if (format == ARCHIVE_FORMAT_TAR || format == ARCHIVE_FORMAT_XAR) {
+    if (::write(file->fd, ZVTarchiveLegacyMarker, 4) != 4) ZVLogError("header write failed - %s", std::strerror(errno));
+    if (::write(file->fd, ZVTarchiveLegacyVersion, 4) != 4) ZVLogError("version write failed - %s", std::strerror(errno));
+  }
+  return ARCHIVE_OK;
+}
+
+la_ssize_t writeData(struct archive* a, void* data, const void* bytes, size_t length) {
+  auto* file = static_cast<ArchiveFile*>(data);
+  const char* p = static_cast<const char*>(bytes);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::write(file->fd, p + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      setSystemError(a, n < 0 ? errno : EIO, file->path);
+      return -1;
+    }
+    done += size_t(n);
+  }
+  return la_ssize_t(done);
+}
+
+int closeFile(struct archive*, void* data) {
+  auto* file = static_cast<ArchiveFile*>(data);
+  int result = ARCHIVE_OK;
+  if (file->fd >= 0 && ::close(file->fd) != 0) result = ARCHIVE_FATAL;
+  file->fd = -1;
+  return result;
+}
+
+// Reader callbacks; offsets seen by the library start after the legacy header.
+int readOpen(struct archive* a, void* data) {
+  auto* file = static_cast<ArchiveFile*>(data);
+  file->fd = ::open(file->path.constData(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0) {
+    setSystemError(a, errno, file->path);
+    return ARCHIVE_FATAL;
+  }
+  char marker[4];
+  file->base = 0;
+  if (::read(file->fd, marker, 4) == 4 && std::memcmp(marker, ZVTarchiveLegacyMarker, 4) == 0) {
+    char version[4];
+    file->base = 4 + std::max<ssize_t>(0, ::read(file->fd, version, 4));
+  }
+  if (::lseek(file->fd, file->base, SEEK_SET) < 0) {
+    setSystemError(a, errno, file->path);
+    return ARCHIVE_FATAL;
+  }
+  // No larger than the file needs: small archives are common.
+  struct stat st;
+  const size_t size = ::fstat(file->fd, &st) == 0 && st.st_size >= 0 ? size_t(st.st_size) + 1 : ReadBufferSize;
+  file->buffer.resize(std::min(size, ReadBufferSize));
+  return ARCHIVE_OK;
+}
+
+la_ssize_t readData(struct archive* a, void* data, const void** bytes) {
+  auto* file = static_cast<ArchiveFile*>(data);
+  ssize_t n;
+  do {
+    n = ::read(file->fd, file->buffer.data(), file->buffer.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    setSystemError(a, errno, file->path);  // a read error, not the end of the archive
+    return -1;
+  }
+  *bytes = file->buffer.data();
+  return n;
+}
+
+la_int64_t seekData(struct archive*, void* data, la_int64_t offset, int whence) {
+  auto* file = static_cast<ArchiveFile*>(data);
+  const off_t target = whence == SEEK_SET ? off_t(offset + file->base) : off_t(offset);
+  const off_t at = ::lseek(file->fd, target, whence);
+  if (at < 0 || at < file->base) return ARCHIVE_FATAL;
+  return at - file->base;
+}
+
+}  // namespace
+
+std::optional<QStringList> listPackage(const QString& folder, QString* failedPath) {
+  QStringList out;
+  if (!listInto(QFile::encodeName(folder), {}, out, failedPath, 0)) return std::nullopt;
+  return out;
+}
+
+Utf8Locale::Utf8Locale() {
+  m_locale = ::newlocale(LC_CTYPE_MASK, "en_US.UTF-8", nullptr);
+  if (!m_locale) m_locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (m_locale) m_previous = ::uselocale(m_locale);
+  else ZVLogWarn("no UTF-8 locale: entry names outside ASCII may not convert");
+}
+
+Utf8Locale::~Utf8Locale() {
+  if (!m_locale) return;
+  ::uselocale(m_previous);
+  ::freelocale(m_locale);
+}
+
+struct archive* openWriter(ArchiveFile& file, int* code, QString* message) {
+  struct archive* a = archive_write_new();
+  if (!a) return nullptr;
+  archive_write_set_format_zip(a);
+  archive_write_set_format_option(a, "zip", "hdrcharset", "UTF-8");
+  archive_write_set_bytes_in_last_block(a, 1);
+  if (archive_write_open(a, &file, writeOpen, writeData, closeFile) != ARCHIVE_OK) {
+    *code = archive_errno(a);
+    *message = QString::fromUtf8(archive_error_string(a));
+    archive_write_free(a);
+    return nullptr;
+  }
+  return a;
+}
+
+struct archive* openReader(ArchiveFile& file, int* code, QString* message) {
+  struct archive* a = archive_read_new();
+  if (!a) return nullptr;
+  // Every archive format, but no compression filter: some of those run outside programs.
+  archive_read_support_format_all(a);
+  archive_read_set_open_callback(a, readOpen);
+  archive_read_set_read_callback(a, readData);
+  archive_read_set_seek_callback(a, seekData);
+  archive_read_set_close_callback(a, closeFile);
+  archive_read_set_callback_data(a, &file);
+  if (archive_read_open1(a) != ARCHIVE_OK) {
+    *code = archive_errno(a);
+    *message = QString::fromUtf8(archive_error_string(a));
+    archive_read_free(a);
+    return nullptr;
+  }
+  return a;
+}
+
+struct archive* newDiskWriter() {
+  struct archive* disk = archive_write_disk_new();
+  if (!disk) return nullptr;
+  archive_write_disk_set_options(disk, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                           ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+  archive_write_disk_set_standard_lookup(disk);
+  return disk;
+}
+
+int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry) {
+  auto fromDisk = [&](int status) {
+    archive_set_error(reader, archive_errno(disk), "%s", archive_error_string(disk) ? archive_error_string(disk) : "");
+    return status;
+  };
+  int status = archive_write_header(disk, entry);
+  if (status < ARCHIVE_WARN) return fromDisk(status);
+  if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) > 0) {
+    for (;;) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      const int r = archive_read_data_block(reader, &block, &size, &offset);
+      if (r == ARCHIVE_EOF) break;
+      if (r < ARCHIVE_WARN) return r;  // the reader's own error: damaged or truncated data
+      if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN) return fromDisk(ARCHIVE_FAILED);
+    }
+  }
+  const int finished = archive_write_finish_entry(disk);
+  if (finished < ARCHIVE_WARN) return fromDisk(finished);
+  return std::min(status, finished);
+}
+
+bool ConfinedThread::start(const QString& folder) {
+  m_thread = std::thread(&ConfinedThread::loop, this, QFile::encodeName(folder));
+  std::unique_lock lock(m_mutex);
+  m_wake.wait(lock, [this] { return m_ready; });
+  if (!m_started) errno = m_startError;
+  return m_started;
+}
+
+ConfinedThread::~ConfinedThread() {
+  if (!m_thread.joinable()) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  m_thread.join();
+}
+
+void ConfinedThread::run(const std::function<void()>& task) {
+  std::unique_lock lock(m_mutex);
+  if (!m_started) return;
+  m_task = &task;
+  m_wake.notify_all();
+  m_wake.wait(lock, [this] { return m_task == nullptr; });
+}
+
+void ConfinedThread::loop(QByteArray folder) {
+  // A working directory of this thread's own, so that changing it moves no other thread.
+  bool confined = ::unshare(CLONE_FS) == 0 && ::chdir(folder.constData()) == 0;
+  const int error = confined ? 0 : errno;
+  Utf8Locale locale;
+  std::unique_lock lock(m_mutex);
+  m_started = confined;
+  m_startError = error;
+  m_ready = true;
+  m_wake.notify_all();
+  if (!confined) return;
+  for (;;) {
+    m_wake.wait(lock, [this] { return m_stop || m_task; });
+    if (m_task) {
+      (*m_task)();
+      m_task = nullptr;
+      m_wake.notify_all();
+      continue;
+    }
+    if (m_stop) return;
+  }
+}
+
+}  // namespace vg::zvtar

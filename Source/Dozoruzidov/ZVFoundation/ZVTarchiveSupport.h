@@ -1,0 +1,88 @@
+// Pieces of the package archiver: listing a package, the client callbacks of the
+// archive reader and writer, and a worker thread confined to the destination folder
+// in which entries are extracted.
+#pragma once
+#include <locale.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+struct archive;
+struct archive_entry;
+
+namespace vg::zvtar {
+
+// Every item below the folder as relative paths, each folder before its items, names
+// of one folder in byte order. Links are listed, never followed. None, with errno set
+// and `failedPath` naming the folder, when a folder cannot be listed.
+std::optional<QStringList> listPackage(const QString& folder, QString* failedPath);
+
+// Makes the calling thread's character locale UTF-8 while it lives.
+class Utf8Locale {
+ public:
+  Utf8Locale();
+  ~Utf8Locale();
+  Utf8Locale(const Utf8Locale&) = delete;
+  Utf8Locale& operator=(const Utf8Locale&) = delete;
+
+ private:
+  locale_t m_locale = nullptr;
+  locale_t m_previous = nullptr;
+};
+
+// Client data of the archive file, for both reading and writing.
+struct ArchiveFile {
+  explicit ArchiveFile(QByteArray p) : path(std::move(p)) {}
+  QByteArray path;
+  int fd = -1;
+  int64_t base = 0;  // bytes of the legacy header skipped when reading
+  std::vector<char> buffer;
+};
+
+// A new zip writer over the file, entry names flagged UTF-8; none (with the library's
+// error in `message` and `code`) when it cannot be created or opened.
+struct archive* openWriter(ArchiveFile& file, int* code, QString* message);
+// A new reader of every format the library knows over the file, after the legacy
+// header; none as for the writer.
+struct archive* openReader(ArchiveFile& file, int* code, QString* message);
+
+// Writes the entry (just read from the reader) below the working directory through
+// the disk writer, its data included. ARCHIVE_OK or ARCHIVE_WARN when it was written;
+// a refused name or unreadable data is worse, with the error copied to the reader.
+int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry);
+// A disk writer with libarchive's checks against absolute names, ".." and paths
+// through links; permissions under the file-creation mask, times and owners not restored.
+struct archive* newDiskWriter();
+
+// A thread whose working directory is the destination folder and whose locale is
+// UTF-8: relative entry names are extracted below the folder, and libarchive's checks
+// against absolute names, ".." and paths through links apply to them. The working
+// directory of the rest of the process does not change.
+class ConfinedThread {
+ public:
+  // False, with errno set, when the thread cannot be confined to the folder.
+  bool start(const QString& folder);
+  ~ConfinedThread();
+  // Runs the task on the thread and waits for it.
+  void run(const std::function<void()>& task);
+
+ private:
+  void loop(QByteArray folder);
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  const std::function<void()>* m_task = nullptr;
+  bool m_ready = false;
+  bool m_started = false;
+  bool m_stop = false;
+  int m_startError = 0;
+};
+
+}  // namespace vg::zvtar

@@ -1,0 +1,384 @@
+#include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <set>
+
+#include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+struct Entry {
+  std::string name;
+  unsigned type = 0;  // AE_IFREG, AE_IFDIR, AE_IFLNK
+  std::string content;  // data, or a link's target
+};
+
+// Entries of an archive as libarchive reads them (names in UTF-8).
+std::vector<Entry> readEntries(const QString& path) {
+  std::vector<Entry> out;
+  struct archive* a = archive_read_new();
+  archive_read_support_format_all(a);
+  if (archive_read_open_filename(a, QFile::encodeName(path).constData(), 65536) != ARCHIVE_OK) {
+    archive_read_free(a);
+    return out;
+  }
+  struct archive_entry* e = nullptr;
+  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+    Entry entry{archive_entry_pathname_utf8(e) ? archive_entry_pathname_utf8(e) : "", archive_entry_filetype(e), {}};
+    if (entry.type == AE_IFLNK) {
+      entry.content = archive_entry_symlink(e);
+    } else {
+      char buffer[4096];
+      la_ssize_t n;
+      while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0) entry.content.append(buffer, size_t(n));
+    }
+    out.push_back(std::move(entry));
+  }
+  archive_read_free(a);
+  return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Zips written by Python's zipfile, one per path: each item is {"name", "data"} or
+// {"name", "link"}; a name ending "/" is a folder.
+bool pythonZips(const std::vector<std::pair<QString, QJsonArray>>& zips) {
+  static const char* script = R"(
+import json, sys, zipfile
+for path, items in json.loads(sys.stdin.read()):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for item in items:
+            info = zipfile.ZipInfo(item["name"])
+            if "link" in item:
+                info.create_system = 3
+                info.external_attr = 0o120777 << 16
+                z.writestr(info, item["link"])
+            elif item["name"].endswith("/"):
+                info.external_attr = 0o40755 << 16
+                z.writestr(info, "")
+            else:
+                info.external_attr = 0o100644 << 16
+                z.writestr(info, item["data"])
+)";
+  QJsonArray all;
+  for (const auto& [path, items] : zips) all.append(QJsonArray{path, items});
+  QProcess python;
+  python.start("python3", {"-c", script});
+  python.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
+  python.closeWriteChannel();
+  return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+bool pythonZip(const QString& path, const QJsonArray& items) { return pythonZips({{path, items}}); }
+
+QJsonObject file(const QString& name, const QString& data) { return {{"name", name}, {"data", data}}; }
+QJsonObject link(const QString& name, const QString& target) { return {{"name", name}, {"link", target}}; }
+
+class RecordingDelegate : public ZVTarchiveDelegate {
+ public:
+  QStringList events;
+  std::vector<double> progress;
+  QString refuse;
+  bool continueWhenShort = false;
+  std::function<void(ZVTarchive*)> onProgress;
+  bool archiveShouldIncludeDirectoryInPackage(ZVTarchive*, const QString& folder) override {
+    events << "include " + folder;
+    return folder != refuse;
+  }
+  void archiveProgress(ZVTarchive* a, double p) override {
+    progress.push_back(p);
+    if (onProgress) onProgress(a);
+  }
+  void unarchiveProgress(ZVTarchive*, double p) override { progress.push_back(p); }
+  void archiveWasSuccessfulForPath(ZVTarchive*, const QString&) override { events << "archived"; }
+  void archiveDidFailForPath(ZVTarchive*, const QString&) override { events << "archive failed"; }
+  void unarchiveWasSuccessfulFromPathToPath(ZVTarchive*, const QString&, const QString&) override { events << "unarchived"; }
+  void unarchiveDidFailFromPathToPath(ZVTarchive*, const QString&, const QString&) override { events << "unarchive failed"; }
+  void archiverDidCancelFileAtPath(ZVTarchive*, const QString&) override { events << "cancelled"; }
+  bool unarchiveShouldContinueWithUnexpectedlyShortFileFromPath(ZVTarchive*, const QString&) override {
+    events << "short";
+    return continueWhenShort;
+  }
+  QStringList finalEvents() const { return events.filter(QRegularExpression("^(?!include )")); }
+};
+
+class ZVTarchiveTest : public ::testing::Test {
+ protected:
+  QString makePackage() {
+    const QString p = m_folder.file("Doc.package");
+    writeFile(p + "/index.xml.gz", "index");
+    writeFile(p + "/Contents/PkgInfo", "APPL????");
+    writeFile(p + "/Images/picture.png", QByteArray(70000, 'p'));
+    return p;
+  }
+  QString newFolder(const QString& name) {
+    const QString p = m_folder.file(name);
+    QDir().mkpath(p);
+    return p;
+  }
+  test::TemporaryFolder m_folder;
+};
+
+TEST_F(ZVTarchiveTest, SynchronousPackingOrderSignatureAndProgress) {
+  const QString package = makePackage();
+  const QString zip = m_folder.file("doc.zip");
+  std::vector<double> progress;
+  Ref<Error> error;
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(
+      package, zip, [&](double p) { progress.push_back(p); }, &error));
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(readFile(zip).startsWith("PK\x03\x04"));
+  const std::vector<Entry> entries = readEntries(zip);
+  ASSERT_EQ(entries.size(), 5u);
+  std::set<std::string> top = {entries[0].name, entries[1].name, entries[2].name};
+  EXPECT_EQ(top, (std::set<std::string>{"Contents/", "Images/", "index.xml.gz"}));
+  EXPECT_EQ(entries[3].name, "Contents/PkgInfo");
+  EXPECT_EQ(entries[4].name, "Images/picture.png");
+  for (const Entry& e : entries) EXPECT_TRUE(e.type != AE_IFDIR || e.content.empty());
+  EXPECT_EQ(entries[4].content, std::string(70000, 'p'));
+  EXPECT_EQ(progress, (std::vector<double>{0, 0.2, 0.4, 0.6, 0.8, 1.0}));
+}
+
+TEST_F(ZVTarchiveTest, DecomposedNamesAreStoredPrecomposed) {
+  const QString package = newFolder("Names");
+  const QString decomposed = QStringLiteral("Cafe\u0301 nai\u0308ve.txt");
+  writeFile(package + "/" + decomposed, "x");
+  const QString zip = m_folder.file("names.zip");
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
+  const std::vector<Entry> entries = readEntries(zip);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "Caf\u00e9 na\u00efve.txt");
+
+  const QString out = newFolder("names-out");
+  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr));
+  EXPECT_EQ(readFile(out + QStringLiteral("/Caf\u00e9 na\u00efve.txt")), "x");
+}
+
+TEST_F(ZVTarchiveTest, PackAndUnpackRoundTripKeepsLinksAsLinks) {
+  const QString package = makePackage();
+  ASSERT_EQ(::symlink("picture.png", QFile::encodeName(package + "/Images/alias.png").constData()), 0);
+  writeFile(m_folder.file("outside/secret.txt"), "secret");
+  ASSERT_EQ(::symlink(QFile::encodeName(m_folder.file("outside")).constData(),
+                      QFile::encodeName(package + "/Linked").constData()), 0);
+  const QString zip = m_folder.file("links.zip");
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
+  for (const Entry& e : readEntries(zip)) {
+    EXPECT_EQ(e.name.find("secret"), std::string::npos);  // the link was not followed
+    if (e.name == "Linked") {
+      EXPECT_EQ(e.type, AE_IFLNK);
+      EXPECT_EQ(e.content, QFile::encodeName(m_folder.file("outside")).toStdString());
+    }
+  }
+  const QString out = newFolder("out");
+  Ref<Error> error;
+  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error))
+      << (error ? error->localizedDescription().toStdString() : "");
+  EXPECT_EQ(readFile(out + "/Images/picture.png"), readFile(package + "/Images/picture.png"));
+  EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "APPL????");
+  EXPECT_EQ(QFileInfo(out + "/Images/alias.png").symLinkTarget(), QFileInfo(out + "/Images/picture.png").absoluteFilePath());
+  EXPECT_TRUE(QFileInfo(out + "/Linked").isSymLink());
+}
+
+TEST_F(ZVTarchiveTest, ForeignZipsWithAndWithoutTheLegacyHeader) {
+  const QString zip = m_folder.file("python.zip");
+  ASSERT_TRUE(pythonZip(zip, {QJsonObject{{"name", "Contents/"}}, file("Contents/PkgInfo", "info"),
+                              file("index.xml", "<root/>"), file(QStringLiteral("Images/e\u0301.png"), "png")}));
+  const QByteArray bytes = readFile(zip);
+  writeFile(m_folder.file("legacy.zvd"), QByteArray("fXgV0011") + bytes);
+  for (const char* name : {"python.zip", "legacy.zvd"}) {
+    const QString out = newFolder(QString("out-") + name);
+    Ref<Error> error;
+    ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(m_folder.file(name), out, nullptr, &error)) << name;
+    EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "info") << name;
+    EXPECT_EQ(readFile(out + "/index.xml"), "<root/>") << name;
+    // A decomposed name comes out precomposed, as the packer stores names.
+    EXPECT_EQ(readFile(out + QStringLiteral("/Images/\u00e9.png")), "png") << name;
+  }
+  // Fewer than four bytes are read from the start, and are no archive.
+  writeFile(m_folder.file("tiny"), "PK");
+  EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(m_folder.file("tiny"), newFolder("tiny-out"), nullptr));
+}
+
+TEST_F(ZVTarchiveTest, CheckedInArchivesOfAnotherWriterUnpack) {
+  const QString fixtures = test::sourceDir() + "/Tests/Dozoruzidov/ZVFoundation/Fixtures/Package/";
+  for (const char* name : {"plain.zip", "legacy.zvd"}) {
+    const QString out = newFolder(QString("fixture-") + name);
+    ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(fixtures + name, out, nullptr)) << name;
+    EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "APPL????") << name;
+    EXPECT_EQ(readFile(out + "/index.xml"), "<root/>") << name;
+  }
+  // An archive named relative to the working directory.
+  ASSERT_TRUE(QFile::copy(fixtures + "plain.zip", m_folder.file("relative.zip")));
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(m_folder.path());
+  const bool relative = ZVTarchive::unarchivePathToPathProgressDelegate("relative.zip", newFolder("fixture-relative"), nullptr);
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(relative);
+  EXPECT_EQ(readFile(m_folder.file("fixture-relative/index.xml")), "<root/>");
+
+  const QString out = newFolder("fixture-link");
+  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(fixtures + "link.zip", out, nullptr));
+  EXPECT_EQ(QFileInfo(out + "/alias.png").symLinkTarget(), QFileInfo(out + "/picture.png").absoluteFilePath());
+  EXPECT_EQ(readFile(out + "/alias.png"), "png");
+}
+
+TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
+  const QString outside = m_folder.file("victim");
+  const QString absolute = m_folder.file("absolute-victim.txt");
+  const QString truncated = m_folder.file("truncated.zip");
+  const QString whole = m_folder.file("whole.zip");
+  const std::vector<std::pair<QString, QJsonArray>> cases = {
+      {m_folder.file("dotdot.zip"), {file("ok.txt", "ok"), file("../victim/evil.txt", "evil")}},
+      {m_folder.file("absolute.zip"), {file(absolute, "evil")}},
+      {m_folder.file("through-link.zip"), {link("escape", "../victim"), file("escape/evil.txt", "evil")}},
+      {m_folder.file("through-absolute-link.zip"), {link("escape", outside), file("escape/evil.txt", "evil")}},
+  };
+  auto all = cases;
+  all.push_back({whole, {file("a.txt", "first"), file("b.txt", QString(200000, u'z'))}});
+  ASSERT_TRUE(pythonZips(all));
+  const QByteArray bytes = readFile(whole);
+  writeFile(truncated, bytes.left(bytes.size() / 2));
+  QDir().mkpath(outside);
+  for (const auto& [zip, items] : cases) {
+    const std::string name = QFileInfo(zip).baseName().toStdString();
+    const QString out = newFolder(QString::fromStdString("out-" + name));
+    Ref<Error> error;
+    EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error)) << name;
+    EXPECT_TRUE(error) << name;
+    EXPECT_TRUE(QDir(outside).isEmpty()) << name;
+    EXPECT_FALSE(QFile::exists(absolute)) << name;
+  }
+  Ref<Error> error;
+  RecordingDelegate delegate;
+  EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(truncated, newFolder("out-truncated"), &delegate, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain(), ZVFileIOErrorDomain);
+  EXPECT_EQ(delegate.events, QStringList({"short"}));
+  // A delegate that answers YES keeps what was extracted and calls it a success.
+  delegate.continueWhenShort = true;
+  const QString kept = newFolder("out-kept");
+  EXPECT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(truncated, kept, &delegate));
+  EXPECT_EQ(readFile(kept + "/a.txt"), "first");
+}
+
+TEST_F(ZVTarchiveTest, FoldersThatCannotBeEnteredGiveTheFolderError) {
+  const QString missing = m_folder.file("missing");
+  Ref<Error> error;
+  EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(m_folder.file("any.zip"), missing, nullptr, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), ZVFileIOErrorCannotEnterFolder);
+  EXPECT_EQ(error->userInfo()->get(FilePathErrorKey).string(), missing);
+  EXPECT_FALSE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(missing, m_folder.file("x.zip"), {}, &error));
+  EXPECT_EQ(error->code(), ZVFileIOErrorCannotEnterFolder);
+  // An archive that cannot be created.
+  EXPECT_FALSE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(makePackage(), m_folder.file("no/such/x.zip"),
+                                                                             {}, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), ENOENT);
+}
+
+TEST_F(ZVTarchiveTest, PackingJobRefusesFoldersAndReportsOnce) {
+  const QString package = makePackage();
+  writeFile(package + "/Thumbnails/t1.png", "t");
+  writeFile(package + "/ThumbnailsExtra/t2.png", "u");
+  RecordingDelegate delegate;
+  delegate.refuse = "Thumbnails";
+  auto archiver = make<ZVTarchive>();
+  archiver->setDelegate(&delegate);
+  const QString zip = m_folder.file("job.zip");
+  archiver->archiveInBackgroundFromPathToPath(false, package, zip);
+  EXPECT_EQ(delegate.finalEvents(), QStringList({"archived"}));
+  std::set<std::string> names;
+  for (const Entry& e : readEntries(zip)) names.insert(e.name);
+  EXPECT_EQ(names, (std::set<std::string>{"Contents/", "Contents/PkgInfo", "Images/", "Images/picture.png",
+                                          "ThumbnailsExtra/", "ThumbnailsExtra/t2.png", "index.xml.gz"}));
+  ASSERT_EQ(delegate.progress.size(), 8u);
+  EXPECT_EQ(delegate.progress.back(), 1.0);
+
+  // Cancelled after the second entry: no archive and one cancel report.
+  RecordingDelegate cancelling;
+  cancelling.onProgress = [&](ZVTarchive* a) {
+    if (cancelling.progress.size() == 2) a->setShouldContinue(false);
+  };
+  archiver->setDelegate(&cancelling);
+  const QString cancelled = m_folder.file("cancelled.zip");
+  archiver->archiveInBackgroundFromPathToPath(false, package, cancelled);
+  EXPECT_EQ(cancelling.finalEvents(), QStringList({"cancelled"}));
+  EXPECT_FALSE(QFile::exists(cancelled));
+
+  // An archive that cannot be created fails once.
+  RecordingDelegate failing;
+  archiver->setDelegate(&failing);
+  archiver->archiveInBackgroundFromPathToPath(false, package, m_folder.file("no/such/job.zip"));
+  EXPECT_EQ(failing.finalEvents(), QStringList({"archive failed"}));
+}
+
+TEST_F(ZVTarchiveTest, UnpackingJobsCountWithoutExtractingAndRemoveFailedResults) {
+  const QString package = makePackage();
+  const QString zip = m_folder.file("job.zip");
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
+  RecordingDelegate delegate;
+  auto archiver = make<ZVTarchive>();
+  archiver->setDelegate(&delegate);
+  const QString out = m_folder.file("job-out");  // created by the job
+  archiver->unarchiveInBackgroundFromPathToPathForProgress(false, zip, out, "progress");
+  EXPECT_EQ(delegate.finalEvents(), QStringList({"unarchived"}));
+  EXPECT_EQ(delegate.progress, (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}));
+  EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "APPL????");
+
+  // A hostile archive: the counting pass writes nothing and the job fails.
+  const QString hostile = m_folder.file("hostile.zip");
+  ASSERT_TRUE(pythonZip(hostile, {file("fine.txt", "x"), file("../escaped.txt", "evil")}));
+  for (bool progress : {true, false}) {
+    RecordingDelegate failing;
+    archiver->setDelegate(&failing);
+    const QString dest = m_folder.file(progress ? "hostile-progress" : "hostile-plain");
+    archiver->unarchiveInBackgroundFromPathToPathForProgress(false, hostile, dest, progress ? "yes" : "");
+    EXPECT_EQ(failing.finalEvents(), QStringList({"unarchive failed"})) << progress;
+    EXPECT_FALSE(QFile::exists(dest)) << progress;
+    EXPECT_FALSE(QFile::exists(m_folder.file("escaped.txt"))) << progress;
+  }
+}
+
+TEST_F(ZVTarchiveTest, BackgroundJobsReportOnTheMainThread) {
+  const QString package = makePackage();
+  RecordingDelegate delegate;
+  auto archiver = make<ZVTarchive>();
+  archiver->setDelegate(&delegate);
+  const QString zip = m_folder.file("background.zip");
+  archiver->archiveInBackgroundFromPathToPath(true, package, zip);
+  EXPECT_TRUE(RunLoop::runUntil([&] { return !delegate.finalEvents().isEmpty(); }, 20000));
+  EXPECT_EQ(delegate.finalEvents(), QStringList({"archived"}));
+  EXPECT_EQ(readEntries(zip).size(), 5u);
+  // Let the job's thread finish with the archiver before the delegate goes away.
+  RunLoop::runUntil([&] { return archiver->retainCount() == 1; }, 20000);
+}
+
+}  // namespace
+}  // namespace vg
