@@ -47,6 +47,12 @@ std::vector<OABezierPathIntersection> distinctIntersections(const ZVBezierPath* 
   return kept;
 }
 
+// The element's kind, or ZVInvalidBezierPathElement off the path (positions past an
+// end are normal here and not worth a log entry).
+uint64_t kindAt(const ZVBezierPath* path, int32_t segment) {
+  return segment >= 0 && segment < path->elementCount() ? path->elementAtIndex(segment) : ZVInvalidBezierPathElement;
+}
+
 bool isSegmentKind(uint64_t kind) {
   return kind == ZVLineToBezierPathElement || kind == ZVCurveToBezierPathElement ||
          kind == ZVClosePathBezierPathElement;
@@ -96,10 +102,10 @@ Ring buildRing(const Ref<ZVBezierPath>& path, const std::vector<OABezierPathInte
   const Ring walked = ring;
   Ref<ZVBezierPathVertex> q;
   auto onCurve = [&](const ZVBezierPathVertex* v) {
-    return path->elementAtIndex(v->segment()) == ZVCurveToBezierPathElement;
+    return kindAt(path.get(), v->segment()) == ZVCurveToBezierPathElement;
   };
   for (const Ref<ZVBezierPathVertex>& v : walked) {
-    if (!isSegmentKind(path->elementAtIndex(v->segment()))) continue;
+    if (!isSegmentKind(kindAt(path.get(), v->segment()))) continue;
     if (q && (q->isConnected() || v->isConnected()) && onCurve(q.get())) {
       float parameter = (q->parameter() + v->parameter()) * 0.5f;
       if (v->segment() != q->segment()) parameter += 0.5f;
@@ -134,7 +140,8 @@ void connectRings(const Ring& ringA, const Ring& ringB) {
 
 bool segmentCubic(const ZVBezierPath* path, int32_t segment, Point cubic[4]) {
   Point pts[3];
-  if (path->elementAtIndexAssociatedPoints(segment, pts) != ZVCurveToBezierPathElement) return false;
+  if (kindAt(path, segment) != ZVCurveToBezierPathElement) return false;
+  path->elementAtIndexAssociatedPoints(segment, pts);
   cubic[0] = getPointForPosition(path, {segment, 0});
   cubic[1] = pts[0];
   cubic[2] = pts[1];

@@ -28,7 +28,8 @@ namespace {
 // The cubic of a curve segment: its start and the element's three points.
 bool segmentCubic(const ZVBezierPath* path, int32_t segment, Point cubic[4]) {
   Point pts[3];
-  if (!path || path->elementAtIndexAssociatedPoints(segment, pts) != ZVCurveToBezierPathElement) return false;
+  if (!path || segment < 0 || segment >= path->elementCount()) return false;
+  if (path->elementAtIndexAssociatedPoints(segment, pts) != ZVCurveToBezierPathElement) return false;
   cubic[0] = getPointForPosition(path, {segment, 0});
   cubic[1] = pts[0];
   cubic[2] = pts[1];

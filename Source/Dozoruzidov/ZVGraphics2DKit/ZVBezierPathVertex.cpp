@@ -65,9 +65,11 @@ bool ZVBezierPathVertex::isEqual(const Object* other) const {
 }
 
 size_t ZVBezierPathVertex::hash() const {
+  // A position past either end of the path has no point.
+  if (!m_path || m_segment < 0 || m_segment >= m_path->elementCount()) return 0;
   Point p = getPointForPosition(m_path.get(), {m_segment, m_parameter});
   double sum = p.x + p.y;
-  // Off the path the point is not a number; far values would not convert.
+  // Far or undefined values would not convert.
   if (!std::isfinite(sum) || std::fabs(sum) >= 9.0e18) return 0;
   return size_t(int64_t(sum));
 }

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathVertex.h"
 #include "PathTestSupport.h"
+#include "Platform/Foundation/UnifiedLog.h"
 #include "ShapeTestSupport.h"
 
 using namespace vg;
@@ -158,17 +160,83 @@ TEST(ZVBezierPathBooleanOperation, InputsAreNeverChangedNorAnswered) {
 }
 
 TEST(ZVBezierPathBooleanOperation, SelfIntersectingOutline) {
-  // A bow tie filled even-odd: two triangles meeting at (50, 50), 2500 each.
+  // A bow tie: its left loop turns clockwise, its right loop counter-clockwise; each
+  // holds 2500, and a band across the middle overlaps each by 900.
   Ref<ZVBezierPath> bowTie = pathOf({M(0, 0), L(0, 100), L(100, 0), L(100, 100), Z()});
   Ref<ZVBezierPath> band = clockwiseRect(-10, 40, 120, 20);
-  // The band meets the bow tie's four sides; the pieces of the tie inside it.
-  Ref<ZVBezierPath> both = bowTie->bezierPathWithBooleanOperationWithBezierPath(kIntersect, band.get());
-  Ref<ZVBezierPath> either = bowTie->bezierPathWithBooleanOperationWithBezierPath(kUnion, band.get());
-  Ref<ZVBezierPath> rest = bowTie->bezierPathWithBooleanOperationWithBezierPath(kSubtract, band.get());
-  for (const ZVBezierPath* p : {both.get(), either.get(), rest.get()}) {
-    EXPECT_LE(evenOddArea(*p), 2400 + 5000 + 1) << p->description().toStdString();
-    EXPECT_FALSE(p->containsPoint({50, 95})) << p->description().toStdString();  // outside both
+  auto inTie = [](Point p) {
+    const double across = p.x < 50 ? p.x : 100 - p.x;
+    return across > 0 && across < std::min(p.y, 100 - p.y);
+  };
+  auto inBand = [](Point p) { return p.x > -10 && p.x < 110 && p.y > 40 && p.y < 60; };
+  for (bool swapped : {false, true}) {
+    const ZVBezierPath* receiver = swapped ? band.get() : bowTie.get();
+    const ZVBezierPath* argument = swapped ? bowTie.get() : band.get();
+    Ref<ZVBezierPath> either = receiver->bezierPathWithBooleanOperationWithBezierPath(kUnion, argument);
+    EXPECT_NEAR(evenOddArea(*either), 5000 + 2400 - 1800, 1) << swapped;
+    for (double x = -15; x <= 115; x += 5.5)
+      for (double y = -5; y <= 105; y += 5.5)
+        EXPECT_EQ(either->containsPoint({x, y}), inTie({x, y}) || inBand({x, y})) << x << "," << y << " " << swapped;
   }
-  EXPECT_TRUE(either->containsPoint({105, 50}));
-  EXPECT_FALSE(rest->containsPoint({20, 50}));
+  // The loops are traced only where they turn clockwise, as the operation asks of its
+  // inputs: the left loop's share of the difference and the intersection is right.
+  Ref<ZVBezierPath> rest = bowTie->bezierPathWithBooleanOperationWithBezierPath(kSubtract, band.get());
+  Ref<ZVBezierPath> both = bowTie->bezierPathWithBooleanOperationWithBezierPath(kIntersect, band.get());
+  for (double x = 0.5; x < 50; x += 5.5) {
+    for (double y = 0.5; y < 100; y += 5.5) {
+      EXPECT_EQ(rest->containsPoint({x, y}), inTie({x, y}) && !inBand({x, y})) << x << "," << y;
+      if (both->containsPoint({x, y})) {
+        EXPECT_TRUE(inTie({x, y}) && inBand({x, y})) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ZVBezierPathBooleanOperation, UnknownParentageIsLoggedAtDebug) {
+  QStringList texts;
+  UnifiedLog::setCaptureSink([&](const LogEntry& entry) { texts << entry.text; });
+  const uint32_t threshold = ZVLogThreshold();
+  ZVLogSetThreshold(ZVLogLevelDebug);
+  ZVLogSetDebugFilter(nullptr);
+  // Every edge of a square met with itself runs along the other square.
+  Ref<ZVBezierPath> a = clockwiseRect(0, 0, 10, 10), b = clockwiseRect(0, 0, 10, 10);
+  Ref<ZVBezierPath> both = a->bezierPathWithBooleanOperationWithBezierPath(kIntersect, b.get());
+  ZVLogSetThreshold(threshold);
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_NEAR(evenOddArea(*both), 100, 1);
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+    return t.startsWith(QStringLiteral("DEBUG")) && t.endsWith(QStringLiteral("| found unknown parents"));
+  })) << texts.join(QStringLiteral("\n")).toStdString();
+}
+
+TEST(ZVBezierPathBooleanOperation, InputsWithHolesThatDoNotCross) {
+  // A ring: a disc of radius 50 with a hole of radius 20 running the other way.
+  Ref<ZVBezierPath> ring = clockwiseCircle(0, 0, 50);
+  ring->appendBezierPath(clockwiseCircle(0, 0, 20)->bezierPathByReversingPath().get());
+  const double ringArea = kPi * (2500 - 400);
+  struct HoleCase {
+    const char* name;
+    Ref<ZVBezierPath> other;
+    double subtractArea, intersectArea, unionArea;
+  };
+  const HoleCase cases[] = {
+      {"square in the hole", clockwiseRect(-5, -5, 10, 10), ringArea, 0, ringArea + 100},
+      {"square outside", clockwiseRect(100, 0, 10, 10), ringArea, 0, ringArea + 100},
+  };
+  for (const HoleCase& c : cases) {
+    EXPECT_NEAR(evenOddArea(*ring->bezierPathWithBooleanOperationWithBezierPath(kSubtract, c.other.get())),
+                c.subtractArea, 20) << c.name;
+    EXPECT_NEAR(evenOddArea(*ring->bezierPathWithBooleanOperationWithBezierPath(kIntersect, c.other.get())),
+                c.intersectArea, 20) << c.name;
+    EXPECT_NEAR(evenOddArea(*ring->bezierPathWithBooleanOperationWithBezierPath(kUnion, c.other.get())),
+                c.unionArea, 20) << c.name;
+  }
+  // A square around the whole ring: taking the ring away leaves its hole filled.
+  Ref<ZVBezierPath> square = clockwiseRect(-100, -100, 200, 200);
+  Ref<ZVBezierPath> rest = square->bezierPathWithBooleanOperationWithBezierPath(kSubtract, ring.get());
+  EXPECT_NEAR(evenOddArea(*rest), 40000 - ringArea, 20);
+  EXPECT_TRUE(rest->containsPoint({0, 0}));
+  EXPECT_FALSE(rest->containsPoint({35, 0}));
+  EXPECT_NEAR(evenOddArea(*square->bezierPathWithBooleanOperationWithBezierPath(kIntersect, ring.get())), ringArea, 20);
+  EXPECT_NEAR(evenOddArea(*square->bezierPathWithBooleanOperationWithBezierPath(kUnion, ring.get())), 40000, 20);
 }

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+BezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+Merge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierSubpath.h"
+#include "PathTestSupport.h"
+#include "ShapeTestSupport.h"
+
+using namespace vg;
+using namespace vg::test;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+using Merge = Ref<ZVBezierPath> (*)(const std::vector<Ref<ZVBezierPath>>&);
+const std::pair<const char*, Merge> kMerges[] = {{"outline", outlineBezierPaths}, {"combine", combineBezierPaths}};
+
+// A circle and, inside it, a smaller one running the other way.
+Ref<ZVBezierPath> ring() {
+  Ref<ZVBezierPath> path = clockwiseCircle(0, 0, 50);
+  path->appendBezierPath(clockwiseCircle(0, 0, 20)->bezierPathByReversingPath().get());
+  return path;
+}
+
+bool onHundredths(double v) { return std::fabs(v * 100 - std::round(v * 100)) < 1e-6; }
+
+}  // namespace
+
+TEST(ZVBezierPathMerge, OverlappingCirclesGiveOneOutline) {
+  // Circles of radius 50 at (0, 0) and 40 at (60, 20): the union is both discs less their lens.
+  const double r1 = 50, r2 = 40, d = std::hypot(60, 20);
+  const double lens = r1 * r1 * std::acos((d * d + r1 * r1 - r2 * r2) / (2 * d * r1)) +
+                      r2 * r2 * std::acos((d * d + r2 * r2 - r1 * r1) / (2 * d * r2)) -
+                      0.5 * std::sqrt((-d + r1 + r2) * (d + r1 - r2) * (d - r1 + r2) * (d + r1 + r2));
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge({clockwiseCircle(0, 0, r1), clockwiseCircle(60, 20, r2)});
+    EXPECT_EQ(subpathCount(*result), 1) << name << result->description().toStdString();
+    EXPECT_NEAR(evenOddArea(*result), kPi * (r1 * r1 + r2 * r2) - lens, 25) << name;
+    for (Point p : {Point{-40, 0}, Point{35, 10}, Point{95, 20}, Point{60, 55}}) EXPECT_TRUE(result->containsPoint(p)) << name;
+    for (Point p : {Point{30, 50}, Point{-60, 0}, Point{105, 20}}) EXPECT_FALSE(result->containsPoint(p)) << name;
+  }
+}
+
+TEST(ZVBezierPathMerge, RingKeepsItsHoleOnlyWhenCombined) {
+  Ref<ZVBezierPath> combined = combineBezierPaths({ring()});
+  EXPECT_EQ(subpathCount(*combined), 2) << combined->description().toStdString();
+  EXPECT_NEAR(evenOddArea(*combined), kPi * (2500 - 400), 20);
+  EXPECT_FALSE(combined->containsPoint({0, 0}));
+  Ref<ZVBezierPath> outlined = outlineBezierPaths({ring()});
+  EXPECT_EQ(subpathCount(*outlined), 1) << outlined->description().toStdString();
+  EXPECT_NEAR(evenOddArea(*outlined), kPi * 2500, 20);
+  EXPECT_TRUE(outlined->containsPoint({0, 0}));
+}
+
+TEST(ZVBezierPathMerge, DisjointSquaresAreBothKept) {
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge({clockwiseRect(0, 0, 10, 10), clockwiseRect(20, 0, 10, 10)});
+    EXPECT_EQ(subpathCount(*result), 2) << name;
+    EXPECT_NEAR(evenOddArea(*result), 200, 1e-6) << name;
+  }
+}
+
+TEST(ZVBezierPathMerge, ASquareInsideAnotherIsDropped) {
+  // Same turn and inside the larger: neither method keeps it.
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge({clockwiseRect(0, 0, 10, 10), clockwiseRect(0, 0, 100, 100)});
+    EXPECT_EQ(subpathCount(*result), 1) << name;
+    EXPECT_NEAR(evenOddArea(*result), 10000, 1e-6) << name;
+  }
+}
+
+TEST(ZVBezierPathMerge, ResultsOfTheWalkLieOnHundredths) {
+  Ref<ZVBezierPath> result = combineBezierPaths({clockwiseCircle(0.123, 0.456, 50), clockwiseCircle(50.789, 0, 50)});
+  ASSERT_FALSE(result->isEmpty());
+  for (int64_t i = 0; i < result->elementCount(); ++i) {
+    Point pts[3];
+    const uint64_t type = result->elementAtIndexAssociatedPoints(i, pts);
+    const int used = type == ZVCurveToBezierPathElement ? 3 : 1;
+    for (int k = 0; k < used; ++k) EXPECT_TRUE(onHundredths(pts[k].x) && onHundredths(pts[k].y)) << i << " " << k;
+  }
+}
+
+TEST(ZVBezierPathMerge, FewPathsAndSubpaths) {
+  for (const auto& [name, merge] : kMerges) {
+    EXPECT_TRUE(merge({})->isEmpty()) << name;
+    // A single closed path comes back as an equal path, not the caller's object.
+    Ref<ZVBezierPath> square = clockwiseRect(0, 0, 10, 10);
+    Ref<ZVBezierPath> same = merge({square});
+    EXPECT_NE(same.get(), square.get()) << name;
+    EXPECT_TRUE(same->isEqual(square.get())) << name;
+    // An open outline is taken as closed, but the caller's path stays open.
+    Ref<ZVBezierPath> open = pathOf({M(0, 0), L(0, 10), L(10, 10), L(10, 0)});
+    Ref<ZVBezierPath> closed = merge({open});
+    EXPECT_NE(closed.get(), open.get());
+    EXPECT_TRUE(closed->isClosed()) << name;
+    EXPECT_FALSE(open->isClosed()) << name;
+    expectElements(*open, {M(0, 0), L(0, 10), L(10, 10), L(10, 0)});
+    // Open subpaths do not take part; the first path is answered as closed.
+    Ref<ZVBezierPath> line = pathOf({M(0, 0), L(100, 100), M(5, 5), L(6, 6)});
+    Ref<ZVBezierPath> fromLine = merge({line, ZVBezierPath::bezierPath()});
+    EXPECT_NE(fromLine.get(), line.get());
+    EXPECT_TRUE(fromLine->isClosed());
+  }
+}
+
+TEST(ZVBezierPathMerge, CallersPathsAreNeverChanged) {
+  std::vector<std::vector<Ref<ZVBezierPath>>> inputs = {
+      {clockwiseCircle(0, 0, 50), clockwiseCircle(50, 0, 50)},
+      {ring()},
+      {pathOf({M(0, 0), L(0, 100), L(100, 100), L(100, 0)}), pathOf({M(50, 50), L(50, 150), L(150, 150), L(150, 50)})},
+  };
+  for (const auto& paths : inputs) {
+    std::vector<Ref<ZVBezierPath>> before;
+    for (const Ref<ZVBezierPath>& p : paths) before.push_back(p->copyPath());
+    for (const auto& [name, merge] : kMerges) {
+      Ref<ZVBezierPath> result = merge(paths);
+      for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_NE(result.get(), paths[i].get()) << name;
+        EXPECT_TRUE(paths[i]->isEqual(before[i].get())) << name << " " << i;
+      }
+    }
+  }
+}
+
+TEST(ZVBezierPathMerge, OpenSquaresAreMergedAsClosed) {
+  Ref<ZVBezierPath> result = outlineBezierPaths(
+      {pathOf({M(0, 0), L(0, 100), L(100, 100), L(100, 0)}), pathOf({M(50, 50), L(50, 150), L(150, 150), L(150, 50)})});
+  EXPECT_EQ(subpathCount(*result), 1) << result->description().toStdString();
+  EXPECT_NEAR(evenOddArea(*result), 17500, 5);
+}
+
+TEST(ZVBezierPathMerge, HelpersOnSubpaths) {
+  Ref<ZVBezierPath> big = clockwiseRect(0, 0, 100, 100), small = clockwiseRect(10, 10, 5, 5);
+  EXPECT_TRUE(containsBezier(big.get(), small.get()));
+  EXPECT_FALSE(containsBezier(small.get(), big.get()));
+  EXPECT_FALSE(containsBezier(big.get(), nullptr));
+
+  std::vector<Ref<ZVBezierSubpath>> subpaths = _bezierSubpathsOfClosedSubpaths(ring().get());
+  ASSERT_EQ(subpaths.size(), 2u);
+  EXPECT_EQ(compareBeziersArea(subpaths[0].get(), subpaths[1].get()), -1);  // larger first
+  EXPECT_EQ(compareBeziersArea(subpaths[1].get(), subpaths[0].get()), 1);
+  EXPECT_EQ(compareBeziersArea(subpaths[0].get(), subpaths[0].get()), 0);
+  EXPECT_LT(subpaths[0]->area() * subpaths[1]->area(), 0);  // they turn opposite ways
+
+  // Open subpaths are left out.
+  EXPECT_EQ(_bezierSubpathsOfClosedSubpaths(pathOf({M(0, 0), L(10, 0), L(10, 10)}).get()).size(), 0u);
+  EXPECT_EQ(_bezierSubpathsOfClosedSubpaths(nullptr).size(), 0u);
+  EXPECT_FALSE(_assembleCandidateSubpathFromSubpathsKeepHoles({}, true));
+}
