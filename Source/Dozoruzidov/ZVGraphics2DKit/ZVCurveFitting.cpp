@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
 #include "Dozoruzidov/ZVGraphics2DKit/graphics/ZVVector2.h"
 
 namespace vg {
@@ -88,6 +89,13 @@ void FitCubicPoints(const Point* d, int first, int last, Point tHat1, Point tHat
   }
   FitCubicPoints(d, first, split, tHat1, unitFromTo(d[split], d[split - 1]), out);
   FitCubicPoints(d, split, last, unitFromTo(d[split], d[split + 1]), tHat2, out);
+}
+
+void FitCubic(const Point* d, int first, int last, Point tHat1, Point tHat2, double,
+              std::vector<Ref<ZVBezierCurve>>& curves) {
+  std::vector<ZVFittedCubic> fitted;
+  FitCubicPoints(d, first, last, tHat1, tHat2, fitted);
+  for (const ZVFittedCubic& c : fitted) curves.push_back(ZVBezierCurve::bezierCurveWithPoints(c.points));
 }
 
 }  // namespace vg

@@ -4,9 +4,11 @@
 #pragma once
 #include <vector>
 
-#include "Platform/Foundation/Geometry.h"
+#include "Platform/Foundation/Runtime.h"
 
 namespace vg {
+
+class ZVBezierCurve;
 
 // Start, control 1, control 2, end.
 struct ZVFittedCubic {
@@ -21,5 +23,8 @@ ZVFittedCubic GenerateBezier(const Point* d, int first, int last, const double* 
 // the unit tangent leaving d[first], tHat2 the unit tangent at d[last] pointing back
 // into the run. Fewer than two points give nothing.
 void FitCubicPoints(const Point* d, int first, int last, Point tHat1, Point tHat2, std::vector<ZVFittedCubic>& out);
+// The same, appending curve objects. The error is not used: fits are held to one unit.
+void FitCubic(const Point* d, int first, int last, Point tHat1, Point tHat2, double error,
+              std::vector<Ref<ZVBezierCurve>>& curves);
 
 }  // namespace vg

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
 #include "Dozoruzidov/ZVGraphics2DKit/graphics/ZVVector2.h"
 
 using namespace vg;
@@ -113,4 +114,16 @@ TEST(ZVCurveFitting, HalfCircleIsSplitAtASamplePoint) {
     EXPECT_TRUE(isSample) << i;
   }
   for (const Point& p : arc) EXPECT_LE(distanceToChain(out, p), 1.01);
+}
+
+TEST(ZVCurveFitting, CurveObjectsCarryTheFittedPoints) {
+  std::vector<Point> arc;
+  for (int i = 0; i <= 60; ++i) arc.push_back({100 * std::cos(i * 0.05), 100 * std::sin(i * 0.05)});
+  std::vector<ZVFittedCubic> points;
+  FitCubicPoints(arc.data(), 0, 60, unit(arc[0], arc[1]), unit(arc[60], arc[59]), points);
+  std::vector<Ref<ZVBezierCurve>> curves;
+  FitCubic(arc.data(), 0, 60, unit(arc[0], arc[1]), unit(arc[60], arc[59]), 0.01, curves);
+  ASSERT_EQ(curves.size(), points.size());
+  for (size_t i = 0; i < curves.size(); ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(curves[i]->points()[k], points[i].points[k]);
 }
