@@ -296,14 +296,30 @@ Dictionary::Dictionary(std::initializer_list<std::pair<QString, Value>> entries)
   for (const auto& [k, v] : entries) set(k, v);
 }
 
-Value Dictionary::get(const QString& key) const {
+size_t Dictionary::indexOf(const QString& key) const {
+  if (m_entries.size() <= IndexedCount) {
+    for (size_t i = 0; i < m_entries.size(); ++i)
+      if (m_entries[i].first == key) return i;
+    return NotFound;
+  }
   auto it = m_index.constFind(key);
-  return it == m_index.constEnd() ? Value() : m_entries[*it].second;
+  return it == m_index.constEnd() ? NotFound : *it;
+}
+
+void Dictionary::buildIndex() {
+  m_index.clear();
+  m_index.reserve(qsizetype(m_entries.size()));
+  for (size_t i = 0; i < m_entries.size(); ++i) m_index.insert(m_entries[i].first, i);
+}
+
+Value Dictionary::get(const QString& key) const {
+  size_t i = indexOf(key);
+  return i == NotFound ? Value() : m_entries[i].second;
 }
 
 const Value* Dictionary::find(const QString& key) const {
-  auto it = m_index.constFind(key);
-  return it == m_index.constEnd() ? nullptr : &m_entries[*it].second;
+  size_t i = indexOf(key);
+  return i == NotFound ? nullptr : &m_entries[i].second;
 }
 
 void Dictionary::set(const QString& key, const Value& value) {
@@ -311,23 +327,27 @@ void Dictionary::set(const QString& key, const Value& value) {
     remove(key);
     return;
   }
-  auto it = m_index.constFind(key);
-  if (it != m_index.constEnd()) {
-    m_entries[*it].second = value;
+  size_t i = indexOf(key);
+  if (i != NotFound) {
+    m_entries[i].second = value;
     return;
   }
-  m_index.insert(key, m_entries.size());
   m_entries.emplace_back(key, value);
+  if (m_entries.size() > IndexedCount + 1) m_index.insert(key, m_entries.size() - 1);
+  else if (m_entries.size() == IndexedCount + 1) buildIndex();
 }
 
 bool Dictionary::remove(const QString& key) {
-  auto it = m_index.find(key);
-  if (it == m_index.end()) return false;
-  size_t pos = *it;
-  m_index.erase(it);
+  size_t pos = indexOf(key);
+  if (pos == NotFound) return false;
   m_entries.erase(m_entries.begin() + qsizetype(pos));
-  for (auto& idx : m_index)
-    if (idx > pos) --idx;
+  if (m_entries.size() <= IndexedCount) {
+    m_index.clear();
+  } else {
+    m_index.remove(key);
+    for (auto& idx : m_index)
+      if (idx > pos) --idx;
+  }
   return true;
 }
 

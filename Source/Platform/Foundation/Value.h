@@ -160,7 +160,7 @@ class Dictionary {
   Dictionary(std::initializer_list<std::pair<QString, Value>> entries);
   size_t count() const { return m_entries.size(); }
   bool isEmpty() const { return m_entries.empty(); }
-  bool contains(const QString& key) const { return m_index.contains(key); }
+  bool contains(const QString& key) const { return indexOf(key) != NotFound; }
   // The value, or nil.
   Value get(const QString& key) const;
   const Value* find(const QString& key) const;
@@ -175,6 +175,12 @@ class Dictionary {
   bool isEqual(const Dictionary& other) const;
 
  private:
+  static constexpr size_t NotFound = size_t(-1);
+  // Small dictionaries are searched in order; the hash index exists only above this size.
+  static constexpr size_t IndexedCount = 8;
+  size_t indexOf(const QString& key) const;
+  void buildIndex();
+
   std::vector<std::pair<QString, Value>> m_entries;
   QHash<QString, size_t> m_index;
 };
