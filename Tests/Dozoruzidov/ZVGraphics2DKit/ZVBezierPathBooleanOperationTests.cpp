@@ -19,9 +19,6 @@ namespace {
 constexpr int32_t kSubtract = 0, kIntersect = 1, kUnion = 2;
 constexpr double kPi = std::numbers::pi;
 
-// The lens of two circles of radius r whose centres are d apart.
-double lensArea(double r, double d) { return 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d); }
-
 struct Case {
   const char* name;
   Shape a, b;
