@@ -205,3 +205,21 @@ TEST(ZVPathWarp, DegenerateInputGivesNeutralResults) {
   // Zero-length art segments add nothing after the move.
   EXPECT_EQ(warp(pathOf({M(10, 5), L(10, 5)}), spines, 100, 20, 20, 0)->elementCount(), 1);
 }
+
+TEST(ZVPathWarp, ConvenienceFormsTakeSizesFromTheArt) {
+  // Art 100 long and 10 high on a spine 200 long: x doubles, y keeps its size.
+  Ref<ZVBezierPath> art = pathOf({M(0, 5), L(100, 5), L(100, -5)});
+  Ref<ZVBezierPath> spine = pathOf({M(0, 0), L(200, 0)});
+  std::vector<Point> points = endPoints(*art->bezierPathWarpedOnPath(spine.get()));
+  ASSERT_GE(points.size(), 3u);
+  expectNear(points.front(), {0, 5}, 1e-4, "start", 0);
+  expectNear(points.back(), {200, -5}, 1e-3, "end", 0);
+  // A width twice the art's height doubles y.
+  std::vector<Point> wide = endPoints(*art->bezierPathWarpedOnPathWidth(spine.get(), 20));
+  expectNear(wide.front(), {0, 10}, 1e-4, "wide start", 0);
+  expectNear(wide.back(), {200, -10}, 1e-3, "wide end", 0);
+  // The explicit form on the spine path's own subpaths.
+  std::vector<Point> explicitForm =
+      endPoints(*art->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(spine.get(), 200, 10, 10, 0));
+  expectNear(explicitForm.back(), {100, -5}, 1e-3, "explicit end", 0);
+}
