@@ -18,6 +18,7 @@ namespace vg {
 
 class Font;
 struct OABezierPathIntersectionList;
+struct ZVBezierSubpathRecord;
 
 enum ZVBezierPathElementType : uint64_t {
   ZVMoveToBezierPathElement = 0,
@@ -263,6 +264,19 @@ class ZVBezierPath : public Object {
   // The signed area of the control polygon: negative for a square turning
   // counter-clockwise with y up.
   float area() const;
+  // Lengths along the first subpath. Its arc length to 3 decimals.
+  double length() const;
+  // The point at an arc length (held to the subpath: its start before 0, its end past
+  // the length).
+  Point pointAt(double distance) const;
+  // The direction in degrees at an arc length along the first contour of the path's
+  // contour graph; 0 without contours.
+  double angleAt(double distance) const;
+  // The nearest point of the first subpath; its distance through the pointer (left
+  // alone for an empty path).
+  Point closestPointDistance(Point point, float* distance) const;
+  // The fraction of the first subpath's length at the point nearest to the given one.
+  double parameterAtPoint(Point point) const;
   // Maps the path onto the rect (an axis of no extent is left unscaled).
   void fitPathToRect(const Rect& rect);
   // Mirrors the path top to bottom within the rect, or within its own bounds.
@@ -271,6 +285,18 @@ class ZVBezierPath : public Object {
   // The same class, the same element kinds and every point within the tolerance on
   // each axis; stroke attributes are not compared.
   bool isEqualTolerance(const ZVBezierPath* other, float tolerance) const;
+
+  // Warping: this path is the art, bent along each subpath of a spine (see
+  // ZVPathWarp.h). The reference sizes default to the art's own bounds.
+  Ref<ZVBezierPath> bezierPathWarpedOnSubPathsReferenceLengthReferenceWidthWidthOffset(
+      const std::vector<ZVBezierSubpathRecord>& subpaths, float referenceLength, float referenceWidth, float width,
+      float offset) const;
+  Ref<ZVBezierPath> bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(const ZVBezierPath* spine,
+                                                                                 float referenceLength,
+                                                                                 float referenceWidth, float width,
+                                                                                 float offset) const;
+  Ref<ZVBezierPath> bezierPathWarpedOnPathWidth(const ZVBezierPath* spine, float width) const;
+  Ref<ZVBezierPath> bezierPathWarpedOnPath(const ZVBezierPath* spine) const;
 
   // Meetings of the first subpaths of this path and another (or this path itself);
   // see ZVPathIntersections.h.

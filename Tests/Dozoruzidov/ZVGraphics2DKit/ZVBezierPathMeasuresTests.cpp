@@ -183,3 +183,65 @@ TEST(ZVBezierPathMeasures, StrokedOutlineFollowsTheStroke) {
   EXPECT_FALSE(ZVBezierPath::bezierPath()->strokedPath());
   expectRect(ZVBezierPath::bezierPath()->strokedBounds(), 0, 0, 0, 0, 0);
 }
+
+TEST(ZVBezierPathMeasures, LengthOfTheFirstSubpath) {
+  EXPECT_DOUBLE_EQ(pathOf({M(0, 0), L(3, 4), M(10, 10), L(100, 100)})->length(), 5.0);
+  // Rounded at the third decimal.
+  EXPECT_DOUBLE_EQ(pathOf({M(0, 0), L(12.3456, 0)})->length(), 12.346);
+  EXPECT_DOUBLE_EQ(pathOf({M(0, 0), L(10, 0), L(10, 10), Z()})->length(), 34.142);
+  // A quarter circle of radius 100 drawn as one cubic.
+  const double k = 55.2284749831;
+  EXPECT_NEAR(pathOf({M(100, 0), C({100, k}, {k, 100}, {0, 100})})->length(), 157.08, 0.01);
+  EXPECT_EQ(ZVBezierPath::bezierPath()->length(), 0);
+}
+
+TEST(ZVBezierPathMeasures, PositionsAlongThePath) {
+  Ref<ZVBezierPath> path = pathOf({M(0, 0), L(10, 0), L(10, 10), M(50, 50), L(60, 50)});
+  struct Case {
+    double distance;
+    Point expected;
+  } cases[] = {
+      {-5, {0, 0}}, {0, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {15, {10, 5}}, {20, {10, 10}}, {500, {10, 10}},
+  };
+  for (const Case& c : cases) expectNear(path->pointAt(c.distance), c.expected, 1e-9, "pointAt", size_t(c.distance));
+  Point onArc = pathOf({M(100, 0), C({100, 55.2284749831}, {55.2284749831, 100}, {0, 100})})->pointAt(157.08 / 2);
+  EXPECT_NEAR(onArc.x, 70.71, 0.05);
+  EXPECT_NEAR(onArc.y, 70.71, 0.05);
+  expectNear(ZVBezierPath::bezierPath()->pointAt(3), {0, 0}, 0, "empty", 0);
+}
+
+TEST(ZVBezierPathMeasures, ClosestPointsAndFractions) {
+  Ref<ZVBezierPath> path = pathOf({M(0, 0), L(10, 0), L(10, 10), M(50, 0), L(50, 10)});
+  struct Case {
+    Point query, closest;
+    double distance, fraction;
+  } cases[] = {
+      {{5, 3}, {5, 0}, 3, 0.25},
+      {{0, 0}, {0, 0}, 0, 0},
+      {{14, 5}, {10, 5}, 4, 0.75},
+      {{-3, -4}, {0, 0}, 5, 0},
+      // The second subpath is ignored.
+      {{49, 5}, {10, 5}, 39, 0.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.query.x << ", " << c.query.y);
+    float distance = -1;
+    expectNear(path->closestPointDistance(c.query, &distance), c.closest, 1e-4, "closest", 0);
+    EXPECT_NEAR(distance, c.distance, 1e-4);
+    EXPECT_NEAR(path->parameterAtPoint(c.query), c.fraction, 1e-4);
+  }
+  float untouched = 7;
+  expectNear(ZVBezierPath::bezierPath()->closestPointDistance({1, 1}, &untouched), {0, 0}, 0, "empty", 0);
+  EXPECT_EQ(untouched, 7);
+  EXPECT_EQ(ZVBezierPath::bezierPath()->parameterAtPoint({1, 1}), 0);
+  // A first subpath without length answers 0.
+  EXPECT_EQ(pathOf({M(3, 3), L(3, 3)})->parameterAtPoint({1, 1}), 0);
+}
+
+TEST(ZVBezierPathMeasures, DirectionAlongTheFirstContour) {
+  Ref<ZVBezierPath> path = pathOf({M(0, 0), L(10, 0), L(10, 10), M(50, 50), L(50, 0)});
+  EXPECT_NEAR(path->angleAt(0), 0, 1e-6);
+  EXPECT_NEAR(path->angleAt(5), 0, 1e-6);
+  EXPECT_NEAR(path->angleAt(15), 90, 1e-6);
+  EXPECT_EQ(ZVBezierPath::bezierPath()->angleAt(3), 0);
+}
