@@ -47,6 +47,24 @@ void fillBrushArt(benchmark::State& state) {
 }
 BENCHMARK(fillBrushArt)->DenseRange(201, 206)->Iterations(1000);
 
+// A brush filled along a wavy path of 100 curves, as an element's brush stroke is drawn.
+void strokeWithBrush(benchmark::State& state) {
+  vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(int32_t(state.range(0)));
+  brush->setWidth(8);
+  brush->setStartOffset(0);
+  vg::Ref<vg::ZVBezierPath> path = vg::ZVBezierPath::bezierPath();
+  path->moveToPoint({10, 300});
+  for (int i = 0; i < 100; ++i) {
+    double x = 10 + 20 * i;
+    double bend = i % 2 ? -60 : 60;
+    path->curveToPointControlPoint1ControlPoint2({x + 20, 300}, {x + 7, 300 + bend}, {x + 13, 300 + bend});
+  }
+  vg::Ref<vg::BitmapContext> bitmap = vg::BitmapContext::create(2040, 600);
+  vg::CurrentGraphicsContextScope scope(bitmap.get());
+  for (auto _ : state) brush->fillPathWithColor(path.get(), {0, 0, 0, 1});
+}
+BENCHMARK(strokeWithBrush)->DenseRange(201, 206)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+BezierCurve.h"
 #include "Dozoruzidov/ZVGraphics2DKit/ZVColorPortability.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
@@ -364,6 +365,62 @@ Ref<ZVVectorBrush> ZVVectorBrush::copyBrush() const {
   Ref<ZVVectorBrush> brush = make<ZVVectorBrush>();
   for (size_t i = 0; i < m_paths.size(); ++i) brush->addPathWithColor(m_paths[i]->copyPath().get(), m_colors[i]);
   return brush;
+}
+
+// ---- Drawing along a path ----------------------------------------------------------
+
+void ZVVectorBrush::fillPathWithColor(const ZVBezierPath* target, const RGBAColor& color) const {
+  if (!target || m_paths.empty()) return;
+  Rect b = bounds();
+  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
+  std::vector<ZVBezierSubpathRecord> subpaths = bezierSubpaths(target);
+  for (size_t i = 0; i < m_paths.size(); ++i) {
+    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnSubPathsReferenceLengthReferenceWidthWidthOffset(
+        subpaths, length, across, m_width, m_startOffset);
+    strokeOrFill(*warped, withAlpha(color, zvAlphaComponent(m_colors[i])), true);
+  }
+}
+
+void ZVVectorBrush::fillPath(const ZVBezierPath* target) const {
+  if (!target || m_paths.empty()) return;
+  Rect b = bounds();
+  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
+  Ref<ZVBezierPath> gathered;
+  RGBAColor gatheredColor;
+  for (size_t i = 0; i < m_paths.size(); ++i) {
+    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
+        target, length, across, m_width, m_startOffset);
+    if (gathered && gathered->windingRule() == 0 && warped->windingRule() == 0 && gatheredColor == m_colors[i]) {
+      gathered->appendBezierPath(warped.get());
+      continue;
+    }
+    if (gathered) strokeOrFill(*gathered, gatheredColor, true);
+    gathered = warped;
+    gatheredColor = m_colors[i];
+  }
+  if (gathered) strokeOrFill(*gathered, gatheredColor, true);
+}
+
+void ZVVectorBrush::strokePathWithColor(const ZVBezierPath* target, const RGBAColor& color) const {
+  if (!target || m_paths.empty()) return;
+  Rect b = bounds();
+  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
+  for (size_t i = 0; i < m_paths.size(); ++i) {
+    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
+        target, length, across, m_width, m_startOffset);
+    strokeOrFill(*warped, withAlpha(color, zvAlphaComponent(m_colors[i])), false);
+  }
+}
+
+void ZVVectorBrush::strokePath(const ZVBezierPath* target) const {
+  if (!target || m_paths.empty()) return;
+  Rect b = bounds();
+  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
+  for (size_t i = 0; i < m_paths.size(); ++i) {
+    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
+        target, length, across, m_width, m_startOffset);
+    strokeOrFill(*warped, m_colors[i], false);
+  }
 }
 
 void ZVVectorBrush::fill() const {

@@ -47,6 +47,15 @@ class ZVVectorBrush : public Object {
   Ref<Object> copy() const override;
   Ref<ZVVectorBrush> copyBrush() const;
 
+  // The art bent along each subpath of the target and drawn into the current context:
+  // in the colour at the alpha of each path's own colour, or in each path's own
+  // colour (consecutive fills of one colour and winding rule 0 drawn as one path).
+  // The art's bounds give the reference length and width.
+  void fillPathWithColor(const ZVBezierPath* target, const RGBAColor& color) const;
+  void fillPath(const ZVBezierPath* target) const;
+  void strokePathWithColor(const ZVBezierPath* target, const RGBAColor& color) const;
+  void strokePath(const ZVBezierPath* target) const;
+
   // The art drawn in place into the current context: each path filled in its own
   // colour, or in the colour at the alpha of its own; stroked in the first colour,
   // or in the colour at the alpha of the first.

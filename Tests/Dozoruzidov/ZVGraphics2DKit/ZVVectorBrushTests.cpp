@@ -226,3 +226,49 @@ TEST(ZVVectorBrush, DrawsInPlace) {
   EXPECT_EQ(stroked->pixelAt(5, 5).alpha, 0);
   EXPECT_GT(stroked->pixelAt(10, 5).alpha, 0);
 }
+
+TEST(ZVVectorBrush, DrawsAlongAPath) {
+  // A black band 100 long and 2 across, bent along a straight line and a right angle.
+  Ref<ZVVectorBrush> brush = make<ZVVectorBrush>();
+  brush->addPathWithColor(parse("M 0 -1 H 100 V 1 H 0 Z").get(), {0, 0, 0, 0.5});
+  brush->setWidth(6);
+  Ref<ZVBezierPath> spine = ZVBezierPath::bezierPathWithLineFromTo({10, 20}, {110, 20});
+
+  Ref<BitmapContext> bitmap = BitmapContext::create(120, 40);
+  {
+    CurrentGraphicsContextScope scope(bitmap.get());
+    brush->fillPathWithColor(spine.get(), {1, 0, 0, 1});
+  }
+  // Red at the art's own alpha, 6 wide about the line, from its start to its end.
+  EXPECT_NEAR(bitmap->pixelAt(60, 20).red, 128, 1);
+  EXPECT_NEAR(bitmap->pixelAt(60, 20).alpha, 128, 1);
+  EXPECT_NEAR(bitmap->pixelAt(15, 22).alpha, 128, 1);
+  EXPECT_EQ(bitmap->pixelAt(60, 24).alpha, 0);
+  EXPECT_EQ(bitmap->pixelAt(5, 20).alpha, 0);
+  EXPECT_EQ(bitmap->pixelAt(115, 20).alpha, 0);
+
+  // Along an L-shaped spine the band turns the corner.
+  Ref<ZVBezierPath> corner = ZVBezierPath::bezierPath();
+  corner->moveToPoint({10, 5});
+  corner->lineToPoint({60, 5});
+  corner->lineToPoint({60, 35});
+  Ref<BitmapContext> bent = BitmapContext::create(120, 40);
+  {
+    CurrentGraphicsContextScope scope(bent.get());
+    brush->fillPath(corner.get());
+  }
+  EXPECT_GT(bent->pixelAt(30, 5).alpha, 100);
+  EXPECT_GT(bent->pixelAt(60, 25).alpha, 100);
+  EXPECT_EQ(bent->pixelAt(30, 25).alpha, 0);
+  EXPECT_EQ(bent->pixelAt(90, 5).alpha, 0);
+
+  // No target, or no art: nothing is drawn.
+  Ref<BitmapContext> none = BitmapContext::create(20, 20);
+  {
+    CurrentGraphicsContextScope scope(none.get());
+    brush->fillPathWithColor(nullptr, {1, 0, 0, 1});
+    make<ZVVectorBrush>()->fillPath(spine.get());
+    brush->strokePath(nullptr);
+  }
+  EXPECT_EQ(none->pixelAt(10, 10).alpha, 0);
+}
