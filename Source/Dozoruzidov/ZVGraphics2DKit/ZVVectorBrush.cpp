@@ -369,11 +369,25 @@ Ref<ZVVectorBrush> ZVVectorBrush::copyBrush() const {
 
 // ---- Drawing along a path ----------------------------------------------------------
 
+namespace {
+
+// The art's extent along and across the path, from its bounds.
+std::pair<float, float> referenceSizes(const Rect& art) {
+  return {float(RectGetMaxX(art) - RectGetMinX(art)), float(RectGetMaxY(art) - RectGetMinY(art))};
+}
+
+}  // namespace
+
+Ref<ZVBezierPath> ZVVectorBrush::warpedArt(size_t index, const ZVBezierPath* target) const {
+  auto [length, across] = referenceSizes(bounds());
+  return m_paths[index]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(target, length, across,
+                                                                                         m_width, m_startOffset);
+}
+
 void ZVVectorBrush::fillPathWithColor(const ZVBezierPath* target, const RGBAColor& color) const {
   if (!target || m_paths.empty()) return;
-  Rect b = bounds();
-  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
-  std::vector<ZVBezierSubpathRecord> subpaths = bezierSubpaths(target);
+  auto [length, across] = referenceSizes(bounds());
+  std::vector<ZVBezierSubpathRecord> subpaths = bezierSubpaths(target);  // read once for every art path
   for (size_t i = 0; i < m_paths.size(); ++i) {
     Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnSubPathsReferenceLengthReferenceWidthWidthOffset(
         subpaths, length, across, m_width, m_startOffset);
@@ -383,13 +397,10 @@ void ZVVectorBrush::fillPathWithColor(const ZVBezierPath* target, const RGBAColo
 
 void ZVVectorBrush::fillPath(const ZVBezierPath* target) const {
   if (!target || m_paths.empty()) return;
-  Rect b = bounds();
-  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
   Ref<ZVBezierPath> gathered;
   RGBAColor gatheredColor;
   for (size_t i = 0; i < m_paths.size(); ++i) {
-    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
-        target, length, across, m_width, m_startOffset);
+    Ref<ZVBezierPath> warped = warpedArt(i, target);
     if (gathered && gathered->windingRule() == 0 && warped->windingRule() == 0 && gatheredColor == m_colors[i]) {
       gathered->appendBezierPath(warped.get());
       continue;
@@ -402,25 +413,14 @@ void ZVVectorBrush::fillPath(const ZVBezierPath* target) const {
 }
 
 void ZVVectorBrush::strokePathWithColor(const ZVBezierPath* target, const RGBAColor& color) const {
-  if (!target || m_paths.empty()) return;
-  Rect b = bounds();
-  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
-  for (size_t i = 0; i < m_paths.size(); ++i) {
-    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
-        target, length, across, m_width, m_startOffset);
-    strokeOrFill(*warped, withAlpha(color, zvAlphaComponent(m_colors[i])), false);
-  }
+  if (!target) return;
+  for (size_t i = 0; i < m_paths.size(); ++i)
+    strokeOrFill(*warpedArt(i, target), withAlpha(color, zvAlphaComponent(m_colors[i])), false);
 }
 
 void ZVVectorBrush::strokePath(const ZVBezierPath* target) const {
-  if (!target || m_paths.empty()) return;
-  Rect b = bounds();
-  float length = float(RectGetMaxX(b) - RectGetMinX(b)), across = float(RectGetMaxY(b) - RectGetMinY(b));
-  for (size_t i = 0; i < m_paths.size(); ++i) {
-    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
-        target, length, across, m_width, m_startOffset);
-    strokeOrFill(*warped, m_colors[i], false);
-  }
+  if (!target) return;
+  for (size_t i = 0; i < m_paths.size(); ++i) strokeOrFill(*warpedArt(i, target), m_colors[i], false);
 }
 
 void ZVVectorBrush::fill() const {

@@ -71,6 +71,8 @@ class ZVVectorBrush : public Object {
 
  private:
   void parseXMLElementWithColor(const tinyxml2::XMLElement* element, RGBAColor color);
+  // The art path at index bent along the target; the art's bounds give the reference sizes.
+  Ref<ZVBezierPath> warpedArt(size_t index, const ZVBezierPath* target) const;
 
   std::vector<Ref<ZVBezierPath>> m_paths;
   std::vector<RGBAColor> m_colors;
