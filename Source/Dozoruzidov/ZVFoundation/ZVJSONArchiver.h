@@ -12,7 +12,7 @@
 
 namespace vg {
 
-class ZVJSONArchiver : public Coder {
+class ZVJSONArchiver : public EncodingCoder {
   VG_OBJECT(ZVJSONArchiver, Coder)
  public:
   ZVJSONArchiver();
@@ -63,14 +63,6 @@ class ZVJSONArchiver : public Coder {
   void encodeSizeForKey(const Size& s, const QString& key) override;
   void encodeRectForKey(const Rect& r, const QString& key) override;
 
-  // An archiver does not decode.
-  bool containsValueForKey(const QString&) override { return false; }
-  Value decodeObjectForKey(const QString&) override { return {}; }
-  bool decodeBoolForKey(const QString&) override { return false; }
-  int32_t decodeInt32ForKey(const QString&) override { return 0; }
-  int64_t decodeInt64ForKey(const QString&) override { return 0; }
-  float decodeFloatForKey(const QString&) override { return 0; }
-  double decodeDoubleForKey(const QString&) override { return 0; }
 
   // The encoded form of one value; the null value for nil and for ignored instances.
   Value encodeObject(const Value& object);

@@ -12,7 +12,7 @@
 
 namespace vg {
 
-class ZVJSONUnarchiver : public Coder {
+class ZVJSONUnarchiver : public DecodingCoder {
   VG_OBJECT(ZVJSONUnarchiver, Coder)
  public:
   ZVJSONUnarchiver();
@@ -62,13 +62,6 @@ class ZVJSONUnarchiver : public Coder {
   Size decodeSizeForKey(const QString& key) override;
   Rect decodeRectForKey(const QString& key) override;
 
-  // An unarchiver does not encode.
-  void encodeObjectForKey(const Value&, const QString&) override {}
-  void encodeBoolForKey(bool, const QString&) override {}
-  void encodeInt32ForKey(int32_t, const QString&) override {}
-  void encodeInt64ForKey(int64_t, const QString&) override {}
-  void encodeFloatForKey(float, const QString&) override {}
-  void encodeDoubleForKey(double, const QString&) override {}
 
   // Walkers of the value on top of the stack.
   Value decodeObject();

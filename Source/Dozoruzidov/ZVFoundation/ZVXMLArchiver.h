@@ -17,7 +17,7 @@ class XMLNode;
 
 namespace vg {
 
-class ZVXMLArchiver : public Coder {
+class ZVXMLArchiver : public EncodingCoder {
   VG_OBJECT(ZVXMLArchiver, Coder)
  public:
   // A per-class coder: called while the parent is the current element, it appends the
@@ -73,14 +73,6 @@ class ZVXMLArchiver : public Coder {
   void encodeSizeForKey(const Size& s, const QString& key) override;
   void encodeRectForKey(const Rect& r, const QString& key) override;
 
-  // An archiver does not decode.
-  bool containsValueForKey(const QString&) override { return false; }
-  Value decodeObjectForKey(const QString&) override { return {}; }
-  bool decodeBoolForKey(const QString&) override { return false; }
-  int32_t decodeInt32ForKey(const QString&) override { return 0; }
-  int64_t decodeInt64ForKey(const QString&) override { return 0; }
-  float decodeFloatForKey(const QString&) override { return 0; }
-  double decodeDoubleForKey(const QString&) override { return 0; }
 
   // Appends the object's element, or a reference to it, to the current element.
   void encodeObject(const Value& object);

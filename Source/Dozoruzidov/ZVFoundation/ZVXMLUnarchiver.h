@@ -21,7 +21,7 @@ class XMLElement;
 
 namespace vg {
 
-class ZVXMLUnarchiver : public Coder {
+class ZVXMLUnarchiver : public DecodingCoder {
   VG_OBJECT(ZVXMLUnarchiver, Coder)
  public:
   // A per-class decoder: reads the current element and answers the object or nil.
@@ -88,13 +88,6 @@ class ZVXMLUnarchiver : public Coder {
   Size decodeSizeForKey(const QString& key) override;
   Rect decodeRectForKey(const QString& key) override;
 
-  // An unarchiver does not encode.
-  void encodeObjectForKey(const Value&, const QString&) override {}
-  void encodeBoolForKey(bool, const QString&) override {}
-  void encodeInt32ForKey(int32_t, const QString&) override {}
-  void encodeInt64ForKey(int64_t, const QString&) override {}
-  void encodeFloatForKey(float, const QString&) override {}
-  void encodeDoubleForKey(double, const QString&) override {}
 
   // The key-renaming stack: stored key to the key the object expects.
   void pushNameSwizzler(DictionaryPtr map);

@@ -40,4 +40,27 @@ class Coder : public Object {
   virtual Rect decodeRectForKey(const QString& key) { return decodeObjectForKey(key).rect(); }
 };
 
+// Base of the coders that only write: every decoding call answers nothing.
+class EncodingCoder : public Coder {
+ public:
+  bool containsValueForKey(const QString&) override { return false; }
+  Value decodeObjectForKey(const QString&) override { return {}; }
+  bool decodeBoolForKey(const QString&) override { return false; }
+  int32_t decodeInt32ForKey(const QString&) override { return 0; }
+  int64_t decodeInt64ForKey(const QString&) override { return 0; }
+  float decodeFloatForKey(const QString&) override { return 0; }
+  double decodeDoubleForKey(const QString&) override { return 0; }
+};
+
+// Base of the coders that only read: every encoding call does nothing.
+class DecodingCoder : public Coder {
+ public:
+  void encodeObjectForKey(const Value&, const QString&) override {}
+  void encodeBoolForKey(bool, const QString&) override {}
+  void encodeInt32ForKey(int32_t, const QString&) override {}
+  void encodeInt64ForKey(int64_t, const QString&) override {}
+  void encodeFloatForKey(float, const QString&) override {}
+  void encodeDoubleForKey(double, const QString&) override {}
+};
+
 }  // namespace vg

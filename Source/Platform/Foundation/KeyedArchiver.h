@@ -26,7 +26,7 @@ class KeyedArchiveUID : public Object {
   uint64_t m_index = 0;
 };
 
-class KeyedArchiver : public Coder {
+class KeyedArchiver : public EncodingCoder {
   VG_OBJECT(KeyedArchiver, Coder)
  public:
   KeyedArchiver();
@@ -41,15 +41,6 @@ class KeyedArchiver : public Coder {
   void encodeInt64ForKey(int64_t value, const QString& key) override;
   void encodeFloatForKey(float value, const QString& key) override;
   void encodeDoubleForKey(double value, const QString& key) override;
-
-  // An archiver only writes; these answer nothing.
-  bool containsValueForKey(const QString&) override { return false; }
-  Value decodeObjectForKey(const QString&) override { return {}; }
-  bool decodeBoolForKey(const QString&) override { return false; }
-  int32_t decodeInt32ForKey(const QString&) override { return 0; }
-  int64_t decodeInt64ForKey(const QString&) override { return 0; }
-  float decodeFloatForKey(const QString&) override { return 0; }
-  double decodeDoubleForKey(const QString&) override { return 0; }
 
   // Resolves conditional references and answers the archive; the archiver is spent.
   Value finishEncoding();
@@ -76,7 +67,7 @@ class KeyedArchiver : public Coder {
   bool m_finished = false;
 };
 
-class KeyedUnarchiver : public Coder {
+class KeyedUnarchiver : public DecodingCoder {
   VG_OBJECT(KeyedUnarchiver, Coder)
  public:
   KeyedUnarchiver() = default;
@@ -93,13 +84,6 @@ class KeyedUnarchiver : public Coder {
   float decodeFloatForKey(const QString& key) override;
   double decodeDoubleForKey(const QString& key) override;
 
-  // An unarchiver only reads; these do nothing.
-  void encodeObjectForKey(const Value&, const QString&) override {}
-  void encodeBoolForKey(bool, const QString&) override {}
-  void encodeInt32ForKey(int32_t, const QString&) override {}
-  void encodeInt64ForKey(int64_t, const QString&) override {}
-  void encodeFloatForKey(float, const QString&) override {}
-  void encodeDoubleForKey(double, const QString&) override {}
 
   // Whether the archive had the expected layout.
   bool isValid() const { return m_objects != nullptr; }
