@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 #ifdef VG_HAVE_LIB2GEOM
 #include <2geom/intersection-graph.h>

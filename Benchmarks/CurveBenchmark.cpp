@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierSubpath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 
 #ifdef VG_HAVE_LIB2GEOM
 #include <2geom/bezier-curve.h>

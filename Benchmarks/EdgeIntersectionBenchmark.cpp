@@ -2,9 +2,9 @@
 // overlap of a curve with itself, and curves whose boxes overlap without meeting.
 #include <benchmark/benchmark.h>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdge.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 
 namespace {
 

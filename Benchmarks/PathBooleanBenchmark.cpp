@@ -1,8 +1,8 @@
 // The edge-labelling boolean operation and the merge of closed paths on small shapes.
 #include <benchmark/benchmark.h>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+Merge.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPath+Merge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 using namespace vg;
 

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVPathTextForm.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathTextForm.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVVectorBrush.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 namespace {

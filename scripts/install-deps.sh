@@ -7,6 +7,11 @@ packages=(
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev lib2geom-dev
   zip unzip poppler-utils python3
+  liblcms2-dev icc-profiles-free libpoppler-glib-dev qt6-image-formats-plugins libgif-dev libopenjp2-7-dev
+  libjpeg-dev libpng-dev ghostscript libjpeg-turbo-progs
+  libpango1.0-dev libharfbuzz-dev libfribidi-dev fonts-comic-neue fonts-humor-sans fonts-courier-prime
+  libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libtbb-dev libhwy-dev qt6-declarative-dev
+  libzip-dev epubcheck
 )
 missing=()
 for p in "${packages[@]}"; do

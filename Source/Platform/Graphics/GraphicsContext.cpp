@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Graphics/GraphicsLog.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -118,7 +118,7 @@ void GraphicsContext::saveGState() {
 
 void GraphicsContext::restoreGState() {
   if (!m_cr || m_saved.empty() || m_saved.back().layer) {
-    ZVLogWarn("Unbalanced restore of the graphics state ignored");
+    graphicsLogWarning(QStringLiteral("Unbalanced restore of the graphics state ignored"));
     return;
   }
   cairo_restore(m_cr);
@@ -353,7 +353,7 @@ void GraphicsContext::endTransparencyLayer() {
   if (!m_cr) return;
   auto layer = std::find_if(m_saved.rbegin(), m_saved.rend(), [](const State& s) { return s.layer; });
   if (layer == m_saved.rend()) {
-    ZVLogWarn("Unbalanced end of a transparency layer ignored");
+    graphicsLogWarning(QStringLiteral("Unbalanced end of a transparency layer ignored"));
     return;
   }
   while (!m_saved.back().layer) {  // states saved inside the layer end with it

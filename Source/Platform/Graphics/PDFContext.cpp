@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Graphics/GraphicsLog.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -67,7 +67,7 @@ void PDFContext::beginPage(const Rect* mediaBox) {
   Rect box = m_mediaBox;
   if (mediaBox) {
     if (usableBox(*mediaBox)) box = RectStandardize(*mediaBox);
-    else ZVLogWarn("Unusable page media box ignored");
+    else graphicsLogWarning(QStringLiteral("Unusable page media box ignored"));
   }
   cairo_pdf_surface_set_size(surface(), box.size.width, box.size.height);
   resetState(pageBase(box));

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg::test {
 

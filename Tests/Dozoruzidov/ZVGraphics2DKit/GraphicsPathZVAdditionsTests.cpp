@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Dozoruzidov/ZVGraphics2DKit/GraphicsPathZVAdditions.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 

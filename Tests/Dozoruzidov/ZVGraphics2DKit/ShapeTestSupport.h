@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BooleanTestSupport.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg::test {
 

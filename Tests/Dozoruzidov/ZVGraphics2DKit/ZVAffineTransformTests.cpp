@@ -1,12 +1,12 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/AffineTransformZVAdditions.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGraphicsContextQueries.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/AffineTransformZVAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGraphicsContextQueries.h"
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Graphics/BitmapContext.h"
 

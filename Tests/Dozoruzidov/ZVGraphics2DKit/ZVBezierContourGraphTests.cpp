@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "BooleanTestSupport.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierContour.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeCrossing.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeOverlap.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierGraph.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierContour.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeOverlap.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 #include "PathTestSupport.h"
 
 namespace vg::test {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 
 using namespace vg;
 

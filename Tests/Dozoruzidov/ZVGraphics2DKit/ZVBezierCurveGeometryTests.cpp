@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVCurveIntersections.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveIntersections.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 
 using namespace vg;
 

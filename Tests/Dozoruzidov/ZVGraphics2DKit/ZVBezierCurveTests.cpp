@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "Dozoruzidov/ZVFoundation/ZVObjectAdditions.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVCurveGeometry.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "PathTestSupport.h"
 
 using namespace vg;

@@ -1,10 +1,10 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeData.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeLocation.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
 
 using namespace vg;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdge.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeClipping.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeDataOverlap.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeClipping.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 
 using namespace vg;
 

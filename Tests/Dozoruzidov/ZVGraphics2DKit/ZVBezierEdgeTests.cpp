@@ -1,13 +1,13 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdge.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeLocation.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersectRange.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierIntersection.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 using namespace vg;
 

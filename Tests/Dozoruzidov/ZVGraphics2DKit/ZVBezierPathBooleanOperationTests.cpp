@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathEdge.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathVertex.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathEdge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathVertex.h"
 #include "PathTestSupport.h"
 #include "Platform/Foundation/UnifiedLog.h"
 #include "ShapeTestSupport.h"

@@ -1,9 +1,9 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+BezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
 
 #include <gtest/gtest.h>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierSubpath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 #include "PathTestSupport.h"
 
 using namespace vg;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "PathTestSupport.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Font.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathEdge.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathVertex.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathEdge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathVertex.h"
 #include "PathTestSupport.h"
 
 using namespace vg;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPathSegmentForms.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPathSegmentForms.h"
 #include "PathTestSupport.h"
 #include "Platform/Graphics/BitmapContext.h"
 

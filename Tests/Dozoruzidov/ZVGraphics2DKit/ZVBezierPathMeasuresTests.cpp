@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "PathTestSupport.h"
 
 using namespace vg;

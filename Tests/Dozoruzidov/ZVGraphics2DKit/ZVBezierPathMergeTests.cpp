@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+BezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+Merge.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierSubpath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPath+Merge.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 #include "PathTestSupport.h"
 #include "ShapeTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "Dozoruzidov/ZVGraphics2DKit/PathTestSupport.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVRandom.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVRandom.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 using namespace vg;

@@ -1,11 +1,11 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierSubpath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 
 using namespace vg;
 

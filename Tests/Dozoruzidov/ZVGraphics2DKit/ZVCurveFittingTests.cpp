@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVCurveFitting.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveFitting.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/graphics/ZVVector2.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVVector2.h"
 
 using namespace vg;
 

@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVCurveSolvers.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveSolvers.h"
 
 #include <gtest/gtest.h>
 

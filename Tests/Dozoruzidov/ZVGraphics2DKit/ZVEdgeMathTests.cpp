@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVEdgeMath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVEdgeMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVPathIntersections.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathIntersections.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVCurvePairIntersections.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurvePairIntersections.h"
 #include "PathTestSupport.h"
 
 using namespace vg;

@@ -1,10 +1,10 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVPathLineIntersections.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathLineIntersections.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 using namespace vg;
 

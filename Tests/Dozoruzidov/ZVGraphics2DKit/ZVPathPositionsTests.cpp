@@ -1,12 +1,12 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVPathPositions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathPositions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVCurveGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveGeometry.h"
 
 using namespace vg;
 

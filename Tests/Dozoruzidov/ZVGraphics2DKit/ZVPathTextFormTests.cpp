@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVPathTextForm.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathTextForm.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/UnifiedLog.h"
 

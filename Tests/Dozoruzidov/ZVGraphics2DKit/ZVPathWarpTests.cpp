@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVPathWarp.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathWarp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <numbers>
 #include <vector>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath+BezierCurve.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "PathTestSupport.h"
 
 using namespace vg;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVRandom.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVRandom.h"
 
 using namespace vg;
 

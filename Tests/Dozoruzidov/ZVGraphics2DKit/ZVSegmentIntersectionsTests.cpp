@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVGraphics2DKit/ZVSegmentIntersections.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVSegmentIntersections.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "Dozoruzidov/ZVGraphics2DKit/PathTestSupport.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVVectorBrush.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "TestSupport.h"

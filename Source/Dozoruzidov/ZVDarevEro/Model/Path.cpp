@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/StringFormat.h"
 

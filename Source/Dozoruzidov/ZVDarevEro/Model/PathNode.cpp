@@ -1,8 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 
-#include "Dozoruzidov/ZVGraphics2DKit/ZVAffineTransform.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometryKeyedCoding.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryKeyedCoding.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/StringFormat.h"
 

@@ -1,7 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ZVBezierPathLegacyPoints.h"
 
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg {
 

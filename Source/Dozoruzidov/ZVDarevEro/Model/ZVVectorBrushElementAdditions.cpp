@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVVectorBrush.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
 #include "Platform/Foundation/Bundle.h"
 
 namespace vg {

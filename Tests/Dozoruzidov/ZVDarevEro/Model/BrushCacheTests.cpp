@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVBezierPath.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVVectorBrush.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 using namespace vg;

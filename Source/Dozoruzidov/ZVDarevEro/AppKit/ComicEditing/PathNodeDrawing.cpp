@@ -1,7 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicEditing/PathNodeDrawing.h"
 
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
-#include "Dozoruzidov/ZVGraphics2DKit/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/GraphicsPath.h"
 

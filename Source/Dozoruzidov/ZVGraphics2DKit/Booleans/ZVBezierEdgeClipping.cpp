@@ -1,0 +1,299 @@
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeClipping.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+
+namespace vg {
+
+namespace {
+
+using Piece = ZVBezierEdgeClipping::Piece;
+
+bool converged(const ZVParameterRange& range) {
+  return ZVParameterRangeHasConverged(ZVBezierEdgeClipping::ConvergencePlaces, range.minimum, range.maximum);
+}
+
+Piece clone(const ZVBezierEdgeData* data) { return ZVBezierEdgeData::initByCloning(data); }
+
+// Hands one intersection to the block; its flag counts only when the block answers YES.
+void output(ZVBezierIntersection* intersection, bool& stop, const ZVBezierIntersectionBlock& block) {
+  bool flag = false;
+  if (block && block(intersection, &flag)) stop = flag;
+}
+
+}  // namespace
+
+// ---- Entry points on the edge
+
+void ZVBezierEdge::intersectionsWithBezierEdgeOverlapRangeWithBlock(ZVBezierEdge* other,
+                                                                    Ref<ZVBezierIntersectRange>* overlapRange,
+                                                                    const ZVBezierIntersectionBlock& block) {
+  if (!other || !m_data || !other->m_data) return;
+  if (!ZVLineBoundsMightOverlap(m_data->boundingRect(), other->m_data->boundingRect())) return;
+  if (!ZVLineBoundsMightOverlap(m_data->bounds(), other->m_data->bounds())) return;
+  Ref<ZVBezierIntersectRange> local;
+  Ref<ZVBezierIntersectRange>& range = overlapRange ? *overlapRange : local;
+  ZVParameterRange usRange{0, 1}, themRange{0, 1};
+  bool stop = false;
+  ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(m_data.get(), other->m_data.get(), usRange, themRange, this,
+                                                      other, range, 0, stop, block);
+}
+
+bool ZVBezierEdge::doesHaveIntersectionsWithBezierEdge(ZVBezierEdge* other) {
+  Ref<ZVBezierIntersectRange> range;
+  uint64_t count = 0;
+  intersectionsWithBezierEdgeOverlapRangeWithBlock(other, &range, [&](ZVBezierIntersection*, bool* stop) {
+    ++count;
+    *stop = true;
+    return true;
+  });
+  return count > 0;
+}
+
+// ---- The search
+
+void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData* usPiece,
+                                                         const ZVBezierEdgeData* themPiece, ZVParameterRange& usRange,
+                                                         ZVParameterRange& themRange, ZVBezierEdge* originalUs,
+                                                         ZVBezierEdge* originalThem, RangeRef& intersectRange,
+                                                         uint64_t depth, bool& stop,
+                                                         const ZVBezierIntersectionBlock& outputBlock) {
+  Piece us = clone(usPiece), them = clone(themPiece);
+  Piece nonpointUs = clone(us.get()), nonpointThem = clone(them.get());
+
+  if (ZVBezierEdgeDataOverlap::straightLineOverlap(intersectRange, usRange, themRange, originalUs, originalThem, us, them))
+    return;
+  if (us->isStraightLine() && them->isStraightLine()) {
+    intersectionsWithStraightLines(usPiece, themPiece, usRange, themRange, originalUs, originalThem, stop,
+                                   outputBlock);
+    return;
+  }
+
+  Piece usData = clone(originalUs->data()), themData = clone(originalThem->data());
+  bool needsAgreement = false;
+  int iteration = 0;
+  for (; iteration < MaximumIterations; ++iteration) {
+    if (iteration > 0 && converged(usRange) && converged(themRange)) break;
+    double oldUsWidth = ZVParameterRangeWidth(usRange), oldThemWidth = ZVParameterRangeWidth(themRange);
+    if (!them->isPoint()) nonpointThem = them;
+
+    bool hit = false;
+    us = bezierClipWithBezierEdge(nonpointUs, nonpointThem.get(), usData.get(), usRange, &hit);
+    if (!hit) {
+      ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(intersectRange, usRange, themRange, originalUs,
+                                                               originalThem, us, them);
+      return;
+    }
+    if (iteration > 0 && (us->isPoint() || them->isPoint())) break;
+    if (us->isPoint()) {
+      if (iteration == 0) needsAgreement = true;
+    } else {
+      nonpointUs = us;
+    }
+
+    them = bezierClipWithBezierEdge(nonpointThem, nonpointUs.get(), themData.get(), themRange, &hit);
+    if (!hit) {
+      ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(intersectRange, usRange, themRange, originalUs,
+                                                               originalThem, us, them);
+      return;
+    }
+    if (iteration > 0 && (us->isPoint() || them->isPoint())) break;
+
+    double newUsWidth = ZVParameterRangeWidth(usRange), newThemWidth = ZVParameterRangeWidth(themRange);
+    double usShrink = (oldUsWidth - newUsWidth) / oldUsWidth;
+    double themShrink = (oldThemWidth - newThemWidth) / oldThemWidth;
+    if (!(usShrink < StallFraction && themShrink < StallFraction)) continue;
+
+    if (ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem,
+                                                       us.get(), them.get()))
+      return;
+
+    bool splitUs = newUsWidth > newThemWidth;
+    ZVParameterRange& splitRange = splitUs ? usRange : themRange;
+    const ZVParameterRange& otherRange = splitUs ? themRange : usRange;
+    double middle = ZVParameterRangeMiddle(splitRange);
+    ZVParameterRange halves[2] = {{splitRange.minimum, middle}, {middle, splitRange.maximum}};
+    bool recurse = depth <= MaximumSplitDepth;
+    for (const ZVParameterRange& half : halves)
+      if (converged(half) && converged(otherRange)) recurse = false;
+    if (recurse) {
+      const ZVBezierEdgeData* splitData = splitUs ? usData.get() : themData.get();
+      for (const ZVParameterRange& half : halves) {
+        ZVParameterRange halfRange = half, otherCopy = otherRange;
+        Piece halfPiece = splitData->subcurveWithRange(halfRange);
+        RangeRef found;
+        if (splitUs)
+          pfIntersectionsWithBezierEdge(halfPiece.get(), them.get(), halfRange, otherCopy, originalUs, originalThem,
+                                        found, depth + 1, stop, outputBlock);
+        else
+          pfIntersectionsWithBezierEdge(us.get(), halfPiece.get(), otherCopy, halfRange, originalUs, originalThem,
+                                        found, depth + 1, stop, outputBlock);
+        intersectRange = ZVBezierEdgeDataOverlap::mergeIntersectRange(intersectRange, found);
+        if (stop) return;
+      }
+      return;
+    }
+    if (oldUsWidth == newUsWidth && oldThemWidth == newThemWidth) return;
+  }
+
+  bool ranAllIterations = iteration == MaximumIterations;
+  if (!(converged(usRange) && converged(themRange))) {
+    if (ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem,
+                                                       usData.get(), themData.get()))
+      return;
+    refineIntersectionsOverIterations(3, usRange, themRange, usData.get(), themData.get(), us, them, nonpointUs,
+                                      nonpointThem);
+    if (!(converged(usRange) && converged(themRange)))
+      refineIntersectionsOverIterations(4, usRange, themRange, usData.get(), themData.get(), us, them, nonpointUs,
+                                        nonpointThem);
+  }
+
+  if (converged(usRange) != converged(themRange)) {
+    bool usConverged = converged(usRange);
+    const ZVBezierEdgeData* convergedData = usConverged ? usData.get() : themData.get();
+    const ZVBezierEdgeData* otherData = usConverged ? themData.get() : usData.get();
+    ZVParameterRange& convergedRange = usConverged ? usRange : themRange;
+    ZVParameterRange& otherRange = usConverged ? themRange : usRange;
+    Point p = convergedData->pointAtParameter(ZVParameterRangeMiddle(convergedRange)).point;
+    double t = ZVParameterRangeMiddle(otherRange);
+    for (int step = 0; step < 3; ++step) {
+      double refined = pfRefineParameter(otherData, t, p);
+      // A zero denominator gives no step.
+      if (!std::isnan(refined)) t = std::min(otherRange.maximum, std::max(otherRange.minimum, refined));
+    }
+    otherRange = {t, t};
+    needsAgreement = true;
+  }
+
+  if (ranAllIterations && !(converged(usRange) && converged(themRange))) {
+    ZVBezierEdgeDataOverlap::checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(),
+                                              them.get());
+    return;
+  }
+
+  double usT = ZVParameterRangeMiddle(usRange), themT = ZVParameterRangeMiddle(themRange);
+  if (needsAgreement) {
+    Point usPoint = usData->pointAtParameter(usT).point, themPoint = themData->pointAtParameter(themT).point;
+    if (!(std::fabs(usPoint.x - themPoint.x) <= AgreementTolerance &&
+          std::fabs(usPoint.y - themPoint.y) <= AgreementTolerance))
+      return;
+  }
+  Ref<ZVBezierIntersection> intersection =
+      ZVBezierIntersection::initWithEdge1Param1Edge2Param2(originalUs, usT, originalThem, themT);
+  output(intersection.get(), stop, outputBlock);
+}
+
+// ---- Clipping
+
+Piece ZVBezierEdgeClipping::bezierClipWithBezierEdge(const Piece& piece, const ZVBezierEdgeData* other,
+                                                     const ZVBezierEdgeData* originalEdge,
+                                                     ZVParameterRange& originalRange, bool* intersects) {
+  if (intersects) *intersects = false;
+  ZVParameterRange bounds;
+  ZVNormalizedLine line = regularFatLineBounds(other, &bounds);
+  ZVParameterRange regular = clipWithFatLine(piece.get(), line, bounds);
+  if (regular == ZVParameterRange{1, 0}) return piece;
+  line = perpendicularFatLineBounds(other, &bounds);
+  ZVParameterRange perpendicular = clipWithFatLine(piece.get(), line, bounds);
+  if (perpendicular == ZVParameterRange{1, 0}) return piece;
+  // The two clips are not checked for overlapping each other: disjoint clips give an
+  // inverted range, and the search goes on with it.
+  double lo = perpendicular.minimum < regular.minimum ? regular.minimum : perpendicular.minimum;
+  double hi = regular.maximum < perpendicular.maximum ? regular.maximum : perpendicular.maximum;
+  double width = ZVParameterRangeWidth(originalRange);
+  originalRange = {originalRange.minimum + width * lo, originalRange.minimum + width * hi};
+  if (intersects) *intersects = true;
+  return originalEdge->subcurveWithRange(originalRange);
+}
+
+ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* piece, const ZVNormalizedLine& line,
+                                                       ZVParameterRange bounds) {
+  Point distance[4] = {{0, line.distanceFromPoint(piece->endPoint1())},
+                       {1.0 / 3, line.distanceFromPoint(piece->controlPoint1())},
+                       {2.0 / 3, line.distanceFromPoint(piece->controlPoint2())},
+                       {1, line.distanceFromPoint(piece->endPoint2())}};
+  std::array<Point, 8> hull;
+  uint64_t count = ZVConvexHullBuildFromPoints(distance, hull);
+  double tmin = 1, tmax = 0;
+  auto take = [&](double x) {
+    if (x < tmin) tmin = x;
+    if (x > tmax) tmax = x;
+  };
+  for (uint64_t i = 0; i < count; ++i) {
+    Point from = hull[i], to = hull[i + 1];
+    double lo = std::min(from.y, to.y), hi = std::max(from.y, to.y);
+    for (double bound : {bounds.minimum, bounds.maximum}) {
+      if (lo - bound > ZVDistanceClosenessThreshold || bound - hi > ZVDistanceClosenessThreshold) continue;
+      double x = from.x == to.x ? from.x : from.x + (bound - from.y) / ((to.y - from.y) / (to.x - from.x));
+      take(x);
+    }
+    if (bounds.minimum < from.y && from.y < bounds.maximum) take(from.x);
+  }
+  if (std::isfinite(tmin) && std::isfinite(tmax)) return {tmin, tmax};
+  return {0, 1};
+}
+
+ZVNormalizedLine ZVBezierEdgeClipping::regularFatLineBounds(const ZVBezierEdgeData* piece, ZVParameterRange* bounds) {
+  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(piece->endPoint1(), piece->endPoint2());
+  double d1 = line.distanceFromPoint(piece->controlPoint1()), d2 = line.distanceFromPoint(piece->controlPoint2());
+  if (bounds) *bounds = {std::min({0.0, d1, d2}), std::max({0.0, d1, d2})};
+  return line;
+}
+
+ZVNormalizedLine ZVBezierEdgeClipping::perpendicularFatLineBounds(const ZVBezierEdgeData* piece,
+                                                                  ZVParameterRange* bounds) {
+  Point normal = ZVLineNormal(piece->endPoint1(), piece->endPoint2());
+  Point middle = ZVLineMidpoint(piece->endPoint1(), piece->endPoint2());
+  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(middle, ZVAddPoint(middle, normal));
+  double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
+                 line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
+  if (bounds) *bounds = {*std::min_element(d, d + 4), *std::max_element(d, d + 4)};
+  return line;
+}
+
+void ZVBezierEdgeClipping::refineIntersectionsOverIterations(int iterations, ZVParameterRange& usRange,
+                                                             ZVParameterRange& themRange,
+                                                             const ZVBezierEdgeData* originalUs,
+                                                             const ZVBezierEdgeData* originalThem, Piece& us,
+                                                             Piece& them, Piece& nonpointUs, Piece& nonpointThem) {
+  for (int i = 0; i < iterations; ++i) {
+    bool hit = false;
+    Piece clipped = bezierClipWithBezierEdge(us, them.get(), originalUs, usRange, &hit);
+    if (!hit) clipped = bezierClipWithBezierEdge(nonpointUs, nonpointThem.get(), originalUs, usRange, &hit);
+    us = clipped;
+    clipped = bezierClipWithBezierEdge(them, us.get(), originalThem, themRange, &hit);
+    if (!hit) clipped = bezierClipWithBezierEdge(nonpointThem, nonpointUs.get(), originalThem, themRange, &hit);
+    them = clipped;
+    if (!them->isPoint()) nonpointThem = them;
+    if (!us->isPoint()) nonpointUs = us;
+  }
+}
+
+bool ZVBezierEdgeClipping::intersectionsWithStraightLines(const ZVBezierEdgeData* us, const ZVBezierEdgeData* them,
+                                                          ZVParameterRange&, ZVParameterRange&,
+                                                          ZVBezierEdge* originalUs, ZVBezierEdge* originalThem,
+                                                          bool& stop, const ZVBezierIntersectionBlock& outputBlock) {
+  if (!us->isStraightLine() || !them->isStraightLine()) return false;
+  Point crossing = ZVNormalizedLine::initWithPoint1Point2(us->endPoint1(), us->endPoint2())
+                       .intersectionWith(ZVNormalizedLine::initWithPoint1Point2(them->endPoint1(), them->endPoint2()));
+  if (std::isnan(crossing.x) || std::isnan(crossing.y)) return false;
+  crossing.y = -crossing.y;
+  auto outside = [](double t) {
+    return (t < 0 && std::fabs(t) > ZVTangentClosenessThreshold) ||
+           (t > 1 && std::fabs(t - 1) > ZVTangentClosenessThreshold);
+  };
+  double t1 = ZVParameterOfPointOnLine(us->endPoint1(), us->endPoint2(), crossing);
+  if (outside(t1)) return false;
+  double t2 = ZVParameterOfPointOnLine(them->endPoint1(), them->endPoint2(), crossing);
+  if (outside(t2)) return false;
+  Ref<ZVBezierIntersection> intersection =
+      ZVBezierIntersection::initWithEdge1Param1Edge2Param2(originalUs, t1, originalThem, t2);
+  output(intersection.get(), stop, outputBlock);
+  return true;
+}
+
+}  // namespace vg

@@ -1,0 +1,141 @@
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
+
+namespace vg {
+
+namespace {
+
+constexpr double CollinearityTolerance = 1e-7;
+constexpr double EndPointTolerance = 1e-4;
+constexpr double ControlPointTolerance = 0.1;
+constexpr double ProjectedPieceTolerance = 1e-4;
+
+bool within(Point a, Point b, double tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+}  // namespace
+
+bool ZVBezierEdgeDataOverlap::straightLineOverlap(RangeRef& intersectRange, ZVParameterRange& usRange,
+                                              ZVParameterRange& themRange, ZVBezierEdge* originalUs,
+                                              ZVBezierEdge* originalThem, Piece& us, Piece& them) {
+  if (!us->isStraightLine() || !them->isStraightLine()) return false;
+  if (!checkLinesForOverlap(usRange, themRange, originalUs->data(), originalThem->data(), us, them)) return false;
+  return checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(), them.get());
+}
+
+bool ZVBezierEdgeDataOverlap::checkLinesForOverlap(ZVParameterRange& usRange, ZVParameterRange& themRange,
+                                               const ZVBezierEdgeData* originalUs,
+                                               const ZVBezierEdgeData* originalThem, Piece& us, Piece& them) {
+  if (!ZVLineBoundsMightOverlap(us->bounds(), them->bounds())) return false;
+  Point a = us->endPoint1(), b = us->endPoint2();
+  for (Point c : {them->endPoint1(), them->endPoint2()}) {
+    double cross = (c.y - a.y) * (b.x - a.x) - (c.x - a.x) * (b.y - a.y);
+    if (!(std::fabs(cross) <= CollinearityTolerance)) return false;
+  }
+  bool hit = false;
+  us = clipLineOriginalEdgeData(originalUs, us, usRange, them.get(), &hit);
+  if (!hit) return false;
+  them = clipLineOriginalEdgeData(originalThem, them, themRange, us.get(), &hit);
+  return hit;
+}
+
+ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::clipLineOriginalEdgeData(const ZVBezierEdgeData* data,
+                                                                         const Piece& piece, ZVParameterRange& range,
+                                                                         const ZVBezierEdgeData* other,
+                                                                         bool* intersects) {
+  if (intersects) *intersects = false;
+  Point a = piece->endPoint1(), b = piece->endPoint2();
+  double pC = ZVParameterOfPointOnLine(a, b, other->endPoint1());
+  double pD = ZVParameterOfPointOnLine(a, b, other->endPoint2());
+  // A point piece has no parameters along it.
+  if (std::isnan(pC) || std::isnan(pD)) return piece;
+  double lo = std::max(0.0, std::min(pC, pD));
+  double hi = std::min(1.0, std::max(pC, pD));
+  if (lo > hi) return piece;
+  double width = ZVParameterRangeWidth(range);
+  range = {range.minimum + width * lo, range.minimum + width * hi};
+  if (intersects) *intersects = true;
+  return data->subcurveWithRange(range);
+}
+
+void ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(RangeRef& intersectRange, ZVParameterRange& usRange,
+                                                              ZVParameterRange& themRange, ZVBezierEdge* originalUs,
+                                                              ZVBezierEdge* originalThem, Piece& us, Piece& them) {
+  if (us->isStraightLine() && them->isStraightLine())
+    checkLinesForOverlap(usRange, themRange, originalUs->data(), originalThem->data(), us, them);
+  checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(), them.get());
+}
+
+bool ZVBezierEdgeDataOverlap::checkForOverlapRange(RangeRef& intersectRange, const ZVParameterRange& usRange,
+                                               const ZVParameterRange& themRange, ZVBezierEdge* originalUs,
+                                               ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
+                                               const ZVBezierEdgeData* them) {
+  bool reversedOverlap;
+  if (edgesAreEqual(us, them))
+    reversedOverlap = false;
+  else if (edgesAreEqual(us, reversed(them).get()))
+    reversedOverlap = true;
+  else
+    return false;
+  intersectRange = ZVBezierIntersectRange::initWithEdge1ParameterRange1Edge2ParameterRange2Reversed(
+      originalUs, usRange, originalThem, themRange, reversedOverlap);
+  return true;
+}
+
+bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange, ZVParameterRange& usRange,
+                                                    ZVParameterRange& themRange, ZVBezierEdge* originalUs,
+                                                    ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
+                                                    const ZVBezierEdgeData* them) {
+  if (checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us, them)) return true;
+  ZVParameterRange rangeA{0, 0}, rangeB{0, 0};
+  Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
+  Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
+  if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
+      a->isEqualWithOptionsThreshold(reversed(b.get()).get(), ProjectedPieceTolerance)) {
+    usRange = rangeA;
+    themRange = rangeB;
+    return checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, a.get(), b.get());
+  }
+  return false;
+}
+
+ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::findPossibleOverlap(const ZVBezierEdgeData* originalUs,
+                                                                    const ZVBezierEdgeData* them,
+                                                                    ZVParameterRange* possibleRange) {
+  double t1 = originalUs->closestLocationToPoint(them->endPoint1())->parameter();
+  double t2 = originalUs->closestLocationToPoint(them->endPoint2())->parameter();
+  ZVParameterRange range{std::min(t1, t2), std::max(t1, t2)};
+  if (possibleRange) *possibleRange = range;
+  return originalUs->subcurveWithRange(range);
+}
+
+bool ZVBezierEdgeDataOverlap::edgesAreEqual(const ZVBezierEdgeData* edge, const ZVBezierEdgeData* other) {
+  if (edge->isPoint() || other->isPoint()) return false;
+  if (edge->isStraightLine() != other->isStraightLine()) return false;
+  if (!within(edge->endPoint1(), other->endPoint1(), EndPointTolerance)) return false;
+  if (!edge->isStraightLine()) {
+    if (!within(edge->controlPoint1(), other->controlPoint1(), ControlPointTolerance)) return false;
+    if (!within(edge->controlPoint2(), other->controlPoint2(), ControlPointTolerance)) return false;
+  }
+  return within(edge->endPoint2(), other->endPoint2(), EndPointTolerance);
+}
+
+ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::reversed(const ZVBezierEdgeData* piece) { return piece->reversed(); }
+
+ZVBezierEdgeDataOverlap::RangeRef ZVBezierEdgeDataOverlap::mergeIntersectRange(const RangeRef& intersectRange,
+                                                                       const RangeRef& otherIntersectRange) {
+  if (intersectRange && otherIntersectRange) {
+    intersectRange->merge(otherIntersectRange.get());
+    return intersectRange;
+  }
+  if (otherIntersectRange) return otherIntersectRange;
+  return intersectRange;
+}
+
+}  // namespace vg

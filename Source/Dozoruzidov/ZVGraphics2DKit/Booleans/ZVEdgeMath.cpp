@@ -1,0 +1,310 @@
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVEdgeMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vg {
+
+namespace {
+
+struct GaussLegendreTables {
+  double abscissae[25][24] = {};
+  double weights[25][24] = {};
+
+  GaussLegendreTables() {
+    for (int n = 2; n <= 24; ++n) {
+      int slot = 0;
+      if (n % 2 == 1) {
+        abscissae[n][slot] = 0;
+        weights[n][slot] = weightAt(n, 0);
+        ++slot;
+      }
+      // Positive roots by Newton's method on P_n, largest first; each goes in as -x, x.
+      for (int i = 1; i <= n / 2; ++i) {
+        double x = std::cos(std::numbers::pi * (i - 0.25) / (n + 0.5));
+        for (int step = 0; step < 100; ++step) {
+          double p, dp;
+          legendre(n, x, &p, &dp);
+          double dx = p / dp;
+          x -= dx;
+          if (std::fabs(dx) < 1e-17) break;
+        }
+        double w = weightAt(n, x);
+        abscissae[n][slot] = -x;
+        weights[n][slot] = w;
+        abscissae[n][slot + 1] = x;
+        weights[n][slot + 1] = w;
+        slot += 2;
+      }
+    }
+  }
+
+  static void legendre(int n, double x, double* p, double* dp) {
+    double p0 = 1, p1 = x;
+    for (int k = 2; k <= n; ++k) {
+      double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+      p0 = p1;
+      p1 = p2;
+    }
+    *p = p1;
+    *dp = n * (x * p1 - p0) / (x * x - 1);
+  }
+
+  static double weightAt(int n, double x) {
+    double p, dp;
+    legendre(n, x, &p, &dp);
+    return 2 / ((1 - x * x) * dp * dp);
+  }
+};
+
+const GaussLegendreTables& gaussLegendreTables() {
+  static const GaussLegendreTables tables;
+  return tables;
+}
+
+bool isPositive(double y) { return 0 <= y; }
+
+uint64_t signChanges(const Point* points, uint64_t degree) {
+  uint64_t changes = 0;
+  for (uint64_t i = 1; i <= degree; ++i)
+    if (isPositive(points[i].y) != isPositive(points[i - 1].y)) ++changes;
+  return changes;
+}
+
+}  // namespace
+
+const double (&ZVLegendreGaussAbscissaeValues)[25][24] = gaussLegendreTables().abscissae;
+const double (&ZVLegendreGaussWeightValues)[25][24] = gaussLegendreTables().weights;
+
+// ---- Lines
+
+ZVNormalizedLine ZVNormalizedLine::initWithABC(double a, double b, double c) {
+  ZVNormalizedLine line;
+  line.a = a;
+  line.b = b;
+  line.c = c;
+  return line;
+}
+
+ZVNormalizedLine ZVNormalizedLine::initWithPoint1Point2(Point p1, Point p2) {
+  ZVNormalizedLine line;
+  line.a = p1.y - p2.y;
+  line.b = p2.x - p1.x;
+  line.c = p1.x * p2.y - p2.x * p1.y;
+  double length = std::sqrt(line.b * line.b + line.a * line.a);
+  if (length != 0) {
+    line.a /= length;
+    line.b /= length;
+    line.c /= length;
+  } else {
+    line.a = line.b = line.c = 0;
+  }
+  return line;
+}
+
+ZVNormalizedLine ZVNormalizedLine::copyWithOffset(double offset) const { return initWithABC(a, b, c + offset); }
+
+double ZVNormalizedLine::distanceFromPoint(Point p) const { return a * p.x + b * p.y + c; }
+
+Point ZVNormalizedLine::intersectionWith(const ZVNormalizedLine& other) const {
+  double denominator = a * other.b - other.a * b;
+  return {(b * other.c - other.b * c) / denominator, (a * other.c - other.a * c) / denominator};
+}
+
+// ---- de Casteljau
+
+ZVBezierNode::ZVBezierNode(uint64_t degree)
+    : degree(degree), leftCurve(degree + 1), rightCurve(degree + 1) {}
+
+ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool storeHalves, double t) {
+  ZVBezierNode node(degree);
+  std::vector<Point> w(points, points + degree + 1);
+  if (storeHalves) {
+    node.leftCurve[0] = w[0];
+    node.rightCurve[degree] = w[degree];
+  }
+  for (uint64_t i = 1; i <= degree; ++i) {
+    for (uint64_t j = 0; j <= degree - i; ++j) {
+      w[j].x = (1 - t) * w[j].x + t * w[j + 1].x;
+      w[j].y = (1 - t) * w[j].y + t * w[j + 1].y;
+    }
+    if (storeHalves) {
+      node.leftCurve[i] = w[0];
+      node.rightCurve[degree - i] = w[degree - i];
+    }
+  }
+  node.point = w[0];
+  return node;
+}
+
+// ---- Roots of a function in Bernstein form
+
+void ZVFindBezierRoots(const Point* points, uint64_t degree, const ZVBezierRootBlock& block) {
+  ZVFindBezierRootsWithDepth(points, degree, 0, block);
+}
+
+void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t depth, const ZVBezierRootBlock& block) {
+  if (degree == 0) return;
+  // A coefficient that is not finite stays so in every half and would keep its sign
+  // changes at every level: there is no root to find.
+  for (uint64_t i = 0; i <= degree; ++i)
+    if (!std::isfinite(points[i].y) || !std::isfinite(points[i].x)) return;
+  uint64_t changes = signChanges(points, degree);
+  if (changes == 0) return;
+  // Below the depth limit the span is narrower than a double can tell apart; the
+  // limit ends several changes there too (they stand for one cluster of roots).
+  if (depth >= ZVFindBezierRootsMaximumDepth) {
+    block((points[0].x + points[degree].x) * 0.5);
+    return;
+  }
+  if (changes == 1) {
+    Point crossing;
+    if (ZVIsControlPolygonFlatEnough(points, degree, &crossing)) {
+      block(crossing.x);
+      return;
+    }
+  }
+  ZVBezierNode node = ZVBezierNodeWithPoints(degree, points, true, 0.5);
+  ZVFindBezierRootsWithDepth(node.leftCurve.data(), degree, depth + 1, block);
+  ZVFindBezierRootsWithDepth(node.rightCurve.data(), degree, depth + 1, block);
+}
+
+bool ZVIsControlPolygonFlatEnough(const Point* points, uint64_t degree, Point* out) {
+  double epsilon = double(std::ldexp(1.0f, int(1 - int64_t(ZVFindBezierRootsMaximumDepth))));
+  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(points[0], points[degree]);
+  double maxDistance = 0, minDistance = 0;
+  for (uint64_t i = 1; i < degree; ++i) {
+    double d = line.distanceFromPoint(points[i]);
+    if (d > maxDistance) maxDistance = d;
+    if (d < minDistance) minDistance = d;
+  }
+  ZVNormalizedLine xAxis = ZVNormalizedLine::initWithABC(0, 1, 0);
+  double x1 = xAxis.intersectionWith(line.copyWithOffset(-maxDistance)).x;
+  double x2 = xAxis.intersectionWith(line.copyWithOffset(-minDistance)).x;
+  if (std::max(x1, x2) - std::min(x1, x2) < epsilon) {
+    if (out) *out = xAxis.intersectionWith(line);
+    return true;
+  }
+  return false;
+}
+
+// ---- Convex hull of a distance curve
+
+bool ZVConvexHullDoPointsTurnWrongDirection(Point a, Point b, Point c) {
+  double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return cross < 0 || std::fabs(cross) <= ZVDistanceClosenessThreshold;
+}
+
+uint64_t ZVConvexHullBuildFromPoints(const Point points[4], std::array<Point, 8>& hull) {
+  hull.fill(Point{});
+  Point p[4] = {points[0], points[1], points[2], points[3]};
+  // Bubble sort by x, ties within the threshold by y.
+  uint64_t last = 4;
+  while (last > 1) {
+    uint64_t lastSwap = 0;
+    for (uint64_t i = 1; i < last; ++i) {
+      bool swap = p[i - 1].x > p[i].x ||
+                  (std::fabs(p[i - 1].x - p[i].x) <= ZVDistanceClosenessThreshold && p[i - 1].y > p[i].y);
+      if (swap) {
+        std::swap(p[i - 1], p[i]);
+        lastSwap = i;
+      }
+    }
+    last = lastSwap;
+  }
+  auto isLeftTurn = [](Point a, Point b, Point c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > ZVDistanceClosenessThreshold;
+  };
+  uint64_t count = 0;
+  hull[count++] = p[0];
+  hull[count++] = p[1];
+  for (int i = 2; i < 4; ++i) {
+    while (count >= 2 && !isLeftTurn(hull[count - 2], hull[count - 1], p[i])) --count;
+    hull[count++] = p[i];
+  }
+  // The upper chain starts at p[3], the lower chain's last point.
+  uint64_t upperStart = count - 1;
+  for (int i = 2; i >= 0; --i) {
+    while (count - upperStart >= 2 && !isLeftTurn(hull[count - 2], hull[count - 1], p[i])) --count;
+    hull[count++] = p[i];
+  }
+  return count - 1;
+}
+
+// ---- Small helpers
+
+double ZVParameterOfPointOnLine(Point start, Point end, Point p) {
+  double length = ZVDistanceBetweenPoints(end, start);
+  double fromStart = ZVDistanceBetweenPoints(p, start);
+  double r = fromStart / length;
+  double behind = length + fromStart - ZVDistanceBetweenPoints(p, end);
+  if (behind >= -ZVDistanceClosenessThreshold && behind <= ZVDistanceClosenessThreshold) return -r;
+  return r;
+}
+
+bool ZVLinesIntersect(Point p1, Point p2, Point q1, Point q2, Point* out) {
+  ZVNormalizedLine first = ZVNormalizedLine::initWithPoint1Point2(p1, p2);
+  ZVNormalizedLine second = ZVNormalizedLine::initWithPoint1Point2(q1, q2);
+  Point crossing = first.intersectionWith(second);
+  bool numbers = !std::isnan(crossing.x) && !std::isnan(crossing.y);
+  if (numbers) crossing.y = -crossing.y;
+  if (out) *out = crossing;
+  return numbers;
+}
+
+double CounterClockwiseTurn(Point a, Point b, Point c) {
+  return (c.y - a.y) * (b.x - a.x) - (c.x - a.x) * (b.y - a.y);
+}
+
+bool LineIntersectsHorizontalLine(Point p1, Point p2, double y, Point* out) {
+  double low = std::min(p1.y, p2.y), high = std::max(p1.y, p2.y);
+  if (low - y > ZVDistanceClosenessThreshold || y - high > ZVDistanceClosenessThreshold) return false;
+  double x = p1.x == p2.x ? p1.x : p1.x + (y - p1.y) / ((p2.y - p1.y) / (p2.x - p1.x));
+  if (out) *out = {x, y};
+  return true;
+}
+
+uint64_t ZVComputeCubicFirstDerivativeRoots(double p0, double p1, double p2, double p3, double roots[2]) {
+  double a = -p0 + 3 * p1 - 3 * p2 + p3;
+  if (std::fabs(a) <= ZVDistanceClosenessThreshold) {
+    roots[0] = (p0 - p1) / ((p0 - 2 * p1 + p2) * 2);
+    return 1;
+  }
+  double s = std::sqrt(p1 * p1 - p0 * (p2 - p3) - p1 * (p3 + p2) + p2 * p2);
+  double b = 2 * p1 - p0 - p2;
+  roots[0] = (b - s) / a;
+  roots[1] = (b + s) / a;
+  return 2;
+}
+
+double ZVGaussQuadratureBaseForCubic(double t, double p0, double p1, double p2, double p3) {
+  return 3 * (p1 - p0) + t * (6 * p0 - 12 * p1 + 6 * p2) + t * t * (-3 * p0 + 9 * p1 - 9 * p2 + 3 * p3);
+}
+
+double ZVGaussQuadratureFOfTForCubic(double t, Point p0, Point p1, Point p2, Point p3) {
+  double dx = ZVGaussQuadratureBaseForCubic(t, p0.x, p1.x, p2.x, p3.x);
+  double dy = ZVGaussQuadratureBaseForCubic(t, p0.y, p1.y, p2.y, p3.y);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+double ZVGaussQuadratureComputeCurveLengthForCubic(uint64_t n, double t, Point p0, Point p1, Point p2, Point p3) {
+  if (n < 2 || n > 24) return 0;
+  double h = t / 2;
+  double sum = 0;
+  for (uint64_t i = 0; i < n; ++i)
+    sum += ZVLegendreGaussWeightValues[n][i] *
+           ZVGaussQuadratureFOfTForCubic(h * ZVLegendreGaussAbscissaeValues[n][i] + h, p0, p1, p2, p3);
+  return h * sum;
+}
+
+double ZVSign(double x) { return x < 0 ? -1 : 1; }
+
+uint64_t ZVCountBezierCrossings(const Point* points, uint64_t degree) {
+  uint64_t count = 0;
+  for (uint64_t i = 1; i <= degree; ++i)
+    if (ZVSign(points[i].y) != ZVSign(points[i - 1].y)) ++count;
+  return count;
+}
+
+}  // namespace vg

@@ -1,0 +1,125 @@
+// Crossings of subpaths and the walk from one unvisited crossing to the next.
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+
+namespace vg {
+
+namespace {
+
+bool boxesOverlap(const Rect& a, const Rect& b) {
+  return !(a.minX() > b.maxX() || b.minX() > a.maxX() || a.minY() > b.maxY() || b.minY() > a.maxY());
+}
+
+}  // namespace
+
+void ZVBezierSubpath::addIntersection(const Ref<ZVBezierSubpathIntersection>& intersection) {
+  if (!intersection) return;
+  for (const Ref<ZVBezierSubpathIntersection>& existing : m_intersections) {
+    if (existing->otherSubpathIdentity() == intersection->otherSubpathIdentity() &&
+        std::fabs(existing->param() - intersection->param()) < 1e-4f &&
+        std::fabs(existing->otherParam() - intersection->otherParam()) < 1e-4f) {
+      return;
+    }
+  }
+  m_intersections.push_back(intersection);
+  m_intersectionsSorted = false;
+}
+
+void ZVBezierSubpath::addIntersectionForParameterWithSubpathAndParameter(float param, ZVBezierSubpath* other,
+                                                                         float otherParam) {
+  addIntersection(ZVBezierSubpathIntersection::pathIntersectionWithParameterOtherParameterOtherSubpath(
+      param, otherParam, other));
+}
+
+void ZVBezierSubpath::_sortIntersections() {
+  std::stable_sort(m_intersections.begin(), m_intersections.end(),
+                   [](const Ref<ZVBezierSubpathIntersection>& a, const Ref<ZVBezierSubpathIntersection>& b) {
+                     return a->compareWithIntersection(b.get()) < 0;
+                   });
+  m_intersectionsSorted = true;
+}
+
+void ZVBezierSubpath::intersectSubpathWithSubpath(ZVBezierSubpath* first, ZVBezierSubpath* second) {
+  if (!first || !second) return;
+  const ZVBezierCurveArray& curves1 = first->m_bezierCurves;
+  const ZVBezierCurveArray& curves2 = second->m_bezierCurves;
+  float count1 = float(curves1.size()), count2 = float(curves2.size());
+  std::vector<Ref<ZVBezierSubpathIntersection>> found;
+  for (size_t i = 0; i < curves1.size(); ++i) {
+    ZVBezierCurve* a = curves1[i].get();
+    for (size_t j = 0; j < curves2.size(); ++j) {
+      ZVBezierCurve* b = curves2[j].get();
+      if (!boxesOverlap(a->controlBounds(), b->controlBounds()) || !boxesOverlap(a->bounds(), b->bounds())) continue;
+      float ta[9], tb[9];
+      int n = a->intersectWithBezierCurveParamsBezParams(b, ta, tb);
+      for (int k = 0; k < n; ++k) {
+        float pa = float(i) + ta[k], pb = float(j) + tb[k];
+        if (pa >= count1) pa -= count1;
+        if (pb >= count2) pb -= count2;
+        if (first == second && std::fabs(pa - pb) < 1e-4f) continue;
+        // Only a meeting where the curves pass through each other counts.
+        float a1 = float(ZVAngleBetweenPoints(first->tangentForParameter(pa + 0.00005f),
+                                              second->tangentForParameter(pb + 0.00005f)));
+        float a2 = float(ZVAngleBetweenPoints(first->tangentForParameter(pa - 0.00005f),
+                                              second->tangentForParameter(pb - 0.00005f)));
+        if (!((a1 - 180.0f) * (a2 - 180.0f) >= 0)) continue;
+        Ref<ZVBezierSubpathIntersection> record =
+            ZVBezierSubpathIntersection::pathIntersectionWithParameterOtherParameterOtherSubpath(pa, pb, second);
+        bool known = std::any_of(found.begin(), found.end(), [&](const Ref<ZVBezierSubpathIntersection>& r) {
+          return r->isEqual(record.get());
+        });
+        if (!known) found.push_back(record);
+      }
+    }
+  }
+  if (found.size() % 2 == 1) ZVLogTrace("Odd number of intersections = %d", int(found.size()));
+  if (found.size() < 2) return;
+  for (const Ref<ZVBezierSubpathIntersection>& r : found) {
+    first->addIntersectionForParameterWithSubpathAndParameter(r->param(), second, r->otherParam());
+    second->addIntersectionForParameterWithSubpathAndParameter(r->otherParam(), first, r->param());
+  }
+}
+
+Ref<ZVBezierSubpathIntersection> ZVBezierSubpath::nextIntersectionFromParameter(float parameter) {
+  if (m_intersections.empty()) return nullptr;
+  if (!m_intersectionsSorted) _sortIntersections();
+  for (const Ref<ZVBezierSubpathIntersection>& r : m_intersections) {
+    if (r->param() > parameter) return r;
+  }
+  return m_intersections.front();
+}
+
+Ref<ZVBezierSubpathIntersection> ZVBezierSubpath::nextUnvisitedIntersectionFromParameter(float parameter) {
+  Ref<ZVBezierSubpathIntersection> first = nextIntersectionFromParameter(parameter);
+  Ref<ZVBezierSubpathIntersection> r = first;
+  while (r) {
+    if (!r->visited()) return r;
+    Ref<ZVBezierSubpathIntersection> visited = r;
+    std::erase_if(m_intersections,
+                  [&](const Ref<ZVBezierSubpathIntersection>& other) { return other->isEqual(visited.get()); });
+    Ref<ZVBezierSubpathIntersection> q = nextIntersectionFromParameter(visited->param());
+    if (q && q->isEqual(first.get())) return nullptr;
+    r = q;
+  }
+  return nullptr;
+}
+
+Ref<ZVBezierSubpathIntersection> ZVBezierSubpath::findUnvisitedIntersectionInSubpathArray(
+    std::vector<Ref<ZVBezierSubpath>>& subpaths) {
+  for (size_t i = 0; i < subpaths.size(); ++i) {
+    Ref<ZVBezierSubpathIntersection> found =
+        subpaths[i] ? subpaths[i]->nextUnvisitedIntersectionFromParameter(0) : nullptr;
+    if (found) {
+      subpaths.erase(subpaths.begin(), subpaths.begin() + ptrdiff_t(i));
+      return found;
+    }
+  }
+  subpaths.clear();
+  return nullptr;
+}
+
+}  // namespace vg
