@@ -282,6 +282,10 @@ Value ZVJSONUnarchiver::decodeInstanceOfClassName(const QString& name) {
   DictionaryPtr properties = top().dictionary();
   const Class* cls = resolveClassForClassName(name);
   if (!cls || !properties) return {};
+  if (!m_allowedClasses.empty() && std::find(m_allowedClasses.begin(), m_allowedClasses.end(), cls) == m_allowedClasses.end()) {
+    ZVLogError("class %@ is not allowed in this archive", name);
+    return {};
+  }
   const Value* idValue = properties->find(zvjson::IdKey);
   const QString id = idValue ? idValue->string() : QString();
   if (!id.isEmpty()) {

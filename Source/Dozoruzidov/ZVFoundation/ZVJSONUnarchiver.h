@@ -37,6 +37,9 @@ class ZVJSONUnarchiver : public DecodingCoder {
   static const Class* classForClassName(const QString& name);
   // This unarchiver's own classes by stored name, asked first.
   void setInstanceClassForClassName(const Class* cls, const QString& name);
+  // Restricts the classes this unarchiver makes to those listed (subclasses not
+  // included); an object of any other class reads as nil. An empty list lifts it.
+  void setAllowedClasses(std::vector<const Class*> classes) { m_allowedClasses = std::move(classes); }
   // The class for a stored name: this unarchiver's table, the class-wide table, the
   // runtime class named prefix + name, the runtime class named name; none when none.
   const Class* resolveClassForClassName(const QString& name) const;
@@ -91,6 +94,7 @@ class ZVJSONUnarchiver : public DecodingCoder {
   QHash<QString, Referenced> m_referencedObjects;
   QHash<QString, Value> m_definitions;  // identifier to the dictionary that defines it
   QHash<QString, const Class*> m_classes;
+  std::vector<const Class*> m_allowedClasses;
   int m_depth = 0;
 };
 
