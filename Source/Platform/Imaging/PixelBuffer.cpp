@@ -9,7 +9,7 @@
 namespace vg {
 
 namespace {
-constexpr double PixelCoordinateLimit = 1073741824.0;  // 2^30
+constexpr double PixelCoordinateLimit = 536870912.0;  // 2^29: widths stay within int
 
 int clampCoordinate(double v) { return int(std::clamp(v, -PixelCoordinateLimit, PixelCoordinateLimit)); }
 }  // namespace

@@ -22,7 +22,7 @@ struct PixelRect {
 };
 
 // The smallest integer rectangle holding the rect; empty for empty or null rects and
-// clipped to +-2^30 for infinite ones.
+// clipped to +-2^29 for infinite ones.
 PixelRect pixelRectEnclosing(const Rect& r);
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
 PixelRect unite(const PixelRect& a, const PixelRect& b);  // either may be empty
