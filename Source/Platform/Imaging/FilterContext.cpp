@@ -1,0 +1,229 @@
+#include "Platform/Imaging/FilterContext.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "Platform/Imaging/ImageNode.h"
+#include "Platform/Imaging/NodeRendering.h"
+#include "Platform/Imaging/ParallelBands.h"
+
+namespace vg {
+
+namespace {
+
+struct NodeState {
+  PixelRect request;
+  int consumers = 0;
+  int remaining = 0;
+  bool fused = false;
+  SharedBuffer result;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RenderStatistics& statistics) : m_statistics(statistics) {}
+
+  SharedBuffer run(const ImageNode* root, const PixelRect& rect, QString* error) {
+    collect(root);
+    m_states[root].consumers = 1;
+    m_states[root].request = intersect(rect, pixelRectEnclosing(root->extent));
+    planRegions();
+    for (const ImageNode* n : m_order) {
+      NodeState& s = m_states[n];
+      s.remaining = s.consumers;
+      const bool allocates = n->kind != ImageNode::Kind::Source && !s.fused;
+      if (allocates && !s.request.isEmpty() && !PixelBuffer::fitsLimits(s.request)) {
+        if (error) *error = QStringLiteral("a region of %1 x %2 pixels is over the limits").arg(s.request.width).arg(s.request.height);
+        return nullptr;
+      }
+    }
+    for (const ImageNode* n : m_order) {
+      if (m_states[n].fused) continue;
+      if (!render(n)) {
+        if (error) *error = QStringLiteral("out of memory");
+        return nullptr;
+      }
+    }
+    return m_states[root].result;
+  }
+
+ private:
+  // Post-order without recursion: inputs before their consumers.
+  void collect(const ImageNode* root) {
+    std::vector<std::pair<const ImageNode*, size_t>> stack{{root, 0}};
+    m_states[root];
+    while (!stack.empty()) {
+      auto& [node, next] = stack.back();
+      if (next < node->inputs.size()) {
+        const ImageNode* child = node->inputs[next++].get();
+        if (m_states.find(child) == m_states.end()) {
+          m_states[child];
+          stack.emplace_back(child, 0);
+        }
+        continue;
+      }
+      m_order.push_back(node);
+      stack.pop_back();
+    }
+    for (const ImageNode* n : m_order)
+      for (const auto& in : n->inputs) ++m_states[in.get()].consumers;
+  }
+
+  // Requests flow from each node to its inputs; consumers come before inputs in reverse order.
+  void planRegions() {
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+      const ImageNode* n = *it;
+      const PixelRect request = m_states[n].request;
+      if (isColorKernel(n) && !n->inputs.empty()) {
+        const ImageNode* child = n->inputs[0].get();
+        if (isColorKernel(child) && m_states[child].consumers == 1) m_states[child].fused = true;
+      }
+      if (request.isEmpty()) continue;
+      for (size_t i = 0; i < n->inputs.size(); ++i) {
+        const ImageNode* child = n->inputs[i].get();
+        const PixelRect roi = intersect(inputRegionOfInterest(*n, i, request), pixelRectEnclosing(child->extent));
+        m_states[child].request = unite(m_states[child].request, roi);
+      }
+    }
+  }
+
+  static bool isColorKernel(const ImageNode* n) {
+    return n->kind == ImageNode::Kind::Kernel && n->kernel.kind == KernelKind::Color && n->kernel.color;
+  }
+
+  const PixelBuffer* resultOf(const ImageNode* n) { return m_states[n].result.get(); }
+
+  void release(const ImageNode* n) {
+    for (const auto& in : n->inputs) {
+      NodeState& s = m_states[in.get()];
+      if (--s.remaining == 0) s.result.reset();
+    }
+  }
+
+  bool render(const ImageNode* n) {
+    NodeState& state = m_states[n];
+    if (state.request.isEmpty()) {
+      release(n);
+      return true;
+    }
+    if (n->kind == ImageNode::Kind::Source) {
+      state.result = n->buffer;
+      return true;
+    }
+    std::shared_ptr<PixelBuffer> out;
+    if (isColorKernel(n)) {
+      std::vector<const ImageNode*> chain{n};
+      while (!chain.back()->inputs.empty() && m_states[chain.back()->inputs[0].get()].fused)
+        chain.push_back(chain.back()->inputs[0].get());
+      const ImageNode* deepest = chain.back();
+      const PixelBuffer* base = deepest->inputs.empty() ? nullptr : resultOf(deepest->inputs[0].get());
+      out = renderColorChain(chain, state.request, base);
+      m_statistics.fusedColorKernels += int(chain.size()) - 1;
+      for (const ImageNode* c : chain) release(c);
+    } else {
+      std::vector<const PixelBuffer*> inputs;
+      for (const auto& in : n->inputs) inputs.push_back(resultOf(in.get()));
+      out = renderNode(*n, state.request, inputs);
+      release(n);
+    }
+    if (!out) return false;
+    ++m_statistics.nodesRendered;
+    m_statistics.pixelsAllocated += state.request.area();
+    state.result = std::move(out);
+    return true;
+  }
+
+  RenderStatistics& m_statistics;
+  std::vector<const ImageNode*> m_order;
+  std::unordered_map<const ImageNode*, NodeState> m_states;
+};
+
+}  // namespace
+
+std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image, const Rect& rect, QString* error,
+                                                   RenderStatistics* statistics) const {
+  if (!image || !image->node()) {
+    if (error) *error = QStringLiteral("no image to render");
+    return nullptr;
+  }
+  if (isInfiniteRect(rect)) {
+    if (error) *error = QStringLiteral("cannot render an infinite extent");
+    return nullptr;
+  }
+  const PixelRect target = pixelRectEnclosing(rect);
+  if (target.isEmpty()) {
+    if (error) *error = QStringLiteral("the rect to render is empty");
+    return nullptr;
+  }
+  auto out = PixelBuffer::create(target);
+  if (!out) {
+    if (error) *error = QStringLiteral("a rect of %1 x %2 pixels is over the limits").arg(target.width).arg(target.height);
+    return nullptr;
+  }
+  RenderStatistics local;
+  Renderer renderer(statistics ? *statistics : local);
+  if (statistics) *statistics = {};
+  QString failure;
+  SharedBuffer result = renderer.run(image->node().get(), target, &failure);
+  if (!failure.isEmpty()) {
+    if (error) *error = failure;
+    return nullptr;
+  }
+  if (result) {
+    const PixelRect common = intersect(target, result->rect());
+    forEachBand(common, [&](const PixelRect& band) {
+      for (int y = band.y; y < band.maxY(); ++y)
+        std::memcpy(out->row(y) + size_t(band.x - target.x) * 4, result->row(y) + size_t(band.x - result->rect().x) * 4,
+                    size_t(band.width) * 4 * sizeof(float));
+    });
+  }
+  return out;
+}
+
+std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image, QString* error) const {
+  if (!image) {
+    if (error) *error = QStringLiteral("no image to render");
+    return nullptr;
+  }
+  return render(image, image->extent(), error);
+}
+
+std::vector<uint8_t> rgba8FromBuffer(const PixelBuffer& buffer) {
+  const PixelRect r = buffer.rect();
+  std::vector<uint8_t> bytes(size_t(r.width) * r.height * 4);
+  forEachBand(r, [&](const PixelRect& band) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      const float* src = buffer.row(y);
+      uint8_t* dst = bytes.data() + size_t(r.maxY() - 1 - y) * r.width * 4;
+      for (int i = 0; i < r.width * 4; ++i) {
+        const float v = std::clamp(src[i], 0.0f, 1.0f) * 255.0f + 0.5f;
+        dst[i] = uint8_t(v);
+      }
+      // Keep colour within alpha so the bytes are valid premultiplied pixels.
+      for (int x = 0; x < r.width; ++x) {
+        uint8_t* p = dst + size_t(x) * 4;
+        p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
+      }
+    }
+  });
+  return bytes;
+}
+
+std::shared_ptr<PixelBuffer> bufferFromRGBA8(const uint8_t* rows, int width, int height, size_t bytesPerRow,
+                                             Point origin) {
+  if (!rows || width <= 0 || height <= 0 || bytesPerRow < size_t(width) * 4) return nullptr;
+  const PixelRect rect{int(std::floor(origin.x)), int(std::floor(origin.y)), width, height};
+  auto buffer = PixelBuffer::create(rect);
+  if (!buffer) return nullptr;
+  forEachBand(rect, [&](const PixelRect& band) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      const uint8_t* src = rows + size_t(rect.maxY() - 1 - y) * bytesPerRow;
+      float* dst = buffer->row(y);
+      for (int i = 0; i < width * 4; ++i) dst[i] = float(src[i]) * (1.0f / 255.0f);
+    }
+  });
+  return buffer;
+}
+
+}  // namespace vg

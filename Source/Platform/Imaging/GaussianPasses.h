@@ -1,0 +1,25 @@
+// The inner loops of the Gaussian blur, compiled for every SIMD target and chosen at run
+// time: a recursive (Young and van Vliet) filter and a sampled kernel, along rows of RGBA
+// pixels and down columns.
+#pragma once
+#include <vector>
+
+namespace vg {
+
+struct RecursiveGaussian {
+  float B = 1, c1 = 0, c2 = 0, c3 = 0;
+  static RecursiveGaussian forSigma(double sigma);
+};
+
+// Filters `count` RGBA pixels of `in` (in place allowed) along the row.
+void recursiveGaussianRow(const RecursiveGaussian& g, const float* in, float* out, int count);
+// Filters `rows` rows of `lanes` floats each, row r at rowsIn[r], writing rowsOut[r]
+// (in place allowed); scratch holds `lanes` floats.
+void recursiveGaussianColumns(const RecursiveGaussian& g, const float* const* rowsIn, float* const* rowsOut, int rows,
+                              int lanes, float* scratch);
+// out[i] = sum_k weights[k] * in[i + k] over RGBA pixels: `in` holds count + taps - 1 pixels.
+void sampledGaussianRow(const std::vector<float>& weights, const float* in, float* out, int count);
+// out[lane] = sum_k weights[k] * rows[k][lane].
+void sampledGaussianColumns(const std::vector<float>& weights, const float* const* rows, float* out, int lanes);
+
+}  // namespace vg

@@ -1,0 +1,257 @@
+#include "Platform/Imaging/NodeRendering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/Imaging/ParallelBands.h"
+
+namespace vg {
+
+namespace {
+
+// Copies the part of `src` inside `rect` into the same rows of `dst` (RGBA).
+void copyRows(const PixelBuffer* src, PixelBuffer& dst, const PixelRect& band) {
+  if (!src) return;
+  const PixelRect common = intersect(band, src->rect());
+  if (common.isEmpty()) return;
+  if (src->format() == PixelFormat::Rf) {
+    for (int y = common.y; y < common.maxY(); ++y) {
+      const float* s = src->row(y) + (common.x - src->rect().x);
+      float* d = dst.row(y) + size_t(common.x - dst.rect().x) * 4;
+      for (int x = 0; x < common.width; ++x) d[4 * x] = d[4 * x + 1] = d[4 * x + 2] = s[x], d[4 * x + 3] = 1.0f;
+    }
+    return;
+  }
+  for (int y = common.y; y < common.maxY(); ++y)
+    std::memcpy(dst.row(y) + size_t(common.x - dst.rect().x) * 4, src->row(y) + size_t(common.x - src->rect().x) * 4,
+                size_t(common.width) * 4 * sizeof(float));
+}
+
+void renderConstant(const ImageNode& node, PixelBuffer& out) {
+  forEachBand(out.rect(), [&](const PixelRect& band) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      float* d = out.row(y);
+      for (int x = 0; x < band.width; ++x) std::memcpy(d + 4 * x, node.color, sizeof node.color);
+    }
+  });
+}
+
+void renderClamp(const ImageNode& node, const PixelBuffer* in, PixelBuffer& out) {
+  if (!in) return;
+  const PixelRect& c = intersect(node.rect, in->rect());
+  if (c.isEmpty()) return;
+  forEachBand(out.rect(), [&](const PixelRect& band) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      const float* s = in->row(std::clamp(y, c.y, c.maxY() - 1));
+      float* d = out.row(y);
+      for (int x = band.x; x < band.maxX(); ++x) {
+        const int sx = std::clamp(x, c.x, c.maxX() - 1) - in->rect().x;
+        std::memcpy(d + size_t(x - band.x) * 4, s + size_t(sx) * 4, 4 * sizeof(float));
+      }
+    }
+  });
+}
+
+void renderComposite(const PixelBuffer* fg, const PixelBuffer* bg, PixelBuffer& out) {
+  forEachBand(out.rect(), [&](const PixelRect& band) {
+    copyRows(bg, out, band);
+    if (!fg) return;
+    const PixelRect common = intersect(band, fg->rect());
+    for (int y = common.y; y < common.maxY(); ++y) {
+      const float* s = fg->row(y) + size_t(common.x - fg->rect().x) * 4;
+      float* d = out.row(y) + size_t(common.x - out.rect().x) * 4;
+      for (int x = 0; x < common.width; ++x, s += 4, d += 4) {
+        const float k = 1.0f - s[3];
+        for (int c = 0; c < 4; ++c) d[c] = s[c] + d[c] * k;
+      }
+    }
+  });
+}
+
+AffineTransform inverted(const AffineTransform& t) {
+  const double det = t.a * t.d - t.b * t.c;
+  return {t.d / det, -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det, (t.b * t.tx - t.a * t.ty) / det};
+}
+
+void sampleBilinear(const PixelBuffer& in, double x, double y, float* out) {
+  const double fx = std::floor(x), fy = std::floor(y);
+  const int x0 = int(fx), y0 = int(fy);
+  const float wx = float(x - fx), wy = float(y - fy);
+  float p[4][4];
+  in.pixelAt(x0, y0, p[0]);
+  in.pixelAt(x0 + 1, y0, p[1]);
+  in.pixelAt(x0, y0 + 1, p[2]);
+  in.pixelAt(x0 + 1, y0 + 1, p[3]);
+  for (int c = 0; c < 4; ++c) {
+    const float lo = p[0][c] + (p[1][c] - p[0][c]) * wx;
+    const float hi = p[2][c] + (p[3][c] - p[2][c]) * wx;
+    out[c] = lo + (hi - lo) * wy;
+  }
+}
+
+void renderBilinear(const ImageNode& node, const PixelBuffer* in, PixelBuffer& out) {
+  if (!in) return;
+  const AffineTransform inv = inverted(node.transform);
+  forEachBand(out.rect(), [&](const PixelRect& band) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      float* d = out.row(y) + size_t(band.x - out.rect().x) * 4;
+      for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+        const double cx = x + 0.5, cy = y + 0.5;
+        const double sx = inv.a * cx + inv.c * cy + inv.tx - 0.5, sy = inv.b * cx + inv.d * cy + inv.ty - 0.5;
+        sampleBilinear(*in, sx, sy, d);
+      }
+    }
+  });
+}
+
+// Source spans and weights of destination cells along one axis of an area reduction.
+struct Span {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+std::vector<Span> areaSpans(int destStart, int destCount, double scale, double offset) {
+  std::vector<Span> spans(static_cast<size_t>(destCount));
+  for (int i = 0; i < destCount; ++i) {
+    const double s0 = (destStart + i - offset) / scale, s1 = (destStart + i + 1 - offset) / scale;
+    Span& span = spans[size_t(i)];
+    span.first = int(std::floor(s0));
+    const int last = int(std::ceil(s1)) - 1;
+    for (int s = span.first; s <= last; ++s) {
+      const double w = std::min(s1, double(s + 1)) - std::max(s0, double(s));
+      span.weights.push_back(float(std::max(0.0, w) * scale));
+    }
+  }
+  return spans;
+}
+
+void renderAreaReduction(const ImageNode& node, const PixelBuffer* in, PixelBuffer& out) {
+  if (!in) return;
+  const AffineTransform& t = node.transform;
+  const PixelRect r = out.rect();
+  const auto xs = areaSpans(r.x, r.width, t.a, t.tx);
+  const auto ys = areaSpans(r.y, r.height, t.d, t.ty);
+  const PixelRect src = in->rect();
+  forEachBand(r, [&](const PixelRect& band) {
+    std::vector<float> accumulated(size_t(src.width) * 4);
+    for (int y = band.y; y < band.maxY(); ++y) {
+      std::fill(accumulated.begin(), accumulated.end(), 0.0f);
+      const Span& vs = ys[size_t(y - r.y)];
+      for (size_t k = 0; k < vs.weights.size(); ++k) {
+        const int sy = vs.first + int(k);
+        if (sy < src.y || sy >= src.maxY()) continue;
+        const float w = vs.weights[k];
+        const float* s = in->row(sy);
+        for (size_t i = 0; i < accumulated.size(); ++i) accumulated[i] += s[i] * w;
+      }
+      float* d = out.row(y);
+      for (int x = band.x; x < band.maxX(); ++x) {
+        const Span& hs = xs[size_t(x - r.x)];
+        float sum[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < hs.weights.size(); ++k) {
+          const int sx = hs.first + int(k) - src.x;
+          if (sx < 0 || sx >= src.width) continue;
+          for (int c = 0; c < 4; ++c) sum[c] += accumulated[size_t(sx) * 4 + c] * hs.weights[k];
+        }
+        std::memcpy(d + size_t(x - r.x) * 4, sum, sizeof sum);
+      }
+    }
+  });
+}
+
+void renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& inputs, PixelBuffer& out) {
+  KernelArguments args = node.arguments;
+  size_t next = 0;
+  for (auto& a : args)
+    if (a.type == KernelArgumentType::Image) a.image = next < inputs.size() ? inputs[next++] : nullptr;
+  if (node.kernel.kind == KernelKind::General) {
+    forEachBand(out.rect(), [&](const PixelRect& band) { node.kernel.general(args, out, band); },
+                node.kernel.splitColumns);
+    return;
+  }
+  // Blend: foreground copied, then blended with the background row by row.
+  const PixelBuffer* bg = inputs.size() > 1 ? inputs[1] : nullptr;
+  forEachBand(out.rect(), [&](const PixelRect& band) {
+    copyRows(inputs.empty() ? nullptr : inputs[0], out, band);
+    std::vector<float> background(size_t(band.width) * 4);
+    for (int y = band.y; y < band.maxY(); ++y) {
+      std::fill(background.begin(), background.end(), 0.0f);
+      if (bg && y >= bg->rect().y && y < bg->rect().maxY()) {
+        const PixelRect common = intersect({band.x, y, band.width, 1}, bg->rect());
+        if (!common.isEmpty())
+          std::memcpy(background.data() + size_t(common.x - band.x) * 4, bg->row(y) + size_t(common.x - bg->rect().x) * 4,
+                      size_t(common.width) * 4 * sizeof(float));
+      }
+      node.kernel.blend(args, out.row(y) + size_t(band.x - out.rect().x) * 4, background.data(), band.width);
+    }
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& rect,
+                                        const std::vector<const PixelBuffer*>& inputs) {
+  const PixelFormat format = node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General
+                                 ? node.kernel.outputFormat
+                                 : PixelFormat::RGBAf;
+  auto out = PixelBuffer::create(rect, format);
+  if (!out) return nullptr;
+  const PixelBuffer* first = inputs.empty() ? nullptr : inputs[0];
+  switch (node.kind) {
+    case ImageNode::Kind::Empty:
+    case ImageNode::Kind::Source:
+      break;
+    case ImageNode::Kind::Constant:
+      renderConstant(node, *out);
+      break;
+    case ImageNode::Kind::Crop:
+      forEachBand(intersect(rect, node.rect), [&](const PixelRect& band) { copyRows(first, *out, band); });
+      break;
+    case ImageNode::Kind::Clamp:
+      renderClamp(node, first, *out);
+      break;
+    case ImageNode::Kind::Composite:
+      renderComposite(first, inputs.size() > 1 ? inputs[1] : nullptr, *out);
+      break;
+    case ImageNode::Kind::Transform:
+      if (isAreaReduction(node))
+        renderAreaReduction(node, first, *out);
+      else
+        renderBilinear(node, first, *out);
+      break;
+    case ImageNode::Kind::Kernel:
+      if ((node.kernel.kind == KernelKind::General && node.kernel.general) ||
+          (node.kernel.kind == KernelKind::Blend && node.kernel.blend))
+        renderKernel(node, inputs, *out);
+      break;
+  }
+  return out;
+}
+
+std::shared_ptr<PixelBuffer> renderColorChain(const std::vector<const ImageNode*>& chain, const PixelRect& rect,
+                                              const PixelBuffer* base) {
+  auto out = PixelBuffer::create(rect);
+  if (!out || !base) return out;
+  forEachBand(rect, [&](const PixelRect& band) {
+    copyRows(base, *out, band);
+    for (int y = band.y; y < band.maxY(); ++y) {
+      float* p = out->row(y) + size_t(band.x - rect.x) * 4;
+      const int n = band.width;
+      for (int i = 0; i < n; ++i) {
+        float* q = p + 4 * i;
+        const float inv = q[3] > 0.0f ? 1.0f / q[3] : 0.0f;
+        q[0] *= inv, q[1] *= inv, q[2] *= inv;
+      }
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->kernel.color((*it)->arguments, p, n);
+      for (int i = 0; i < n; ++i) {
+        float* q = p + 4 * i;
+        const float a = std::clamp(q[3], 0.0f, 1.0f);
+        q[0] *= a, q[1] *= a, q[2] *= a, q[3] = a;
+      }
+    }
+  });
+  return out;
+}
+
+}  // namespace vg

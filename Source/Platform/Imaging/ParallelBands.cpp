@@ -1,0 +1,34 @@
+#include "Platform/Imaging/ParallelBands.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+namespace vg {
+
+void forEachBand(const PixelRect& rect, const std::function<void(const PixelRect& band)>& body, bool splitColumns) {
+  if (rect.isEmpty()) return;
+  const int64_t rowPixels = splitColumns ? rect.height : rect.width;
+  // Bands of roughly 32K pixels keep scheduling cheap and caches warm.
+  const int grain = int(std::max<int64_t>(1, 32768 / std::max<int64_t>(1, rowPixels)));
+  const int begin = splitColumns ? rect.x : rect.y;
+  const int end = splitColumns ? rect.maxX() : rect.maxY();
+  tbb::parallel_for(tbb::blocked_range<int>(begin, end, grain), [&](const tbb::blocked_range<int>& r) {
+    PixelRect band = rect;
+    if (splitColumns) {
+      band.x = r.begin();
+      band.width = r.end() - r.begin();
+    } else {
+      band.y = r.begin();
+      band.height = r.end() - r.begin();
+    }
+    body(band);
+  });
+}
+
+void forEachIndex(int count, const std::function<void(int begin, int end)>& body) {
+  if (count <= 0) return;
+  tbb::parallel_for(tbb::blocked_range<int>(0, count),
+                    [&](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
+}
+
+}  // namespace vg

@@ -1,0 +1,88 @@
+#include "Platform/Imaging/PixelBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace vg {
+
+namespace {
+constexpr double PixelCoordinateLimit = 536870912.0;  // 2^29: widths stay within int
+
+int clampCoordinate(double v) { return int(std::clamp(v, -PixelCoordinateLimit, PixelCoordinateLimit)); }
+}  // namespace
+
+PixelRect pixelRectEnclosing(const Rect& r) {
+  if (std::isnan(r.origin.x) || std::isnan(r.origin.y) || std::isnan(r.size.width) || std::isnan(r.size.height))
+    return {};
+  if (std::isinf(r.origin.x) && std::isinf(r.origin.y) && r.origin.x > 0) return {};  // null rect
+  if (r.size.width <= 0 || r.size.height <= 0) return {};
+  const int x0 = clampCoordinate(std::floor(r.minX() + 1e-9));
+  const int y0 = clampCoordinate(std::floor(r.minY() + 1e-9));
+  const int x1 = clampCoordinate(std::ceil(r.maxX() - 1e-9));
+  const int y1 = clampCoordinate(std::ceil(r.maxY() - 1e-9));
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  if (a.isEmpty() || b.isEmpty()) return {};
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect inset(const PixelRect& r, int dx, int dy) {
+  if (r.isEmpty()) return r;
+  PixelRect out{r.x + dx, r.y + dy, r.width - 2 * dx, r.height - 2 * dy};
+  return out.isEmpty() ? PixelRect{} : out;
+}
+
+bool PixelBuffer::fitsLimits(const PixelRect& rect) {
+  return !rect.isEmpty() && rect.width <= MaximumSide && rect.height <= MaximumSide && rect.area() <= MaximumPixels;
+}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::create(const PixelRect& rect, PixelFormat format) {
+  if (!fitsLimits(rect)) return nullptr;
+  std::shared_ptr<PixelBuffer> buffer(new PixelBuffer());
+  buffer->m_rect = rect;
+  buffer->m_format = format;
+  const size_t channels = format == PixelFormat::RGBAf ? 4 : 1;
+  buffer->m_stride = (size_t(rect.width) * channels + 15) / 16 * 16;
+  const size_t bytes = buffer->m_stride * size_t(rect.height) * sizeof(float);
+  buffer->m_data = static_cast<float*>(std::aligned_alloc(64, bytes));
+  if (!buffer->m_data) return nullptr;
+  std::memset(buffer->m_data, 0, bytes);
+  return buffer;
+}
+
+PixelBuffer::~PixelBuffer() { std::free(m_data); }
+
+void PixelBuffer::pixelAt(int x, int y, float out[4]) const {
+  if (!contains(x, y)) {
+    out[0] = out[1] = out[2] = out[3] = 0;
+    return;
+  }
+  const float* p = row(y) + size_t(x - m_rect.x) * channels();
+  if (m_format == PixelFormat::RGBAf) {
+    std::memcpy(out, p, 4 * sizeof(float));
+  } else {
+    out[0] = out[1] = out[2] = p[0];
+    out[3] = 1.0f;
+  }
+}
+
+void PixelBuffer::clear() { std::memset(m_data, 0, m_stride * size_t(m_rect.height) * sizeof(float)); }
+
+}  // namespace vg

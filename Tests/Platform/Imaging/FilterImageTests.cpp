@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <tbb/task_arena.h>
+
+#include <cmath>
+
+#include "ImagingTestSupport.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/Imaging/BuiltinFilters.h"
+#include "Platform/Imaging/ColorKernels.h"
+#include "Platform/Imaging/FilterValues.h"
+
+namespace vg {
+namespace {
+
+using test::makeImage;
+using test::makeSolid;
+using test::pixelOf;
+
+Ref<FilterImage> ramp() {
+  return makeImage({0, 0, 8, 8}, [](int x, int y, float* p) { p[0] = x / 8.0f, p[1] = y / 8.0f, p[2] = 0.5f, p[3] = 1; });
+}
+
+TEST(FilterImageTest, GeometryNodesRenderWhatTheyDescribe) {
+  FilterContext context;
+  auto image = ramp();
+  // Integer translation copies exactly; samples outside any extent are clear.
+  auto moved = context.render(image->imageByApplyingTransform(AffineTransformMakeTranslation(3, -2)), makeRect(0, -4, 16, 16));
+  ASSERT_TRUE(moved);
+  EXPECT_FLOAT_EQ(pixelOf(*moved, 3 + 5, -2 + 4).r, 5 / 8.0f);
+  EXPECT_FLOAT_EQ(pixelOf(*moved, 1, 0).a, 0.0f);
+  // Area reduction by two averages each 2 x 2 block.
+  auto half = image->imageByApplyingTransform(AffineTransformMakeScale(0.5, 0.5), true);
+  EXPECT_EQ(half->extent(), makeRect(0, 0, 4, 4));
+  auto reduced = context.render(half);
+  EXPECT_FLOAT_EQ(pixelOf(*reduced, 1, 2).r, (2 + 3) / 16.0f);
+  EXPECT_FLOAT_EQ(pixelOf(*reduced, 1, 2).g, (4 + 5) / 16.0f);
+  // Clamping repeats the edge; cropping clears what lies outside.
+  auto clamped = context.render(image->imageByClampingToExtent(), makeRect(-5, -5, 20, 20));
+  EXPECT_FLOAT_EQ(pixelOf(*clamped, 12, -3).r, 7 / 8.0f);
+  EXPECT_FLOAT_EQ(pixelOf(*clamped, 12, -3).g, 0.0f);
+  auto cropped = image->imageByCroppingToRect(makeRect(2, 2, 3, 3));
+  EXPECT_EQ(cropped->extent(), makeRect(2, 2, 3, 3));
+  auto croppedPixels = context.render(cropped, makeRect(0, 0, 8, 8));
+  EXPECT_FLOAT_EQ(pixelOf(*croppedPixels, 1, 1).a, 0.0f);
+  EXPECT_FLOAT_EQ(pixelOf(*croppedPixels, 4, 4).r, 4 / 8.0f);
+  // Source over: half-transparent red over opaque blue.
+  auto over = makeSolid({0, 0, 2, 2}, 1, 0, 0, 0.5f)->imageByCompositingOverImage(makeSolid({0, 0, 4, 4}, 0, 0, 1));
+  auto composed = context.render(over);
+  EXPECT_FLOAT_EQ(pixelOf(*composed, 0, 0).r, 0.5f);
+  EXPECT_FLOAT_EQ(pixelOf(*composed, 0, 0).b, 0.5f);
+  EXPECT_FLOAT_EQ(pixelOf(*composed, 3, 3).b, 1.0f);
+}
+
+TEST(FilterImageTest, RefusesWhatItCannotRender) {
+  FilterContext context;
+  QString error;
+  auto infinite = ramp()->imageByClampingToExtent();
+  EXPECT_FALSE(context.render(infinite, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("infinite")));
+  EXPECT_FALSE(context.render(ramp(), makeRect(0, 0, 20000, 4), &error));
+  EXPECT_FALSE(context.render(nullptr, makeRect(0, 0, 4, 4), &error));
+  EXPECT_FALSE(PixelBuffer::create({0, 0, 16385, 1}));
+  EXPECT_FALSE(PixelBuffer::create({0, 0, 16384, 16484}));
+  // A degenerate transform gives the empty image, not a division by zero.
+  EXPECT_TRUE(ramp()->imageByApplyingTransform(AffineTransformMakeScale(0, 1))->isEmpty());
+}
+
+TEST(FilterImageTest, ColourKernelChainsAreFusedAndSharedNodesRenderOnce) {
+  const KernelDefinition exposure = colorKernel("TestExposure", exposureKernel, {KernelArgumentType::Number});
+  const KernelDefinition invert = colorKernel("TestInvert", colorInvertKernel, {});
+  auto image = makeSolid({0, 0, 4, 4}, 0.25f, 0.5f, 0.125f, 0.5f);
+  auto k1 = Kernel::kernelWithDefinition(exposure), k2 = Kernel::kernelWithDefinition(invert);
+  auto a = k1->applyWithExtent(image->extent(), {Value(image), Value(1.0)});
+  auto b = k2->applyWithExtent(a->extent(), {Value(a)});
+  auto c = k1->applyWithExtent(b->extent(), {Value(b), Value(-1.0)});
+  RenderStatistics stats;
+  auto out = FilterContext().render(c, c->extent(), nullptr, &stats);
+  EXPECT_EQ(stats.fusedColorKernels, 2);
+  // Straight colour: 0.25 -> 0.5 -> 0.5 -> 0.25; premultiplied by alpha 0.5.
+  EXPECT_FLOAT_EQ(pixelOf(*out, 1, 1).r, 0.125f);
+  EXPECT_FLOAT_EQ(pixelOf(*out, 1, 1).g, 0.0f);
+  EXPECT_FLOAT_EQ(pixelOf(*out, 1, 1).a, 0.5f);
+
+  // A node read by two consumers is rendered once, not fused into either.
+  auto shared = k1->applyWithExtent(image->extent(), {Value(image), Value(1.0)});
+  auto left = k2->applyWithExtent(shared->extent(), {Value(shared)});
+  auto both = left->imageByCompositingOverImage(shared);
+  FilterContext().render(both, both->extent(), nullptr, &stats);
+  EXPECT_EQ(stats.fusedColorKernels, 0);
+  EXPECT_EQ(stats.nodesRendered, 3);  // shared, left, composite
+}
+
+TEST(FilterImageTest, KernelArgumentsAreCheckedAgainstTheSchema) {
+  auto kernel = Kernel::kernelWithDefinition(colorKernel("TestExposure", exposureKernel, {KernelArgumentType::Number}));
+  auto image = ramp();
+  struct Case {
+    ValueArray args;
+    bool ok;
+  } cases[] = {
+      {{Value(image), Value(1.0)}, true},
+      {{Value(image)}, false},                                          // missing number
+      {{Value(image), Value(FilterVector::vectorWithXY(1, 2))}, false},  // wrong type
+      {{Value(1.0), Value(image)}, false},                              // shifted
+      {{Value(image), Value(1.0), Value(2.0)}, false},                  // too many
+  };
+  for (const auto& c : cases) {
+    QString error;
+    EXPECT_EQ(bool(kernel->applyWithExtent(image->extent(), c.args, &error)), c.ok) << error.toStdString();
+    EXPECT_EQ(error.isEmpty(), c.ok);
+  }
+}
+
+TEST(GaussianBlurTest, SmallRadiusIsIdentityAndLargeRadiusMatchesTheGaussian) {
+  auto image = ramp();
+  EXPECT_EQ(gaussianBlurredImage(image, 0.4).get(), image.get());
+  EXPECT_EQ(gaussianBlurredImage(image, 0.5)->nodeSummary(), QStringLiteral("kernel 2, source 1"));
+
+  // An impulse: the peak is 1 / (2 pi sigma^2) for the sampled and the recursive form.
+  for (double sigma : {2.0, 8.0}) {
+    auto impulse = makeImage({0, 0, 129, 129}, [](int x, int y, float* p) {
+      const float v = x == 64 && y == 64 ? 1.0f : 0.0f;
+      p[0] = p[1] = p[2] = p[3] = v;
+    });
+    auto out = FilterContext().render(gaussianBlurredImage(impulse, sigma), makeRect(0, 0, 129, 129));
+    const double peak = 1 / (2 * M_PI * sigma * sigma);
+    EXPECT_NEAR(pixelOf(*out, 64, 64).a, peak, peak * 0.05) << sigma;
+    const double atSigma = peak * std::exp(-0.5);
+    EXPECT_NEAR(pixelOf(*out, 64 + int(sigma), 64).a, atSigma, peak * 0.08) << sigma;
+  }
+}
+
+TEST(GaussianBlurTest, ResultDoesNotDependOnThreadsOrOnTheRequestedRect) {
+  auto noise = makeImage({0, 0, 300, 200}, [](int x, int y, float* p) {
+    const float v = float((x * 7919 + y * 104729) % 97) / 97.0f;
+    p[0] = v, p[1] = 1 - v, p[2] = v * v, p[3] = 1;
+  });
+  auto blurred = gaussianBlurredImage(noise->imageByClampingToExtent(), 6)->imageByCroppingToRect(noise->extent());
+  auto all = FilterContext().render(blurred);
+  std::shared_ptr<PixelBuffer> single;
+  tbb::task_arena(1).execute([&] { single = FilterContext().render(blurred); });
+  ASSERT_TRUE(all && single);
+  for (int y = 0; y < 200; y += 7)
+    for (int x = 0; x < 300; x += 11) ASSERT_EQ(pixelOf(*all, x, y).g, pixelOf(*single, x, y).g);
+  // A constant image stays constant under the blur (the clamp supplies the edges).
+  auto flat = FilterContext().render(
+      gaussianBlurredImage(makeSolid({0, 0, 50, 50}, 0.3f, 0.3f, 0.3f)->imageByClampingToExtent(), 9),
+      makeRect(0, 0, 50, 50));
+  EXPECT_NEAR(pixelOf(*flat, 0, 0).r, 0.3f, 1e-4);
+  EXPECT_NEAR(pixelOf(*flat, 25, 49).r, 0.3f, 1e-4);
+}
+
+TEST(TemperatureTest, LocusAndAdaptation) {
+  const Point d65 = chromaticityForTemperature(6500, 0);  // the Planckian white, not D65
+  EXPECT_NEAR(d65.x, 0.3135, 0.001);
+  EXPECT_NEAR(d65.y, 0.3237, 0.001);
+  const Point magenta = chromaticityForTemperature(6504, 50);
+  EXPECT_LT(magenta.y, d65.y);  // positive tint leaves the locus towards magenta
+  const auto same = chromaticAdaptation(d65, d65);
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(same[size_t(i)], i % 4 == 0 ? 1.0 : 0.0, 1e-9);
+  // Adapting from a warm light to daylight turns its white neutral: blue rises over red.
+  const auto cool = chromaticAdaptation(chromaticityForTemperature(3000, 0), d65);
+  EXPECT_GT(cool[6] + cool[7] + cool[8], cool[0] + cool[1] + cool[2]);
+}
+
+}  // namespace
+}  // namespace vg
