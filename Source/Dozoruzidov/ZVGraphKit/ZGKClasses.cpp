@@ -1,5 +1,8 @@
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKArithmeticNodes.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKConstantGeneratorNode.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKImageGeneratorNodes.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKImageNodes.h"
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKMapNode.h"
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKMuxNode.h"
 #include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphIONode.h"
@@ -23,6 +26,13 @@ std::vector<const Class*> ZGKArchivableClasses() {
       &ZGKJSNode::staticClass(),
       &ZGKABPlusCDNode::staticClass(),
       &ZGKVectorAdaptorNode::staticClass(),
+      &ZGKCIFilterNode::staticClass(),
+      &ZGKCIImageGeneratorNode::staticClass(),
+      &ZGKImageFolderGeneratorNode::staticClass(),
+      &ZGKCIImageInfoNode::staticClass(),
+      &ZGKCropToOtherImageNode::staticClass(),
+      &ZGKResizeToOtherImage::staticClass(),
+      &ZGKResizeImageNode::staticClass(),
   };
 }
 

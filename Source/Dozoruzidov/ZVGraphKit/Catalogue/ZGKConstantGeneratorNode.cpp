@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKConstantGeneratorNode.h"
 
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
 #include "Platform/Foundation/Coder.h"
 
 namespace vg {
@@ -50,15 +51,14 @@ QString ZGKConstantGeneratorNode::displayName() const {
 }
 
 void ZGKConstantGeneratorNode::encodeWithCoder(Coder& coder) const {
-  coder.encodeObjectForKey(m_value, QStringLiteral("value"));
+  coder.encodeObjectForKey(ZGKArchivableValue(m_value), QStringLiteral("value"));
   encodeNodeKeys(coder);
 }
 
 Ref<Object> ZGKConstantGeneratorNode::initWithCoder(Coder& coder) {
   decodeNodeKeys(coder);
   if (coder.containsValueForKey(QStringLiteral("value"))) {
-    Value v = coder.decodeObjectForKey(QStringLiteral("value"));
-    setValue(v.isNull() ? Value() : v);
+    setValue(ZGKValueFromArchive(coder.decodeObjectForKey(QStringLiteral("value")), valueType()));
   }
   return Ref<Object>(this);
 }

@@ -42,6 +42,15 @@ class ZGKGraphNode : public ZGKNode {
   // Disconnects and unpublishes every port of the sub-node, then removes it.
   void disconnectAndDeleteSubNode(ZGKNode& node);
 
+  // The registered filter to use for a recipe's filter name: with `prefersZVFilters`
+  // a "CI" name is first tried as "ZV" + name; an unknown "CI" name falls back to it.
+  // Empty when neither exists.
+  static QString filterNameForName(const QString& name, bool prefersZVFilters);
+  // A graph equivalent to a chain recipe ("Filters", "Parameters", "prefersZVFilters"):
+  // filter nodes in a row, boundary nodes for the image and for each parameter. None
+  // when no filter of the recipe resolves.
+  static Ref<ZGKGraphNode> graphNodeWithFilterChainDescription(const Dictionary& description);
+
   bool bypass() const { return m_bypass; }
   void setBypass(bool bypass);
 

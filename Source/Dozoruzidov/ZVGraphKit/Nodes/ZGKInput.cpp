@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInputProxy.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKOutputProxy.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
 #include "Platform/Foundation/Coder.h"
 
 namespace vg {
@@ -138,9 +139,9 @@ QString ZGKInput::description() const {
 void ZGKInput::encodeWithCoder(Coder& coder) const {
   coder.encodeObjectForKey(m_name, QStringLiteral("name"));
   coder.encodeInt64ForKey(m_valueType, QStringLiteral("valueType"));
-  coder.encodeObjectForKey(m_defaultValue, QStringLiteral("defaultValue"));
-  coder.encodeObjectForKey(m_minValue, QStringLiteral("minValue"));
-  coder.encodeObjectForKey(m_maxValue, QStringLiteral("maxValue"));
+  coder.encodeObjectForKey(ZGKArchivableValue(m_defaultValue), QStringLiteral("defaultValue"));
+  coder.encodeObjectForKey(ZGKArchivableValue(m_minValue), QStringLiteral("minValue"));
+  coder.encodeObjectForKey(ZGKArchivableValue(m_maxValue), QStringLiteral("maxValue"));
   coder.encodeConditionalObjectForKey(Value(connectedOutput()), QStringLiteral("connectedTo"));
 }
 
@@ -153,8 +154,7 @@ Ref<Object> ZGKInput::initWithCoder(Coder& coder) {
                             std::pair{"maxValue", &m_maxValue}}) {
     const QString k = QString::fromLatin1(key);
     if (coder.containsValueForKey(k)) {
-      Value v = coder.decodeObjectForKey(k);
-      *field = v.isNull() ? Value() : v;
+      *field = ZGKValueFromArchive(coder.decodeObjectForKey(k), m_valueType);
     }
   }
   if (auto* output = coder.decodeObjectForKey(QStringLiteral("connectedTo")).as<ZGKOutput>()) connectToOutput(output);

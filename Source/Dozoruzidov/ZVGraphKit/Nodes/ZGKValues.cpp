@@ -1,18 +1,20 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
 
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValueType.h"
+#include "Platform/Imaging/FilterImage.h"
+#include "Platform/Imaging/FilterValues.h"
+
 namespace vg {
 
 Value ZGKVectorValue(std::initializer_list<double> components) {
   return ZGKVectorValue(std::vector<double>(components));
 }
 
-Value ZGKVectorValue(const std::vector<double>& components) {
-  ValueArray items;
-  for (double c : components) items.emplace_back(c);
-  return Value(makeArray(std::move(items)));
-}
+Value ZGKVectorValue(const std::vector<double>& components) { return Value(FilterVector::vectorWithValues(components)); }
 
 std::vector<double> ZGKVectorComponents(const Value& value) {
+  if (auto* vector = value.as<FilterVector>()) return vector->values();
+  if (auto* color = value.as<FilterColor>()) return {color->red(), color->green(), color->blue(), color->alpha()};
   std::vector<double> out;
   if (auto array = value.array())
     for (const Value& v : *array)
@@ -32,6 +34,37 @@ std::vector<double> ZGKParseNumberList(const QString& text) {
     out.push_back(ok ? d : 0.0);
   }
   return out;
+}
+
+Value ZGKColorValueFromString(const QString& text) {
+  std::vector<double> c = ZGKParseNumberList(text);
+  if (c.size() < 3) return {};
+  return Value(FilterColor::colorWithRGBA(c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0));
+}
+
+Value ZGKVectorValueFromString(const QString& text) {
+  std::vector<double> c = ZGKParseNumberList(text);
+  return c.empty() ? Value() : ZGKVectorValue(c);
+}
+
+Value ZGKArchivableValue(const Value& value) {
+  if (value.as<FilterImage>()) return {};
+  if (auto* vector = value.as<FilterVector>()) return vector->stringRepresentation();
+  if (auto* color = value.as<FilterColor>())
+    return QStringLiteral("%1 %2 %3 %4").arg(color->red()).arg(color->green()).arg(color->blue()).arg(color->alpha());
+  return value;
+}
+
+Value ZGKValueFromArchive(const Value& value, int64_t valueType) {
+  if (value.isNull()) return {};
+  if (!value.isString()) return value;
+  switch (valueType) {
+    case ZGKValueTypePosition:
+    case ZGKValueTypeVector: return ZGKVectorValueFromString(value.string());
+    case ZGKValueTypeColor: return ZGKColorValueFromString(value.string());
+    case ZGKValueTypeImage: return {};
+    default: return value;
+  }
 }
 
 }  // namespace vg

@@ -1,0 +1,118 @@
+#include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterGraph.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "Dozoruzidov/ZVFoundation/ZVMetaData.h"
+#include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphArchive.h"
+#include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterChain.h"
+#include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
+#include "Platform/Imaging/Filter.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZVCIFilterGraph)
+
+namespace {
+
+// Recipes are small; a larger file is not one.
+constexpr qint64 MaximumRecipeBytes = 16 * 1024 * 1024;
+
+}  // namespace
+
+ZVCIFilterGraph::ZVCIFilterGraph() : m_name(QStringLiteral("None")) {}
+ZVCIFilterGraph::~ZVCIFilterGraph() = default;
+
+Ref<ZVCIFilterGraph> ZVCIFilterGraph::filterGraphWithContentsOfFile(const QString& path) {
+  Ref<ZVCIFilterGraph> graph;
+  if (QFileInfo(path).suffix() == QStringLiteral("iFilter")) {
+    graph = make<ZVCIFilterGraph>();
+    auto chain = ZVCIFilterChain::filterChainWithContentsOfFile(path);
+    if (DictionaryPtr description = chain->chainDescription()) {
+      if (!description->contains(QStringLiteral("prefersZVFilters")) && ZVCIFilterChain::classPrefersZVFilters()) {
+        description = std::make_shared<Dictionary>(*description);
+        description->set(QStringLiteral("prefersZVFilters"), true);
+      }
+      graph->m_graphNode = ZGKGraphNode::graphNodeWithFilterChainDescription(*description);
+    }
+  } else {
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaximumRecipeBytes) data = file.readAll();
+    graph = filterGraphWithData(data);
+  }
+  graph->m_name = ZVRecipeNameForPath(path);
+  return graph;
+}
+
+Ref<ZVCIFilterGraph> ZVCIFilterGraph::filterGraphWithData(const QByteArray& data) {
+  auto graph = make<ZVCIFilterGraph>();
+  graph->m_name.clear();
+  if (auto plain = ZVMetaData(data); plain && !plain->isEmpty()) graph->m_graphNode = ZGKGraphNodeFromArchiveData(*plain);
+  return graph;
+}
+
+Ref<Filter> ZVCIFilterGraph::filterWithName(const QString& name) {
+  if (auto f = Filter::filterWithName(name)) return f;
+  return name.startsWith(QStringLiteral("CI")) ? Filter::filterWithName(QStringLiteral("ZV") + name) : nullptr;
+}
+
+Ref<FilterImage> ZVCIFilterGraph::filterCIImage(const Ref<FilterImage>& image, const Dictionary* options,
+                                                Ref<Error>* error) {
+  if (error) *error = nullptr;
+  if (!image) return nullptr;
+  if (options && m_graphNode)
+    for (const auto& [key, value] : *options)
+      if (hasParameter(key)) m_graphNode->setValueForKey(value, key);
+  const ZVFilterLookup lookup = [](const QString& name) { return filterWithName(name); };
+  Ref<FilterImage> corrected = ZVRunFilters(image, ZVPictureOptionPreFilters(options, lookup));
+  if (!corrected) corrected = image;
+  Ref<FilterImage> result = processImage(corrected, ZVPictureOptionPostFilters(options, lookup), error);
+  return result ? result->imageByCroppingToRect(image->extent()) : nullptr;
+}
+
+Ref<FilterImage> ZVCIFilterGraph::processImage(const Ref<FilterImage>& image, const std::vector<Ref<Filter>>& postFilters,
+                                               Ref<Error>* error) {
+  if (error) *error = nullptr;
+  Ref<FilterImage> current = image;
+  Ref<FilterImage> result = image;
+  if (m_graphNode) {
+    m_graphNode->setValueForInputNamed(Value(image), kCIInputImageKey);
+    Ref<FilterImage> output = m_graphNode->valueForOutputNamed(kCIOutputImageKey).asRef<FilterImage>();
+    // The graph no longer holds the picture once it has answered.
+    m_graphNode->setValueForInputNamed(Value(), kCIInputImageKey);
+    if (output) current = output;
+    result = output;
+  }
+  for (const auto& filter : postFilters) {
+    filter->setInputImage(current);
+    Ref<FilterImage> next = filter->outputImage();
+    if (!next) return nullptr;
+    current = result = next;
+  }
+  return result;
+}
+
+QStringList ZVCIFilterGraph::parameters() const {
+  QStringList names;
+  if (m_graphNode)
+    for (const auto& input : m_graphNode->inputs())
+      if (input->name() != kCIInputImageKey) names << input->name();
+  return names;
+}
+
+bool ZVCIFilterGraph::hasParameter(const QString& name) const {
+  return name != kCIInputImageKey && m_graphNode && m_graphNode->inputWithName(name) &&
+         m_graphNode->inputWithName(name)->name() == name;
+}
+
+void ZVCIFilterGraph::purge() {
+  if (m_graphNode) m_graphNode->purge();
+}
+
+QString ZVCIFilterGraph::description() const {
+  return QStringLiteral("name: %1").arg(m_name) +
+         QStringLiteral("graph node: %1").arg(m_graphNode ? m_graphNode->description() : QStringLiteral("(null)"));
+}
+
+}  // namespace vg

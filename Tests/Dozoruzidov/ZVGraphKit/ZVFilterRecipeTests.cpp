@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKResourceFiles.h"
+#include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphNode.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
+#include "Dozoruzidov/ZVGraphKit/Recipes/FilterFactory.h"
+#include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterChain.h"
+#include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterGraph.h"
+#include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
+#include "GraphKitImageSupport.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+using test::pixelOf;
+using test::uniformImage;
+
+class ZVFilterRecipes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerBuiltinFilters();
+    ZGKRegisterClasses();
+  }
+};
+
+DictionaryPtr entry(const char* name, std::initializer_list<std::pair<QString, Value>> settings = {}) {
+  auto d = makeDictionary({{QStringLiteral("CIAttributeFilterName"), QString::fromLatin1(name)}});
+  for (const auto& [k, v] : settings) d->set(k, v);
+  return d;
+}
+
+DictionaryPtr dontUse(DictionaryPtr d, int value) {
+  d->set(QStringLiteral("ImageOptions"), Value(makeDictionary({{QStringLiteral("dontUse"), value}})));
+  return d;
+}
+
+TEST_F(ZVFilterRecipes, ChainConvertsToAGraphLaidOutInARow) {
+  Dictionary description{
+      {QStringLiteral("Filters"),
+       Value(makeArray({Value(entry("CIExposureAdjust", {{kCIInputEVKey, 0.5}})), Value(entry("NoSuchFilter")),
+                        Value(entry("CIColorControls", {{kCIInputSaturationKey, QStringLiteral("0")}})),
+                        Value(dontUse(entry("CISepiaTone"), 1))}))},
+      {QStringLiteral("Parameters"), Value(makeDictionary({{QStringLiteral("amount"), QStringLiteral("0.inputEV")},
+                                                           {QStringLiteral("grey"), QStringLiteral("1.inputSaturation")},
+                                                           {QStringLiteral("tone"), QStringLiteral("2.inputIntensity")},
+                                                           {QStringLiteral("bad"), QStringLiteral("1.2.inputEV")},
+                                                           {QStringLiteral("far"), QStringLiteral("9.inputEV")}}))}};
+  auto graph = ZGKGraphNode::graphNodeWithFilterChainDescription(description);
+  ASSERT_TRUE(graph);
+  // Three filter nodes, the image input and output, three parameters.
+  ASSERT_EQ(graph->countOfSubNodes(), 8u);
+  const Point expected[] = {{200, 100}, {400, 85}, {600, 70}, {0, 100}, {800, 70}, {0, 25}, {0, -50}, {0, -125}};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(graph->subNodeAtIndex(i)->location(), expected[i]) << i;
+  auto* sepia = static_cast<ZGKCIFilterNode*>(graph->subNodeAtIndex(2));
+  EXPECT_TRUE(sepia->bypass());
+  EXPECT_EQ(graph->subNodeAtIndex(1)->inputWithName(kCIInputImageKey)->connectedOutput().get(),
+            graph->subNodeAtIndex(0)->outputWithName(kCIOutputImageKey));
+  QStringList names;
+  for (const auto& input : graph->inputs()) names << input->name();
+  EXPECT_EQ(names, (QStringList{kCIInputImageKey, QStringLiteral("amount"), QStringLiteral("grey"), QStringLiteral("tone")}));
+  EXPECT_EQ(graph->inputWithName(QStringLiteral("amount"))->defaultValue().toDouble(), 0.5);
+
+  EXPECT_FALSE(ZGKGraphNode::graphNodeWithFilterChainDescription(Dictionary{}));
+}
+
+TEST_F(ZVFilterRecipes, ChainValuesConvertByAttributeClass) {
+  EXPECT_EQ(ZGKVectorComponents(ZVChainValueForInput(QStringLiteral("[1 2]"), QStringLiteral("CIVector"))),
+            (std::vector<double>{1, 2}));
+  EXPECT_EQ(ZVChainValueForInput(QStringLiteral("0.5"), QStringLiteral("NSNumber")).toDouble(), 0.5);
+  EXPECT_EQ(ZVChainValueForInput(true, QStringLiteral("NSNumber")).toDouble(), 1.0);
+  auto* red = ZVChainValueForInput(QStringLiteral("1 0 0 1"), QStringLiteral("CIColor")).as<FilterColor>();
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->red(), 1);
+  EXPECT_EQ(red->alpha(), 1);
+}
+
+TEST_F(ZVFilterRecipes, ChainParametersCountOnlyBuiltFiltersAndOverhangIsCropped) {
+  // dontUse 1 drops the entry (so index 1 is the blur), 0 or 2 keep it.
+  auto description = makeDictionary(
+      {{QStringLiteral("Filters"), Value(makeArray({Value(entry("CIExposureAdjust")), Value(dontUse(entry("CISepiaTone"), 1)),
+                                                    Value(entry("CIGaussianBlur", {{kCIInputRadiusKey, 0.0}})),
+                                                    Value(dontUse(entry("CIColorInvert"), 2))}))},
+       {QStringLiteral("Parameters"), Value(makeDictionary({{QStringLiteral("soft"), QStringLiteral("1.inputRadius")}}))}});
+  QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(description), PropertyListFormat::XML);
+  auto chain = ZVCIFilterChain::filterChainWithData(data);
+  auto image = uniformImage(0.2, 0.4, 0.6, makeRect(0, 0, 200, 100));
+  Dictionary options{{QStringLiteral("soft"), 4.0}};
+  auto result = chain->filterCIImage(image, &options);
+  ASSERT_EQ(chain->chain().size(), 3u);
+  EXPECT_EQ(chain->chain()[1]->numberForKey(kCIInputRadiusKey), 4.0);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->extent(), image->extent());  // the blur's overhang is cut back
+  EXPECT_NEAR(pixelOf(result, 100, 50)[0], 0.8, 2e-3);
+  EXPECT_TRUE(chain->hasParameter(QStringLiteral("soft")));
+}
+
+TEST_F(ZVFilterRecipes, FactoryNoneInvertAndBlur) {
+  auto image = uniformImage(0.2, 0.4, 0.6, makeRect(0, 0, 32, 16));
+  EXPECT_EQ(FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, nullptr), image);
+  Dictionary empty;
+  EXPECT_EQ(FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, &empty), image);
+
+  Dictionary invert{{ZVCIFilterInvertOption, true}};
+  auto inverted = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, &invert);
+  auto p = pixelOf(inverted, 5, 5);
+  EXPECT_NEAR(p[0], 0.8, 1.0 / 255);
+  EXPECT_NEAR(p[1], 0.6, 1.0 / 255);
+  EXPECT_NEAR(p[2], 0.4, 1.0 / 255);
+
+  Dictionary blur{{ZVCIFilterBlurOption, 6.0}};
+  auto blurred = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, &blur);
+  ASSERT_TRUE(blurred);
+  EXPECT_EQ(blurred->extent(), image->extent());
+}
+
+TEST_F(ZVFilterRecipes, FactoryFindsTheBuiltInRecipes) {
+  const auto filters = FilterFactory::availableFilters();
+  for (const char* name : {"Photo/Mono", "Photo/Sepia", "Photo/Noir", "Photo/Faded"}) {
+    auto found = filters.find(QString::fromLatin1(name));
+    ASSERT_NE(found, filters.end()) << name;
+    EXPECT_TRUE(found->second->graphNode()) << name;
+  }
+  EXPECT_EQ(FilterFactory::filterNameForName(QStringLiteral("Sepia")), QStringLiteral("Photo/Sepia"));
+  EXPECT_EQ(FilterFactory::filterNameForName(QStringLiteral("Other/Sepia")), QStringLiteral("Other/Sepia"));
+  EXPECT_TRUE(FilterFactory::filterNamedHasParameter(QStringLiteral("Sepia"), QStringLiteral("inputParameter")));
+  EXPECT_FALSE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Sepia"), kCIInputImageKey));
+  // A chain recipe converted on reading publishes its "Parameters" names.
+  EXPECT_TRUE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Faded"), QStringLiteral("inputParameter")));
+  EXPECT_FALSE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Nothing"), QStringLiteral("inputParameter")));
+
+  auto grey = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("Photo/Mono"), uniformImage(0.8, 0.2, 0.2, makeRect(0, 0, 8, 8)), nullptr);
+  auto g = pixelOf(grey, 2, 2);
+  EXPECT_NEAR(g[0], g[1], 1e-3);
+  EXPECT_NEAR(g[1], g[2], 1e-3);
+}
+
+// The sample photograph through "Photo/Sepia" with an exposure option, written to PNG.
+TEST_F(ZVFilterRecipes, PhotoThroughSepiaWithExposure) {
+  Ref<FilterImage> photo = ZGKImageWithContentsOfFile(ZGKResourceFilePath(QStringLiteral("DefaultImage.jpg")));
+  ASSERT_TRUE(photo);
+  Dictionary options{{ZVCIFilterExposureOption, 0.5}};
+  auto sepia = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("Photo/Sepia"), photo, &options);
+  ASSERT_TRUE(sepia);
+  EXPECT_EQ(sepia->extent(), photo->extent());
+  auto buffer = FilterContext().render(sepia);
+  ASSERT_TRUE(buffer);
+  std::vector<uint8_t> rgba = rgba8FromBuffer(*buffer);
+  QImage image(rgba.data(), buffer->rect().width, buffer->rect().height, buffer->rect().width * 4,
+               QImage::Format_RGBA8888_Premultiplied);
+  const QString out = QStringLiteral("%1/sepia-exposure.png").arg(QString::fromLocal8Bit(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR")));
+  EXPECT_TRUE(image.save(out));
+  // Sepia: red over green over blue in the sky (top left) and on the grass (bottom).
+  for (QPoint at : {QPoint(20, 20), QPoint(320, 460)}) {
+    QColor c = image.pixelColor(at);
+    EXPECT_GT(c.red(), c.green()) << at.x() << "," << at.y();
+    EXPECT_GT(c.green(), c.blue()) << at.x() << "," << at.y();
+  }
+}
+
+}  // namespace
+}  // namespace vg
