@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKResourceFiles.h"
+#include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphArchive.h"
 #include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphNode.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/FilterFactory.h"
@@ -69,12 +70,27 @@ TEST_F(ZVFilterRecipes, ChainConvertsToAGraphLaidOutInARow) {
   EXPECT_FALSE(ZGKGraphNode::graphNodeWithFilterChainDescription(Dictionary{}));
 }
 
+TEST_F(ZVFilterRecipes, VectorSettingsSurviveAGraphFile) {
+  auto chain = ZVCIFilterChain::filterChainWithContentsOfFile(ZGKResourceFilePath(QStringLiteral("Filters/Photo/Faded.iFilter")));
+  EXPECT_EQ(chain->name(), QStringLiteral("Photo/Faded"));
+  ASSERT_TRUE(chain->chainDescription());
+  auto graph = ZGKGraphNode::graphNodeWithFilterChainDescription(*chain->chainDescription());
+  ASSERT_TRUE(graph);
+  auto read = ZGKGraphNodeFromArchiveData(ZGKGraphArchiveData(*graph));
+  ASSERT_TRUE(read);
+  ZGKInput* target = read->subNodeAtIndex(1)->inputWithName(QStringLiteral("inputTargetNeutral"));
+  ASSERT_TRUE(target);
+  EXPECT_EQ(ZGKVectorComponents(target->defaultValue()), (std::vector<double>{5600, 10}));
+  EXPECT_TRUE(target->defaultValue().as<FilterVector>());
+}
+
 TEST_F(ZVFilterRecipes, ChainValuesConvertByAttributeClass) {
   EXPECT_EQ(ZGKVectorComponents(ZVChainValueForInput(QStringLiteral("[1 2]"), QStringLiteral("CIVector"))),
             (std::vector<double>{1, 2}));
   EXPECT_EQ(ZVChainValueForInput(QStringLiteral("0.5"), QStringLiteral("NSNumber")).toDouble(), 0.5);
   EXPECT_EQ(ZVChainValueForInput(true, QStringLiteral("NSNumber")).toDouble(), 1.0);
-  auto* red = ZVChainValueForInput(QStringLiteral("1 0 0 1"), QStringLiteral("CIColor")).as<FilterColor>();
+  const Value color = ZVChainValueForInput(QStringLiteral("1 0 0 1"), QStringLiteral("CIColor"));
+  auto* red = color.as<FilterColor>();
   ASSERT_TRUE(red);
   EXPECT_EQ(red->red(), 1);
   EXPECT_EQ(red->alpha(), 1);
@@ -98,6 +114,10 @@ TEST_F(ZVFilterRecipes, ChainParametersCountOnlyBuiltFiltersAndOverhangIsCropped
   EXPECT_EQ(result->extent(), image->extent());  // the blur's overhang is cut back
   EXPECT_NEAR(pixelOf(result, 100, 50)[0], 0.8, 2e-3);
   EXPECT_TRUE(chain->hasParameter(QStringLiteral("soft")));
+  // The same chain as one filter.
+  auto wrapper = ZVCIFilterChainFilter::filterWithFilterChain(chain);
+  wrapper->setInputImage(image);
+  EXPECT_NEAR(pixelOf(wrapper->outputImage(), 100, 50)[2], 0.4, 2e-3);
 }
 
 TEST_F(ZVFilterRecipes, FactoryNoneInvertAndBlur) {
@@ -140,9 +160,13 @@ TEST_F(ZVFilterRecipes, FactoryFindsTheBuiltInRecipes) {
   EXPECT_NEAR(g[1], g[2], 1e-3);
 }
 
-// The sample photograph through "Photo/Sepia" with an exposure option, written to PNG.
+// The sample picture (or the photograph named by VG_SAMPLE_PHOTO) through "Photo/Sepia"
+// with an exposure option, written to PNG.
 TEST_F(ZVFilterRecipes, PhotoThroughSepiaWithExposure) {
-  Ref<FilterImage> photo = ZGKImageWithContentsOfFile(ZGKResourceFilePath(QStringLiteral("DefaultImage.jpg")));
+  const QString sample = qEnvironmentVariable("VG_SAMPLE_PHOTO");
+  const bool own = sample.isEmpty();
+  Ref<FilterImage> photo =
+      ZGKImageWithContentsOfFile(own ? ZGKResourceFilePath(QStringLiteral("DefaultImage.jpg")) : sample);
   ASSERT_TRUE(photo);
   Dictionary options{{ZVCIFilterExposureOption, 0.5}};
   auto sepia = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("Photo/Sepia"), photo, &options);
@@ -156,6 +180,7 @@ TEST_F(ZVFilterRecipes, PhotoThroughSepiaWithExposure) {
   const QString out = QStringLiteral("%1/sepia-exposure.png").arg(QString::fromLocal8Bit(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR")));
   EXPECT_TRUE(image.save(out));
   // Sepia: red over green over blue in the sky (top left) and on the grass (bottom).
+  if (!own) return;
   for (QPoint at : {QPoint(20, 20), QPoint(320, 460)}) {
     QColor c = image.pixelColor(at);
     EXPECT_GT(c.red(), c.green()) << at.x() << "," << at.y();

@@ -32,6 +32,24 @@ bool containsGraph(const ZGKGraphNode& graph, const ZGKNode* target, std::unorde
   return false;
 }
 
+// Inserts into or removes from one of the graph's lists with indexed change notices.
+template <class List, class Item>
+void insertWithNotice(Object& owner, List& list, const Item& item, size_t i, const QString& key) {
+  i = std::min(i, list.size());
+  owner.willChangeAtIndexesForKey(ChangeKind::Insertion, {i}, key);
+  list.insert(list.begin() + ptrdiff_t(i), item);
+  owner.didChangeAtIndexesForKey(ChangeKind::Insertion, {i}, key);
+}
+
+template <class List>
+void removeWithNotice(Object& owner, List& list, size_t i, const QString& key) {
+  if (i >= list.size()) return;
+  auto keep = list[i];
+  owner.willChangeAtIndexesForKey(ChangeKind::Removal, {i}, key);
+  list.erase(list.begin() + ptrdiff_t(i));
+  owner.didChangeAtIndexesForKey(ChangeKind::Removal, {i}, key);
+}
+
 const QString InputImageKey = QStringLiteral("inputImage");
 const QString OutputImageKey = QStringLiteral("outputImage");
 
@@ -58,18 +76,11 @@ void ZGKGraphNode::insertObjectInSubNodesAtIndex(const Ref<ZGKNode>& node, size_
   if (!node || node.get() == this) return;
   std::unordered_set<const void*> seen;
   if (auto* inner = dynamic_cast<const ZGKGraphNode*>(node.get()); inner && containsGraph(*inner, this, seen)) return;
-  i = std::min(i, m_subNodes.size());
-  willChangeAtIndexesForKey(ChangeKind::Insertion, {i}, QStringLiteral("subNodes"));
-  m_subNodes.insert(m_subNodes.begin() + ptrdiff_t(i), node);
-  didChangeAtIndexesForKey(ChangeKind::Insertion, {i}, QStringLiteral("subNodes"));
+  insertWithNotice(*this, m_subNodes, node, i, QStringLiteral("subNodes"));
 }
 
 void ZGKGraphNode::removeObjectFromSubNodesAtIndex(size_t i) {
-  if (i >= m_subNodes.size()) return;
-  Ref<ZGKNode> keep = m_subNodes[i];
-  willChangeAtIndexesForKey(ChangeKind::Removal, {i}, QStringLiteral("subNodes"));
-  m_subNodes.erase(m_subNodes.begin() + ptrdiff_t(i));
-  didChangeAtIndexesForKey(ChangeKind::Removal, {i}, QStringLiteral("subNodes"));
+  removeWithNotice(*this, m_subNodes, i, QStringLiteral("subNodes"));
 }
 
 size_t ZGKGraphNode::indexOfSubNode(const ZGKNode* node) const { return indexIn(m_subNodes, node); }
@@ -81,33 +92,21 @@ ZGKNode* ZGKGraphNode::subNodeWithName(const QString& name) const {
 }
 
 void ZGKGraphNode::insertObjectInInputsAtIndex(const Ref<ZGKInput>& input, size_t i) {
-  i = std::min(i, m_inputs.size());
-  willChangeAtIndexesForKey(ChangeKind::Insertion, {i}, QStringLiteral("inputs"));
-  m_inputs.insert(m_inputs.begin() + ptrdiff_t(i), input);
-  didChangeAtIndexesForKey(ChangeKind::Insertion, {i}, QStringLiteral("inputs"));
+  insertWithNotice(*this, m_inputs, input, i, QStringLiteral("inputs"));
 }
 
 void ZGKGraphNode::removeObjectFromInputsAtIndex(size_t i) {
-  if (i >= m_inputs.size()) return;
-  willChangeAtIndexesForKey(ChangeKind::Removal, {i}, QStringLiteral("inputs"));
-  m_inputs.erase(m_inputs.begin() + ptrdiff_t(i));
-  didChangeAtIndexesForKey(ChangeKind::Removal, {i}, QStringLiteral("inputs"));
+  removeWithNotice(*this, m_inputs, i, QStringLiteral("inputs"));
 }
 
 size_t ZGKGraphNode::indexOfInput(const ZGKInput* input) const { return indexIn(m_inputs, input); }
 
 void ZGKGraphNode::insertObjectInOutputsAtIndex(const Ref<ZGKOutput>& output, size_t i) {
-  i = std::min(i, m_outputs.size());
-  willChangeAtIndexesForKey(ChangeKind::Insertion, {i}, QStringLiteral("outputs"));
-  m_outputs.insert(m_outputs.begin() + ptrdiff_t(i), output);
-  didChangeAtIndexesForKey(ChangeKind::Insertion, {i}, QStringLiteral("outputs"));
+  insertWithNotice(*this, m_outputs, output, i, QStringLiteral("outputs"));
 }
 
 void ZGKGraphNode::removeObjectFromOutputsAtIndex(size_t i) {
-  if (i >= m_outputs.size()) return;
-  willChangeAtIndexesForKey(ChangeKind::Removal, {i}, QStringLiteral("outputs"));
-  m_outputs.erase(m_outputs.begin() + ptrdiff_t(i));
-  didChangeAtIndexesForKey(ChangeKind::Removal, {i}, QStringLiteral("outputs"));
+  removeWithNotice(*this, m_outputs, i, QStringLiteral("outputs"));
 }
 
 size_t ZGKGraphNode::indexOfOutput(const ZGKOutput* output) const { return indexIn(m_outputs, output); }

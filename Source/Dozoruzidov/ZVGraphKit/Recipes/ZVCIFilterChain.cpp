@@ -12,6 +12,7 @@
 namespace vg {
 
 VG_DEFINE_CLASS(ZVCIFilterChain)
+VG_DEFINE_CLASS(ZVCIFilterChainFilter)
 
 namespace {
 
@@ -129,6 +130,16 @@ QStringList ZVCIFilterChain::parameters() const {
 bool ZVCIFilterChain::hasParameter(const QString& name) const {
   auto parameters = m_description ? m_description->get(QStringLiteral("Parameters")).dictionary() : nullptr;
   return parameters && parameters->contains(name);
+}
+
+Ref<ZVCIFilterChainFilter> ZVCIFilterChainFilter::filterWithFilterChain(const Ref<ZVCIFilterChain>& chain) {
+  auto filter = make<ZVCIFilterChainFilter>();
+  filter->m_chain = chain;
+  return filter;
+}
+
+Ref<FilterImage> ZVCIFilterChainFilter::outputImage() {
+  return m_chain ? m_chain->filterCIImage(inputImage(), m_options.get()) : nullptr;
 }
 
 }  // namespace vg

@@ -3,11 +3,9 @@
 #pragma once
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/Imaging/Filter.h"
 
 namespace vg {
-
-class Filter;
-class FilterImage;
 
 class ZVCIFilterChain : public Object {
   VG_OBJECT(ZVCIFilterChain, Object)
@@ -43,6 +41,23 @@ class ZVCIFilterChain : public Object {
   std::vector<Ref<Filter>> m_chain;
   bool m_chainBuilt = false;
   bool m_prefersZVFilters = false;
+};
+
+// A chain as one filter: its output is the chain applied to its input image with
+// its options.
+class ZVCIFilterChainFilter : public Filter {
+  VG_OBJECT(ZVCIFilterChainFilter, Filter)
+ public:
+  ZVCIFilterChainFilter() = default;
+  static Ref<ZVCIFilterChainFilter> filterWithFilterChain(const Ref<ZVCIFilterChain>& chain);
+  const Ref<ZVCIFilterChain>& filterChain() const { return m_chain; }
+  const DictionaryPtr& options() const { return m_options; }
+  void setOptions(const DictionaryPtr& options) { m_options = options ? std::make_shared<Dictionary>(*options) : nullptr; }
+  Ref<FilterImage> outputImage() override;
+
+ private:
+  Ref<ZVCIFilterChain> m_chain;
+  DictionaryPtr m_options;
 };
 
 // A recipe value converted for a filter input by the input's attribute class.
