@@ -66,6 +66,16 @@ cairo_surface_t* rasterise(cairo_pattern_t* pattern, const DeviceBox& box, cairo
   return image;
 }
 
+// Ends a group as a pattern in device space (as the group's own pixels lie), not in
+// the user space of the moment, so that it can be placed with the identity matrix.
+cairo_pattern_t* popGroupInDeviceSpace(cairo_t* cr) {
+  cairo_pattern_t* pattern = cairo_pop_group(cr);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_pattern_set_matrix(pattern, &identity);
+  return pattern;
+}
+
 // The largest box a shadow or plus-darker composite works on (pixels per side).
 constexpr int MaxEffectSide = 16384;
 
@@ -128,7 +138,7 @@ void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, co
   cairo_push_group_with_content(m_cr, CAIRO_CONTENT_COLOR_ALPHA);
   cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
   draw(false);
-  cairo_pattern_t* pattern = cairo_pop_group(m_cr);
+  cairo_pattern_t* pattern = popGroupInDeviceSpace(m_cr);
   cairo_restore(m_cr);
 
   if (m_state.shadow.on) drawShadow(pattern, source.x0, source.y0, source.width(), source.height());
@@ -193,7 +203,7 @@ void GraphicsContext::compositePlusDarker(cairo_pattern_t* content, const std::f
   cairo_push_group_with_content(m_cr, CAIRO_CONTENT_ALPHA);
   cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
   draw(true);
-  cairo_pattern_t* maskPattern = cairo_pop_group(m_cr);
+  cairo_pattern_t* maskPattern = popGroupInDeviceSpace(m_cr);
   cairo_restore(m_cr);
   DeviceBox box{x, y, x + width, y + height};
   cairo_surface_t* source = rasterise(content, box, CAIRO_FORMAT_ARGB32);
