@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Platform/Graphics/BitmapContext.h"
@@ -51,21 +52,37 @@ TEST(GraphicsContextShadow, EveryLaterOperationCastsTheShadow) {
   EXPECT_EQ(c->pixelAt(55, 35), (PremultipliedPixel{}));
 }
 
-TEST(GraphicsContextShadow, BlurFadesOutwardAndClippedContentStillCastsItsShadow) {
+TEST(GraphicsContextShadow, ShadowIsCastByWhatTheClipLetsThroughAndIsClippedToo) {
   Ref<BitmapContext> c = bitmap(100, 100);
   c->saveGState();
-  c->clipToRect(makeRect(0, 50, 100, 50));  // the content's lower half is clipped away
-  c->setShadow({0, -30}, 8);
+  c->clipToRect(makeRect(0, 30, 100, 70));
+  c->setShadowWithColor({0, -20}, 0, std::make_unique<RGBAColor>(RGBAColor{0, 1, 0, 1}).get());
   c->setFillColor({0, 0, 1, 1});
-  c->fillRect(makeRect(30, 40, 40, 40));
+  c->fillRect(makeRect(30, 20, 40, 40));  // y 20 to 60, clipped to 30 to 60
   c->restoreGState();
-  EXPECT_EQ(c->pixelAt(50, 45).alpha, 0);                // clipped content is not drawn
-  EXPECT_EQ(c->pixelAt(50, 60), (PremultipliedPixel{0, 0, 255, 255}));
-  // The shadow lands inside the clip only: a shadow drawn from the whole content at y 10..50.
+  EXPECT_EQ(c->pixelAt(50, 25).alpha, 0);                               // clipped away
+  EXPECT_EQ(c->pixelAt(50, 45), (PremultipliedPixel{0, 0, 255, 255}));  // content
+  // The shadow of y 30..60 falls on y 10..40, of which the clip keeps 30..40,
+  // where the content covers it.
+  EXPECT_EQ(c->pixelAt(50, 35), (PremultipliedPixel{0, 0, 255, 255}));
+  EXPECT_EQ(c->pixelAt(50, 15).alpha, 0);
+  EXPECT_FALSE(c->hasShadow());  // restored with the state
+}
+
+TEST(GraphicsContextShadow, TransparencyLayerCastsOneShadow) {
+  Ref<BitmapContext> c = bitmap(60, 60);
+  RGBAColor black{0, 0, 0, 1};
+  c->setShadowWithColor({20, 0}, 0, &black);
+  c->beginTransparencyLayer();
+  EXPECT_FALSE(c->hasShadow());
+  c->clipToRect(makeRect(0, 0, 20, 60));
+  c->setFillColor({1, 0, 0, 1});
+  c->fillRect(makeRect(0, 0, 60, 60));  // clipped to x 0..20 inside the layer
+  c->endTransparencyLayer();
+  EXPECT_TRUE(c->hasShadow());
+  EXPECT_EQ(c->pixelAt(10, 30), (PremultipliedPixel{255, 0, 0, 255}));
+  EXPECT_EQ(c->pixelAt(30, 30), (PremultipliedPixel{0, 0, 0, 255}));  // the layer's shadow
   EXPECT_EQ(c->pixelAt(50, 30).alpha, 0);
-  int inner = c->pixelAt(50, 55).alpha;                  // content covers it
-  EXPECT_EQ(inner, 255);
-  EXPECT_FALSE(c->hasShadow());                          // restored with the state
 }
 
 TEST(GraphicsContextShadow, BlurredEdgeIsSoft) {
