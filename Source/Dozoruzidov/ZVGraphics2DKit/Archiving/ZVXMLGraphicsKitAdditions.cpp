@@ -12,6 +12,10 @@
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitForms.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorPalette.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVShadow.h"
+#include "Platform/Graphics/Shadow.h"
 
 namespace vg {
 
@@ -46,6 +50,10 @@ QString realGraphicsKitClassWithName(const QString& elementName) {
 void ZVInstallGraphicsKitArchiving() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Classes are registered by name when first used; archives name them first.
+    for (const Class* cls : {&ZVShadow::staticClass(), &ZVColorStop::staticClass(), &ZVGradient::staticClass(),
+                             &ZVColorPalette::staticClass(), &Color::staticClass(), &Shadow::staticClass()})
+      (void)cls;
     zvgraphicsxml::installGeometryForms();
     zvgraphicsxml::installColorForms();
     zvgraphicsxml::installPathForm();
