@@ -156,3 +156,31 @@ TEST(GraphicsContextShading, PDFKeepsShadingsAndAcceptsEffects) {
   EXPECT_TRUE(pdf->data().startsWith("%PDF"));
   EXPECT_TRUE(pdf->data().contains("/ShadingType"));
 }
+
+TEST(BitmapFormats, AlphaGreyAndCallerStride) {
+  Ref<BitmapContext> alpha = BitmapContext::create(10, 4, BitmapFormat::Alpha8, 16);
+  ASSERT_TRUE(alpha);
+  EXPECT_EQ(alpha->bytesPerRow(), 16);
+  alpha->setFillColor({1, 0, 0, 0.5});
+  alpha->fillRect(makeRect(0, 0, 5, 4));
+  EXPECT_NEAR(alpha->pixelAt(2, 1).alpha, 128, 1);
+  EXPECT_EQ(alpha->pixelAt(7, 1).alpha, 0);
+
+  Ref<BitmapContext> grey = BitmapContext::create(6, 3, BitmapFormat::Gray8, 8);
+  ASSERT_TRUE(grey);
+  grey->setFillColor({0, 1, 0, 1});
+  grey->fillRect(makeRect(0, 0, 3, 3));
+  EXPECT_EQ(grey->pixelAt(1, 1), (PremultipliedPixel{150, 150, 150, 255}));  // the luma of green
+  EXPECT_EQ(grey->pixelAt(4, 1), (PremultipliedPixel{0, 0, 0, 255}));        // black where nothing is drawn
+  EXPECT_EQ(grey->data()[8 * 2 + 1], 150);                                   // rows 8 bytes apart
+
+  Ref<BitmapContext> wide = BitmapContext::create(3, 2, BitmapFormat::PremultipliedARGB, 64);
+  ASSERT_TRUE(wide);
+  wide->setFillColor({0, 0, 1, 1});
+  wide->fillRect(makeRect(0, 0, 3, 1));
+  EXPECT_EQ(wide->pixelAt(2, 0), (PremultipliedPixel{0, 0, 255, 255}));
+  EXPECT_EQ(wide->bytesPerRow(), 64);
+
+  for (int stride : {-4, 8, 13})  // negative, shorter than a row, not a multiple of 4
+    EXPECT_FALSE(BitmapContext::create(3, 2, BitmapFormat::PremultipliedARGB, stride)) << stride;
+}
