@@ -139,7 +139,11 @@ QString webString(const Color& color) {
 
 QString ZVStringFromColor(const Color& color) {
   Ref<Color> rgb = zvColorUsingCGColorSpaceName(color, QLatin1String(ColorSpaceName::GenericRGB));
-  return QString::asprintf("%lf %lf %lf %lf", rgb->component(0), rgb->component(1), rgb->component(2), rgb->alpha());
+  // A colour that cannot be converted (a catalogue colour) gives its appearance.
+  RGBAColor c = rgb->colorSpaceModel() == ColorSpaceModel::RGB
+                    ? RGBAColor{rgb->component(0), rgb->component(1), rgb->component(2), rgb->alpha()}
+                    : color.rgba();
+  return QString::asprintf("%lf %lf %lf %lf", c.red, c.green, c.blue, c.alpha);
 }
 
 Ref<Color> ZVColorFromString(const QString& text) {

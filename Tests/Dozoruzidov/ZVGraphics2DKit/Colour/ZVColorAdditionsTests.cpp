@@ -69,6 +69,8 @@ TEST(ZVColorAdditions, ValueEquality) {
 TEST(ZVColorAdditions, TextForm) {
   EXPECT_EQ(ZVStringFromColor(*Color::calibratedRGB(1, 1, 1, 1)), "1.000000 1.000000 1.000000 1.000000");
   EXPECT_EQ(ZVStringFromColor(*Color::calibratedWhite(0, 0.5)), "0.000000 0.000000 0.000000 0.500000");
+  EXPECT_EQ(ZVStringFromColor(*Color::named("A", "b", Color::calibratedRGB(0, 1, 0, 1))),
+            "0.000000 1.000000 0.000000 1.000000");
   Ref<Color> back = ZVColorFromString(QStringLiteral("1.000000 1.000000 1.000000 1.000000"));
   EXPECT_TRUE(back->isEqual(Color::calibratedRGB(1, 1, 1, 1).get()));
   struct Case {
