@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <mutex>
 #include <shared_mutex>
 
 #include "Dozoruzidov/ZVFoundation/ZVGzipStream.h"

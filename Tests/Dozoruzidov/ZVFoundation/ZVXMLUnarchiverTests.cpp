@@ -286,7 +286,6 @@ TEST_F(ZVXMLUnarchiverTest, MalformedTextGivesNoUnarchiver) {
   const std::pair<const char*, QByteArray> cases[] = {
       {"empty", ""},
       {"white space", "  \n "},
-      {"declaration only", "<?xml version=\"1.0\"?>\n"},
       {"unclosed", "<zv:array><zv:null/>"},
       {"mismatched", "<a></b>"},
       {"stray end tag", "<a/></a>"},
@@ -305,6 +304,16 @@ TEST_F(ZVXMLUnarchiverTest, MalformedTextGivesNoUnarchiver) {
   QByteArray crowded = "<a ";
   for (int i = 0; i <= zvxml::MaxAttributesPerElement; ++i) crowded += "a" + QByteArray::number(i) + "='' ";
   EXPECT_FALSE(ZVXMLUnarchiver::createWithData(crowded + "/>"));
+}
+
+TEST_F(ZVXMLUnarchiverTest, DeclarationAloneReadsAsNilWithAWarning) {
+  const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  EXPECT_TRUE(ZVXMLUnarchiver::createWithData(text));
+  ArrayPtr warnings = makeArray();
+  EXPECT_TRUE(ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(text, {}, {}, warnings).isNil());
+  ASSERT_EQ(warnings->size(), 1u);
+  EXPECT_EQ(warnings->front().valueForKey("type").string(), "Invalid archive");
+  EXPECT_EQ(warnings->front().valueForKey("description").string(), "No current element");
 }
 
 TEST_F(ZVXMLUnarchiverTest, WellFormedVariantsRead) {
