@@ -512,6 +512,11 @@ bool ZVXMLArchiver::writeToFileAtomically(const QString& path, bool atomically) 
   QString target = path;
   if (atomically) {
     folder = itemReplacementDirectory(path);
+    // Written in place, a failing write would destroy the previous file.
+    if (folder.isEmpty() && QFileInfo::exists(path)) {
+      ZVLogError("cannot write '%@' atomically: no folder for its replacement", path);
+      return false;
+    }
     if (!folder.isEmpty()) {
       QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
       const QString extension = QFileInfo(path).suffix();
