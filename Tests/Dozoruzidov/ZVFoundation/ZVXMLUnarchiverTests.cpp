@@ -9,6 +9,7 @@
 
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
+#include "Platform/Foundation/IndexPath.h"
 #include "TestSupport.h"
 #include "XMLArchiveTestModel.h"
 
@@ -95,6 +96,25 @@ TEST_F(ZVXMLUnarchiverTest, EveryValueKindRoundTrips) {
       EXPECT_EQ(got[5 + i], numbers[i]) << i;
       EXPECT_EQ(got[5 + i].numberType(), numbers[i].numberType()) << i;
     }
+  }
+}
+
+TEST_F(ZVXMLUnarchiverTest, IndexPathsReadAndRoundTrip) {
+  // Children without a value are skipped; positions are read as long integers.
+  const std::pair<QByteArray, std::vector<int64_t>> cases[] = {
+      {"<zv:index-path><zv:index zva:value='3'/><zv:index/><zv:index zva:value='-2'/>"
+       "<zv:index zva:value='8589934592'/></zv:index-path>",
+       {3, -2, int64_t(1) << 33}},
+      {"<zv:index-path/>", {}},
+  };
+  for (const auto& [text, indexes] : cases) {
+    std::set<std::string> warnings;
+    auto* path = read(text, &warnings).as<IndexPath>();
+    ASSERT_TRUE(path) << text.constData();
+    EXPECT_EQ(path->indexes(), indexes) << text.constData();
+    EXPECT_TRUE(warnings.empty());
+    const Value original(make<IndexPath>(indexes));
+    EXPECT_TRUE(roundTrip(Value(makeArray({original})), m_folder.file("path.xml")).isEqual(Value(makeArray({original}))));
   }
 }
 
