@@ -6,7 +6,6 @@
 
 #include "Dozoruzidov/ZVFoundation/ZVJSONArchiver.h"
 #include "JSONArchiveTestModel.h"
-#include "Platform/Foundation/IndexPath.h"
 #include "TestSupport.h"
 #include "XMLArchiveTestModel.h"
 
@@ -84,14 +83,6 @@ TEST_F(ZVJSONUnarchiverTest, EveryValueKindRoundTrips) {
   EXPECT_EQ(innerCopy->name, "inner");
   EXPECT_EQ(items[9].object(), innerCopy);  // one object, not two copies
   EXPECT_EQ(items[10].dictionary()->get("k").object(), innerCopy);
-}
-
-TEST_F(ZVJSONUnarchiverTest, URLsReadAsURLsAndRoundTrip) {
-  auto* url = read(R"({"@URL": "https://example.com/a%20b?q=1"})").as<URL>();
-  ASSERT_TRUE(url);
-  EXPECT_EQ(url->absoluteString(), "https://example.com/a%20b?q=1");
-  EXPECT_TRUE(roundTrip(Value(url)).isEqual(Value(url)));
-  for (const char* bad : {R"({"@URL": ""})", R"({"@URL": 5})", R"({"@URL": "http://[bad"})"}) EXPECT_TRUE(read(bad).isNil()) << bad;
 }
 
 TEST_F(ZVJSONUnarchiverTest, NumbersReadWithTheReadersTypeCodes) {

@@ -109,7 +109,8 @@ TEST_F(ZVXMLUnarchiverTest, IndexPathsReadAndRoundTrip) {
   };
   for (const auto& [text, indexes] : cases) {
     std::set<std::string> warnings;
-    auto* path = read(text, &warnings).as<IndexPath>();
+    const Value read1 = read(text, &warnings);
+    auto* path = read1.as<IndexPath>();
     ASSERT_TRUE(path) << text.constData();
     EXPECT_EQ(path->indexes(), indexes) << text.constData();
     EXPECT_TRUE(warnings.empty());
