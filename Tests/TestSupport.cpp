@@ -15,7 +15,7 @@ TemporaryFolder::~TemporaryFolder() { QDir(m_path).removeRecursively(); }
 
 QString sourceDir() {
   QByteArray env = qgetenv("VG_SOURCE_DIR");
-  return env.isEmpty() ? QDir::currentPath() : QString::fromUtf8(env);
+  return env.isEmpty() ? QStringLiteral(VG_TEST_SOURCE_DIR) : QString::fromUtf8(env);
 }
 
 }  // namespace vg::test

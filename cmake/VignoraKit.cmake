@@ -19,7 +19,9 @@ function(vg_add_kit name dir)
   target_link_libraries(${name} PUBLIC ${KIT_DEPS})
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
   vg_target_warnings(${name})
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KitPrecompiled.h)
+  if(VG_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/KitPrecompiled.h)
+  endif()
 endfunction()
 
 # vg_add_test_suite(NAME DIR DEPS ...): one GoogleTest program of the .cpp files under DIR.
@@ -33,7 +35,9 @@ function(vg_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${SUITE_DEPS} VGTestMain GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
   vg_target_warnings(${name})
-  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
+  if(VG_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiled.h)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")

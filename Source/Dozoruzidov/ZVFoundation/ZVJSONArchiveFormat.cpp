@@ -36,6 +36,8 @@ std::optional<QByteArray> decodeBase64(const QString& text) {
     if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/' || u == '=')
       alphabet.append(char(u));
   }
+  // One character past a whole group encodes no byte: the decoder would drop it silently.
+  if ((alphabet.size() - alphabet.count('=')) % 4 == 1) return std::nullopt;
   auto result = QByteArray::fromBase64Encoding(alphabet, QByteArray::AbortOnBase64DecodingErrors);
   if (!result) return std::nullopt;
   return std::move(result.decoded);

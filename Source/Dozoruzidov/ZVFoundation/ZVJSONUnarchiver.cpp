@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <cmath>
+#include <mutex>
 #include <shared_mutex>
 
 #include "Dozoruzidov/ZVFoundation/ZVJSONArchiveFormat.h"

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 namespace vg {
 
+VG_DEFINE_CLASS(ZVTarchiveDelegate)
 VG_DEFINE_CLASS(ZVTarchive)
 
 namespace {
@@ -45,6 +47,17 @@ Ref<Error> libraryError(int code, const QString& path, const QString& message) {
 
 Ref<Error> libraryError(struct archive* a, const QString& path) {
   return libraryError(archive_errno(a), path, QString::fromUtf8(archive_error_string(a)));
+}
+
+// The names in the folder, hidden ones included.
+QStringList itemsOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Removes what a failed unpacking added to a folder that already held `before`.
+void removeItemsAddedTo(const QString& folder, const QStringList& before) {
+  for (const QString& name : itemsOf(folder))
+    if (!before.contains(name)) FileManager::removeItem(folder + QLatin1Char('/') + name);
 }
 
 // The entry for an item of the package, named `name`, from its status (links not
@@ -208,6 +221,8 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
     return false;
   }
   // Every entry in one stretch on the worker, up to the end or the first failure.
+  const QStringList before = itemsOf(toPath);
+  zvtar::UnpackBudget budget(path);
   bool ok = true;
   QByteArray name;
   worker.run([&] {
@@ -218,16 +233,22 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
       name = header < ARCHIVE_WARN ? QByteArray() : QByteArray(archive_entry_pathname(entry));
       if (header < ARCHIVE_WARN) break;
       ZVLogDebug("Archive entry %s", name.constData());
-      if (zvtar::extractEntry(a, disk, entry) < ARCHIVE_WARN) break;
+      if (zvtar::extractEntry(a, disk, entry, budget) < ARCHIVE_WARN) break;
     }
     ok = false;
   });
   if (!ok) {
-    // A damaged header, or an entry that could not (or may not) be extracted.
+    // A damaged header, or an entry that could not (or may not) be extracted. Past the
+    // budget the delegate is not asked: what was written is not kept.
     ZVLogError("Error while extracting %s", name.isEmpty() ? "(unknown entry)" : name.constData());
     ZVLogError("Archive failure '%s'", archive_error_string(a));
-    if (delegate && delegate->unarchiveShouldContinueWithUnexpectedlyShortFileFromPath(nullptr, path)) ok = true;
-    else setError(error, libraryError(a, path));
+    const bool overBudget = archive_errno(a) == EFBIG || archive_errno(a) == ENOSPC;
+    if (!overBudget && delegate && delegate->unarchiveShouldContinueWithUnexpectedlyShortFileFromPath(nullptr, path)) {
+      ok = true;
+    } else {
+      setError(error, libraryError(a, path));
+      removeItemsAddedTo(toPath, before);
+    }
   }
   worker.run([&] {
     archive_write_free(disk);
@@ -264,28 +285,40 @@ void ZVTarchive::unarchiveInBackgroundFromPathToPathForProgress(bool background,
            [fromPath, toPath, withProgress](Ref<ZVTarchive> self) { self->_unarchivePath(fromPath, toPath, withProgress); });
 }
 
+Ref<ZVTarchiveDelegate> ZVTarchive::delegate() const {
+  std::lock_guard lock(m_delegateMutex);
+  return m_delegate.lock();
+}
+
+void ZVTarchive::setDelegate(ZVTarchiveDelegate* delegate) {
+  std::lock_guard lock(m_delegateMutex);
+  m_delegate = WeakRef<ZVTarchiveDelegate>(delegate);
+}
+
 void ZVTarchive::report(std::function<void(ZVTarchiveDelegate&)> call, bool wait) {
   if (m_onMainThread) {
-    if (ZVTarchiveDelegate* d = delegate()) call(*d);
+    if (Ref<ZVTarchiveDelegate> d = delegate()) call(*d);
     return;
   }
   Ref<ZVTarchive> self(this);
   RunLoop::performOnMainThread(
       [self, call = std::move(call)] {
-        if (ZVTarchiveDelegate* d = self->delegate()) call(*d);
+        if (Ref<ZVTarchiveDelegate> d = self->delegate()) call(*d);
       },
       wait);
 }
 
 bool ZVTarchive::_shouldIncludeDirectoryInPackage(const QString& relativePath) {
-  ZVTarchiveDelegate* d = delegate();
-  if (!d) return true;
-  if (m_onMainThread) return d->archiveShouldIncludeDirectoryInPackage(this, relativePath);
+  if (!delegate()) return true;
+  if (m_onMainThread) {
+    Ref<ZVTarchiveDelegate> d = delegate();
+    return !d || d->archiveShouldIncludeDirectoryInPackage(this, relativePath);
+  }
   bool include = true;
   Ref<ZVTarchive> self(this);
   RunLoop::performOnMainThread(
       [&] {
-        if (ZVTarchiveDelegate* now = self->delegate()) include = now->archiveShouldIncludeDirectoryInPackage(self.get(), relativePath);
+        if (Ref<ZVTarchiveDelegate> now = self->delegate()) include = now->archiveShouldIncludeDirectoryInPackage(self.get(), relativePath);
       },
       true);
   return include;
@@ -422,6 +455,7 @@ void ZVTarchive::_readArchive(const QString& fromPath, const QString& toPath, in
       failed = true;
     }
   }
+  zvtar::UnpackBudget budget(fromPath);
   int64_t done = 0;
   while (a) {
     int header = ARCHIVE_OK, extracted = ARCHIVE_OK;
@@ -432,7 +466,7 @@ void ZVTarchive::_readArchive(const QString& fromPath, const QString& toPath, in
       if (header < ARCHIVE_WARN || header == ARCHIVE_EOF) return;
       name = archive_entry_pathname(entry);
       ZVLogDebug("Archive entry %s", name.constData());
-      extracted = zvtar::extractEntry(a, disk, entry);
+      extracted = zvtar::extractEntry(a, disk, entry, budget);
     });
     if (header == ARCHIVE_EOF) break;
     if (header < ARCHIVE_WARN || extracted < ARCHIVE_WARN) {

@@ -5,11 +5,13 @@
 //
 // Packing stores symbolic links as links and never reads through them. Unpacking
 // refuses entries with absolute names, ".." components or paths through links, and a
-// truncated or damaged archive fails instead of ending early.
+// truncated or damaged archive fails instead of ending early. Unpacking stops past a
+// size budget (user defaults) or when free space runs short, and removes what it wrote.
 #pragma once
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include "Platform/Foundation/Error.h"
 
@@ -21,10 +23,11 @@ class ZVTarchive;
 inline constexpr char ZVTarchiveLegacyMarker[] = "fXgV";
 inline constexpr char ZVTarchiveLegacyVersion[] = "0011";
 
-// Every method is optional; the defaults are what an absent method means.
-class ZVTarchiveDelegate {
+// Every method is optional; the defaults are what an absent method means. An archiver
+// holds its delegate weakly: a delegate gone before a job reports hears nothing.
+class ZVTarchiveDelegate : public Object {
+  VG_OBJECT(ZVTarchiveDelegate, Object)
  public:
-  virtual ~ZVTarchiveDelegate() = default;
   // Packing job, for each folder (relative path) before anything is written; NO leaves it out.
   virtual bool archiveShouldIncludeDirectoryInPackage(ZVTarchive*, const QString&) { return true; }
   // Packing job progress; a delegate with only the older method gets that one.
@@ -65,9 +68,9 @@ class ZVTarchive : public Object {
 
   bool shouldContinue() const { return m_shouldContinue.load(); }
   void setShouldContinue(bool value) { m_shouldContinue.store(value); }
-  // Not owned: the delegate must outlive the jobs it hears from.
-  ZVTarchiveDelegate* delegate() const { return m_delegate.load(); }
-  void setDelegate(ZVTarchiveDelegate* delegate) { m_delegate.store(delegate); }
+  // Held weakly: none once the delegate has died.
+  Ref<ZVTarchiveDelegate> delegate() const;
+  void setDelegate(ZVTarchiveDelegate* delegate);
 
  private:
   struct Job;
@@ -81,7 +84,8 @@ class ZVTarchive : public Object {
   bool _shouldIncludeDirectoryInPackage(const QString& relativePath);
 
   std::atomic<bool> m_shouldContinue{false};
-  std::atomic<ZVTarchiveDelegate*> m_delegate{nullptr};
+  mutable std::mutex m_delegateMutex;
+  WeakRef<ZVTarchiveDelegate> m_delegate;
   bool m_onMainThread = false;  // of the job now running
 };
 

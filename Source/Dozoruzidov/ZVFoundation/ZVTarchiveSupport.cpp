@@ -6,15 +6,19 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 namespace vg::zvtar {
 
@@ -222,7 +226,35 @@ struct archive* newDiskWriter() {
   return disk;
 }
 
-int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry) {
+int64_t unpackLimit(int64_t archiveSize, int64_t maximumSize, int64_t ratio) {
+  const int64_t size = std::max<int64_t>(archiveSize, 0);
+  const int64_t byRatio = ratio > 0 && size > std::numeric_limits<int64_t>::max() / ratio
+                              ? std::numeric_limits<int64_t>::max()
+                              : size * std::max<int64_t>(ratio, 0);
+  return std::min(std::max<int64_t>(maximumSize, 0), std::max(byRatio, UnpackRatioFloor));
+}
+
+UnpackBudget::UnpackBudget(const QString& archivePath) {
+  const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  auto setting = [&](const char* key, int64_t fallback) {
+    const Value v = defaults.objectForKey(QString::fromLatin1(key));
+    return v.isNil() ? fallback : v.toInt64();
+  };
+  m_remaining = unpackLimit(QFileInfo(archivePath).size(), setting(MaximumUnpackedSizeKey, DefaultMaximumUnpackedSize),
+                            setting(MaximumUnpackRatioKey, DefaultMaximumUnpackRatio));
+}
+
+int UnpackBudget::charge(size_t size) {
+  if (uint64_t(size) > uint64_t(m_remaining)) return EFBIG;
+  m_remaining -= int64_t(size);
+  struct statvfs fs;
+  if (::statvfs(".", &fs) == 0 &&
+      uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) < uint64_t(size) + uint64_t(UnpackFreeSpaceReserve))
+    return ENOSPC;
+  return 0;
+}
+
+int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget) {
   auto fromDisk = [&](int status) {
     archive_set_error(reader, archive_errno(disk), "%s", archive_error_string(disk) ? archive_error_string(disk) : "");
     return status;
@@ -237,6 +269,11 @@ int extractEntry(struct archive* reader, struct archive* disk, struct archive_en
       const int r = archive_read_data_block(reader, &block, &size, &offset);
       if (r == ARCHIVE_EOF) break;
       if (r < ARCHIVE_WARN) return r;  // the reader's own error: damaged or truncated data
+      if (const int refused = budget.charge(size)) {
+        archive_set_error(reader, refused, refused == EFBIG ? "The archive unpacks to more than is allowed"
+                                                            : "Not enough free space to unpack the archive");
+        return ARCHIVE_FATAL;
+      }
       if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN) return fromDisk(ARCHIVE_FAILED);
     }
   }

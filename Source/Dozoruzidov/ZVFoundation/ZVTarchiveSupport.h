@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -53,10 +54,39 @@ struct archive* openWriter(ArchiveFile& file, int* code, QString* message);
 // header; none as for the writer.
 struct archive* openReader(ArchiveFile& file, int* code, QString* message);
 
+// User defaults bounding what one unpacking may write: a total in bytes, and a multiple
+// of the archive file's size (never below UnpackRatioFloor).
+inline constexpr char MaximumUnpackedSizeKey[] = "ZVTarchiveMaximumUnpackedSize";
+inline constexpr char MaximumUnpackRatioKey[] = "ZVTarchiveMaximumUnpackRatio";
+inline constexpr int64_t DefaultMaximumUnpackedSize = int64_t(4) << 30;
+inline constexpr int64_t DefaultMaximumUnpackRatio = 100;
+inline constexpr int64_t UnpackRatioFloor = int64_t(64) << 20;
+// Bytes kept free on the destination's file system.
+inline constexpr int64_t UnpackFreeSpaceReserve = int64_t(1) << 20;
+
+// The bytes an archive of `archiveSize` bytes may unpack to.
+int64_t unpackLimit(int64_t archiveSize, int64_t maximumSize, int64_t ratio);
+
+// What is left of the bytes one unpacking may write, and the free space check of the
+// working directory's file system.
+class UnpackBudget {
+ public:
+  // From the user defaults and the archive file's size.
+  explicit UnpackBudget(const QString& archivePath);
+  explicit UnpackBudget(int64_t limit) : m_remaining(limit) {}
+  // Takes `size` bytes: 0, or EFBIG past the limit, or ENOSPC when the file system
+  // would be left with less than the reserve.
+  int charge(size_t size);
+
+ private:
+  int64_t m_remaining;
+};
+
 // Writes the entry (just read from the reader) below the working directory through
 // the disk writer, its data included. ARCHIVE_OK or ARCHIVE_WARN when it was written;
-// a refused name or unreadable data is worse, with the error copied to the reader.
-int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry);
+// a refused name, unreadable data or data past the budget is worse, with the error
+// copied to the reader (ARCHIVE_FATAL and EFBIG or ENOSPC for the budget).
+int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget);
 // A disk writer with libarchive's checks against absolute names, ".." and paths
 // through links; permissions under the file-creation mask, times and owners not restored.
 struct archive* newDiskWriter();

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <shared_mutex>
 
 #include "Dozoruzidov/ZVFoundation/ZVGzipStream.h"
@@ -19,6 +20,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverStack.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/IndexPath.h"
 
 namespace vg {
 
@@ -35,6 +37,7 @@ void encodeNSNull(ZVXMLArchiver& a, const Value& v);
 void encodeNSValue(ZVXMLArchiver& a, const Value& v);
 void encodeNSArray(ZVXMLArchiver& a, const Value& v);
 void encodeNSDictionary(ZVXMLArchiver& a, const Value& v);
+void encodeNSIndexPath(ZVXMLArchiver& a, const Value& v);
 
 struct Registry {
   std::shared_mutex mutex;
@@ -54,7 +57,7 @@ Registry& registry() {
         {"NSNumber", encodeNSNumber},         {"NSNull", encodeNSNull},
         {"NSValue", encodeNSValue},           {"NSArray", encodeNSArray},
         {"NSMutableArray", encodeNSArray},    {"NSDictionary", encodeNSDictionary},
-        {"NSMutableDictionary", encodeNSDictionary},
+        {"NSMutableDictionary", encodeNSDictionary}, {"NSIndexPath", encodeNSIndexPath},
     };
     for (const auto& [name, fn] : builtIns) r->encoders.insert(QString::fromLatin1(name), fn);
     return r;
@@ -118,6 +121,17 @@ void encodeNSValue(ZVXMLArchiver& a, const Value& v) {
     case Value::Type::Range: e->SetAttribute("zva:type", "{_NSRange=QQ}"); break;
     default: break;
   }
+}
+
+// One "zv:index" per position; positions keep their full width.
+void encodeNSIndexPath(ZVXMLArchiver& a, const Value& v) {
+  XMLElement* e = a.appendElement("zv:index-path");
+  auto* path = v.as<IndexPath>();
+  if (!path) return;
+  XMLNode* parent = a.element();
+  a.setElement(e);
+  for (int64_t index : path->indexes()) a.appendElement("zv:index")->SetAttribute("zva:value", zvxml::formatInt64(index).c_str());
+  a.setElement(parent);
 }
 
 void encodeNSArray(ZVXMLArchiver& a, const Value& v) {
@@ -512,6 +526,11 @@ bool ZVXMLArchiver::writeToFileAtomically(const QString& path, bool atomically) 
   QString target = path;
   if (atomically) {
     folder = itemReplacementDirectory(path);
+    // Written in place, a failing write would destroy the previous file.
+    if (folder.isEmpty() && QFileInfo::exists(path)) {
+      ZVLogError("cannot write '%@' atomically: no folder for its replacement", path);
+      return false;
+    }
     if (!folder.isEmpty()) {
       QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
       const QString extension = QFileInfo(path).suffix();

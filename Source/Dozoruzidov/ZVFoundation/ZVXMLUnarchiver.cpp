@@ -4,12 +4,14 @@
 
 #include <QFile>
 #include <cstring>
+#include <mutex>
 #include <shared_mutex>
 
 #include "Dozoruzidov/ZVFoundation/ZVGzipStream.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverStack.h"
+#include "Platform/Foundation/IndexPath.h"
 
 namespace vg {
 
@@ -28,6 +30,7 @@ Value decodeNSNull(ZVXMLUnarchiver& u);
 Value decodeNSValue(ZVXMLUnarchiver& u);
 Value decodeNSArray(ZVXMLUnarchiver& u);
 Value decodeNSDictionary(ZVXMLUnarchiver& u);
+Value decodeNSIndexPath(ZVXMLUnarchiver& u);
 
 struct Registry {
   std::shared_mutex mutex;
@@ -46,6 +49,7 @@ Registry& registry() {
     const std::pair<const char*, Value (*)(ZVXMLUnarchiver&)> builtIns[] = {
         {"NSString", decodeNSString}, {"NSNumber", decodeNSNumber}, {"NSNull", decodeNSNull},
         {"NSValue", decodeNSValue},   {"NSArray", decodeNSArray},   {"NSDictionary", decodeNSDictionary},
+        {"NSIndexPath", decodeNSIndexPath},
     };
     for (const auto& [name, fn] : builtIns) r->decoders.insert(QString::fromLatin1(name), fn);
     return r;
@@ -133,6 +137,19 @@ Value decodeNSValue(ZVXMLUnarchiver& u) {
   zvxml::parseDouble(x->Attribute("zva:x"), p.x);
   zvxml::parseDouble(x->Attribute("zva:y"), p.y);
   return Value(p);
+}
+
+// Each child with a value adds one position, in order; children without one are skipped.
+Value decodeNSIndexPath(ZVXMLUnarchiver& u) {
+  std::vector<int64_t> indexes;
+  for (const XMLElement* child = u.element()->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    const char* text = child->Attribute("zva:value");
+    if (!text) continue;
+    int64_t index = 0;
+    zvxml::parseInt64(text, index);
+    indexes.push_back(index);
+  }
+  return Value(make<IndexPath>(std::move(indexes)));
 }
 
 Value decodeNSArray(ZVXMLUnarchiver& u) {

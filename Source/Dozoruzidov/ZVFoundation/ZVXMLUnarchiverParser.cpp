@@ -118,7 +118,7 @@ class Parser {
 
   bool run(QString* problem) {
     if (startsWith(m_p, m_end, "\xEF\xBB\xBF", 3)) m_p += 3;
-    bool sawElement = false;
+    bool sawElement = false, sawDeclaration = false;
     for (;;) {
       const char* start = m_p;
       while (m_p < m_end && isSpace(*m_p)) ++m_p;
@@ -137,6 +137,7 @@ class Parser {
         const char* q = find(m_p + 2, m_end, "?>", 2);
         if (!q) return fail(problem, "unterminated processing instruction");
         m_p = q + 2;
+        sawDeclaration = true;
       } else if (startsWith(m_p, m_end, "<!--", 4)) {
         const char* q = find(m_p + 4, m_end, "-->", 3);
         if (!q) return fail(problem, "unterminated comment");
@@ -162,7 +163,8 @@ class Parser {
     }
     if (!m_open.empty())
       return fail(problem, "element '" + std::string(m_open.back()->Name()) + "' is not closed");
-    if (!sawElement) return fail(problem, "no root element");
+    // A declaration alone is a document without a root; no markup at all is not XML.
+    if (!sawElement && !sawDeclaration) return fail(problem, "no root element");
     return true;
   }
 

@@ -2,6 +2,7 @@
 // cubic and close elements in user space, with the platform's arc, ellipse and
 // rect builders, bounding boxes and an exact point-in-path test.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

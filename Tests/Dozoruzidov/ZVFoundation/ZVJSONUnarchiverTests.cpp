@@ -257,6 +257,8 @@ TEST_F(ZVJSONUnarchiverTest, MalformedInputFailsCleanly) {
       {R"({"@JSONTestProbe": {"value": {"@Date": "yesterday"}, "size": {"width": "x"}}})", true},
       {R"({"@JSONTestProbe": {"value": {"@Date": "2026-04-27T10:15:30"}, "rect": 7}})", true},
       {R"({"@JSONTestProbe": {"value": {"@Data": "=abc"}, "point": [null, {}]}})", true},
+      {R"({"@JSONTestProbe": {"value": {"@Data": "A"}}})", true},
+      {R"({"@JSONTestProbe": {"value": {"@Data": "AAAAA"}}})", true},
       {R"({"@JSONTestProbe": {"value": {"@NoSuchClass": {}}, "flag": {"a": true}}})", true},
       {R"({"@JSONTestProbe": {"value": {"@XMLTestPlain": {}}}})", true},
       {R"({"@JSONTestProbe": {"value": {"@JSONTestProbe": 5}}})", true},

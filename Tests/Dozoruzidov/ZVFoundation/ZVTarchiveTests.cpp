@@ -17,7 +17,9 @@
 #include <set>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVFoundation/ZVTarchiveSupport.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -99,6 +101,10 @@ bool pythonZip(const QString& path, const QJsonArray& items) { return pythonZips
 
 QJsonObject file(const QString& name, const QString& data) { return {{"name", name}, {"data", data}}; }
 QJsonObject link(const QString& name, const QString& target) { return {{"name", name}, {"link", target}}; }
+
+QStringList itemsIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 class RecordingDelegate : public ZVTarchiveDelegate {
  public:
@@ -307,7 +313,8 @@ TEST_F(ZVTarchiveTest, PackingJobRefusesFoldersAndReportsOnce) {
   const QString package = makePackage();
   writeFile(package + "/Thumbnails/t1.png", "t");
   writeFile(package + "/ThumbnailsExtra/t2.png", "u");
-  RecordingDelegate delegate;
+  Ref<RecordingDelegate> delegateHolder = make<RecordingDelegate>();
+  RecordingDelegate& delegate = *delegateHolder;
   delegate.refuse = "Thumbnails";
   auto archiver = make<ZVTarchive>();
   archiver->setDelegate(&delegate);
@@ -322,7 +329,8 @@ TEST_F(ZVTarchiveTest, PackingJobRefusesFoldersAndReportsOnce) {
   EXPECT_EQ(delegate.progress.back(), 1.0);
 
   // Cancelled after the second entry: no archive and one cancel report.
-  RecordingDelegate cancelling;
+  Ref<RecordingDelegate> cancellingHolder = make<RecordingDelegate>();
+  RecordingDelegate& cancelling = *cancellingHolder;
   cancelling.onProgress = [&](ZVTarchive* a) {
     if (cancelling.progress.size() == 2) a->setShouldContinue(false);
   };
@@ -333,7 +341,8 @@ TEST_F(ZVTarchiveTest, PackingJobRefusesFoldersAndReportsOnce) {
   EXPECT_FALSE(QFile::exists(cancelled));
 
   // An archive that cannot be created fails once.
-  RecordingDelegate failing;
+  Ref<RecordingDelegate> failingHolder = make<RecordingDelegate>();
+  RecordingDelegate& failing = *failingHolder;
   archiver->setDelegate(&failing);
   archiver->archiveInBackgroundFromPathToPath(false, package, m_folder.file("no/such/job.zip"));
   EXPECT_EQ(failing.finalEvents(), QStringList({"archive failed"}));
@@ -343,7 +352,8 @@ TEST_F(ZVTarchiveTest, UnpackingJobsCountWithoutExtractingAndRemoveFailedResults
   const QString package = makePackage();
   const QString zip = m_folder.file("job.zip");
   ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
-  RecordingDelegate delegate;
+  Ref<RecordingDelegate> delegateHolder = make<RecordingDelegate>();
+  RecordingDelegate& delegate = *delegateHolder;
   auto archiver = make<ZVTarchive>();
   archiver->setDelegate(&delegate);
   const QString out = m_folder.file("job-out");  // created by the job
@@ -356,7 +366,8 @@ TEST_F(ZVTarchiveTest, UnpackingJobsCountWithoutExtractingAndRemoveFailedResults
   const QString hostile = m_folder.file("hostile.zip");
   ASSERT_TRUE(pythonZip(hostile, {file("fine.txt", "x"), file("../escaped.txt", "evil")}));
   for (bool progress : {true, false}) {
-    RecordingDelegate failing;
+    Ref<RecordingDelegate> failingHolder = make<RecordingDelegate>();
+    RecordingDelegate& failing = *failingHolder;
     archiver->setDelegate(&failing);
     const QString dest = m_folder.file(progress ? "hostile-progress" : "hostile-plain");
     archiver->unarchiveInBackgroundFromPathToPathForProgress(false, hostile, dest, progress ? "yes" : "");
@@ -366,9 +377,57 @@ TEST_F(ZVTarchiveTest, UnpackingJobsCountWithoutExtractingAndRemoveFailedResults
   }
 }
 
+TEST_F(ZVTarchiveTest, UnpackingStopsPastItsBudgetAndRemovesWhatItWrote) {
+  const QString zip = m_folder.file("large.zip");
+  ASSERT_TRUE(pythonZip(zip, {file("small.txt", "ok"), file("large.bin", QString(300000, u'0'))}));
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey(Value::number(int64_t(100000), 'q'), QString::fromLatin1(zvtar::MaximumUnpackedSizeKey));
+  const QString out = newFolder("budget-out");
+  writeFile(out + "/mine.txt", "kept");
+  Ref<Error> error;
+  Ref<RecordingDelegate> delegate = make<RecordingDelegate>();
+  delegate->continueWhenShort = true;  // not asked: data past the budget is never kept
+  EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, delegate.get(), &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), EFBIG);
+  EXPECT_EQ(itemsIn(out), QStringList({"mine.txt"}));
+  // The job removes the folder it made.
+  auto archiver = make<ZVTarchive>();
+  archiver->setDelegate(delegate.get());
+  const QString jobOut = m_folder.file("budget-job");
+  archiver->unarchiveInBackgroundFromPathToPathForProgress(false, zip, jobOut, "");
+  EXPECT_EQ(delegate->finalEvents(), QStringList({"unarchive failed"}));
+  EXPECT_FALSE(QFile::exists(jobOut));
+  defaults.removeObjectForKey(QString::fromLatin1(zvtar::MaximumUnpackedSizeKey));
+  EXPECT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr));
+
+  // The ratio to the archive's size applies above a floor; the total caps both.
+  const int64_t MiB = int64_t(1) << 20, GiB = int64_t(1) << 30;
+  EXPECT_EQ(zvtar::unpackLimit(10 * MiB, 16 * GiB, 100), 1000 * MiB);
+  EXPECT_EQ(zvtar::unpackLimit(1000, 16 * GiB, 100), zvtar::UnpackRatioFloor);
+  EXPECT_EQ(zvtar::unpackLimit(1 * GiB, 4 * GiB, 100), 4 * GiB);
+  EXPECT_EQ(zvtar::unpackLimit(int64_t(1) << 62, int64_t(1) << 62, 100), int64_t(1) << 62);
+}
+
+TEST_F(ZVTarchiveTest, DelegateGoneBeforeTheJobReportsHearsNothing) {
+  const QString package = makePackage();
+  auto archiver = make<ZVTarchive>();
+  {
+    Ref<RecordingDelegate> delegate = make<RecordingDelegate>();
+    archiver->setDelegate(delegate.get());
+    EXPECT_TRUE(archiver->delegate());
+  }
+  EXPECT_FALSE(archiver->delegate());
+  const QString zip = m_folder.file("orphan.zip");
+  archiver->archiveInBackgroundFromPathToPath(true, package, zip);
+  EXPECT_TRUE(RunLoop::runUntil([&] { return archiver->retainCount() == 1; }, 20000));
+  EXPECT_EQ(readEntries(zip).size(), 5u);
+}
+
 TEST_F(ZVTarchiveTest, BackgroundJobsReportOnTheMainThread) {
   const QString package = makePackage();
-  RecordingDelegate delegate;
+  Ref<RecordingDelegate> delegateHolder = make<RecordingDelegate>();
+  RecordingDelegate& delegate = *delegateHolder;
   auto archiver = make<ZVTarchive>();
   archiver->setDelegate(&delegate);
   const QString zip = m_folder.file("background.zip");

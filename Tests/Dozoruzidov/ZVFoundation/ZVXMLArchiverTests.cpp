@@ -361,6 +361,26 @@ TEST(ZVXMLArchiver, FailedWritesAnswerNoAndLeaveTheDestination) {
   EXPECT_EQ(readBytes(path), old);
 }
 
+TEST(ZVXMLArchiver, AtomicWriteWithoutAReplacementFolderLeavesTheFileAlone) {
+  // A folder so deep that its file fits the path limit but no replacement folder beside
+  // it does, and a temporary folder that does not exist.
+  test::TemporaryFolder folder;
+  QString deep = folder.path();
+  while (deep.size() + 201 <= 4080) deep += u'/' + QString(200, u'd');
+  deep += u'/' + QString(4080 - deep.size() - 1, u'e');
+  ASSERT_TRUE(QDir().mkpath(deep));
+  const QString path = deep + "/a.xml";
+  ASSERT_TRUE(ZVXMLArchiver::archiveRootObjectToFile(Value("old"), path));
+  const QByteArray old = readBytes(path);
+  const QByteArray savedTemporary = qgetenv("TMPDIR");
+  qputenv("TMPDIR", folder.file("no-such-folder").toUtf8());
+  EXPECT_FALSE(ZVXMLArchiver::archiveRootObjectToFile(Value("new"), path));
+  EXPECT_TRUE(ZVXMLArchiver::archiveRootObjectToFile(Value("new"), deep + "/b.xml"));  // no previous file to lose
+  if (savedTemporary.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", savedTemporary);
+  EXPECT_EQ(readBytes(path), old);
+}
+
 TEST(ZVXMLArchiver, RefusesGraphsDeeperThanReadersAccept) {
   Value arrays = test::makeNestedArrays(zvxml::MaxObjectDepth);  // one level too many
   auto archiver = make<ZVXMLArchiver>();

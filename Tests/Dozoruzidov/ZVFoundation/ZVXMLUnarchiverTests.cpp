@@ -9,6 +9,7 @@
 
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
+#include "Platform/Foundation/IndexPath.h"
 #include "TestSupport.h"
 #include "XMLArchiveTestModel.h"
 
@@ -95,6 +96,26 @@ TEST_F(ZVXMLUnarchiverTest, EveryValueKindRoundTrips) {
       EXPECT_EQ(got[5 + i], numbers[i]) << i;
       EXPECT_EQ(got[5 + i].numberType(), numbers[i].numberType()) << i;
     }
+  }
+}
+
+TEST_F(ZVXMLUnarchiverTest, IndexPathsReadAndRoundTrip) {
+  // Children without a value are skipped; positions are read as long integers.
+  const std::pair<QByteArray, std::vector<int64_t>> cases[] = {
+      {"<zv:index-path><zv:index zva:value='3'/><zv:index/><zv:index zva:value='-2'/>"
+       "<zv:index zva:value='8589934592'/></zv:index-path>",
+       {3, -2, int64_t(1) << 33}},
+      {"<zv:index-path/>", {}},
+  };
+  for (const auto& [text, indexes] : cases) {
+    std::set<std::string> warnings;
+    const Value read1 = read(text, &warnings);
+    auto* path = read1.as<IndexPath>();
+    ASSERT_TRUE(path) << text.constData();
+    EXPECT_EQ(path->indexes(), indexes) << text.constData();
+    EXPECT_TRUE(warnings.empty());
+    const Value original(make<IndexPath>(indexes));
+    EXPECT_TRUE(roundTrip(Value(makeArray({original})), m_folder.file("path.xml")).isEqual(Value(makeArray({original}))));
   }
 }
 
@@ -286,7 +307,6 @@ TEST_F(ZVXMLUnarchiverTest, MalformedTextGivesNoUnarchiver) {
   const std::pair<const char*, QByteArray> cases[] = {
       {"empty", ""},
       {"white space", "  \n "},
-      {"declaration only", "<?xml version=\"1.0\"?>\n"},
       {"unclosed", "<zv:array><zv:null/>"},
       {"mismatched", "<a></b>"},
       {"stray end tag", "<a/></a>"},
@@ -305,6 +325,16 @@ TEST_F(ZVXMLUnarchiverTest, MalformedTextGivesNoUnarchiver) {
   QByteArray crowded = "<a ";
   for (int i = 0; i <= zvxml::MaxAttributesPerElement; ++i) crowded += "a" + QByteArray::number(i) + "='' ";
   EXPECT_FALSE(ZVXMLUnarchiver::createWithData(crowded + "/>"));
+}
+
+TEST_F(ZVXMLUnarchiverTest, DeclarationAloneReadsAsNilWithAWarning) {
+  const QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  EXPECT_TRUE(ZVXMLUnarchiver::createWithData(text));
+  ArrayPtr warnings = makeArray();
+  EXPECT_TRUE(ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(text, {}, {}, warnings).isNil());
+  ASSERT_EQ(warnings->size(), 1u);
+  EXPECT_EQ(warnings->front().valueForKey("type").string(), "Invalid archive");
+  EXPECT_EQ(warnings->front().valueForKey("description").string(), "No current element");
 }
 
 TEST_F(ZVXMLUnarchiverTest, WellFormedVariantsRead) {

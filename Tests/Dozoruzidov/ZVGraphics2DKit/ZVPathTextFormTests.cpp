@@ -174,6 +174,13 @@ TEST(ZVPathTextForm, ReaderTableOfHandWrittenStrings) {
       {"M -", {M(0, 0)}, {"Unexpected char '-' found"}},
       {"M 1 2\r\nL 3 4", {M(1, 2), L(3, 4)}, {"Unexpected char '\r' found"}},
       {"M 1 2 é L 3 4", {M(1, 2), L(3, 4)}, {QStringLiteral("Unexpected char 'é' found")}},
+      // A read's repeated warnings fold into one line, and only ten distinct ones are told.
+      {"M 1 2 3 3 3 3 L", {M(1, 2)}, {"Unexpected char '3' found (4 times)", "L: expected point missing"}},
+      {"M 0 0 abdefgijknopqrtuvwy",
+       {M(0, 0)},
+       {"Unexpected char 'a' found", "Unexpected char 'b' found", "Unexpected char 'd' found", "Unexpected char 'e' found",
+        "Unexpected char 'f' found", "Unexpected char 'g' found", "Unexpected char 'i' found", "Unexpected char 'j' found",
+        "Unexpected char 'k' found", "Unexpected char 'n' found", "9 more warnings"}},
   };
   for (const Case& c : cases) {
     LogCapture log;

@@ -128,7 +128,9 @@ TEST(ZVPathWarp, StraightSpineMapsArtAlongIt) {
 TEST(ZVPathWarp, WidthScalesTheDistanceFromTheSpine) {
   std::vector<ZVBezierSubpathRecord> spines{spineOf({{0, 0}, {100, 0}}, false)};
   Ref<ZVBezierPath> warped = warp(pathOf({M(10, 5), L(40, 5)}), spines, 100, 20, 60, 0);
-  for (const Point& p : drawnPoints(*warped)) EXPECT_NEAR(p.y, 15, 1e-3);
+  const std::vector<Point> points = drawnPoints(*warped);
+  ASSERT_GE(points.size(), 2u);
+  for (const Point& p : points) EXPECT_NEAR(p.y, 15, 1e-3);
 }
 
 TEST(ZVPathWarp, StraightArtAlongACircle) {

@@ -95,8 +95,9 @@ TEST(ZVVectorBrush, ExtraNumbersAreReportedCharacterByCharacter) {
   WarningCapture log;
   Ref<ZVBezierPath> path = parse("M0 0 L 10 0 20 0");
   expectElements(*path, {M(0, 0), L(10, 0)});
-  std::vector<QString> expected = {QStringLiteral("Unexpected char '2' found"), QStringLiteral("Unexpected char '0' found"),
-                                   QStringLiteral("Unexpected char '0' found")};
+  // Repeated warnings of one read fold into one line with their count.
+  std::vector<QString> expected = {QStringLiteral("Unexpected char '2' found"),
+                                   QStringLiteral("Unexpected char '0' found (2 times)")};
   EXPECT_EQ(log.messages(), expected);
   // Unknown letters are skipped the same way.
   EXPECT_EQ(parse("M 1 1 Q 2 2")->elementCount(), 1);

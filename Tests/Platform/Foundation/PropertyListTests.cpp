@@ -120,6 +120,9 @@ TEST(PropertyList, BadInputGivesErrorNotCrash) {
   QByteArray deepBinary = binaryPlist(chain);
   // binaryPlist writes one-byte references; rewrite the trailer for four-byte ones.
   deepBinary[deepBinary.size() - 32 + 7] = 4;
+  const std::optional<QByteArray> nulKey =
+      FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/KeyHoldingNul.plist"));
+  ASSERT_TRUE(nulKey);
   const struct {
     const char* name;
     QByteArray data;
@@ -134,6 +137,10 @@ TEST(PropertyList, BadInputGivesErrorNotCrash) {
       {"binary reference out of range", binaryPlist({QByteArray::fromHex("a109")})},
       {"XML nested too deeply", deepXML},
       {"binary nested too deeply", deepBinary},
+      // A dictionary key holding U+0000 aborts the library's reader.
+      {"binary UTF-16 key holding NUL", *nulKey},
+      {"binary ASCII key holding NUL", binaryPlist({QByteArray::fromHex("d10102"), QByteArray::fromHex("53610062"),
+                                                    QByteArray::fromHex("1001")})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

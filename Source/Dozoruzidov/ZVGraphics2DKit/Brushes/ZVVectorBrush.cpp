@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVWarningTally.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
@@ -210,11 +211,12 @@ void ZVVectorBrush::appendPathData(ZVBezierPath& path, const char* text) {
   Point current, lastControl;
   auto number = [&]() { return double(scanner.scanFloat().value_or(0)); };
   auto add = [](Point a, Point b) { return Point{a.x + b.x, a.y + b.y}; };
+  ZVWarningTally warnings;
   while (!scanner.isAtEnd()) {
     std::string commands = scanner.scanCharactersFromSet("MmLlCcSsHhVvZz");
     if (commands.empty()) {
       scanner.skipSkippable();
-      ZVLogWarn("Unexpected char '%c' found", scanner.current());
+      warnings.add(stringWithFormat("Unexpected char '%c' found", scanner.current()));
       scanner.advance();
       continue;
     }
@@ -296,6 +298,7 @@ void ZVVectorBrush::appendPathData(ZVBezierPath& path, const char* text) {
       }
     }
   }
+  ZVLogWarnTally(warnings);
 }
 
 std::optional<RGBAColor> ZVVectorBrush::deSerializeColor(const char* text) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVWarningTally.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg {
@@ -188,10 +189,11 @@ class Scanner {
 Ref<ZVBezierPath> ZVBezierPathFromString(const QString& string) {
   Ref<ZVBezierPath> path = ZVBezierPath::bezierPath();
   Scanner scanner(string);
+  ZVWarningTally warnings;
   while (!scanner.isAtEnd()) {
     std::u16string_view run = scanner.scanCommands();
     if (run.empty()) {
-      ZVLogWarn("Unexpected char '%c' found", int(scanner.current()));
+      warnings.add(stringWithFormat("Unexpected char '%c' found", int(scanner.current())));
       scanner.advance();
       continue;
     }
@@ -200,7 +202,7 @@ Ref<ZVBezierPath> ZVBezierPathFromString(const QString& string) {
       switch (command) {
         case u'M': case u'm': case u'L': case u'l': {
           if (scanner.isAtEnd()) {
-            ZVLogWarn("%c: expected point missing", letter);
+            warnings.add(stringWithFormat("%c: expected point missing", letter));
             break;
           }
           double x = scanner.scanFloat();
@@ -218,7 +220,7 @@ Ref<ZVBezierPath> ZVBezierPathFromString(const QString& string) {
           bool complete = true;
           for (int k = 0; k < 3 && complete; ++k) {
             if (scanner.isAtEnd()) {
-              ZVLogWarn(missing[k], letter);
+              warnings.add(stringWithFormat(missing[k], letter));
               complete = false;
               break;
             }
@@ -237,6 +239,7 @@ Ref<ZVBezierPath> ZVBezierPathFromString(const QString& string) {
       }
     }
   }
+  ZVLogWarnTally(warnings);
   return path;
 }
 

@@ -1,0 +1,26 @@
+// A path of indexes into nested collections, kept by value inside an immutable object.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Foundation/Runtime.h"
+
+namespace vg {
+
+class IndexPath : public Object {
+  VG_OBJECT(IndexPath, Object)
+ public:
+  IndexPath() = default;
+  explicit IndexPath(std::vector<int64_t> indexes) : m_indexes(std::move(indexes)) {}
+
+  const std::vector<int64_t>& indexes() const { return m_indexes; }
+  bool isEqual(const Object* other) const override;
+  size_t hash() const override;
+  QString description() const override;
+  Ref<Object> copy() const override { return Ref<Object>(const_cast<IndexPath*>(this)); }
+
+ private:
+  std::vector<int64_t> m_indexes;
+};
+
+}  // namespace vg
