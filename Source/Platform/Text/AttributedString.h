@@ -84,8 +84,8 @@ class MutableAttributedString : public AttributedString {
   void removeAttribute(const QString& name, Range range);
 
   // Edits between begin and end are reported once, at the outermost end.
-  void beginEditing();
-  void endEditing();
+  virtual void beginEditing();
+  virtual void endEditing();
   bool isEditing() const { return m_editingDepth > 0; }
 
   // Font substitution for characters the font lacks and one paragraph style per
