@@ -1,6 +1,6 @@
-// Releases the text layer's Pango context and fontconfig's process-wide caches after
-// the tests, so that the leak checker of the sanitizer build sees only our own allocations.
-#include <fontconfig/fontconfig.h>
+// Releases the text layer's Pango context after the tests. fontconfig is not
+// finalised: Pango's font map initialises it on a thread of its own, and finalising
+// while that holds caches aborts.
 #include <gtest/gtest.h>
 
 #include "Platform/Text/ParagraphShaper.h"
@@ -11,7 +11,6 @@ class TextCacheCleanup : public ::testing::Environment {
  public:
   void TearDown() override {
     vg::releaseShapingCaches();
-    FcFini();
   }
 };
 
