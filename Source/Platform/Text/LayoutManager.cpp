@@ -299,7 +299,7 @@ void LayoutManager::layoutThrough(size_t) {
           if (br.mandatory) break;
         }
         if (row.empty()) {
-          y += step;
+          y = std::min(y + step, container.nextExclusionVertexBelow(y));
           continue;
         }
         // The row's real height from what it holds; redo once when it grew.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Platform/Text/LayoutManager.h"
 
@@ -159,6 +160,15 @@ std::vector<Segment> TextContainer::freeSegmentsInBand(double y, double height) 
   if (x < width) free.push_back({x, width});
   std::erase_if(free, [](const Segment& s) { return s.width() <= 0; });
   return free;
+}
+
+double TextContainer::nextExclusionVertexBelow(double y) const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const std::vector<Polygon>& polygons : m_flattened)
+    for (const Polygon& polygon : polygons)
+      for (const Point& p : polygon.points)
+        if (p.y > y + 1e-9 && p.y < next) next = p.y;
+  return next;
 }
 
 Rect TextContainer::lineFragmentRectForProposedRect(Rect proposed, Rect* remaining) const {

@@ -46,6 +46,9 @@ class TextContainer : public Object {
   // The parts of [0, width) free of every exclusion over the whole band
   // [y, y + height), left to right (before padding).
   std::vector<Segment> freeSegmentsInBand(double y, double height) const;
+  // The smallest y below `y` at which an exclusion outline has a corner (infinity when
+  // none): where the free parts of a band can next change shape.
+  double nextExclusionVertexBelow(double y) const;
   // The leftmost free part of the proposed rect, padded; `remaining` gets the part
   // of the proposed rect to its right. The zero rect when nothing is free.
   Rect lineFragmentRectForProposedRect(Rect proposed, Rect* remaining) const;
