@@ -17,8 +17,18 @@ const Attributes& emptyAttributes() {
   return *empty;
 }
 
+// Whether two neighbouring runs may merge: equal values, except that dictionary
+// values (such as token records) must be the very same dictionary, so that two
+// separately inserted equal records stay two runs.
 bool sameAttributes(const std::shared_ptr<const Attributes>& a, const std::shared_ptr<const Attributes>& b) {
-  return a == b || a->isEqual(*b);
+  if (a == b) return true;
+  if (a->count() != b->count()) return false;
+  for (const auto& [name, value] : *a) {
+    const Value* other = b->find(name);
+    if (!other) return false;
+    if (value.isDictionary() ? !value.isIdenticalTo(*other) : !value.isEqual(*other)) return false;
+  }
+  return true;
 }
 
 Range clampRange(Range range, size_t length) {
