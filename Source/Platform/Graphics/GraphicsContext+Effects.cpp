@@ -66,6 +66,16 @@ cairo_surface_t* rasterise(cairo_pattern_t* pattern, const DeviceBox& box, cairo
   return image;
 }
 
+// Ends a group as a pattern in device space (as the group's own pixels lie), not in
+// the user space of the moment, so that it can be placed with the identity matrix.
+cairo_pattern_t* popGroupInDeviceSpace(cairo_t* cr) {
+  cairo_pattern_t* pattern = cairo_pop_group(cr);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_pattern_set_matrix(pattern, &identity);
+  return pattern;
+}
+
 // The largest box a shadow or plus-darker composite works on (pixels per side).
 constexpr int MaxEffectSide = 16384;
 
@@ -99,51 +109,31 @@ void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, co
   DeviceBox content = RectIsNull(userExtent) ? clip : intersect(grow(deviceBoxOfUserRect(m_cr, userExtent), 1), clip);
   cairo_set_antialias(m_cr, m_state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 
-  // The shadow may reach places the content does not: draw the content over the
-  // whole region the shadow can come from.
-  DeviceBox source = content;
-  if (m_state.shadow.on) {
-    double dx = m_base.a * m_state.shadow.offset.width + m_base.c * m_state.shadow.offset.height;
-    double dy = m_base.b * m_state.shadow.offset.width + m_base.d * m_state.shadow.offset.height;
-    int reach = 3 * shadowBoxRadius(m_state.shadow.blur) + 1;
-    DeviceBox region = grow(clip, reach);
-    region.x0 -= int(std::ceil(std::max(0.0, dx)));
-    region.x1 += int(std::ceil(std::max(0.0, -dx)));
-    region.y0 -= int(std::ceil(std::max(0.0, dy)));
-    region.y1 += int(std::ceil(std::max(0.0, -dy)));
-    if (!RectIsNull(userExtent)) region = intersect(region, grow(deviceBoxOfUserRect(m_cr, userExtent), 1));
-    source = region;
-  }
-  if (source.empty() || source.width() > MaxEffectSide || source.height() > MaxEffectSide) {
-    if (!source.empty()) {  // too large to composite in memory: draw without the effect
-      applyCompositing();
-      draw(false);
-    }
+  if (content.empty()) return;
+  if (content.width() > MaxEffectSide || content.height() > MaxEffectSide) {
+    applyCompositing();  // too large to composite in memory: drawn without the effect
+    draw(false);
     return;
   }
 
-  // The content, drawn alone without the clip so that shadows of clipped-away parts stay.
-  cairo_save(m_cr);
-  cairo_reset_clip(m_cr);
+  // The content alone, as the clip lets it be drawn; its shadow is cast from that
+  // and clipped in turn, as every drawing is.
   cairo_push_group_with_content(m_cr, CAIRO_CONTENT_COLOR_ALPHA);
   cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
   draw(false);
-  cairo_pattern_t* pattern = cairo_pop_group(m_cr);
-  cairo_restore(m_cr);
+  cairo_pattern_t* pattern = popGroupInDeviceSpace(m_cr);
 
-  if (m_state.shadow.on) drawShadow(pattern, source.x0, source.y0, source.width(), source.height());
-  if (!content.empty()) {
-    if (m_state.blendMode == BlendMode::PlusDarker) {
-      compositePlusDarker(pattern, draw, content.x0, content.y0, content.width(), content.height());
-    } else {
-      cairo_save(m_cr);
-      cairo_identity_matrix(m_cr);
-      applyCompositing();
-      cairo_set_source(m_cr, pattern);
-      cairo_rectangle(m_cr, content.x0, content.y0, content.width(), content.height());
-      cairo_fill(m_cr);
-      cairo_restore(m_cr);
-    }
+  if (m_state.shadow.on) drawShadow(pattern, content.x0, content.y0, content.width(), content.height());
+  if (m_state.blendMode == BlendMode::PlusDarker) {
+    compositePlusDarker(pattern, draw, content.x0, content.y0, content.width(), content.height());
+  } else {
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    applyCompositing();
+    cairo_set_source(m_cr, pattern);
+    cairo_rectangle(m_cr, content.x0, content.y0, content.width(), content.height());
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
   }
   cairo_pattern_destroy(pattern);
 }
@@ -193,7 +183,7 @@ void GraphicsContext::compositePlusDarker(cairo_pattern_t* content, const std::f
   cairo_push_group_with_content(m_cr, CAIRO_CONTENT_ALPHA);
   cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
   draw(true);
-  cairo_pattern_t* maskPattern = cairo_pop_group(m_cr);
+  cairo_pattern_t* maskPattern = popGroupInDeviceSpace(m_cr);
   cairo_restore(m_cr);
   DeviceBox box{x, y, x + width, y + height};
   cairo_surface_t* source = rasterise(content, box, CAIRO_FORMAT_ARGB32);

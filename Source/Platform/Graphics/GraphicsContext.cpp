@@ -367,6 +367,7 @@ void GraphicsContext::beginTransparencyLayer() {
   cairo_push_group(m_cr);
   m_state.alpha = 1;
   m_state.blendMode = BlendMode::Normal;
+  m_state.shadow = {};  // the layer casts the shadow as a whole when it ends
 }
 
 void GraphicsContext::endTransparencyLayer() {
@@ -380,15 +381,25 @@ void GraphicsContext::endTransparencyLayer() {
     cairo_restore(m_cr);
     m_saved.pop_back();
   }
-  cairo_pop_group_to_source(m_cr);
+  cairo_pattern_t* group = cairo_pop_group(m_cr);
   m_state = std::move(m_saved.back());
   m_saved.pop_back();
   m_state.layer = false;
   applyTransform();
   cairo_save(m_cr);
-  cairo_set_operator(m_cr, cairoOperator(m_state.blendMode));
-  cairo_paint_with_alpha(m_cr, m_state.alpha);
+  paintOperation(
+      [&](bool maskOnly) {
+        if (maskOnly) {
+          cairo_set_source_rgba(m_cr, 1, 1, 1, 1);
+          cairo_mask(m_cr, group);
+        } else {
+          cairo_set_source(m_cr, group);
+          cairo_paint_with_alpha(m_cr, m_state.alpha);
+        }
+      },
+      RectNull);
   cairo_restore(m_cr);
+  cairo_pattern_destroy(group);
 }
 
 void GraphicsContext::flush() {

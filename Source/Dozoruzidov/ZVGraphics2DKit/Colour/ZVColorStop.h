@@ -33,7 +33,6 @@ class ZVColorStop : public Object {
   size_t hash() const override;
   QString description() const override;
 
-  template <class B> static void describe(B& b);
 
  private:
   Ref<Color> m_color;

@@ -71,7 +71,6 @@ class ZVGradient : public Object {
   bool isEqual(const Object* other) const override;
   size_t hash() const override;
 
-  template <class B> static void describe(B& b);
 
  private:
   bool needsRasterFallback(const GraphicsContext& context, float alpha) const;

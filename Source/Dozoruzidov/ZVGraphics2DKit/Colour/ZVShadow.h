@@ -32,7 +32,6 @@ class ZVShadow : public Object {
   bool isEqual(const Object* other) const override;
   size_t hash() const override;
 
-  template <class B> static void describe(B& b);
 
  private:
   Size m_shadowOffset;
