@@ -532,6 +532,28 @@ Ref<Font> LayoutManager::fontForGlyphAtIndex(size_t glyphIndex) {
 
 // Geometry
 
+namespace {
+
+// The union of the used rects of the container's lines that hold glyphs of the range.
+Rect usedRectOfLines(const std::vector<LineFragment>& lines, size_t container, Range glyphRange) {
+  bool any = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const LineFragment& line : lines) {
+    if (line.container != container || line.glyphRange.end() <= glyphRange.location ||
+        line.glyphRange.location >= glyphRange.end())
+      continue;
+    const Rect& r = line.usedRect;
+    x0 = any ? std::min(x0, r.minX()) : r.minX();
+    y0 = any ? std::min(y0, r.minY()) : r.minY();
+    x1 = any ? std::max(x1, r.maxX()) : r.maxX();
+    y1 = any ? std::max(y1, r.maxY()) : r.maxY();
+    any = true;
+  }
+  return any ? Rect{{x0, y0}, {x1 - x0, y1 - y0}} : Rect{};
+}
+
+}  // namespace
+
 const std::vector<LineFragment>& LayoutManager::lineFragments() {
   ensureLayout();
   return m_state->lines;
@@ -563,21 +585,7 @@ Range LayoutManager::glyphRangeForTextContainer(TextContainer* container) {
 
 Rect LayoutManager::usedRectForTextContainer(TextContainer* container) {
   ensureLayout();
-  size_t index = indexOfContainer(container);
-  bool any = false;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  for (const LineFragment& line : m_state->lines) {
-    if (line.container != index) continue;
-    const Rect& r = line.usedRect;
-    if (!any) {
-      x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-      any = true;
-    } else {
-      x0 = std::min(x0, r.minX()), y0 = std::min(y0, r.minY());
-      x1 = std::max(x1, r.maxX()), y1 = std::max(y1, r.maxY());
-    }
-  }
-  return any ? Rect{{x0, y0}, {x1 - x0, y1 - y0}} : Rect{};
+  return usedRectOfLines(m_state->lines, indexOfContainer(container), {0, SIZE_MAX});
 }
 
 TextContainer* LayoutManager::textContainerForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange) {
@@ -619,23 +627,7 @@ Point LayoutManager::locationForGlyphAtIndex(size_t glyphIndex) {
 
 Rect LayoutManager::boundingRectForGlyphRange(Range glyphRange, TextContainer* container) {
   ensureLayout();
-  size_t index = indexOfContainer(container);
-  bool any = false;
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  for (const LineFragment& line : m_state->lines) {
-    if (line.container != index || line.glyphRange.end() <= glyphRange.location ||
-        line.glyphRange.location >= glyphRange.end())
-      continue;
-    const Rect& r = line.usedRect;
-    if (!any) {
-      x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-      any = true;
-    } else {
-      x0 = std::min(x0, r.minX()), y0 = std::min(y0, r.minY());
-      x1 = std::max(x1, r.maxX()), y1 = std::max(y1, r.maxY());
-    }
-  }
-  return any ? Rect{{x0, y0}, {x1 - x0, y1 - y0}} : Rect{};
+  return usedRectOfLines(m_state->lines, indexOfContainer(container), glyphRange);
 }
 
 // Temporary attributes
