@@ -59,6 +59,7 @@ void ZVInstallGraphicsKitArchiving() {
     zvgraphicsxml::installPathForm();
     zvgraphicsxml::installShadowForm();
     zvgraphicsxml::installColorProfileHooks();
+    zvgraphicsxml::installTextForms();
     ZVXMLUnarchiver::setGraphicsKitClassLookup(realGraphicsKitClassWithName);
   });
 }

@@ -8,5 +8,6 @@ void installColorForms();
 void installPathForm();
 void installShadowForm();
 void installColorProfileHooks();
+void installTextForms();
 
 }  // namespace vg::zvgraphicsxml

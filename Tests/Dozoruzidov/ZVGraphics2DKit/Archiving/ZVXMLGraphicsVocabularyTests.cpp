@@ -89,7 +89,7 @@ TEST_F(XMLVocabulary, ValuesRoundTrip) {
   Ref<Color> expected = labColour->colorUsingColorSpace(ColorSpace::genericRGB());
   for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rgb->component(i), expected->component(i), 1e-12);
   EXPECT_EQ(realGraphicsKitClassWithName("zv:path"), "ZVBezierPath");
-  EXPECT_EQ(realGraphicsKitClassWithName("zv:font"), "");
+  EXPECT_EQ(realGraphicsKitClassWithName("zv:font"), "NSFont");
 }
 
 TEST_F(XMLVocabulary, CMYKColoursShareOneProfileFile) {
