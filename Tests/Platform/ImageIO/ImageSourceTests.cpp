@@ -27,13 +27,13 @@ TEST(ImageHeaderFactsTest, ReadsOrientationAndResolutionFromEachFormat) {
   const Case cases[] = {
       {"EXIF orientation and inches", test::jpegWithExif(image, {{0x0112, 3, 6}, {0x011A, 5, 300}, {0x011B, 5, 200}}), 6, 300, 200},
       {"EXIF centimetres", test::jpegWithExif(image, {{0x011A, 5, 100}, {0x011B, 5, 100}, {0x0128, 3, 3}}), 0, 254, 254},
-      // Incomplete or zero EXIF values give way to the JFIF density (96 from the writer).
-      {"EXIF width without height", test::jpegWithExif(image, {{0x011A, 5, 300}}), 0, 96, 96},
-      {"EXIF resolution zero", test::jpegWithExif(image, {{0x011A, 5, 0}, {0x011B, 5, 0}}), 0, 96, 96},
+      // Incomplete or zero EXIF values give way to the JFIF density (100, the new image's default).
+      {"EXIF width without height", test::jpegWithExif(image, {{0x011A, 5, 300}}), 0, 100, 100},
+      {"EXIF resolution zero", test::jpegWithExif(image, {{0x011A, 5, 0}, {0x011B, 5, 0}}), 0, 100, 100},
       {"TIFF width without height", [] {
          QByteArray tiff = test::exifSegment({{0x011A, 5, 300}}).mid(10);  // the bare TIFF structure
          return tiff;
-       }(), 0, std::nullopt, std::nullopt},
+       }(), 0, 300, std::nullopt},
       {"EXIF orientation out of range", test::jpegWithExif(image, {{0x0112, 3, 9}}), 0, std::nullopt, std::nullopt},
       {"JFIF density", test::encodeQImage(dense, "jpeg"), 0, 300, 150},
       {"PNG pHYs", test::encodeQImage(dense, "png"), 0, 300, 150},
