@@ -34,7 +34,7 @@ TEST(ImageHeaderFactsTest, ReadsOrientationAndResolutionFromEachFormat) {
          QByteArray tiff = test::exifSegment({{0x011A, 5, 300}}).mid(10);  // the bare TIFF structure
          return tiff;
        }(), 0, 300, std::nullopt},
-      {"EXIF orientation out of range", test::jpegWithExif(image, {{0x0112, 3, 9}}), 0, std::nullopt, std::nullopt},
+      {"EXIF orientation out of range", test::jpegWithExif(image, {{0x0112, 3, 9}}), 0, 100, 100},
       {"JFIF density", test::encodeQImage(dense, "jpeg"), 0, 300, 150},
       {"PNG pHYs", test::encodeQImage(dense, "png"), 0, 300, 150},
       {"TIFF tags", test::encodeQImage(dense, "tiff"), 0, 300, 150},
