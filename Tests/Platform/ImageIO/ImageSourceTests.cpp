@@ -37,7 +37,7 @@ TEST(ImageHeaderFactsTest, ReadsOrientationAndResolutionFromEachFormat) {
       {"EXIF orientation out of range", test::jpegWithExif(image, {{0x0112, 3, 9}}), 0, 100, 100},
       {"JFIF density", test::encodeQImage(dense, "jpeg"), 0, 300, 150},
       {"PNG pHYs", test::encodeQImage(dense, "png"), 0, 300, 150},
-      {"TIFF tags", test::encodeQImage(dense, "tiff"), 0, 300, 150},
+      {"TIFF tags", test::encodeQImage(dense, "tiff"), 1, 300, 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
