@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryKeyedCoding.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVLayeredBitmapImageRep.h"
@@ -167,7 +168,18 @@ bool ZVLayeredBitmapLayer::updateCompositeWithImageExtent(ZVImage* image, const 
 
 void ZVLayeredBitmapLayer::insertObjectInSublayersAtIndex(ZVLayeredBitmapLayer* layer, size_t index) {
   if (!layer || layer == this) return;
-  if (Ref<ZVLayeredBitmapImageRep> rep = imageRep()) layer->m_imageRep = rep.get();
+  if (Ref<ZVLayeredBitmapImageRep> rep = imageRep()) {
+    // A copy of a layer of this package would share its files: it gets a uuid of its own.
+    if (Ref<ZVLayeredBitmapLayer> root = rep->rootLayer()) {
+      QSet<QString> uuids{root->m_uuid};
+      for (const auto& existing : root->allLayers()) {
+        uuids.insert(existing->m_uuid);
+        if (existing->m_maskLayer) uuids.insert(existing->m_maskLayer->m_uuid);
+      }
+      if (uuids.contains(layer->m_uuid) && layer->m_superlayer.identity() == nullptr) layer->m_uuid = stringWithUUID();
+    }
+    layer->m_imageRep = rep.get();
+  }
   layer->m_superlayer = this;
   m_hasSublayerList = true;
   m_sublayers.insert(m_sublayers.begin() + std::ptrdiff_t(std::min(index, m_sublayers.size())), Ref<ZVLayeredBitmapLayer>(layer));
@@ -342,6 +354,7 @@ Ref<Object> ZVLayeredBitmapLayer::copy() const {
 void ZVLayeredBitmapLayer::registerArchiveNames() {
   static std::once_flag once;
   std::call_once(once, [] {
+    ZVInstallGraphicsKitArchiving();  // sizes and rects as "zv:size" and "zv:rect"
     ZVXMLArchiver::setClassNameForClass(QStringLiteral("bitmap-layer"), ZVLayeredBitmapLayer::staticClass());
     ZVXMLUnarchiver::setClassForClassName(&ZVLayeredBitmapLayer::staticClass(), QStringLiteral("bitmap-layer"));
     ZVXMLUnarchiver::setClassForClassName(&ZVLayeredBitmapMaskLayer::staticClass(), QStringLiteral("ZVLayeredBitmapMaskLayer"));

@@ -60,7 +60,6 @@ TEST_F(ZVLayeredBitmapTest, LayersRoundTripAndContentDirtiesEveryGroupAbove) {
   EXPECT_TRUE(leaf->hasContent());
   ASSERT_TRUE(rep->save(nullptr));
 
-  if (getenv("VG_DUMP_LAYERS")) { QFile f(folder.file(QStringLiteral("art.zvlayered/Layers.xml"))); f.open(QIODevice::ReadOnly); printf("%s\n", f.readAll().constData()); }
   Ref<ZVLayeredBitmapImageRep> again = open(QStringLiteral("art.zvlayered"));
   Ref<ZVLayeredBitmapLayer> readRoot = again->rootLayer();
   ASSERT_EQ(readRoot->allLayers().size(), 3u);
@@ -107,16 +106,16 @@ TEST_F(ZVLayeredBitmapTest, HostileLayerListsAreMadeSafe) {
   QString packagePath = folder.file(QStringLiteral("evil.zvlayered"));
   QDir().mkpath(packagePath);
   // A uuid that climbs out of the package, and a layer that is its own parent.
-  QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<bitmap-layer id="1">
-  <uuid><string>root</string></uuid>
-  <isGroup><true/></isGroup>
-  <sublayers><array>
-    <bitmap-layer id="2">
-      <uuid><string>../evil</string></uuid>
-      <sublayers><array><ref idref="2"/><ref idref="1"/></array></sublayers>
+  QByteArray xml = R"(<?xml version="1.0"?>
+<bitmap-layer zva:oid="1" xmlns:zv="http://www.zevrant.com/namespaces/zv" xmlns:zva="http://www.zevrant.com/namespaces/zva">
+  <uuid><zv:string zva:string="root"/></uuid>
+  <isGroup><zv:number zva:number="1" zva:type="c"/></isGroup>
+  <sublayers><zv:array>
+    <bitmap-layer zva:oid="2">
+      <uuid><zv:string zva:string="../evil"/></uuid>
+      <sublayers><zv:array><zv:object-ref zva:oid="2"/><zv:object-ref zva:oid="1"/></zv:array></sublayers>
     </bitmap-layer>
-  </array></sublayers>
+  </zv:array></sublayers>
 </bitmap-layer>
 )";
   ASSERT_TRUE(test::writeBytes(packagePath + QStringLiteral("/Layers.xml"), xml));
@@ -145,6 +144,25 @@ TEST_F(ZVLayeredBitmapTest, ExportDPIFallsBackTo300AndMaskFilesLieBesideTheMainL
   EXPECT_EQ(QFileInfo(mask->contentURL()).path(), folder.file(QStringLiteral("art.zvlayered")));
   EXPECT_EQ(QFileInfo(mask->contentURL()).fileName(), mask->uuid() + QStringLiteral(".png"));
   EXPECT_EQ(layer->compositeURL(), folder.file(QStringLiteral("art.zvlayered/")) + layer->uuid() + QStringLiteral("--composite.png"));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(ZVLayeredBitmapCopyTest, ACopyInsertedIntoTheSamePackageGetsItsOwnFiles) {
+  test::TemporaryFolder folder;
+  Ref<ZVLayeredBitmapImageRep> rep = make<ZVLayeredBitmapImageRep>()->initByReferencingURL(folder.file(QStringLiteral("a.zvlayered")));
+  Ref<ZVLayeredBitmapLayer> layer = ZVLayeredBitmapLayer::emptyLayer();
+  rep->rootLayer()->addSublayer(layer.get());
+  auto copy = dynamicCast<ZVLayeredBitmapLayer>(layer->copy());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->uuid(), layer->uuid());
+  EXPECT_FALSE(copy->superlayer());
+  rep->rootLayer()->addSublayer(copy.get());
+  EXPECT_NE(copy->uuid(), layer->uuid());
 }
 
 }  // namespace
