@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -73,10 +74,10 @@ void BM_DecodeJPEG24MP_OneEighth_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeJPEG24MP_OneEighth_Ours)->Unit(benchmark::kMillisecond);
 
-// The floor: libjpeg-turbo decoding the same bytes into 32-bit pixels.
+// The floor: libjpeg-turbo decoding the same bytes into a fresh buffer of 32-bit
+// pixels (a decoded picture is new memory each time, as ours is).
 void BM_DecodeJPEG24MP_LibjpegTurboFloor(benchmark::State& state) {
   const QByteArray& bytes = jpegBytes();
-  std::vector<unsigned char> pixels;
   for (auto _ : state) {
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
@@ -86,14 +87,14 @@ void BM_DecodeJPEG24MP_LibjpegTurboFloor(benchmark::State& state) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
-    pixels.resize(size_t(info.output_width) * info.output_height * 4);
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(info.output_width) * info.output_height * 4]);
     while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.data() + size_t(info.output_scanline) * info.output_width * 4;
+      JSAMPROW row = pixels.get() + size_t(info.output_scanline) * info.output_width * 4;
       jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
 }
 BENCHMARK(BM_DecodeJPEG24MP_LibjpegTurboFloor)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <csetjmp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -108,6 +110,54 @@ QImage decodeCMYKJPEG(const QByteArray& data, int allocationLimitMB) {
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  return std::move(image);
+}
+
+QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenominator) {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
+  errors.base.output_message = [](j_common_ptr) {};
+  struct State {
+    QImage image;
+    JOCTET* iccData = nullptr;
+    unsigned int iccSize = 0;
+    ~State() { free(iccData); }
+  };
+  auto state = std::make_unique<State>();
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return {};
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+  jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_read_header(&info, TRUE);
+  bool grey = info.num_components == 1;
+  if ((info.num_components != 1 && info.num_components != 3) ||
+      double(info.image_width) * info.image_height * 4 > double(allocationLimitMB) * 1024 * 1024) {
+    jpeg_destroy_decompress(&info);
+    return {};
+  }
+  jpeg_read_icc_profile(&info, &state->iccData, &state->iccSize);
+  info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+  info.scale_num = 1;
+  info.scale_denom = unsigned(std::clamp(scaleDenominator, 1, 8));
+  jpeg_start_decompress(&info);
+  QImage& image = state->image;
+  image = QImage(int(info.output_width), int(info.output_height), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  if (image.isNull()) std::longjmp(errors.jump, 1);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.scanLine(int(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  if (state->iccData && !grey) {
+    QColorSpace space = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(state->iccData), int(state->iccSize)));
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) image.setColorSpace(space);
+  }
   return std::move(image);
 }
 

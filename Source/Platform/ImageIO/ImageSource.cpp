@@ -48,6 +48,13 @@ QByteArray readHead(QFile& file) {
   return head;
 }
 
+// The largest DCT scale-down (1/2, 1/4, 1/8) that keeps at least the size asked for.
+int jpegScaleDenominator(double scale) {
+  int denominator = 1;
+  while (denominator < 8 && 1.0 / (denominator * 2) >= scale) denominator *= 2;
+  return denominator;
+}
+
 }  // namespace
 
 void ImageSource::setAllocationLimitMB(int megabytes) { gAllocationLimitMB.store(std::max(1, megabytes)); }
@@ -149,6 +156,14 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
     image = decodeCMYKJPEG(bytes, allocationLimitMB());
     if (!image.isNull() && scaled.isValid()) image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     converted = true;
+  } else if (m_type == QLatin1String("public.jpeg") &&
+             !(image = decodeJPEG(bytes, allocationLimitMB(), scaled.isValid() ? jpegScaleDenominator(scale) : 1)).isNull()) {
+    if (scaled.isValid() && image.size() != scaled) image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+      image.convertToColorSpace(QColorSpace::SRgb);
+      converted = true;
+    }
   } else {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
