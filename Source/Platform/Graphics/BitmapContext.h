@@ -19,6 +19,7 @@ struct PremultipliedPixel {
 // Pixel layouts: premultiplied ARGB words, alpha only (colours are dropped), or grey
 // without alpha (drawn in colour, read back as its luma over black).
 enum class BitmapFormat { PremultipliedARGB, Alpha8, Gray8 };
+class BitmapImage;
 
 class BitmapContext : public GraphicsContext {
   VG_OBJECT(BitmapContext, GraphicsContext)
@@ -40,6 +41,9 @@ class BitmapContext : public GraphicsContext {
   // The pixel at (x, y) in the default user space; transparent outside the image.
   // Alpha bitmaps give black with the alpha, grey ones opaque grey.
   PremultipliedPixel pixelAt(int x, int y);
+
+  // A copy of the current pixels as an image; none when the context has none.
+  Ref<BitmapImage> makeImage();
 
   BitmapContext() = default;
 

@@ -17,6 +17,11 @@ typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace vg {
 
+class BitmapImage;
+
+// How images are resampled when drawn scaled (the platform's numbering).
+enum class InterpolationQuality : int { Default = 0, None = 1, Low = 2, High = 3 };
+
 class GraphicsContext : public Object {
   VG_OBJECT(GraphicsContext, Object)
 
@@ -93,6 +98,14 @@ class GraphicsContext : public Object {
   double lineDashPhase() const { return m_state.dashPhase; }
   void setShouldAntialias(bool antialias) { m_state.antialias = antialias; }
 
+  // Images (GraphicsContext+Images.cpp). An image fills the rect, its top row at
+  // the rect's top (maximum y); the current path is kept.
+  void setInterpolationQuality(InterpolationQuality quality) { m_state.interpolation = quality; }
+  InterpolationQuality interpolationQuality() const { return m_state.interpolation; }
+  void drawImage(const Rect& rect, const BitmapImage* image);
+  // Repeats the image over the whole clip, one copy filling `tile`.
+  void drawTiledImage(const Rect& tile, const BitmapImage* image);
+
   // The shadow of every later drawing operation: offset and blur in the default
   // space (not scaled by the CTM). No colour, or a colour of alpha 0, switches it off.
   void setShadowWithColor(Size offset, double blur, const RGBAColor* color);
@@ -147,6 +160,7 @@ class GraphicsContext : public Object {
     std::vector<double> dashes;
     double dashPhase = 0;
     bool antialias = true;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
     AffineTransform ctm;
     struct {
       bool on = false;
@@ -165,6 +179,7 @@ class GraphicsContext : public Object {
                            int width, int height);
   void drawShadow(cairo_pattern_t* content, int x, int y, int width, int height);
   void paintGradientPattern(cairo_pattern_t* pattern);
+  void paintImagePattern(cairo_pattern_t* pattern, bool maskOnly);
   void applyTransform();
   bool canDraw() const { return m_cr && m_invertible; }
   void setSource(const RGBAColor& color) const;

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVFileBitmapImageRep.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVMemoryBitmapImageRep.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Support/ImageFixtures.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+using test::ExifEntry;
+
+class ZVImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ZVImageRep::clearImageRepCache(); }
+  void TearDown() override { ZVImageRep::clearImageRepCache(); }
+  QString write(const QString& name, const QByteArray& bytes) {
+    QString path = folder.file(name);
+    EXPECT_TRUE(test::writeBytes(path, bytes));
+    return path;
+  }
+  // The image drawn into a bitmap of its size; pixels read with y from the top.
+  static QImage render(ZVImage* image) {
+    Size s = image->size();
+    Ref<BitmapContext> context = BitmapContext::create(int(s.width), int(s.height));
+    {
+      CurrentGraphicsContextScope scope(context.get());
+      image->drawInRect(makeRect(0, 0, s.width, s.height));
+    }
+    return QImage(context->data(), context->width(), context->height(), context->bytesPerRow(),
+                  QImage::Format_ARGB32_Premultiplied).copy();
+  }
+  test::TemporaryFolder folder;
+};
+
+TEST_F(ZVImageTest, OrientationSixTurnsSizeAndDrawsUpright) {
+  QString path = write(QStringLiteral("turned.jpg"), test::jpegWithExif(test::quadrantImage(60, 40), {{0x0112, 3, 6}}));
+  Ref<ZVImage> image = ZVImage::createByReferencingFile(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), makeSize(40, 60));
+  EXPECT_EQ(image->orientation(), 6);
+  // Turned a quarter clockwise: the stored top row (red, green) runs down the right edge.
+  QImage drawn = render(image.get());
+  auto near = [](QRgb c, int r, int g, int b) { return std::abs(qRed(c) - r) < 40 && std::abs(qGreen(c) - g) < 40 && std::abs(qBlue(c) - b) < 40; };
+  EXPECT_TRUE(near(drawn.pixel(35, 5), 255, 0, 0)) << std::hex << drawn.pixel(35, 5);
+  EXPECT_TRUE(near(drawn.pixel(35, 55), 0, 255, 0)) << std::hex << drawn.pixel(35, 55);
+  EXPECT_TRUE(near(drawn.pixel(5, 5), 0, 0, 255)) << std::hex << drawn.pixel(5, 5);
+  EXPECT_TRUE(near(drawn.pixel(5, 55), 255, 255, 255)) << std::hex << drawn.pixel(5, 55);
+}
+
+TEST_F(ZVImageTest, PointSizeFollowsResolutionAndOrientationExchangesIt) {
+  QImage pixels(288, 288, QImage::Format_RGB32);
+  pixels.fill(Qt::white);
+  pixels.setDotsPerMeterX(int(144 / 0.0254 + 0.5));
+  pixels.setDotsPerMeterY(int(72 / 0.0254 + 0.5));
+  Ref<ZVImage> image = ZVImage::createWithContentsOfFile(write(QStringLiteral("dense.jpg"), test::encodeQImage(pixels, "jpeg")));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pointSize(), makeSize(144, 288));
+  auto rep = dynamicCast<ZVFileBitmapImageRep>(image->imageRep());
+  ASSERT_TRUE(rep);
+  rep->updateOrientation(6);  // exchanges pixel size and resolution
+  EXPECT_EQ(rep->dpiX(), 72);
+  EXPECT_EQ(rep->dpiY(), 144);
+  rep->updateOrientation(8);  // same side of 5: nothing
+  EXPECT_EQ(rep->dpiX(), 72);
+  // Reloading keeps the orientation and turns the file's values again.
+  rep->loadImage();
+  EXPECT_EQ(rep->dpiX(), 72);
+  EXPECT_EQ(rep->dpiY(), 144);
+}
+
+TEST_F(ZVImageTest, CacheKeepsTwentyAndReloadsTheEvicted) {
+  std::vector<Ref<ZVImage>> images;
+  for (int i = 0; i < 21; ++i) {
+    QString path = write(QStringLiteral("file%1.png").arg(i), test::encodeQImage(test::quadrantImage(10 + i, 10), "png"));
+    images.push_back(ZVImage::createWithContentsOfFile(path));
+    ASSERT_TRUE(images.back()->CGImage());
+  }
+  EXPECT_EQ(ZVImageRep::imageRepCacheCount(), 20u);
+  EXPECT_FALSE(ZVImageRep::cachedImageWithKey(images[0]->URL()));
+  Ref<BitmapImage> again = images[0]->imageRep()->CGImage();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->pixelSize(), makeSize(10, 10));
+}
+
+TEST_F(ZVImageTest, ByteBudgetDropsPixelsButKeepsFacts) {
+  size_t budget = ZVImageRep::imageCacheByteBudget();
+  ZVImageRep::setImageCacheByteBudget(100 * 100 * 4 + 10);
+  QString a = write(QStringLiteral("a.png"), test::encodeQImage(test::quadrantImage(100, 100), "png"));
+  QString b = write(QStringLiteral("b.png"), test::encodeQImage(test::quadrantImage(100, 100), "png"));
+  Ref<ZVImage> first = ZVImage::createWithContentsOfFile(a), second = ZVImage::createWithContentsOfFile(b);
+  first->CGImage();
+  second->CGImage();
+  ZVImageCacheEntryPtr entry = ZVImageRep::cachedImageWithKey(a);
+  ASSERT_TRUE(entry);
+  EXPECT_FALSE(entry->image);
+  EXPECT_TRUE(entry->imageSource);
+  EXPECT_EQ(first->size(), makeSize(100, 100));
+  ZVImageRep::setImageCacheByteBudget(budget);
+}
+
+TEST_F(ZVImageTest, CreationChoosesTheRepresentation) {
+  EXPECT_FALSE(ZVImage::createByReferencingFile(write(QStringLiteral("notes.txt"), "plain text")));
+  EXPECT_FALSE(ZVImage::createWithData("%PDF-"));  // five bytes are no PDF, and no bitmap either
+  EXPECT_FALSE(ZVImage::createWithData(QByteArray(100, 'x')));
+  Ref<ZVImage> fromData = ZVImage::createWithData(test::encodeQImage(test::quadrantImage(7, 5), "png"));
+  ASSERT_TRUE(fromData);
+  EXPECT_TRUE(dynamicCast<ZVMemoryBitmapImageRep>(fromData->imageRep()));
+  EXPECT_EQ(fromData->size(), makeSize(7, 5));
+  // A bitmap without a known extension is recognised by its header.
+  Ref<ZVImage> sniffed = ZVImage::createByReferencingFile(write(QStringLiteral("noext"), test::encodeQImage(test::quadrantImage(3, 3), "png")));
+  ASSERT_TRUE(sniffed);
+  EXPECT_EQ(sniffed->size(), makeSize(3, 3));
+}
+
+TEST_F(ZVImageTest, ImageURLExtensionsCompareWithoutCase) {
+  for (const char* name : {"a.jpg", "a.JPG", "a.Jpg", "a.pdf", "a.PnG", "a.zvlayered"})
+    EXPECT_TRUE(ZVImage::isImageURL(QString::fromLatin1(name))) << name;
+  for (const char* name : {"a.txt", "a", "a.jpg.txt"}) EXPECT_FALSE(ZVImage::isImageURL(QString::fromLatin1(name))) << name;
+  EXPECT_FALSE(ZVImage::isPDFData("%PDF-"));
+  EXPECT_TRUE(ZVImage::isPDFData("%PDF-1"));
+}
+
+TEST_F(ZVImageTest, FocusDrawsIntoTheImage) {
+  Ref<ZVImage> tiny = ZVImage::createWithCGSize({0.5, 10});
+  tiny->lockFocus();
+  EXPECT_FALSE(tiny->imageRep());  // below 1 x 1: nothing happens
+  tiny->unlockFocus();
+
+  Ref<ZVImage> image = ZVImage::createWithCGSize({0.4 + 3, 10.2});
+  image->lockFocus();
+  auto rep = dynamicCast<ZVMemoryBitmapImageRep>(image->imageRep());
+  ASSERT_TRUE(rep);
+  EXPECT_FALSE(rep->CGImage());  // none while focused
+  ASSERT_TRUE(GraphicsContext::current());
+  GraphicsContext::current()->setRGBFillColor(1, 0, 0, 1);
+  GraphicsContext::current()->fillRect(makeRect(0, 0, 2, 2));
+  image->unlockFocus();
+  Ref<BitmapImage> pixels = rep->CGImage();
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->pixelSize(), makeSize(4, 11));
+  EXPECT_EQ(rep->pixelSize(), makeSize(3.4, 10.2));
+  EXPECT_EQ(pixels->image().pixel(0, 10), qRgb(255, 0, 0));  // bottom-left, rows top first
+}
+
+TEST_F(ZVImageTest, FocusingAFileImageKeepsItUpright) {
+  Ref<ZVImage> image = ZVImage::createByReferencingFile(
+      write(QStringLiteral("turned.jpg"), test::jpegWithExif(test::quadrantImage(60, 40), {{0x0112, 3, 6}})));
+  ASSERT_TRUE(image);
+  image->lockFocus();
+  image->unlockFocus();
+  EXPECT_EQ(image->size(), makeSize(40, 60));
+  QImage drawn = render(image.get());
+  EXPECT_GT(qRed(drawn.pixel(35, 5)), 200);  // still red at the top right
+  EXPECT_LT(qBlue(drawn.pixel(35, 5)), 60);
+}
+
+TEST_F(ZVImageTest, SamplingReadsTheRowAskedForAtTheEdges) {
+  QImage pixels(4, 3, QImage::Format_ARGB32);
+  pixels.fill(Qt::transparent);
+  pixels.setPixel(0, 0, qRgba(255, 0, 0, 255));     // top left
+  pixels.setPixel(3, 2, qRgba(0, 0, 255, 255));     // bottom right
+  pixels.setPixel(1, 1, qRgba(0, 255, 0, 128));     // half-transparent green
+  Ref<ZVImage> image = ZVImage::createWithCGImage(BitmapImage::create(pixels).get());
+  struct Case {
+    double x, y;
+    double r, g, b, a;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0, 0, 1}, {-0.4, 0, 1, 0, 0, 1}, {3, 2, 0, 0, 1, 1}, {1, 1, 0, 1, 0, 0.5},
+      {-0.5, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}, {0, 3, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double rgba[4];
+    image->colorAtXY(c.x, c.y, rgba);
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_NEAR(rgba[0], c.r, 0.02);
+    EXPECT_NEAR(rgba[1], c.g, 0.02);
+    EXPECT_NEAR(rgba[2], c.b, 0.02);
+    EXPECT_NEAR(rgba[3], c.a, 0.01);
+  }
+}
+
+TEST_F(ZVImageTest, UsedAreaAndTrimming) {
+  QImage pixels(100, 50, QImage::Format_ARGB32);
+  pixels.fill(Qt::transparent);
+  pixels.setPixel(10, 5, qRgba(0, 0, 0, 255));
+  Ref<ZVImage> image = ZVImage::createWithCGImage(BitmapImage::create(pixels).get());
+  EXPECT_EQ(image->usedArea(), makeRect(10, 5, 1, 1));
+  Ref<ZVImage> trimmed = image->imageByTrimmingTransparentBorders();
+  ASSERT_TRUE(trimmed);
+  EXPECT_EQ(trimmed->size(), makeSize(1, 1));
+
+  QImage empty(20, 20, QImage::Format_ARGB32);
+  empty.fill(Qt::transparent);
+  Ref<ZVImage> clear = ZVImage::createWithCGImage(BitmapImage::create(empty).get());
+  EXPECT_TRUE(RectIsNull(clear->usedArea()));
+  EXPECT_FALSE(clear->imageByTrimmingTransparentBorders());
+  EXPECT_FALSE(image->subimageFromRect(makeRect(200, 200, 5, 5)));
+}
+
+TEST_F(ZVImageTest, ColourSpaceCopies) {
+  QImage grey(4, 4, QImage::Format_Grayscale8);
+  grey.fill(100);
+  Ref<ZVImage> greyImage = ZVImage::createWithCGImage(BitmapImage::create(grey).get());
+  EXPECT_EQ(greyImage->grayscaleImage(), greyImage);
+  Ref<ZVImage> rgb = greyImage->rgbImage();
+  EXPECT_NE(rgb, greyImage);
+  EXPECT_EQ(rgb->rgbImage(), rgb);
+  QImage halfRed(2, 2, QImage::Format_ARGB32);
+  halfRed.fill(qRgba(255, 0, 0, 128));
+  Ref<ZVImage> toGrey = ZVImage::createWithCGImage(BitmapImage::create(halfRed).get())->grayscaleImage();
+  EXPECT_EQ(qAlpha(toGrey->CGImage()->image().convertToFormat(QImage::Format_ARGB32).pixel(0, 0)), 128);  // alpha kept
+}
+
+TEST_F(ZVImageTest, WritingByExtension) {
+  Ref<ZVImage> image = ZVImage::createWithCGImage(BitmapImage::create(test::quadrantImage(8, 8)).get());
+  QString jpeg = folder.file(QStringLiteral("out.JPG"));
+  ASSERT_TRUE(image->writeToFile(jpeg));
+  QFile file(jpeg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(2).startsWith("\xFF\xD8"));
+
+  Ref<Error> error;
+  EXPECT_FALSE(image->writeToFile(folder.file(QStringLiteral("out.gif")), true, &error));
+  EXPECT_FALSE(error);  // untouched for an unsupported extension
+
+  QImage greyPixels(4, 4, QImage::Format_Grayscale8);
+  greyPixels.fill(50);
+  QString png = folder.file(QStringLiteral("grey.png"));
+  ASSERT_TRUE(ZVImage::createWithCGImage(BitmapImage::create(greyPixels).get())->writeToFile(png));
+  QFile greyFile(png);
+  ASSERT_TRUE(greyFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(greyFile.readAll()[25], 0) << "colour type grey";
+
+  // An image whose pixels cannot be had fails instead of writing a placeholder.
+  QString broken = write(QStringLiteral("broken.png"), test::encodeQImage(test::quadrantImage(8, 8), "png").left(40));
+  Ref<ZVImage> unreadable = ZVImage::createByReferencingFile(broken);
+  ASSERT_TRUE(unreadable);
+  QString target = write(QStringLiteral("keep.png"), "previous");
+  EXPECT_FALSE(unreadable->writeToFile(target, true, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), ZVFileIOErrorCannotWriteFile);
+  QFile kept(target);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("previous"));
+}
+
+TEST_F(ZVImageTest, WritingDerivesTheResolution) {
+  QImage pixels(300, 30, QImage::Format_RGB32);
+  pixels.fill(Qt::white);
+  pixels.setDotsPerMeterX(int(300 / 0.0254 + 0.5));
+  pixels.setDotsPerMeterY(int(300 / 0.0254 + 0.5));
+  Ref<ZVImage> image = ZVImage::createWithContentsOfFile(write(QStringLiteral("hi.png"), test::encodeQImage(pixels, "png")));
+  QString out = folder.file(QStringLiteral("out.tif"));
+  ASSERT_TRUE(image->writeToFile(out));
+  Ref<ZVImage> back = ZVImage::createWithContentsOfFile(out);
+  EXPECT_NEAR(back->pointSize().width, 72, 0.1);
+  Ref<ZVImage> blank = ZVImage::createWithCGSize({5, 5});
+  EXPECT_TRUE(blank->writeToFile(folder.file(QStringLiteral("blank.png"))));  // no point size: 72 DPI, not NaN
+}
+
+TEST_F(ZVImageTest, FileFormatRepresentationIsTheFileItself) {
+  QByteArray png = test::encodeQImage(test::quadrantImage(6, 6), "png");
+  Ref<ZVImage> image = ZVImage::createByReferencingFile(write(QStringLiteral("same.png"), png));
+  EXPECT_EQ(image->PNGRepresentation(), png);
+  EXPECT_TRUE(image->JPEGRepresentation().startsWith("\xFF\xD8"));
+}
+
+TEST_F(ZVImageTest, EPSDetectionAndFreeNames) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+    bool eps;
+  };
+  const Case cases[] = {
+      {"a.EPS", "", true}, {"b", "%!PS-Adobe-3.0 EPSF", true}, {"c", QByteArray("\xC5\xD0\xD3\xC6\x00\x00", 6), true},
+      {"d", "%!PS", false}, {"e.txt", "hello world", false},
+  };
+  for (const Case& c : cases) {
+    QString path = write(QString::fromLatin1(c.name), c.content);
+    EXPECT_EQ(ZVImage::isEPSFile(path), c.eps) << c.name;
+  }
+  EXPECT_TRUE(ZVImage::fileNeedsConversion(QStringLiteral("/x/iconicns")));
+  test::TemporaryFolder temp;
+  test::writeBytes(temp.file(QStringLiteral("icon.tiff")), "");
+  test::writeBytes(temp.file(QStringLiteral("icon 1.tiff")), "");
+  EXPECT_EQ(ZVImage::safeFileNameForFileInFolder(QStringLiteral("/a/icon.tiff"), temp.path()), temp.file(QStringLiteral("icon 2.tiff")));
+  EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("icon 2.tiff"))));
+}
+
+}  // namespace
+}  // namespace vg
