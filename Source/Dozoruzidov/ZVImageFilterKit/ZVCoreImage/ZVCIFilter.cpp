@@ -12,8 +12,8 @@
 
 namespace vg {
 
-template <class B>
-void ZVCIFilter::describe(B& b) {
+template <>
+void ZVCIFilter::describe(ClassBuilder<ZVCIFilter>& b) {
   b.classMethod("filterName", [](const Class& cls, const std::vector<Value>&) { return Value(cls.name()); });
 }
 

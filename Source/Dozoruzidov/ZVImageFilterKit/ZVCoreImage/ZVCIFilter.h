@@ -14,7 +14,8 @@ class ZVCIFilter : public Filter {
 
  public:
   ZVCIFilter() = default;
-  template <class B> static void describe(B& b);
+  // Subclasses add nothing; the base adds the class method "filterName".
+  template <class B> static void describe(B&) {}
 
   // Class side. The registered name of a class is its class method "filterName"
   // (the class's own name unless a subclass says otherwise).
@@ -70,6 +71,9 @@ class ZVCIFilter : public Filter {
  protected:
   Ref<Kernel> m_filterKernel;
 };
+
+template <>
+void ZVCIFilter::describe(ClassBuilder<ZVCIFilter>& b);
 
 // The single-input attributes a filter gets without a usable description.
 DictionaryPtr ZVCISingleInputAttributes();
