@@ -138,6 +138,11 @@ bool ZVImageCorrectionProcessor::hasGraph() const {
   return m_graph != nullptr;
 }
 
+Value ZVImageCorrectionProcessor::graphValueForKey(const QString& name) const {
+  std::lock_guard lock(m_graphMutex);
+  return m_graph ? m_graph->valueForPublishedInput(name) : Value();
+}
+
 bool ZVImageCorrectionProcessor::isFiltered() const {
   for (const auto& [key, value] : defaultValues())
     if (!(valueForKey(key) == value)) return true;

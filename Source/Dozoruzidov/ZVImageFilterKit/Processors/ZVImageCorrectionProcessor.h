@@ -61,6 +61,8 @@ class ZVImageCorrectionProcessor : public Object {
   ZVImageCorrectionSettings settings() const;
   // Whether the graph has been built (it is built by the first filtered processImage).
   bool hasGraph() const;
+  // The graph's value for a published input; nil before the graph exists.
+  Value graphValueForKey(const QString& name) const;
   // The neutral and target vectors that the temperature and tint give.
   static std::pair<Point, Point> temperatureVectors(double temperature, double tint);
 
