@@ -195,7 +195,14 @@ std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& 
   const PixelFormat format = node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General
                                  ? node.kernel.outputFormat
                                  : PixelFormat::RGBAf;
-  auto out = PixelBuffer::create(rect, format);
+  // Nodes that write every pixel skip clearing the new buffer.
+  const bool writesAll = (node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General &&
+                          node.kernel.general) ||
+                         node.kind == ImageNode::Kind::Constant ||
+                         (node.kind == ImageNode::Kind::Clamp && !inputs.empty() && inputs[0] &&
+                          !intersect(node.rect, inputs[0]->rect()).isEmpty()) ||
+                         (node.kind == ImageNode::Kind::Transform && !isAreaReduction(node) && !inputs.empty() && inputs[0]);
+  auto out = PixelBuffer::create(rect, format, !writesAll);
   if (!out) return nullptr;
   const PixelBuffer* first = inputs.empty() ? nullptr : inputs[0];
   switch (node.kind) {
@@ -231,7 +238,8 @@ std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& 
 
 std::shared_ptr<PixelBuffer> renderColorChain(const std::vector<const ImageNode*>& chain, const PixelRect& rect,
                                               const PixelBuffer* base) {
-  auto out = PixelBuffer::create(rect);
+  const bool baseCoversRect = base && intersect(rect, base->rect()) == rect && base->format() == PixelFormat::RGBAf;
+  auto out = PixelBuffer::create(rect, PixelFormat::RGBAf, !baseCoversRect);
   if (!out || !base) return out;
   forEachBand(rect, [&](const PixelRect& band) {
     copyRows(base, *out, band);
