@@ -12,6 +12,7 @@ packages=(
   libpango1.0-dev libharfbuzz-dev libfribidi-dev fonts-comic-neue fonts-humor-sans fonts-courier-prime
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libtbb-dev libhwy-dev qt6-declarative-dev
   libzip-dev epubcheck
+  libpoppler-cpp-dev
 )
 missing=()
 for p in "${packages[@]}"; do

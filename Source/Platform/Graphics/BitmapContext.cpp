@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include "Platform/Graphics/BitmapImage.h"
+
 namespace vg {
 
 VG_DEFINE_CLASS(BitmapContext)
@@ -29,6 +31,13 @@ PremultipliedPixel BitmapContext::pixelAt(int x, int y) {
   const uint8_t* rows = data();
   uint32_t word = *reinterpret_cast<const uint32_t*>(rows + size_t(m_height - 1 - y) * size_t(bytesPerRow()) + size_t(x) * 4);
   return {uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word), uint8_t(word >> 24)};
+}
+
+Ref<BitmapImage> BitmapContext::makeImage() {
+  const uint8_t* rows = data();
+  if (!rows) return nullptr;
+  QImage view(rows, m_width, m_height, bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
+  return BitmapImage::create(view.copy());
 }
 
 }  // namespace vg

@@ -15,6 +15,8 @@ struct PremultipliedPixel {
   friend bool operator==(const PremultipliedPixel&, const PremultipliedPixel&) = default;
 };
 
+class BitmapImage;
+
 class BitmapContext : public GraphicsContext {
   VG_OBJECT(BitmapContext, GraphicsContext)
 
@@ -29,6 +31,9 @@ class BitmapContext : public GraphicsContext {
   const uint8_t* data();
   // The pixel at (x, y) in the default user space; transparent outside the image.
   PremultipliedPixel pixelAt(int x, int y);
+
+  // A copy of the current pixels as an image; none when the context has none.
+  Ref<BitmapImage> makeImage();
 
   BitmapContext() = default;
 

@@ -15,6 +15,11 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace vg {
 
+class BitmapImage;
+
+// How images are resampled when drawn scaled (the platform's numbering).
+enum class InterpolationQuality : int { Default = 0, None = 1, Low = 2, High = 3 };
+
 class GraphicsContext : public Object {
   VG_OBJECT(GraphicsContext, Object)
 
@@ -91,6 +96,14 @@ class GraphicsContext : public Object {
   double lineDashPhase() const { return m_state.dashPhase; }
   void setShouldAntialias(bool antialias) { m_state.antialias = antialias; }
 
+  // Images (GraphicsContext+Images.cpp). An image fills the rect, its top row at
+  // the rect's top (maximum y); the current path is kept.
+  void setInterpolationQuality(InterpolationQuality quality) { m_state.interpolation = quality; }
+  InterpolationQuality interpolationQuality() const { return m_state.interpolation; }
+  void drawImage(const Rect& rect, const BitmapImage* image);
+  // Repeats the image over the whole clip, one copy filling `tile`.
+  void drawTiledImage(const Rect& tile, const BitmapImage* image);
+
   // Transparency layers: drawing between begin and end is composited as one
   // group, with the alpha and blend mode in force at begin.
   void beginTransparencyLayer();
@@ -130,6 +143,7 @@ class GraphicsContext : public Object {
     std::vector<double> dashes;
     double dashPhase = 0;
     bool antialias = true;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
     AffineTransform ctm;
     bool layer = false;  // saved by beginTransparencyLayer
   };

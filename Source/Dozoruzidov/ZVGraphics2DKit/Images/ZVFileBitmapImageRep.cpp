@@ -1,0 +1,182 @@
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVFileBitmapImageRep.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/StringFormat.h"
+#include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/ImageSource.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZVFileBitmapImageRep)
+
+QStringList ZVFileBitmapImageRep::supportedExtensions() {
+  static const QStringList extensions = [] {
+    QSet<QString> set;
+    for (const QString& type : ImageSource::readableTypes())
+      for (const QString& extension : ImageSource::extensionsForType(type)) set << extension << extension.toLower() << extension.toUpper();
+    return QStringList(set.begin(), set.end());
+  }();
+  return extensions;
+}
+
+bool ZVFileBitmapImageRep::canInitWithURL(const QString& path) {
+  if (supportedExtensions().contains(QFileInfo(path).suffix().toLower())) return true;
+  // Otherwise the header decides; nothing is decoded to find out.
+  return bool(ImageSource::createWithURL(path));
+}
+
+Ref<ZVFileBitmapImageRep> ZVFileBitmapImageRep::initByReferencingURL(const QString& path) {
+  m_URL = path;
+  return Ref<ZVFileBitmapImageRep>(this);
+}
+
+Ref<ZVFileBitmapImageRep> ZVFileBitmapImageRep::initWithContentsOfURL(const QString& path) {
+  initByReferencingURL(path);
+  loadImage();
+  return Ref<ZVFileBitmapImageRep>(this);
+}
+
+QString ZVFileBitmapImageRep::type() const {
+  std::lock_guard lock(m_typeLock);
+  return m_type;
+}
+
+void ZVFileBitmapImageRep::setType(const QString& type) {
+  std::lock_guard lock(m_typeLock);
+  m_type = type;
+}
+
+void ZVFileBitmapImageRep::cacheValue(const std::function<void(ZVImageCacheEntry&)>& change) {
+  ZVImageCacheEntryPtr current = cachedImageWithKey(m_URL);
+  auto entry = current ? std::make_shared<ZVImageCacheEntry>(*current) : std::make_shared<ZVImageCacheEntry>();
+  change(*entry);
+  cacheImageWithKey(std::move(entry), m_URL);
+}
+
+Ref<ImageSource> ZVFileBitmapImageRep::imageSource() {
+  if (ZVImageCacheEntryPtr entry = cachedImageWithKey(m_URL); entry && entry->imageSource) return entry->imageSource;
+  Ref<ImageSource> source = ImageSource::createWithURL(imageURL());
+  if (!source) {
+    ZVLogError("unable to create image source for %@", m_URL);
+    return nullptr;
+  }
+  setType(source->type());
+  cacheValue([&](ZVImageCacheEntry& entry) { entry.imageSource = source; });
+  return source;
+}
+
+Ref<BitmapImage> ZVFileBitmapImageRep::CGImage() {
+  if (ZVImageCacheEntryPtr entry = cachedImageWithKey(m_URL); entry && entry->image) return entry->image;
+  Ref<ImageSource> source = imageSource();
+  Ref<BitmapImage> image = source ? source->createImage() : nullptr;
+  if (!image) {
+    ZVLogWarn("unable to create CGImage from %@", m_URL);
+    return nullptr;
+  }
+  cacheValue([&](ZVImageCacheEntry& entry) {
+    entry.image = image;
+    entry.imageSource = source;
+  });
+  return image;
+}
+
+void ZVFileBitmapImageRep::setDPIFromSource(ImageSource* source) {
+  bool haveDPI = false;
+  if (source) {
+    const ImageHeaderFacts& facts = source->facts();
+    // Values that are not positive and finite count as missing.
+    if (facts.dpiWidth && facts.dpiHeight) {
+      m_dpiX = float(*facts.dpiWidth);
+      m_dpiY = float(*facts.dpiHeight);
+      haveDPI = true;
+    }
+    if (m_orientation == 0) {
+      updateOrientation(facts.orientation);
+    } else if (haveDPI && m_orientation >= 5) {
+      // The file's values are for the stored pixels; the orientation turns them.
+      std::swap(m_dpiX, m_dpiY);
+    }
+  }
+  if (!haveDPI) m_dpiX = m_dpiY = 72;
+}
+
+Ref<BitmapImage> ZVFileBitmapImageRep::loadImage() {
+  std::lock_guard lock(m_loadLock);
+  if (m_URL.isEmpty()) {
+    ZVLogError("_loadImage called, but no URL");
+    return nullptr;
+  }
+  uncacheImageWithKey(m_URL);
+  Ref<ImageSource> source = imageSource();
+  if (!source) {
+    ZVLogError("unable to create image source for %@", m_URL);
+    return nullptr;
+  }
+  setDPIFromSource(source.get());
+  Ref<BitmapImage> image = CGImage();
+  if (image) {
+    Size size = image->pixelSize();
+    if (m_orientation >= 5 && m_orientation <= 8) std::swap(size.width, size.height);
+    setPixelSize(size);
+  }
+  return image;
+}
+
+Size ZVFileBitmapImageRep::pixelSize() {
+  Size size = ZVImageRep::pixelSize();
+  if (size.width == 0 && size.height == 0) {
+    loadImage();
+    size = ZVImageRep::pixelSize();
+  }
+  return size;
+}
+
+Size ZVFileBitmapImageRep::pointSize() {
+  Size size = ZVImageRep::pixelSize();
+  if (size.width == 0 && size.height == 0) loadImage();
+  return ZVBitmapImageRep::pointSize();
+}
+
+bool ZVFileBitmapImageRep::isType(const QString& wanted) {
+  if (type().isEmpty()) loadImage();
+  return type() == wanted;
+}
+
+QByteArray ZVFileBitmapImageRep::representationWithTypeCompressionQuality(const QString& wanted, double quality) {
+  if ((wanted == ZVUTTypeJPEG || wanted == ZVUTTypePNG || wanted == ZVUTTypeTIFF) && isType(wanted)) {
+    QFile file(imageURL());
+    if (file.open(QIODevice::ReadOnly)) return file.readAll();
+  }
+  return ZVBitmapImageRep::representationWithTypeCompressionQuality(wanted, quality);
+}
+
+Ref<ZVImageRep> ZVFileBitmapImageRep::copyRep() const {
+  Ref<ZVFileBitmapImageRep> rep = make<ZVFileBitmapImageRep>();
+  rep->initByReferencingURL(m_URL);
+  return rep;
+}
+
+void ZVFileBitmapImageRep::purge() { uncacheImageWithKey(m_URL); }
+
+QString ZVFileBitmapImageRep::description() const {
+  return stringWithFormat("%@ - orientation: %d type: %@ URL: %@", ZVBitmapImageRep::description(), int(m_orientation),
+                          type(), m_URL);
+}
+
+void ZVFileBitmapImageRep::encodeWithCoder(Coder& coder) const {
+  ZVBitmapImageRep::encodeWithCoder(coder);
+  coder.encodeObjectForKey(m_URL.isEmpty() ? Value() : Value(m_URL), QStringLiteral("_URL"));
+}
+
+Ref<Object> ZVFileBitmapImageRep::initWithCoder(Coder& coder) {
+  ZVBitmapImageRep::initWithCoder(coder);
+  m_URL = coder.decodeObjectForKey(QStringLiteral("_URL")).string();
+  return Ref<Object>(this);
+}
+
+}  // namespace vg

@@ -1,0 +1,85 @@
+#include "Platform/ImageIO/ImageDestination.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "Platform/Graphics/BitmapImage.h"
+
+namespace vg {
+
+namespace {
+
+QImage prepared(const BitmapImage* image, const QByteArray& format, const ImageDestinationProperties& properties) {
+  QImage pixels = image->image();
+  if (properties.grey && pixels.format() != QImage::Format_Grayscale8) pixels = pixels.convertToFormat(QImage::Format_Grayscale8);
+  else if (format == "jpeg" && pixels.format() == QImage::Format_ARGB32_Premultiplied)
+    pixels = pixels.convertToFormat(QImage::Format_RGB32);  // JPEG has no alpha
+  else if (pixels.format() == QImage::Format_ARGB32_Premultiplied)
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32);  // files store straight alpha
+  if (properties.dpi && std::isfinite(*properties.dpi) && *properties.dpi > 0) {
+    int dotsPerMeter = int(std::lround(*properties.dpi / 0.0254));
+    pixels.setDotsPerMeterX(dotsPerMeter);
+    pixels.setDotsPerMeterY(dotsPerMeter);
+  }
+  return pixels;
+}
+
+bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format,
+           const ImageDestinationProperties& properties, QString* errorText) {
+  QImageWriter writer(device, format);
+  if (properties.lossyCompressionQuality)
+    writer.setQuality(int(std::lround(std::clamp(*properties.lossyCompressionQuality, 0.0, 1.0) * 100)));
+  if (format == "tiff") writer.setCompression(1);  // LZW
+  bool ok = writer.write(prepared(image, format, properties));
+  if (!ok && errorText) *errorText = writer.errorString();
+  return ok;
+}
+
+}  // namespace
+
+QByteArray writerFormatForType(const QString& type) {
+  if (type == QLatin1String("public.jpeg")) return "jpeg";
+  if (type == QLatin1String("public.png")) return "png";
+  if (type == QLatin1String("public.tiff")) return "tiff";
+  return {};
+}
+
+QByteArray encodeImage(const BitmapImage* image, const QString& type, const ImageDestinationProperties& properties) {
+  QByteArray format = writerFormatForType(type);
+  if (!image || format.isEmpty()) return {};
+  QByteArray data;
+  data.reserve(524288);
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::WriteOnly)) return {};
+  if (!write(&buffer, image, format, properties, nullptr)) return {};
+  buffer.close();
+  return data;
+}
+
+bool writeImageToFile(const BitmapImage* image, const QString& path, const QString& type,
+                      const ImageDestinationProperties& properties, QString* errorText) {
+  QByteArray format = writerFormatForType(type);
+  if (!image || format.isEmpty()) {
+    if (errorText) *errorText = QStringLiteral("no image or no writer for the type");
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (errorText) *errorText = file.errorString();
+    return false;
+  }
+  if (!write(&file, image, format, properties, errorText)) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    if (errorText) *errorText = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vg

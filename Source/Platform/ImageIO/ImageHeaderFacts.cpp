@@ -1,0 +1,153 @@
+#include "Platform/ImageIO/ImageHeaderFacts.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace vg {
+
+namespace {
+
+constexpr double kCentimetresPerInch = 2.54;
+
+// Bounds-checked reads over a byte span, in either byte order.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size, bool bigEndian = true) : m_data(data), m_size(size), m_big(bigEndian) {}
+  size_t size() const { return m_size; }
+  bool has(size_t offset, size_t count) const { return offset <= m_size && count <= m_size - offset; }
+  uint8_t u8(size_t o) const { return has(o, 1) ? m_data[o] : 0; }
+  uint16_t u16(size_t o) const {
+    if (!has(o, 2)) return 0;
+    return m_big ? uint16_t(m_data[o] << 8 | m_data[o + 1]) : uint16_t(m_data[o + 1] << 8 | m_data[o]);
+  }
+  uint32_t u32(size_t o) const {
+    if (!has(o, 4)) return 0;
+    return m_big ? uint32_t(u16(o)) << 16 | u16(o + 2) : uint32_t(u16(o + 2)) << 16 | u16(o);
+  }
+  void setBigEndian(bool big) { m_big = big; }
+
+ private:
+  const uint8_t* m_data;
+  size_t m_size;
+  bool m_big;
+};
+
+std::optional<double> positiveValue(double v) {
+  if (!std::isfinite(v) || v <= 0) return std::nullopt;
+  return v;
+}
+
+// Reads IFD0 of a TIFF structure (a TIFF file or EXIF data).
+void readTIFF(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
+  Bytes b(data, size);
+  if (!b.has(0, 8)) return;
+  if (b.u8(0) == 'I' && b.u8(1) == 'I') b.setBigEndian(false);
+  else if (!(b.u8(0) == 'M' && b.u8(1) == 'M')) return;
+  if (b.u16(2) != 42) return;
+  size_t ifd = b.u32(4);
+  if (!b.has(ifd, 2)) return;
+  unsigned count = b.u16(ifd);
+  std::optional<double> xRes, yRes;
+  int unit = 2;  // inches unless the file says otherwise
+  auto rational = [&](size_t entry) -> std::optional<double> {
+    size_t offset = b.u32(entry + 8);
+    if (b.u16(entry + 2) != 5 || !b.has(offset, 8)) return std::nullopt;  // RATIONAL
+    uint32_t den = b.u32(offset + 4);
+    if (den == 0) return std::nullopt;
+    return double(b.u32(offset)) / den;
+  };
+  auto shortValue = [&](size_t entry) { return b.u16(entry + 2) == 3 ? int(b.u16(entry + 8)) : int(b.u32(entry + 8)); };
+  for (unsigned i = 0; i < count; ++i) {
+    size_t entry = ifd + 2 + size_t(i) * 12;
+    if (!b.has(entry, 12)) break;
+    switch (b.u16(entry)) {
+      case 0x0112: facts.orientation = shortValue(entry); break;
+      case 0x011A: xRes = rational(entry); break;
+      case 0x011B: yRes = rational(entry); break;
+      case 0x0128: unit = shortValue(entry); break;
+      default: break;
+    }
+  }
+  if (facts.orientation < 1 || facts.orientation > 8) facts.orientation = 0;
+  if (unit != 2 && unit != 3) return;  // no absolute unit
+  double scale = unit == 3 ? kCentimetresPerInch : 1;
+  if (xRes) facts.dpiWidth = positiveValue(*xRes * scale);
+  if (yRes) facts.dpiHeight = positiveValue(*yRes * scale);
+}
+
+void readJPEG(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
+  Bytes b(data, size);
+  size_t pos = 2;
+  ImageHeaderFacts jfif;
+  bool haveExifDPI = false;
+  while (b.has(pos, 4)) {
+    if (b.u8(pos) != 0xFF) return;
+    uint8_t marker = b.u8(pos + 1);
+    if (marker == 0xFF) { ++pos; continue; }  // fill byte
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) { pos += 2; continue; }
+    if (marker == 0xD9 || marker == 0xDA) break;  // end of image, start of scan
+    size_t length = b.u16(pos + 2);
+    if (length < 2 || !b.has(pos + 2, length)) break;
+    size_t body = pos + 4, bodySize = length - 2;
+    if (marker == 0xE0 && bodySize >= 12 && std::equal(data + body, data + body + 5, "JFIF")) {
+      int units = b.u8(body + 7);
+      double x = b.u16(body + 8), y = b.u16(body + 10);
+      if (units == 1 || units == 2) {
+        double scale = units == 2 ? kCentimetresPerInch : 1;
+        jfif.dpiWidth = positiveValue(x * scale);
+        jfif.dpiHeight = positiveValue(y * scale);
+      }
+    } else if (marker == 0xE1 && bodySize > 6 && std::equal(data + body, data + body + 6, "Exif\0\0")) {
+      ImageHeaderFacts exif;
+      readTIFF(data + body + 6, bodySize - 6, exif);
+      facts.orientation = exif.orientation;
+      if (exif.dpiWidth && exif.dpiHeight) {
+        facts.dpiWidth = exif.dpiWidth;
+        facts.dpiHeight = exif.dpiHeight;
+        haveExifDPI = true;
+      }
+    } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC && bodySize >= 6) {
+      facts.jpegComponents = b.u8(body + 5);
+    }
+    pos += 2 + length;
+  }
+  if (!haveExifDPI) {
+    facts.dpiWidth = jfif.dpiWidth;
+    facts.dpiHeight = jfif.dpiHeight;
+  }
+}
+
+void readPNG(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
+  Bytes b(data, size);
+  size_t pos = 8;
+  while (b.has(pos, 12)) {
+    uint32_t length = b.u32(pos);
+    uint32_t type = b.u32(pos + 4);
+    if (!b.has(pos + 8, size_t(length) + 4)) return;
+    if (type == 0x70485973 && length >= 9 && b.u8(pos + 16) == 1) {  // pHYs in pixels per metre
+      facts.dpiWidth = positiveValue(b.u32(pos + 8) * 0.0254);
+      facts.dpiHeight = positiveValue(b.u32(pos + 12) * 0.0254);
+    } else if (type == 0x65584966) {  // eXIf
+      ImageHeaderFacts exif;
+      readTIFF(data + pos + 8, length, exif);
+      facts.orientation = exif.orientation;
+    } else if (type == 0x49444154 || type == 0x49454E44) {  // IDAT, IEND: header over
+      return;
+    }
+    pos += 12 + size_t(length);
+  }
+}
+
+}  // namespace
+
+ImageHeaderFacts readImageHeaderFacts(const QByteArray& bytes) {
+  ImageHeaderFacts facts;
+  auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  size_t size = size_t(bytes.size());
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) readJPEG(data, size, facts);
+  else if (size >= 8 && bytes.startsWith("\x89PNG\r\n\x1a\n")) readPNG(data, size, facts);
+  else if (size >= 8 && (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))) readTIFF(data, size, facts);
+  return facts;
+}
+
+}  // namespace vg

@@ -1,0 +1,22 @@
+// Facts read from an image file's header without decoding its pixels: EXIF
+// orientation and resolution (JFIF density, EXIF 282/283/296, PNG pHYs, TIFF tags).
+#pragma once
+#include <QByteArray>
+#include <optional>
+
+namespace vg {
+
+struct ImageHeaderFacts {
+  int orientation = 0;  // 0 when the file has none
+  // Dots per inch; absent when the file has none or gives a value that is not
+  // positive and finite.
+  std::optional<double> dpiWidth;
+  std::optional<double> dpiHeight;
+  int jpegComponents = 0;  // colour components of a JPEG frame (4: CMYK)
+};
+
+// Reads JPEG, PNG and TIFF headers; other data gives no facts. Never reads past
+// the data, whatever it holds.
+ImageHeaderFacts readImageHeaderFacts(const QByteArray& data);
+
+}  // namespace vg

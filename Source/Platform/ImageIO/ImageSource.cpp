@@ -1,0 +1,179 @@
+#include "Platform/ImageIO/ImageSource.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+#include <cmath>
+
+#include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/CMYKJPEGDecoder.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ImageSource)
+
+namespace {
+
+std::atomic<int> gAllocationLimitMB{1024};
+// Enough for the headers of any JPEG or PNG (EXIF and ICC segments come first).
+constexpr qint64 kHeaderBytes = 1 << 20;
+
+struct TypeName {
+  const char* format;
+  const char* type;
+};
+constexpr TypeName kTypeNames[] = {
+    {"jpeg", "public.jpeg"}, {"jpg", "public.jpeg"}, {"png", "public.png"}, {"tiff", "public.tiff"},
+    {"tif", "public.tiff"}, {"gif", "com.compuserve.gif"}, {"bmp", "com.microsoft.bmp"},
+    {"webp", "org.webmproject.webp"}, {"ico", "com.microsoft.ico"}, {"icns", "com.apple.icns"},
+    {"jp2", "public.jpeg-2000"}, {"svg", "public.svg-image"},
+};
+
+void prepare(QImageReader& reader) {
+  reader.setAutoTransform(false);  // orientation is applied when drawing
+  reader.setAllocationLimit(gAllocationLimitMB.load(std::memory_order_relaxed));
+}
+
+// The bytes from the start of the file that hold its header facts (a TIFF's
+// directory may sit anywhere, so a TIFF is read whole).
+QByteArray readHead(QFile& file) {
+  QByteArray head = file.read(kHeaderBytes);
+  if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4))) {
+    qint64 size = file.size();
+    if (size > head.size() && size <= qint64(gAllocationLimitMB.load()) << 20) head += file.readAll();
+  }
+  return head;
+}
+
+}  // namespace
+
+void ImageSource::setAllocationLimitMB(int megabytes) { gAllocationLimitMB.store(std::max(1, megabytes)); }
+int ImageSource::allocationLimitMB() { return gAllocationLimitMB.load(); }
+
+QString ImageSource::typeForFormat(const QByteArray& qtFormat) {
+  QByteArray lower = qtFormat.toLower();
+  for (const TypeName& name : kTypeNames)
+    if (lower == name.format) return QString::fromLatin1(name.type);
+  return QStringLiteral("public.") + QString::fromLatin1(lower);
+}
+
+QStringList ImageSource::readableTypes() {
+  QStringList types;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    QString type = typeForFormat(format);
+    if (!types.contains(type)) types << type;
+  }
+  return types;
+}
+
+QStringList ImageSource::extensionsForType(const QString& type) {
+  QStringList extensions;
+  for (const QByteArray& format : QImageReader::supportedImageFormats())
+    if (typeForFormat(format) == type) extensions << QString::fromLatin1(format.toLower());
+  for (const TypeName& name : kTypeNames)
+    if (type == QLatin1String(name.type) && !extensions.contains(QLatin1String(name.format)))
+      if (QImageReader::supportedImageFormats().contains(name.format)) extensions << QString::fromLatin1(name.format);
+  return extensions;
+}
+
+Ref<ImageSource> ImageSource::createWithURL(const QString& path) {
+  Ref<ImageSource> source = make<ImageSource>();
+  source->m_path = path;
+  return source->open() ? source : nullptr;
+}
+
+Ref<ImageSource> ImageSource::createWithData(const QByteArray& data) {
+  Ref<ImageSource> source = make<ImageSource>();
+  source->m_data = data;
+  return source->open() ? source : nullptr;
+}
+
+bool ImageSource::open() {
+  QByteArray head;
+  QImageReader reader;
+  QFile file(m_path);
+  QBuffer buffer;
+  if (m_path.isEmpty()) {
+    head = m_data.left(kHeaderBytes);
+    buffer.setData(m_data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    reader.setDevice(&buffer);
+  } else {
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    head = readHead(file);
+    file.seek(0);
+    reader.setDevice(&file);
+  }
+  prepare(reader);
+  // canRead and size look at the header only; nothing is decoded here.
+  if (!reader.canRead()) return false;
+  m_format = reader.format();
+  QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  // A header that declares more pixels than may be allocated is refused here.
+  if (double(size.width()) * size.height() * 4 > double(allocationLimitMB()) * 1024 * 1024) return false;
+  m_pixelSize = {double(size.width()), double(size.height())};
+  m_type = typeForFormat(m_format);
+  m_facts = readImageHeaderFacts(head);
+  if (m_facts.orientation == 0) {
+    // Formats whose headers we do not parse ourselves: ask the reader.
+    QImageIOHandler::Transformations t = reader.transformation();
+    static constexpr int kOrientationOf[8] = {1, 2, 4, 3, 6, 7, 5, 8};  // by Qt's transformation bits
+    if (t != QImageIOHandler::TransformationNone) m_facts.orientation = kOrientationOf[int(t) & 7];
+  }
+  return true;
+}
+
+Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
+  QByteArray bytes = m_data;
+  if (!m_path.isEmpty()) {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    if (file.size() > qint64(allocationLimitMB()) << 20) return nullptr;
+    bytes = file.readAll();
+  }
+  QSize scaled;
+  double scale = 1;
+  if (maxPixelSize.width > 0 && maxPixelSize.height > 0 && m_pixelSize.width > 0 && m_pixelSize.height > 0) {
+    scale = std::min({1.0, maxPixelSize.width / m_pixelSize.width, maxPixelSize.height / m_pixelSize.height});
+    if (scale < 1)
+      scaled = QSize(std::max(1, int(std::lround(m_pixelSize.width * scale))),
+                     std::max(1, int(std::lround(m_pixelSize.height * scale))));
+  }
+  QImage image;
+  bool converted = false;
+  if (m_type == QLatin1String("public.jpeg") && m_facts.jpegComponents == 4) {
+    image = decodeCMYKJPEG(bytes, allocationLimitMB());
+    if (!image.isNull() && scaled.isValid()) image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    converted = true;
+  } else {
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QImageReader reader(&buffer, m_format);
+    prepare(reader);
+    if (scaled.isValid()) reader.setScaledSize(scaled);
+    if (!reader.read(&image)) return nullptr;
+    QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb) && image.format() != QImage::Format_Grayscale8 &&
+        image.format() != QImage::Format_Indexed8) {
+      image.convertToColorSpace(QColorSpace::SRgb);
+      converted = true;
+    }
+  }
+  if (image.isNull()) return nullptr;
+  if (image.format() == QImage::Format_Indexed8 && image.allGray() && !image.hasAlphaChannel())
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+  Ref<BitmapImage> result = BitmapImage::create(std::move(image));
+  // Unchanged JPEG pixels carry their file for PDF output.
+  if (result && !converted && !scaled.isValid() && m_type == QLatin1String("public.jpeg") && !m_path.isEmpty()) {
+    QByteArray name = "vg-jpeg:" + m_path.toUtf8() + ':' + QByteArray::number(qlonglong(bytes.size())) + ':' +
+                      QByteArray::number(qHash(bytes.left(4096)));
+    result->setSourceJPEG(bytes, name);
+  }
+  return result;
+}
+
+}  // namespace vg

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/ImageDestination.h"
+#include "Platform/ImageIO/ImageHeaderFacts.h"
+#include "Platform/ImageIO/ImageSource.h"
+#include "Support/ImageFixtures.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+using test::ExifEntry;
+
+TEST(ImageHeaderFactsTest, ReadsOrientationAndResolutionFromEachFormat) {
+  QImage image(8, 4, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QImage dense = image;
+  dense.setDotsPerMeterX(int(300 / 0.0254 + 0.5));
+  dense.setDotsPerMeterY(int(150 / 0.0254 + 0.5));
+  struct Case {
+    const char* name;
+    QByteArray data;
+    int orientation;
+    std::optional<double> dpiX, dpiY;
+  };
+  const Case cases[] = {
+      {"EXIF orientation and inches", test::jpegWithExif(image, {{0x0112, 3, 6}, {0x011A, 5, 300}, {0x011B, 5, 200}}), 6, 300, 200},
+      {"EXIF centimetres", test::jpegWithExif(image, {{0x011A, 5, 100}, {0x011B, 5, 100}, {0x0128, 3, 3}}), 0, 254, 254},
+      // Incomplete or zero EXIF values give way to the JFIF density (100, the new image's default).
+      {"EXIF width without height", test::jpegWithExif(image, {{0x011A, 5, 300}}), 0, 100, 100},
+      {"EXIF resolution zero", test::jpegWithExif(image, {{0x011A, 5, 0}, {0x011B, 5, 0}}), 0, 100, 100},
+      {"TIFF width without height", [] {
+         QByteArray tiff = test::exifSegment({{0x011A, 5, 300}}).mid(10);  // the bare TIFF structure
+         return tiff;
+       }(), 0, 300, std::nullopt},
+      {"EXIF orientation out of range", test::jpegWithExif(image, {{0x0112, 3, 9}}), 0, 100, 100},
+      {"JFIF density", test::encodeQImage(dense, "jpeg"), 0, 300, 150},
+      {"PNG pHYs", test::encodeQImage(dense, "png"), 0, 300, 150},
+      {"TIFF tags", test::encodeQImage(dense, "tiff"), 1, 300, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageHeaderFacts facts = readImageHeaderFacts(c.data);
+    EXPECT_EQ(facts.orientation, c.orientation);
+    ASSERT_EQ(facts.dpiWidth.has_value(), c.dpiX.has_value());
+    ASSERT_EQ(facts.dpiHeight.has_value(), c.dpiY.has_value());
+    if (c.dpiX) { EXPECT_NEAR(*facts.dpiWidth, *c.dpiX, 0.05); }
+    if (c.dpiY) { EXPECT_NEAR(*facts.dpiHeight, *c.dpiY, 0.05); }
+  }
+}
+
+TEST(ImageHeaderFactsTest, EveryTruncationOfAHeaderIsReadSafely) {
+  QByteArray jpeg = test::jpegWithExif(QImage(4, 4, QImage::Format_RGB32), {{0x0112, 3, 6}, {0x011A, 5, 300}, {0x011B, 5, 300}});
+  for (qsizetype n = 0; n < std::min<qsizetype>(jpeg.size(), 200); ++n) readImageHeaderFacts(jpeg.left(n));
+  SUCCEED();
+}
+
+TEST(ImageSourceTest, ReportsStoredSizeAndOrientationWithoutDecoding) {
+  test::TemporaryFolder folder;
+  QString path = folder.file(QStringLiteral("photo.jpg"));
+  ASSERT_TRUE(test::writeBytes(path, test::jpegWithExif(test::quadrantImage(300, 200), {{0x0112, 3, 6}})));
+  Ref<ImageSource> source = ImageSource::createWithURL(path);
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->type(), QStringLiteral("public.jpeg"));
+  EXPECT_EQ(source->pixelSize(), makeSize(300, 200));
+  EXPECT_EQ(source->facts().orientation, 6);
+  Ref<BitmapImage> image = source->createImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelSize(), makeSize(300, 200));  // stored pixels; orientation applies when drawn
+  EXPECT_FALSE(image->sourceJPEG().isEmpty());
+}
+
+TEST(ImageSourceTest, DecodesScaledDownOnRequest) {
+  Ref<ImageSource> source = ImageSource::createWithData(test::encodeQImage(test::quadrantImage(800, 400), "jpeg"));
+  ASSERT_TRUE(source);
+  Ref<BitmapImage> image = source->createImage({100, 100});
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelSize(), makeSize(100, 50));
+  EXPECT_TRUE(image->sourceJPEG().isEmpty());  // not the file's pixels any more
+}
+
+TEST(ImageSourceTest, HostileFilesFailCleanly) {
+  QByteArray jpeg = test::encodeQImage(test::quadrantImage(64, 64), "jpeg");
+  QByteArray png = test::encodeQImage(test::quadrantImage(64, 64), "png");
+  struct Case {
+    const char* name;
+    QByteArray data;
+  };
+  const Case cases[] = {
+      {"truncated JPEG", jpeg.left(jpeg.size() / 3)},
+      {"truncated PNG", png.left(png.size() / 3)},
+      {"PNG declaring 100000 x 100000", test::pngDeclaring(100000, 100000)},
+      {"header only", jpeg.left(4)},
+      {"not an image", QByteArray(1000, 'x')},
+      {"empty", QByteArray()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<ImageSource> source = ImageSource::createWithData(c.data);
+    if (!source) continue;  // refused from the header
+    Ref<BitmapImage> image = source->createImage();
+    // A truncated JPEG may decode into a partly grey picture; it never exceeds its header.
+    if (image) { EXPECT_LE(image->width() * image->height(), 64 * 64); }
+  }
+  EXPECT_FALSE(ImageSource::createWithData(test::pngDeclaring(100000, 100000)));
+}
+
+TEST(ImageDestinationTest, WritesEachTypeAndGreyAsGrey) {
+  QImage grey(10, 10, QImage::Format_Grayscale8);
+  grey.fill(128);
+  Ref<BitmapImage> greyImage = BitmapImage::create(grey);
+  ImageDestinationProperties properties;
+  properties.grey = greyImage->colorModel() == ColorModel::Monochrome;
+  QByteArray png = encodeImage(greyImage.get(), QStringLiteral("public.png"), properties);
+  ASSERT_GT(png.size(), 26);
+  EXPECT_EQ(png[25], 0) << "PNG colour type";
+  QByteArray jpeg = encodeImage(greyImage.get(), QStringLiteral("public.jpeg"), {});
+  EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+  QByteArray tiff = encodeImage(greyImage.get(), QStringLiteral("public.tiff"), {});
+  EXPECT_TRUE(tiff.startsWith("II") || tiff.startsWith("MM"));
+  EXPECT_TRUE(encodeImage(greyImage.get(), QStringLiteral("com.compuserve.gif"), {}).isNull());
+}
+
+TEST(ImageDestinationTest, AFailedWriteLeavesTheFileAsItWas) {
+  test::TemporaryFolder folder;
+  Ref<BitmapImage> image = BitmapImage::create(test::quadrantImage(4, 4));
+  EXPECT_FALSE(writeImageToFile(image.get(), folder.file(QStringLiteral("missing/out.png")), QStringLiteral("public.png"), {}));
+  QString path = folder.file(QStringLiteral("out.png"));
+  ASSERT_TRUE(test::writeBytes(path, "old"));
+  EXPECT_FALSE(writeImageToFile(nullptr, path, QStringLiteral("public.png"), {}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("old"));
+}
+
+}  // namespace
+}  // namespace vg
