@@ -45,7 +45,7 @@ class Renderer {
         return nullptr;
       }
     }
-    return m_states[root].result;
+    return std::move(m_states[root].result);
   }
 
  private:
@@ -156,8 +156,7 @@ std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image
     if (error) *error = QStringLiteral("the rect to render is empty");
     return nullptr;
   }
-  auto out = PixelBuffer::create(target);
-  if (!out) {
+  if (!PixelBuffer::fitsLimits(target)) {
     if (error) *error = QStringLiteral("a rect of %1 x %2 pixels is over the limits").arg(target.width).arg(target.height);
     return nullptr;
   }
@@ -168,6 +167,15 @@ std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image
   SharedBuffer result = renderer.run(image->node().get(), target, &failure);
   if (!failure.isEmpty()) {
     if (error) *error = failure;
+    return nullptr;
+  }
+  // The root's own buffer over exactly the rect is handed over; anything else is copied.
+  if (result && result->rect() == target && result.use_count() == 1 &&
+      image->node()->kind != ImageNode::Kind::Source)
+    return std::const_pointer_cast<PixelBuffer>(result);
+  auto out = PixelBuffer::create(target);
+  if (!out) {
+    if (error) *error = QStringLiteral("out of memory");
     return nullptr;
   }
   if (result) {

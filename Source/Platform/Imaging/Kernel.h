@@ -28,7 +28,7 @@ struct KernelArgument {
 };
 using KernelArguments = std::vector<KernelArgument>;
 
-// General kernels write the band of the output buffer from their arguments.
+// General kernels write every pixel of the band of the output buffer from their arguments.
 using GeneralKernelFunction = void (*)(const KernelArguments& args, PixelBuffer& out, const PixelRect& band);
 // Colour kernels rewrite `count` straight (unpremultiplied) RGBA pixels in place;
 // args[0] stands for the image being rewritten.

@@ -195,7 +195,14 @@ std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& 
   const PixelFormat format = node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General
                                  ? node.kernel.outputFormat
                                  : PixelFormat::RGBAf;
-  auto out = PixelBuffer::create(rect, format);
+  // Nodes that write every pixel skip clearing the new buffer.
+  const bool writesAll = (node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General &&
+                          node.kernel.general) ||
+                         node.kind == ImageNode::Kind::Constant ||
+                         (node.kind == ImageNode::Kind::Clamp && !inputs.empty() && inputs[0] &&
+                          !intersect(node.rect, inputs[0]->rect()).isEmpty()) ||
+                         (node.kind == ImageNode::Kind::Transform && !isAreaReduction(node) && !inputs.empty() && inputs[0]);
+  auto out = PixelBuffer::create(rect, format, !writesAll);
   if (!out) return nullptr;
   const PixelBuffer* first = inputs.empty() ? nullptr : inputs[0];
   switch (node.kind) {
@@ -231,17 +238,22 @@ std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& 
 
 std::shared_ptr<PixelBuffer> renderColorChain(const std::vector<const ImageNode*>& chain, const PixelRect& rect,
                                               const PixelBuffer* base) {
-  auto out = PixelBuffer::create(rect);
+  const bool baseCoversRect = base && intersect(rect, base->rect()) == rect && base->format() == PixelFormat::RGBAf;
+  auto out = PixelBuffer::create(rect, PixelFormat::RGBAf, !baseCoversRect);
   if (!out || !base) return out;
   forEachBand(rect, [&](const PixelRect& band) {
-    copyRows(base, *out, band);
+    if (!baseCoversRect) copyRows(base, *out, band);
     for (int y = band.y; y < band.maxY(); ++y) {
       float* p = out->row(y) + size_t(band.x - rect.x) * 4;
+      // Straight colour, read from the input in the same pass when it covers the rect.
+      const float* from = baseCoversRect ? base->row(y) + size_t(band.x - base->rect().x) * 4 : p;
       const int n = band.width;
       for (int i = 0; i < n; ++i) {
+        const float* s = from + 4 * i;
         float* q = p + 4 * i;
-        const float inv = q[3] > 0.0f ? 1.0f / q[3] : 0.0f;
-        q[0] *= inv, q[1] *= inv, q[2] *= inv;
+        const float a = s[3];
+        const float inv = a > 0.0f ? 1.0f / a : 0.0f;
+        q[0] = s[0] * inv, q[1] = s[1] * inv, q[2] = s[2] * inv, q[3] = a;
       }
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->kernel.color((*it)->arguments, p, n);
       for (int i = 0; i < n; ++i) {

@@ -16,7 +16,10 @@ void noiseReductionKernel(const KernelArguments& args, PixelBuffer& out, const P
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = out.row(y) + size_t(band.x - out.rect().x) * 4;
     for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) continue;
+      if (!in) {
+        d[0] = d[1] = d[2] = d[3] = 0;
+        continue;
+      }
       in->pixelAt(x, y, centre);
       const float lc = centre[3] > 0 ? lumaOf(centre) / centre[3] : 0.0f;
       float smooth[4] = {0, 0, 0, 0}, mean[4] = {0, 0, 0, 0}, total = 0;
@@ -28,7 +31,9 @@ void noiseReductionKernel(const KernelArguments& args, PixelBuffer& out, const P
           if (dx || dy) {
             if (noise <= 0) continue;
             const float ln = neighbour[3] > 0 ? lumaOf(neighbour) / neighbour[3] : 0.0f;
-            w = std::exp(-(ln - lc) * (ln - lc) * inverseSpread);
+            // (1 - d^2 / noise^2)^2 within the noise level, 0 beyond: smooth and cheap.
+            const float t = std::max(0.0f, 1.0f - (ln - lc) * (ln - lc) * inverseSpread);
+            w = t * t;
           }
           for (int c = 0; c < 4; ++c) smooth[c] += neighbour[c] * w;
           total += w;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace vg {
 
@@ -49,11 +51,61 @@ PixelRect inset(const PixelRect& r, int dx, int dy) {
   return out.isEmpty() ? PixelRect{} : out;
 }
 
+namespace {
+// Freed pixel memory kept for reuse: fresh pages cost a fault each, which for large
+// buffers outweighs the work done on them.
+class BlockPool {
+ public:
+  static constexpr size_t MaximumBytes = size_t(512) << 20;
+
+  float* take(size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+      if (it->first == bytes) {
+        float* p = it->second;
+        m_total -= bytes;
+        m_blocks.erase(it);
+        return p;
+      }
+    return nullptr;
+  }
+
+  void give(float* p, size_t bytes) {
+    std::lock_guard lock(m_mutex);
+    if (bytes > MaximumBytes / 2) {
+      std::free(p);
+      return;
+    }
+    m_blocks.emplace_back(bytes, p);
+    m_total += bytes;
+    while (m_total > MaximumBytes) {
+      std::free(m_blocks.front().second);
+      m_total -= m_blocks.front().first;
+      m_blocks.erase(m_blocks.begin());
+    }
+  }
+
+  ~BlockPool() {
+    for (auto& b : m_blocks) std::free(b.second);
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::pair<size_t, float*>> m_blocks;
+  size_t m_total = 0;
+};
+
+BlockPool& pool() {
+  static BlockPool p;
+  return p;
+}
+}  // namespace
+
 bool PixelBuffer::fitsLimits(const PixelRect& rect) {
   return !rect.isEmpty() && rect.width <= MaximumSide && rect.height <= MaximumSide && rect.area() <= MaximumPixels;
 }
 
-std::shared_ptr<PixelBuffer> PixelBuffer::create(const PixelRect& rect, PixelFormat format) {
+std::shared_ptr<PixelBuffer> PixelBuffer::create(const PixelRect& rect, PixelFormat format, bool clear) {
   if (!fitsLimits(rect)) return nullptr;
   std::shared_ptr<PixelBuffer> buffer(new PixelBuffer());
   buffer->m_rect = rect;
@@ -61,13 +113,16 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(const PixelRect& rect, PixelFor
   const size_t channels = format == PixelFormat::RGBAf ? 4 : 1;
   buffer->m_stride = (size_t(rect.width) * channels + 15) / 16 * 16;
   const size_t bytes = buffer->m_stride * size_t(rect.height) * sizeof(float);
-  buffer->m_data = static_cast<float*>(std::aligned_alloc(64, bytes));
+  buffer->m_data = pool().take(bytes);
+  if (!buffer->m_data) buffer->m_data = static_cast<float*>(std::aligned_alloc(64, bytes));
   if (!buffer->m_data) return nullptr;
-  std::memset(buffer->m_data, 0, bytes);
+  if (clear) std::memset(buffer->m_data, 0, bytes);
   return buffer;
 }
 
-PixelBuffer::~PixelBuffer() { std::free(m_data); }
+PixelBuffer::~PixelBuffer() {
+  if (m_data) pool().give(m_data, m_stride * size_t(m_rect.height) * sizeof(float));
+}
 
 void PixelBuffer::pixelAt(int x, int y, float out[4]) const {
   if (!contains(x, y)) {

@@ -35,8 +35,10 @@ class PixelBuffer {
   static constexpr int MaximumSide = 16384;
   static constexpr int64_t MaximumPixels = 270'000'000;
 
-  // A clear buffer; none when the rect is empty or over the limits, or memory runs out.
-  static std::shared_ptr<PixelBuffer> create(const PixelRect& rect, PixelFormat format = PixelFormat::RGBAf);
+  // A clear buffer (or, without `clear`, one the caller overwrites whole); none when the
+  // rect is empty or over the limits, or memory runs out.
+  static std::shared_ptr<PixelBuffer> create(const PixelRect& rect, PixelFormat format = PixelFormat::RGBAf,
+                                             bool clear = true);
   static bool fitsLimits(const PixelRect& rect);
 
   ~PixelBuffer();

@@ -1,0 +1,117 @@
+// The image engine beside OpenCV on the same pixels, on one thread and on all:
+// the Gaussian blur (sigma 8, 2048 x 1536), the correction processor with every
+// setting moved (0.5 MP) and a fused chain of colour kernels against convertTo.
+#include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
+#include "Platform/Imaging/BuiltinFilters.h"
+#include "Platform/Imaging/ColorKernels.h"
+#include "Platform/Imaging/FilterContext.h"
+
+namespace {
+
+using namespace vg;
+
+std::shared_ptr<PixelBuffer> noiseBuffer(int width, int height) {
+  auto buffer = PixelBuffer::create({0, 0, width, height});
+  for (int y = 0; y < height; ++y) {
+    float* p = buffer->row(y);
+    for (int x = 0; x < width * 4; ++x) p[x] = float((x * 7919 + y * 104729) % 251) / 251.0f;
+  }
+  return buffer;
+}
+
+cv::Mat matOver(const PixelBuffer& buffer) {
+  return cv::Mat(buffer.rect().height, buffer.rect().width, CV_32FC4, const_cast<float*>(buffer.row(buffer.rect().y)),
+                 buffer.stride() * sizeof(float));
+}
+
+// Runs the body on one thread (threads == 1) or on the whole pool.
+template <class F>
+void withThreads(int threads, F&& body) {
+  cv::setNumThreads(threads == 1 ? 1 : -1);
+  if (threads == 1)
+    tbb::task_arena(1).execute(body);
+  else
+    body();
+}
+
+int threadsOf(const benchmark::State& state) { return int(state.range(0)); }
+
+// One untimed run first, so that no timing pays for first-touch page faults.
+template <class F>
+void measure(benchmark::State& state, F&& body) {
+  withThreads(threadsOf(state), body);
+  for (auto _ : state) withThreads(threadsOf(state), body);
+}
+
+void BM_GaussianSigma8_Ours(benchmark::State& state) {
+  auto source = FilterImage::imageWithBuffer(noiseBuffer(2048, 1536));
+  auto blurred = gaussianBlurredImage(source, 8);
+  FilterContext context;
+  measure(state, [&] { benchmark::DoNotOptimize(context.render(blurred, source->extent())); });
+  state.SetItemsProcessed(state.iterations() * 2048 * 1536);
+}
+
+void BM_GaussianSigma8_OpenCVFloat(benchmark::State& state) {
+  auto buffer = noiseBuffer(2048, 1536);
+  cv::Mat src = matOver(*buffer), dst;
+  measure(state, [&] { cv::GaussianBlur(src, dst, cv::Size(0, 0), 8.0); });
+  state.SetItemsProcessed(state.iterations() * 2048 * 1536);
+}
+
+void BM_GaussianSigma8_OpenCV8Bit(benchmark::State& state) {
+  auto buffer = noiseBuffer(2048, 1536);
+  cv::Mat src, dst;
+  matOver(*buffer).convertTo(src, CV_8UC4, 255.0);
+  measure(state, [&] { cv::GaussianBlur(src, dst, cv::Size(0, 0), 8.0); });
+  state.SetItemsProcessed(state.iterations() * 2048 * 1536);
+}
+
+void BM_CorrectionProcessorEverySetting(benchmark::State& state) {
+  ZVRegisterImageFilterKit();
+  auto source = FilterImage::imageWithBuffer(noiseBuffer(816, 612));
+  Ref<ZVImageCorrectionProcessor> p(new ZVImageCorrectionProcessor());
+  p->setExposure(0.5), p->setContrast(1.2), p->setSaturation(0.5), p->setBrightness(0.05), p->setHighlights(0.7);
+  p->setShadows(0.4), p->setSharpness(0.5), p->setDenoise(0.02), p->setBlur(2), p->setTemperature(0.5), p->setTint(1);
+  p->setBlackLevel(0.05), p->setGrayLevel(0.45), p->setWhiteLevel(0.95), p->setEnhance(true);
+  FilterContext context;
+  measure(state, [&] { benchmark::DoNotOptimize(context.render(p->processImage(source))); });
+  state.SetItemsProcessed(state.iterations() * 816 * 612);
+}
+
+void BM_FusedColourChain_Ours(benchmark::State& state) {
+  auto source = FilterImage::imageWithBuffer(noiseBuffer(2048, 1536));
+  auto exposure = Kernel::kernelWithDefinition(colorKernel("E", exposureKernel, {KernelArgumentType::Number}));
+  auto invert = Kernel::kernelWithDefinition(colorKernel("I", colorInvertKernel, {}));
+  auto a = exposure->applyWithExtent(source->extent(), {Value(source), Value(0.5)});
+  auto b = invert->applyWithExtent(source->extent(), {Value(a)});
+  auto c = exposure->applyWithExtent(source->extent(), {Value(b), Value(-0.5)});
+  FilterContext context;
+  measure(state, [&] { benchmark::DoNotOptimize(context.render(c)); });
+  state.SetItemsProcessed(state.iterations() * 2048 * 1536);
+}
+
+void BM_FusedColourChain_OpenCVConvertTo(benchmark::State& state) {
+  auto buffer = noiseBuffer(2048, 1536);
+  cv::Mat src = matOver(*buffer), dst;
+  measure(state, [&] { src.convertTo(dst, CV_32FC4, 1.5, -0.25); });
+  state.SetItemsProcessed(state.iterations() * 2048 * 1536);
+}
+
+#define VG_THREADS ->Arg(1)->Arg(0)->ArgName("threads(1=one,0=all)")->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_GaussianSigma8_Ours) VG_THREADS;
+BENCHMARK(BM_GaussianSigma8_OpenCVFloat) VG_THREADS;
+BENCHMARK(BM_GaussianSigma8_OpenCV8Bit) VG_THREADS;
+BENCHMARK(BM_CorrectionProcessorEverySetting) VG_THREADS;
+BENCHMARK(BM_FusedColourChain_Ours) VG_THREADS;
+BENCHMARK(BM_FusedColourChain_OpenCVConvertTo) VG_THREADS;
+
+}  // namespace
+
+BENCHMARK_MAIN();

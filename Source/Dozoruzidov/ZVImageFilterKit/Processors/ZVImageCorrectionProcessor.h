@@ -1,0 +1,110 @@
+// The correction settings of one picture and the corrected image they give.
+#pragma once
+#include <QSet>
+#include <memory>
+#include <mutex>
+
+#include "Platform/Foundation/Value.h"
+#include "Platform/Imaging/FilterImage.h"
+
+namespace vg {
+
+class ZVImageCorrectionGraph;
+class ZVImageCorrectionProcessor;
+
+class ZVImageCorrectionProcessorDelegate {
+ public:
+  virtual ~ZVImageCorrectionProcessorDelegate() = default;
+  virtual void imageCorrectionProcessorWillChangeValueForKey(ZVImageCorrectionProcessor* processor,
+                                                             const QString& key) = 0;
+  virtual void imageCorrectionProcessorDidChangeValueForKey(ZVImageCorrectionProcessor* processor,
+                                                            const QString& key) = 0;
+  virtual bool respondsToWillFilterUncorrectedImage() const { return false; }
+  virtual void imageCorrectionProcessorWillFilterUncorrectedImage(ZVImageCorrectionProcessor*) {}
+  virtual bool respondsToDidFilterUncorrectedImage() const { return false; }
+  virtual void imageCorrectionProcessorDidFilterUncorrectedImage(ZVImageCorrectionProcessor*) {}
+};
+
+// The fifteen settings, copied whole when an image is processed.
+struct ZVImageCorrectionSettings {
+  bool enhance = false;
+  double exposure = 0, contrast = 1, saturation = 1, brightness = 0, highlights = 1, shadows = 0;
+  double sharpness = 0, denoise = 0, blur = 0, temperature = 0, tint = 0;
+  double blackLevel = 0, grayLevel = 0.5, whiteLevel = 1;
+};
+
+class ZVImageCorrectionProcessor : public Object {
+  VG_OBJECT(ZVImageCorrectionProcessor, Object)
+
+ public:
+  ZVImageCorrectionProcessor();
+  ~ZVImageCorrectionProcessor() override;
+  template <class B> static void describe(B& b);
+
+  static const Dictionary& defaultValues();
+  static const QSet<QString>& parametersKeys();
+  static const QSet<QString>& propertiesKeys();
+
+  void reset();
+  void purge();
+  bool isFiltered() const;
+  // The corrected image; the image itself when nothing is set or there is none.
+  // Safe to call on a render thread while the settings change on the main thread: it
+  // works from a copy of the settings taken on entry.
+  Ref<FilterImage> processImage(const Ref<FilterImage>& image);
+  Ref<FilterImage> correctedImage();
+
+  Ref<FilterImage> uncorrectedImage() const;
+  void setUncorrectedImage(const Ref<FilterImage>& image);
+  ZVImageCorrectionProcessorDelegate* delegate() const { return m_delegate; }
+  void setDelegate(ZVImageCorrectionProcessorDelegate* delegate) { m_delegate = delegate; }
+  ZVImageCorrectionSettings settings() const;
+  // Whether the graph has been built (it is built by the first filtered processImage).
+  bool hasGraph() const;
+  // The graph's value for a published input; nil before the graph exists.
+  Value graphValueForKey(const QString& name) const;
+  // The neutral and target vectors that the temperature and tint give.
+  static std::pair<Point, Point> temperatureVectors(double temperature, double tint);
+
+#define VG_CORRECTION_SETTING(type, name, Setter) \
+  type name() const;                              \
+  void Setter(type value);
+  VG_CORRECTION_SETTING(bool, enhance, setEnhance)
+  VG_CORRECTION_SETTING(double, exposure, setExposure)
+  VG_CORRECTION_SETTING(double, contrast, setContrast)
+  VG_CORRECTION_SETTING(double, saturation, setSaturation)
+  VG_CORRECTION_SETTING(double, brightness, setBrightness)
+  VG_CORRECTION_SETTING(double, highlights, setHighlights)
+  VG_CORRECTION_SETTING(double, shadows, setShadows)
+  VG_CORRECTION_SETTING(double, sharpness, setSharpness)
+  VG_CORRECTION_SETTING(double, denoise, setDenoise)
+  VG_CORRECTION_SETTING(double, blur, setBlur)
+  VG_CORRECTION_SETTING(double, temperature, setTemperature)
+  VG_CORRECTION_SETTING(double, tint, setTint)
+  VG_CORRECTION_SETTING(double, blackLevel, setBlackLevel)
+  VG_CORRECTION_SETTING(double, grayLevel, setGrayLevel)
+  VG_CORRECTION_SETTING(double, whiteLevel, setWhiteLevel)
+#undef VG_CORRECTION_SETTING
+
+  void willChangeValueForKey(const QString& key) override;
+  void didChangeValueForKey(const QString& key) override;
+
+  bool supportsCoding() const override { return true; }
+  void encodeWithCoder(Coder& coder) const override;
+  Ref<Object> initWithCoder(Coder& coder) override;
+  Ref<Object> copy() const override;
+
+ private:
+  template <class T>
+  void store(T ZVImageCorrectionSettings::*field, T value, const char* key);
+  void updateTemperatureGraphParameter(ZVImageCorrectionGraph& graph, const ZVImageCorrectionSettings& s);
+
+  mutable std::mutex m_settingsMutex;
+  ZVImageCorrectionSettings m_settings;
+  Ref<FilterImage> m_uncorrectedImage;
+  ZVImageCorrectionProcessorDelegate* m_delegate = nullptr;
+  mutable std::mutex m_graphMutex;
+  std::unique_ptr<ZVImageCorrectionGraph> m_graph;
+};
+
+}  // namespace vg

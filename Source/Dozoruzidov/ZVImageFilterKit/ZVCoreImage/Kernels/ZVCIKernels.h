@@ -1,0 +1,16 @@
+// The kit's kernel library: every "<base>Kernel" function the kit's filters run.
+#pragma once
+
+namespace vg {
+
+class KernelLibrary;
+
+// Adds the kit's kernels to the library.
+void ZVAddImageFilterKitKernels(KernelLibrary& library);
+
+// Lab encoding shared by the two conversions: L / 100, (a + 128) / 255, (b + 128) / 255
+// from sRGB-encoded colour (D65).
+void ZVRGBToLab(const float* rgb, float* lab);
+void ZVLabToRGB(const float* lab, float* rgb);
+
+}  // namespace vg

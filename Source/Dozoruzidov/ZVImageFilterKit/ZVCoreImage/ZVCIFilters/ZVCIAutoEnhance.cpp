@@ -1,0 +1,20 @@
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCIAutoEnhance.h"
+
+#include "Platform/Foundation/Class.h"
+#include "Platform/Imaging/BuiltinFilters.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZVCIAutoEnhance)
+
+Ref<FilterImage> ZVCIAutoEnhance::outputImage() {
+  Ref<FilterImage> image = inputImage();
+  if (!image || !valueForKey(QStringLiteral("inputEnabled")).toBool()) return image;
+  for (const Ref<Filter>& filter : autoAdjustmentFilters(image)) {
+    filter->setInputImage(image);
+    if (Ref<FilterImage> out = filter->outputImage()) image = out;
+  }
+  return image;
+}
+
+}  // namespace vg
