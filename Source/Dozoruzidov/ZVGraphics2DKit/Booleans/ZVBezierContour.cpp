@@ -190,7 +190,7 @@ void ZVBezierContour::startingEdgeParameterPoint(ZVBezierEdge** outEdge, double*
       if (edge == start) break;
     }
     parameter = 0.5;
-    point = edge->pointAtParameter(0.5).point;
+    point = edge->pointOnCurveAtParameter(0.5);
   }
   if (outEdge) *outEdge = edge;
   if (outParameter) *outParameter = parameter;
@@ -387,7 +387,7 @@ Point ZVBezierContour::pointAt(double distance) const {
       d -= edgeLength;
       continue;
     }
-    return edge->pointAtParameter(edgeLength > 0 ? d / edgeLength : 0).point;
+    return edge->pointOnCurveAtParameter(edgeLength > 0 ? d / edgeLength : 0);
   }
   return Point{};
 }

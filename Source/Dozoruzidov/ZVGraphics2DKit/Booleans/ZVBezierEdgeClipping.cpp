@@ -158,7 +158,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
     const ZVBezierEdgeData* otherData = usConverged ? themData.get() : usData.get();
     ZVParameterRange& convergedRange = usConverged ? usRange : themRange;
     ZVParameterRange& otherRange = usConverged ? themRange : usRange;
-    Point p = convergedData->pointAtParameter(ZVParameterRangeMiddle(convergedRange)).point;
+    Point p = convergedData->pointOnCurveAtParameter(ZVParameterRangeMiddle(convergedRange));
     double t = ZVParameterRangeMiddle(otherRange);
     for (int step = 0; step < 3; ++step) {
       double refined = pfRefineParameter(otherData, t, p);
@@ -177,7 +177,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
 
   double usT = ZVParameterRangeMiddle(usRange), themT = ZVParameterRangeMiddle(themRange);
   if (needsAgreement) {
-    Point usPoint = usData->pointAtParameter(usT).point, themPoint = themData->pointAtParameter(themT).point;
+    Point usPoint = usData->pointOnCurveAtParameter(usT), themPoint = themData->pointOnCurveAtParameter(themT);
     if (!(std::fabs(usPoint.x - themPoint.x) <= AgreementTolerance &&
           std::fabs(usPoint.y - themPoint.y) <= AgreementTolerance))
       return;

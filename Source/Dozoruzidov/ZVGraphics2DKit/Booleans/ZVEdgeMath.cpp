@@ -117,24 +117,32 @@ Point ZVNormalizedLine::intersectionWith(const ZVNormalizedLine& other) const {
 ZVBezierNode::ZVBezierNode(uint64_t degree)
     : degree(degree), leftCurve(degree + 1), rightCurve(degree + 1) {}
 
-ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool storeHalves, double t) {
-  ZVBezierNode node(degree);
-  std::vector<Point> w(points, points + degree + 1);
-  if (storeHalves) {
-    node.leftCurve[0] = w[0];
-    node.rightCurve[degree] = w[degree];
+Point ZVBezierSplitAtParameter(uint64_t degree, const Point* points, double t, Point* left, Point* right) {
+  Point small[ZVBezierSplitStackDegree + 1];
+  std::vector<Point> large;
+  Point* w = small;
+  if (degree > ZVBezierSplitStackDegree) {
+    large.resize(degree + 1);
+    w = large.data();
   }
+  std::copy(points, points + degree + 1, w);
+  if (left) left[0] = w[0];
+  if (right) right[degree] = w[degree];
   for (uint64_t i = 1; i <= degree; ++i) {
     for (uint64_t j = 0; j <= degree - i; ++j) {
       w[j].x = (1 - t) * w[j].x + t * w[j + 1].x;
       w[j].y = (1 - t) * w[j].y + t * w[j + 1].y;
     }
-    if (storeHalves) {
-      node.leftCurve[i] = w[0];
-      node.rightCurve[degree - i] = w[degree - i];
-    }
+    if (left) left[i] = w[0];
+    if (right) right[degree - i] = w[degree - i];
   }
-  node.point = w[0];
+  return w[0];
+}
+
+ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool storeHalves, double t) {
+  ZVBezierNode node(degree);
+  node.point = ZVBezierSplitAtParameter(degree, points, t, storeHalves ? node.leftCurve.data() : nullptr,
+                                        storeHalves ? node.rightCurve.data() : nullptr);
   return node;
 }
 
@@ -164,6 +172,13 @@ void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t d
       block(crossing.x);
       return;
     }
+  }
+  if (degree <= ZVBezierSplitStackDegree) {
+    Point left[ZVBezierSplitStackDegree + 1], right[ZVBezierSplitStackDegree + 1];
+    ZVBezierSplitAtParameter(degree, points, 0.5, left, right);
+    ZVFindBezierRootsWithDepth(left, degree, depth + 1, block);
+    ZVFindBezierRootsWithDepth(right, degree, depth + 1, block);
+    return;
   }
   ZVBezierNode node = ZVBezierNodeWithPoints(degree, points, true, 0.5);
   ZVFindBezierRootsWithDepth(node.leftCurve.data(), degree, depth + 1, block);
