@@ -72,6 +72,44 @@ uint64_t signChanges(const Point* points, uint64_t degree) {
   return changes;
 }
 
+double bernsteinValue(const Point* points, uint64_t degree, double s) {
+  double w[ZVBezierSplitStackDegree + 1];
+  for (uint64_t i = 0; i <= degree; ++i) w[i] = points[i].y;
+  for (uint64_t i = 1; i <= degree; ++i)
+    for (uint64_t j = 0; j <= degree - i; ++j) w[j] = (1 - s) * w[j] + s * w[j + 1];
+  return w[0];
+}
+
+// The root of a polynomial in Bernstein form whose coefficients change sign once (so
+// its end values differ in sign, or one is zero): regula falsi with the Illinois
+// step, ending where the bracket no longer narrows.
+double isolatedRoot(const Point* points, uint64_t degree) {
+  const double x0 = points[0].x, x1 = points[degree].x;
+  double a = 0, b = 1, fa = points[0].y, fb = points[degree].y;
+  if (fa == 0) return x0;
+  if (fb == 0) return x1;
+  int side = 0;
+  double s = 0.5;
+  for (int i = 0; i < 100; ++i) {
+    s = (a * fb - b * fa) / (fb - fa);
+    if (!(s > a && s < b)) s = (a + b) / 2;
+    if (s <= a || s >= b) break;  // the bracket is as narrow as doubles allow
+    const double fs = bernsteinValue(points, degree, s);
+    if (fs == 0) break;
+    if ((fs > 0) == (fb > 0)) {
+      b = s, fb = fs;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = s, fa = fs;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+    if (b - a < 1e-15) break;
+  }
+  return x0 + (x1 - x0) * s;
+}
+
 }  // namespace
 
 const double (&ZVLegendreGaussAbscissaeValues)[25][24] = gaussLegendreTables().abscissae;
@@ -170,6 +208,12 @@ void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t d
     Point crossing;
     if (ZVIsControlPolygonFlatEnough(points, degree, &crossing)) {
       block(crossing.x);
+      return;
+    }
+    // One sign change: exactly one root lies in the span, found by bracketing rather
+    // than by halving down to the flatness limit.
+    if (degree <= ZVBezierSplitStackDegree) {
+      block(isolatedRoot(points, degree));
       return;
     }
   }
