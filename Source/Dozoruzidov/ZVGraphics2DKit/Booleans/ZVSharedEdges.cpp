@@ -214,6 +214,11 @@ Ref<ZVBezierPath> relink(std::vector<Piece>& pieces, int windingRule) {
 
 Ref<ZVBezierPath> pathDissolvingSharedEdges(const Ref<ZVBezierPath>& path) {
   if (!path || path->isEmpty()) return path;
+  // A lone outline shares nothing worth dissolving.
+  int subpaths = 0;
+  for (int64_t i = 0; i < path->elementCount() && subpaths < 2; ++i)
+    if (path->elementAtIndex(i) == ZVMoveToBezierPathElement) ++subpaths;
+  if (subpaths < 2) return path;
   std::vector<Piece> pieces = cutAtEnds(piecesOf(*path));
   if (!removeSharedPairs(pieces)) return path;
   Ref<ZVBezierPath> relinked = relink(pieces, path->windingRule());
