@@ -235,19 +235,19 @@ bool ZVBezierContour::markCrossingsOnEdgeStartParameterStopParameterOtherContour
     ZVBezierEdge* edge, double startParameter, double stopParameter,
     const std::vector<Ref<ZVBezierContour>>& otherContours, bool startIsEntry) {
   bool isEntry = startIsEntry;
-  edge->crossingsWithBlock([&](ZVBezierEdgeCrossing* crossing, bool*) {
-    if (crossing->isSelfCrossing()) return false;
+  // Marking changes no crossing list, so the edge's own list is walked directly.
+  for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+    if (crossing->isSelfCrossing()) continue;
     Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
-    if (!counterpart || !counterpart->edge()) return false;
+    if (!counterpart || !counterpart->edge()) continue;
     Ref<ZVBezierContour> contour = counterpart->edge()->contour();
-    if (!contour || !containsIdentical(otherContours, contour.get())) return false;
+    if (!contour || !containsIdentical(otherContours, contour.get())) continue;
     double parameter = crossing->parameter();
     if (parameter >= startParameter && parameter < stopParameter) {
       crossing->setEntry(isEntry);
       isEntry = !isEntry;
     }
-    return false;
-  });
+  }
   return isEntry;
 }
 
@@ -284,12 +284,16 @@ void ZVBezierContour::addSelfIntersectingContoursToArrayOriginalContour(
     const ZVBezierContour* current = pending.back();
     pending.pop_back();
     for (const auto& edge : current->m_edges) {
-      edge->selfIntersectingEdgesWithBlock([&](ZVBezierEdge* other) {
+      for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+        if (!crossing->isSelfCrossing()) continue;
+        Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+        ZVBezierEdge* other = counterpart ? counterpart->edge() : nullptr;
+        if (!other) continue;
         Ref<ZVBezierContour> contour = other->contour();
-        if (!contour || contour.get() == originalContour || containsIdentical(contours, contour.get())) return;
+        if (!contour || contour.get() == originalContour || containsIdentical(contours, contour.get())) continue;
         contours.push_back(contour);
         pending.push_back(contour.get());
-      });
+      }
     }
   }
 }

@@ -72,6 +72,34 @@ void ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(RangeRef& inte
   checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(), them.get());
 }
 
+namespace {
+
+// edgesAreEqual against the other run backwards, without building the reversed piece.
+bool edgesAreEqualReversed(const ZVBezierEdgeData* edge, const ZVBezierEdgeData* other) {
+  if (edge->isPoint() || other->isPoint()) return false;
+  if (edge->isStraightLine() != other->isStraightLine()) return false;
+  if (!within(edge->endPoint1(), other->endPoint2(), EndPointTolerance)) return false;
+  if (!edge->isStraightLine()) {
+    if (!within(edge->controlPoint1(), other->controlPoint2(), ControlPointTolerance)) return false;
+    if (!within(edge->controlPoint2(), other->controlPoint1(), ControlPointTolerance)) return false;
+  }
+  return within(edge->endPoint2(), other->endPoint1(), EndPointTolerance);
+}
+
+// isEqualWithOptionsThreshold against the other run backwards.
+bool isEqualReversed(const ZVBezierEdgeData* edge, const ZVBezierEdgeData* other, double threshold) {
+  if (!other || edge->isPoint() || other->isPoint()) return false;
+  if (edge->isStraightLine() != other->isStraightLine()) return false;
+  if (!within(edge->endPoint1(), other->endPoint2(), threshold)) return false;
+  if (!edge->isStraightLine()) {
+    if (!within(edge->controlPoint1(), other->controlPoint2(), threshold)) return false;
+    if (!within(edge->controlPoint2(), other->controlPoint1(), threshold)) return false;
+  }
+  return within(edge->endPoint2(), other->endPoint1(), threshold);
+}
+
+}  // namespace
+
 bool ZVBezierEdgeDataOverlap::checkForOverlapRange(RangeRef& intersectRange, const ZVParameterRange& usRange,
                                                const ZVParameterRange& themRange, ZVBezierEdge* originalUs,
                                                ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
@@ -79,7 +107,7 @@ bool ZVBezierEdgeDataOverlap::checkForOverlapRange(RangeRef& intersectRange, con
   bool reversedOverlap;
   if (edgesAreEqual(us, them))
     reversedOverlap = false;
-  else if (edgesAreEqual(us, reversed(them).get()))
+  else if (edgesAreEqualReversed(us, them))
     reversedOverlap = true;
   else
     return false;
@@ -97,7 +125,7 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
   Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
   Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
   if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
-      a->isEqualWithOptionsThreshold(reversed(b.get()).get(), ProjectedPieceTolerance)) {
+      isEqualReversed(a.get(), b.get(), ProjectedPieceTolerance)) {
     usRange = rangeA;
     themRange = rangeB;
     return checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, a.get(), b.get());
