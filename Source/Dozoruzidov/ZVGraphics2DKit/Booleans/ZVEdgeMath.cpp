@@ -156,6 +156,16 @@ ZVBezierNode::ZVBezierNode(uint64_t degree)
     : degree(degree), leftCurve(degree + 1), rightCurve(degree + 1) {}
 
 Point ZVBezierSplitAtParameter(uint64_t degree, const Point* points, double t, Point* left, Point* right) {
+  if (degree == 3) {
+    // The cubic case written out, with the same operations in the same order.
+    const double s = 1 - t;
+    auto mix = [s, t](Point a, Point b) { return Point{s * a.x + t * b.x, s * a.y + t * b.y}; };
+    const Point a = mix(points[0], points[1]), b = mix(points[1], points[2]), c = mix(points[2], points[3]);
+    const Point ab = mix(a, b), bc = mix(b, c), m = mix(ab, bc);
+    if (left) left[0] = points[0], left[1] = a, left[2] = ab, left[3] = m;
+    if (right) right[0] = m, right[1] = bc, right[2] = c, right[3] = points[3];
+    return m;
+  }
   Point small[ZVBezierSplitStackDegree + 1];
   std::vector<Point> large;
   Point* w = small;
