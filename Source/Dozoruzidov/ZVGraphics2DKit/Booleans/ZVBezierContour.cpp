@@ -137,28 +137,38 @@ uint64_t ZVBezierContour::numberOfIntersectionsWithRay(ZVBezierEdge* ray) const 
 void ZVBezierContour::intersectionsWithRayWithBlock(ZVBezierEdge* ray,
                                                     const std::function<void(ZVBezierIntersection*)>& block) const {
   if (!ray) return;
-  Ref<ZVBezierIntersection> firstIntersection;
-  Ref<ZVBezierIntersection> previousIntersection;
+  struct Walk {
+    ZVBezierEdge* ray;
+    ZVBezierEdge* edge;
+    const std::function<void(ZVBezierIntersection*)>& block;
+    Ref<ZVBezierIntersection> firstIntersection;
+    Ref<ZVBezierIntersection> previousIntersection;
+  } walk{ray, nullptr, block, nullptr, nullptr};
+  // One captured pointer keeps the callback within std::function's own storage.
+  Walk* state = &walk;
+  const ZVBezierIntersectionBlock onIntersection = [state](ZVBezierIntersection* intersection, bool* stop) {
+    *stop = false;
+    ZVBezierEdge* edge = state->edge;
+    if (!state->ray->crossesEdgeAtIntersection(edge, intersection)) return false;
+    if (edge->isPoint()) return false;
+    if (intersection->isAtStartOfEdge2() && state->previousIntersection) {
+      if (state->previousIntersection->isAtLimitOfEdge2() && state->previousIntersection->edge2() == edge->previous())
+        return false;
+    } else if (intersection->isAtLimitOfEdge2() && state->firstIntersection) {
+      if (state->firstIntersection->isAtStartOfEdge2() && state->firstIntersection->edge2() == edge->next())
+        return false;
+    }
+    state->block(intersection);
+    if (!state->firstIntersection) state->firstIntersection = intersection;
+    state->previousIntersection = intersection;
+    return false;
+  };
   std::vector<Ref<ZVBezierEdge>> edges = m_edges;
   for (const auto& edgeRef : edges) {
     ZVBezierEdge* edge = edgeRef.get();
+    walk.edge = edge;
     Ref<ZVBezierIntersectRange> overlapRange;
-    ray->intersectionsWithBezierEdgeOverlapRangeWithBlock(
-        edge, &overlapRange, [&](ZVBezierIntersection* intersection, bool* stop) {
-          *stop = false;
-          if (!ray->crossesEdgeAtIntersection(edge, intersection)) return false;
-          if (edge->isPoint()) return false;
-          if (intersection->isAtStartOfEdge2() && previousIntersection) {
-            if (previousIntersection->isAtLimitOfEdge2() && previousIntersection->edge2() == edge->previous())
-              return false;
-          } else if (intersection->isAtLimitOfEdge2() && firstIntersection) {
-            if (firstIntersection->isAtStartOfEdge2() && firstIntersection->edge2() == edge->next()) return false;
-          }
-          block(intersection);
-          if (!firstIntersection) firstIntersection = intersection;
-          previousIntersection = intersection;
-          return false;
-        });
+    ray->intersectionsWithBezierEdgeOverlapRangeWithBlock(edge, &overlapRange, onIntersection);
     if (overlapRange && ray->crossesEdgeAtIntersectRange(edge, overlapRange.get())) {
       Ref<ZVBezierIntersection> middle = overlapRange->middleIntersection();
       block(middle.get());

@@ -152,15 +152,21 @@ void ZVBezierEdgeData::convertSelfAndPointResult(Point p, Point result[6]) const
 Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) const {
   Point w[6];
   convertSelfAndPointResult(p, w);
-  double best = ZVDistanceBetweenPoints(m_endPoint1, p);
-  double bestT = 0;
-  ZVFindBezierRootsWithDepth(w, 5, 0, [&](double t) {
-    double distance = ZVDistanceBetweenPoints(pointOnCurveAtParameter(t), p);
-    if (distance < best) {
-      best = distance;
-      bestT = t;
+  struct Search {
+    const ZVBezierEdgeData* data;
+    Point p;
+    double best, bestT;
+  } search{this, p, ZVDistanceBetweenPoints(m_endPoint1, p), 0};
+  // One captured pointer keeps the callback within std::function's own storage.
+  Search* state = &search;
+  ZVFindBezierRootsWithDepth(w, 5, 0, [state](double t) {
+    double distance = ZVDistanceBetweenPoints(state->data->pointOnCurveAtParameter(t), state->p);
+    if (distance < state->best) {
+      state->best = distance;
+      state->bestT = t;
     }
   });
+  double best = search.best, bestT = search.bestT;
   double toEnd = ZVDistanceBetweenPoints(m_endPoint2, p);
   if (toEnd < best) {
     best = toEnd;
