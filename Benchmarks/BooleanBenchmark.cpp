@@ -1,5 +1,6 @@
-// Boolean path operations: union of two circles, of a 12-spike burst balloon with a
-// tail, and the union of 50 overlapping ellipses, each beside lib2geom's
+// Boolean path operations: union of two circles, of an ellipse balloon with a tail, of
+// a 12-spike burst balloon with a tail, of the 12 puffs of a cloud, and the union of 50
+// overlapping ellipses, each beside lib2geom's
 // PathIntersectionGraph (when built with it) and paper.js (when node and the package
 // are found), with the time ratios printed after the runs.
 #include <benchmark/benchmark.h>
@@ -71,10 +72,17 @@ std::vector<Ref<ZVBezierPath>> ellipses() {
   return list;
 }
 
+// Twelve puffs round a ring, each overlapping its neighbours.
+std::vector<Ref<ZVBezierPath>> puffs() {
+  std::vector<Ref<ZVBezierPath>> list;
+  for (int i = 0; i < 12; ++i) list.push_back(ellipse(70 * std::cos(i * kPi / 6), 70 * std::sin(i * kPi / 6), 28, 28));
+  return list;
+}
+
 struct Inputs {
   Ref<ZVBezierPath> circleA = ellipse(0, 0, 50, 50), circleB = ellipse(60, 0, 50, 50);
-  Ref<ZVBezierPath> balloon = burst(), spike = tail();
-  std::vector<Ref<ZVBezierPath>> list = ellipses();
+  Ref<ZVBezierPath> balloon = burst(), spike = tail(), oval = ellipse(0, 0, 100, 70);
+  std::vector<Ref<ZVBezierPath>> list = ellipses(), cloud = puffs();
 };
 
 const Inputs& inputs() {
@@ -88,6 +96,13 @@ std::map<std::string, std::function<void()>> oursCases() {
       {"TwoCircles", [] { benchmark::DoNotOptimize(inputs().circleA->unionWith(inputs().circleB.get())); }},
       {"BurstWithTail", [] { benchmark::DoNotOptimize(inputs().balloon->unionWith(inputs().spike.get())); }},
       {"FiftyEllipses", [] { benchmark::DoNotOptimize(ZVBezierPath::unionOfPaths(inputs().list)); }},
+      {"EllipseWithTail", [] { benchmark::DoNotOptimize(inputs().oval->unionWith(inputs().spike.get())); }},
+      {"Cloud",
+       [] {
+         Ref<ZVBezierPath> result = inputs().cloud.front();
+         for (size_t i = 1; i < inputs().cloud.size(); ++i) result = result->unionWith(inputs().cloud[i].get());
+         benchmark::DoNotOptimize(result);
+       }},
   };
 }
 
@@ -113,9 +128,11 @@ Geom::PathVector toGeom(const ZVBezierPath& path) {
 struct GeomInputs {
   Geom::PathVector circleA = toGeom(*inputs().circleA), circleB = toGeom(*inputs().circleB);
   Geom::PathVector balloon = toGeom(*inputs().balloon), spike = toGeom(*inputs().spike);
-  std::vector<Geom::PathVector> list;
+  Geom::PathVector oval = toGeom(*inputs().oval);
+  std::vector<Geom::PathVector> list, cloud;
   GeomInputs() {
     for (const auto& path : inputs().list) list.push_back(toGeom(*path));
+    for (const auto& path : inputs().cloud) cloud.push_back(toGeom(*path));
   }
 };
 
@@ -137,6 +154,13 @@ std::map<std::string, std::function<void()>> geomCases() {
        [] {
          Geom::PathVector result = geomInputs().list.front();
          for (size_t i = 1; i < geomInputs().list.size(); ++i) result = geomUnion(result, geomInputs().list[i]);
+         benchmark::DoNotOptimize(result);
+       }},
+      {"EllipseWithTail", [] { benchmark::DoNotOptimize(geomUnion(geomInputs().oval, geomInputs().spike)); }},
+      {"Cloud",
+       [] {
+         Geom::PathVector result = geomInputs().cloud.front();
+         for (size_t i = 1; i < geomInputs().cloud.size(); ++i) result = geomUnion(result, geomInputs().cloud[i]);
          benchmark::DoNotOptimize(result);
        }},
   };

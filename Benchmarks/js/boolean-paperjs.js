@@ -65,6 +65,15 @@ const a = ellipse(0, 0, 50, 50), b = ellipse(60, 0, 50, 50);
 time('TwoCircles', () => a.unite(b, {insert: false}));
 const balloon = burst(), spike = tail();
 time('BurstWithTail', () => balloon.unite(spike, {insert: false}));
+const oval = ellipse(0, 0, 100, 70);
+time('EllipseWithTail', () => oval.unite(spike, {insert: false}));
+const cloud = [];
+for (let i = 0; i < 12; ++i) cloud.push(ellipse(70 * Math.cos(i * Math.PI / 6), 70 * Math.sin(i * Math.PI / 6), 28, 28));
+time('Cloud', () => {
+  let result = cloud[0];
+  for (let i = 1; i < cloud.length; ++i) result = result.unite(cloud[i], {insert: false});
+  return result;
+});
 const list = ellipses();
 time('FiftyEllipses', () => {
   let result = list[0];

@@ -60,6 +60,19 @@ bool expectedInside(const Case& c, int32_t op, Point p) {
   return op == kSubtract ? inA && !inB : op == kIntersect ? inA && inB : inA || inB;
 }
 
+// Sample points away from both outlines that the result places wrongly.
+int wrongSamples(const Case& c, int32_t op, const ZVBezierPath& result) {
+  int wrong = 0;
+  for (double x = -60; x <= 360; x += 7) {
+    for (double y = -60; y <= 260; y += 7) {
+      const Point p{x, y};
+      if (std::fabs(c.a.signedDistance(p)) < 1 || std::fabs(c.b.signedDistance(p)) < 1) continue;
+      if (result.containsPoint(p) != expectedInside(c, op, p)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
 }  // namespace
 
 TEST(ZVBezierPathBooleanOperation, TestShapesAreClockwise) {
@@ -77,15 +90,25 @@ TEST(ZVBezierPathBooleanOperation, AreasAndSamplePointsOfTheThreeOperations) {
                                result->description().toStdString();
       const double expected = expectedArea(c, op);
       EXPECT_NEAR(evenOddArea(*result), expected, 20 + expected * 0.005) << what;
-      int wrong = 0;
-      for (double x = -60; x <= 360; x += 7) {
-        for (double y = -60; y <= 260; y += 7) {
-          const Point p{x, y};
-          if (std::fabs(c.a.signedDistance(p)) < 1 || std::fabs(c.b.signedDistance(p)) < 1) continue;
-          if (result->containsPoint(p) != expectedInside(c, op, p)) ++wrong;
-        }
+      EXPECT_EQ(wrongSamples(c, op, *result), 0) << what;
+    }
+  }
+}
+
+TEST(ZVBezierPathBooleanOperation, EitherInputMayTurnEitherWay) {
+  for (const Case& c : kCases) {
+    for (int turns = 1; turns < 4; ++turns) {
+      Ref<ZVBezierPath> a = c.a.path(), b = c.b.path();
+      if (turns & 1) a = a->bezierPathByReversingPath();
+      if (turns & 2) b = b->bezierPathByReversingPath();
+      for (int32_t op : {kSubtract, kIntersect, kUnion}) {
+        Ref<ZVBezierPath> result = a->bezierPathWithBooleanOperationWithBezierPath(op, b.get());
+        const std::string what = std::string(c.name) + " turns " + std::to_string(turns) + " operation " +
+                                 std::to_string(op) + ": " + result->description().toStdString();
+        const double expected = expectedArea(c, op);
+        EXPECT_NEAR(evenOddArea(*result), expected, 20 + expected * 0.005) << what;
+        EXPECT_EQ(wrongSamples(c, op, *result), 0) << what;
       }
-      EXPECT_EQ(wrong, 0) << what;
     }
   }
 }

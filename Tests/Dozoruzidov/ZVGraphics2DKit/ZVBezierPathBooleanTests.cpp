@@ -242,5 +242,33 @@ TEST(ZVBezierPathBooleanTests, UnionOfManyBalloons) {
   EXPECT_TRUE(ZVBezierPath::unionOfPaths({})->isEmpty());
 }
 
+TEST(ZVBezierPathBooleanTests, UnionDissolvesSharedEdges) {
+  std::vector<Ref<ZVBezierPath>> grid;
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 6; ++column) grid.push_back(rectPath(column * 10, row * 10, 10, 10));
+  struct Case {
+    const char* name;
+    Ref<ZVBezierPath> result;
+    double area;
+    int subpaths;
+  };
+  const Case cases[] = {
+      {"grid", ZVBezierPath::unionOfPaths(grid), 3600, 1},
+      {"side by side", rectPath(0, 0, 10, 10)->unionWith(rectPath(10, 0, 10, 10).get()), 200, 1},
+      {"part of a side", rectPath(0, 0, 100, 100)->unionWith(rectPath(100, 25, 50, 50).get()), 12500, 1},
+      {"frame around a square", ZVBezierPath::unionOfPaths({rectPath(0, 0, 30, 10), rectPath(0, 20, 30, 10),
+                                                            rectPath(0, 10, 10, 10), rectPath(20, 10, 10, 10)}),
+       800, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(evenOddArea(*c.result), c.area, 0.01 * c.area) << c.name;
+    EXPECT_EQ(subpathCount(*c.result), c.subpaths) << c.name << " " << c.result->description().toStdString();
+    EXPECT_EQ(c.result->elementAtIndex(c.result->elementCount() - 1), ZVClosePathBezierPathElement) << c.name;
+  }
+  // No seam is left inside: a point just beside an inner edge lies inside.
+  EXPECT_TRUE(evenOddContains(*cases[0].result, {10.5, 35}));
+  EXPECT_FALSE(evenOddContains(*cases[3].result, {15, 15}));
+}
+
 }  // namespace
 }  // namespace vg::test

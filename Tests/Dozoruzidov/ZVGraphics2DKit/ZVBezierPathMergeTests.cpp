@@ -152,3 +152,120 @@ TEST(ZVBezierPathMerge, HelpersOnSubpaths) {
   EXPECT_EQ(_bezierSubpathsOfClosedSubpaths(nullptr).size(), 0u);
   EXPECT_FALSE(_assembleCandidateSubpathFromSubpathsKeepHoles({}, true));
 }
+
+namespace {
+
+// A 6 x 6 grid of adjacent 10 x 10 squares, each its own path.
+std::vector<Ref<ZVBezierPath>> squareGrid() {
+  std::vector<Ref<ZVBezierPath>> squares;
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 6; ++column) squares.push_back(clockwiseRect(column * 10, row * 10, 10, 10));
+  return squares;
+}
+
+// Points of a grid over the box where the result and the union of the discs disagree;
+// points within a unit of a disc's outline are not asked.
+struct Ellipse {
+  double cx, cy, rx, ry;
+  double level(Point p) const { return std::hypot((p.x - cx) / rx, (p.y - cy) / ry); }
+};
+
+int disagreements(const ZVBezierPath& result, const std::vector<Ellipse>& ellipses, Rect box, double step) {
+  const std::vector<Polygon> polygons = flatten(result);
+  int wrong = 0;
+  for (double y = box.minY(); y <= box.maxY(); y += step) {
+    const std::vector<double> xs = crossingsAt(polygons, y);
+    for (double x = box.minX(); x <= box.maxX(); x += step) {
+      bool inside = false, nearOutline = false;
+      for (const Ellipse& e : ellipses) {
+        const double level = e.level({x, y});
+        if (std::fabs(level - 1) * std::min(e.rx, e.ry) < 1) nearOutline = true;
+        if (level < 1) inside = true;
+      }
+      const bool covered = std::count_if(xs.begin(), xs.end(), [x](double c) { return c < x; }) % 2 == 1;
+      if (!nearOutline && covered != inside) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+}  // namespace
+
+TEST(ZVBezierPathMerge, ShapesMeetingWhereTheirTangentsDifferStraightUpOrDown) {
+  // Equal circles on one horizontal line meet where their tangents' difference is vertical.
+  struct Case {
+    double secondX, area;
+  };
+  for (const Case& c : {Case{160, 2 * kPi * 2500 - lensArea(50, 60)}, Case{195, 2 * kPi * 2500 - lensArea(50, 95)}}) {
+    for (const auto& [name, merge] : kMerges) {
+      Ref<ZVBezierPath> result = merge({circlePath(100, 100, 50), circlePath(c.secondX, 100, 50)});
+      EXPECT_EQ(subpathCount(*result), 1) << name << " at " << c.secondX;
+      EXPECT_NEAR(evenOddArea(*result), c.area, 0.002 * c.area) << name << " at " << c.secondX;
+      EXPECT_TRUE(evenOddContains(*result, {(100 + c.secondX) / 2, 100})) << name << " at " << c.secondX;
+    }
+  }
+}
+
+TEST(ZVBezierPathMerge, AdjacentSquaresMergeIntoTheirBlock) {
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge(squareGrid());
+    EXPECT_NEAR(evenOddArea(*result), 3600, 1) << name << result->description().toStdString();
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(evenOddContains(*result, {i * 10 + 5.0, 55.0 - i * 10})) << name << i;
+  }
+}
+
+TEST(ZVBezierPathMerge, RectanglesSharingTopAndBottomLines) {
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge({rectPath(0, 0, 41.3511, 106.686), rectPath(27.3914, 0, 50.9771, 106.686)});
+    EXPECT_NEAR(evenOddArea(*result), 78.3685 * 106.686, 1) << name << result->description().toStdString();
+    EXPECT_EQ(subpathCount(*result), 1) << name;
+  }
+}
+
+TEST(ZVBezierPathMerge, AShapeWithItselfGivesTheShape) {
+  const Rect rect = makeRect(0, 0, 97.2233, 107.881);
+  Ref<ZVBezierPath> shape = ZVBezierPath::bezierPathWithRoundedRectXRadiusYRadius(rect, 10.0897f, 10.0897f);
+  const double area = evenOddArea(*shape);
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge({shape, shape->copyPath()});
+    EXPECT_EQ(subpathCount(*result), 1) << name;
+    EXPECT_NEAR(evenOddArea(*result), area, 1) << name;
+  }
+}
+
+TEST(ZVBezierPathMerge, InputsTurningOppositeWaysStillUnite) {
+  // An ellipse drawn counter-clockwise and a tail drawn clockwise: the overlap is no hole.
+  Ref<ZVBezierPath> ellipse = clockwiseCircle(0, 0, 50)->bezierPathByReversingPath();
+  Ref<ZVBezierPath> tail = pathOf({M(-10, 0), L(0, -90), L(10, 0), Z()});
+  Ref<ZVBezierPath> ringWithTail = ring()->bezierPathByReversingPath();
+  for (const auto& [name, merge] : kMerges) {
+    Ref<ZVBezierPath> result = merge({ellipse, tail});
+    EXPECT_EQ(subpathCount(*result), 1) << name;
+    EXPECT_TRUE(evenOddContains(*result, {0, -30})) << name;
+    EXPECT_TRUE(evenOddContains(*result, {0, -70})) << name;
+    // Reversed as a whole, a ring keeps its hole against a clockwise first input.
+    Ref<ZVBezierPath> withRing = merge({clockwiseRect(100, 100, 10, 10), ringWithTail});
+    EXPECT_TRUE(evenOddContains(*withRing, {0, 30})) << name;
+    EXPECT_TRUE(evenOddContains(*withRing, {105, 105})) << name;
+    EXPECT_EQ(evenOddContains(*withRing, {0, 0}), name == std::string("outline")) << name;
+  }
+}
+
+TEST(ZVBezierPathMerge, ManyOverlappingEllipsesLeaveNoFalseHoles) {
+  uint32_t state = 12345;
+  auto next = [&](double low, double high) {
+    state = state * 1664525u + 1013904223u;
+    return low + (high - low) * double(state >> 8) / double(1u << 24);
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Ellipse> ellipses;
+    std::vector<Ref<ZVBezierPath>> paths;
+    for (int i = 0; i < 50; ++i) {
+      Ellipse e{next(0, 300), next(0, 300), next(10, 60), next(10, 60)};
+      ellipses.push_back(e);
+      paths.push_back(ZVBezierPath::bezierPathWithOvalInRect(makeRect(e.cx - e.rx, e.cy - e.ry, 2 * e.rx, 2 * e.ry)));
+    }
+    Ref<ZVBezierPath> result = combineBezierPaths(paths);
+    EXPECT_EQ(disagreements(*result, ellipses, makeRect(-60, -60, 420, 420), 4), 0) << "round " << round;
+  }
+}

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BooleanTestSupport.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 
 using namespace vg;
@@ -178,6 +180,21 @@ TEST(ZVBezierSubpath, IntersectingSubpaths) {
   ZVBezierSubpath::intersectSubpathWithSubpath(c.get(), corner.get());
   EXPECT_TRUE(c->intersections().empty());
   EXPECT_TRUE(corner->intersections().empty());
+}
+
+TEST(ZVBezierSubpath, CrossingsWhereTheTangentsDifferStraightUpOrDown) {
+  // Equal circles on one horizontal line: at each crossing the tangents' difference
+  // points straight up or down, and both crossings count.
+  for (double x : {160.0, 195.0}) {
+    auto circle = [](double cx) {
+      return ZVBezierSubpath::bezierSubpathWithBezierCurveArray(bezierCurveArray(test::circlePath(cx, 100, 50).get()));
+    };
+    Ref<ZVBezierSubpath> a = circle(100), b = circle(x);
+    ZVBezierSubpath::intersectSubpathWithSubpath(a.get(), b.get());
+    EXPECT_EQ(a->intersections().size(), 2u) << x;
+    EXPECT_EQ(b->intersections().size(), 2u) << x;
+    for (const auto& r : a->intersections()) EXPECT_NEAR(a->pointForParameter(r->param()).x, (100 + x) / 2, 1e-2) << x;
+  }
 }
 
 TEST(ZVBezierSubpath, CollinearEdgesMeetingAtACorner) {

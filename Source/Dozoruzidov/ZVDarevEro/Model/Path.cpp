@@ -129,10 +129,10 @@ Ref<MutablePath> Path::unionWith(const Path* other) const {
       bezierPath()->bezierPathWithBooleanOperationWithBezierPath(kUnion, bezierFormOf(other).get()).get());
 }
 
-// Operation 0 keeps the argument's area outside the receiver's.
+// Operation 0 keeps the receiver's area outside the argument's, whichever way either turns.
 Ref<MutablePath> Path::subtractWith(const Path* other) const {
   return pathFromBezierPath(
-      bezierFormOf(other)->bezierPathWithBooleanOperationWithBezierPath(kSubtraction, bezierPath().get()).get());
+      bezierPath()->bezierPathWithBooleanOperationWithBezierPath(kSubtraction, bezierFormOf(other).get()).get());
 }
 
 Ref<MutablePath> Path::intersectWith(const Path* other) const {

@@ -137,28 +137,38 @@ uint64_t ZVBezierContour::numberOfIntersectionsWithRay(ZVBezierEdge* ray) const 
 void ZVBezierContour::intersectionsWithRayWithBlock(ZVBezierEdge* ray,
                                                     const std::function<void(ZVBezierIntersection*)>& block) const {
   if (!ray) return;
-  Ref<ZVBezierIntersection> firstIntersection;
-  Ref<ZVBezierIntersection> previousIntersection;
+  struct Walk {
+    ZVBezierEdge* ray;
+    ZVBezierEdge* edge;
+    const std::function<void(ZVBezierIntersection*)>& block;
+    Ref<ZVBezierIntersection> firstIntersection;
+    Ref<ZVBezierIntersection> previousIntersection;
+  } walk{ray, nullptr, block, nullptr, nullptr};
+  // One captured pointer keeps the callback within std::function's own storage.
+  Walk* state = &walk;
+  const ZVBezierIntersectionBlock onIntersection = [state](ZVBezierIntersection* intersection, bool* stop) {
+    *stop = false;
+    ZVBezierEdge* edge = state->edge;
+    if (!state->ray->crossesEdgeAtIntersection(edge, intersection)) return false;
+    if (edge->isPoint()) return false;
+    if (intersection->isAtStartOfEdge2() && state->previousIntersection) {
+      if (state->previousIntersection->isAtLimitOfEdge2() && state->previousIntersection->edge2() == edge->previous())
+        return false;
+    } else if (intersection->isAtLimitOfEdge2() && state->firstIntersection) {
+      if (state->firstIntersection->isAtStartOfEdge2() && state->firstIntersection->edge2() == edge->next())
+        return false;
+    }
+    state->block(intersection);
+    if (!state->firstIntersection) state->firstIntersection = intersection;
+    state->previousIntersection = intersection;
+    return false;
+  };
   std::vector<Ref<ZVBezierEdge>> edges = m_edges;
   for (const auto& edgeRef : edges) {
     ZVBezierEdge* edge = edgeRef.get();
+    walk.edge = edge;
     Ref<ZVBezierIntersectRange> overlapRange;
-    ray->intersectionsWithBezierEdgeOverlapRangeWithBlock(
-        edge, &overlapRange, [&](ZVBezierIntersection* intersection, bool* stop) {
-          *stop = false;
-          if (!ray->crossesEdgeAtIntersection(edge, intersection)) return false;
-          if (edge->isPoint()) return false;
-          if (intersection->isAtStartOfEdge2() && previousIntersection) {
-            if (previousIntersection->isAtLimitOfEdge2() && previousIntersection->edge2() == edge->previous())
-              return false;
-          } else if (intersection->isAtLimitOfEdge2() && firstIntersection) {
-            if (firstIntersection->isAtStartOfEdge2() && firstIntersection->edge2() == edge->next()) return false;
-          }
-          block(intersection);
-          if (!firstIntersection) firstIntersection = intersection;
-          previousIntersection = intersection;
-          return false;
-        });
+    ray->intersectionsWithBezierEdgeOverlapRangeWithBlock(edge, &overlapRange, onIntersection);
     if (overlapRange && ray->crossesEdgeAtIntersectRange(edge, overlapRange.get())) {
       Ref<ZVBezierIntersection> middle = overlapRange->middleIntersection();
       block(middle.get());
@@ -190,7 +200,7 @@ void ZVBezierContour::startingEdgeParameterPoint(ZVBezierEdge** outEdge, double*
       if (edge == start) break;
     }
     parameter = 0.5;
-    point = edge->pointAtParameter(0.5).point;
+    point = edge->pointOnCurveAtParameter(0.5);
   }
   if (outEdge) *outEdge = edge;
   if (outParameter) *outParameter = parameter;
@@ -235,19 +245,19 @@ bool ZVBezierContour::markCrossingsOnEdgeStartParameterStopParameterOtherContour
     ZVBezierEdge* edge, double startParameter, double stopParameter,
     const std::vector<Ref<ZVBezierContour>>& otherContours, bool startIsEntry) {
   bool isEntry = startIsEntry;
-  edge->crossingsWithBlock([&](ZVBezierEdgeCrossing* crossing, bool*) {
-    if (crossing->isSelfCrossing()) return false;
+  // Marking changes no crossing list, so the edge's own list is walked directly.
+  for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+    if (crossing->isSelfCrossing()) continue;
     Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
-    if (!counterpart || !counterpart->edge()) return false;
+    if (!counterpart || !counterpart->edge()) continue;
     Ref<ZVBezierContour> contour = counterpart->edge()->contour();
-    if (!contour || !containsIdentical(otherContours, contour.get())) return false;
+    if (!contour || !containsIdentical(otherContours, contour.get())) continue;
     double parameter = crossing->parameter();
     if (parameter >= startParameter && parameter < stopParameter) {
       crossing->setEntry(isEntry);
       isEntry = !isEntry;
     }
-    return false;
-  });
+  }
   return isEntry;
 }
 
@@ -284,12 +294,16 @@ void ZVBezierContour::addSelfIntersectingContoursToArrayOriginalContour(
     const ZVBezierContour* current = pending.back();
     pending.pop_back();
     for (const auto& edge : current->m_edges) {
-      edge->selfIntersectingEdgesWithBlock([&](ZVBezierEdge* other) {
+      for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+        if (!crossing->isSelfCrossing()) continue;
+        Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+        ZVBezierEdge* other = counterpart ? counterpart->edge() : nullptr;
+        if (!other) continue;
         Ref<ZVBezierContour> contour = other->contour();
-        if (!contour || contour.get() == originalContour || containsIdentical(contours, contour.get())) return;
+        if (!contour || contour.get() == originalContour || containsIdentical(contours, contour.get())) continue;
         contours.push_back(contour);
         pending.push_back(contour.get());
-      });
+      }
     }
   }
 }
@@ -387,7 +401,7 @@ Point ZVBezierContour::pointAt(double distance) const {
       d -= edgeLength;
       continue;
     }
-    return edge->pointAtParameter(edgeLength > 0 ? d / edgeLength : 0).point;
+    return edge->pointOnCurveAtParameter(edgeLength > 0 ? d / edgeLength : 0);
   }
   return Point{};
 }

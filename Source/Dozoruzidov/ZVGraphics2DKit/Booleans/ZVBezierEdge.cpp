@@ -134,13 +134,15 @@ Ref<ZVBezierEdgeLocation> ZVBezierEdge::closestLocationToPoint(Point p) const {
 }
 
 Point ZVBezierEdge::pointFromLeftOffset(double offset) const {
+  if (!m_data) return {};
   double total = length();
-  return pointAtParameter(std::min(offset, total) / total).point;
+  return m_data->pointOnCurveAtParameter(std::min(offset, total) / total);
 }
 
 Point ZVBezierEdge::pointFromRightOffset(double offset) const {
+  if (!m_data) return {};
   double total = length();
-  return pointAtParameter(1 - std::min(offset, total) / total).point;
+  return m_data->pointOnCurveAtParameter(1 - std::min(offset, total) / total);
 }
 
 Point ZVBezierEdge::tangentFromLeftOffset(double offset) const {

@@ -98,6 +98,8 @@ class ZVBezierEdge : public Object {
                                Ref<ZVBezierEdge>* rightResult) const;
   Ref<ZVBezierEdge> reversedEdge() const;
   ZVBezierEdgeSplitResult pointAtParameter(double t) const;
+  // Only the point of pointAtParameter.
+  Point pointOnCurveAtParameter(double t) const { return m_data ? m_data->pointOnCurveAtParameter(t) : Point{}; }
   double refineParameterForPoint(double t, Point p) const;
   double lengthAtParameter(double t) const;
   // The location's edge is none; the caller knows the edge.

@@ -17,8 +17,6 @@ bool converged(const ZVParameterRange& range) {
   return ZVParameterRangeHasConverged(ZVBezierEdgeClipping::ConvergencePlaces, range.minimum, range.maximum);
 }
 
-Piece clone(const ZVBezierEdgeData* data) { return ZVBezierEdgeData::initByCloning(data); }
-
 // Hands one intersection to the block; its flag counts only when the block answers YES.
 void output(ZVBezierIntersection* intersection, bool& stop, const ZVBezierIntersectionBlock& block) {
   bool flag = false;
@@ -62,8 +60,9 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
                                                          ZVBezierEdge* originalThem, RangeRef& intersectRange,
                                                          uint64_t depth, bool& stop,
                                                          const ZVBezierIntersectionBlock& outputBlock) {
-  Piece us = clone(usPiece), them = clone(themPiece);
-  Piece nonpointUs = clone(us.get()), nonpointThem = clone(them.get());
+  // Pieces are never changed once made, so the search shares them instead of copying.
+  Piece us(const_cast<ZVBezierEdgeData*>(usPiece)), them(const_cast<ZVBezierEdgeData*>(themPiece));
+  Piece nonpointUs = us, nonpointThem = them;
 
   if (ZVBezierEdgeDataOverlap::straightLineOverlap(intersectRange, usRange, themRange, originalUs, originalThem, us, them))
     return;
@@ -73,7 +72,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
     return;
   }
 
-  Piece usData = clone(originalUs->data()), themData = clone(originalThem->data());
+  Piece usData(originalUs->data()), themData(originalThem->data());
   bool needsAgreement = false;
   int iteration = 0;
   for (; iteration < MaximumIterations; ++iteration) {
@@ -158,7 +157,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
     const ZVBezierEdgeData* otherData = usConverged ? themData.get() : usData.get();
     ZVParameterRange& convergedRange = usConverged ? usRange : themRange;
     ZVParameterRange& otherRange = usConverged ? themRange : usRange;
-    Point p = convergedData->pointAtParameter(ZVParameterRangeMiddle(convergedRange)).point;
+    Point p = convergedData->pointOnCurveAtParameter(ZVParameterRangeMiddle(convergedRange));
     double t = ZVParameterRangeMiddle(otherRange);
     for (int step = 0; step < 3; ++step) {
       double refined = pfRefineParameter(otherData, t, p);
@@ -177,7 +176,7 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
 
   double usT = ZVParameterRangeMiddle(usRange), themT = ZVParameterRangeMiddle(themRange);
   if (needsAgreement) {
-    Point usPoint = usData->pointAtParameter(usT).point, themPoint = themData->pointAtParameter(themT).point;
+    Point usPoint = usData->pointOnCurveAtParameter(usT), themPoint = themData->pointOnCurveAtParameter(themT);
     if (!(std::fabs(usPoint.x - themPoint.x) <= AgreementTolerance &&
           std::fabs(usPoint.y - themPoint.y) <= AgreementTolerance))
       return;

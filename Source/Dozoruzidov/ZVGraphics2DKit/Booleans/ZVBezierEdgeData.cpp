@@ -74,14 +74,14 @@ Rect ZVBezierEdgeData::bounds() const {
     minimum = maximum = m_endPoint1;
     ZVExpandBoundsByPoint(&minimum, &maximum, m_endPoint2);
   } else {
-    minimum = maximum = pointAtParameter(0).point;
-    ZVExpandBoundsByPoint(&minimum, &maximum, pointAtParameter(1).point);
+    minimum = maximum = pointOnCurveAtParameter(0);
+    ZVExpandBoundsByPoint(&minimum, &maximum, pointOnCurveAtParameter(1));
     auto growAtRoots = [&](double p0, double p1, double p2, double p3) {
       double roots[2];
       uint64_t count = ZVComputeCubicFirstDerivativeRoots(p0, p1, p2, p3, roots);
       for (uint64_t i = 0; i < count; ++i) {
         // A root that is not a number passes and gives a point the growth ignores.
-        if (!(roots[i] < 0) && !(roots[i] > 1)) ZVExpandBoundsByPoint(&minimum, &maximum, pointAtParameter(roots[i]).point);
+        if (!(roots[i] < 0) && !(roots[i] > 1)) ZVExpandBoundsByPoint(&minimum, &maximum, pointOnCurveAtParameter(roots[i]));
       }
     };
     growAtRoots(m_endPoint1.x, m_controlPoint1.x, m_controlPoint2.x, m_endPoint2.x);
@@ -106,20 +106,28 @@ double ZVBezierEdgeData::getLengthAtParameter(double t) const {
 
 ZVBezierEdgeDataSplitResult ZVBezierEdgeData::pointAtParameter(double t) const {
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
-  ZVBezierNode node = ZVBezierNodeWithPoints(3, points, true, t);
+  Point left[4], right[4];
   ZVBezierEdgeDataSplitResult result;
-  result.point = node.point;
-  result.left = make<ZVBezierEdgeData>(node.leftCurve[0], node.leftCurve[1], node.leftCurve[2], node.leftCurve[3],
-                                       m_isStraightLine);
-  result.right = make<ZVBezierEdgeData>(node.rightCurve[0], node.rightCurve[1], node.rightCurve[2],
-                                        node.rightCurve[3], m_isStraightLine);
+  result.point = ZVBezierSplitAtParameter(3, points, t, left, right);
+  result.left = make<ZVBezierEdgeData>(left[0], left[1], left[2], left[3], m_isStraightLine);
+  result.right = make<ZVBezierEdgeData>(right[0], right[1], right[2], right[3], m_isStraightLine);
   return result;
 }
 
+Point ZVBezierEdgeData::pointOnCurveAtParameter(double t) const {
+  Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
+  return ZVBezierSplitAtParameter(3, points, t, nullptr, nullptr);
+}
+
 Ref<ZVBezierEdgeData> ZVBezierEdgeData::subcurveWithRange(ZVParameterRange range) const {
-  Ref<ZVBezierEdgeData> right = pointAtParameter(range.minimum).right;
-  if (range.minimum == 1.0) return right;
-  return right->pointAtParameter((range.maximum - range.minimum) / (1 - range.minimum)).left;
+  // The same two splits as through pointAtParameter, without the pieces in between.
+  Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
+  Point right[4];
+  ZVBezierSplitAtParameter(3, points, range.minimum, nullptr, right);
+  if (range.minimum == 1.0) return make<ZVBezierEdgeData>(right[0], right[1], right[2], right[3], m_isStraightLine);
+  Point left[4];
+  ZVBezierSplitAtParameter(3, right, (range.maximum - range.minimum) / (1 - range.minimum), left, nullptr);
+  return make<ZVBezierEdgeData>(left[0], left[1], left[2], left[3], m_isStraightLine);
 }
 
 Ref<ZVBezierEdgeData> ZVBezierEdgeData::reversed() const {
@@ -144,15 +152,21 @@ void ZVBezierEdgeData::convertSelfAndPointResult(Point p, Point result[6]) const
 Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) const {
   Point w[6];
   convertSelfAndPointResult(p, w);
-  double best = ZVDistanceBetweenPoints(m_endPoint1, p);
-  double bestT = 0;
-  ZVFindBezierRootsWithDepth(w, 5, 0, [&](double t) {
-    double distance = ZVDistanceBetweenPoints(pointAtParameter(t).point, p);
-    if (distance < best) {
-      best = distance;
-      bestT = t;
+  struct Search {
+    const ZVBezierEdgeData* data;
+    Point p;
+    double best, bestT;
+  } search{this, p, ZVDistanceBetweenPoints(m_endPoint1, p), 0};
+  // One captured pointer keeps the callback within std::function's own storage.
+  Search* state = &search;
+  ZVFindBezierRootsWithDepth(w, 5, 0, [state](double t) {
+    double distance = ZVDistanceBetweenPoints(state->data->pointOnCurveAtParameter(t), state->p);
+    if (distance < state->best) {
+      state->best = distance;
+      state->bestT = t;
     }
   });
+  double best = search.best, bestT = search.bestT;
   double toEnd = ZVDistanceBetweenPoints(m_endPoint2, p);
   if (toEnd < best) {
     best = toEnd;
@@ -180,7 +194,7 @@ double pfRefineParameter(const ZVBezierEdgeData* data, double t, Point p) {
   Point p0 = data->endPoint1(), p1 = data->controlPoint1(), p2 = data->controlPoint2(), p3 = data->endPoint2();
   double s = 1 - t;
   Point cubic[4] = {p0, p1, p2, p3};
-  Point q = ZVBezierNodeWithPoints(3, cubic, false, t).point;
+  Point q = ZVBezierSplitAtParameter(3, cubic, t, nullptr, nullptr);
   Point d0 = ZVScalePoint(ZVSubtractPoint(p1, p0), 3);
   Point d1 = ZVScalePoint(ZVSubtractPoint(p2, p1), 3);
   Point d2 = ZVScalePoint(ZVSubtractPoint(p3, p2), 3);

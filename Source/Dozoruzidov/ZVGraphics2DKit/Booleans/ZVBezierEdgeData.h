@@ -53,6 +53,8 @@ class ZVBezierEdgeData : public Object {
 
   // de Casteljau at t (not clamped: outside [0, 1] it extrapolates).
   ZVBezierEdgeDataSplitResult pointAtParameter(double t) const;
+  // Only the point of pointAtParameter.
+  Point pointOnCurveAtParameter(double t) const;
   // The piece between the range's two parameters.
   Ref<ZVBezierEdgeData> subcurveWithRange(ZVParameterRange range) const;
   Ref<ZVBezierEdgeData> reversed() const;

@@ -72,6 +72,28 @@ void ZVBezierEdgeDataOverlap::checkNoIntersectionsForOverlapRange(RangeRef& inte
   checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us.get(), them.get());
 }
 
+namespace {
+
+// Whether the two pieces have the same points within the tolerances, the other's
+// taken from its far end when `backwards` (without building the reversed piece).
+bool samePoints(const ZVBezierEdgeData* edge, const ZVBezierEdgeData* other, bool backwards, double endTolerance,
+                double controlTolerance) {
+  if (!other || edge->isPoint() || other->isPoint()) return false;
+  if (edge->isStraightLine() != other->isStraightLine()) return false;
+  const Point start = backwards ? other->endPoint2() : other->endPoint1();
+  const Point end = backwards ? other->endPoint1() : other->endPoint2();
+  if (!within(edge->endPoint1(), start, endTolerance)) return false;
+  if (!edge->isStraightLine()) {
+    const Point control1 = backwards ? other->controlPoint2() : other->controlPoint1();
+    const Point control2 = backwards ? other->controlPoint1() : other->controlPoint2();
+    if (!within(edge->controlPoint1(), control1, controlTolerance)) return false;
+    if (!within(edge->controlPoint2(), control2, controlTolerance)) return false;
+  }
+  return within(edge->endPoint2(), end, endTolerance);
+}
+
+}  // namespace
+
 bool ZVBezierEdgeDataOverlap::checkForOverlapRange(RangeRef& intersectRange, const ZVParameterRange& usRange,
                                                const ZVParameterRange& themRange, ZVBezierEdge* originalUs,
                                                ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
@@ -79,7 +101,7 @@ bool ZVBezierEdgeDataOverlap::checkForOverlapRange(RangeRef& intersectRange, con
   bool reversedOverlap;
   if (edgesAreEqual(us, them))
     reversedOverlap = false;
-  else if (edgesAreEqual(us, reversed(them).get()))
+  else if (samePoints(us, them, true, EndPointTolerance, ControlPointTolerance))
     reversedOverlap = true;
   else
     return false;
@@ -97,7 +119,7 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
   Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
   Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
   if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
-      a->isEqualWithOptionsThreshold(reversed(b.get()).get(), ProjectedPieceTolerance)) {
+      samePoints(a.get(), b.get(), true, ProjectedPieceTolerance, ProjectedPieceTolerance)) {
     usRange = rangeA;
     themRange = rangeB;
     return checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, a.get(), b.get());
@@ -116,14 +138,7 @@ ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::findPossibleOverlap(cons
 }
 
 bool ZVBezierEdgeDataOverlap::edgesAreEqual(const ZVBezierEdgeData* edge, const ZVBezierEdgeData* other) {
-  if (edge->isPoint() || other->isPoint()) return false;
-  if (edge->isStraightLine() != other->isStraightLine()) return false;
-  if (!within(edge->endPoint1(), other->endPoint1(), EndPointTolerance)) return false;
-  if (!edge->isStraightLine()) {
-    if (!within(edge->controlPoint1(), other->controlPoint1(), ControlPointTolerance)) return false;
-    if (!within(edge->controlPoint2(), other->controlPoint2(), ControlPointTolerance)) return false;
-  }
-  return within(edge->endPoint2(), other->endPoint2(), EndPointTolerance);
+  return samePoints(edge, other, false, EndPointTolerance, ControlPointTolerance);
 }
 
 ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::reversed(const ZVBezierEdgeData* piece) { return piece->reversed(); }

@@ -129,24 +129,38 @@ void insertCrossing(ZVBezierEdge* edge1, ZVBezierEdge* edge2, ZVBezierIntersecti
   edge2->addCrossing(theirs.get());
 }
 
+// The edges being intersected, read by the block below.
+struct EdgePair {
+  ZVBezierEdge* edge1 = nullptr;
+  ZVBezierEdge* edge2 = nullptr;
+};
+
+// One block for every edge pair: it captures a single pointer, so it fits
+// std::function's own storage and is made once per search.
+ZVBezierIntersectionBlock crossingInserter(const EdgePair* pair, bool selfCrossing) {
+  return [pair, selfCrossing](ZVBezierIntersection* intersection, bool* stop) {
+    *stop = false;
+    insertCrossing(pair->edge1, pair->edge2, intersection, selfCrossing);
+    return false;
+  };
+}
+
 }  // namespace
 
 void ZVBezierGraph::insertCrossingsWithBezierGraph(ZVBezierGraph* other) {
   if (!other) return;
   std::vector<Ref<ZVBezierContour>> ours = m_contours;
   std::vector<Ref<ZVBezierContour>> theirs = other->m_contours;
+  EdgePair pair;
+  const ZVBezierIntersectionBlock insert = crossingInserter(&pair, false);
   for (const auto& contour1 : ours) {
     for (const auto& contour2 : theirs) {
       Ref<ZVBezierContourOverlap> overlap = make<ZVBezierContourOverlap>();
       for (const auto& edge1 : contour1->edges()) {
         for (const auto& edge2 : contour2->edges()) {
           Ref<ZVBezierIntersectRange> range;
-          edge1->intersectionsWithBezierEdgeOverlapRangeWithBlock(
-              edge2.get(), &range, [&](ZVBezierIntersection* intersection, bool* stop) {
-                *stop = false;
-                insertCrossing(edge1.get(), edge2.get(), intersection, false);
-                return false;
-              });
+          pair = {edge1.get(), edge2.get()};
+          edge1->intersectionsWithBezierEdgeOverlapRangeWithBlock(edge2.get(), &range, insert);
           if (range) overlap->addOverlapForEdge1Edge2(range.get(), edge1.get(), edge2.get());
         }
       }
@@ -164,6 +178,8 @@ void ZVBezierGraph::insertCrossingsWithBezierGraph(ZVBezierGraph* other) {
 
 void ZVBezierGraph::insertSelfCrossings() {
   std::vector<Ref<ZVBezierContour>> remaining = m_contours;
+  EdgePair pair;
+  const ZVBezierIntersectionBlock insert = crossingInserter(&pair, true);
   while (!remaining.empty()) {
     Ref<ZVBezierContour> contour1 = remaining.back();
     for (const auto& contour2 : remaining) {
@@ -173,12 +189,8 @@ void ZVBezierGraph::insertSelfCrossings() {
       for (const auto& edge1 : contour1->edges()) {
         for (const auto& edge2 : contour2->edges()) {
           Ref<ZVBezierIntersectRange> unused;
-          edge1->intersectionsWithBezierEdgeOverlapRangeWithBlock(
-              edge2.get(), &unused, [&](ZVBezierIntersection* intersection, bool* stop) {
-                *stop = false;
-                insertCrossing(edge1.get(), edge2.get(), intersection, true);
-                return false;
-              });
+          pair = {edge1.get(), edge2.get()};
+          edge1->intersectionsWithBezierEdgeOverlapRangeWithBlock(edge2.get(), &unused, insert);
         }
       }
     }

@@ -51,7 +51,11 @@ void ZVBezierIntersection::computeEdge2() {
 }
 
 Point ZVBezierIntersection::location() {
-  computeEdge1();
+  // The point alone needs no halves.
+  if (m_needToComputeEdge1 && !m_locationKnown) {
+    if (m_edge1) m_location = m_edge1->pointOnCurveAtParameter(m_parameter1);
+    m_locationKnown = true;
+  }
   return m_location;
 }
 

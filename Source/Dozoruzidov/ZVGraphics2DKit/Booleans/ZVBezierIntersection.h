@@ -43,6 +43,7 @@ class ZVBezierIntersection : public Object {
  private:
   bool m_needToComputeEdge1 = true;
   bool m_needToComputeEdge2 = true;
+  bool m_locationKnown = false;
   Ref<ZVBezierEdge> m_edge1;
   double m_parameter1 = 0;
   Ref<ZVBezierEdge> m_edge1LeftBezier;

@@ -2,6 +2,7 @@
 // contour graph of its own, the graphs are combined and the result graph's path is
 // answered. The graphs copy the geometry, so the operand paths stay untouched.
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVSharedEdges.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg {
@@ -18,8 +19,10 @@ Ref<ZVBezierPath> combine(const ZVBezierPath* receiver, const ZVBezierPath* othe
 
 }  // namespace
 
+// A union's outlines that share a stretch are neighbours: the seam between them goes.
 Ref<ZVBezierPath> ZVBezierPath::unionWith(const ZVBezierPath* other) const {
-  return combine(this, other, [](ZVBezierGraph* a, ZVBezierGraph* b) { return a->unionWith(b); });
+  return pathDissolvingSharedEdges(
+      combine(this, other, [](ZVBezierGraph* a, ZVBezierGraph* b) { return a->unionWith(b); }));
 }
 
 Ref<ZVBezierPath> ZVBezierPath::intersectWith(const ZVBezierPath* other) const {
@@ -40,7 +43,7 @@ Ref<ZVBezierPath> ZVBezierPath::unionOfPaths(const std::vector<Ref<ZVBezierPath>
     Ref<ZVBezierGraph> next = ZVBezierGraph::bezierGraphWithBezierPath(paths[i].get());
     graph = graph->unionWith(next.get());
   }
-  return graph->bezierPath();
+  return pathDissolvingSharedEdges(graph->bezierPath());
 }
 
 }  // namespace vg

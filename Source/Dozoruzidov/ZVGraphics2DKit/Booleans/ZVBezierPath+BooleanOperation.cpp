@@ -298,13 +298,20 @@ Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPa
   return result;
 }
 
+// A copy turning clockwise with y up; a path turning the other way is reversed as
+// a whole, so that its holes stay opposite to its outline.
+Ref<ZVBezierPath> turnedClockwise(const ZVBezierPath* path) {
+  return path->area() < 0 ? path->bezierPathByReversingPath() : path->copyPath();
+}
+
 }  // namespace
 
 Ref<ZVBezierPath> ZVBezierPath::bezierPathWithBooleanOperationWithBezierPath(int32_t operation,
                                                                              const ZVBezierPath* other) const {
-  // Work on copies: the answer never is, nor shares anything with, either input.
-  Ref<ZVBezierPath> pathA = copyPath();
-  Ref<ZVBezierPath> pathB = other ? other->copyPath() : bezierPath();
+  // Work on clockwise copies: the answer never is, nor shares anything with, either
+  // input, and it does not depend on the way the inputs turn.
+  Ref<ZVBezierPath> pathA = turnedClockwise(this);
+  Ref<ZVBezierPath> pathB = other ? turnedClockwise(other) : bezierPath();
   if (operation < 0 || operation > 2) {
     Ref<ZVBezierPath> empty = bezierPath();
     empty->setWindingRule(1);

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPath+Merge.h"
 
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierCurve.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 namespace vg {
@@ -25,6 +27,87 @@ Ref<ZVBezierPath> closedCopy(const ZVBezierPath* path) {
   Ref<ZVBezierPath> copy = path ? path->copyPath() : ZVBezierPath::bezierPath();
   if (!copy->isClosed()) copy->closePath();
   return copy;
+}
+
+// The signed area of the path's largest closed subpath; 0 when it has none.
+float largestSubpathArea(const ZVBezierPath* path) {
+  float largest = 0;
+  for (const Ref<ZVBezierSubpath>& s : _bezierSubpathsOfClosedSubpaths(path))
+    if (std::fabs(s->area()) > std::fabs(largest)) largest = s->area();
+  return largest;
+}
+
+// The paths with each one whose largest subpath turns against the first path's
+// reversed as a whole, so that its holes stay opposite to its outline.
+std::vector<Ref<ZVBezierPath>> turnedAlike(const std::vector<Ref<ZVBezierPath>>& paths) {
+  std::vector<Ref<ZVBezierPath>> turned;
+  float reference = 0;
+  for (const Ref<ZVBezierPath>& path : paths) {
+    if (!path) continue;
+    Ref<ZVBezierPath> closed = path->isClosed() ? path : closedCopy(path.get());
+    const float area = largestSubpathArea(closed.get());
+    if (reference == 0) reference = area;
+    turned.push_back(area * reference < 0 ? closed->bezierPathByReversingPath() : closed);
+  }
+  return turned;
+}
+
+bool sameCurves(const ZVBezierSubpath* a, const ZVBezierSubpath* b) {
+  const ZVBezierCurveArray &curvesA = a->bezierCurveArray(), &curvesB = b->bezierCurveArray();
+  if (curvesA.size() != curvesB.size()) return false;
+  for (size_t i = 0; i < curvesA.size(); ++i)
+    for (int k = 0; k < 4; ++k)
+      if (!ZVEqualPoints(curvesA[i]->points()[k], curvesB[i]->points()[k], 1e-4)) return false;
+  return true;
+}
+
+// A subpath drawn twice runs along itself everywhere and has no crossings to walk:
+// it takes part once.
+SubpathList withoutRepeats(const SubpathList& subpaths) {
+  SubpathList kept;
+  for (const Ref<ZVBezierSubpath>& s : subpaths)
+    if (std::none_of(kept.begin(), kept.end(), [&](const Ref<ZVBezierSubpath>& k) { return sameCurves(k.get(), s.get()); }))
+      kept.push_back(s);
+  return kept;
+}
+
+// A point just inside the subpath beside one of its curves, if one can be found.
+std::optional<Point> pointJustInside(ZVBezierSubpath* subpath) {
+  // area() is negative for a subpath turning counter-clockwise with y up: its inside
+  // lies to the left of its curves.
+  const double side = subpath->area() < 0 ? 1 : -1;
+  for (double offset : {0.5, 0.1}) {
+    for (const Ref<ZVBezierCurve>& curve : subpath->bezierCurveArray()) {
+      const Point at = curve->pointForParameter(0.5f), tangent = curve->tangentForParameter(0.5f);
+      const double length = std::hypot(tangent.x, tangent.y);
+      if (length == 0) continue;
+      const Point p{at.x - side * offset * tangent.y / length, at.y + side * offset * tangent.x / length};
+      if (subpath->containsPoint(p)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the inputs cover the point: their subpaths' windings there (each counted
+// by its turn against the reference) add up to more than nothing.
+bool inputsCover(const SubpathList& inputs, float reference, Point p) {
+  int winding = 0;
+  for (const Ref<ZVBezierSubpath>& s : inputs)
+    if (s->containsPoint(p)) winding += s->area() * reference < 0 ? -1 : 1;
+  return winding > 0;
+}
+
+// Pieces turning against the largest bound holes; a walk across stretches lying
+// inside the union (edges shared by neighbours) can close such a piece round ground
+// the inputs cover. Those pieces are no holes and are left out.
+void dropCoveredHoles(SubpathList& pieces, const SubpathList& inputs) {
+  if (pieces.empty()) return;
+  const float reference = pieces.front()->area();
+  std::erase_if(pieces, [&](const Ref<ZVBezierSubpath>& piece) {
+    if (piece->area() * reference >= 0) return false;
+    const std::optional<Point> inside = pointJustInside(piece.get());
+    return inside && inputsCover(inputs, reference, *inside);
+  });
 }
 
 }  // namespace
@@ -47,8 +130,18 @@ Ref<ZVBezierPath> combineBezierPaths(const std::vector<Ref<ZVBezierPath>>& paths
 Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>>& paths,
                                                            bool keepHoles) {
   if (paths.empty()) return ZVBezierPath::bezierPath();
-  SubpathList subpaths = _generateBezierSubpathsOfClosedBezierPaths(paths);
-  if (subpaths.size() < 2) return closedCopy(paths.front().get());
+  const SubpathList all = _generateBezierSubpathsOfClosedBezierPaths(turnedAlike(paths));
+  if (all.size() < 2) return closedCopy(paths.front().get());
+  SubpathList subpaths = withoutRepeats(all);
+  if (subpaths.size() < 2) {
+    Ref<ZVBezierPath> result = ZVBezierPath::bezierPath();
+    addBezierCurveArrayClose(result.get(), subpaths.front()->bezierCurveArray(), true);
+    return result;
+  }
+  // Copies for the coverage test: the walk leaves its marks on the subpaths.
+  SubpathList inputs;
+  for (const Ref<ZVBezierSubpath>& s : subpaths)
+    inputs.push_back(ZVBezierSubpath::bezierSubpathWithBezierCurveArray(s->bezierCurveArray()));
   try {
     _intersectAllSubpaths(subpaths);
     SubpathList crossing, single;
@@ -58,6 +151,7 @@ Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>
     std::stable_sort(pieces.begin(), pieces.end(), [](const Ref<ZVBezierSubpath>& a, const Ref<ZVBezierSubpath>& b) {
       return compareBeziersArea(a.get(), b.get()) < 0;
     });
+    if (keepHoles) dropCoveredHoles(pieces, inputs);
     Ref<ZVBezierSubpath> candidate = _assembleCandidateSubpathFromSubpathsKeepHoles(pieces, keepHoles);
     Ref<ZVBezierPath> result = ZVBezierPath::bezierPath();
     if (candidate) addBezierCurveArrayClose(result.get(), candidate->bezierCurveArray(), true);

@@ -72,6 +72,44 @@ uint64_t signChanges(const Point* points, uint64_t degree) {
   return changes;
 }
 
+double bernsteinValue(const Point* points, uint64_t degree, double s) {
+  double w[ZVBezierSplitStackDegree + 1];
+  for (uint64_t i = 0; i <= degree; ++i) w[i] = points[i].y;
+  for (uint64_t i = 1; i <= degree; ++i)
+    for (uint64_t j = 0; j <= degree - i; ++j) w[j] = (1 - s) * w[j] + s * w[j + 1];
+  return w[0];
+}
+
+// The root of a polynomial in Bernstein form whose coefficients change sign once (so
+// its end values differ in sign, or one is zero): regula falsi with the Illinois
+// step, ending where the bracket no longer narrows.
+double isolatedRoot(const Point* points, uint64_t degree) {
+  const double x0 = points[0].x, x1 = points[degree].x;
+  double a = 0, b = 1, fa = points[0].y, fb = points[degree].y;
+  if (fa == 0) return x0;
+  if (fb == 0) return x1;
+  int side = 0;
+  double s = 0.5;
+  for (int i = 0; i < 100; ++i) {
+    s = (a * fb - b * fa) / (fb - fa);
+    if (!(s > a && s < b)) s = (a + b) / 2;
+    if (s <= a || s >= b) break;  // the bracket is as narrow as doubles allow
+    const double fs = bernsteinValue(points, degree, s);
+    if (fs == 0) break;
+    if ((fs > 0) == (fb > 0)) {
+      b = s, fb = fs;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = s, fa = fs;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+    if (b - a < 1e-15) break;
+  }
+  return x0 + (x1 - x0) * s;
+}
+
 }  // namespace
 
 const double (&ZVLegendreGaussAbscissaeValues)[25][24] = gaussLegendreTables().abscissae;
@@ -117,24 +155,42 @@ Point ZVNormalizedLine::intersectionWith(const ZVNormalizedLine& other) const {
 ZVBezierNode::ZVBezierNode(uint64_t degree)
     : degree(degree), leftCurve(degree + 1), rightCurve(degree + 1) {}
 
-ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool storeHalves, double t) {
-  ZVBezierNode node(degree);
-  std::vector<Point> w(points, points + degree + 1);
-  if (storeHalves) {
-    node.leftCurve[0] = w[0];
-    node.rightCurve[degree] = w[degree];
+Point ZVBezierSplitAtParameter(uint64_t degree, const Point* points, double t, Point* left, Point* right) {
+  if (degree == 3) {
+    // The cubic case written out, with the same operations in the same order.
+    const double s = 1 - t;
+    auto mix = [s, t](Point a, Point b) { return Point{s * a.x + t * b.x, s * a.y + t * b.y}; };
+    const Point a = mix(points[0], points[1]), b = mix(points[1], points[2]), c = mix(points[2], points[3]);
+    const Point ab = mix(a, b), bc = mix(b, c), m = mix(ab, bc);
+    if (left) left[0] = points[0], left[1] = a, left[2] = ab, left[3] = m;
+    if (right) right[0] = m, right[1] = bc, right[2] = c, right[3] = points[3];
+    return m;
   }
+  Point small[ZVBezierSplitStackDegree + 1];
+  std::vector<Point> large;
+  Point* w = small;
+  if (degree > ZVBezierSplitStackDegree) {
+    large.resize(degree + 1);
+    w = large.data();
+  }
+  std::copy(points, points + degree + 1, w);
+  if (left) left[0] = w[0];
+  if (right) right[degree] = w[degree];
   for (uint64_t i = 1; i <= degree; ++i) {
     for (uint64_t j = 0; j <= degree - i; ++j) {
       w[j].x = (1 - t) * w[j].x + t * w[j + 1].x;
       w[j].y = (1 - t) * w[j].y + t * w[j + 1].y;
     }
-    if (storeHalves) {
-      node.leftCurve[i] = w[0];
-      node.rightCurve[degree - i] = w[degree - i];
-    }
+    if (left) left[i] = w[0];
+    if (right) right[degree - i] = w[degree - i];
   }
-  node.point = w[0];
+  return w[0];
+}
+
+ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool storeHalves, double t) {
+  ZVBezierNode node(degree);
+  node.point = ZVBezierSplitAtParameter(degree, points, t, storeHalves ? node.leftCurve.data() : nullptr,
+                                        storeHalves ? node.rightCurve.data() : nullptr);
   return node;
 }
 
@@ -164,6 +220,19 @@ void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t d
       block(crossing.x);
       return;
     }
+    // One sign change: exactly one root lies in the span, found by bracketing rather
+    // than by halving down to the flatness limit.
+    if (degree <= ZVBezierSplitStackDegree) {
+      block(isolatedRoot(points, degree));
+      return;
+    }
+  }
+  if (degree <= ZVBezierSplitStackDegree) {
+    Point left[ZVBezierSplitStackDegree + 1], right[ZVBezierSplitStackDegree + 1];
+    ZVBezierSplitAtParameter(degree, points, 0.5, left, right);
+    ZVFindBezierRootsWithDepth(left, degree, depth + 1, block);
+    ZVFindBezierRootsWithDepth(right, degree, depth + 1, block);
+    return;
   }
   ZVBezierNode node = ZVBezierNodeWithPoints(degree, points, true, 0.5);
   ZVFindBezierRootsWithDepth(node.leftCurve.data(), degree, depth + 1, block);

@@ -70,6 +70,10 @@ struct ZVBezierNode {
 };
 
 ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool storeHalves, double t);
+// The same de Casteljau step into the caller's buffers (degree + 1 points each, either
+// may be null); answers the point at t. Works without allocating up to this degree.
+constexpr uint64_t ZVBezierSplitStackDegree = 7;
+Point ZVBezierSplitAtParameter(uint64_t degree, const Point* points, double t, Point* left, Point* right);
 
 // The roots in [0, 1] of a function in Bernstein form: x of each control point is its
 // abscissa, y its coefficient. Roots arrive in ascending order.

@@ -14,6 +14,16 @@ bool boxesOverlap(const Rect& a, const Rect& b) {
   return !(a.minX() > b.maxX() || b.minX() > a.maxX() || a.minY() > b.maxY() || b.minY() > a.maxY());
 }
 
+// The sign of the cross product of the two unit tangents; 0 when they are (nearly)
+// parallel or either has no length.
+int sideOf(Point a, Point b) {
+  const double lengthA = std::hypot(a.x, a.y), lengthB = std::hypot(b.x, b.y);
+  if (lengthA == 0 || lengthB == 0) return 0;
+  const double cross = (a.x * b.y - a.y * b.x) / (lengthA * lengthB);
+  if (std::fabs(cross) < 1e-6) return 0;
+  return cross > 0 ? 1 : -1;
+}
+
 }  // namespace
 
 void ZVBezierSubpath::addIntersection(const Ref<ZVBezierSubpathIntersection>& intersection) {
@@ -61,12 +71,12 @@ void ZVBezierSubpath::intersectSubpathWithSubpath(ZVBezierSubpath* first, ZVBezi
         if (pa >= count1) pa -= count1;
         if (pb >= count2) pb -= count2;
         if (first == second && std::fabs(pa - pb) < 1e-4f) continue;
-        // Only a meeting where the curves pass through each other counts.
-        float a1 = float(ZVAngleBetweenPoints(first->tangentForParameter(pa + 0.00005f),
-                                              second->tangentForParameter(pb + 0.00005f)));
-        float a2 = float(ZVAngleBetweenPoints(first->tangentForParameter(pa - 0.00005f),
-                                              second->tangentForParameter(pb - 0.00005f)));
-        if (!((a1 - 180.0f) * (a2 - 180.0f) >= 0)) continue;
+        // A meeting where the second curve lies on one side just before and on the
+        // other just after is a touch; any other meeting counts.
+        const int after = sideOf(first->tangentForParameter(pa + 0.00005f), second->tangentForParameter(pb + 0.00005f));
+        const int before =
+            sideOf(first->tangentForParameter(pa - 0.00005f), second->tangentForParameter(pb - 0.00005f));
+        if (after * before < 0) continue;
         Ref<ZVBezierSubpathIntersection> record =
             ZVBezierSubpathIntersection::pathIntersectionWithParameterOtherParameterOtherSubpath(pa, pb, second);
         bool known = std::any_of(found.begin(), found.end(), [&](const Ref<ZVBezierSubpathIntersection>& r) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <numbers>
 
@@ -372,7 +373,8 @@ Point ZVRandomPointInRectWithScaleAndFactor(double scale, double offset, const R
 // ---- Numbers
 
 bool ZVParameterRangeHasConverged(unsigned decimals, double a, double b) {
-  double factor = std::pow(10.0, double(decimals));
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  double factor = decimals < std::size(kPowers) ? kPowers[decimals] : std::pow(10.0, double(decimals));
   // Truncating in floating point equals truncating to a 64-bit integer wherever that
   // conversion is defined, and stays defined for huge and non-finite values.
   return std::trunc(a * factor) == std::trunc(b * factor);

@@ -318,8 +318,8 @@ class ZVBezierPath : public Object {
   bool strokesSimilarlyIgnoringEndcapsToPath(const ZVBezierPath* other) const;
   static QString _roundedStringForPoint(Point point);
 
-  // Edge-labelling boolean operation with another path (both best made clockwise
-  // first; only first subpaths are cut at their meetings): 0 this path minus the
+  // Edge-labelling boolean operation with another path (both are taken turning
+  // clockwise; only first subpaths are cut at their meetings): 0 this path minus the
   // other, 1 their intersection, 2 their union; ops 0 and 2 answer even-odd paths,
   // any other operation an empty one. Outlines that meet at most once are decided by
   // which lies inside the other. Neither input is changed or answered itself.

@@ -402,3 +402,26 @@ TEST(Path, BooleanOperations) {
   EXPECT_EQ(left->nodes().size(), 4u);
   EXPECT_EQ(left->bounds(), (Rect{{0, 0}, {20, 20}}));
 }
+
+TEST(Path, BooleanOperationsWhicheverWayTheOperandsTurn) {
+  const Rect leftRect{{0, 0}, {20, 20}}, rightRect{{10, 0}, {20, 20}};
+  auto rect = [](const Rect& r, bool reversed) {
+    Ref<ZVBezierPath> form = ZVBezierPath::bezierPathWithRect(r);
+    return Path::pathFromBezierPath(reversed ? form->bezierPathByReversingPath().get() : form.get());
+  };
+  for (bool leftReversed : {false, true}) {
+    for (bool rightReversed : {false, true}) {
+      Ref<MutablePath> left = rect(leftRect, leftReversed), right = rect(rightRect, rightReversed);
+      const std::string which = std::to_string(leftReversed) + std::to_string(rightReversed);
+      Rect b = left->subtractWith(right.get())->bounds();
+      EXPECT_NEAR(RectGetMinX(b), 0, 1e-3) << which;
+      EXPECT_NEAR(RectGetMaxX(b), 10, 1e-3) << which;
+      b = left->intersectWith(right.get())->bounds();
+      EXPECT_NEAR(RectGetMinX(b), 10, 1e-3) << which;
+      EXPECT_NEAR(RectGetMaxX(b), 20, 1e-3) << which;
+      b = left->unionWith(right.get())->bounds();
+      EXPECT_NEAR(RectGetMinX(b), 0, 1e-3) << which;
+      EXPECT_NEAR(RectGetMaxX(b), 30, 1e-3) << which;
+    }
+  }
+}
