@@ -116,17 +116,6 @@ class ClassBuilder {
     m_class.addProperty(std::move(info));
     return *this;
   }
-  // A property read (and, with a setter, written) through functions of the instance.
-  template <class V>
-  ClassBuilder& accessor(const char* name, std::function<Value(const T&)> get,
-                         std::function<void(T&, const Value&)> set = {}) {
-    PropertyInfo info = base<V>(name);
-    info.readOnly = !set;
-    info.get = [get](const Object& o) { return get(static_cast<const T&>(o)); };
-    if (set) info.set = [set](Object& o, const Value& v) { set(static_cast<T&>(o), v); };
-    m_class.addProperty(std::move(info));
-    return *this;
-  }
   ClassBuilder& dependency(const char* key, QStringList keyPaths) {
     m_class.addDependency(QString::fromUtf8(key), std::move(keyPaths));
     return *this;

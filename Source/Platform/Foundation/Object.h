@@ -89,8 +89,6 @@ class Object {
   // Whether some observation of this object starts with the key; one test when none exist.
   bool isObservedForKey(const QString& key) const;
   bool hasObservers() const;
-  // False only when the object certainly has no observer: the one test of an unobserved change.
-  bool mayHaveObservers() const noexcept { return m_extras.load(std::memory_order_relaxed) != nullptr; }
 
   // Keyed coding. A coded class overrides all three.
   virtual bool supportsCoding() const { return false; }

@@ -25,12 +25,14 @@ thread_local std::vector<const Object*> gDecodingAssemblies;
 }  // namespace
 
 void Assembly::describe(ClassBuilder<Assembly>& b) {
-  b.template accessor<Value>("elements", [](const Assembly& a) {
-    auto list = makeArray();
-    for (const auto& e : a.m_elements) list->push_back(Value(e));
-    return Value(list);
-  });
   addElementClassMethods<Assembly>(b);
+}
+
+Value Assembly::valueForKey(const QString& key) const {
+  if (key != ElementKey::elements) return Element::valueForKey(key);
+  auto list = makeArray();
+  for (const auto& e : m_elements) list->push_back(Value(e));
+  return Value(list);
 }
 
 Assembly::Assembly() { m_elements.reserve(10); }
@@ -74,7 +76,7 @@ void Assembly::insertObjectInElementsAtIndex(Element* element, size_t index) {
   Ref<ComicBase> c(comic());
   if (c) c->assemblyWillAddSubelementAtIndex(this, element, index);
   std::vector<size_t> at{index};
-  bool observed = mayHaveObservers() && isObservedForKey(ElementKey::elements);
+  bool observed = isObservedForKey(ElementKey::elements);
   if (observed) willChangeAtIndexesForKey(ChangeKind::Insertion, at, ElementKey::elements);
   m_elements.insert(m_elements.begin() + index, Ref<Element>(element));
   if (observed) didChangeAtIndexesForKey(ChangeKind::Insertion, at, ElementKey::elements);
@@ -88,7 +90,7 @@ void Assembly::removeObjectFromElementsAtIndex(size_t index) {
   Ref<ComicBase> c(comic());
   if (c) c->assemblyWillRemoveSubelementAtIndex(this, element.get(), index);
   std::vector<size_t> at{index};
-  bool observed = mayHaveObservers() && isObservedForKey(ElementKey::elements);
+  bool observed = isObservedForKey(ElementKey::elements);
   if (observed) willChangeAtIndexesForKey(ChangeKind::Removal, at, ElementKey::elements);
   m_elements.erase(m_elements.begin() + index);
   if (observed) didChangeAtIndexesForKey(ChangeKind::Removal, at, ElementKey::elements);

@@ -25,6 +25,7 @@ class Assembly : public Element, public GeometricOperationsWithSubElements {
   static void describe(ClassBuilder<Assembly>& builder);
   Assembly();
 
+  Value valueForKey(const QString& key) const override;
   bool isAssembly() const override { return true; }
   bool hasSubElements() const override { return !m_elements.empty(); }
   const ElementList& elements() const { return m_elements; }

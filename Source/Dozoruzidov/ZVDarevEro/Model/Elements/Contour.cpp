@@ -18,10 +18,16 @@ const QString PathKey = QStringLiteral("path");
 }
 
 void Contour::describe(ClassBuilder<Contour>& b) {
-  b.template accessor<Value>(
-      "path", [](const Contour& c) { return Value(c.m_path); },
-      [](Contour& c, const Value& v) { c.setPath(v.as<ZVBezierPath>()); });
   addElementClassMethods<Contour>(b);
+}
+
+Value Contour::valueForKey(const QString& key) const {
+  return key == ElementKey::path ? Value(m_path) : Element::valueForKey(key);
+}
+
+void Contour::setValueForKey(const Value& value, const QString& key) {
+  if (key == ElementKey::path) return setPath(value.as<ZVBezierPath>());
+  Element::setValueForKey(value, key);
 }
 
 const KeySet& Contour::otherUndoableProperties() {
@@ -80,10 +86,7 @@ bool Contour::containsPointWithinClipPath(Point p, bool withinClipPath) const {
     hit = outline->isStraightLine() ? outline->isStrokeHitByPoint(local) : outline->containsPoint(local);
   else
     hit = outline->isStrokeHitByPoint(local);
-  if (!hit || !withinClipPath || !isClipped()) return hit;
-  Panel* clip = panel();
-  Ref<ZVBezierPath> clipOutline = clip->outlinePath();
-  return clipOutline && clipOutline->containsPoint(clip->convertPointToElement(p));
+  return hit && (!withinClipPath || insidePanelOutline(p));
 }
 
 void Contour::applyTransform(const ZVAffineTransform* t) {

@@ -11,6 +11,8 @@ class Contour : public Element {
   static const KeySet& otherUndoableProperties();
   const KeySet& undoableProperties() const override { return otherUndoableProperties(); }
 
+  Value valueForKey(const QString& key) const override;
+  void setValueForKey(const Value& value, const QString& key) override;
   ZVBezierPath* path() const { return m_path.get(); }
   // Stores a copy; the frame is left as it is.
   void setPath(const ZVBezierPath* path);

@@ -139,6 +139,10 @@ bool Element::containsPointWithinClipPath(Point p, bool withinClipPath) const {
   Ref<ZVBezierPath> outline = outlinePathSimple(true);
   bool hit = outline && (outline->containsPoint(local) || outline->isStrokeHitByPoint(local));
   if (!withinClipPath || !hit) return hit;
+  return insidePanelOutline(p);
+}
+
+bool Element::insidePanelOutline(Point p) const {
   if (!isClipped()) return true;
   Panel* clip = panel();
   Ref<ZVBezierPath> clipOutline = clip->outlinePath();

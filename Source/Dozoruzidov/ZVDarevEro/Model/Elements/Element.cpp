@@ -50,22 +50,26 @@ void Element::describe(ClassBuilder<Element>& b) {
       .property("extentX", &Element::extentX, &Element::setExtentX)
       .property("extentY", &Element::extentY, &Element::setExtentY)
       .property("frame", &Element::frame);
-  b.template accessor<Value>(
-      "styleDef", [](const Element& e) { return Value(e.styleDef()); },
-      [](Element& e, const Value& v) { e.setStyleDef(v.as<StyleDef>()); });
-  b.template accessor<Value>(
-      "comic", [](const Element& e) { return Value(e.comic()); },
-      [](Element& e, const Value& v) { e.setComic(v.as<ComicBase>()); });
-  b.template accessor<Value>(
-      "page", [](const Element& e) { return Value(e.page()); },
-      [](Element& e, const Value& v) { e.setPage(v.as<Page>()); });
-  b.template accessor<Value>(
-      "panel", [](const Element& e) { return Value(e.panel()); },
-      [](Element& e, const Value& v) { e.setPanel(v.as<Panel>()); });
-  b.template accessor<Value>(
-      "group", [](const Element& e) { return Value(e.group()); },
-      [](Element& e, const Value& v) { e.setGroup(v.as<GroupElement>()); });
   addElementClassMethods<Element>(b);
+}
+
+// The style and the links are object-valued keys of key-value coding.
+Value Element::valueForKey(const QString& key) const {
+  if (key == K::styleDef) return Value(styleDef());
+  if (key == K::page) return Value(page());
+  if (key == K::panel) return Value(panel());
+  if (key == K::group) return Value(group());
+  if (key == K::comic) return Value(comic());
+  return UndoableObject::valueForKey(key);
+}
+
+void Element::setValueForKey(const Value& value, const QString& key) {
+  if (key == K::styleDef) return setStyleDef(value.as<StyleDef>());
+  if (key == K::page) return setPage(value.as<Page>());
+  if (key == K::panel) return setPanel(value.as<Panel>());
+  if (key == K::group) return setGroup(value.as<GroupElement>());
+  if (key == K::comic) return setComic(value.as<ComicBase>());
+  UndoableObject::setValueForKey(value, key);
 }
 
 Element::Element() = default;
@@ -107,7 +111,7 @@ void Element::didChangeKeys(std::initializer_list<const QString*> keys) {
 }
 
 void Element::setCenter(Point c) {
-  if (!mayHaveObservers()) {
+  if (!hasObservers()) {
     m_center = c;
     return;
   }
@@ -117,7 +121,7 @@ void Element::setCenter(Point c) {
 }
 
 void Element::setSize(Size s) {
-  if (!mayHaveObservers()) {
+  if (!hasObservers()) {
     m_size = s;
     return;
   }
@@ -127,7 +131,7 @@ void Element::setSize(Size s) {
 }
 
 void Element::setAngle(float a) {
-  if (!mayHaveObservers()) {
+  if (!hasObservers()) {
     m_angle = a;
     return;
   }
@@ -137,7 +141,7 @@ void Element::setAngle(float a) {
 }
 
 void Element::setStyleDef(StyleDef* style) {
-  if (!mayHaveObservers() && !page()) {
+  if (!hasObservers() && !page()) {
     m_styleDef = Ref<StyleDef>(style);
     return;
   }

@@ -148,6 +148,9 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   virtual void updateLayoutForKey(const QString&) {}
   virtual void updateGeometry() {}
 
+  Value valueForKey(const QString& key) const override;
+  void setValueForKey(const Value& value, const QString& key) override;
+
   // Style support (Element+Style.cpp).
   Value valueForUndefinedKey(const QString& key) const override;
   void setValueForUndefinedKey(const Value& value, const QString& key) override;
@@ -281,7 +284,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   // as automatic change announcements do.
   template <class F>
   void announce(const QString& key, F&& apply) {
-    if (!mayHaveObservers() || !isObservedForKey(key)) {
+    if (!isObservedForKey(key)) {
       apply();
       return;
     }
@@ -294,6 +297,8 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   void didChangeKeys(std::initializer_list<const QString*> keys);
   void setOverrideSilently(const QString& key, const Value& value) { m_styleOverrides.set(key, value); }
   void removeAllOverridesSilently() { m_styleOverrides.clear(); }
+  // Whether the point lies inside the outline of the panel that clips the element (YES unclipped).
+  bool insidePanelOutline(Point p) const;
   // The frame transform of a plain element.
   void applyFrameTransform(const ZVAffineTransform* transform);
   Ref<ZVBezierPath> strokeSetUpPath(ZVBezierPath* path, bool* enabled) const;

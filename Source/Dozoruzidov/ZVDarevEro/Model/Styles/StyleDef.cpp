@@ -58,7 +58,7 @@ void StyleDef::setValueForUndefinedKey(const Value& value, const QString& key) {
                                        {StyleValueChangedNotificationOldValueKey, stored ? *stored : Value::null()},
                                        {StyleValueChangedNotificationNewValueKey, value ? value : Value::null()}});
   // Observers of the key hear of it around the whole write, after the changed notification.
-  bool observed = mayHaveObservers() && isObservedForKey(key);
+  bool observed = isObservedForKey(key);
   if (observed) willChangeValueForKey(key);
   auto& center = ZVNotificationCenter::defaultCenter();
   center.postNotificationNameObjectUserInfo(StyleValueWillChangeNotification, this, info);
