@@ -540,6 +540,21 @@ bool ZVXMLArchiver::writeToFileAtomically(const QString& path, bool atomically) 
     }
   }
 
+  // Colour profiles go beside the archive before it replaces the old one; a profile
+  // that cannot be written fails the save.
+  if (written) {
+    ColorProfilesHook hook;
+    {
+      Registry& r = registry();
+      std::shared_lock lock(r.mutex);
+      hook = r.colorProfilesHook;
+    }
+    if (hook && !hook(m_encodedColorProfiles, path)) {
+      ZVLogError("cannot write the colour profiles of %@", path);
+      written = false;
+    }
+  }
+
   bool result = written;
   if (target != path) {
     if (written) {
@@ -549,15 +564,6 @@ bool ZVXMLArchiver::writeToFileAtomically(const QString& path, bool atomically) 
       if (!result) ZVLogError("Failed to replace item: %@ with item: %@. Error: %@", path, target, error);
     }
     FileManager::removeItem(folder);
-  }
-  if (result) {
-    ColorProfilesHook hook;
-    {
-      Registry& r = registry();
-      std::shared_lock lock(r.mutex);
-      hook = r.colorProfilesHook;
-    }
-    if (hook) hook(m_encodedColorProfiles, path);
   }
   return result;
 }

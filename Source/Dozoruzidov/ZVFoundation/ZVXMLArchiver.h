@@ -25,8 +25,9 @@ class ZVXMLArchiver : public EncodingCoder {
   using ObjectEncoder = std::function<void(ZVXMLArchiver&, const Value& object)>;
   // A keyed geometry coder: writes the point, size or rectangle in `geometry` under the key.
   using GeometryEncoder = std::function<void(ZVXMLArchiver&, const Value& geometry, const QString& key)>;
-  // Called after every successful write with the gathered colour profiles and the archive's path.
-  using ColorProfilesHook = std::function<void(const std::vector<Value>& profiles, const QString& path)>;
+  // Called once the archive is written, before it replaces an earlier file, with the
+  // gathered colour profiles and the archive's final path; false fails the save.
+  using ColorProfilesHook = std::function<bool(const std::vector<Value>& profiles, const QString& path)>;
 
   ZVXMLArchiver();
   ~ZVXMLArchiver() override;

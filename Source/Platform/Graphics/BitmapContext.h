@@ -4,6 +4,7 @@
 // height - 1 - y (rows are stored top row first).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Graphics/GraphicsContext.h"
 
@@ -15,19 +16,29 @@ struct PremultipliedPixel {
   friend bool operator==(const PremultipliedPixel&, const PremultipliedPixel&) = default;
 };
 
+// Pixel layouts: premultiplied ARGB words, alpha only (colours are dropped), or grey
+// without alpha (drawn in colour, read back as its luma over black).
+enum class BitmapFormat { PremultipliedARGB, Alpha8, Gray8 };
+
 class BitmapContext : public GraphicsContext {
   VG_OBJECT(BitmapContext, GraphicsContext)
 
  public:
   // A transparent bitmap; none for sizes that are not positive or too large.
   static Ref<BitmapContext> create(int width, int height);
+  // The same in a format, with rows `bytesPerRow` apart (0: the smallest). None when
+  // the stride is smaller than a row or not a multiple of 4.
+  static Ref<BitmapContext> create(int width, int height, BitmapFormat format, int bytesPerRow = 0);
+  BitmapFormat format() const { return m_format; }
 
   int width() const { return m_width; }
   int height() const { return m_height; }
   int bytesPerRow() const;
-  // The pixel rows, top row first, native-endian 32-bit ARGB words; flushed first.
+  // The pixel rows, top row first, `bytesPerRow` apart: native-endian 32-bit ARGB
+  // words, or one byte per pixel for the alpha and grey formats; flushed first.
   const uint8_t* data();
   // The pixel at (x, y) in the default user space; transparent outside the image.
+  // Alpha bitmaps give black with the alpha, grey ones opaque grey.
   PremultipliedPixel pixelAt(int x, int y);
 
   BitmapContext() = default;
@@ -35,6 +46,10 @@ class BitmapContext : public GraphicsContext {
  private:
   int m_width = 0;
   int m_height = 0;
+  BitmapFormat m_format = BitmapFormat::PremultipliedARGB;
+  int m_bytesPerRow = 0;
+  std::vector<uint8_t> m_pixels;  // the rows when the caller chose the stride
+  std::vector<uint8_t> m_gray;    // the grey rows, made from the colour pixels on demand
 };
 
 }  // namespace vg

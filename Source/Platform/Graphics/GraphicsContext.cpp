@@ -273,10 +273,8 @@ void GraphicsContext::applyStrokeStyle() const {
 
 void GraphicsContext::fillPath(FillRule rule) {
   if (!m_cr) return;
-  setSource(m_state.fillColor);
-  applyCompositing();
   cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  cairo_fill(m_cr);
+  paintPath(false);
 }
 
 void GraphicsContext::strokePath() {
@@ -285,10 +283,32 @@ void GraphicsContext::strokePath() {
     cairo_new_path(m_cr);
     return;
   }
-  setSource(m_state.strokeColor);
-  applyCompositing();
   applyStrokeStyle();
-  cairo_stroke(m_cr);
+  paintPath(true);
+}
+
+void GraphicsContext::paintPath(bool stroke) {
+  const RGBAColor& color = stroke ? m_state.strokeColor : m_state.fillColor;
+  if (!m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker) {
+    setSource(color);
+    applyCompositing();
+    stroke ? cairo_stroke(m_cr) : cairo_fill(m_cr);
+    return;
+  }
+  double x1, y1, x2, y2;
+  stroke ? cairo_stroke_extents(m_cr, &x1, &y1, &x2, &y2) : cairo_fill_extents(m_cr, &x1, &y1, &x2, &y2);
+  cairo_path_t* path = cairo_copy_path(m_cr);
+  cairo_new_path(m_cr);
+  paintOperation(
+      [&](bool maskOnly) {
+        cairo_new_path(m_cr);
+        cairo_append_path(m_cr, path);
+        if (maskOnly) cairo_set_source_rgba(m_cr, 1, 1, 1, 1);
+        else setSource(color);
+        stroke ? cairo_stroke(m_cr) : cairo_fill(m_cr);
+      },
+      makeRect(x1, y1, x2 - x1, y2 - y1));
+  cairo_path_destroy(path);
 }
 
 void GraphicsContext::fillRect(const Rect& rect) {
@@ -347,6 +367,7 @@ void GraphicsContext::beginTransparencyLayer() {
   cairo_push_group(m_cr);
   m_state.alpha = 1;
   m_state.blendMode = BlendMode::Normal;
+  m_state.shadow = {};  // the layer casts the shadow as a whole when it ends
 }
 
 void GraphicsContext::endTransparencyLayer() {
@@ -360,15 +381,25 @@ void GraphicsContext::endTransparencyLayer() {
     cairo_restore(m_cr);
     m_saved.pop_back();
   }
-  cairo_pop_group_to_source(m_cr);
+  cairo_pattern_t* group = cairo_pop_group(m_cr);
   m_state = std::move(m_saved.back());
   m_saved.pop_back();
   m_state.layer = false;
   applyTransform();
   cairo_save(m_cr);
-  cairo_set_operator(m_cr, cairoOperator(m_state.blendMode));
-  cairo_paint_with_alpha(m_cr, m_state.alpha);
+  paintOperation(
+      [&](bool maskOnly) {
+        if (maskOnly) {
+          cairo_set_source_rgba(m_cr, 1, 1, 1, 1);
+          cairo_mask(m_cr, group);
+        } else {
+          cairo_set_source(m_cr, group);
+          cairo_paint_with_alpha(m_cr, m_state.alpha);
+        }
+      },
+      RectNull);
   cairo_restore(m_cr);
+  cairo_pattern_destroy(group);
 }
 
 void GraphicsContext::flush() {

@@ -3,6 +3,7 @@
 // path, painting, clipping, transparency layers, and the per-thread stack of
 // current contexts.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "Platform/Foundation/Runtime.h"
@@ -12,6 +13,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace vg {
 
@@ -91,6 +93,21 @@ class GraphicsContext : public Object {
   double lineDashPhase() const { return m_state.dashPhase; }
   void setShouldAntialias(bool antialias) { m_state.antialias = antialias; }
 
+  // The shadow of every later drawing operation: offset and blur in the default
+  // space (not scaled by the CTM). No colour, or a colour of alpha 0, switches it off.
+  void setShadowWithColor(Size offset, double blur, const RGBAColor* color);
+  // The same with black at a third of full alpha.
+  void setShadow(Size offset, double blur);
+  bool hasShadow() const { return m_state.shadow.on; }
+
+  // Shadings painted through the clip. Stops must be sorted by location.
+  // Axial: t runs from 0 at `start` to 1 at `end` across the line between them.
+  void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end, GradientExtend extend);
+  // Radial between two circles; concentric circles may start at a negative radius
+  // (the parameter at radius r is then (r - startRadius) / (endRadius - startRadius)).
+  void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius, Point endCenter,
+                          double endRadius, GradientExtend extend);
+
   // Transparency layers: drawing between begin and end is composited as one
   // group, with the alpha and blend mode in force at begin.
   void beginTransparencyLayer();
@@ -131,13 +148,29 @@ class GraphicsContext : public Object {
     double dashPhase = 0;
     bool antialias = true;
     AffineTransform ctm;
+    struct {
+      bool on = false;
+      Size offset;
+      double blur = 0;
+      RGBAColor color;
+    } shadow;
     bool layer = false;  // saved by beginTransparencyLayer
   };
+  // Draws through `draw(maskOnly)`, which paints with the operator already set (and,
+  // with maskOnly, in opaque white); `userExtent` bounds what it paints in user
+  // space (RectNull: the whole clip). Adds the shadow and composites plus-darker.
+  void paintOperation(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent);
+  void paintWithEffects(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent);
+  void compositePlusDarker(cairo_pattern_t* content, const std::function<void(bool maskOnly)>& draw, int x, int y,
+                           int width, int height);
+  void drawShadow(cairo_pattern_t* content, int x, int y, int width, int height);
+  void paintGradientPattern(cairo_pattern_t* pattern);
   void applyTransform();
   bool canDraw() const { return m_cr && m_invertible; }
   void setSource(const RGBAColor& color) const;
   void applyStrokeStyle() const;
   void applyCompositing() const;
+  void paintPath(bool stroke);
 
   cairo_t* m_cr = nullptr;
   cairo_surface_t* m_surface = nullptr;

@@ -16,8 +16,21 @@ struct RGBAColor {
 enum class LineCap : int { Butt = 0, Round = 1, Square = 2 };
 enum class LineJoin : int { Miter = 0, Round = 1, Bevel = 2 };
 
+// One stop of a shading's colour function: piecewise linear between stops sorted by
+// location (equal locations make a hard edge), the end colours beyond the ends.
+struct GradientStop {
+  double location = 0;
+  RGBAColor color;
+};
+
+// Whether a shading goes on beyond its start and its end.
+struct GradientExtend {
+  bool beforeStart = false;
+  bool afterEnd = false;
+};
+
 // The platform's blend modes, with its numbering. Cairo has an operator for each
-// except PlusDarker (drawn with Multiply, the nearest darkening operator). The
+// except PlusDarker, which the context composites itself on bitmaps. The
 // Porter-Duff modes from Clear to XOR follow Cairo's operators, which also act
 // outside the painted shape (inside the clip) for Clear, Copy, SourceIn,
 // SourceOut, DestinationIn and DestinationAtop.

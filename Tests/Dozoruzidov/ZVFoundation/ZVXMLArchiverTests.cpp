@@ -379,6 +379,7 @@ TEST(ZVXMLArchiver, RegisteredCodersAndHooksAreUsed) {
   ZVXMLArchiver::setAddColorProfilesHook([&](const std::vector<Value>& profiles, const QString& path) {
     EXPECT_EQ(profiles.size(), 1u);
     hookPaths.push_back(path);
+    return true;
   });
   ZVXMLArchiver::setGeometryEncoder([](ZVXMLArchiver& a, const Value& g, const QString& key) {
     tinyxml2::XMLNode* parent = a.element();

@@ -7,7 +7,7 @@ namespace vg {
 
 inline double zvAlphaComponent(const RGBAColor& color) { return color.alpha; }
 
-inline RGBAColor zvColorWithCalibratedRedGreenBlueAlpha(double red, double green, double blue, double alpha) {
+inline RGBAColor rgbaColorWithCalibratedRedGreenBlueAlpha(double red, double green, double blue, double alpha) {
   return {red, green, blue, alpha};
 }
 

@@ -326,7 +326,7 @@ std::optional<RGBAColor> ZVVectorBrush::deSerializeColor(const char* text) {
     components[1] = int((value >> 8) & 255u);
     components[2] = int(value & 255u);
   }
-  return zvColorWithCalibratedRedGreenBlueAlpha(components[0] / 255.0, components[1] / 255.0, components[2] / 255.0,
+  return rgbaColorWithCalibratedRedGreenBlueAlpha(components[0] / 255.0, components[1] / 255.0, components[2] / 255.0,
                                                 1);
 }
 

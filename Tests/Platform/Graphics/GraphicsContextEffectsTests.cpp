@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/PDFContext.h"
+#include "Platform/Graphics/ShadowBlur.h"
+
+using namespace vg;
+
+namespace {
+
+Ref<BitmapContext> bitmap(int w, int h) {
+  Ref<BitmapContext> context = BitmapContext::create(w, h);
+  EXPECT_TRUE(context);
+  return context;
+}
+
+}  // namespace
+
+TEST(ShadowBlur, SpreadsAPointSymmetricallyAndKeepsItsWeight) {
+  constexpr int N = 41;
+  std::vector<uint8_t> pixels(N * N, 0);
+  for (int y = 18; y < 23; ++y)
+    for (int x = 18; x < 23; ++x) pixels[size_t(y * N + x)] = 255;
+  boxBlurAlpha(pixels.data(), N, N, N, shadowBoxRadius(6));
+  int total = 0;
+  for (uint8_t p : pixels) total += p;
+  EXPECT_NEAR(total, 25 * 255, 25 * 255 * 0.05);
+  EXPECT_EQ(pixels[20 * N + 14], pixels[20 * N + 26]);  // left and right alike
+  EXPECT_EQ(pixels[14 * N + 20], pixels[26 * N + 20]);  // above and below alike
+  EXPECT_GT(pixels[20 * N + 20], pixels[20 * N + 15]);
+  EXPECT_EQ(shadowBoxRadius(0), 0);
+  EXPECT_EQ(shadowBoxRadius(NAN), 0);
+}
+
+TEST(GraphicsContextShadow, EveryLaterOperationCastsTheShadow) {
+  Ref<BitmapContext> c = bitmap(60, 60);
+  RGBAColor black{0, 0, 0, 1};
+  c->setShadowWithColor({10, -10}, 0, &black);  // right and down in the default space
+  c->setFillColor({1, 0, 0, 1});
+  c->fillRect(makeRect(10, 30, 20, 20));
+  EXPECT_EQ(c->pixelAt(15, 45), (PremultipliedPixel{255, 0, 0, 255}));  // content over its shadow
+  EXPECT_EQ(c->pixelAt(35, 25), (PremultipliedPixel{0, 0, 0, 255}));    // shadow only
+  EXPECT_EQ(c->pixelAt(15, 25), (PremultipliedPixel{}));                // below the content, left of the shadow
+  // No colour switches the shadow off.
+  c->setShadowWithColor({10, -10}, 0, nullptr);
+  EXPECT_FALSE(c->hasShadow());
+  c->fillRect(makeRect(40, 40, 10, 10));
+  EXPECT_EQ(c->pixelAt(55, 35), (PremultipliedPixel{}));
+}
+
+TEST(GraphicsContextShadow, ShadowIsCastByWhatTheClipLetsThroughAndIsClippedToo) {
+  Ref<BitmapContext> c = bitmap(100, 100);
+  c->saveGState();
+  c->clipToRect(makeRect(0, 30, 100, 70));
+  c->setShadowWithColor({0, -20}, 0, std::make_unique<RGBAColor>(RGBAColor{0, 1, 0, 1}).get());
+  c->setFillColor({0, 0, 1, 1});
+  c->fillRect(makeRect(30, 20, 40, 40));  // y 20 to 60, clipped to 30 to 60
+  c->restoreGState();
+  EXPECT_EQ(c->pixelAt(50, 25).alpha, 0);                               // clipped away
+  EXPECT_EQ(c->pixelAt(50, 45), (PremultipliedPixel{0, 0, 255, 255}));  // content
+  // The shadow of y 30..60 falls on y 10..40, of which the clip keeps 30..40,
+  // where the content covers it.
+  EXPECT_EQ(c->pixelAt(50, 35), (PremultipliedPixel{0, 0, 255, 255}));
+  EXPECT_EQ(c->pixelAt(50, 15).alpha, 0);
+  EXPECT_FALSE(c->hasShadow());  // restored with the state
+}
+
+TEST(GraphicsContextShadow, TransparencyLayerCastsOneShadow) {
+  Ref<BitmapContext> c = bitmap(60, 60);
+  RGBAColor black{0, 0, 0, 1};
+  c->setShadowWithColor({20, 0}, 0, &black);
+  c->beginTransparencyLayer();
+  EXPECT_FALSE(c->hasShadow());
+  c->clipToRect(makeRect(0, 0, 20, 60));
+  c->setFillColor({1, 0, 0, 1});
+  c->fillRect(makeRect(0, 0, 60, 60));  // clipped to x 0..20 inside the layer
+  c->endTransparencyLayer();
+  EXPECT_TRUE(c->hasShadow());
+  EXPECT_EQ(c->pixelAt(10, 30), (PremultipliedPixel{255, 0, 0, 255}));
+  EXPECT_EQ(c->pixelAt(30, 30), (PremultipliedPixel{0, 0, 0, 255}));  // the layer's shadow
+  EXPECT_EQ(c->pixelAt(50, 30).alpha, 0);
+}
+
+TEST(GraphicsContextShadow, BlurredEdgeIsSoft) {
+  Ref<BitmapContext> c = bitmap(120, 130);
+  c->setShadow({0, -70}, 10);
+  c->setFillColor({0, 0, 0, 1});
+  c->fillRect(makeRect(40, 80, 40, 40));  // the shadow falls on y 10 to 50
+  int centre = c->pixelAt(60, 30).alpha, edge = c->pixelAt(40, 30).alpha, outside = c->pixelAt(30, 30).alpha,
+      far = c->pixelAt(5, 30).alpha;
+  EXPECT_NEAR(centre, 85, 3);  // a third of full alpha
+  EXPECT_NEAR(edge, 42, 6);    // half of it on the edge
+  EXPECT_GT(edge, outside);
+  EXPECT_GT(outside, 0);
+  EXPECT_EQ(far, 0);
+}
+
+TEST(GraphicsContextBlend, PlusDarkerIsExactOnBitmaps) {
+  Ref<BitmapContext> c = bitmap(20, 10);
+  c->setFillColor({0.8, 0.6, 0.4, 1});
+  c->fillRect(makeRect(0, 0, 20, 10));
+  c->setBlendMode(BlendMode::PlusDarker);
+  c->setFillColor({0.5, 0.7, 0.2, 1});
+  c->fillRect(makeRect(0, 0, 10, 10));
+  // R = max(0, D + S - 1) per channel; outside the shape nothing changes.
+  PremultipliedPixel inside = c->pixelAt(5, 5), outside = c->pixelAt(15, 5);
+  EXPECT_NEAR(inside.red, 0.3 * 255, 1.5);
+  EXPECT_NEAR(inside.green, 0.3 * 255, 1.5);
+  EXPECT_EQ(inside.blue, 0);
+  EXPECT_EQ(inside.alpha, 255);
+  EXPECT_NEAR(outside.red, 0.8 * 255, 1);
+  EXPECT_NEAR(outside.green, 0.6 * 255, 1);
+  // Multiply would have given 0.4 for red: plus-darker is not Multiply.
+  EXPECT_LT(inside.red, 0.35 * 255);
+}
+
+TEST(GraphicsContextShading, RadialFromANegativeRadiusMapsExactly) {
+  // t = (r + 1) / (R + 1) for a circle of radius r; R = 49: t = 0.5 at r = 24.
+  Ref<BitmapContext> c = bitmap(100, 100);
+  std::vector<GradientStop> stops{{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}};
+  c->drawRadialGradient(stops, {50, 50}, -1, {50, 50}, 49, {true, true});
+  PremultipliedPixel centre = c->pixelAt(50, 50), half = c->pixelAt(74, 50), corner = c->pixelAt(0, 0);
+  // Pixel centres lie half a pixel off: the centre pixel is at r = 0.71, t = 1.71 / 50.
+  EXPECT_NEAR(centre.red, 255 * (1 - 1.71 / 50), 2);
+  EXPECT_NEAR(half.red, 255 * (1 - 25.5 / 50), 2);  // r = 24.5
+  EXPECT_NEAR(half.blue, 255 * 25.5 / 50, 2);
+  EXPECT_EQ(corner, (PremultipliedPixel{0, 0, 255, 255}));  // extended past the end
+}
+
+TEST(GraphicsContextShading, StopsOutsideTheRangeAndHardEdges) {
+  // Axial, not extended; a stop at 1.5 means the colour at t = 1 is halfway.
+  Ref<BitmapContext> c = bitmap(101, 4);
+  std::vector<GradientStop> stops{{-0.5, {0, 0, 0, 1}}, {0.5, {1, 1, 1, 1}}, {0.5, {1, 0, 0, 1}}, {1.5, {0, 0, 1, 1}}};
+  c->drawLinearGradient(stops, {0, 0}, {100, 0}, {});
+  EXPECT_NEAR(c->pixelAt(0, 1).red, 128, 4);    // t = 0: halfway from black to white
+  EXPECT_NEAR(c->pixelAt(48, 1).green, 250, 6);  // white just before the hard edge
+  EXPECT_EQ(c->pixelAt(52, 1).green, 0);        // red just after it
+  EXPECT_NEAR(c->pixelAt(52, 1).red, 250, 6);
+  EXPECT_NEAR(c->pixelAt(99, 1).blue, 127, 4);  // t near 1: halfway from red to blue
+  EXPECT_EQ(c->pixelAt(100, 1).alpha, 0);       // past the end: not extended
+}
+
+TEST(GraphicsContextShading, PDFKeepsShadingsAndAcceptsEffects) {
+  Ref<PDFContext> pdf = PDFContext::createWithData(makeRect(0, 0, 100, 100));
+  ASSERT_TRUE(pdf);
+  pdf->beginPage();
+  pdf->setShadow({4, -4}, 3);
+  pdf->drawLinearGradient({{0, {1, 0, 0, 0.5}}, {1, {0, 0, 1, 1}}}, {0, 0}, {100, 0}, {});
+  pdf->setBlendMode(BlendMode::PlusDarker);
+  pdf->fillRect(makeRect(10, 10, 20, 20));
+  pdf->close();
+  EXPECT_TRUE(pdf->data().startsWith("%PDF"));
+  EXPECT_TRUE(pdf->data().contains("/ShadingType"));
+}
+
+TEST(BitmapFormats, AlphaGreyAndCallerStride) {
+  Ref<BitmapContext> alpha = BitmapContext::create(10, 4, BitmapFormat::Alpha8, 16);
+  ASSERT_TRUE(alpha);
+  EXPECT_EQ(alpha->bytesPerRow(), 16);
+  alpha->setFillColor({1, 0, 0, 0.5});
+  alpha->fillRect(makeRect(0, 0, 5, 4));
+  EXPECT_NEAR(alpha->pixelAt(2, 1).alpha, 128, 1);
+  EXPECT_EQ(alpha->pixelAt(7, 1).alpha, 0);
+
+  Ref<BitmapContext> grey = BitmapContext::create(6, 3, BitmapFormat::Gray8, 8);
+  ASSERT_TRUE(grey);
+  grey->setFillColor({0, 1, 0, 1});
+  grey->fillRect(makeRect(0, 0, 3, 3));
+  EXPECT_EQ(grey->pixelAt(1, 1), (PremultipliedPixel{150, 150, 150, 255}));  // the luma of green
+  EXPECT_EQ(grey->pixelAt(4, 1), (PremultipliedPixel{0, 0, 0, 255}));        // black where nothing is drawn
+  EXPECT_EQ(grey->data()[8 * 2 + 1], 150);                                   // rows 8 bytes apart
+
+  Ref<BitmapContext> wide = BitmapContext::create(3, 2, BitmapFormat::PremultipliedARGB, 64);
+  ASSERT_TRUE(wide);
+  wide->setFillColor({0, 0, 1, 1});
+  wide->fillRect(makeRect(0, 0, 3, 1));
+  EXPECT_EQ(wide->pixelAt(2, 0), (PremultipliedPixel{0, 0, 255, 255}));
+  EXPECT_EQ(wide->bytesPerRow(), 64);
+
+  for (int stride : {-4, 8, 13})  // negative, shorter than a row, not a multiple of 4
+    EXPECT_FALSE(BitmapContext::create(3, 2, BitmapFormat::PremultipliedARGB, stride)) << stride;
+}
