@@ -4,8 +4,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -65,6 +67,79 @@ Ref<Font> Font::fontWithFileSize(const QString& path, double size, int faceIndex
   return font;
 }
 
+namespace {
+
+// The file and face index of the first scalable face that fontconfig lists for the
+// pattern's exact property (no substitution), or an empty path.
+std::pair<QString, int> exactFaceFile(const char* property, const QString& value) {
+  QByteArray utf8 = value.toUtf8();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(utf8.constData()));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::pair<QString, int> found{QString(), 0};
+  if (set) {
+    for (int i = 0; i < set->nfont && found.first.isEmpty(); ++i) {
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      found = {QFile::decodeName(reinterpret_cast<const char*>(file)), index};
+    }
+    FcFontSetDestroy(set);
+  }
+  return found;
+}
+
+// The best face fontconfig proposes for a generic family, whatever its name.
+Ref<Font> anyFontFor(const char* family, double size) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  Ref<Font> font;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    font = Font::fontWithFileSize(QFile::decodeName(reinterpret_cast<const char*>(file)), size, index);
+  }
+  if (match) FcPatternDestroy(match);
+  return font;
+}
+
+double validSize(double size) { return size > 0 && std::isfinite(size) ? size : 12.0; }
+
+}  // namespace
+
+Ref<Font> Font::fontWithNameSize(const QString& name, double size) {
+  if (name.isEmpty() || !(size > 0) || !std::isfinite(size)) return nullptr;
+  auto [path, index] = exactFaceFile(FC_POSTSCRIPT_NAME, name);
+  if (path.isEmpty()) return nullptr;
+  return fontWithFileSize(path, size, index);
+}
+
+Ref<Font> Font::userFontOfSize(double size) {
+  size = validSize(size);
+  if (Ref<Font> font = fontWithFamilyFaceSize(QStringLiteral("DejaVu Sans"), QString(), size)) return font;
+  return anyFontFor("sans-serif", size);
+}
+
+Ref<Font> Font::systemFontOfSize(double size) { return userFontOfSize(size); }
+
+Ref<Font> Font::fontWithSize(double size) const {
+  Ref<Font> font = make<Font>();
+  font->m_face = m_face;
+  font->m_size = validSize(size);
+  return font;
+}
+
 Ref<Font> Font::fontWithFamilyFaceSize(const QString& family, const QString& face, double size) {
   if (family.isEmpty()) return nullptr;
   FcPattern* pattern = FcPatternCreate();
@@ -109,6 +184,131 @@ QString Font::faceName() const {
   if (!m_face) return {};
   std::lock_guard lock(freeTypeMutex());
   return QString::fromUtf8(m_face->face->style_name ? m_face->face->style_name : "");
+}
+
+QString Font::fontName() const {
+  if (!m_face) return {};
+  std::lock_guard lock(freeTypeMutex());
+  const char* name = FT_Get_Postscript_Name(m_face->face);
+  if (name) return QString::fromLatin1(name);
+  QString family = QString::fromUtf8(m_face->face->family_name ? m_face->face->family_name : "");
+  QString style = QString::fromUtf8(m_face->face->style_name ? m_face->face->style_name : "");
+  QString joined = family + u'-' + style;
+  return joined.remove(u' ');
+}
+
+QString Font::displayName() const {
+  QString face = faceName();
+  if (face.isEmpty() || face == u"Regular") return familyName();
+  return familyName() + u' ' + face;
+}
+
+int Font::faceIndex() const { return m_face ? m_face->index : 0; }
+
+unsigned Font::traits() const {
+  if (!m_face) return 0;
+  std::lock_guard lock(freeTypeMutex());
+  FT_Face face = m_face->face;
+  unsigned traits = 0;
+  if (face->style_flags & FT_STYLE_FLAG_ITALIC) traits |= ItalicFontMask;
+  if (face->style_flags & FT_STYLE_FLAG_BOLD) traits |= BoldFontMask;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF) {
+    if (os2->usWeightClass >= 600) traits |= BoldFontMask;
+    if (os2->fsSelection & 1) traits |= ItalicFontMask;
+    if (os2->usWidthClass != 0 && os2->usWidthClass < 5) traits |= CondensedFontMask;
+    if (os2->usWidthClass > 5) traits |= ExpandedFontMask;
+  }
+  if (FT_IS_FIXED_WIDTH(face)) traits |= FixedPitchFontMask;
+  return traits;
+}
+
+int Font::weight() const {
+  if (!m_face) return RegularFontWeight;
+  std::lock_guard lock(freeTypeMutex());
+  FT_Face face = m_face->face;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (!os2 || os2->version == 0xFFFF || os2->usWeightClass == 0)
+    return (face->style_flags & FT_STYLE_FLAG_BOLD) ? BoldFontWeight : RegularFontWeight;
+  // CSS weights 100..900 onto the 0-15 scale: 400 is 5, 700 is 9.
+  static const int scale[] = {2, 3, 4, 5, 6, 8, 9, 10, 12};
+  int step = std::clamp(int(std::lround(os2->usWeightClass / 100.0)), 1, 9);
+  return scale[step - 1];
+}
+
+double Font::italicAngle() const {
+  if (!m_face) return 0;
+  std::lock_guard lock(freeTypeMutex());
+  auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(m_face->face, FT_SFNT_POST));
+  return post ? post->italicAngle / 65536.0 : 0;
+}
+
+namespace {
+
+// Vertical metrics in font units: the OS/2 typographic values when the face asks for
+// them, else the horizontal header's.
+struct UnitMetrics {
+  double ascender, descender, lineGap, capHeight, xHeight, underlinePosition, underlineThickness, unitsPerEm;
+  Rect box;
+};
+
+UnitMetrics unitMetrics(FT_Face face) {
+  UnitMetrics m{};
+  m.unitsPerEm = face->units_per_EM;
+  m.ascender = face->ascender;
+  m.descender = face->descender;
+  m.lineGap = std::max(0, face->height - face->ascender + face->descender);
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF) {
+    if (os2->fsSelection & (1 << 7)) {  // USE_TYPO_METRICS
+      m.ascender = os2->sTypoAscender;
+      m.descender = os2->sTypoDescender;
+      m.lineGap = std::max<int>(0, os2->sTypoLineGap);
+    }
+    if (os2->version >= 2) {
+      m.capHeight = os2->sCapHeight;
+      m.xHeight = os2->sxHeight;
+    }
+  }
+  if (m.capHeight <= 0) m.capHeight = m.ascender * 0.7;
+  if (m.xHeight <= 0) m.xHeight = m.ascender * 0.5;
+  m.underlinePosition = face->underline_position;
+  m.underlineThickness = face->underline_thickness > 0 ? face->underline_thickness : m.unitsPerEm / 20.0;
+  m.box = {{double(face->bbox.xMin), double(face->bbox.yMin)},
+           {double(face->bbox.xMax - face->bbox.xMin), double(face->bbox.yMax - face->bbox.yMin)}};
+  return m;
+}
+
+}  // namespace
+
+#define VG_FONT_METRIC(name, field)                               \
+  double Font::name() const {                                     \
+    if (!m_face) return 0;                                        \
+    std::lock_guard lock(freeTypeMutex());                        \
+    UnitMetrics m = unitMetrics(m_face->face);                    \
+    return m.field * m_size / m.unitsPerEm;                       \
+  }
+VG_FONT_METRIC(ascender, ascender)
+VG_FONT_METRIC(descender, descender)
+VG_FONT_METRIC(leading, lineGap)
+VG_FONT_METRIC(capHeight, capHeight)
+VG_FONT_METRIC(xHeight, xHeight)
+VG_FONT_METRIC(underlinePosition, underlinePosition)
+VG_FONT_METRIC(underlineThickness, underlineThickness)
+#undef VG_FONT_METRIC
+
+Rect Font::boundingRectForFont() const {
+  if (!m_face) return {};
+  std::lock_guard lock(freeTypeMutex());
+  UnitMetrics m = unitMetrics(m_face->face);
+  double scale = m_size / m.unitsPerEm;
+  return {{m.box.origin.x * scale, m.box.origin.y * scale}, {m.box.size.width * scale, m.box.size.height * scale}};
+}
+
+size_t Font::numberOfGlyphs() const {
+  if (!m_face) return 0;
+  std::lock_guard lock(freeTypeMutex());
+  return size_t(m_face->face->num_glyphs);
 }
 
 QString Font::filePath() const { return m_face ? m_face->path : QString(); }

@@ -1,0 +1,56 @@
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontSubstitution.h"
+
+#include <QHash>
+
+namespace vg {
+
+namespace {
+
+struct Substitute {
+  const char* from;
+  const char* to;
+};
+
+// Families of the shipped lettering fonts and the free families that stand in for them.
+constexpr Substitute kFamilies[] = {
+    {"Lint McCree Intl BB", "Comic Neue"}, {"Anti Hero Intl BB", "Comic Neue"}, {"Hired Goons BB", "Humor Sans"},
+    {"Manga Temple", "Comic Neue"},        {"WebLetterer Pro BB", "Comic Neue"}, {"Digital Strip", "Comic Neue"},
+    {"BadaBoom BB", "Humor Sans"},
+};
+
+// Faces by PostScript name.
+constexpr Substitute kFaces[] = {
+    {"LintMcCreeIntlBB", "ComicNeue-Regular"},   {"LintMcCreeIntlBB-Regular", "ComicNeue-Regular"},
+    {"LintMcCreeIntlBB-Bold", "ComicNeue-Bold"}, {"LintMcCreeIntlBB-Italic", "ComicNeue-Italic"},
+    {"AntiHeroIntlBB", "ComicNeue-Regular"},     {"AntiHeroIntlBBBold", "ComicNeue-Bold"},
+    {"AntiHeroIntlBBItalic", "ComicNeue-Italic"}, {"HiredGoonsBB", "HumorSans"},
+    {"HiredGoonsBB-Bold", "HumorSans"},          {"HiredGoonsBB-Italic", "HumorSans"},
+    {"MangaTemple", "ComicNeue-Regular"},        {"MangaTempleBold", "ComicNeue-Bold"},
+    {"MangaTempleItalic", "ComicNeue-Italic"},   {"WebLettererProBB", "ComicNeue-Regular"},
+    {"WebLettererProBBBold", "ComicNeue-Bold"},  {"WebLettererProBBItalic", "ComicNeue-Italic"},
+    {"DigitalStrip", "ComicNeue-Regular"},       {"DigitalStripItalic", "ComicNeue-Italic"},
+    {"BadaBoomBB", "HumorSans"},                 {"BadaBoomBB-Regular", "HumorSans"},
+};
+
+template <size_t N>
+QString lookUp(const Substitute (&table)[N], const QString& name) {
+  for (const Substitute& s : table)
+    if (name.compare(QLatin1String(s.from), Qt::CaseInsensitive) == 0) return QString::fromLatin1(s.to);
+  return {};
+}
+
+}  // namespace
+
+QString ZVSubstituteFamilyForFamily(const QString& family) { return lookUp(kFamilies, family); }
+
+QString ZVSubstitutePostScriptName(const QString& postScriptName) { return lookUp(kFaces, postScriptName); }
+
+Ref<Font> ZVFontWithNameSize(const QString& postScriptName, double size) {
+  if (Ref<Font> font = Font::fontWithNameSize(postScriptName, size)) return font;
+  QString substitute = ZVSubstitutePostScriptName(postScriptName);
+  return substitute.isEmpty() ? nullptr : Font::fontWithNameSize(substitute, size);
+}
+
+Ref<Font> ZVUserFontOfSize(double size) { return Font::userFontOfSize(size); }
+
+}  // namespace vg

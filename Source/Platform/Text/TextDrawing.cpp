@@ -1,0 +1,207 @@
+// Drawing of laid-out glyphs through pangocairo (PDF output keeps real text), with
+// what Pango does not draw done here: backgrounds, temporary highlights, stroke and
+// fill, thick underlines and strikethroughs, obliqueness, expansion, superscript
+// and shadows.
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/LayoutState.h"
+#include "Platform/Text/TextStorage.h"
+
+namespace vg {
+
+namespace {
+
+bool colorOf(const Value& value, RGBAColor& rgba) {
+  if (auto* color = value.as<Color>()) {
+    rgba = color->rgba();
+    return true;
+  }
+  return false;
+}
+
+void setSource(cairo_t* cr, const RGBAColor& c, double alpha) {
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+// Whether user space runs y up relative to the device (glyphs then need a local flip).
+bool userSpaceIsYUp(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xx * m.yy - m.xy * m.yx < 0;
+}
+
+QByteArray utf8Of(const QString& text, size_t start, size_t end, std::vector<int>& byteOfUnit) {
+  QString piece = text.mid(qsizetype(start), qsizetype(end - start));
+  byteOfUnit.assign(piece.size() + 1, 0);
+  int bytes = 0;
+  for (qsizetype i = 0; i < piece.size(); ++i) {
+    byteOfUnit[size_t(i)] = bytes;
+    char16_t u = piece[i].unicode();
+    if (QChar::isHighSurrogate(u)) bytes += 4;
+    else if (QChar::isLowSurrogate(u)) bytes += 0;
+    else bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  }
+  byteOfUnit[size_t(piece.size())] = bytes;
+  return piece.toUtf8();
+}
+
+}  // namespace
+
+void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin) {
+  if (GraphicsContext* context = GraphicsContext::current()) drawBackgroundForGlyphRange(glyphRange, origin, *context);
+}
+
+void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin) {
+  if (GraphicsContext* context = GraphicsContext::current()) drawGlyphsForGlyphRange(glyphRange, origin, *context);
+}
+
+void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, GraphicsContext& context) {
+  ensureLayout();
+  State& s = *m_state;
+  cairo_t* cr = context.cairoContext();
+  if (!cr || !m_textStorage) return;
+  double alpha = context.alpha();
+  for (size_t li = 0; li < s.lines.size(); ++li) {
+    const LineFragment& line = s.lines[li];
+    if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
+    const ShapedParagraph& p = *s.paragraphs[s.lineLayouts[li].paragraph];
+    const std::vector<size_t>& firstGlyph = s.firstGlyphOfCharacter[s.lineLayouts[li].paragraph];
+    size_t pi = s.lineLayouts[li].paragraph;
+    for (const LinePiece& piece : s.lineLayouts[li].pieces) {
+      for (size_t c = piece.start; c < piece.end; ++c) {
+        size_t g = s.glyphStart[pi] + firstGlyph[c];
+        size_t next = s.glyphStart[pi] + firstGlyph[c + 1];
+        double x0 = s.glyphX[g], x1 = next < s.glyphX.size() && s.glyphLine[next] == int32_t(li) ? s.glyphX[next] : x0 + p.advance[c];
+        if (x1 < x0) std::swap(x0, x1);
+        RGBAColor color;
+        Value highlight = temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, p.start + c);
+        if (!colorOf(highlight, color) &&
+            !colorOf(m_textStorage->attributeAtIndex(BackgroundColorAttributeName, p.start + c), color))
+          continue;
+        setSource(cr, color, alpha);
+        cairo_rectangle(cr, origin.x + line.rect.minX() + x0, origin.y + line.usedRect.minY(), x1 - x0,
+                        line.usedRect.size.height);
+        cairo_fill(cr);
+      }
+    }
+  }
+}
+
+void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, GraphicsContext& context) {
+  ensureLayout();
+  State& s = *m_state;
+  cairo_t* cr = context.cairoContext();
+  if (!cr || !m_textStorage) return;
+  double alpha = context.alpha();
+  bool flip = userSpaceIsYUp(cr);
+  const QString& text = m_textStorage->string();
+  for (size_t li = 0; li < s.lines.size(); ++li) {
+    const LineFragment& line = s.lines[li];
+    if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
+    size_t pi = s.lineLayouts[li].paragraph;
+    const ShapedParagraph& p = *s.paragraphs[pi];
+    const std::vector<size_t>& firstGlyph = s.firstGlyphOfCharacter[pi];
+    double baselineY = origin.y + line.rect.minY() + line.baseline;
+    double lineX = origin.x + line.rect.minX();
+    for (const LinePiece& piece : s.lineLayouts[li].pieces) {
+      const ShapedRun& run = p.runs[piece.run];
+      const Attributes& attrs = m_textStorage->attributesAtIndex(p.start + piece.start);
+      bool rtl = run.level % 2;
+      size_t g0 = firstGlyph[piece.start], g1 = firstGlyph[piece.end];
+      size_t runFirst = firstGlyph[run.start];
+      std::vector<int> byteOfUnit;
+      QByteArray utf8 = utf8Of(text, p.start + piece.start, p.start + piece.end, byteOfUnit);
+      // The glyph string in visual order, positioned from our layout.
+      PangoGlyphString* glyphs = pango_glyph_string_new();
+      std::vector<size_t> order;
+      for (size_t k = 0; k < g1 - g0; ++k) order.push_back(rtl ? g1 - 1 - k : g0 + k);
+      std::erase_if(order, [&](size_t g) { return run.glyphs[g - runFirst].glyph == NullGlyphValue; });
+      pango_glyph_string_set_size(glyphs, int(order.size()));
+      double startX = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.front()];
+      double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
+      for (size_t k = 0; k < order.size(); ++k) {
+        const ShapedGlyph& glyph = run.glyphs[order[k] - runFirst];
+        double x = s.glyphX[s.glyphStart[pi] + order[k]];
+        double nextX = k + 1 < order.size() ? s.glyphX[s.glyphStart[pi] + order[k + 1]] : x + glyph.advance;
+        PangoGlyphInfo& info = glyphs->glyphs[k];
+        info.glyph = glyph.glyph;
+        info.geometry.width = int(std::lround((nextX - x) / expansion * PANGO_SCALE));
+        info.geometry.x_offset = int(std::lround(glyph.dx / expansion * PANGO_SCALE));
+        info.geometry.y_offset = int(std::lround(-glyph.dy * PANGO_SCALE));
+        info.attr.is_cluster_start = 1;
+        size_t unit = std::clamp<size_t>(glyph.character, piece.start, piece.end) - piece.start;
+        glyphs->log_clusters[k] = byteOfUnit[std::min(unit, byteOfUnit.size() - 1)];
+        if (k > 0 && glyphs->log_clusters[k] == glyphs->log_clusters[k - 1]) info.attr.is_cluster_start = 0;
+      }
+      PangoItem* item = pango_item_new();
+      item->offset = 0;
+      item->length = int(utf8.size());
+      item->num_chars = int(g_utf8_strlen(utf8.constData(), utf8.size()));
+      item->analysis.font = static_cast<PangoFont*>(g_object_ref(run.pangoFont.get()));
+      item->analysis.level = guint8(run.level);
+      PangoGlyphItem glyphItem{item, glyphs, 0, 0, 0};
+
+      RGBAColor fill{0, 0, 0, 1}, stroke{0, 0, 0, 1};
+      colorOf(attrs.get(ForegroundColorAttributeName), fill);
+      bool hasStrokeColor = colorOf(attrs.get(StrokeColorAttributeName), stroke);
+      if (!hasStrokeColor) stroke = fill;
+      double strokePercent = attrs.get(StrokeWidthAttributeName).toDouble();
+      double size = run.font->pointSize();
+      double obliqueness = attrs.get(ObliquenessAttributeName).toDouble();
+      double shift = run.baselineShift;
+
+      cairo_save(cr);
+      cairo_translate(cr, lineX + startX, baselineY - (flip ? -shift : shift));
+      if (flip) cairo_scale(cr, 1, -1);
+      if (obliqueness != 0) {
+        cairo_matrix_t skew;
+        cairo_matrix_init(&skew, 1, 0, -obliqueness, 1, 0, 0);
+        cairo_transform(cr, &skew);
+      }
+      if (expansion != 1) cairo_scale(cr, expansion, 1);
+      cairo_move_to(cr, 0, 0);
+      if (strokePercent == 0) {
+        setSource(cr, fill, alpha);
+        pango_cairo_show_glyph_item(cr, utf8.constData(), &glyphItem);
+      } else {
+        // Stroke width is a percentage of the point size; negative fills as well.
+        pango_cairo_glyph_string_path(cr, run.pangoFont ? static_cast<PangoFont*>(run.pangoFont.get()) : nullptr, glyphs);
+        if (strokePercent < 0) {
+          setSource(cr, fill, alpha);
+          cairo_fill_preserve(cr);
+        }
+        setSource(cr, stroke, alpha);
+        cairo_set_line_width(cr, std::abs(strokePercent) / 100.0 * size);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+      }
+      cairo_restore(cr);
+
+      // Underline and strikethrough, thick for style 2.
+      double width = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.back()] + run.glyphs[order.back() - runFirst].advance - startX;
+      auto drawLine = [&](int style, double offsetUp, const Value& colorValue) {
+        if (style == 0 || width <= 0) return;
+        RGBAColor color = fill;
+        colorOf(colorValue, color);
+        double thickness = run.font->underlineThickness() * ((style & 0xF) == UnderlineStyleThick ? 2 : 1);
+        double y = baselineY - (offsetUp + shift) * (flip ? -1 : 1);
+        setSource(cr, color, alpha);
+        cairo_rectangle(cr, lineX + startX, y - thickness / 2, width, thickness);
+        if ((style & 0xF) == UnderlineStyleDouble) cairo_rectangle(cr, lineX + startX, y + thickness * 1.5 * (flip ? -1 : 1) - thickness / 2, width, thickness);
+        cairo_fill(cr);
+      };
+      drawLine(attrs.get(UnderlineStyleAttributeName).toInt(), run.font->underlinePosition(), attrs.get(UnderlineColorAttributeName));
+      drawLine(attrs.get(StrikethroughStyleAttributeName).toInt(), run.font->xHeight() / 2, attrs.get(StrikethroughColorAttributeName));
+
+      pango_item_free(item);
+      pango_glyph_string_free(glyphs);
+    }
+  }
+}
+
+}  // namespace vg

@@ -1,0 +1,153 @@
+#include "Platform/Text/LayoutManager.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/ParagraphStyle.h"
+#include "Platform/Text/TextStorage.h"
+
+using namespace vg;
+
+namespace {
+
+struct Recorder : LayoutManagerDelegate {
+  std::vector<std::pair<TextContainer*, bool>> calls;
+  void layoutManagerDidCompleteLayoutForTextContainer(LayoutManager&, TextContainer* c, bool atEnd) override {
+    calls.emplace_back(c, atEnd);
+  }
+};
+
+struct Flow {
+  Ref<TextStorage> storage;
+  Ref<LayoutManager> manager = make<LayoutManager>();
+  Flow(const QString& text, double size = 12, const QString& face = "ComicNeue-Regular") {
+    storage = TextStorage::withString(text, {{FontAttributeName, Font::fontWithNameSize(face, size)}});
+    storage->addLayoutManager(manager);
+  }
+  Ref<TextContainer> add(Size size) {
+    auto container = TextContainer::withSize(size);
+    manager->addTextContainer(container);
+    return container;
+  }
+};
+
+}  // namespace
+
+TEST(LayoutManager, LigatureGlyphFoldsTheSecondCharacter) {
+  Flow on(QStringLiteral("fi"), 24, "DejaVuSerif");
+  on.add({500, 100});
+  ASSERT_EQ(on.manager->numberOfGlyphs(), 2u);
+  Ref<Font> font = Font::fontWithNameSize("DejaVuSerif", 24);
+  ASSERT_TRUE(font);
+  EXPECT_NE(on.manager->glyphAtIndex(0), font->glyphForCharacter(U'f'));
+  EXPECT_EQ(on.manager->glyphAtIndex(1), NullGlyph);
+  EXPECT_EQ(on.manager->characterIndexForGlyphAtIndex(1), 1u);
+
+  Flow off(QStringLiteral("fi"), 24, "DejaVuSerif");
+  off.storage->addAttribute(LigatureAttributeName, 0, {0, 2});
+  off.add({500, 100});
+  EXPECT_EQ(off.manager->glyphAtIndex(0), font->glyphForCharacter(U'f'));
+  EXPECT_EQ(off.manager->glyphAtIndex(1), font->glyphForCharacter(U'i'));
+}
+
+TEST(LayoutManager, WrapsInsideTheContainerAndFlowsIntoTheNext) {
+  QString text;
+  for (int i = 0; i < 10; ++i) text += QStringLiteral("Line %1 words\n").arg(i);
+  text.chop(1);
+  Flow s(text);
+  Recorder recorder;
+  s.manager->setDelegate(&recorder);
+  auto first = s.add({100, 40});
+  auto second = s.add({100, 40});
+  Range a = s.manager->glyphRangeForTextContainer(first.get());
+  Range b = s.manager->glyphRangeForTextContainer(second.get());
+  EXPECT_EQ(a.location, 0u);
+  EXPECT_GT(a.length, 0u);
+  EXPECT_EQ(b.location, a.end());  // contiguous
+  EXPECT_GT(b.length, 0u);
+  EXPECT_LT(b.end(), s.manager->numberOfGlyphs());
+  EXPECT_EQ(s.manager->overflowGlyphRange().location, b.end());
+  EXPECT_EQ(s.manager->textContainerForGlyphAtIndex(b.end()), nullptr);
+  EXPECT_EQ(s.manager->textContainerForGlyphAtIndex(a.end() - 1), first.get());
+  ASSERT_FALSE(recorder.calls.empty());
+  EXPECT_EQ(recorder.calls.back(), std::make_pair(static_cast<TextContainer*>(nullptr), true));
+  for (const LineFragment& line : s.manager->lineFragments()) {
+    EXPECT_LE(line.rect.maxY(), 40 + 1e-9);
+    EXPECT_LE(line.usedRect.maxX(), 100 - 5 + 1e-9);  // inside the padding
+  }
+  // A third container takes the rest; the delegate hears of the last container at the end.
+  auto third = s.add({100, 400});
+  Range c = s.manager->glyphRangeForTextContainer(third.get());
+  EXPECT_EQ(c.end(), s.manager->numberOfGlyphs());
+  EXPECT_EQ(recorder.calls.back(), std::make_pair(third.get(), true));
+}
+
+TEST(LayoutManager, LongWordsBreakAndLinesStayInWidth) {
+  Flow s(QStringLiteral("Supercalifragilisticexpialidocious is long, and so on and so forth."));
+  auto container = s.add({60, 1000});
+  const auto& lines = s.manager->lineFragments();
+  ASSERT_GT(lines.size(), 3u);
+  size_t covered = 0;
+  for (const LineFragment& line : lines) {
+    EXPECT_EQ(line.glyphRange.location, covered);
+    covered = line.glyphRange.end();
+    EXPECT_LE(line.usedRect.maxX(), 55 + 1e-6);
+  }
+  EXPECT_EQ(covered, s.manager->numberOfGlyphs());
+  EXPECT_EQ(s.manager->overflowGlyphRange().length, 0u);
+}
+
+TEST(LayoutManager, AlignmentIndentsAndLineHeights) {
+  Flow s(QStringLiteral("one two three four five six seven eight nine ten"));
+  auto style = ParagraphStyle::defaultParagraphStyle()->mutableParagraphStyleCopy();
+  style->setAlignment(TextAlignment::Center);
+  style->setLineHeightMultiple(2);
+  s.storage->addAttribute(ParagraphStyleAttributeName, style, {0, s.storage->length()});
+  auto container = s.add({120, 1000});
+  const auto& lines = s.manager->lineFragments();
+  ASSERT_GE(lines.size(), 2u);
+  Ref<Font> font = Font::fontWithNameSize("ComicNeue-Regular", 12);
+  EXPECT_NEAR(lines[0].rect.size.height, 2 * font->defaultLineHeight(), 1e-6);
+  for (const LineFragment& line : lines) EXPECT_NEAR(line.usedRect.minX() + line.usedRect.size.width / 2, 60, 0.01);
+
+  style->setAlignment(TextAlignment::Justified);
+  style->setLineHeightMultiple(0);
+  style->setMaximumLineHeight(10);
+  style->setFirstLineHeadIndent(20);
+  s.storage->addAttribute(ParagraphStyleAttributeName, style->copy(), {0, s.storage->length()});
+  const auto& justified = s.manager->lineFragments();
+  ASSERT_GE(justified.size(), 2u);
+  EXPECT_NEAR(justified[0].usedRect.minX(), 25, 0.01);
+  EXPECT_NEAR(justified[0].usedRect.maxX(), 115, 0.01);  // all but the last line are justified
+  EXPECT_LT(justified.back().usedRect.maxX(), 114);
+  EXPECT_NEAR(justified[0].rect.size.height, 10, 1e-6);
+}
+
+TEST(LayoutManager, EditsReshapeAndKeepGlyphsInStep) {
+  Flow s(QStringLiteral("first\nsecond\nthird"));
+  s.add({300, 300});
+  EXPECT_EQ(s.manager->lineFragments().size(), 3u);
+  s.storage->replaceCharactersInRange({6, 6}, QStringLiteral("2nd line\nand more"));
+  EXPECT_EQ(s.storage->string(), QStringLiteral("first\n2nd line\nand more\nthird"));
+  EXPECT_EQ(s.manager->numberOfGlyphs(), s.storage->length());
+  EXPECT_EQ(s.manager->lineFragments().size(), 4u);
+  EXPECT_EQ(s.manager->characterIndexForGlyphAtIndex(s.manager->glyphIndexForCharacterAtIndex(20)), 20u);
+  s.storage->beginEditing();
+  s.storage->deleteCharactersInRange({0, 6});
+  s.storage->deleteCharactersInRange({0, 9});
+  s.storage->endEditing();
+  EXPECT_EQ(s.manager->lineFragments().size(), 2u);
+  s.storage->deleteCharactersInRange({0, s.storage->length()});
+  EXPECT_EQ(s.manager->numberOfGlyphs(), 0u);
+  EXPECT_TRUE(s.manager->lineFragments().empty());
+}
+
+TEST(LayoutManager, RightToLeftTextIsReorderedAndAlignedRight) {
+  Flow s(QString::fromUtf8("שלום abc"), 14, "DejaVuSans");
+  s.add({300, 100});
+  const auto& lines = s.manager->lineFragments();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].usedRect.maxX(), 295, 0.5);  // natural alignment of a right-to-left paragraph
+  // The first character (Hebrew) is drawn right of the Latin run.
+  EXPECT_GT(s.manager->locationForGlyphAtIndex(0).x, s.manager->locationForGlyphAtIndex(5).x);
+}
