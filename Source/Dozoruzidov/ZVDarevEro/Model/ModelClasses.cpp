@@ -7,13 +7,13 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
-#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryXMLCoding.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 
 namespace vg {
 
 void registerModelClasses() {
   static const bool done = [] {
-    registerZVGeometryXMLCoding();
+    ZVInstallGraphicsKitArchiving();
     UndoableObject::staticClass();
     ComicBase::staticClass();
     StyleDef::staticClass();

@@ -4,6 +4,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDefaults.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleValues.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorStop.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "ModelTestSupport.h"
 
 using namespace vg;
@@ -164,6 +166,40 @@ TEST(Stylesheet, ReadingRepairsDuplicatesMissingTypesFragmentsAndKeys) {
     EXPECT_TRUE(sheet->styleWithNameType(StyleNameDefault, type)) << type.toStdString();
   }
   EXPECT_EQ(sheet->stylesForType(QStringLiteral("Lettering"))->size(), 1u);
+}
+
+TEST(StyleDef, ColoursAndGradientsOfAnotherWriterReadAsKitValues) {
+  QString stop = QStringLiteral(
+      "<ZVColorStop zva:oid=\"%1\"><xg:offset><zv:number zva:number=\"%2\" zva:type=\"f\"/></xg:offset>"
+      "<xg:color><zv:calibrated-white-color-type zva:w=\"%3\" zva:a=\"1\"/></xg:color></ZVColorStop>");
+  QString settings =
+      QStringLiteral(
+          "<zv:property-key zva:value=\"stroke_color\"><zv:calibrated-rgb-color-type zva:r=\"1\" zva:g=\"0\" "
+          "zva:b=\"0\" zva:a=\"1\"/></zv:property-key>"
+          "<zv:property-key zva:value=\"fill_gradient\"><ZVGradient zva:oid=\"3\"><xg:angle><zv:number "
+          "zva:number=\"90\" zva:type=\"f\"/></xg:angle><xg:colorStops><zv:array>%1%2</zv:array></xg:colorStops>"
+          "</ZVGradient></zv:property-key>")
+          .arg(stop.arg(4).arg(0).arg(1), stop.arg(5).arg(1).arg(0));
+  ArrayPtr warnings = makeArray();
+  Ref<StyleDef> style = readXML(styleXML(2, "Red", settings).toUtf8(), warnings).asRef<StyleDef>();
+  ASSERT_TRUE(style);
+  for (const Value& w : *warnings) ADD_FAILURE() << w.description().toStdString();
+  EXPECT_TRUE(styleValueIsColor(style->valueForKey(StyleStrokeColor)));
+  EXPECT_TRUE(style->valueForKey(StyleStrokeColor).isEqual(styleColorCalibratedRGB(1, 0, 0)));
+  ASSERT_TRUE(styleValueIsGradient(style->valueForKey(StyleFillGradient)));
+  auto* gradient = style->valueForKey(StyleFillGradient).as<ZVGradient>();
+  EXPECT_FLOAT_EQ(gradient->angle(), 90.0f);
+  ASSERT_EQ(gradient->colorStops().size(), 2u);
+  EXPECT_TRUE(Value(gradient->colorStops()[0]->color()).isEqual(styleColorCalibratedWhite(1)));
+  EXPECT_FLOAT_EQ(gradient->colorStops()[1]->offset(), 1.0f);
+
+  // Our own default colours and gradients survive a save and reload as equal values.
+  TemporaryFolder folder;
+  Ref<StyleDef> shape = defaultStyleForType(QStringLiteral("Shape"));
+  Ref<StyleDef> read = roundTrip(Value(shape), folder).asRef<StyleDef>();
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->valueForKey(StyleFillGradient).isEqual(styleGradientWithSingleColor(styleColorCalibratedRGB(0, 1, 0))));
+  EXPECT_TRUE(read->valueForKey(StyleStrokeColor).isEqual(styleColorNamed("black")));
 }
 
 TEST(Stylesheet, UserStyleNamesFillTheFirstGap) {

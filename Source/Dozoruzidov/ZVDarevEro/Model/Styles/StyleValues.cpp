@@ -2,57 +2,43 @@
 
 #include <cstring>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Font.h"
 
 namespace vg {
 
-namespace {
-
-const QString SpaceKey = QStringLiteral("space");
-const QString ComponentsKey = QStringLiteral("components");
-const QString StopsKey = QStringLiteral("stops");
-
-Value makeColor(const char* space, std::initializer_list<Value> components) {
-  return Value(makeDictionary({{SpaceKey, Value(space)}, {ComponentsKey, Value(makeArray(components))}}));
-}
-
-}  // namespace
-
 Value styleColorCalibratedRGB(double red, double green, double blue, double alpha) {
-  return makeColor("calibratedRGB", {Value(red), Value(green), Value(blue), Value(alpha)});
+  return Value(Color::calibratedRGB(red, green, blue, alpha));
 }
 
-Value styleColorCalibratedWhite(double white, double alpha) {
-  return makeColor("calibratedWhite", {Value(white), Value(alpha)});
-}
+Value styleColorCalibratedWhite(double white, double alpha) { return Value(Color::calibratedWhite(white, alpha)); }
 
 Value styleColorNamed(const char* name) {
-  struct Named { const char* name; double r, g, b; };
-  static const Named table[] = {{"black", 0, 0, 0}, {"white", 1, 1, 1}, {"red", 1, 0, 0}, {"blue", 0, 0, 1}};
-  for (const Named& n : table)
-    if (std::strcmp(n.name, name) == 0) return makeColor("deviceRGB", {Value(n.r), Value(n.g), Value(n.b), Value(1.0)});
+  if (std::strcmp(name, "black") == 0) return Value(Color::black());
+  if (std::strcmp(name, "white") == 0) return Value(Color::white());
+  if (std::strcmp(name, "red") == 0) return Value(Color::calibratedRGB(1, 0, 0));
+  if (std::strcmp(name, "blue") == 0) return Value(Color::calibratedRGB(0, 0, 1));
   return {};
 }
 
-bool styleValueIsColor(const Value& value) {
-  DictionaryPtr d = value.dictionary();
-  return d && d->contains(SpaceKey) && d->contains(ComponentsKey);
-}
+bool styleValueIsColor(const Value& value) { return value.as<Color>() != nullptr; }
 
 Value styleGradientWithSingleColor(const Value& color) {
-  return styleGradientWithColorsAndLocations({{color, 0.0}, {color, 1.0}});
+  Ref<Color> c = color.asRef<Color>();
+  if (!c) return {};
+  return Value(ZVGradient::gradientWithSingleColor(c));
 }
 
 Value styleGradientWithColorsAndLocations(std::initializer_list<std::pair<Value, double>> stops) {
-  auto list = makeArray();
-  for (const auto& [color, location] : stops) list->push_back(Value(makeArray({color, Value(location)})));
-  return Value(makeDictionary({{StopsKey, Value(list)}}));
+  std::vector<std::pair<Ref<Color>, double>> list;
+  for (const auto& [color, location] : stops)
+    if (Ref<Color> c = color.asRef<Color>()) list.emplace_back(c, location);
+  if (list.empty()) return {};
+  return Value(ZVGradient::gradientWithColorsAndLocations(list));
 }
 
-bool styleValueIsGradient(const Value& value) {
-  DictionaryPtr d = value.dictionary();
-  return d && d->contains(StopsKey);
-}
+bool styleValueIsGradient(const Value& value) { return value.as<ZVGradient>() != nullptr; }
 
 Value styleFontNamed(const QString& family, double size) {
   return Value(Font::fontWithFamilyFaceSize(family, QString(), size));
@@ -61,7 +47,7 @@ Value styleFontNamed(const QString& family, double size) {
 Value styleUserFontOfSize(double size) {
   for (const char* family : {"Comic Neue", "DejaVu Sans", "Liberation Sans"})
     if (Value font = styleFontNamed(QString::fromUtf8(family), size)) return font;
-  return {};
+  return Value(Font::userFontOfSize(size));
 }
 
 }  // namespace vg

@@ -1,7 +1,6 @@
 // Makers of the object values that styles hold: colours, gradients and fonts.
-// Colours and gradients are plain dictionary values for now ("space" and
-// "components"; "stops" of colour and location), so styles code, compare and copy
-// them like any value; only this file knows their form.
+// Colours are platform colours, gradients the graphics kit's, fonts platform fonts;
+// all code themselves through the XML graphics vocabulary and compare by value.
 #pragma once
 #include "Platform/Foundation/Runtime.h"
 
