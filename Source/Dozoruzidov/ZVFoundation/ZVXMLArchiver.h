@@ -77,6 +77,8 @@ class ZVXMLArchiver : public EncodingCoder {
 
   // Appends the object's element, or a reference to it, to the current element.
   void encodeObject(const Value& object);
+  // Whether the object was written (or is being written) earlier in this archive.
+  bool hasEncodedObject(const Object* object) const { return m_encodedObjects.count(object) != 0; }
   // Appends "zv:object-ref" for an object already written; nothing for others.
   void encodeObjectRef(const Value& object);
 

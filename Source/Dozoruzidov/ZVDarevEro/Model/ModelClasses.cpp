@@ -1,0 +1,35 @@
+#include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Path.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
+
+namespace vg {
+
+void registerModelClasses() {
+  static const bool done = [] {
+    ZVInstallGraphicsKitArchiving();
+    UndoableObject::staticClass();
+    ComicBase::staticClass();
+    StyleDef::staticClass();
+    Stylesheet::staticClass();
+    Element::staticClass();
+    Contour::staticClass();
+    Assembly::staticClass();
+    Page::staticClass();
+    GroupElement::staticClass();
+    Panel::staticClass();
+    ArtPanel::staticClass();
+    Shape::staticClass();
+    Path::staticClass();
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace vg
