@@ -161,7 +161,8 @@ void GraphicsContext::drawShadow(cairo_pattern_t* content, int x, int y, int wid
   cairo_surface_destroy(alpha);
 }
 
-// R = max(0, 1 - ((1 - D) + (1 - S))) per premultiplied channel, where the content
+// R = max(0, 1 - ((1 - D) + (1 - S))) on unpremultiplied opaque colours; with alpha,
+// Ra = min(1, Sa + Da) and R = max(0, Ra - (Sa - S) - (Da - D)) premultiplied, where the content
 // covers the pixel; Cairo has no such operator, so it is composited here on bitmaps.
 void GraphicsContext::compositePlusDarker(cairo_pattern_t* content, const std::function<void(bool)>& draw, int x,
                                           int y, int width, int height) {
@@ -212,11 +213,13 @@ void GraphicsContext::compositePlusDarker(cairo_pattern_t* content, const std::f
         uint32_t dp = d[tx], sp = s[col];
         int c = m[col];
         uint32_t out = 0;
+        // The colour without the coverage, as it would be over a whole pixel.
+        auto source = [&](int shift) { return std::min(255, int((sp >> shift) & 0xff) * 255 / c); };
+        int da = int(dp >> 24), sa = source(24);
+        int ra = std::min(255, da + sa);
         for (int shift = 0; shift < 32; shift += 8) {
           int dv = int((dp >> shift) & 0xff);
-          // The colour without the coverage, as it would be over a whole pixel.
-          int sv = std::min(255, int((sp >> shift) & 0xff) * 255 / c);
-          int r = std::max(0, dv + sv - 255);
+          int r = shift == 24 ? ra : std::clamp(ra - (sa - source(shift)) - (da - dv), 0, ra);
           int v = (dv * (255 - c) + r * c + 127) / 255;
           out |= uint32_t(v) << shift;
         }

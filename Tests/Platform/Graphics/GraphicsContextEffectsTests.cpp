@@ -118,6 +118,26 @@ TEST(GraphicsContextBlend, PlusDarkerIsExactOnBitmaps) {
   EXPECT_LT(inside.red, 0.35 * 255);
 }
 
+TEST(GraphicsContextBlend, PlusDarkerOverTranslucentKeepsTheOpaqueSource) {
+  // Over clear, an opaque colour stays itself; over half-transparent red, white
+  // stays opaque and takes the red's lack of green and blue by half.
+  Ref<BitmapContext> c = bitmap(20, 10);
+  c->setFillColor({1, 0, 0, 0.5});
+  c->fillRect(makeRect(10, 0, 10, 10));
+  c->setBlendMode(BlendMode::PlusDarker);
+  c->setFillColor({0.4, 0.6, 0.8, 1});
+  c->fillRect(makeRect(0, 0, 10, 10));
+  c->setFillColor({1, 1, 1, 1});
+  c->fillRect(makeRect(10, 0, 10, 10));
+  PremultipliedPixel overClear = c->pixelAt(5, 5), overRed = c->pixelAt(15, 5);
+  EXPECT_NEAR(overClear.red, 0.4 * 255, 1.5);
+  EXPECT_NEAR(overClear.blue, 0.8 * 255, 1.5);
+  EXPECT_EQ(overClear.alpha, 255);
+  EXPECT_EQ(overRed.alpha, 255);
+  EXPECT_GE(overRed.red, 254);
+  EXPECT_NEAR(overRed.green, 127.5, 1.5);
+}
+
 TEST(GraphicsContextShading, RadialFromANegativeRadiusMapsExactly) {
   // t = (r + 1) / (R + 1) for a circle of radius r; R = 49: t = 0.5 at r = 24.
   Ref<BitmapContext> c = bitmap(100, 100);

@@ -2,7 +2,9 @@
 // used area and trimming, sub-images and colour-space copies.
 #include <cmath>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -10,33 +12,18 @@
 
 namespace vg {
 
-namespace {
-
-void unpremultiplied(double red, double green, double blue, double alpha, double rgba[4]) {
-  if (alpha <= 0) {
-    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
-    return;
-  }
-  rgba[0] = std::min(1.0, red / alpha);
-  rgba[1] = std::min(1.0, green / alpha);
-  rgba[2] = std::min(1.0, blue / alpha);
-  rgba[3] = alpha;
-}
-
-}  // namespace
-
-bool ZVImage::colorAtXY(double x, double y, double rgba[4]) const {
-  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+Ref<Color> ZVImage::colorAtXY(double x, double y) const {
+  Ref<Color> none = zvColorWithCalibratedRedGreenBlueAlpha(0, 0, 0, 0);
   Ref<ZVImageRep> rep = imageRep();
-  if (!rep) return false;
+  if (!rep) return none;
   double px = std::round(x), py = std::round(y);  // halves away from zero
   Size pixels = rep->pixelSize();
   double width = pixels.width, height = pixels.height;
-  if (!(px >= 0 && py >= 0 && px < width && py < height)) return false;
+  if (!(px >= 0 && py >= 0 && px < width && py < height)) return none;
   // The image drawn shifted so that the pixel of column px, row py from the top
   // (orientation applied) lands on a 1 x 1 bitmap.
   Ref<BitmapContext> tiny = BitmapContext::create(1, 1);
-  if (!tiny) return false;
+  if (!tiny) return none;
   {
     CurrentGraphicsContextScope scope(tiny.get());
     ZVImageDrawingOptions options;
@@ -45,14 +32,15 @@ bool ZVImage::colorAtXY(double x, double y, double rgba[4]) const {
     drawInRect(makeRect(-px, -(height - py - 1), width, height), options);
   }
   PremultipliedPixel p = tiny->pixelAt(0, 0);
-  unpremultiplied(p.red / 255.0, p.green / 255.0, p.blue / 255.0, float(p.alpha) / 255.0f, rgba);
-  return p.alpha != 0;
+  float a = float(p.alpha) / 255.0f;
+  if (a == 0) return none;
+  return zvColorWithCalibratedRedGreenBlueAlpha(std::min(1.0, p.red / 255.0 / a), std::min(1.0, p.green / 255.0 / a),
+                                                std::min(1.0, p.blue / 255.0 / a), a);
 }
 
-bool ZVImage::averageColor(double rgba[4]) const {
-  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+Ref<Color> ZVImage::averageColor() const {
   Ref<BitmapImage> image = CGImage();
-  if (!image) return false;
+  if (!image || image->width() <= 0 || image->height() <= 0) return Color::clear();
   QImage pixels = image->image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   double sum[4] = {0, 0, 0, 0};
   for (int y = 0; y < pixels.height(); ++y) {
@@ -66,9 +54,12 @@ bool ZVImage::averageColor(double rgba[4]) const {
     }
     for (int i = 0; i < 4; ++i) sum[i] += rowSum[i];
   }
-  double n = double(pixels.width()) * pixels.height() * 255;
-  unpremultiplied(sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n, rgba);
-  return rgba[3] > 0;
+  // Rounded to bytes as a 1 x 1 bitmap would hold them.
+  double n = double(pixels.width()) * pixels.height();
+  double alpha = std::round(sum[3] / n);
+  if (alpha <= 0) return Color::clear();
+  auto channel = [&](double total) { return std::min(1.0, std::round(total / n) / alpha); };
+  return Color::deviceRGB(channel(sum[0]), channel(sum[1]), channel(sum[2]), alpha / 255);
 }
 
 Ref<ZVImage> ZVImage::subimageFromRect(const Rect& rect) const {

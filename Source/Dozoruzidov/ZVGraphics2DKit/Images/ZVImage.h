@@ -124,14 +124,20 @@ class ZVImage : public Object {
 
   // Pixels (ZVImage+Pixels.cpp): colour of one pixel (y from the top), the used
   // area (pixels, origin at the top left), sub-images and colour-space copies.
-  bool colorAtXY(double x, double y, double rgba[4]) const;
-  bool averageColor(double rgba[4]) const;
+  // Transparent black outside the image or where nothing is drawn.
+  Ref<Color> colorAtXY(double x, double y) const;
+  Ref<Color> averageColor() const;
   Ref<ZVImage> subimageFromRect(const Rect& rect) const;
   Rect usedArea() const;
   Rect usedAreaFromCandidate(const Rect& candidate) const;
   Ref<ZVImage> imageByTrimmingTransparentBorders() const;
   Ref<ZVImage> grayscaleImage();
   Ref<ZVImage> rgbImage();
+
+  // Tinting (ZVImage+Tinting.cpp): a copy of the pixel size darkened by a
+  // half-transparent colour or gradient, keeping the receiver's alpha.
+  Ref<ZVImage> colorizeWithColor(const Color* color) const;
+  Ref<ZVImage> colorizeWithGradient(const ZVGradient* gradient) const;
 
   QString description() const override;
   bool supportsCoding() const override { return true; }

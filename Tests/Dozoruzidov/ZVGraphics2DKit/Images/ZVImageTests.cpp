@@ -3,11 +3,13 @@
 #include <QFile>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVFileBitmapImageRep.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVMemoryBitmapImageRep.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Support/ImageFixtures.h"
 #include "TestSupport.h"
@@ -178,14 +180,75 @@ TEST_F(ZVImageTest, SamplingReadsTheRowAskedForAtTheEdges) {
       {-0.5, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0}, {0, 3, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    double rgba[4];
-    image->colorAtXY(c.x, c.y, rgba);
+    Ref<Color> colour = image->colorAtXY(c.x, c.y);
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-    EXPECT_NEAR(rgba[0], c.r, 0.02);
-    EXPECT_NEAR(rgba[1], c.g, 0.02);
-    EXPECT_NEAR(rgba[2], c.b, 0.02);
-    EXPECT_NEAR(rgba[3], c.a, 0.01);
+    ASSERT_TRUE(colour);
+    RGBAColor rgba = colour->rgba();
+    EXPECT_NEAR(rgba.red, c.r, 0.02);
+    EXPECT_NEAR(rgba.green, c.g, 0.02);
+    EXPECT_NEAR(rgba.blue, c.b, 0.02);
+    EXPECT_NEAR(rgba.alpha, c.a, 0.01);
   }
+}
+
+TEST_F(ZVImageTest, AverageColourOfHalfRedHalfClear) {
+  QImage pixels(4, 2, QImage::Format_ARGB32);
+  pixels.fill(Qt::transparent);
+  for (int x = 0; x < 4; ++x) pixels.setPixel(x, 0, qRgba(255, 0, 0, 255));
+  RGBAColor average = ZVImage::createWithCGImage(BitmapImage::create(pixels).get())->averageColor()->rgba();
+  EXPECT_NEAR(average.red, 1, 0.01);
+  EXPECT_NEAR(average.green, 0, 0.01);
+  EXPECT_NEAR(average.alpha, 0.5, 0.01);
+
+  QImage clear(3, 3, QImage::Format_ARGB32);
+  clear.fill(Qt::transparent);
+  EXPECT_EQ(ZVImage::createWithCGImage(BitmapImage::create(clear).get())->averageColor()->rgba().alpha, 0);
+}
+
+TEST_F(ZVImageTest, TintingDarkensThroughTheColourAndKeepsAlpha) {
+  // White, mid grey and clear columns.
+  QImage pixels(6, 4, QImage::Format_ARGB32);
+  pixels.fill(Qt::transparent);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 2; ++x) pixels.setPixel(x, y, qRgba(255, 255, 255, 255));
+    for (int x = 2; x < 4; ++x) pixels.setPixel(x, y, qRgba(128, 128, 128, 255));
+  }
+  Ref<ZVImage> image = ZVImage::createWithCGImage(BitmapImage::create(pixels).get());
+  Ref<ZVImage> tinted = image->colorizeWithColor(Color::calibratedRGB(1, 0, 0).get());
+  ASSERT_TRUE(tinted);
+  EXPECT_EQ(tinted->size(), makeSize(6, 4));
+  QImage drawn = render(tinted.get());
+  QRgb white = drawn.pixel(0, 1), grey = drawn.pixel(2, 1), clear = drawn.pixel(5, 1);
+  EXPECT_GT(qRed(white), 240);
+  EXPECT_LT(qGreen(white), 160);  // the tint's missing green and blue pull them down
+  EXPECT_EQ(qGreen(white), qBlue(white));
+  EXPECT_GT(qRed(grey), qGreen(grey));
+  EXPECT_LT(qGreen(grey), qGreen(white));
+  EXPECT_EQ(qAlpha(white), 255);
+  EXPECT_EQ(qAlpha(clear), 0);  // the tint stays off the clear part
+
+  Ref<ZVGradient> gradient =
+      ZVGradient::gradientWithStartingColorEndingColor(Color::calibratedRGB(1, 0, 0), Color::calibratedRGB(0, 0, 1));
+  Ref<ZVImage> ramp = image->colorizeWithGradient(gradient.get());
+  ASSERT_TRUE(ramp);
+  QImage rampDrawn = render(ramp.get());
+  QRgb left = rampDrawn.pixel(0, 1), right = rampDrawn.pixel(3, 1);
+  EXPECT_GT(qRed(left), qBlue(left));
+  EXPECT_GT(qBlue(right) * qRed(left), qRed(right) * qBlue(left));  // bluer towards the end
+  EXPECT_EQ(qAlpha(rampDrawn.pixel(5, 1)), 0);
+  EXPECT_FALSE(image->colorizeWithColor(nullptr));
+}
+
+TEST_F(ZVImageTest, TintedPhotoRendersToPNG) {
+  Ref<ZVImage> photo = ZVImage::createWithContentsOfFile(QStringLiteral("/work/shared/photos/chelsea.png"));
+  if (!photo) GTEST_SKIP() << "no photo";
+  Ref<ZVImage> tinted = photo->colorizeWithColor(Color::calibratedRGB(0.2, 0.5, 1).get());
+  ASSERT_TRUE(tinted);
+  QImage drawn = render(tinted.get());
+  EXPECT_TRUE(drawn.save(folder.file(QStringLiteral("tinted-photo.png"))));
+  EXPECT_EQ(qAlpha(drawn.pixel(3, 3)), 255);
+  QRgb middle = drawn.pixel(drawn.width() / 2, drawn.height() / 2);
+  EXPECT_GE(qBlue(middle), qRed(middle));
 }
 
 TEST_F(ZVImageTest, UsedAreaAndTrimming) {

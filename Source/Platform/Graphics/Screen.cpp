@@ -1,0 +1,72 @@
+#include "Platform/Graphics/Screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace vg {
+
+namespace {
+
+constexpr double UnknownDPI = 96;
+
+std::mutex gDPILock;
+std::map<QString, Size> gCachedDPIs;  // by screen name
+
+QScreen* mainScreen() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+}
+
+}  // namespace
+
+Size screenDPIFromPhysicalSize(double pixelsWide, double pixelsHigh, double millimetresWide, double millimetresHigh) {
+  if (!(millimetresWide > 0) || !(millimetresHigh > 0) || !(pixelsWide > 0) || !(pixelsHigh > 0)) {
+    return makeSize(UnknownDPI, UnknownDPI);
+  }
+  const float inch = 25.4f;
+  float horizontal = float(pixelsWide / (millimetresWide / inch));
+  float vertical = float(pixelsHigh / (millimetresHigh / inch));
+  float d = std::sqrt((horizontal * horizontal + vertical * vertical) * 0.5f);
+  if (!std::isfinite(d) || d <= 0) return makeSize(UnknownDPI, UnknownDPI);
+  return makeSize(d, d);
+}
+
+Size ZVScreen::mainScreenDPI() {
+  QScreen* screen = mainScreen();
+  if (!screen) return makeSize(UnknownDPI, UnknownDPI);
+  std::lock_guard lock(gDPILock);
+  auto found = gCachedDPIs.find(screen->name());
+  if (found != gCachedDPIs.end()) return found->second;
+  // Displays are measured on the main thread only; elsewhere the first known value.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    return gCachedDPIs.empty() ? makeSize(UnknownDPI, UnknownDPI) : gCachedDPIs.begin()->second;
+  }
+  QSizeF millimetres = screen->physicalSize();
+  QSize pixels = screen->size() * screen->devicePixelRatio();
+  Size dpi = screenDPIFromPhysicalSize(pixels.width(), pixels.height(), millimetres.width(), millimetres.height());
+  gCachedDPIs[screen->name()] = dpi;
+  return dpi;
+}
+
+double ZVScreen::mainScreenScale() {
+  QScreen* screen = mainScreen();
+  return screen ? screen->devicePixelRatio() : 1;
+}
+
+double ZVScreen::maxScreenScale() {
+  double scale = 1;
+  if (mainScreen()) {
+    for (QScreen* screen : QGuiApplication::screens()) scale = std::max(scale, screen->devicePixelRatio());
+  }
+  return scale;
+}
+
+void ZVScreen::resetCachedDPIs() {
+  std::lock_guard lock(gDPILock);
+  gCachedDPIs.clear();
+}
+
+}  // namespace vg
