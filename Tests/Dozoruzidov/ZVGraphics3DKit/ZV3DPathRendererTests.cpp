@@ -56,7 +56,8 @@ TEST(ZV3DPathRenderer, SquareKeepsOnlyTheWallsFacingTheReader) {
   for (bool ccw : {true, false}) {
     Ref<ZV3DPathRenderer> r = rendererFor(square(ccw));
     r->_buildFaces();
-    EXPECT_EQ(r->normalDirection(), ccw ? 1 : -1);
+    // Positive sums prev.y·x − y·prev.x: the counter-clockwise square (y up) counts −1.
+    EXPECT_EQ(r->normalDirection(), ccw ? -1 : 1);
     // Of the four walls (three lines and the closing one) the two on the far side of
     // the (10, 10) extrusion are turned away.
     ASSERT_EQ(r->faces().size(), 2u) << ccw;
@@ -74,8 +75,9 @@ TEST(ZV3DPathRenderer, SquareKeepsOnlyTheWallsFacingTheReader) {
 TEST(ZV3DPathRenderer, ShadingAndPerspective) {
   Ref<ZV3DPathRenderer> r = rendererFor(square());
   r->_buildFaces();
-  // Light angle 0 lights along (0, −1): the wall at y = 100 faces away from it and gets
-  // nearly the full red (acos(−0.98) / π), the wall at x = 100 is at right angles (half).
+  // Light angle 0 with normal direction −1 lights along (0, 1): the wall at y = 100,
+  // normal (0, 5000, −1000), gets acos(0.98) / π of the red; the wall at x = 100 is at
+  // right angles to it (half).
   std::vector<double> reds;
   for (const auto& f : r->faces()) {
     EXPECT_EQ(f->color()->component(1), 0);
@@ -83,8 +85,8 @@ TEST(ZV3DPathRenderer, ShadingAndPerspective) {
   }
   std::sort(reds.begin(), reds.end());
   ASSERT_EQ(reds.size(), 2u);
-  EXPECT_NEAR(reds[0], 0.5, 1e-6);
-  EXPECT_NEAR(reds[1], std::acos(-5000 / std::hypot(5000.0, 1000.0)) / M_PI, 1e-5);
+  EXPECT_NEAR(reds[1], 0.5, 1e-6);
+  EXPECT_NEAR(reds[0], std::acos(5000 / std::hypot(5000.0, 1000.0)) / M_PI, 1e-5);
   r->setUseShading(false);
   r->_buildFaces();
   for (const auto& f : r->faces()) EXPECT_EQ(f->color()->component(0), 1);
@@ -144,10 +146,10 @@ TEST(ZV3DPathRenderer, OrientationFollowsTheLargerClosedSubpath) {
   small->lineToPoint({20, 20});
   small->closePath();
   p->appendBezierPath(small.get());
-  EXPECT_EQ(ZV3DPathRenderer::orientationOfPath(p.get()), 1);
+  EXPECT_EQ(ZV3DPathRenderer::orientationOfPath(p.get()), -1);
   Ref<ZVBezierPath> q = square(false);
   q->appendBezierPath(small.get());
-  EXPECT_EQ(ZV3DPathRenderer::orientationOfPath(q.get()), -1);
+  EXPECT_EQ(ZV3DPathRenderer::orientationOfPath(q.get()), 1);
 }
 
 TEST(ZV3DPathRenderer, DrawsAnExtrudedStar) {
