@@ -159,7 +159,7 @@ TEST(ZV3DPathRenderer, DrawsAnExtrudedStar) {
   context->setRGBFillColor(1, 1, 1, 1);
   context->fillRect(makeRect(0, 0, Side, Side));
   Ref<ZV3DPathRenderer> r = rendererFor(
-      ZVBezierPath::bezierPathWithStarInRectOffsetCount(makeRect(30, 30, 120, 120), 0.5f, 5));
+      ZVBezierPath::bezierPathWithStarInRectOffsetCount(makeRect(30, 30, 120, 120), 40, 5));
   r->setDX(60);
   r->setDY(60);
   r->setShadingColor(Color::calibratedRGB(0.2, 0.4, 1));
