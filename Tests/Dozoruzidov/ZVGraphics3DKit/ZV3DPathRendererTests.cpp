@@ -184,3 +184,20 @@ TEST(ZV3DPathRenderer, DrawsAnExtrudedStar) {
   }
   EXPECT_TRUE(wall);
 }
+
+TEST(ZV3DPathRenderer, LongCurvesSplitAtTheSilhouette) {
+  // Without shading curves are not halved; each long quarter arc is walked unit by unit
+  // and cut where the wall turns from facing the reader to facing away.
+  Ref<ZV3DPathRenderer> r = rendererFor(ZVBezierPath::bezierPathWithOvalInRect(makeRect(0, 0, 20000, 20000)));
+  r->setUseShading(false);
+  r->_buildFaces();
+  size_t lines = 0;
+  for (const auto& f : r->faces())
+    for (const auto& line : f->lines()) {
+      ++lines;
+      EXPECT_NEAR(line->to().x - line->from().x, 10, 1e-3);
+      EXPECT_NEAR(line->to().y - line->from().y, 10, 1e-3);
+    }
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(r->faces().size(), 20u);
+}
