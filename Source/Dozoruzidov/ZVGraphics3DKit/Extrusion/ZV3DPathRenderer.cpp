@@ -25,6 +25,7 @@ constexpr double Pi = std::numbers::pi;
 // Corner test of the edge lines: 5 degrees.
 constexpr float CornerThreshold = 0.08726646259971647f;
 constexpr float RadiansPerDegree = float(Pi / 180);
+constexpr int64_t MaxSilhouetteSamples = 100000;
 
 Point add(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -246,12 +247,16 @@ Ref<ZV3DFace> ZV3DPathRenderer::addBezierCurve(Build& build, Ref<ZVBezierCurve> 
     length = curve->arcLength();
     int64_t n = std::isfinite(length) ? int64_t(std::min(length, double(INT32_MAX))) : 0;
     if (n < 2) break;
+    // One sample per unit of length; curves longer than MaxSilhouetteSamples units are
+    // sampled that many times, evenly, so that a huge outline cannot stall the build.
+    float step = n > MaxSilhouetteSamples ? float(n) / float(MaxSilhouetteSamples) : 1.0f;
+    if (n > MaxSilhouetteSamples) n = MaxSilhouetteSamples;
     Point p0 = curve->pointForParameter(0);
     float previous = signedSilhouetteAngle(angleInRadians(curve->tangentForParameter(0), sub(build.farPoint(p0), p0)));
     bool didSplit = false;
     for (int64_t i = 1; i < n; ++i) {
       float u = 0;
-      Point pi = curve->pointAtArcLengthNormalParameter(float(i), nullptr, &u);
+      Point pi = curve->pointAtArcLengthNormalParameter(float(i) * step, nullptr, &u);
       Point qi = build.farPoint(pi);
       float current = signedSilhouetteAngle(angleInRadians(curve->tangentForParameter(u), sub(qi, pi)));
       if (previous * current < 0) {
