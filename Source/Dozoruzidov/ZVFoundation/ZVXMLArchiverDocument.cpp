@@ -36,7 +36,7 @@ class StreamPrinter : public tinyxml2::XMLPrinter {
   }
 
   bool Visit(const tinyxml2::XMLText& text) override {
-    if (!text.CData()) return XMLPrinter::Visit(text);
+    if (!text.CData()) return visitPlainText(text.Value());
     const char* s = text.Value();
     std::string piece;
     while (const char* cut = std::strstr(s, "]]>")) {
@@ -48,6 +48,30 @@ class StreamPrinter : public tinyxml2::XMLPrinter {
     return true;
   }
   using XMLPrinter::Visit;
+
+  // Plain text with CR and the control characters XML forbids written as character
+  // references, so they read back unchanged.
+  bool visitPlainText(const char* s) {
+    std::string piece;
+    for (; *s; ++s) {
+      unsigned char c = static_cast<unsigned char>(*s);
+      bool reference = c < 0x20 && c != '\t' && c != '\n';
+      // U+FFFE and U+FFFF
+      bool nonCharacter = c == 0xEF && s[1] == char(0xBF) && (s[2] == char(0xBE) || s[2] == char(0xBF));
+      if (!reference && !nonCharacter) {
+        piece.push_back(*s);
+        continue;
+      }
+      PushText(piece.c_str(), false);
+      piece.clear();
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "&#x%X;", reference ? unsigned(c) : (s[2] == char(0xBE) ? 0xFFFEu : 0xFFFFu));
+      append(buffer);
+      if (nonCharacter) s += 2;
+    }
+    PushText(piece.c_str(), false);
+    return true;
+  }
 
  protected:
   void PrintSpace(int depth) override { append(std::string_view(Spaces, size_t(std::min(depth, MaxIndentDepth)) * 4)); }

@@ -60,6 +60,7 @@ void ZVInstallGraphicsKitArchiving() {
     zvgraphicsxml::installShadowForm();
     zvgraphicsxml::installColorProfileHooks();
     zvgraphicsxml::installTextForms();
+    zvgraphicsxml::installAttributedTextForm();
     ZVXMLUnarchiver::setGraphicsKitClassLookup(realGraphicsKitClassWithName);
   });
 }

@@ -9,5 +9,6 @@ void installPathForm();
 void installShadowForm();
 void installColorProfileHooks();
 void installTextForms();
+void installAttributedTextForm();
 
 }  // namespace vg::zvgraphicsxml

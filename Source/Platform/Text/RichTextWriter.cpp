@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/RichText.h"
+
+namespace vg {
+
+namespace {
+
+template <class T, class Same>
+int indexOf(std::vector<T>& list, const T& item, Same same) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (same(list[i], item)) return int(i);
+  list.push_back(item);
+  return int(list.size() - 1);
+}
+
+void appendEscaped(QByteArray& out, const QString& text) {
+  for (QChar qc : text) {
+    char16_t c = qc.unicode();
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      out += '\\';
+      out += char(c);
+    } else if (c == u'\n' || c == 0x2029) {
+      out += "\\par\n";
+    } else if (c == 0x2028) {
+      out += "\\line ";
+    } else if (c == u'\t') {
+      out += "\\tab ";
+    } else if (c >= 0x20 && c < 0x80) {
+      out += char(c);
+    } else if (c >= 0x20 || c == u'\r') {
+      out += c == u'\r' ? QByteArray("\\par\n") : "\\u" + QByteArray::number(int(int16_t(c))) + "?";
+    }
+  }
+}
+
+}  // namespace
+
+QByteArray rtfFromAttributedString(const AttributedString& text) {
+  std::vector<QString> families;
+  std::vector<RGBAColor> colors;
+  QByteArray body;
+  for (size_t i = 0; i < text.runCount(); ++i) {
+    Range range = text.rangeOfRun(i);
+    const Attributes& attributes = *text.runs()[i].attributes;
+    auto* font = attributes.get(FontAttributeName).as<Font>();
+    QString family = font ? font->familyName() : QStringLiteral("Helvetica");
+    int f = indexOf(families, family, [](const QString& a, const QString& b) { return a == b; });
+    int colorIndex = 0;
+    if (auto* color = attributes.get(ForegroundColorAttributeName).as<Color>())
+      colorIndex = 1 + indexOf(colors, color->rgba(), [](const RGBAColor& a, const RGBAColor& b) {
+                     return std::lround(a.red * 255) == std::lround(b.red * 255) &&
+                            std::lround(a.green * 255) == std::lround(b.green * 255) &&
+                            std::lround(a.blue * 255) == std::lround(b.blue * 255);
+                   });
+    body += "\\f" + QByteArray::number(f) + "\\fs" + QByteArray::number(std::lround((font ? font->pointSize() : 12) * 2));
+    body += font && font->isBold() ? "\\b" : "\\b0";
+    body += font && font->isItalic() ? "\\i" : "\\i0";
+    body += "\\cf" + QByteArray::number(colorIndex) + " ";
+    appendEscaped(body, text.string().mid(qsizetype(range.location), qsizetype(range.length)));
+  }
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+  if (families.empty()) families.push_back(QStringLiteral("Helvetica"));
+  for (size_t i = 0; i < families.size(); ++i) {
+    out += "{\\f" + QByteArray::number(int(i)) + "\\fnil ";
+    QString name = families[i];
+    name.remove(u';');
+    appendEscaped(out, name);
+    out += ";}";
+  }
+  out += "}\n{\\colortbl;";
+  for (const RGBAColor& c : colors) {
+    auto byte = [](double v) { return QByteArray::number(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    out += "\\red" + byte(c.red) + "\\green" + byte(c.green) + "\\blue" + byte(c.blue) + ";";
+  }
+  out += "}\n\\pard\\plain " + body + "}\n";
+  return out;
+}
+
+}  // namespace vg
