@@ -9,4 +9,5 @@ if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize; args+=(-DVG_SANITIZE=ON
 "$root/scripts/build.sh" "$dir" "${args[@]}"
 cd "$root/$dir"
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$root/Tests/Support/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
