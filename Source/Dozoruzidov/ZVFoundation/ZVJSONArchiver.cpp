@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverStack.h"
 #include "Platform/Foundation/Class.h"
+#include "Platform/Foundation/IndexPath.h"
 #include "Platform/Foundation/JSON.h"
 
 namespace vg {
@@ -190,6 +191,10 @@ Value ZVJSONArchiver::encodeObject(const Value& object) {
       case Value::Type::Dictionary: result = encodeCollection(object); break;
       case Value::Type::Object: {
         Object& o = *object.object();
+        if (auto* url = dynamic_cast<URL*>(&o)) {
+          result = oneMember(QStringLiteral("@URL"), Value(url->absoluteString()));
+          break;
+        }
         const QString name = o.classForCoder().name();
         if (isCodedPlatformClass(name) || (o.supportsCoding() && !name.startsWith(u"NS") && !name.startsWith(u"CI")))
           result = encodeGenericObject(o);

@@ -1,6 +1,5 @@
 #include "Dozoruzidov/ZVFoundation/ZVJSONUnarchiver.h"
 
-#include <QUrl>
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
@@ -9,6 +8,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverStack.h"
 #include "Platform/Foundation/Class.h"
+#include "Platform/Foundation/IndexPath.h"
 #include "Platform/Foundation/JSON.h"
 
 namespace vg {
@@ -86,12 +86,11 @@ Value decodeNSData(ZVJSONUnarchiver& u) {
   return bytes ? Value::data(*bytes) : Value();
 }
 
-// There is no URL kind among values: a URL reads as its text, when that is a valid URL.
+// A URL object of the text, when that is a valid URL.
 Value decodeNSURL(ZVJSONUnarchiver& u) {
   const Value stored = u.decodeObject();
-  if (!stored.isString() || stored.string().isEmpty()) return {};
-  const QUrl url(stored.string(), QUrl::StrictMode);
-  return url.isValid() ? stored : Value();
+  if (!stored.isString()) return {};
+  return Value(URL::fromString(stored.string()));
 }
 
 Value decodeNSDate(ZVJSONUnarchiver& u) {

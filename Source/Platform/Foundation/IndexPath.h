@@ -23,4 +23,23 @@ class IndexPath : public Object {
   std::vector<int64_t> m_indexes;
 };
 
+// An absolute URL (or any text a URL parser accepts strictly), as an immutable object.
+class URL : public Object {
+  VG_OBJECT(URL, Object)
+ public:
+  URL() = default;
+  explicit URL(QString text) : m_text(std::move(text)) {}
+  // A URL of the text when it is a valid one, else none.
+  static Ref<URL> fromString(const QString& text);
+
+  const QString& absoluteString() const { return m_text; }
+  bool isEqual(const Object* other) const override;
+  size_t hash() const override { return qHash(m_text); }
+  QString description() const override { return m_text; }
+  Ref<Object> copy() const override { return Ref<Object>(const_cast<URL*>(this)); }
+
+ private:
+  QString m_text;
+};
+
 }  // namespace vg

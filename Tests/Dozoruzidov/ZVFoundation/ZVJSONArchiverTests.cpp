@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "JSONArchiveTestModel.h"
+#include "Platform/Foundation/IndexPath.h"
 #include "Platform/Foundation/JSON.h"
 #include "XMLArchiveTestModel.h"
 
@@ -94,11 +95,12 @@ TEST_F(ZVJSONArchiverTest, SharedObjectsGetOneDefinitionAndReferences) {
 TEST_F(ZVJSONArchiverTest, SpecialFormsAndKeyedGeometry) {
   const Date date = Date::fromUnix(1777284930.25);  // 2026-04-27T10:15:30.250Z
   auto items = makeArray({Value::data(QByteArray("\x00\xff hi", 5)), Value(date), Value(makePoint(1, -2)),
-                          Value(makeSize(3, 4)), Value(makeRect(1, 2, 3, 4)), Value(Range{2, 3})});
+                          Value(makeSize(3, 4)), Value(makeRect(1, 2, 3, 4)), Value(Range{2, 3}),
+                          Value(URL::fromString("https://example.com/a?b=1"))});
   EXPECT_EQ(text(Value(items)),
             R"([{"@Data":"AP8gaGk="},{"@Date":"2026-04-27T10:15:30.250Z"},{"@Point":[1.0,-2.0]},)"
             R"({"@Size":[3.0,4.0]},{"@Rect":[1.0,2.0,3.0,4.0]},{"@Value":")" +
-                Value(Range{2, 3}).description().toStdString() + R"("}])");
+                Value(Range{2, 3}).description().toStdString() + R"("},{"@URL":"https://example.com/a?b=1"}])");
 
   auto probe = make<JSONTestProbe>();
   probe->point = makePoint(0.5, 1);

@@ -6,6 +6,7 @@
 
 #include "Dozoruzidov/ZVFoundation/ZVJSONArchiver.h"
 #include "JSONArchiveTestModel.h"
+#include "Platform/Foundation/IndexPath.h"
 #include "TestSupport.h"
 #include "XMLArchiveTestModel.h"
 
@@ -85,6 +86,15 @@ TEST_F(ZVJSONUnarchiverTest, EveryValueKindRoundTrips) {
   EXPECT_EQ(items[10].dictionary()->get("k").object(), innerCopy);
 }
 
+TEST_F(ZVJSONUnarchiverTest, URLsReadAsURLsAndRoundTrip) {
+  const Value stored = read(R"({"@URL": "https://example.com/a%20b?q=1"})");
+  auto* url = stored.as<URL>();
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->absoluteString(), "https://example.com/a%20b?q=1");
+  EXPECT_TRUE(roundTrip(Value(url)).isEqual(Value(url)));
+  for (const char* bad : {R"({"@URL": ""})", R"({"@URL": 5})", R"({"@URL": "http://[bad"})"}) EXPECT_TRUE(read(bad).isNil()) << bad;
+}
+
 TEST_F(ZVJSONUnarchiverTest, NumbersReadWithTheReadersTypeCodes) {
   Value v = read(R"([1, -2, 2.5, 1e300, true, false, 18446744073709551615, 0.1])");
   ASSERT_TRUE(v.isArray());
@@ -152,7 +162,9 @@ TEST_F(ZVJSONUnarchiverTest, HandWrittenGraphWithForwardReferencesAndSpecialForm
     EXPECT_EQ(forms[2].rect(), makeRect(1, 2, 3, 4));
     EXPECT_EQ(forms[3].dataValue(), "hello");  // the blank inside the base64 text is skipped
     EXPECT_EQ(forms[4].date(), Date::fromUnix(1777284930.25));
-    EXPECT_EQ(forms[5].string(), "file:///tmp/a%20b");
+    auto* url = forms[5].as<URL>();
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->absoluteString(), "file:///tmp/a%20b");
     EXPECT_EQ(forms[6].dataValue(), "hi");
   }
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeClipping.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 
@@ -323,19 +325,37 @@ TEST(ZVBezierEdgeIntersectionLimits, CollinearCurvedEdgesAnswerNothing) {
 }
 
 TEST(ZVBezierEdgeIntersectionLimits, DegenerateInputEnds) {
+  // Non-finite or huge control points and a curve doubling back on itself: each search
+  // returns, and whatever it reports lies on both edges' parameter ranges.
   Ref<ZVBezierEdge> diagonal = curve({0, 0}, {0.1, 0.1}, {0.2, 0.2}, {3, 3});
-  Ref<ZVBezierEdge> cases[] = {
-      curve({0, 0}, {NAN, 1}, {2, 2}, {3, 3}),
-      curve({0, 0}, {1e300, 1}, {2, 2}, {3, 3}),
-      curve({0, 3}, {INFINITY, 0}, {2, 2}, {3, 0}),
-      curve({0, 0}, {3, 3}, {0, 0}, {3, 3}),
+  struct Case {
+    const char* name;
+    Ref<ZVBezierEdge> edge;
+    size_t crossings;
+    bool overlap;
   };
-  for (Ref<ZVBezierEdge>& edge : cases) {
-    intersect(edge.get(), diagonal.get());
-    intersect(diagonal.get(), edge.get());
-    edge->closestLocationToPoint({1, 1});
+  Case cases[] = {
+      {"nan", curve({0, 0}, {NAN, 1}, {2, 2}, {3, 3}), 0, false},
+      {"huge", curve({0, 0}, {1e300, 1}, {2, 2}, {3, 3}), 0, false},
+      {"infinite", curve({0, 3}, {INFINITY, 0}, {2, 2}, {3, 0}), 0, false},
+      {"doubling back", curve({0, 0}, {3, 3}, {0, 0}, {3, 3}), 0, false},
+  };
+  auto inRange = [](double t) { return std::isfinite(t) && t >= 0 && t <= 1; };
+  for (Case& c : cases) {
+    for (bool swapped : {false, true}) {
+      Search search = swapped ? intersect(diagonal.get(), c.edge.get()) : intersect(c.edge.get(), diagonal.get());
+      std::string seen;
+      for (const Found& f : search.points) seen += " (" + std::to_string(f.t1) + ", " + std::to_string(f.t2) + ")";
+      EXPECT_EQ(search.points.size(), c.crossings) << c.name << (swapped ? " swapped" : "") << seen;
+      EXPECT_EQ(search.range != nullptr, c.overlap) << c.name << (swapped ? " swapped" : "");
+      for (const Found& f : search.points) EXPECT_TRUE(inRange(f.t1) && inRange(f.t2)) << c.name << seen;
+    }
+    Ref<ZVBezierEdgeLocation> closest = c.edge->closestLocationToPoint({1, 1});
+    EXPECT_TRUE(closest) << c.name;
+    if (closest) {
+      EXPECT_TRUE(inRange(closest->parameter())) << c.name << " " << closest->parameter() << " " << closest->distance();
+    }
   }
-  SUCCEED();
 }
 
 TEST(ZVBezierEdgeIntersections, StraightLinesMeetingAtEndsReportEndParameters) {
