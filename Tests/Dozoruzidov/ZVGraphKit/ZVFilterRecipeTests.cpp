@@ -194,6 +194,7 @@ TEST_F(ZVFilterRecipes, PhotoThroughSepiaWithExposure) {
 }  // namespace
 }  // namespace vg
 
+namespace vg {
 namespace {
 
 Ref<ZVImage> uniformPicture(int r, int g, int b) {
@@ -262,3 +263,5 @@ TEST_F(ZVFilterRecipes, KitFiltersAreRegistered) {
   ASSERT_TRUE(enhanced);
   EXPECT_EQ(enhanced->extent(), image->extent());
 }
+
+}  // namespace vg
