@@ -12,6 +12,9 @@
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterChain.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterGraph.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "GraphKitImageSupport.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "TestSupport.h"
@@ -122,19 +125,19 @@ TEST_F(ZVFilterRecipes, ChainParametersCountOnlyBuiltFiltersAndOverhangIsCropped
 
 TEST_F(ZVFilterRecipes, FactoryNoneInvertAndBlur) {
   auto image = uniformImage(0.2, 0.4, 0.6, makeRect(0, 0, 32, 16));
-  EXPECT_EQ(FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, nullptr), image);
+  EXPECT_EQ(FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, nullptr), image);
   Dictionary empty;
-  EXPECT_EQ(FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, &empty), image);
+  EXPECT_EQ(FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &empty), image);
 
   Dictionary invert{{ZVCIFilterInvertOption, true}};
-  auto inverted = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, &invert);
+  auto inverted = FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &invert);
   auto p = pixelOf(inverted, 5, 5);
   EXPECT_NEAR(p[0], 0.8, 1.0 / 255);
   EXPECT_NEAR(p[1], 0.6, 1.0 / 255);
   EXPECT_NEAR(p[2], 0.4, 1.0 / 255);
 
   Dictionary blur{{ZVCIFilterBlurOption, 6.0}};
-  auto blurred = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), image, &blur);
+  auto blurred = FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &blur);
   ASSERT_TRUE(blurred);
   EXPECT_EQ(blurred->extent(), image->extent());
 }
@@ -154,7 +157,7 @@ TEST_F(ZVFilterRecipes, FactoryFindsTheBuiltInRecipes) {
   EXPECT_TRUE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Faded"), QStringLiteral("inputParameter")));
   EXPECT_FALSE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Nothing"), QStringLiteral("inputParameter")));
 
-  auto grey = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("Photo/Mono"), uniformImage(0.8, 0.2, 0.2, makeRect(0, 0, 8, 8)), nullptr);
+  auto grey = FilterFactory::filterCIImageNamed(QStringLiteral("Photo/Mono"), uniformImage(0.8, 0.2, 0.2, makeRect(0, 0, 8, 8)), nullptr);
   auto g = pixelOf(grey, 2, 2);
   EXPECT_NEAR(g[0], g[1], 1e-3);
   EXPECT_NEAR(g[1], g[2], 1e-3);
@@ -169,7 +172,7 @@ TEST_F(ZVFilterRecipes, PhotoThroughSepiaWithExposure) {
       ZGKImageWithContentsOfFile(own ? ZGKResourceFilePath(QStringLiteral("DefaultImage.jpg")) : sample);
   ASSERT_TRUE(photo);
   Dictionary options{{ZVCIFilterExposureOption, 0.5}};
-  auto sepia = FilterFactory::applyFilterNamedToCIImage(QStringLiteral("Photo/Sepia"), photo, &options);
+  auto sepia = FilterFactory::filterCIImageNamed(QStringLiteral("Photo/Sepia"), photo, &options);
   ASSERT_TRUE(sepia);
   EXPECT_EQ(sepia->extent(), photo->extent());
   auto buffer = FilterContext().render(sepia);
@@ -189,4 +192,76 @@ TEST_F(ZVFilterRecipes, PhotoThroughSepiaWithExposure) {
 }
 
 }  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+Ref<ZVImage> uniformPicture(int r, int g, int b) {
+  QImage pixels(24, 12, QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(QColor(r, g, b));
+  return ZVImage::imageWithCGImage(BitmapImage::create(pixels).get());
+}
+
+}  // namespace
+
+TEST_F(ZVFilterRecipes, FactoryFiltersPictures) {
+  Ref<ZVImage> picture = uniformPicture(51, 102, 153);
+  EXPECT_EQ(FilterFactory::applyFilterNamedToImage(QStringLiteral("None"), picture, nullptr), picture);
+  EXPECT_FALSE(FilterFactory::applyFilterNamedToImage(QStringLiteral("None"), nullptr, nullptr));
+
+  Dictionary invert{{ZVCIFilterInvertOption, true}};
+  for (const Ref<ZVImage>& inverted :
+       {FilterFactory::applyFilterNamedToImage(QStringLiteral("None"), picture, &invert),
+        FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), filterImageWithZVImage(picture.get()), &invert)}) {
+    ASSERT_TRUE(inverted);
+    EXPECT_EQ(inverted->size(), picture->size());
+    double rgba[4];
+    ASSERT_TRUE(inverted->colorAtXY(3, 3, rgba));
+    EXPECT_NEAR(rgba[0], 0.8, 2.0 / 255);
+    EXPECT_NEAR(rgba[1], 0.6, 2.0 / 255);
+    EXPECT_NEAR(rgba[2], 0.4, 2.0 / 255);
+  }
+  // A recipe turns the picture grey.
+  Ref<ZVImage> grey = FilterFactory::applyFilterNamedToImage(QStringLiteral("Mono"), uniformPicture(204, 51, 51), nullptr);
+  ASSERT_TRUE(grey);
+  double g[4];
+  ASSERT_TRUE(grey->colorAtXY(2, 2, g));
+  EXPECT_NEAR(g[0], g[1], 2.0 / 255);
+  EXPECT_NEAR(g[1], g[2], 2.0 / 255);
+}
+
+// The caller's correction settings under "FilterOption" run after the option filters;
+// settings at their defaults change nothing.
+TEST_F(ZVFilterRecipes, CorrectionSettingsOption) {
+  auto image = uniformImage(0.2, 0.2, 0.2, makeRect(0, 0, 16, 16));
+  auto settings = make<ZVImageCorrectionProcessor>();
+  Dictionary options{{ZVCIFilterSettingsOption, Value(settings)}};
+  EXPECT_NEAR(pixelOf(FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &options), 4, 4)[0], 0.2, 1e-4);
+
+  settings->setExposure(1.0);
+  auto brighter = FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &options);
+  ASSERT_TRUE(brighter);
+  EXPECT_EQ(brighter->extent(), image->extent());
+  EXPECT_NEAR(pixelOf(brighter, 4, 4)[0], 0.4, 1e-3);  // one stop doubles
+
+  // With an exposure option too, the two corrections add up.
+  options.set(ZVCIFilterExposureOption, 1.0);
+  EXPECT_NEAR(pixelOf(FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &options), 4, 4)[0], 0.8, 2e-3);
+}
+
+// The image filter kit's own filters are found by the graph kit without any set-up.
+TEST_F(ZVFilterRecipes, KitFiltersAreRegistered) {
+  for (const char* name : {"ZVCIAutoEnhance", "ZVCIMultiply", "ZVCILevels"})
+    EXPECT_TRUE(ZGKRegisteredFilterNamed(QString::fromLatin1(name))) << name;
+  auto node = make<ZGKCIFilterNode>();
+  node->setFilterName(QStringLiteral("ZVCIAutoEnhance"));
+  EXPECT_TRUE(node->filter());
+  Dictionary enhance{{ZVCIFilterEnhanceOption, true}};
+  auto image = uniformImage(0.2, 0.4, 0.6, makeRect(0, 0, 16, 16));
+  auto enhanced = FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &enhance);
+  ASSERT_TRUE(enhanced);
+  EXPECT_EQ(enhanced->extent(), image->extent());
+}
+
 }  // namespace vg

@@ -1,9 +1,15 @@
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
 
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Imaging/Filter.h"
 
 namespace vg {
+
+Ref<Filter> ZGKRegisteredFilterNamed(const QString& name) {
+  ZVRegisterImageFilterKit();
+  return Filter::filterWithName(name);
+}
 
 VG_DEFINE_CLASS(ZGKCIFilterNode)
 
@@ -51,7 +57,7 @@ int64_t ZGKCIFilterNode::valueTypeFromAttributeDescription(const Dictionary& att
 
 void ZGKCIFilterNode::setFilterName(const QString& name) {
   m_filterName = name;
-  m_filter = Filter::filterWithName(name);
+  m_filter = ZGKRegisteredFilterNamed(name);
   updateIO();
 }
 
@@ -152,7 +158,7 @@ Ref<Object> ZGKCIFilterNode::initWithCoder(Coder& coder) {
   decodeNodeKeys(coder);
   m_filterName = coder.decodeObjectForKey(QStringLiteral("filterName")).string();
   m_bypass = coder.decodeBoolForKey(QStringLiteral("bypass"));
-  m_filter = Filter::filterWithName(m_filterName);
+  m_filter = ZGKRegisteredFilterNamed(m_filterName);
   return Ref<Object>(this);
 }
 

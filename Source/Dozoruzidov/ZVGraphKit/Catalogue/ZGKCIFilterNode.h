@@ -7,6 +7,12 @@ namespace vg {
 
 class Filter;
 
+// The registered filter of that name, defaults set, with the image filter kit's own
+// filters (kernels, auto enhance, described filters) registered first; none when unknown.
+Ref<Filter> ZGKRegisteredFilterNamed(const QString& name);
+
+class Filter;
+
 class ZGKCIFilterNode : public ZGKNode {
   VG_OBJECT(ZGKCIFilterNode, ZGKNode)
  public:

@@ -7,6 +7,7 @@
 
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZCKBundledAssetsManager.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterGraph.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVImage.h"
 #include "Platform/Imaging/FilterImage.h"
 
 namespace vg {
@@ -101,20 +102,48 @@ QString FilterFactory::filterNameForName(const QString& name) {
   return *r.lastCollectionName + u'/' + name;
 }
 
-Ref<FilterImage> FilterFactory::applyFilterNamedToCIImage(const QString& name, const Ref<FilterImage>& image,
-                                                          const Dictionary* options) {
-  const QString mapped = filterNameForName(name);
+namespace {
+
+// The graph that applies to the name (the empty graph when the options alone apply),
+// none when nothing applies. Called with the registry lock held.
+ZVCIFilterGraph* graphForName(const QString& name, const Dictionary* options) {
+  Registry& r = registry();
+  auto found = r.filters->find(FilterFactory::filterNameForName(name));
+  if (found != r.filters->end()) return found->second.get();
+  return options && !options->isEmpty() ? r.emptyGraph.get() : nullptr;
+}
+
+}  // namespace
+
+Ref<FilterImage> FilterFactory::filterCIImageNamed(const QString& name, const Ref<FilterImage>& image,
+                                                   const Dictionary* options) {
   ensureLoaded();
   Registry& r = registry();
   std::lock_guard lock(r.lock);
-  auto found = r.filters->find(mapped);
-  if (found != r.filters->end()) {
-    Ref<FilterImage> result = found->second->filterCIImage(image, options);
-    found->second->purge();
-    return result;
-  }
-  if (options && !options->isEmpty()) return r.emptyGraph->filterCIImage(image, options);
-  return image;
+  ZVCIFilterGraph* graph = graphForName(name, options);
+  if (!graph) return image;
+  Ref<FilterImage> result = graph->filterCIImage(image, options);
+  graph->purge();
+  return result;
+}
+
+Ref<ZVImage> FilterFactory::applyFilterNamedToImage(const QString& name, const Ref<ZVImage>& image,
+                                                    const Dictionary* options) {
+  if (!image) return nullptr;
+  ensureLoaded();
+  Registry& r = registry();
+  std::lock_guard lock(r.lock);
+  ZVCIFilterGraph* graph = graphForName(name, options);
+  if (!graph) return image;
+  Ref<ZVImage> result = graph->filterImage(image.get(), options);
+  graph->purge();
+  return result;
+}
+
+Ref<ZVImage> FilterFactory::applyFilterNamedToCIImage(const QString& name, const Ref<FilterImage>& image,
+                                                      const Dictionary* options) {
+  Ref<FilterImage> result = filterCIImageNamed(name, image, options);
+  return result ? ZVImageOfFilterImage(result) : nullptr;
 }
 
 bool FilterFactory::filterNamedHasParameter(const QString& name, const QString& parameter) {

@@ -8,6 +8,7 @@
 namespace vg {
 
 class FilterImage;
+class ZVImage;
 class ZVCIFilterGraph;
 class ZCKBundledAssetsManager;
 
@@ -22,8 +23,15 @@ class FilterFactory {
   static QString filterNameForName(const QString& name);
   // The image through the named recipe and the options; a name no recipe has applies
   // the options alone, and without options answers the very image given.
-  static Ref<FilterImage> applyFilterNamedToCIImage(const QString& name, const Ref<FilterImage>& image,
-                                                    const Dictionary* options);
+  static Ref<FilterImage> filterCIImageNamed(const QString& name, const Ref<FilterImage>& image,
+                                             const Dictionary* options);
+  // The same for a picture: rendered back into a ZVImage, none when the recipe gives
+  // nothing or the result cannot be rendered; the very picture when nothing applies.
+  static Ref<ZVImage> applyFilterNamedToImage(const QString& name, const Ref<ZVImage>& image,
+                                              const Dictionary* options);
+  // The engine image through the recipe, rendered into a ZVImage (also when nothing applies).
+  static Ref<ZVImage> applyFilterNamedToCIImage(const QString& name, const Ref<FilterImage>& image,
+                                                const Dictionary* options);
   // Whether the named recipe publishes the parameter. Answers from a table made at
   // load, so it never waits for a recipe being applied.
   static bool filterNamedHasParameter(const QString& name, const QString& parameter);

@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVMetaData.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Imaging/Filter.h"
@@ -64,9 +65,9 @@ Ref<ZVCIFilterChain> ZVCIFilterChain::filterChainWithData(const QByteArray& data
 Ref<Filter> ZVCIFilterChain::filterWithName(const QString& name) const {
   const bool ci = name.startsWith(QStringLiteral("CI"));
   if (ci && (m_prefersZVFilters || classPrefersZVFilters()))
-    if (auto f = Filter::filterWithName(QStringLiteral("ZV") + name)) return f;
-  if (auto f = Filter::filterWithName(name)) return f;
-  return ci ? Filter::filterWithName(QStringLiteral("ZV") + name) : nullptr;
+    if (auto f = ZGKRegisteredFilterNamed(QStringLiteral("ZV") + name)) return f;
+  if (auto f = ZGKRegisteredFilterNamed(name)) return f;
+  return ci ? ZGKRegisteredFilterNamed(QStringLiteral("ZV") + name) : nullptr;
 }
 
 void ZVCIFilterChain::initChain() {

@@ -6,7 +6,10 @@
 #include "Dozoruzidov/ZVFoundation/ZVMetaData.h"
 #include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphArchive.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterChain.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVImage.h"
 #include "Platform/Imaging/Filter.h"
 
 namespace vg {
@@ -17,6 +20,30 @@ namespace {
 
 // Recipes are small; a larger file is not one.
 constexpr qint64 MaximumRecipeBytes = 16 * 1024 * 1024;
+
+// A fresh correction processor set from the correction options present, then the
+// caller's own correction settings under "FilterOption" when given.
+Ref<FilterImage> ZVCorrectWithPictureOptions(const Ref<FilterImage>& image, const Dictionary* options) {
+  if (!options) return image;
+  auto processor = make<ZVImageCorrectionProcessor>();
+  auto number = [&](const QString& key, void (ZVImageCorrectionProcessor::*set)(double)) {
+    if (const Value* v = options->find(key); v && !v->isNone()) (processor.get()->*set)(v->toDouble());
+  };
+  if (const Value* v = options->find(ZVCIFilterEnhanceOption); v && !v->isNone()) processor->setEnhance(v->toBool());
+  number(ZVCIFilterBrightnessOption, &ZVImageCorrectionProcessor::setBrightness);
+  number(ZVCIFilterSaturationOption, &ZVImageCorrectionProcessor::setSaturation);
+  number(ZVCIFilterContrastOption, &ZVImageCorrectionProcessor::setContrast);
+  number(ZVCIFilterSharpnessOption, &ZVImageCorrectionProcessor::setSharpness);
+  number(ZVCIFilterExposureOption, &ZVImageCorrectionProcessor::setExposure);
+  number(ZVCIFilterBlurOption, &ZVImageCorrectionProcessor::setBlur);
+  Ref<FilterImage> corrected = processor->processImage(image);
+  if (!corrected) corrected = image;
+  if (const Value* v = options->find(ZVCIFilterSettingsOption)) {
+    if (auto* settings = v->as<ZVImageCorrectionProcessor>())
+      if (Ref<FilterImage> again = settings->processImage(corrected)) corrected = again;
+  }
+  return corrected;
+}
 
 }  // namespace
 
@@ -53,8 +80,8 @@ Ref<ZVCIFilterGraph> ZVCIFilterGraph::filterGraphWithData(const QByteArray& data
 }
 
 Ref<Filter> ZVCIFilterGraph::filterWithName(const QString& name) {
-  if (auto f = Filter::filterWithName(name)) return f;
-  return name.startsWith(QStringLiteral("CI")) ? Filter::filterWithName(QStringLiteral("ZV") + name) : nullptr;
+  if (auto f = ZGKRegisteredFilterNamed(name)) return f;
+  return name.startsWith(QStringLiteral("CI")) ? ZGKRegisteredFilterNamed(QStringLiteral("ZV") + name) : nullptr;
 }
 
 Ref<FilterImage> ZVCIFilterGraph::filterCIImage(const Ref<FilterImage>& image, const Dictionary* options,
@@ -65,10 +92,16 @@ Ref<FilterImage> ZVCIFilterGraph::filterCIImage(const Ref<FilterImage>& image, c
     for (const auto& [key, value] : *options)
       if (hasParameter(key)) m_graphNode->setValueForKey(value, key);
   const ZVFilterLookup lookup = [](const QString& name) { return filterWithName(name); };
-  Ref<FilterImage> corrected = ZVRunFilters(image, ZVPictureOptionPreFilters(options, lookup));
-  if (!corrected) corrected = image;
+  Ref<FilterImage> corrected = ZVCorrectWithPictureOptions(image, options);
   Ref<FilterImage> result = processImage(corrected, ZVPictureOptionPostFilters(options, lookup), error);
   return result ? result->imageByCroppingToRect(image->extent()) : nullptr;
+}
+
+Ref<ZVImage> ZVCIFilterGraph::filterImage(const ZVImage* image, const Dictionary* options, Ref<Error>* error) {
+  if (error) *error = nullptr;
+  if (!image) return nullptr;
+  Ref<FilterImage> result = filterCIImage(filterImageWithZVImage(image), options, error);
+  return result ? ZVImageOfFilterImage(result) : nullptr;
 }
 
 Ref<FilterImage> ZVCIFilterGraph::processImage(const Ref<FilterImage>& image, const std::vector<Ref<Filter>>& postFilters,

@@ -9,6 +9,7 @@ namespace vg {
 
 class Filter;
 class FilterImage;
+class ZVImage;
 
 class ZVCIFilterGraph : public Object {
   VG_OBJECT(ZVCIFilterGraph, Object)
@@ -25,6 +26,9 @@ class ZVCIFilterGraph : public Object {
   static Ref<Filter> filterWithName(const QString& name);
 
   Ref<FilterImage> filterCIImage(const Ref<FilterImage>& image, const Dictionary* options, Ref<Error>* error = nullptr);
+  // The picture through the graph, rendered back into a ZVImage; none when the graph
+  // gives nothing or the result cannot be rendered.
+  Ref<ZVImage> filterImage(const ZVImage* image, const Dictionary* options, Ref<Error>* error = nullptr);
   Ref<FilterImage> processImage(const Ref<FilterImage>& image, const std::vector<Ref<Filter>>& postFilters,
                                 Ref<Error>* error = nullptr);
   // The graph's published inputs other than "inputImage".
