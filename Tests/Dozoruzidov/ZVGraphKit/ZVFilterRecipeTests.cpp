@@ -14,6 +14,8 @@
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVImage.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "GraphKitImageSupport.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -216,19 +218,19 @@ TEST_F(ZVFilterRecipes, FactoryFiltersPictures) {
         FilterFactory::applyFilterNamedToCIImage(QStringLiteral("None"), filterImageWithZVImage(picture.get()), &invert)}) {
     ASSERT_TRUE(inverted);
     EXPECT_EQ(inverted->size(), picture->size());
-    double rgba[4];
-    ASSERT_TRUE(inverted->colorAtXY(3, 3, rgba));
-    EXPECT_NEAR(rgba[0], 0.8, 2.0 / 255);
-    EXPECT_NEAR(rgba[1], 0.6, 2.0 / 255);
-    EXPECT_NEAR(rgba[2], 0.4, 2.0 / 255);
+    Ref<Color> rgba = inverted->colorAtXY(3, 3);
+    ASSERT_TRUE(rgba);
+    EXPECT_NEAR(rgba->component(0), 0.8, 2.0 / 255);
+    EXPECT_NEAR(rgba->component(1), 0.6, 2.0 / 255);
+    EXPECT_NEAR(rgba->component(2), 0.4, 2.0 / 255);
   }
   // A recipe turns the picture grey.
   Ref<ZVImage> grey = FilterFactory::applyFilterNamedToImage(QStringLiteral("Mono"), uniformPicture(204, 51, 51), nullptr);
   ASSERT_TRUE(grey);
-  double g[4];
-  ASSERT_TRUE(grey->colorAtXY(2, 2, g));
-  EXPECT_NEAR(g[0], g[1], 2.0 / 255);
-  EXPECT_NEAR(g[1], g[2], 2.0 / 255);
+  Ref<Color> g = grey->colorAtXY(2, 2);
+  ASSERT_TRUE(g);
+  EXPECT_NEAR(g->component(0), g->component(1), 2.0 / 255);
+  EXPECT_NEAR(g->component(1), g->component(2), 2.0 / 255);
 }
 
 // The caller's correction settings under "FilterOption" run after the option filters;

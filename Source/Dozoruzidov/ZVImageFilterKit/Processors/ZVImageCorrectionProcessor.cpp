@@ -93,21 +93,7 @@ void ZVImageCorrectionProcessor::store(T ZVImageCorrectionSettings::*field, T va
 #define VG_CORRECTION_SETTING(type, name, Setter)                                               \
   type ZVImageCorrectionProcessor::name() const { return settings().name; }                   \
   void ZVImageCorrectionProcessor::Setter(type value) { store(&ZVImageCorrectionSettings::name, value, #name); }
-VG_CORRECTION_SETTING(bool, enhance, setEnhance)
-VG_CORRECTION_SETTING(double, exposure, setExposure)
-VG_CORRECTION_SETTING(double, contrast, setContrast)
-VG_CORRECTION_SETTING(double, saturation, setSaturation)
-VG_CORRECTION_SETTING(double, brightness, setBrightness)
-VG_CORRECTION_SETTING(double, highlights, setHighlights)
-VG_CORRECTION_SETTING(double, shadows, setShadows)
-VG_CORRECTION_SETTING(double, sharpness, setSharpness)
-VG_CORRECTION_SETTING(double, denoise, setDenoise)
-VG_CORRECTION_SETTING(double, blur, setBlur)
-VG_CORRECTION_SETTING(double, temperature, setTemperature)
-VG_CORRECTION_SETTING(double, tint, setTint)
-VG_CORRECTION_SETTING(double, blackLevel, setBlackLevel)
-VG_CORRECTION_SETTING(double, grayLevel, setGrayLevel)
-VG_CORRECTION_SETTING(double, whiteLevel, setWhiteLevel)
+VG_CORRECTION_SETTINGS(VG_CORRECTION_SETTING)
 #undef VG_CORRECTION_SETTING
 
 Ref<FilterImage> ZVImageCorrectionProcessor::uncorrectedImage() const {

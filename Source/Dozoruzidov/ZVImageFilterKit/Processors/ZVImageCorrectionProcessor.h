@@ -7,6 +7,24 @@
 #include "Platform/Foundation/Value.h"
 #include "Platform/Imaging/FilterImage.h"
 
+// Every setting: its type, getter and setter.
+#define VG_CORRECTION_SETTINGS(X)                 \
+  X(bool, enhance, setEnhance)  \
+  X(double, exposure, setExposure)  \
+  X(double, contrast, setContrast)  \
+  X(double, saturation, setSaturation)  \
+  X(double, brightness, setBrightness)  \
+  X(double, highlights, setHighlights)  \
+  X(double, shadows, setShadows)  \
+  X(double, sharpness, setSharpness)  \
+  X(double, denoise, setDenoise)  \
+  X(double, blur, setBlur)  \
+  X(double, temperature, setTemperature)  \
+  X(double, tint, setTint)  \
+  X(double, blackLevel, setBlackLevel)  \
+  X(double, grayLevel, setGrayLevel)  \
+  X(double, whiteLevel, setWhiteLevel)
+
 namespace vg {
 
 class ZVImageCorrectionGraph;
@@ -69,21 +87,7 @@ class ZVImageCorrectionProcessor : public Object {
 #define VG_CORRECTION_SETTING(type, name, Setter) \
   type name() const;                              \
   void Setter(type value);
-  VG_CORRECTION_SETTING(bool, enhance, setEnhance)
-  VG_CORRECTION_SETTING(double, exposure, setExposure)
-  VG_CORRECTION_SETTING(double, contrast, setContrast)
-  VG_CORRECTION_SETTING(double, saturation, setSaturation)
-  VG_CORRECTION_SETTING(double, brightness, setBrightness)
-  VG_CORRECTION_SETTING(double, highlights, setHighlights)
-  VG_CORRECTION_SETTING(double, shadows, setShadows)
-  VG_CORRECTION_SETTING(double, sharpness, setSharpness)
-  VG_CORRECTION_SETTING(double, denoise, setDenoise)
-  VG_CORRECTION_SETTING(double, blur, setBlur)
-  VG_CORRECTION_SETTING(double, temperature, setTemperature)
-  VG_CORRECTION_SETTING(double, tint, setTint)
-  VG_CORRECTION_SETTING(double, blackLevel, setBlackLevel)
-  VG_CORRECTION_SETTING(double, grayLevel, setGrayLevel)
-  VG_CORRECTION_SETTING(double, whiteLevel, setWhiteLevel)
+  VG_CORRECTION_SETTINGS(VG_CORRECTION_SETTING)
 #undef VG_CORRECTION_SETTING
 
   void willChangeValueForKey(const QString& key) override;
