@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -32,9 +33,23 @@ class ScriptThread {
     }
     m_wake.notify_one();
   }
+  // Runs the task on the script thread and waits for it (at once when already there).
+  void runAndWait(std::function<void()> task) {
+    if (std::this_thread::get_id() == m_threadID) return task();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    post([task = std::move(task), done] {
+      task();
+      done->set_value();
+    });
+    finished.wait();
+  }
 
  private:
-  ScriptThread() : m_thread([this] { run(); }) { m_thread.detach(); }
+  ScriptThread() : m_thread([this] { run(); }) {
+    m_threadID = m_thread.get_id();
+    m_thread.detach();
+  }
   void run() {
     for (;;) {
       std::function<void()> task;
@@ -51,6 +66,7 @@ class ScriptThread {
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_tasks;
   std::thread m_thread;
+  std::thread::id m_threadID;
 };
 
 QJSValue toScript(QJSEngine& engine, const Value& value) {
@@ -116,8 +132,9 @@ struct ZGKScriptContext::State {
 ZGKScriptContext::ZGKScriptContext() : m_state(std::make_shared<State>()) {}
 
 ZGKScriptContext::~ZGKScriptContext() {
-  // The engine goes away on the thread it belongs to.
-  ScriptThread::shared().post([state = std::move(m_state)]() mutable { state.reset(); });
+  // The engine goes away on the thread it belongs to, before the context is gone (a
+  // running script is interrupted by its own time limit, so the wait is short).
+  ScriptThread::shared().runAndWait([state = std::move(m_state)]() mutable { state.reset(); });
 }
 
 bool ZGKScriptContext::isAcceptableScript(const QString& script) {
