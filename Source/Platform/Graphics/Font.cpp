@@ -69,31 +69,6 @@ Ref<Font> Font::fontWithFileSize(const QString& path, double size, int faceIndex
 
 namespace {
 
-// The file and face index of the first scalable face that fontconfig lists for the
-// pattern's exact property (no substitution), or an empty path.
-std::pair<QString, int> exactFaceFile(const char* property, const QString& value) {
-  QByteArray utf8 = value.toUtf8();
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(utf8.constData()));
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  std::pair<QString, int> found{QString(), 0};
-  if (set) {
-    for (int i = 0; i < set->nfont && found.first.isEmpty(); ++i) {
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-      found = {QFile::decodeName(reinterpret_cast<const char*>(file)), index};
-    }
-    FcFontSetDestroy(set);
-  }
-  return found;
-}
-
 // The best face fontconfig proposes for a generic family, whatever its name.
 Ref<Font> anyFontFor(const char* family, double size) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
@@ -120,7 +95,8 @@ double validSize(double size) { return size > 0 && std::isfinite(size) ? size : 
 
 Ref<Font> Font::fontWithNameSize(const QString& name, double size) {
   if (name.isEmpty() || !(size > 0) || !std::isfinite(size)) return nullptr;
-  auto [path, index] = exactFaceFile(FC_POSTSCRIPT_NAME, name);
+  const auto faces = scalableFaceFiles(FC_POSTSCRIPT_NAME, name);
+  const auto [path, index] = faces.empty() ? std::pair<QString, int>{QString(), 0} : faces.front();
   if (path.isEmpty()) return nullptr;
   return fontWithFileSize(path, size, index);
 }
@@ -409,6 +385,28 @@ Ref<Object> Font::copy() const {
   font->m_face = m_face;
   font->m_size = m_size;
   return font;
+}
+
+std::vector<std::pair<QString, int>> scalableFaceFiles(const char* property, const QString& value) {
+  std::vector<std::pair<QString, int>> files;
+  QByteArray utf8 = value.toUtf8();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(utf8.constData()));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (!set) return files;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    files.emplace_back(QFile::decodeName(reinterpret_cast<const char*>(file)), index);
+  }
+  FcFontSetDestroy(set);
+  return files;
 }
 
 }  // namespace vg

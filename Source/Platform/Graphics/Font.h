@@ -4,6 +4,8 @@
 // (FreeType). Fonts are immutable values: equal when they name the same face at
 // exactly the same size.
 #pragma once
+#include <utility>
+#include <vector>
 #include <QString>
 #include <memory>
 
@@ -108,5 +110,10 @@ class Font : public Object {
   std::shared_ptr<Face> m_face;
   double m_size = 0;
 };
+
+// Every scalable face (file and face index) that fontconfig lists for one exact
+// property value (a fontconfig object name such as "family" or "postscriptname"), no
+// substitution, in listing order.
+std::vector<std::pair<QString, int>> scalableFaceFiles(const char* property, const QString& value);
 
 }  // namespace vg

@@ -61,23 +61,7 @@ std::vector<FontMember> FontManager::availableMembersOfFontFamily(const QString&
   std::vector<std::pair<QString, int>> files;
   {
     std::lock_guard lock(fontconfigMutex());
-    QByteArray utf8 = family.toUtf8();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    if (set) {
-      for (int i = 0; i < set->nfont; ++i) {
-        int index = 0;
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-        QString file = fcString(set->fonts[i], FC_FILE);
-        if (!file.isEmpty()) files.emplace_back(file, index);
-      }
-      FcFontSetDestroy(set);
-    }
+    files = scalableFaceFiles(FC_FAMILY, family);
   }
   std::sort(files.begin(), files.end());
   for (const auto& [file, index] : files) {
