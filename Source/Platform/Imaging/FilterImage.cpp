@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Platform/Foundation/Class.h"
+#include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Imaging/FilterValues.h"
 #include "Platform/Imaging/ImageNode.h"
@@ -21,16 +22,6 @@ Ref<FilterImage> make(ImageNode node) {
   return FilterImage::imageWithNode(std::make_shared<const ImageNode>(std::move(node)));
 }
 
-Rect transformedBounds(const Rect& r, const AffineTransform& t) {
-  const double xs[2] = {r.minX(), r.maxX()}, ys[2] = {r.minY(), r.maxY()};
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (double x : xs)
-    for (double y : ys) {
-      const double px = t.a * x + t.c * y + t.tx, py = t.b * x + t.d * y + t.ty;
-      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-    }
-  return makeRect(x0, y0, x1 - x0, y1 - y0);
-}
 }  // namespace
 
 Rect infiniteRect() { return makeRect(-InfiniteSize / 2, -InfiniteSize / 2, InfiniteSize, InfiniteSize); }
@@ -81,7 +72,7 @@ Ref<FilterImage> FilterImage::imageByApplyingTransform(const AffineTransform& t,
   node.inputs = {m_node};
   node.transform = t;
   node.highQualityDownsample = highQualityDownsample;
-  node.extent = isInfinite() ? infiniteRect() : transformedBounds(extent(), t);
+  node.extent = isInfinite() ? infiniteRect() : RectApplyAffineTransform(extent(), t);
   return make(std::move(node));
 }
 

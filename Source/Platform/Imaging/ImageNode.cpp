@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -15,18 +16,9 @@ PixelRect clampedRange(const PixelRect& dest, const PixelRect& within) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+// The source area a destination rect reads (transform nodes are never singular).
 Rect inverseBounds(const PixelRect& dest, const AffineTransform& t) {
-  const double det = t.a * t.d - t.b * t.c;
-  const AffineTransform inv{t.d / det, -t.b / det, -t.c / det, t.a / det, (t.c * t.ty - t.d * t.tx) / det,
-                            (t.b * t.tx - t.a * t.ty) / det};
-  const double xs[2] = {double(dest.x), double(dest.maxX())}, ys[2] = {double(dest.y), double(dest.maxY())};
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (double x : xs)
-    for (double y : ys) {
-      const double px = inv.a * x + inv.c * y + inv.tx, py = inv.b * x + inv.d * y + inv.ty;
-      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-    }
-  return makeRect(x0, y0, x1 - x0, y1 - y0);
+  return RectApplyAffineTransform(dest.toRect(), AffineTransformInvert(t));
 }
 }  // namespace
 
