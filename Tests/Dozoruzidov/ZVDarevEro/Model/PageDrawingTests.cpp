@@ -164,3 +164,53 @@ TEST(PageDrawing, ImageFromElementsCoversTheirExtentAtTheContextScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page with a panel, a picture clipped by it, a gradient shape with a shadow and
+// a half-transparent group; set VG_RENDER_DIR to keep the PNG for looking at it.
+TEST(PageDrawing, SamplePage) {
+  PanelPage fixture;
+  fixture.panel->setValueForKey(rgb(0, 0, 0), StyleStrokeColor);
+  auto picture = BitmapContext::create(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      picture->setFillColor({x / 63.0, y / 47.0, 0.5, 1});
+      picture->fillRect({{double(x), double(y)}, {1, 1}});
+    }
+  auto photo = box({{20, 50}, {160, 80}}, 0, 0, 0);
+  photo->setValueForKey(Value(2), StyleFillType);
+  photo->setValueForKey(Value(ZVImage::imageWithCGImage(picture->makeImage().get())), StyleFillImageHandle);
+  photo->setValueForKey(Value(1), StyleFillImageMode);
+  fixture.clip(photo.get());
+
+  auto shape = box({{120, 150}, {60, 40}}, 0, 0, 0);
+  auto gradient = ZVGradient::gradientWithStartingColorEndingColor(Color::deviceRGB(1, 0.8, 0), Color::deviceRGB(1, 0, 0));
+  shape->setValueForKey(Value(gradient), StyleFillGradient);
+  shape->setValueForKey(Value(true), StyleShadowEnabled);
+  shape->setAngle(15);
+  fixture.add(shape.get());
+
+  auto group = make<GroupElement>();
+  auto a = box({{10, 150}, {40, 40}}, 0, 0, 1);
+  auto b = box({{30, 160}, {40, 30}}, 0, 0, 1);
+  group->addElement(a.get());
+  group->addElement(b.get());
+  group->setValueForKey(Value(0.4f), StyleCompositeOpacity);
+  fixture.add(group.get());
+
+  PageCanvas canvas({200, 200}, 3, false);
+  fixture.page->drawPageWithContext(*canvas.bitmap, canvas.context);
+  if (QByteArray dir = qgetenv("VG_RENDER_DIR"); !dir.isEmpty())
+    canvas.save(QString::fromLocal8Bit(dir) + QStringLiteral("/sample-page.png"));
+  EXPECT_EQ(canvas.at(10, 10), White);
+  EXPECT_EQ(canvas.at(30, 90), White) << "the picture is clipped by the panel";
+  PremultipliedPixel inPanel = canvas.at(90, 90);
+  EXPECT_GT(inPanel.red, 60);
+  EXPECT_EQ(canvas.at(40.5, 90), pixel(0, 0, 0)) << "the panel outline over the picture";
+  EXPECT_EQ(canvas.at(40, 175), canvas.at(15, 155)) << "group members overlap as one layer";
+  PremultipliedPixel shadow = canvas.at(178, 196);
+  EXPECT_LT(shadow.red, 250) << "the shadow falls below right";
+}
+
+}  // namespace
