@@ -32,6 +32,8 @@ void ZVGPURegisterKitFilters() {
 
 namespace {
 
+const QString InputDPIKey = QStringLiteral("inputDPI");
+
 Value floatValue(double v) { return Value(float(v)); }
 
 // Runs the halftone stage over a rotoscope image.
@@ -168,7 +170,7 @@ void ZVGPURetroFilter::didInitialize() { setDefaults(); }
 void ZVGPURetroFilter::setDefaults() {
   setParameter(kZVFilterInputLevelKey, floatValue(0));
   setParameter(kZVFilterInputDotSizeKey, floatValue(5));
-  setParameter(kZVFilterInputDPIKey, floatValue(72));
+  setParameter(InputDPIKey, floatValue(72));
 }
 
 void ZVGPURetroFilter::setInputImage(const Ref<ZVGPUImage>& image) {
@@ -189,7 +191,7 @@ Ref<ZVGPUImage> ZVGPURetroFilter::outputImage() {
   if (!m_cache.imageFor(input.get())) buildCachedImage();
   const double level = 0.5 * parameter(kZVFilterInputLevelKey).toFloat() + 0.5;
   const double dotWidth = parameter(kZVFilterInputDotSizeKey).toFloat() * 0.5 *
-                          (parameter(kZVFilterInputDPIKey).toFloat() / 72.0);
+                          (parameter(InputDPIKey).toFloat() / 72.0);
   return halftoneOf(m_cache.image(), level, dotWidth, false);
 }
 
@@ -203,7 +205,7 @@ Ref<ZVGPUImage> ZVGPUPenFilter::outputImage() {
   Ref<ZVGPUFilter> rotoscope = ZVGPUStage(QStringLiteral("CIRotoscope"), false, true);
   rotoscope->setParameter(kZVFilterInputTypeKey, Value(1));
   rotoscope->setParameter(kZVFilterInputLevelKey, parameter(kZVFilterInputLevelKey));
-  rotoscope->setParameter(kZVFilterInputDPIKey, parameter(kZVFilterInputDPIKey));
+  rotoscope->setParameter(InputDPIKey, parameter(InputDPIKey));
   return ZVGPURunStage(*rotoscope, input);
 }
 
@@ -214,7 +216,7 @@ void ZVGPUComposedRotoscopeFilter::didInitialize() { setDefaults(); }
 void ZVGPUComposedRotoscopeFilter::setDefaults() {
   setParameter(kZVFilterInputLevelKey, floatValue(0));
   setParameter(kZVFilterInputDotSizeKey, floatValue(4));
-  setParameter(kZVFilterInputDPIKey, floatValue(72));
+  setParameter(InputDPIKey, floatValue(72));
 }
 
 void ZVGPUComposedRotoscopeFilter::setInputImage(const Ref<ZVGPUImage>& image) {
@@ -229,7 +231,7 @@ Ref<ZVGPUImage> ZVGPUComposedRotoscopeFilter::outputImage() {
   const double level = parameter(kZVFilterInputLevelKey).toFloat();
   if (level == 0) return m_cache.image();
   const double dotWidth = parameter(kZVFilterInputDotSizeKey).toFloat() * 0.5 *
-                          (parameter(kZVFilterInputDPIKey).toFloat() / 72.0);
+                          (parameter(InputDPIKey).toFloat() / 72.0);
   return halftoneOf(m_cache.image(), level * 0.5, dotWidth, true);
 }
 

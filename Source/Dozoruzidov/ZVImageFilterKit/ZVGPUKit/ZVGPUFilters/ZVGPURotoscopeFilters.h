@@ -11,7 +11,6 @@ inline const QString kZVFilterInputTypeKey = QStringLiteral("inputType");
 inline const QString kZVFilterInputLevelKey = QStringLiteral("inputLevel");
 inline const QString kZVFilterInputBordersKey = QStringLiteral("inputBorders");
 inline const QString kZVFilterInputDotSizeKey = QStringLiteral("inputDotSize");
-inline const QString kZVFilterInputDPIKey = QStringLiteral("inputDPI");
 
 class ZVGPURotoscopeFilter : public ZVGPUFilter {
   VG_OBJECT(ZVGPURotoscopeFilter, ZVGPUFilter)
