@@ -1,0 +1,8 @@
+#include "TextTestSupport.h"
+
+namespace vg::test {
+
+VG_DEFINE_CLASS(NumberedPage)
+VG_DEFINE_CLASS(OpeningComic)
+
+}  // namespace vg::test
