@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
@@ -32,6 +33,10 @@ void registerModelClasses() {
     Caption::staticClass();
     CaptionThread::staticClass();
     Path::staticClass();
+    ArtGuide::staticClass();
+    GridArtGuide::staticClass();
+    RadialArtGuide::staticClass();
+    PerspectiveArtGuide::staticClass();
     return true;
   }();
   (void)done;
