@@ -2,6 +2,8 @@
 // caption's frame.
 #include <algorithm>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Paths/ZVBezierPath+Endpoints.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -9,7 +11,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextMeasuring.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
-#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVCTGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Graphics/Color.h"
@@ -128,15 +129,15 @@ Ref<ZVBezierPath> Caption::decorativeCapsExclusionPath() const {
   return ZVBezierPath::bezierPathWithRect(r);
 }
 
-int Caption::backgroundStrokeTypeInContext(bool fastDrawing) const {
-  if (fastDrawing) return 1;
+int Caption::backgroundStrokeTypeInContext(ComicDrawingContext& context) const {
+  if (context.useFastDrawPathForElement(this)) return 1;
   int type = effectiveStyleValue(StyleDecorativeCapsBackgroundStrokeType).toInt();
   return type == 0 ? 1 : type;
 }
 
 // Drawing.
 
-void Caption::drawDecorativeCapsWithContext(GraphicsContext& context, bool, bool fastDrawing) {
+void Caption::drawDecorativeCapsWithContext(GraphicsContext& context, ComicDrawingContext& drawing) {
   if (textIsBeingEdited()) return;
   Ref<AttributedString> capitals = capitalsText(*this);
   Rect caps = decorativeCapsRect();
@@ -153,11 +154,13 @@ void Caption::drawDecorativeCapsWithContext(GraphicsContext& context, bool, bool
     context.fillPath(shape->fillRule());
     context.restoreGState();
     if (effectiveStyleValue(StyleDecorativeCapsBackgroundStrokeEnabled).toBool()) {
-      int type = backgroundStrokeTypeInContext(fastDrawing);
+      int type = backgroundStrokeTypeInContext(drawing);
       float width = effectiveStyleValue(StyleDecorativeCapsBackgroundStrokeWidth).toFloat();
       Value color = effectiveStyleValue(StyleDecorativeCapsBackgroundStrokeColor);
       if (type >= 201) {
-        if (Ref<ZVVectorBrush> brush = brushForBrushType(type)) {
+        // Brush stroke types count from 201, the brushes from 1.
+        if (Ref<ZVVectorBrush> shared = brushForBrushType(type - 200)) {
+          Ref<ZVVectorBrush> brush = shared->copyBrush();
           brush->setWidth(width);
           brush->setStartOffset(0);
           CurrentGraphicsContextScope current(&context);
@@ -176,55 +179,43 @@ void Caption::drawDecorativeCapsWithContext(GraphicsContext& context, bool, bool
   context.restoreGState();
 }
 
-void Caption::drawCaptionFrameWithContext(GraphicsContext& context, bool upperLeftOrigin, bool clipToPanel,
-                                          bool fastDrawing) {
+void Caption::drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
+  CurrentContextForDrawing current(gc);
   Ref<ZVBezierPath> outline = captionOutlinePath();
   bool capsEnabled = effectiveStyleValue(StyleDecorativeCapsEnabled).toBool();
-  context.saveGState();
-  if (clipToPanel && isClipped())
-    if (Ref<ZVBezierPath> clip = panel()->clippingPath()) {
-      context.addPath(clip->nativeBezierPath());
-      context.clip(clip->fillRule());
-    }
+  gc.saveGState();
+  if (context.shouldClipToPanel() && isClipped()) clipToPath(gc, panel()->clippingPath().get());
+  // The stroke leaves out the corner under the capitals when asked.
   Ref<ZVBezierPath> strokeClip;
   Rect caps = capsEnabled ? decorativeCapsRect() : RectNull;
   if (capsEnabled && effectiveStyleValue(StyleDecorativeCapsClipCaptionStroke).toBool() &&
       RectIntersectsRect(caps, frame())) {
     Rect stroked = captionStrokedExtent();
-    Rect corner = ZVMakeRectFromPoints(stroked.origin, {caps.maxX(), caps.maxY()});
-    corner = RectInset(corner, -4, -2);
+    Rect corner = RectInset(ZVMakeRectFromPoints(stroked.origin, {caps.maxX(), caps.maxY()}), -4, -2);
     strokeClip = ZVBezierPath::bezierPathWithRect(stroked)->bezierPathWithBooleanOperationWithBezierPath(
         0, ZVBezierPath::bezierPathWithRect(corner).get());
   }
-  if (Ref<ZVAffineTransform> rotation = rotationTransformWithAngle(angle())) context.concatCTM(rotation->transformStruct());
-  auto fill = [&] {
-    if (!effectiveStyleValue(StyleFillEnabled).toBool()) return;
-    if (auto* gradient = effectiveStyleValue(StyleFillGradient).as<ZVCTGradient>())
-      gradient->drawInBezierPathAngle(outline.get(), 0, &context);
-  };
-  auto clipToStroke = [&] {
-    context.addPath(strokeClip->nativeBezierPath());
-    context.clip(strokeClip->fillRule());
-  };
+  concatTransform(gc, rotationTransformWithAngle(angle()).get());
+  bool shadow = beginShadowWithContextUsingTransparencyLayerContext(gc, context, &gc);
   if (strokeClip) {
-    context.saveGState();
-    fill();
-    clipToStroke();
+    gc.saveGState();
+    clipToPath(gc, strokeClip.get());
+    strokeOutlinesWithContext(gc, outline.get(), context);
+    gc.restoreGState();
+    fillPathWithContext(gc, outline.get(), context);
+    gc.saveGState();
+    clipToPath(gc, strokeClip.get());
   } else {
-    fill();
+    strokeOutlinesWithContext(gc, outline.get(), context);
+    fillPathWithContext(gc, outline.get(), context);
   }
-  if (effectiveStyleValue(StyleStrokeEnabled).toBool()) {
-    Ref<ZVBezierPath> stroked = outline->copyPath();
-    int type = fastDrawing ? 1 : effectiveStyleValue(StyleStrokeType).toInt();
-    updateForDashType(*stroked, type == 0 || type >= 201 ? 1 : type);
-    stroked->setLineWidth(effectiveStyleValue(StyleStrokeWidth).toFloat());
-    Value color = effectiveStyleValue(StyleStrokeColor);
-    strokeWithColor(context, *stroked, color);
-    if (frameStyle() == ScrollFrameStyle && !path()) strokeWithColor(context, *stroked, color);
-  }
-  if (strokeClip) context.restoreGState();
-  if (capsEnabled) drawDecorativeCapsWithContext(context, upperLeftOrigin, fastDrawing);
-  context.restoreGState();
+  strokePathWithContext(gc, outline.get(), context);
+  // The scroll's curls are stroked twice.
+  if (frameStyle() == ScrollFrameStyle && !path()) strokePathWithContext(gc, outline.get(), context);
+  if (strokeClip) gc.restoreGState();
+  if (capsEnabled) drawDecorativeCapsWithContext(gc, context);
+  if (shadow) endShadowWithContextUsingTransparencyLayerContext(gc, context, &gc);
+  gc.restoreGState();
 }
 
 }  // namespace vg

@@ -80,10 +80,10 @@ class Caption : public TextElement {
   Ref<ZVBezierPath> drawableBezierPathForBackgroundTypeInRect(int64_t type, const Rect& rect) const;
   Rect decorativeCapsRect() const;
   Ref<ZVBezierPath> decorativeCapsExclusionPath() const;
-  int backgroundStrokeTypeInContext(bool fastDrawing) const;
-  // The capitals, and the frame with its fill, stroke and outlines, into the context.
-  void drawDecorativeCapsWithContext(GraphicsContext& context, bool upperLeftOrigin, bool fastDrawing);
-  void drawCaptionFrameWithContext(GraphicsContext& context, bool upperLeftOrigin, bool clipToPanel, bool fastDrawing);
+  int backgroundStrokeTypeInContext(ComicDrawingContext& context) const;
+  void drawDecorativeCapsWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // The frame (outlines, fill, stroke) around the capitals, in place of the element's.
+  void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
 
   void encodeWithCoder(Coder& coder) const override;
   Ref<Object> initWithCoder(Coder& coder) override;

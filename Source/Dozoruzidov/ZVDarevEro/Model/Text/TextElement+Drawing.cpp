@@ -44,6 +44,11 @@ void TextElement::drawStringWithContext(GraphicsContext& context) {
   stopDrawingString();
 }
 
+void TextElement::drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
+  drawStringWithContext(gc);
+  Contour::drawUncachableAspectsWithContext(gc, context);
+}
+
 QString TextElement::clipIndicatorImageName() { return QStringLiteral("clipped-indicator"); }
 
 Size TextElement::clipIndicatorImageSizeAtScale(float scale) {

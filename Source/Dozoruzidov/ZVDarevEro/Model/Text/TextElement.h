@@ -191,6 +191,8 @@ class TextElement : public Contour, public LayoutManagerDelegate {
   void startDrawingString() { m_isDrawing = true; }
   void stopDrawingString() { m_isDrawing = false; }
   void drawStringWithContext(GraphicsContext& context);
+  // The text is drawn on every redraw, outside the element's cache.
+  void drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
   static QString clipIndicatorImageName();
   static Size clipIndicatorImageSizeAtScale(float scale);
   Point clipIndicatorCenter() const;

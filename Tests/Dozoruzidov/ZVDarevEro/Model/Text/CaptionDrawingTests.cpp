@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
@@ -73,9 +74,10 @@ struct CaptionPage {
     context.scaleCTM(1, -1);
     context.setFillColor({1, 1, 1, 1});
     context.fillRect({{0, 0}, {double(PageWidth), double(PageHeight)}});
+    ExportDrawingContext drawing;
+    drawing.settings.ULO = true;
     for (Caption* c : all()) {
-      c->drawCaptionFrameWithContext(context, true, false, false);
-      c->drawStringWithContext(context);
+      c->drawWithContext(context, drawing);
       c->drawClipIndicatorIfNeededAtScale(context, 1);
     }
     context.restoreGState();

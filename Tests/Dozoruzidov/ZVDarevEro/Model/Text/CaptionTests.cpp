@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
@@ -136,9 +137,13 @@ TEST(CaptionCaps, RectSizesExclusionAndExtents) {
   Rect withCaps = c->captionStrokedExtent();
   EXPECT_LT(withCaps.minX(), plain.minX());
   EXPECT_TRUE(RectContainsPoint(c->captionExtent(), ZVCenterOfRect(caps)));
-  EXPECT_EQ(c->backgroundStrokeTypeInContext(true), 1);
+  ExportDrawingContext quick, full;
+  quick.settings.fastDrawPath = true;
+  c->setValueForKey(Value(102), StyleDecorativeCapsBackgroundStrokeType);
+  EXPECT_EQ(c->backgroundStrokeTypeInContext(quick), 1);
+  EXPECT_EQ(c->backgroundStrokeTypeInContext(full), 102);
   c->setValueForKey(Value(0), StyleDecorativeCapsBackgroundStrokeType);
-  EXPECT_EQ(c->backgroundStrokeTypeInContext(false), 1);
+  EXPECT_EQ(c->backgroundStrokeTypeInContext(full), 1);
 }
 
 TEST(CaptionCaps, TheLaidOutTextStartsAfterTheCapitals) {
