@@ -107,12 +107,8 @@ void Caption::leaveThread(CaptionThread*) {
 // Container moves.
 
 void Caption::registerContainerUndo(std::function<void(Caption&)> inverse) {
-  ComicBase* c = comic();
-  ZVCoalescingUndoManager* undo = c ? c->undoManager() : nullptr;
-  if (!undo) return;
-  Value redo = textModelValueForKey(c, QStringLiteral("redoSupported"));
-  if (undo->isUndoing() && redo && !redo.toBool()) return;
-  undo->registerUndoWithTarget(this, std::move(inverse));
+  if (ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic()))
+    undo->registerUndoWithTarget(this, std::move(inverse));
 }
 
 void Caption::removeTextContainerFromLocalLayoutManager() {

@@ -213,12 +213,8 @@ void CaptionThread::layoutManagerDidCompleteLayoutForTextContainer(LayoutManager
 // Undo.
 
 void CaptionThread::registerUndo(std::function<void(CaptionThread&)> inverse) {
-  ComicBase* c = comic();
-  ZVCoalescingUndoManager* undo = c ? c->undoManager() : nullptr;
-  if (!undo) return;
-  Value redo = textModelValueForKey(c, QStringLiteral("redoSupported"));
-  if (undo->isUndoing() && redo && !redo.toBool()) return;
-  undo->registerUndoWithTarget(this, std::move(inverse));
+  if (ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic()))
+    undo->registerUndoWithTarget(this, std::move(inverse));
 }
 
 // Coding.

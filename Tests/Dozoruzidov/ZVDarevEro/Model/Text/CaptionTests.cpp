@@ -259,20 +259,24 @@ TEST(CaptionThread, LeavingKeepsTheTextAndTheLastTakesItAll) {
 }
 
 TEST(CaptionThread, UndoingAJoinRestoresTheOwnContainerUnlessRedoIsOff) {
-  auto comic = make<RecordingComic>();
-  auto thread = CaptionThread::create();
-  thread->setComic(comic.get());
-  auto c = makeCaption({120, 40}, {60, 60}, QStringLiteral("joined"));
-  c->setComic(comic.get());
-  c->relayoutText();
-  comic->undo->beginUndoGrouping();
-  thread->addCaptionAtIndex(c.get(), 0);
-  c->joinThread(thread.get());
-  comic->undo->endUndoGrouping();
-  EXPECT_TRUE(c->ownLayoutManager()->textContainers().empty());
-  comic->undo->undo();
-  EXPECT_EQ(c->ownLayoutManager()->textContainers().size(), 1u);
-  EXPECT_TRUE(thread->captions().empty());
+  for (bool redo : {true, false}) {
+    Ref<RecordingComic> comic = redo ? make<RecordingComic>() : Ref<RecordingComic>(make<NoRedoComic>().get());
+    auto thread = CaptionThread::create();
+    thread->setComic(comic.get());
+    auto c = makeCaption({120, 40}, {60, 60}, QStringLiteral("joined"));
+    c->setComic(comic.get());
+    c->relayoutText();
+    comic->undo->beginUndoGrouping();
+    thread->addCaptionAtIndex(c.get(), 0);
+    c->joinThread(thread.get());
+    comic->undo->endUndoGrouping();
+    EXPECT_TRUE(c->ownLayoutManager()->textContainers().empty());
+    comic->undo->undo();
+    EXPECT_EQ(c->ownLayoutManager()->textContainers().size(), 1u);
+    EXPECT_TRUE(thread->captions().empty());
+    // Undoing registered the redo steps only where redo is supported.
+    EXPECT_EQ(comic->undo->canRedo(), redo);
+  }
 }
 
 TEST(CaptionThread, OverflowMakesTheLastCaptionTooSmall) {

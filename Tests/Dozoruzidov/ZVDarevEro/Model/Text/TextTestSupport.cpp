@@ -4,5 +4,6 @@ namespace vg::test {
 
 VG_DEFINE_CLASS(NumberedPage)
 VG_DEFINE_CLASS(OpeningComic)
+VG_DEFINE_CLASS(NoRedoComic)
 
 }  // namespace vg::test

@@ -73,6 +73,14 @@ class OpeningComic : public RecordingComic {
   }
 };
 
+// A comic whose undo manager does not redo.
+class NoRedoComic : public RecordingComic {
+  VG_OBJECT(NoRedoComic, ComicBase)
+ public:
+  bool redoSupported() const { return false; }
+  static void describe(ClassBuilder<NoRedoComic>& b) { b.property("redoSupported", &NoRedoComic::redoSupported); }
+};
+
 // Records the key paths it is told of, in order.
 class KeyRecorder : public Object {
  public:
