@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
@@ -26,6 +27,7 @@ void registerModelClasses() {
     Panel::staticClass();
     ArtPanel::staticClass();
     Shape::staticClass();
+    Lettering::staticClass();
     Path::staticClass();
     return true;
   }();
