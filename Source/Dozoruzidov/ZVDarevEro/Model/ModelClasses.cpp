@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
@@ -29,6 +30,10 @@ void registerModelClasses() {
     Shape::staticClass();
     Lettering::staticClass();
     Path::staticClass();
+    ArtGuide::staticClass();
+    GridArtGuide::staticClass();
+    RadialArtGuide::staticClass();
+    PerspectiveArtGuide::staticClass();
     return true;
   }();
   (void)done;
