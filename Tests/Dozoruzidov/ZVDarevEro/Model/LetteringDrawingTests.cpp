@@ -2,6 +2,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "LetteringTestSupport.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Color.h"
@@ -15,6 +16,7 @@ namespace {
 struct Sheet {
   Ref<BitmapContext> context;
   int width, height;
+  ExportDrawingContext comic;
   Sheet(int w, int h) : context(BitmapContext::create(w, h)), width(w), height(h) {
     context->setRGBFillColor(1, 1, 1, 1);
     context->fillRect(makeRect(0, 0, w, h));
@@ -25,6 +27,10 @@ struct Sheet {
   bool inked(double x, double y) {
     PremultipliedPixel p = at(x, y);
     return p.red < 250 || p.green < 250 || p.blue < 250;
+  }
+  void draw(Lettering& l, bool fast = false) {
+    comic.settings.fastDrawPath = fast;
+    l.drawWithContext(*context, comic);
   }
   void save(const char* name) {
     QImage image(context->data(), width, height, context->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
@@ -63,7 +69,7 @@ TEST(LetteringDrawing, ArchedShapeWithExtrusion) {
   auto* top = dynamic_cast<MutablePathNode*>(arched->nodes()[1].get());
   top->changeLocation({top->location().x, top->location().y - 50});
   l->replacePath(arched.get());
-  l->drawWithContext(*page.context, false, false);
+  page.draw(*l);
   page.save("vignora-lettering-kaboom.png");
 
   // The arch lifts the middle letters above the top corners' line.
@@ -93,7 +99,7 @@ TEST(LetteringDrawing, LineModeAlongAnSCurveStaysUpright) {
   l->replaceLayoutPath(s.get());
   l->insertScalePointValue({0.25, 40});
   l->changeScalePointValueAtIndexToPoint(2, {0.5, 90});
-  l->drawWithContext(*page.context, false, false);
+  page.draw(*l);
   page.save("vignora-lettering-s-curve.png");
   EXPECT_TRUE(finiteRect(l->extent()));
   // Every glyph sits on the path near its place.
@@ -115,7 +121,7 @@ TEST(LetteringDrawing, LineModeGlyphsStandUpright) {
   Ref<Lettering> l = shapeLettering("T", {100, 80}, plainStyle().get());
   l->moveToPoint({100, 60});
   l->changeLayoutMode(1);
-  l->drawWithContext(*page.context, false, false);
+  page.draw(*l);
   page.save("vignora-lettering-upright.png");
   Rect r = l->layoutPathBounds();
   r.origin = {r.origin.x + l->center().x, r.origin.y + l->center().y};
@@ -136,14 +142,14 @@ TEST(LetteringDrawing, NothingWhileEditingAndFastDrawSkipsTheExtrusion) {
 
   Sheet editing(240, 160);
   l->setTextIsBeingEdited(true);
-  l->drawWithContext(*editing.context, false, false);
+  editing.draw(*l);
   EXPECT_EQ(inkedShare(editing, makeRect(0, 0, 240, 160)), 0);
   l->setTextIsBeingEdited(false);
 
   Sheet fast(240, 160), full(240, 160);
-  l->drawWithContext(*fast.context, true, false);
+  fast.draw(*l, true);
   EXPECT_FALSE(l->hasMergedPath());
-  l->drawWithContext(*full.context, false, false);
+  full.draw(*l);
   EXPECT_TRUE(l->hasMergedPath());
   // The extrusion shows below the letters only in the full draw.
   Rect below = makeRect(20, 92, 180, 20);

@@ -1,99 +1,52 @@
-// Drawing the transformed glyph outlines with extra outlines, fill, stroke and the
-// optional 3D extrusion behind them.
-#include <algorithm>
-
+// Drawing the transformed glyph outlines with the element's extra outlines, fill,
+// stroke and shadow, and the optional 3D extrusion behind them.
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
-#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics3DKit/Extrusion/ZV3DPathRenderer.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 namespace vg {
 
-namespace {
-
-// Extra outlines beyond this are not told apart by anyone.
-constexpr int MaxOutlineCount = 50;
-
-RGBAColor colorOf(const Value& v, RGBAColor fallback) {
-  auto* c = v.as<Color>();
-  return c ? c->rgba() : fallback;
-}
-
-void strokeWith(GraphicsContext& gc, const ZVBezierPath& path, double width, RGBAColor color, int join) {
-  std::shared_ptr<const GraphicsPath> outline = path.quartzPath();
-  if (!outline) return;
-  gc.saveGState();
-  gc.setLineWidth(width);
-  gc.setStrokeColor(color);
-  gc.setLineJoin(LineJoin(std::clamp(join, 0, 2)));
-  gc.beginPath();
-  gc.addPath(*outline);
-  gc.strokePath();
-  gc.restoreGState();
-}
-
-}  // namespace
-
-void Lettering::drawWithContext(GraphicsContext& gc, bool fast, bool clipToPanel) {
+void Lettering::drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
   if (m_textIsBeingEdited) return;
+  CurrentContextForDrawing current(gc);
   gc.saveGState();
-  if (clipToPanel && isClipped())
-    if (Ref<ZVBezierPath> clip = panel()->clippingPath())
-      if (auto outline = clip->quartzPath()) {
-        gc.beginPath();
-        gc.addPath(*outline);
-        gc.clip(clip->fillRule());
-      }
-  if (Ref<ZVAffineTransform> rotation = rotationTransformWithAngle(angle())) gc.concatCTM(rotation->transformStruct());
+  if (context.shouldClipToPanel() && isClipped()) clipToPath(gc, panel()->clippingPath().get());
+  concatTransform(gc, rotationTransformWithAngle(angle()).get());
+  bool shadow = beginShadowWithContextUsingTransparencyLayerContext(gc, context, &gc);
   gc.translateCTM(center().x, center().y);
 
   const std::vector<Ref<ZVBezierPath>>& glyphs = transformedGlyphs();
   bool joined = effectiveStyleValue(StyleLetteringJoined).toBool();
   bool extruded = effectiveStyleValue(Style3DEnabled).toBool();
   bool drawn = false;
-  if (!fast && (joined || extruded)) {
+  if (!context.useFastDrawPathForElement(this) && (joined || extruded)) {
     Ref<ZVBezierPath> merged = mergedPath();
     if (extruded) draw3DEffectWithPathContext(merged, gc);
     if (joined) {
-      drawBezierPathContext(merged.get(), gc);
+      drawBezierPathContext(merged.get(), gc, context);
       drawn = true;
     }
   }
   if (!drawn)
     for (const Ref<ZVBezierPath>& glyph : glyphs) {
       Rect b = glyph->bounds();
-      if (b.size.width != 0 && b.size.height != 0) drawBezierPathContext(glyph.get(), gc);
+      if (b.size.width != 0 && b.size.height != 0) drawBezierPathContext(glyph.get(), gc, context);
     }
+  if (shadow) endShadowWithContextUsingTransparencyLayerContext(gc, context, &gc);
   gc.restoreGState();
 }
 
-void Lettering::drawBezierPathContext(const ZVBezierPath* path, GraphicsContext& gc) {
+void Lettering::drawBezierPathContext(const ZVBezierPath* path, GraphicsContext& gc, ComicDrawingContext& context) {
   if (!path || path->isEmpty()) return;
   gc.saveGState();
-  bool stroked = effectiveStyleValue(StyleStrokeEnabled).toBool();
-  double width = effectiveStyleValue(StyleStrokeWidth).toFloat();
-  int join = effectiveStyleValue(StyleStrokeJoinStyle).toInt();
-  RGBAColor strokeColor = colorOf(effectiveStyleValue(StyleStrokeColor), {0, 0, 0, 1});
-  RGBAColor altColor = colorOf(effectiveStyleValue(StyleStrokeOutlineAltColor), {1, 1, 1, 1});
-  int count = std::clamp(effectiveStyleValue(StyleStrokeOutlineCount).toInt(), 1, MaxOutlineCount);
-  // Extra outlines, widest first, alternating with the stroke colour.
-  if (stroked && count > 1)
-    for (int i = count; i >= 2; --i)
-      strokeWith(gc, *path, width * (2 * i - 1), (i % 2) == 0 ? altColor : strokeColor, join);
-  if (effectiveStyleValue(StyleFillEnabled).toBool()) {
-    if (auto* gradient = effectiveStyleValue(StyleFillGradient).as<ZVGradient>()) {
-      gradient->fillPath(path, &gc);
-    } else if (auto outline = path->quartzPath()) {
-      gc.setFillColor(colorOf(effectiveStyleValue(StyleFontColor), {0, 0, 0, 1}));
-      gc.beginPath();
-      gc.addPath(*outline);
-      gc.fillPath(path->fillRule());
-    }
-  }
-  if (stroked) strokeWith(gc, *path, width, strokeColor, join);
+  strokeOutlinesWithContext(gc, path, context);
+  fillPathWithContext(gc, path, context);
+  strokePathWithContext(gc, path, context);
   gc.restoreGState();
 }
 
@@ -114,12 +67,11 @@ ZV3DPathRenderer* Lettering::threeDRenderer() {
 
 void Lettering::draw3DEffectWithPathContext(const Ref<ZVBezierPath>& path, GraphicsContext& gc) {
   if (!effectiveStyleValue(Style3DEnabled).toBool() || !path) return;
+  CurrentContextForDrawing current(gc);
   gc.saveGState();
   ZV3DPathRenderer* renderer = threeDRenderer();
   if (!renderer->path()) renderer->setPath(strokedPathForPath(path->copyPath().get()));
-  GraphicsContext::pushCurrent(&gc);
   renderer->draw();
-  GraphicsContext::popCurrent();
   gc.restoreGState();
 }
 

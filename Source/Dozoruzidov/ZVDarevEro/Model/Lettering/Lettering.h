@@ -12,6 +12,7 @@
 
 namespace vg {
 
+class ComicDrawingContext;
 class Font;
 class GraphicsContext;
 class ZV3DPathRenderer;
@@ -98,7 +99,7 @@ class Lettering : public Assembly {
   // Element protocol answers.
   bool hasEditableShape() const { return true; }
   bool hasUserShape() const { return true; }
-  bool hasComplexShape() const { return true; }
+  bool hasComplexShape() const override { return true; }
   bool hasEditableContour() const override { return false; }
   bool hasUserContour() const override { return false; }
   bool hasGlyphs() const { return true; }
@@ -154,11 +155,11 @@ class Lettering : public Assembly {
   void fontStyleChangedForKey(const QString& key) override;
   void styleChangedWithInfo(const Dictionary& info) override;
 
-  // Drawing (Lettering+Drawing.cpp), into a context whose user space is page space.
-  // `fast` draws the quick form (no merged outline, no extrusion).
-  void drawWithContext(GraphicsContext& context, bool fast, bool clipToPanel);
-  void drawBezierPathContext(const ZVBezierPath* path, GraphicsContext& context);
-  void draw3DEffectWithPathContext(const Ref<ZVBezierPath>& path, GraphicsContext& context);
+  // Drawing (Lettering+Drawing.cpp). The fast path draws glyph by glyph, without the
+  // merged outline and the extrusion.
+  void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  void drawBezierPathContext(const ZVBezierPath* path, GraphicsContext& gc, ComicDrawingContext& context);
+  void draw3DEffectWithPathContext(const Ref<ZVBezierPath>& path, GraphicsContext& gc);
   // The extrusion renderer configured from the style.
   ZV3DPathRenderer* threeDRenderer();
 
