@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/LetteringArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
@@ -29,6 +30,7 @@ void registerModelClasses() {
     ArtPanel::staticClass();
     Shape::staticClass();
     Lettering::staticClass();
+    LetteringArtGuide::staticClass();
     Path::staticClass();
     ArtGuide::staticClass();
     GridArtGuide::staticClass();

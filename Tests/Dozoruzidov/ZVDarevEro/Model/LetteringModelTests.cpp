@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/LetteringArtGuide.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathTextForm.h"
 #include "LetteringTestSupport.h"
 
@@ -216,4 +217,26 @@ TEST(Lettering, EditingFlagPostsAroundTheChange) {
   ASSERT_EQ(log.entries.size(), 2u);
   EXPECT_EQ(log.entries[0], "ElementWillChangeNotification:textIsBeingEdited");
   EXPECT_EQ(log.entries[1], "ElementChangedNotification:textIsBeingEdited");
+}
+
+TEST(LetteringArtGuide, FontSizeArchivedCopiedAndDefaulted) {
+  TemporaryFolder folder;
+  auto guide = make<LetteringArtGuide>();
+  EXPECT_EQ(guide->fontSize(), 5.0);
+  guide->setFontSize(36.5);
+  guide->setTag(3);
+  Ref<LetteringArtGuide> back = roundTrip(Value(guide), folder).asRef<LetteringArtGuide>();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->fontSize(), 36.5);
+  EXPECT_EQ(back->tag(), 3);
+  Ref<LetteringArtGuide> copy = Value(guide->copy()).asRef<LetteringArtGuide>();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->fontSize(), 36.5);
+  EXPECT_EQ(LetteringArtGuide::undoableProperties().front(), "fontSize");
+  // Without the key the guide keeps its default size.
+  Ref<LetteringArtGuide> bare = readXML("<?xml version=\"1.0\"?><xg:LetteringArtGuide xmlns:xg=\"x\" xmlns:zv=\"z\" "
+                                        "xmlns:zva=\"a\" zva:oid=\"1\"></xg:LetteringArtGuide>")
+                                    .asRef<LetteringArtGuide>();
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->fontSize(), 5.0);
 }
