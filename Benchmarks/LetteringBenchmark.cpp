@@ -26,7 +26,7 @@ Ref<Lettering> joinedLettering() {
   registerModelClasses();
   Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Lettering"));
   Ref<Lettering> l = Lettering::create({400, 90}, style.get(), QStringLiteral("KABOOMBAMZ"));
-  l->setSpread(-0.9f);
+  l->setSpread(-6.0f);
   l->setNeedsFullRebuild();
   l->transformedGlyphs();
   return l;
@@ -52,6 +52,12 @@ BENCHMARK(BM_GlyphsAfterEnvelopeNodeMoves)->Unit(benchmark::kMicrosecond);
 
 void BM_MergedOutlineBalancedPairs(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(letteringMergedOutline(joinedGlyphs()));
+  int overlapping = 0;
+  const auto& glyphs = joinedGlyphs();
+  for (size_t i = 0; i + 1 < glyphs.size(); ++i)
+    overlapping += RectIntersectsRect(glyphs[i]->controlPointBounds(), glyphs[i + 1]->controlPointBounds());
+  state.counters["glyphs"] = double(glyphs.size());
+  state.counters["overlapping_neighbours"] = overlapping;
 }
 BENCHMARK(BM_MergedOutlineBalancedPairs)->Unit(benchmark::kMillisecond);
 

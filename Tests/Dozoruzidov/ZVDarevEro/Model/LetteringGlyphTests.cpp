@@ -131,3 +131,26 @@ TEST(LetteringGlyphs, CachedPathIsReusedUntilAFlagIsSet) {
   EXPECT_FALSE(l->hasMergedPath());
   EXPECT_EQ(first, &l->transformedGlyphs());
 }
+
+// The merged outline covers exactly what the glyphs cover, holes included, also where
+// pushed-together glyphs overlap.
+TEST(LetteringGlyphs, MergedOutlineCoversTheGlyphsAndKeepsHoles) {
+  Ref<Lettering> l = shapeLettering("KABOOMBAMZ", {400, 90});
+  l->setSpread(-6);
+  l->setNeedsFullRebuild();
+  const auto& glyphs = l->transformedGlyphs();
+  ASSERT_EQ(glyphs.size(), 10u);
+  Ref<ZVBezierPath> merged = l->mergedPath();
+  int checked = 0, inside = 0;
+  for (double y = -44; y < 45; y += 3)
+    for (double x = -199; x < 200; x += 3) {
+      bool inGlyph = false;
+      for (const auto& g : glyphs) inGlyph = inGlyph || g->containsPoint({x, y});
+      bool inMerged = merged->containsPoint({x, y});
+      EXPECT_EQ(inMerged, inGlyph) << x << ", " << y;
+      ++checked;
+      inside += inGlyph;
+      if (inMerged != inGlyph) return;
+    }
+  EXPECT_GT(inside, checked / 5);
+}
