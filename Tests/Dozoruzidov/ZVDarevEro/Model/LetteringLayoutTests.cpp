@@ -2,6 +2,8 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics3DKit/Extrusion/ZV3DPathRenderer.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "LetteringTestSupport.h"
 
 using namespace vg;
@@ -203,6 +205,37 @@ TEST(LetteringGeometry, HitTestingAndClipping) {
   line->changeLayoutMode(1);
   EXPECT_TRUE(line->containsPoint({100, 40}));  // on the layout path's stroke
   EXPECT_FALSE(line->containsPoint({100, 79.5}));
+
+  // Clipped by a panel covering its left half, it is hit only there.
+  auto page = make<Page>();
+  auto panel = Panel::panelWithStyleSize(defaultStyleForType(QStringLiteral("Panel")).get(), {100, 80});
+  panel->moveToPoint({50, 40});
+  Ref<Lettering> clipped = shapeLettering("WHAM");
+  for (Element* x : {static_cast<Element*>(panel.get()), static_cast<Element*>(clipped.get())}) {
+    page->addElement(x);
+    x->setPage(page.get());
+  }
+  clipped->setPanel(panel.get());
+  clipped->setShouldClip(true);
+  EXPECT_TRUE(clipped->containsPoint({50, 40}));
+  EXPECT_FALSE(clipped->containsPoint({150, 40}));
+  EXPECT_TRUE(clipped->containsPointWithinClipPath({150, 40}, false));
+}
+
+TEST(LetteringLine, ZeroHeightProfileAndLengthlessPathStayFinite) {
+  Ref<Lettering> l = shapeLettering("FLAT");
+  l->changeLayoutMode(1);
+  l->setScalePoints({{0, 0}, {0.5, 0}, {1, 0}});
+  l->updateGeometry();
+  l->setNeedsCachedPathRebuild();
+  for (const auto& g : l->transformedGlyphs()) EXPECT_TRUE(finitePath(g.get()));
+  l->resizeToSize({400, 10});
+  EXPECT_TRUE(finiteRect(l->frame()));
+  for (Point p : l->scalePoints()) EXPECT_TRUE(finitePoint(p));
+  l->replaceLayoutPath(ZVBezierPath::bezierPathWithLineFromTo({30, 30}, {30, 30}).get());
+  l->setNeedsCachedPathRebuild();
+  for (const auto& g : l->transformedGlyphs()) EXPECT_TRUE(finitePath(g.get()));
+  EXPECT_TRUE(finiteRect(l->extent()));
 }
 
 TEST(LetteringGeometry, ExtentsOutlinesAndTheThirdDimension) {
