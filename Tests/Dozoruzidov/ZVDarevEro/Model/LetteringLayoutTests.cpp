@@ -275,3 +275,21 @@ TEST(LetteringGeometry, ExtentsOutlinesAndTheThirdDimension) {
   expectRectNear(line->extent(), placed.origin.x + line->center().x, placed.origin.y + line->center().y,
                  placed.size.width, placed.size.height, 1e-9);
 }
+
+TEST(LetteringLine, LineModeStyleMakesLayoutPathAndKeepsAnEnvelope) {
+  TemporaryFolder folder;
+  Ref<StyleDef> style = letteringStyle();
+  style->changeIntValueForKey(1, StyleLetteringLayoutMode);
+  Ref<Lettering> l = shapeLettering("SWOOSH", {240, 60}, style.get());
+  ASSERT_TRUE(l->layoutPath());
+  EXPECT_NEAR(l->layoutPath()->length(), 240, 1e-3);
+  expectRectNear(l->frame(), 0, 0, 240, 60);
+  ASSERT_TRUE(l->path());
+  expectRectNear(l->path()->bounds(), 0, 0, 240, 60);
+  Ref<Lettering> back = roundTrip(Value(l), folder).asRef<Lettering>();
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(back->path());
+  EXPECT_TRUE(back->path()->isEqualToPath(l->path().get()));
+  l->changeLayoutMode(0);
+  expectRectNear(l->frame(), 0, 0, 240, 60);
+}

@@ -40,6 +40,12 @@ Point Lettering::_deformPointInFrameUsingDeformPointsTangent(Point p, const Rect
 }
 
 void Lettering::setPathFromDeformPoints(const DeformPoints& p) {
+  m_path = envelopeFromDeformPoints(p);
+  m_needsCachedPathRebuild = true;
+  updateGeometry();
+}
+
+Ref<MutablePath> Lettering::envelopeFromDeformPoints(const DeformPoints& p) const {
   const Rect unit = makeRect(0, 0, 100, 100);
   Point t1, t4;
   Point n1 = _deformPointInFrameUsingDeformPointsTangent({50, 0}, unit, p, &t1);
@@ -68,9 +74,7 @@ void Lettering::setPathFromDeformPoints(const DeformPoints& p) {
   envelope->addNode(corner(p[3], PathNodeSemiCurveIn).get());
   envelope->setClosed(true);
   envelope->offsetByDelta(center());
-  m_path = envelope;
-  m_needsCachedPathRebuild = true;
-  updateGeometry();
+  return envelope;
 }
 
 void Lettering::_updateNodes() {

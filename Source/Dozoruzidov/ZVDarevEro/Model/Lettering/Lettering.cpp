@@ -93,6 +93,8 @@ Lettering& Lettering::initWithSizeStyleString(Size size, StyleDef* style, const 
   m_scalePoints = defaultLetteringScalePoints();
   int mode = effectiveStyleValue(StyleLetteringLayoutMode).toInt();
   if (mode == 1) {
+    // The envelope is kept in line mode too, ready for a switch back.
+    m_path = envelopeFromDeformPoints(deformPointsOfSize(size));
     setSize(size);
     changeLayoutMode(mode);
   } else {

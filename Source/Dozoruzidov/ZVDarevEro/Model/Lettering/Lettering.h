@@ -119,6 +119,8 @@ class Lettering : public Assembly {
 
   // Envelope and shape mode (Lettering+Envelope.cpp).
   void setPathFromDeformPoints(const DeformPoints& points);
+  // The envelope of the deform points in page space, placed on the element's centre.
+  Ref<MutablePath> envelopeFromDeformPoints(const DeformPoints& points) const;
   static Point _deformPointInFrameUsingDeformPointsTangent(Point p, const Rect& frame, const DeformPoints& points,
                                                            Point* tangent);
   void _updateNodes();
