@@ -6,6 +6,12 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCIAutoEnhance.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCIColorMask.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCISimpleFilters.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIAnisotropicKuwahara.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIBlurFilters.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCICatalogueFilters.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFlowFilters.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIStylisingComposites.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIWatercolor.h"
 #include "Platform/Foundation/Class.h"
 #include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/KernelLibrary.h"
@@ -24,11 +30,52 @@ void ZVRegisterImageFilterKit() {
                              &ZVCIMultiply::staticClass(), &ZVCIMultiplyAlpha::staticClass(),
                              &ZVCIAutoEnhance::staticClass()})
       (void)cls;
+    for (const Class* cls :
+         {&ZVCIGaussianBlur::staticClass(), &ZVCIMotionBlur::staticClass(), &ZVCIBilateralBlur3::staticClass(),
+          &ZVCIBilateralBlur5::staticClass(), &ZVCIBilateralBlur::staticClass(),
+          &ZVCIOrientedBilateralBlur::staticClass(), &ZVCIUnsharpMask::staticClass(), &ZVCINoisify::staticClass(),
+          &ZVCIPainted::staticClass(), &ZVCIPainted10::staticClass(), &ZVCITangentFlowMap::staticClass(),
+          &ZVCIFDog::staticClass(), &ZVCIXDoG::staticClass(), &ZVCIStructureAdaptiveFiltering::staticClass(),
+          &ZVCILIC::staticClass(), &ZVDogFS::staticClass(), &ZVCIDog::staticClass(),
+          &ZVCIAnisotropicKuwahara::staticClass(), &ZVCIColorQuantificationToRGB::staticClass(),
+          &ZVCINoiseReduction::staticClass(), &ZVCICopyAlpha::staticClass(), &ZVCIHatchedScreen::staticClass(),
+          &ZVCILineScreen::staticClass(), &ZVCICMYKHalftone::staticClass(), &ZVCICrayon::staticClass(),
+          &ZVCIGloom::staticClass(), &ZVCISharpenLuminance::staticClass(), &ZVCISepiaTone::staticClass(),
+          &ZVCIColorControls::staticClass(), &ZVCIImageHistogram::staticClass(), &ZVCIRotoscope::staticClass(),
+          &ZVCIHalftone::staticClass(), &ZVCIComposedRotoscope::staticClass(), &ZVCIRetro::staticClass(),
+          &ZVCIPenFilter::staticClass(), &ZVCIWatercolor::staticClass()})
+      (void)cls;
     ZVAddImageFilterKitKernels(KernelLibrary::shared());
     ZVCIFilter::registerKernelFilters();
     // Classes that register themselves, after the kernel registration.
     ZVCIFilter::registerFilterClass(ZVCIAutoEnhance::staticClass(), QStringLiteral("ZVCIAutoEnhance"),
                                     QStringLiteral("ZVCIAutoEnhance"));
+    // Composed and multi-kernel filters, under their own names (their descriptions are
+    // found without the "ZV").
+    for (const Class* cls :
+         {&ZVCIOrientedBilateralBlur::staticClass(), &ZVCITangentFlowMap::staticClass(), &ZVCIFDog::staticClass(),
+          &ZVCIXDoG::staticClass(), &ZVCIStructureAdaptiveFiltering::staticClass(),
+          &ZVCIAnisotropicKuwahara::staticClass(), &ZVCILIC::staticClass(),
+          &ZVCIColorQuantificationToRGB::staticClass(), &ZVCIWatercolor::staticClass(), &ZVDogFS::staticClass(),
+          &ZVCIDog::staticClass()}) {
+      const QString name = ZVCIFilter::filterNameOfClass(*cls);
+      ZVCIFilter::registerFilterClass(*cls, name, name.startsWith(QStringLiteral("ZV")) ? name.mid(2) : name);
+    }
+    for (const auto& [cls, attributesName] :
+         std::vector<std::pair<const Class*, QString>>{{&ZVCIRotoscope::staticClass(), QStringLiteral("CIRotoscope")},
+                                                       {&ZVCIHalftone::staticClass(), QStringLiteral("CIHalftone")},
+                                                       {&ZVCIRetro::staticClass(), QStringLiteral("Retro")},
+                                                       {&ZVCIPenFilter::staticClass(), QStringLiteral("Pen")}}) {
+      ZVCIFilter::registerFilterClass(*cls, ZVCIFilter::filterNameOfClass(*cls), attributesName);
+      if (cls->name() != ZVCIFilter::filterNameOfClass(*cls))
+        ZVCIFilter::registerFilterClass(*cls, cls->name(), attributesName);
+    }
+    for (const QString& name : {QStringLiteral("Rotoscope"), QStringLiteral("ZVCIComposedRotoscope")}) {
+      const Class* cls = &ZVCIComposedRotoscope::staticClass();
+      Filter::registerFilterName(
+          name, [cls](const QString& n) { return ZVCIFilter::filterWithName(*cls, n); },
+          std::make_shared<Dictionary>());
+    }
     for (const Class* cls : {&ZVCILAB2RGB::staticClass(), &ZVCIRGB2LAB::staticClass(), &ZVCIMultiply::staticClass(),
                              &ZVCIMultiplyAlpha::staticClass()}) {
       const QString name = ZVCIFilter::filterNameOfClass(*cls);
