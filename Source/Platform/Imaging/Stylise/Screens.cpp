@@ -289,7 +289,7 @@ void paperTextureKernel(const KernelArguments& args, PixelBuffer& out, const Pix
       const float u = float(x) / scale, v = float(y) / scale;
       float n = 0.5f * valueNoise(u / 32, v / 32, 21) + 0.25f * valueNoise(u / 8, v / 8, 22) +
                 0.15f * valueNoise(u / 2, v / 2, 23) + 0.1f * hashNoise(x, y, 24);
-      const float grey = std::clamp(0.72f + 0.5f * n, 0.0f, 1.0f);
+      const float grey = std::clamp(0.8f + 0.4f * (n - 0.5f), 0.0f, 1.0f);
       d[0] = grey, d[1] = grey * 0.99f, d[2] = grey * 0.96f, d[3] = 1.0f;
     }
   }
