@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCIAutoEnhance.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCIColorMask.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCISimpleFilters.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Segmentation/ZVCISegmentationFilters.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIAnisotropicKuwahara.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIBlurFilters.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCICatalogueFilters.h"
@@ -57,7 +58,8 @@ void ZVRegisterImageFilterKit() {
           &ZVCIXDoG::staticClass(), &ZVCIStructureAdaptiveFiltering::staticClass(),
           &ZVCIAnisotropicKuwahara::staticClass(), &ZVCILIC::staticClass(),
           &ZVCIColorQuantificationToRGB::staticClass(), &ZVCIWatercolor::staticClass(), &ZVDogFS::staticClass(),
-          &ZVCIDog::staticClass()}) {
+          &ZVCIDog::staticClass(), &ZVCIKeepOnlyHumansFilter::staticClass(),
+          &ZVCIDeepSegmentationFilter::staticClass(), &ZVCICoreMLModel::staticClass()}) {
       const QString name = ZVCIFilter::filterNameOfClass(*cls);
       ZVCIFilter::registerFilterClass(*cls, name, name.startsWith(QStringLiteral("ZV")) ? name.mid(2) : name);
     }
