@@ -91,6 +91,10 @@ class LookBuilder {
     return node;
   }
   static ZGKOutput* out(ZGKNode* node) { return node->outputWithName(kCIOutputImageKey); }
+  static void connect(ZGKNode* node, const char* input, ZGKOutput* from) {
+    if (ZGKInput* in = node->inputWithName(QString::fromLatin1(input))) in->connectToOutput(from);
+    else std::fprintf(stderr, "no input %s\n", input);
+  }
 
   // Publishes a number input feeding each target (node, input, value at 0, value at 1).
   struct Target {
@@ -147,13 +151,17 @@ std::vector<Look> looks() {
       {"Sketch", "Ink",
        [] {
          // Lines on both sides of every edge (the lines of the picture and of its
-         // negative), closed up by a slight blur.
+         // negative, which share one flow field), closed up by a slight blur.
          B b;
-         ZGKNode* lines = b.filter("ZVCIFDog", B::out(b.filter("ZVCIRGB2LAB", b.input())),
+         ZGKNode* lab = b.filter("ZVCIRGB2LAB", b.input());
+         ZGKNode* flow = b.filter("ZVCITangentFlowMap", B::out(lab));
+         ZGKNode* lines = b.filter("ZVCIFDog", B::out(lab),
                                    {{QStringLiteral("inputTau"), 0.99}, {QStringLiteral("inputPhi"), 3.0}});
          ZGKNode* negative = b.filter("CIColorInvert", b.input());
          ZGKNode* outer = b.filter("ZVCIFDog", B::out(b.filter("ZVCIRGB2LAB", B::out(negative))),
                                    {{QStringLiteral("inputTau"), 0.99}, {QStringLiteral("inputPhi"), 3.0}});
+         B::connect(lines, "inputFlowImage", B::out(flow));
+         B::connect(outer, "inputFlowImage", B::out(flow));
          ZGKNode* both = b.blend("ZVCIMultiply", B::out(lines), B::out(outer));
          ZGKNode* closed = b.filter("ZVCIGaussianBlur", B::out(both), {{QStringLiteral("inputRadius"), 1.5}});
          b.strength({{lines, "inputSigmaE", 0.7, 1.6}, {lines, "inputSigmaR", 1.12, 2.56},

@@ -61,7 +61,7 @@ void make_sector(float* table, int k, int n, int s, float sigmaR, float sigmaS) 
 namespace {
 
 #if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), flatten))
 #else
 #define VG_VECTOR_CLONES
 #endif
@@ -139,7 +139,7 @@ inline void filterPixel(const KuwaharaSettings& st, int x, int y, float* out) {
       if (r2 > 1.0f) continue;
       const float total = sectorWeights(vx, vy, weights, mirrored);
       if (!(total > 0)) continue;
-      const float g = std::exp(-2.13f * r2) / total;
+      const float g = decay(2.13f * r2) / total;
       for (int k = 0; k < N; ++k) weights[k] *= g, mirrored[k] *= g;
       addSample(sums, weights, clampedPixel(in, x + i, y + j));
       addSample(sums, mirrored, clampedPixel(in, x - i, y - j));

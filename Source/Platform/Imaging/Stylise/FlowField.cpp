@@ -56,7 +56,10 @@ void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const Pixe
 FlowVector flowAt(const PixelBuffer* flow, int x, int y) {
   if (!flow) return {0, 1};
   const float* f = clampedPixel(*flow, x, y);
-  const float length = std::sqrt(f[0] * f[0] + f[1] * f[1]);
+  const float squared = f[0] * f[0] + f[1] * f[1];
+  // Flow maps hold unit vectors; others are normalised here.
+  if (std::abs(squared - 1.0f) < 1e-3f) return {f[0], f[1]};
+  const float length = std::sqrt(squared);
   return length > 1e-6f ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
 }
 
@@ -101,6 +104,8 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
   const PixelBuffer* flow = args[1].image;
   const double sigma = std::clamp(args[2].number(), 0.0, StyliseMaximumSigma);
   const int steps = int(std::floor(2 * sigma));
+  std::vector<float> weights(size_t(steps + 1));
+  for (int s = 0; s <= steps; ++s) weights[size_t(s)] = sigma > 0 ? float(std::exp(-0.5 * s * s / (sigma * sigma))) : 1.0f;
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
     for (int x = band.x; x < band.maxX(); ++x, d += 4) {
@@ -110,7 +115,7 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
       }
       float sum[4] = {0, 0, 0, 0}, total = 0;
       walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
-        const float w = sigma > 0 ? float(std::exp(-0.5 * s * s / (sigma * sigma))) : 1.0f;
+        const float w = weights[size_t(s)];
         float p[4];
         bilinearSample(*in, px, py, p);
         for (int k = 0; k < 4; ++k) sum[k] += w * p[k];

@@ -20,6 +20,16 @@ inline void bilinearSample(const PixelBuffer& b, float x, float y, float out[4])
   const float fx = std::floor(x), fy = std::floor(y);
   const int x0 = int(fx), y0 = int(fy);
   const float wx = x - fx, wy = y - fy;
+  const PixelRect& r = b.rect();
+  if (x0 >= r.x && y0 >= r.y && x0 + 1 < r.maxX() && y0 + 1 < r.maxY()) {
+    const float* p = b.row(y0) + size_t(x0 - r.x) * 4;
+    const float* q = b.row(y0 + 1) + size_t(x0 - r.x) * 4;
+    for (int c = 0; c < 4; ++c) {
+      const float top = p[c] + (p[c + 4] - p[c]) * wx, bottom = q[c] + (q[c + 4] - q[c]) * wx;
+      out[c] = top + (bottom - top) * wy;
+    }
+    return;
+  }
   const float* p00 = clampedPixel(b, x0, y0);
   const float* p10 = clampedPixel(b, x0 + 1, y0);
   const float* p01 = clampedPixel(b, x0, y0 + 1);
@@ -36,6 +46,13 @@ inline float bilinearFirst(const PixelBuffer& b, float x, float y) {
   const float fx = std::floor(x), fy = std::floor(y);
   const int x0 = int(fx), y0 = int(fy);
   const float wx = x - fx, wy = y - fy;
+  const PixelRect& r = b.rect();
+  if (x0 >= r.x && y0 >= r.y && x0 + 1 < r.maxX() && y0 + 1 < r.maxY()) {
+    const float* p = b.row(y0) + size_t(x0 - r.x) * 4;
+    const float* q = b.row(y0 + 1) + size_t(x0 - r.x) * 4;
+    const float top = p[0] + (p[4] - p[0]) * wx, bottom = q[0] + (q[4] - q[0]) * wx;
+    return top + (bottom - top) * wy;
+  }
   const float a = clampedPixel(b, x0, y0)[0], c = clampedPixel(b, x0 + 1, y0)[0];
   const float d = clampedPixel(b, x0, y0 + 1)[0], e = clampedPixel(b, x0 + 1, y0 + 1)[0];
   const float top = a + (c - a) * wx, bottom = d + (e - d) * wx;
