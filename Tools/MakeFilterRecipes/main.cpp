@@ -279,10 +279,9 @@ int main(int argc, char** argv) {
   ZGKRegisterClasses();
   const QString resources = QString::fromLocal8Bit(argv[1]);
   int failures = 0;
-  for (const Recipe& recipe : recipes()) {
-    Ref<ZGKGraphNode> graph = ZGKGraphNode::graphNodeWithFilterChainDescription(*recipe.chain);
-    const QString folder = resources + QStringLiteral("/Filters/") + QString::fromLatin1(recipe.collection);
-    const QString path = folder + u'/' + QString::fromLatin1(recipe.name) + QStringLiteral(".xgfilter");
+  auto write = [&](const Ref<ZGKGraphNode>& graph, const char* collection, const char* name) {
+    const QString folder = resources + QStringLiteral("/Filters/") + QString::fromLatin1(collection);
+    const QString path = folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".xgfilter");
     Ref<Error> error;
     QByteArray data = graph ? ZGKGraphArchiveData(*graph, &error) : QByteArray();
     QFile file(path);
@@ -290,19 +289,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "could not write %s\n", qPrintable(path));
       ++failures;
     }
-  }
-  for (const Look& look : looks()) {
-    Ref<ZGKGraphNode> graph = look.build();
-    const QString folder = resources + QStringLiteral("/Filters/") + QString::fromLatin1(look.collection);
-    const QString path = folder + u'/' + QString::fromLatin1(look.name) + QStringLiteral(".xgfilter");
-    Ref<Error> error;
-    QByteArray data = graph ? ZGKGraphArchiveData(*graph, &error) : QByteArray();
-    QFile file(path);
-    if (data.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-      std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-      ++failures;
-    }
-  }
+  };
+  for (const Recipe& recipe : recipes())
+    write(ZGKGraphNode::graphNodeWithFilterChainDescription(*recipe.chain), recipe.collection, recipe.name);
+  for (const Look& look : looks()) write(look.build(), look.collection, look.name);
   if (!defaultImage().save(resources + QStringLiteral("/DefaultImage.jpg"), "JPEG", 90)) {
     std::fprintf(stderr, "could not write the default image\n");
     ++failures;

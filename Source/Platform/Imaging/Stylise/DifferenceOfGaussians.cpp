@@ -38,13 +38,7 @@ void flowDoGGradientKernel(const KernelArguments& args, PixelBuffer& out, const 
   const float tau = float(args[4].number());
   const int m = int(std::floor(2 * sigmaR));
   const auto we = taps(sigmaE, m), wr = taps(sigmaR, m);
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        writeGrey(d, 0);
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       const FlowVector t = flowAt(flow, x, y);
       float ge = 0, gr = 0;
       for (int s = -m; s <= m; ++s) {
@@ -52,8 +46,7 @@ void flowDoGGradientKernel(const KernelArguments& args, PixelBuffer& out, const 
         ge += we[size_t(s + m)] * l, gr += wr[size_t(s + m)] * l;
       }
       writeGrey(d, ge - tau * gr);
-    }
-  }
+  }, 0.0f, 1.0f);
 }
 
 void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -64,21 +57,14 @@ void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const
   const int steps = int(std::floor(2 * sigmaM));
   std::vector<float> w(size_t(steps + 1));
   for (int s = 0; s <= steps; ++s) w[size_t(s)] = sigmaM > 0 ? float(std::exp(-0.5 * s * s / (sigmaM * sigmaM))) : 1.0f;
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        writeGrey(d, 1);
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       float sum = 0, total = 0;
       walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
         sum += w[size_t(s)] * bilinearFirst(*in, px, py);
         total += w[size_t(s)];
       });
       writeGrey(d, softThreshold(sum / total, phi));
-    }
-  }
+  }, 1.0f, 1.0f);
 }
 
 void separableDoGKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -88,13 +74,7 @@ void separableDoGKernel(const KernelArguments& args, PixelBuffer& out, const Pix
   const bool columns = args[6].number() >= 0.5;
   const int m = int(std::ceil(2 * sigmaR));
   const auto we = taps(sigmaE, m), wr = taps(sigmaR, m);
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        writeGrey(d, 0);
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       float ge = 0, gr = 0;
       for (int s = -m; s <= m; ++s) {
         const float* p = columns ? clampedPixel(*in, x, y + s) : clampedPixel(*in, x + s, y);
@@ -108,8 +88,7 @@ void separableDoGKernel(const KernelArguments& args, PixelBuffer& out, const Pix
         const float u = ge - tau * gr;
         writeGrey(d, 1.0f - (u >= e ? 1.0f : 1.0f + std::tanh(phi * (u - e))));
       }
-    }
-  }
+  }, 0.0f, 1.0f);
 }
 
 void differenceOfGaussiansKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {

@@ -73,13 +73,7 @@ void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, cons
   std::vector<float> spatial(size_t(2 * m + 1));
   for (int s = -m; s <= m; ++s) spatial[size_t(s + m)] = float(std::exp(-0.5 * s * s / (sigmaD * sigmaD)));
   const float rangeScale = float(0.5 / (sigmaR * sigmaR));
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        d[0] = d[1] = d[2] = d[3] = 0;
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       const float* c = clampedPixel(*in, x, y);
       const FlowVector t = flowAt(flow, x, y);
       // Across the flow: the gradient direction.
@@ -95,8 +89,7 @@ void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, cons
           total += w;
         }
       for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
-    }
-  }
+  });
 }
 
 void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -106,13 +99,7 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
   const int steps = int(std::floor(2 * sigma));
   std::vector<float> weights(size_t(steps + 1));
   for (int s = 0; s <= steps; ++s) weights[size_t(s)] = sigma > 0 ? float(std::exp(-0.5 * s * s / (sigma * sigma))) : 1.0f;
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        d[0] = d[1] = d[2] = d[3] = 0;
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       float sum[4] = {0, 0, 0, 0}, total = 0;
       walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
         const float w = weights[size_t(s)];
@@ -122,8 +109,7 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
         total += w;
       });
       for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
-    }
-  }
+  });
 }
 
 }  // namespace vg

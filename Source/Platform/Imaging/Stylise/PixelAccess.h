@@ -63,6 +63,23 @@ inline float* outputPixel(PixelBuffer& out, int x, int y) {
   return out.row(y) + size_t(x - out.rect().x) * 4;
 }
 
+// Calls f(x, y, d) for every pixel of the band, d its output pixel; without an input
+// image every pixel is (missing, missing, missing, missingAlpha) instead.
+template <class F>
+void forBandPixels(const PixelBuffer* in, PixelBuffer& out, const PixelRect& band, F&& f, float missing = 0,
+                   float missingAlpha = 0) {
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+      if (!in) {
+        d[0] = d[1] = d[2] = missing, d[3] = missingAlpha;
+        continue;
+      }
+      f(x, y, d);
+    }
+  }
+}
+
 // exp(-t) for t >= 0 as (1 + t/16)^-16: within a few percent where the weight matters,
 // and branch-free so loops over it vectorise.
 inline float decay(float t) {

@@ -43,20 +43,13 @@ float ink(float amount, float screen, float soft) {
 
 template <class PixelFunction>
 void forEachPixel(const PixelBuffer* in, PixelBuffer& out, const PixelRect& band, PixelFunction&& f) {
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        d[0] = d[1] = d[2] = d[3] = 0;
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       const float* p = clampedPixel(*in, x, y);
       const float a = p[3], inv = a > 0 ? 1.0f / a : 0.0f;
       float c[4] = {p[0] * inv, p[1] * inv, p[2] * inv, a};
       f(x, y, c);
       d[0] = c[0] * a, d[1] = c[1] * a, d[2] = c[2] * a, d[3] = a;
-    }
-  }
+  });
 }
 
 }  // namespace
@@ -141,13 +134,7 @@ void crayonKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect
   const float angle = float(args[1].number());
   const int reach = int(std::clamp(std::floor(args[2].number()), 1.0, 64.0));
   const float ux = std::cos(angle), uy = std::sin(angle);
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        d[0] = d[1] = d[2] = d[3] = 0;
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       // Wax laid along the stroke direction: the colour averaged along it, and paper
       // grain showing through where the stroke is thin.
       float sum[4] = {0, 0, 0, 0};
@@ -167,8 +154,7 @@ void crayonKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect
       const float paper = grain > 0.35f + 0.65f * pressure ? 0.85f : 0.0f;
       for (int k = 0; k < 3; ++k) d[k] = (c[k] + (1.0f - c[k]) * paper) * a;
       d[3] = a;
-    }
-  }
+  });
 }
 
 void noiseKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -185,17 +171,10 @@ void noiseKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect&
 void noisifyKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
   const float reach = std::clamp(float(args[1].number()), 0.0f, 10.0f) * 10.0f;
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      if (!in) {
-        d[0] = d[1] = d[2] = d[3] = 0;
-        continue;
-      }
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
       const float dx = (hashNoise(x, y, 5) * 2 - 1) * reach, dy = (hashNoise(x, y, 9) * 2 - 1) * reach;
       bilinearSample(*in, float(x) + dx, float(y) + dy, d);
-    }
-  }
+  });
 }
 
 void unsharpMaskKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
