@@ -136,6 +136,11 @@ TEST_F(StylisingFilterTest, PassCountsOfTheIteratedFilters) {
   EXPECT_EQ(fdog->lastPassCount(), 3);
   EXPECT_EQ(fdog->lastMultiplyCount(), 2);
 
+  // Pass counts are held to 32, whatever is asked.
+  fdog->setValueForKey(1e9, kZVFilterInputNumberKey);
+  ASSERT_TRUE(fdog->outputImage());
+  EXPECT_EQ(fdog->lastPassCount(), StyliseMaximumPasses);
+
   auto dogfs = make<ZVDogFS>("ZVDogFS");
   ASSERT_TRUE(dogfs);
   dogfs->setInputImage(input);
@@ -288,6 +293,30 @@ TEST_F(StylisingFilterTest, WatercolourOfAThinStripStaysSmall) {
   RenderStatistics stats;
   ASSERT_TRUE(FilterContext().render(out, out->extent(), nullptr, &stats));
   EXPECT_LT(stats.pixelsAllocated, int64_t(200'000'000));
+}
+
+// The histogram picture spans the bins and the height; a histogram whose maximum is 0
+// (every pixel black, and the first bin never counts) draws no bars instead of dividing.
+TEST_F(StylisingFilterTest, HistogramPicture) {
+  Ref<Filter> f = Filter::filterWithName(QStringLiteral("ZVCIImageHistogram"));
+  ASSERT_TRUE(f);
+  f->setInputImage(test::makeSolid({0, 0, 40, 30}, 0, 0, 0));
+  Ref<FilterImage> out = f->outputImage();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->extent(), makeRect(0, 0, 256, 100));
+  auto pixels = FilterContext().render(out);
+  ASSERT_TRUE(pixels);
+  for (int x : {0, 1, 128, 255}) EXPECT_EQ(pixelOf(*pixels, x, 0).a, 0.0f) << x;
+  // A picture of two greys: their bins rise to the full height, the others stay clear.
+  f->setInputImage(makeImage({0, 0, 40, 30}, [](int x, int, float* p) {
+    p[0] = p[1] = p[2] = x < 10 ? 0.25f : 0.75f, p[3] = 1;
+  }));
+  auto bars = FilterContext().render(f->outputImage());
+  ASSERT_TRUE(bars);
+  EXPECT_EQ(pixelOf(*bars, 192, 99).g, 1.0f);
+  EXPECT_EQ(pixelOf(*bars, 64, 10).g, 1.0f);
+  EXPECT_EQ(pixelOf(*bars, 64, 40).a, 0.0f);  // a third as many pixels: a third of the height
+  EXPECT_EQ(pixelOf(*bars, 100, 5).a, 0.0f);
 }
 
 TEST_F(StylisingFilterTest, AutoEnhanceIsOnByDefault) {
