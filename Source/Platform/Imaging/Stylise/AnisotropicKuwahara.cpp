@@ -81,11 +81,14 @@ struct SectorSums {
 template <int N>
 inline void addSample(SectorSums<N>& sums, const float* weights, const float* c) {
   const float squares = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-  for (int k = 0; k < N; ++k) {
-    const float w = weights[k];
-    sums.r[k] += w * c[0], sums.g[k] += w * c[1], sums.b[k] += w * c[2], sums.a[k] += w * c[3];
-    sums.w[k] += w, sums.s[k] += w * squares;
-  }
+  // One plain loop per sum, so that each runs as one vector operation.
+  const float c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+  for (int k = 0; k < N; ++k) sums.r[k] += weights[k] * c0;
+  for (int k = 0; k < N; ++k) sums.g[k] += weights[k] * c1;
+  for (int k = 0; k < N; ++k) sums.b[k] += weights[k] * c2;
+  for (int k = 0; k < N; ++k) sums.a[k] += weights[k] * c3;
+  for (int k = 0; k < N; ++k) sums.w[k] += weights[k];
+  for (int k = 0; k < N; ++k) sums.s[k] += weights[k] * squares;
 }
 
 template <int N>
@@ -140,7 +143,8 @@ inline void filterPixel(const KuwaharaSettings& st, int x, int y, float* out) {
       const float total = sectorWeights(vx, vy, weights, mirrored);
       if (!(total > 0)) continue;
       const float g = decay(2.13f * r2) / total;
-      for (int k = 0; k < N; ++k) weights[k] *= g, mirrored[k] *= g;
+      for (int k = 0; k < N; ++k) weights[k] *= g;
+      for (int k = 0; k < N; ++k) mirrored[k] *= g;
       addSample(sums, weights, clampedPixel(in, x + i, y + j));
       addSample(sums, mirrored, clampedPixel(in, x - i, y - j));
     }
