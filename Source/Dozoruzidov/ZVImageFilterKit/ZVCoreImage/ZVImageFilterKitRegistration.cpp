@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
 
 #include <mutex>
+#include <tuple>
 
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Kernels/ZVCIKernels.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilters/ZVCIAutoEnhance.h"
@@ -63,14 +64,15 @@ void ZVRegisterImageFilterKit() {
       const QString name = ZVCIFilter::filterNameOfClass(*cls);
       ZVCIFilter::registerFilterClass(*cls, name, name.startsWith(QStringLiteral("ZV")) ? name.mid(2) : name);
     }
-    for (const auto& [cls, attributesName] :
-         std::vector<std::pair<const Class*, QString>>{{&ZVCIRotoscope::staticClass(), QStringLiteral("CIRotoscope")},
-                                                       {&ZVCIHalftone::staticClass(), QStringLiteral("CIHalftone")},
-                                                       {&ZVCIRetro::staticClass(), QStringLiteral("Retro")},
-                                                       {&ZVCIPenFilter::staticClass(), QStringLiteral("Pen")}}) {
+    // The rotoscope and the halftone also under their class names.
+    for (const auto& [cls, attributesName, both] :
+         std::vector<std::tuple<const Class*, QString, bool>>{
+             {&ZVCIRotoscope::staticClass(), QStringLiteral("CIRotoscope"), true},
+             {&ZVCIHalftone::staticClass(), QStringLiteral("CIHalftone"), true},
+             {&ZVCIRetro::staticClass(), QStringLiteral("Retro"), false},
+             {&ZVCIPenFilter::staticClass(), QStringLiteral("Pen"), false}}) {
       ZVCIFilter::registerFilterClass(*cls, ZVCIFilter::filterNameOfClass(*cls), attributesName);
-      if (cls->name() != ZVCIFilter::filterNameOfClass(*cls))
-        ZVCIFilter::registerFilterClass(*cls, cls->name(), attributesName);
+      if (both) ZVCIFilter::registerFilterClass(*cls, cls->name(), attributesName);
     }
     for (const QString& name : {QStringLiteral("Rotoscope"), QStringLiteral("ZVCIComposedRotoscope")}) {
       const Class* cls = &ZVCIComposedRotoscope::staticClass();
