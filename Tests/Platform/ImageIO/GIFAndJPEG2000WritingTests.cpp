@@ -14,9 +14,14 @@
 namespace vg {
 namespace {
 
+// A photograph (or, where the shared photos are missing, a smooth colour field).
 QImage photo() {
-  QImage image(test::sourceDir() + QStringLiteral("/../shared/photos/coffee.png"));
-  if (image.isNull()) image.load(QStringLiteral("/work/shared/photos/coffee.png"));
+  QImage image(QStringLiteral("/work/shared/photos/coffee.png"));
+  if (image.isNull()) {
+    image = QImage(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) image.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 119, (x + y) * 255 / 278));
+  }
   return image.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
 }
 
