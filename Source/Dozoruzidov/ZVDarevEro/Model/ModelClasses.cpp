@@ -1,10 +1,16 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
@@ -27,6 +33,13 @@ void registerModelClasses() {
     ArtPanel::staticClass();
     Shape::staticClass();
     Path::staticClass();
+    Comic::staticClass();
+    ProxyComic::staticClass();
+    ViewSettings::staticClass();
+    PageFormat::staticClass();
+    ImageFile::staticClass();
+    ImageHandle::staticClass();
+    ImageManager::staticClass();
     return true;
   }();
   (void)done;
