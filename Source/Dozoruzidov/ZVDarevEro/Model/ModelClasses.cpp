@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
@@ -40,6 +41,10 @@ void registerModelClasses() {
     ImageFile::staticClass();
     ImageHandle::staticClass();
     ImageManager::staticClass();
+    ArtGuide::staticClass();
+    GridArtGuide::staticClass();
+    RadialArtGuide::staticClass();
+    PerspectiveArtGuide::staticClass();
     return true;
   }();
   (void)done;

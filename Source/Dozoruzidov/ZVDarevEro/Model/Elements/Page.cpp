@@ -116,14 +116,6 @@ void Page::moveElementToMasterPage(Element* element) {
   updateMasterPageElementCache();
 }
 
-std::vector<Panel*> Page::masterPagePanels() const {
-  std::vector<Panel*> out;
-  if (!m_masterCache) return out;
-  for (const auto& e : *m_masterCache)
-    if (auto* p = dynamic_cast<Panel*>(e.get())) out.push_back(p);
-  return out;
-}
-
 void Page::keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue) {
   if (keyPath == UseMasterPageKey) return updateMasterPageElementCache();
   Assembly::keyPathChangedFromValueToValue(keyPath, oldValue, newValue);

@@ -9,6 +9,9 @@
 namespace vg {
 
 class GroupElement;
+class ComicDrawingContext;
+class GraphicsContext;
+class ZVImage;
 
 class Page : public Assembly {
   VG_OBJECT(Page, Assembly)
@@ -36,8 +39,6 @@ class Page : public Assembly {
   bool canBeResized() const override { return false; }
   bool canBeRotated() const override { return false; }
   bool supportBoundsPropertiesChanges() const override { return false; }
-  bool canBeTransparent() const { return true; }
-  bool fillOptional() const { return false; }
   bool hasFilteredImage() const;
   bool hasNumberOfPages() const { return hasNumberOfPagesToken(); }
   bool hasPageNumber() const { return hasPageNumberToken(); }
@@ -52,7 +53,6 @@ class Page : public Assembly {
   void setMasterPageElementCache(std::optional<ElementList> cache) { m_masterCache = std::move(cache); }
   void updateMasterPageElementCache();
   void moveElementToMasterPage(Element* element);
-  std::vector<Panel*> masterPagePanels() const;
   void keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue) override;
 
   // Queries (Page+Queries.cpp).
@@ -89,6 +89,34 @@ class Page : public Assembly {
 
   void encodeWithCoder(Coder& coder) const override;
   Ref<Object> initWithCoder(Coder& coder) override;
+
+  // Drawing (Drawing/Page+Drawing.cpp): background (fill and master-page copies),
+  // elements in z order, foreground (texture overlay).
+  void drawBackgroundInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
+  // The given elements of this page, culled by the rect, hidden ones skipped unless the
+  // context draws them, each panel's outline drawn again after the topmost element it clips.
+  void drawElementsInRectWithContext(GraphicsContext& gc, const std::vector<Element*>& elements, const Rect& rect,
+                                     ComicDrawingContext& context);
+  void drawElementsInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
+  void drawForegroundInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
+  void drawPageWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  // The elements with every group replaced, recursively, by its members.
+  std::vector<Element*> elementsToDraw() const;
+  std::vector<Element*> masterElementsToDraw() const;
+  std::vector<Panel*> masterPagePanels() const;
+  // An off-screen picture of some elements at the context's scale; none for an empty extent.
+  Ref<ZVImage> imageFromElementsWithContextExtent(const std::vector<Element*>& elements, ComicDrawingContext& context,
+                                                  Rect* extent);
+  bool fillOptional() const override { return false; }
+  bool canBeTransparent() const override { return true; }
+
+  // Reading order (Pages/PanelSorter.cpp): the panels, then the elements that refer to
+  // no panel of the page; and both in rows from top to bottom, each from left to right.
+  std::vector<Element*> topLevelElements() const;
+  std::vector<Element*> _unpanelizedElements() const;
+  std::vector<Element*> topLevelElementsInReadOrder();
+  std::vector<Panel*> panelsInReadOrder();
 
  private:
   void initWith3XCoding(Coder& coder);

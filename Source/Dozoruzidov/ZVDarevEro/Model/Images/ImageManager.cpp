@@ -29,6 +29,12 @@ const QString ImagesKey = QStringLiteral("images");
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 QString foldName(const QString& name) { return name.toLower().normalized(QString::NormalizationForm_C); }
+
+// Temporary files and photo-library stores, whose pictures are always copied in.
+bool isUnstablePath(const QString& path) {
+  return isTemporaryPath(path) || path.contains(QStringLiteral("photoslibrary")) ||
+         path.contains(QStringLiteral("iLifeAssetManagement/assets/sub"));
+}
 }  // namespace
 
 Ref<ImageManager> ImageManager::createForComic(Comic* comic) {
@@ -301,9 +307,7 @@ void ImageManager::postImageFileReplacedNotification() {
 bool ImageManager::shouldImport(const QString& path) const {
   if (pathIsInsideFolder(path, workingImageDir())) return false;
   Comic* c = comic();
-  bool unstable = isTemporaryPath(path) || path.contains(QStringLiteral("photoslibrary")) ||
-                  path.contains(QStringLiteral("iLifeAssetManagement/assets/sub"));
-  return unstable || (c && c->importImages());
+  return isUnstablePath(path) || (c && c->importImages());
 }
 
 Ref<ImageHandle> ImageManager::trackImageAtLocation(const QString& path, Ref<Error>* error) {
@@ -407,13 +411,6 @@ void ImageManager::markAllImagesAsIgnoringRotation() {
   Lock lock(m_lock);
   for (const auto& file : m_images) file->setIgnoreImageOrientation(true);
 }
-
-namespace {
-bool isUnstablePath(const QString& path) {
-  return isTemporaryPath(path) || path.contains(QStringLiteral("photoslibrary")) ||
-         path.contains(QStringLiteral("iLifeAssetManagement/assets/sub"));
-}
-}  // namespace
 
 bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* error) {
   Lock lock(m_lock);
