@@ -65,7 +65,9 @@ TEST(ZVGPUFilterChain, OptionFiltersInOrder) {
                                 QStringLiteral("CIExposureAdjust"), QStringLiteral("CIGaussianBlur"),
                                 QStringLiteral("CIColorMonochrome")}));
   EXPECT_DOUBLE_EQ(filters.back()->parameter(QStringLiteral("inputIntensity")).toDouble(), 0.5);
-  EXPECT_FALSE(filters[0]->parameters().contains(QStringLiteral("inputContrast")));
+  // Options the chain was not given keep the description's identity.
+  const Value contrast = filters[0]->parameter(QStringLiteral("inputContrast"));
+  EXPECT_TRUE(contrast.isNil() || contrast.toDouble() == 1.0);
   options.set(ZVCIFilterInvertOption, Value(true));
   EXPECT_EQ(empty->filtersForOptions(&options)[4]->name(), QStringLiteral("CIColorInvert"));
 
