@@ -230,8 +230,9 @@ std::vector<Look> looks() {
       {"Paint", "Abstract",
        [] {
          B b;
-         ZGKNode* paint = b.filter("ZVCIStructureAdaptiveFiltering", b.input(), {{QStringLiteral("inputCQNBins"), 8.0}});
-         b.strength({{paint, "inputBFSigmaD", 4.0, 20.0}, {paint, "inputCQPhiQ", 6.0, 2.0}});
+         ZGKNode* paint = b.filter("ZVCIStructureAdaptiveFiltering", b.input(),
+                                   {{QStringLiteral("inputCQNBins"), 8.0}, {QStringLiteral("inputBFNa"), 4.0}});
+         b.strength({{paint, "inputBFSigmaD", 3.0, 9.0}, {paint, "inputCQPhiQ", 6.0, 2.0}});
          return b.finish(B::out(paint));
        }},
   };
