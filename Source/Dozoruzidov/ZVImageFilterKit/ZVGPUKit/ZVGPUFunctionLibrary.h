@@ -75,7 +75,7 @@ class ZVGPUFunctionLibrary : public Object {
  public:
   ZVGPUFunctionLibrary();
   ~ZVGPUFunctionLibrary() override;
-  // The kit's functions (shared).
+  // The default device's library of the kit's functions.
   static Ref<ZVGPUFunctionLibrary> kitLibrary();
   // None when the library has no function of that name.
   std::shared_ptr<const ZVGPUFunction> newFunctionWithName(const QString& name) const;

@@ -163,7 +163,6 @@ Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithCGImage(const BitmapImage* image,
   }
   int64_t recorded = MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code));
   if (recorded < 0 || (recorded >= 11 && recorded <= 14)) throw std::invalid_argument("Invalid pixel format");
-  if (recorded == 6) recorded = 1;  // half floats are filled from 8-bit pixels like RGBA
   Size size = textureSizeForImageSize(image->pixelSize(), limit);
   int width = int(size.width), height = int(size.height);
   if (width <= 0 || height <= 0) {
