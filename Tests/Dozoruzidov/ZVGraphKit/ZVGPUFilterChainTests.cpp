@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUVector.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/Color.h"
+#include "TestSupport.h"
 
 using namespace vg;
 
@@ -84,4 +85,15 @@ TEST(ZVGPUFilterChain, ResolutionFollowsTheGPUImageAndFiltersLetGoOfImages) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->CGImage()->width(), 10);
   for (const auto& filter : chain->chain()) EXPECT_FALSE(filter->inputImage()) << filter->name().toStdString();
+}
+
+TEST(ZVGPUFilterChain, ReadsRecipeFiles) {
+  const QString path = vg::test::sourceDir() + QStringLiteral("/Resources/Filters/Photo/Faded.iFilter");
+  Ref<ZVGPUFilterChain> chain = ZVGPUFilterChain::filterChainWithContentsOfFile(path);
+  EXPECT_EQ(chain->name(), QStringLiteral("Photo/Faded"));  // below the "Filters" folder
+  ASSERT_EQ(chain->chain().size(), 2u);
+  EXPECT_EQ(chain->chain()[0]->name(), QStringLiteral("CIColorControls"));
+  Ref<ZVGPUFilterChain> missing = ZVGPUFilterChain::filterChainWithContentsOfFile(path + QStringLiteral(".none"));
+  EXPECT_TRUE(missing->chain().empty());
+  EXPECT_TRUE(missing->filterImageWithOptions(picture(4, 4).get(), nullptr));
 }
