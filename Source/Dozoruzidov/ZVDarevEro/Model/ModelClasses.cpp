@@ -5,8 +5,13 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/LetteringArtGuide.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 
 namespace vg {
@@ -26,7 +31,16 @@ void registerModelClasses() {
     Panel::staticClass();
     ArtPanel::staticClass();
     Shape::staticClass();
+    TextElement::staticClass();
+    Caption::staticClass();
+    CaptionThread::staticClass();
+    Lettering::staticClass();
+    LetteringArtGuide::staticClass();
     Path::staticClass();
+    ArtGuide::staticClass();
+    GridArtGuide::staticClass();
+    RadialArtGuide::staticClass();
+    PerspectiveArtGuide::staticClass();
     return true;
   }();
   (void)done;
