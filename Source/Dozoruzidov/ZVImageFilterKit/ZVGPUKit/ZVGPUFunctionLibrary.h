@@ -92,7 +92,9 @@ void ZVGPUShadeEachTexel(ZVGPUTexture2D& target, const std::function<ZVGPUFloat4
 // The texel of `texture` under target pixel (x, y) when the two differ in size.
 ZVGPUFloat4 ZVGPUSampleAt(const ZVGPUTexture2D* texture, const ZVGPUTexture2D& target, int x, int y);
 
-// Adds the kit's fragment functions to a library (ZVGPUFragmentFunctions.cpp).
+// Adds the kit's fragment functions to a library (ZVGPUFragmentFunctions.cpp), among
+// them those running the Core Image side's kernels (ZVGPUEngineKernelFunctions.cpp).
 void ZVAddGPUKitFunctions(ZVGPUFunctionLibrary& library);
+void ZVAddGPUEngineKernelFunctions(ZVGPUFunctionLibrary& library);
 
 }  // namespace vg
