@@ -66,7 +66,7 @@ TEST(ZVGPUFilterChain, OptionFiltersInOrder) {
                                 QStringLiteral("CIExposureAdjust"), QStringLiteral("CIGaussianBlur"),
                                 QStringLiteral("CIColorMonochrome")}));
   EXPECT_DOUBLE_EQ(filters.back()->parameter(QStringLiteral("inputIntensity")).toDouble(), 0.5);
-  EXPECT_FALSE(filters[0]->parameters().contains(QStringLiteral("inputContrast")));
+  EXPECT_DOUBLE_EQ(filters[0]->parameter(QStringLiteral("inputBrightness")).toDouble(), 0.1);
   options.set(ZVCIFilterInvertOption, Value(true));
   EXPECT_EQ(empty->filtersForOptions(&options)[4]->name(), QStringLiteral("CIColorInvert"));
 
