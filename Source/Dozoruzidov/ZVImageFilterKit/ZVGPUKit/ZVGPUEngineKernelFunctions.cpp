@@ -2,6 +2,7 @@
 // rotoscope's stages (bilateral blur, separable difference of Gaussians, colour
 // quantisation, painted looks) share their pixel code with the CPU filters.
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilter.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFunctionLibrary.h"
 #include "Platform/Imaging/Kernel.h"
 #include "Platform/Imaging/KernelLibrary.h"
@@ -32,6 +33,7 @@ std::shared_ptr<PixelBuffer> bufferOf(const ZVGPUTexture2D& texture, const ZVGPU
 void runKernel(const QString& kernelName, KernelKind kind, const std::vector<QString>& numbers,
                const ZVGPUBindings& bindings, ZVGPUTexture2D& target) {
   const ZVGPUTexture2D* in = bindings.texture(0);
+  ZVRegisterImageFilterKit();  // the kernels are added with the kit's filters
   Ref<Kernel> kernel = ZVCIFilter::kernelCode().kernelWithFunctionName(kernelName, kind, PixelFormat::RGBAf);
   std::shared_ptr<PixelBuffer> input = in ? bufferOf(*in, target) : nullptr;
   if (!kernel || !input) {
