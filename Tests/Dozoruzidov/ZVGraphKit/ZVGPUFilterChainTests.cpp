@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUVector.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/Color.h"
+#include "TestSupport.h"
 
 using namespace vg;
 
@@ -69,6 +70,7 @@ TEST(ZVGPUFilterChain, OptionFiltersInOrder) {
   if (Value contrast = filters[0]->parameter(QStringLiteral("inputContrast")); !contrast.isNone()) {
     EXPECT_DOUBLE_EQ(contrast.toDouble(), 1.0);
   }
+  EXPECT_DOUBLE_EQ(filters[0]->parameter(QStringLiteral("inputBrightness")).toDouble(), 0.1);
   options.set(ZVCIFilterInvertOption, Value(true));
   EXPECT_EQ(empty->filtersForOptions(&options)[4]->name(), QStringLiteral("CIColorInvert"));
 
@@ -87,4 +89,15 @@ TEST(ZVGPUFilterChain, ResolutionFollowsTheGPUImageAndFiltersLetGoOfImages) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->CGImage()->width(), 10);
   for (const auto& filter : chain->chain()) EXPECT_FALSE(filter->inputImage()) << filter->name().toStdString();
+}
+
+TEST(ZVGPUFilterChain, ReadsRecipeFiles) {
+  const QString path = vg::test::sourceDir() + QStringLiteral("/Resources/Filters/Photo/Faded.iFilter");
+  Ref<ZVGPUFilterChain> chain = ZVGPUFilterChain::filterChainWithContentsOfFile(path);
+  EXPECT_EQ(chain->name(), QStringLiteral("Photo/Faded"));  // below the "Filters" folder
+  ASSERT_EQ(chain->chain().size(), 2u);
+  EXPECT_EQ(chain->chain()[0]->name(), QStringLiteral("CIColorControls"));
+  Ref<ZVGPUFilterChain> missing = ZVGPUFilterChain::filterChainWithContentsOfFile(path + QStringLiteral(".none"));
+  EXPECT_TRUE(missing->chain().empty());
+  EXPECT_TRUE(missing->filterImageWithOptions(picture(4, 4).get(), nullptr));
 }

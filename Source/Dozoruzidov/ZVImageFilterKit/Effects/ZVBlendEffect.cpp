@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/Effects/ZVBlendEffect.h"
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVImageFilterKit/Effects/ZVBlendModes.h"
 
 namespace vg {
 
@@ -19,14 +20,6 @@ const std::array<int, 64> ZVBayerOrdered8x8Pattern = {
 
 namespace {
 
-const char* const ModeNames[ZVBlendEffect::ModeCount] = {
-    "Normal",         "Multiply",        "Screen",          "Overlay",          "Darken",           "Lighten",
-    "ColorDodge",     "ColorBurn",       "SoftLight",       "HardLight",        "Difference",       "Exclusion",
-    "Hue",            "Saturation",      "Color",           "Luminosity",       "Clear",            "Copy",
-    "SourceIn",       "SourceOut",       "SourceAtop",      "DestinationOver",  "DestinationIn",    "DestinationOut",
-    "DestinationAtop", "XOR",            "PlusDarker",      "PlusLighter",      "LinearBurn",       "DarkerColor",
-    "LinearDodge",    "HardMix",         "PinLight",        "LinearLight",      "VividLight",       "LighterColor",
-    "Divide",         "Subtract",        "SoftLightClamp",  "HardDestinationOut", "DitherAlpha",    "HardAlpha"};
 
 constexpr int64_t ModeNormal = 0, ModeCopy = 17, ModeDestinationOut = 23, ModeDitherAlpha = 40;
 
@@ -43,8 +36,8 @@ Ref<ZVBlendEffect> ZVBlendEffect::blendEffect() {
 }
 
 QString ZVBlendEffect::defineForMode(int64_t mode) {
-  if (mode < 0 || mode >= ModeCount) return {};
-  return QStringLiteral("#define Mode%1\n").arg(QString::fromLatin1(ModeNames[mode]));
+  const char* name = ZVBlendModeName(mode);
+  return name ? QStringLiteral("#define Mode%1\n").arg(QString::fromLatin1(name)) : QString();
 }
 
 bool ZVBlendEffect::useOpenGLBlending() const {

@@ -1,6 +1,10 @@
 #include "Dozoruzidov/ZVImageFilterKit/Effects/ZVShaderProgram.h"
 
 #include <QRegularExpression>
+#include <array>
+
+#include "Dozoruzidov/ZVImageFilterKit/Effects/ZVBlendModes.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFunctionLibrary.h"
 
 namespace vg {
 
@@ -55,6 +59,9 @@ ZVShaderProgram::ZVShaderProgram(uint32_t name, const QString& vertexText, const
   QStringList vertexDefines;
   const QString vertex = preprocess(vertexText, &vertexDefines);
   const QString pixel = preprocess(pixelText, &m_defines);
+  if (!m_defines.contains(QStringLiteral("NO_BLENDING")))
+    for (const QString& define : m_defines)
+      if (int64_t mode = ZVBlendModeForDefine(define); mode >= 0) m_blendMode = mode;
   static const QRegularExpression uniform(
       QStringLiteral("^\\s*uniform\\s+(?:\\w+\\s+)*(\\w+)\\s+(\\w+)\\s*(?:\\[\\s*\\d+\\s*\\])?\\s*;"),
       QRegularExpression::MultilineOption);
@@ -101,6 +108,34 @@ const std::vector<int>* ZVShaderProgram::ints(int location) const {
 int ZVShaderProgram::uploadCountFor(const QString& name) const {
   auto it = m_uploadsPerLocation.find(uniformLocation(name));
   return it == m_uploadsPerLocation.end() ? 0 : it->second;
+}
+
+ZVGPUFloat4 ZVShaderProgram::shade(const ZVGPUFloat4& source, const ZVGPUFloat4& destination, int x, int y) const {
+  if (m_blendMode < 0) return source;
+  static const std::array<int, 64> bayer = {0,  32, 8,  40, 2,  34, 10, 42, 48, 16, 56, 24, 50, 18, 58, 26,
+                                            12, 44, 4,  36, 14, 46, 6,  38, 60, 28, 52, 20, 62, 30, 54, 22,
+                                            3,  35, 11, 43, 1,  33, 9,  41, 51, 19, 59, 27, 49, 17, 57, 25,
+                                            15, 47, 7,  39, 13, 45, 5,  37, 63, 31, 55, 23, 61, 29, 53, 21};
+  const std::vector<int>* pattern = ints(uniformLocation(QStringLiteral("u_ditherPattern")));
+  const int index = (y & 7) * 8 + (x & 7);
+  const int dither = pattern && pattern->size() == 64 ? (*pattern)[size_t(index)] : bayer[size_t(index)];
+  return ZVBlendPixel(m_blendMode, source, destination, dither);
+}
+
+void ZVGLDrawTexture(ZVGPUTexture2D& target, const ZVGPUTexture2D& source) {
+  const ZVGLState& gl = ZVGLState::current();
+  const ZVShaderProgram* program = gl.program;
+  if (!program || !target.isValid()) return;
+  auto factor = [](int f, float sourceAlpha) {
+    return f == ZVGLOne ? 1.0f : f == ZVGLOneMinusSourceAlpha ? 1 - sourceAlpha : 0.0f;
+  };
+  ZVGPUShadeEachTexel(target, [&](int x, int y) {
+    const ZVGPUFloat4 s = ZVGPUSampleAt(&source, target, x, y), d = target.texel(x, y);
+    const ZVGPUFloat4 o = program->shade(s, d, x, y);
+    if (!gl.blendingEnabled) return o;
+    const float fs = factor(gl.sourceFactor, o.a), fd = factor(gl.destinationFactor, o.a);
+    return ZVGPUFloat4{o.r * fs + d.r * fd, o.g * fs + d.g * fd, o.b * fs + d.b * fd, o.a * fs + d.a * fd};
+  });
 }
 
 }  // namespace vg

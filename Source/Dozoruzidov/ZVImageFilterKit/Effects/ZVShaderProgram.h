@@ -1,13 +1,17 @@
 // The stand-in for OpenGL programs and state. A program is "compiled" from its
 // preprocessed texts: the preprocessor keeps the lines of the branches its defines
 // select, the uniforms and attributes declared there get locations, and uploads are
-// stored per location. The per-thread GL state records blending, the program in use
-// and texture units.
+// stored per location. Its pixel function is chosen by the defines too: a blend
+// mode's ("ModeMultiply"), or the source itself. The per-thread GL state records
+// blending, the program in use and texture units; a draw runs the program's pixel
+// function over a target and applies the blending.
 #pragma once
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <vector>
+
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUTexture2D.h"
 
 namespace vg {
 
@@ -33,6 +37,10 @@ class ZVShaderProgram {
   const std::vector<float>* floats(int location) const;
   const std::vector<int>* ints(int location) const;
   int uploadCount() const { return m_uploads; }
+  // The blend mode its defines select, or -1 (the pixel function gives the source).
+  int64_t blendMode() const { return m_blendMode; }
+  // The pixel function over premultiplied source and destination at target pixel (x, y).
+  ZVGPUFloat4 shade(const ZVGPUFloat4& source, const ZVGPUFloat4& destination, int x, int y) const;
   int uploadCountFor(const QString& name) const;
 
  private:
@@ -44,6 +52,7 @@ class ZVShaderProgram {
   std::map<int, std::vector<int>> m_ints;
   std::map<int, int> m_uploadsPerLocation;
   int m_uploads = 0;
+  int64_t m_blendMode = -1;
 };
 
 // GL state of the calling thread (blending, program in use, texture units).
@@ -59,5 +68,9 @@ struct ZVGLState {
 
 // GL blend factor values used by the effects.
 enum : int { ZVGLZero = 0, ZVGLOne = 1, ZVGLOneMinusSourceAlpha = 0x0303 };
+
+// Draws `source` over the whole `target` with the program in use and the blending of
+// the calling thread's GL state; nothing without a program.
+void ZVGLDrawTexture(ZVGPUTexture2D& target, const ZVGPUTexture2D& source);
 
 }  // namespace vg

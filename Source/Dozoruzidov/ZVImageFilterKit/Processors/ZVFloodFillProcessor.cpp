@@ -102,9 +102,12 @@ void ZVFloodFillProcessor::floodfill(uint32_t* matchMap, size_t matchBytesPerRow
   uint32_t* values = matchMap ? matchMap : source;
   const size_t valuesRow = matchMap ? matchBytesPerRow / 4 : size_t(width);
   const size_t destinationRow = destinationBytesPerRow / 4;
-  auto valueAt = [&](int x, int y) {
+  auto valueAt = [&](int x, int y) -> uint32_t {
     const uint32_t v = values[size_t(y) * valuesRow + size_t(x)];
-    return matchMap ? v : colorMatch(v, seedColor);
+    if (matchMap) return v;
+    if (v == seedColor) return 0;  // the common cases first
+    if (v == StopValue) return StopValue;
+    return colorMatch(v, seedColor);
   };
   const float seedAlpha = float(alphaOf(seedColor)) / 255.0f;
   const float fill[4] = {float(channel(fillColor, 0)) / 255, float(channel(fillColor, 1)) / 255,
@@ -149,26 +152,38 @@ void ZVFloodFillProcessor::floodfill(uint32_t* matchMap, size_t matchBytesPerRow
       right = x;
       level = std::max(level, int(alphaOf(m)));
     }
+    // A neighbour of the seed colour pushed at the level of the one before it is left
+    // out: popping that one scans through it at the same level, so the fill is the same.
+    int lastLevel[2] = {-1, -1};
+    minX = std::min(minX, left), maxX = std::max(maxX, right), minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
+    uint32_t* const destinationLine = destination + size_t(e.y) * destinationRow;
     for (int d = left; d <= right; ++d) {
       const uint32_t m = valueAt(d, e.y);
       const int a = int(alphaOf(m));
       if (m != StopValue) {
-        uint32_t& out = destination[size_t(e.y) * destinationRow + size_t(d)];
+        uint32_t& out = destinationLine[d];
         if (mask) out = uint32_t(255 - a) * 0x01010101u;
         else if (blend) out = blended(m, d, e.y);
         else out = fillColor;
       }
       values[size_t(e.y) * valuesRow + size_t(d)] = StopValue;
-      minX = std::min(minX, d), maxX = std::max(maxX, d), minY = std::min(minY, e.y), maxY = std::max(maxY, e.y);
-      for (int ny : {e.y - 1, e.y + 1}) {
-        if (ny < 0 || ny >= height || destination[size_t(ny) * destinationRow + size_t(d)] != 0) continue;
+      for (int side = 0; side < 2; ++side) {
+        const int ny = side == 0 ? e.y - 1 : e.y + 1;
+        int& last = lastLevel[side];
+        if (ny < 0 || ny >= height || destination[size_t(ny) * destinationRow + size_t(d)] != 0) {
+          last = -1;
+          continue;
+        }
         const uint32_t n = valueAt(d, ny);
-        if (n == StopValue) continue;
         const int na = int(alphaOf(n));
-        if (a >= 70 || na > 0) {
+        if (n == StopValue) {
+          last = -1;
+        } else if (a >= 70 || na > 0) {
+          last = -1;
           if (na < 255 && na >= a - 1) push(d, ny, std::max(a, na));
-        } else {
+        } else if (last != a) {
           push(d, ny, a);
+          last = a;
         }
       }
     }

@@ -98,6 +98,7 @@ Ref<ZVGPUImage> ZVInstantAlphaProcessor::newRegionMask() {
   if (!colorMask || colorMask == m_labImage) return nullptr;
   const Rect extent = colorMask->extent();
   QByteArray readBack = colorMask->texture()->copyRGBA8FromRect(extent);
+  colorMask = nullptr;  // the fill then works on the read-back without a copy
   const ZVGPUTexture2D& input = *m_inputImage->texture();
   // The mask and the fill share one size: the read-back's, within the input texture.
   const int width = std::min(int(extent.size.width), input.width());

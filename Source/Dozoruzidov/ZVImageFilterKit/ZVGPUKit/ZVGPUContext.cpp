@@ -58,7 +58,9 @@ Ref<ZVGPUFunctionLibrary> ZVGPUContext::metalLibraryForDevice(const Ref<ZVGPUDev
 
 Ref<ZVGPUFunctionLibrary> ZVGPUContext::createMetalLibraryForDevice(const Ref<ZVGPUDevice>& device) {
   if (!device) return nullptr;
-  return ZVGPUFunctionLibrary::kitLibrary();
+  Ref<ZVGPUFunctionLibrary> library = make<ZVGPUFunctionLibrary>();
+  ZVAddGPUKitFunctions(*library);
+  return library;
 }
 
 Ref<ZVGPUContext> ZVGPUContext::sharedContext() {

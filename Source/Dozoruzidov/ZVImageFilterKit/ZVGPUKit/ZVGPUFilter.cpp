@@ -306,7 +306,7 @@ Ref<ZVGPUImage> ZVGPUFilter::renderImage(const Ref<ZVGPUImage>& image, const ZVG
   const Ref<ZVGPUImage>& sizing = m_inputImage ? m_inputImage : image;
   const Size textureSize = sizing->textureSize();
   Ref<ZVGPUTexture2D> output = ZVGPUTexture2D::textureWithData({}, code, int(textureSize.width),
-                                                               int(textureSize.height), image->extent().size);
+                                                               int(textureSize.height), image->extent().size, true);
   bool failed = !output || !descriptor->fragmentFunction || !descriptor->fragmentFunction->body ||
                 !descriptor->vertexFunction;
   if (!failed) {

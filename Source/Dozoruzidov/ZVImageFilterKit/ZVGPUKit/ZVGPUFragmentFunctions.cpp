@@ -231,6 +231,7 @@ void addBlurredInputFunction(ZVGPUFunctionLibrary& library, const char* name, co
 }  // namespace
 
 void ZVAddGPUKitFunctions(ZVGPUFunctionLibrary& library) {
+  ZVAddGPUEngineKernelFunctions(library);
   for (const char* name : {"zevrant::defaultTexturedVertex", "defaultTexturedVertex"})
     library.addFunction({QString::fromLatin1(name), true, {}, {}});
   for (const char* name : {"zevrant::defaultTexturedFragment", "defaultTexturedFragment"})

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUContext.h"
 #include "Platform/Imaging/ParallelBands.h"
 
 namespace vg {
@@ -80,12 +81,7 @@ ZVGPUFunctionLibrary::ZVGPUFunctionLibrary() = default;
 ZVGPUFunctionLibrary::~ZVGPUFunctionLibrary() = default;
 
 Ref<ZVGPUFunctionLibrary> ZVGPUFunctionLibrary::kitLibrary() {
-  static const Ref<ZVGPUFunctionLibrary> library = [] {
-    Ref<ZVGPUFunctionLibrary> l = make<ZVGPUFunctionLibrary>();
-    ZVAddGPUKitFunctions(*l);
-    return l;
-  }();
-  return library;
+  return ZVGPUContext::metalLibraryForDevice(ZVGPUContext::defaultMetalDevice());
 }
 
 std::shared_ptr<const ZVGPUFunction> ZVGPUFunctionLibrary::newFunctionWithName(const QString& name) const {

@@ -75,7 +75,7 @@ class ZVGPUFunctionLibrary : public Object {
  public:
   ZVGPUFunctionLibrary();
   ~ZVGPUFunctionLibrary() override;
-  // The kit's functions (shared).
+  // The default device's library of the kit's functions.
   static Ref<ZVGPUFunctionLibrary> kitLibrary();
   // None when the library has no function of that name.
   std::shared_ptr<const ZVGPUFunction> newFunctionWithName(const QString& name) const;
@@ -92,7 +92,9 @@ void ZVGPUShadeEachTexel(ZVGPUTexture2D& target, const std::function<ZVGPUFloat4
 // The texel of `texture` under target pixel (x, y) when the two differ in size.
 ZVGPUFloat4 ZVGPUSampleAt(const ZVGPUTexture2D* texture, const ZVGPUTexture2D& target, int x, int y);
 
-// Adds the kit's fragment functions to a library (ZVGPUFragmentFunctions.cpp).
+// Adds the kit's fragment functions to a library (ZVGPUFragmentFunctions.cpp), among
+// them those running the Core Image side's kernels (ZVGPUEngineKernelFunctions.cpp).
 void ZVAddGPUKitFunctions(ZVGPUFunctionLibrary& library);
+void ZVAddGPUEngineKernelFunctions(ZVGPUFunctionLibrary& library);
 
 }  // namespace vg

@@ -126,7 +126,7 @@ bool ZVGPUTexture2D::allocate(int64_t code, int width, int height) {
 }
 
 Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithData(const QByteArray& data, int64_t code, int width, int height,
-                                                    Size contentSize) {
+                                                    Size contentSize, bool uninitialised) {
   if (code == 0) code = 1;
   code = MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code));
   Ref<ZVGPUTexture2D> texture = make<ZVGPUTexture2D>();
@@ -139,7 +139,7 @@ Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithData(const QByteArray& data, int6
     else
       for (int y = 0; y < height; ++y)
         std::memcpy(texture->bytes() + qsizetype(y) * row, data.constData() + qsizetype(y) * sourceRow, size_t(row));
-  } else {
+  } else if (!uninitialised) {
     texture->m_bytes.fill(0);
   }
   texture->m_contentSize = contentSize;
@@ -163,7 +163,6 @@ Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithCGImage(const BitmapImage* image,
   }
   int64_t recorded = MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code));
   if (recorded < 0 || (recorded >= 11 && recorded <= 14)) throw std::invalid_argument("Invalid pixel format");
-  if (recorded == 6) recorded = 1;  // half floats are filled from 8-bit pixels like RGBA
   Size size = textureSizeForImageSize(image->pixelSize(), limit);
   int width = int(size.width), height = int(size.height);
   if (width <= 0 || height <= 0) {
@@ -340,6 +339,7 @@ QByteArray ZVGPUTexture2D::copyRGBA8FromRect(const Rect& rect) const {
   int x0, y0, x1, y1;
   if (!clampedPixelRect(rect, x0, y0, x1, y1)) return {};
   int w = x1 - x0, h = y1 - y0;
+  if (m_pixelFormat == 1 && w == m_width && h == m_height) return m_bytes;
   QByteArray out(qsizetype(w) * h * 4, Qt::Uninitialized);
   uint8_t* o = reinterpret_cast<uint8_t*>(out.data());
   forEachIndex(h, [&](int begin, int end) {

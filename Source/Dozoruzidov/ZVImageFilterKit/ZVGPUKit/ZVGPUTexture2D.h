@@ -56,8 +56,10 @@ class ZVGPUTexture2D : public Object {
   static Size textureSizeForImageSize(Size imageSize, int limit);
 
   // None (nil) on failure: no current context, bad sizes, codes without storage, data too short.
+  // Without data the texture is clear, or left uninitialised for a target that a pass
+  // writes whole (`uninitialised`).
   static Ref<ZVGPUTexture2D> textureWithData(const QByteArray& data, int64_t code, int width, int height,
-                                             Size contentSize);
+                                             Size contentSize, bool uninitialised = false);
   static Ref<ZVGPUTexture2D> textureWithContentSize(Size size, int64_t code = 0);
   // Throws std::invalid_argument ("Invalid pixel format") for a code without a texture format.
   static Ref<ZVGPUTexture2D> textureWithCGImage(const BitmapImage* image, int64_t code = 0, int maxTextureSize = -1);

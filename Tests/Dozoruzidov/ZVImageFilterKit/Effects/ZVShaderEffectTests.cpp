@@ -183,3 +183,32 @@ TEST(ZVHalftoneEffect, DitherMatrixAndHalftoneUniforms) {
   plain->prepareToDraw();
   EXPECT_EQ(plain->compiledProgram()->uploadCountFor(QStringLiteral("u_ditherPattern")), 0);
 }
+
+TEST(ZVBlendEffect, ProgramsDrawInTheirMode) {
+  ZVGPUContext::sharedContext()->makeCurrentContext();
+  Ref<ZVGPUTexture2D> source = ZVGPUTexture2D::textureWithContentSize({4, 4}, 1);
+  Ref<ZVGPUTexture2D> target = ZVGPUTexture2D::textureWithContentSize({4, 4}, 1);
+  Ref<ZVBlendEffect> effect = ZVBlendEffect::blendEffect();
+  ASSERT_TRUE(effect);
+  struct Case { int64_t mode; ZVGPUFloat4 source, destination, expected; };
+  for (const Case& c : {Case{1, {1, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0, 0, 1}},         // multiply
+                        Case{17, {0, 0.5f, 0, 0.5f}, {1, 1, 1, 1}, {0, 0.5f, 0, 0.5f}},        // copy
+                        Case{0, {0, 0.5f, 0, 0.5f}, {1, 1, 1, 1}, {0.5f, 1, 0.5f, 1}},         // normal
+                        Case{23, {0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}},                    // destination out
+                        Case{10, {1, 1, 1, 1}, {0.25f, 0.5f, 1, 1}, {0.75f, 0.5f, 0, 1}}}) {  // difference
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        source->setTexel(x, y, c.source);
+        target->setTexel(x, y, c.destination);
+      }
+    effect->setBlendMode(c.mode);
+    effect->prepareToDraw();
+    ZVGLDrawTexture(*target, *source);
+    const ZVGPUFloat4 out = target->texel(2, 2);
+    EXPECT_NEAR(out.r, c.expected.r, 0.01) << c.mode;
+    EXPECT_NEAR(out.g, c.expected.g, 0.01) << c.mode;
+    EXPECT_NEAR(out.b, c.expected.b, 0.01) << c.mode;
+    EXPECT_NEAR(out.a, c.expected.a, 0.01) << c.mode;
+  }
+  ZVGPUContext::setCurrentContext(nullptr);
+}

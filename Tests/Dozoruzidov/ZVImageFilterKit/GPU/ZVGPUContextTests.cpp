@@ -22,6 +22,8 @@ TEST(ZVGPUContext, ContextsArePerThread) {
   EXPECT_FALSE(theirCurrent);
   EXPECT_NE(theirs, mine);
   EXPECT_EQ(theirs->library(), mine->library());  // the default device's library is shared
+  Ref<ZVGPUDevice> device = make<ZVGPUDevice>();
+  EXPECT_NE(ZVGPUContext::metalLibraryForDevice(device), ZVGPUContext::metalLibraryForDevice(device));
 
   mine->makeCurrentContext();
   EXPECT_EQ(ZVGPUContext::currentContext(), mine);

@@ -2,6 +2,7 @@
 // argument binding by name and kind, built-in size arguments, and the blur.
 #include <gtest/gtest.h>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVImageFilterKit/GPU/GPUTestSupport.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilter.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilters/ZVGPURotoscopeFilters.h"
@@ -294,4 +295,20 @@ TEST(ZVGPUPenFilter, RunsTheRotoscopeForOutlines) {
   ASSERT_TRUE(pen->outputImage());
   EXPECT_EQ(log.passes.back().first, QStringLiteral("CIColorInvert"));
   EXPECT_EQ(log.count(QStringLiteral("CIMultiply")), 0);
+}
+
+TEST(ZVGPURotoscopeFilter, PhotographPicture) {
+  QImage photo(QStringLiteral("/work/shared/photos/chelsea.png"));
+  if (photo.isNull()) GTEST_SKIP() << "the shared photographs are not here";
+  ZVGPURegisterKitFilters();
+  Ref<ZVGPUImage> input = vg::test::gpuImageOf(photo.scaledToWidth(300));
+  Ref<ZVGPUFilter> rotoscope = ZVGPUFilter::filterWithName(QStringLiteral("CIRotoscope"));
+  rotoscope->setInputImage(input);
+  Ref<ZVGPUImage> output = rotoscope->outputImage();
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->texture()->width(), input->texture()->width());
+  Ref<ZVImage> picture = output->ZVImageValue();
+  ASSERT_TRUE(picture);
+  picture->CGImage()->image().save(QStringLiteral("/tmp/gpu-rotoscope.png"));
+  EXPECT_NE(output->texture()->copyRGBA8FromRect(output->extent()), input->texture()->copyRGBA8FromRect(input->extent()));
 }

@@ -65,6 +65,7 @@ TEST(ZVGPUTexture2D, PackedFormatsKeepTheirColours) {
   for (int64_t code : {2, 3, 4, 6}) {
     Ref<ZVGPUTexture2D> texture = ZVGPUTexture2D::textureWithCGImage(BitmapImage::create(image).get(), code);
     ASSERT_TRUE(texture) << code;
+    EXPECT_EQ(texture->pixelFormat(), code);
     RGBAColor c = texture->colorAtXY(1, 1)->rgba();
     EXPECT_NEAR(c.red, 1, 0.01) << code;
     EXPECT_NEAR(c.green, 0.5, 0.07) << code;

@@ -93,6 +93,14 @@ TEST(ZVInstantAlphaProcessor, PressesOutsideAndMissingImages) {
     processor->commitTransaction();
     EXPECT_EQ(pixelsOf(*processor->outputImage()), before) << outside.x << "," << outside.y;
   }
+  // Without a colour-mask output there is nothing to fill from: the output is the input.
+  Ref<ZVInstantAlphaProcessor> blind = processorFor(image);
+  blind->colorMaskFilter()->setValueForKey(Value(true), QStringLiteral("disable"));
+  blind->beginTransactionAtLocationTolerance({1, 1}, 0.1f);
+  blind->commitTransaction();
+  EXPECT_EQ(blind->outputImage(), blind->inputImage());
+  EXPECT_FALSE(blind->currentMask());
+
   Ref<ZVInstantAlphaProcessor> empty = make<ZVInstantAlphaProcessor>()->initWithZVGPUImage(nullptr);
   empty->beginTransactionAtLocationTolerance({1, 1}, 0);
   empty->commitTransaction();

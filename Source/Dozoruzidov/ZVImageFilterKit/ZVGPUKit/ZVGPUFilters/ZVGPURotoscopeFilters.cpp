@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilters/ZVGPUGaussianBlurFilter.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUVector.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Imaging/Stylise/StyliseKernels.h"
 
 namespace vg {
 
@@ -79,7 +80,7 @@ Ref<ZVGPUImage> ZVGPURotoscopeFilter::outputImage() {
   const int type = parameter(kZVFilterInputTypeKey).toInt();
   const bool borders = type == 1 || parameter(kZVFilterInputBordersKey).toBool();
   const double level = parameter(kZVFilterInputLevelKey).toFloat();
-  const double B = level < 0.5 ? 0 : 2 * (level - 0.5), E = 1 - B;
+  const RotoscopeParameters numbers = rotoscopeParameters(level);
 
   Ref<ZVGPUFilter> toLab = ZVGPUStage(QStringLiteral("CIRGB2LAB"), true, true);
   Ref<ZVGPUFilter> bilateral = ZVGPUStage(QStringLiteral("CIBilateralBlur3"), true, false);
@@ -92,15 +93,15 @@ Ref<ZVGPUImage> ZVGPURotoscopeFilter::outputImage() {
     edges = ZVGPUStage(QStringLiteral("CIDogSep"), true, true);
     edges->setParameter(QStringLiteral("pass"), Value(0));
   }
-  const double sd = 0.008397 * E + 2.744048 * B, sr = 0.002099 * E + 0.686012 * B;
+  const double sd = numbers.sd, sr = numbers.sr;
   bilateral->setParameter(QStringLiteral("sd"), floatValue(sd));
   bilateral->setParameter(QStringLiteral("sr"), floatValue(sr));
   if (edges) {
-    edges->setParameter(QStringLiteral("sigma_r"), floatValue(0.946181 * E + 1.813616 * B));
-    edges->setParameter(QStringLiteral("tau"), floatValue(0.965395 * E + 0.975825 * B));
-    edges->setParameter(QStringLiteral("sigma_e"), floatValue(0.556973 * E + 1.561437 * B));
-    edges->setParameter(QStringLiteral("phi"), floatValue(2 * E + 2 * B));
-    edges->setParameter(QStringLiteral("e"), floatValue(0));
+    edges->setParameter(QStringLiteral("sigma_r"), Value(numbers.sigmaR));
+    edges->setParameter(QStringLiteral("tau"), Value(numbers.tau));
+    edges->setParameter(QStringLiteral("sigma_e"), Value(numbers.sigmaE));
+    edges->setParameter(QStringLiteral("phi"), Value(numbers.phi));
+    edges->setParameter(QStringLiteral("e"), Value(numbers.e));
   }
 
   Ref<ZVGPUImage> lab = ZVGPURunStage(*toLab, input);
@@ -108,10 +109,9 @@ Ref<ZVGPUImage> ZVGPURotoscopeFilter::outputImage() {
   Ref<ZVGPUImage> colourBase = smoothed;
   lab = nullptr;
   Ref<ZVGPUImage> structure = smoothed;
-  if (level > 0) {
-    const double V = std::min(1.0, 2 * level);
-    bilateral->setParameter(QStringLiteral("sd"), floatValue(1.531501 * V));
-    bilateral->setParameter(QStringLiteral("sr"), floatValue(0.032875 * V));
+  if (numbers.secondPass) {
+    bilateral->setParameter(QStringLiteral("sd"), floatValue(numbers.secondSD));
+    bilateral->setParameter(QStringLiteral("sr"), floatValue(numbers.secondSR));
     structure = ZVGPURunStage(*bilateral, smoothed);
   }
   Ref<ZVGPUImage> outlines;
