@@ -163,6 +163,10 @@ TEST(Comic, RegistryFollowsPagesAssembliesAndDeletions) {
   EXPECT_TRUE(comic->containsElement(a.get()));
 
   auto c = makeShape({50, 50}, {5, 5});
+  NotificationLog log({ComicElementWasAddedNotification, ComicElementWillBeDeletedNotification});
+  comic->addElementToAssembly(c.get(), page.get());
+  comic->removeElementFromAssembly(c.get(), page.get());
+  EXPECT_EQ(log.entries, (std::vector<QString>{ComicElementWasAddedNotification, ComicElementWillBeDeletedNotification}));
   comic->addElementToAssembly(c.get(), page.get());
   EXPECT_TRUE(comic->containsElement(c.get()));
   EXPECT_EQ(c->page(), page.get());
