@@ -208,9 +208,9 @@ TEST(Comic, MarginsInstallNewFormatsAndKeepTemplatePageSizes) {
   auto page = comic->newPage();
   comic->addPage(page.get());
   comic->templatePages()[0]->setSize({10, 10});
-  PageFormat* before = comic->pageFormat();
+  Ref<PageFormat> before(comic->pageFormat());
   comic->setLeftMargin(40);
-  EXPECT_NE(comic->pageFormat(), before);
+  EXPECT_NE(comic->pageFormat(), before.get());
   EXPECT_EQ(before->leftMarginInPoints(), 18.0f);
   auto format = dynamicCast<PageFormat>(comic->pageFormat()->copy());
   format->setSize({400, 500});
