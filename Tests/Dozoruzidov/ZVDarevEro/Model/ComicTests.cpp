@@ -163,6 +163,10 @@ TEST(Comic, RegistryFollowsPagesAssembliesAndDeletions) {
   EXPECT_TRUE(comic->containsElement(a.get()));
 
   auto c = makeShape({50, 50}, {5, 5});
+  NotificationLog log({ComicElementWasAddedNotification, ComicElementWillBeDeletedNotification});
+  comic->addElementToAssembly(c.get(), page.get());
+  comic->removeElementFromAssembly(c.get(), page.get());
+  EXPECT_EQ(log.entries, (std::vector<QString>{ComicElementWasAddedNotification, ComicElementWillBeDeletedNotification}));
   comic->addElementToAssembly(c.get(), page.get());
   EXPECT_TRUE(comic->containsElement(c.get()));
   EXPECT_EQ(c->page(), page.get());
@@ -204,9 +208,9 @@ TEST(Comic, MarginsInstallNewFormatsAndKeepTemplatePageSizes) {
   auto page = comic->newPage();
   comic->addPage(page.get());
   comic->templatePages()[0]->setSize({10, 10});
-  PageFormat* before = comic->pageFormat();
+  Ref<PageFormat> before(comic->pageFormat());
   comic->setLeftMargin(40);
-  EXPECT_NE(comic->pageFormat(), before);
+  EXPECT_NE(comic->pageFormat(), before.get());
   EXPECT_EQ(before->leftMarginInPoints(), 18.0f);
   auto format = dynamicCast<PageFormat>(comic->pageFormat()->copy());
   format->setSize({400, 500});
