@@ -153,6 +153,14 @@ TEST(ComicPackage, ReadingLeavesTheInfoFileWhereItIs) {
   EXPECT_EQ(info->get(QStringLiteral("Model")).toInt(), 250);
   EXPECT_TRUE(FileManager::fileExists(folder.file("info.plist")));
   EXPECT_FALSE(FileManager::fileExists(folder.file("Info.plist")));
+
+  // A stale capitalised file beside the current one is neither read nor touched.
+  QFile stale(folder.file("Info.plist"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write(R"(<?xml version="1.0"?><plist version="1.0"><dict><key>Model</key><integer>100</integer></dict></plist>)");
+  stale.close();
+  EXPECT_EQ(Comic::infoPListForPath(folder.path())->get(QStringLiteral("Model")).toInt(), 250);
+  EXPECT_TRUE(FileManager::fileExists(folder.file("Info.plist")));
 }
 
 TEST(ComicPackage, ComicIsReadFromThePackage) {

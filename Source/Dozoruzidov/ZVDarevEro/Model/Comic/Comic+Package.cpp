@@ -77,11 +77,12 @@ bool Comic::isScriptOnlyAtPath(const QString& package) { return indexXMLForPath(
 QString Comic::infoPListPathForPath(const QString& package) { return package + QStringLiteral("/Info.plist"); }
 
 QString Comic::infoPListFileForPath(const QString& package) {
-  QString upper = infoPListPathForPath(package);
-  if (FileManager::fileExists(upper)) return upper;
-  // An older package's lower-case name is read where it lies.
+  // Documents write the lower-case name; an older package's capitalised file is read
+  // where it lies. Nothing is renamed: reading never changes the document.
   QString lower = package + QStringLiteral("/info.plist");
   if (FileManager::fileExists(lower)) return lower;
+  QString upper = infoPListPathForPath(package);
+  if (FileManager::fileExists(upper)) return upper;
   ZVLogError("No Info.plist file found for comic at path: %@", package);
   return {};
 }
