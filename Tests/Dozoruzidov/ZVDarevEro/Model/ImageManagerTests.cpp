@@ -117,7 +117,7 @@ TEST(ImageManager, ReconnectedPictureIsCopiedBackAndAnnouncedOnce) {
   ImageManager* m = comic->imageManager();
   TemporaryFolder work;
   // Original paths in the temporary folder are not kept, so the original lies elsewhere.
-  QTemporaryDir home(QDir::currentPath() + QStringLiteral("/reconnect-XXXXXX"));
+  QTemporaryDir home(QDir::homePath() + QStringLiteral("/.vignora-reconnect-XXXXXX"));
   ASSERT_TRUE(home.isValid());
   m->setWorkingImageDir(work.file("Images"));
   QString original = home.filePath(QStringLiteral("photo.png"));
@@ -138,6 +138,8 @@ TEST(ImageManager, ReconnectedPictureIsCopiedBackAndAnnouncedOnce) {
     EXPECT_TRUE(image->isValid());
   }
   EXPECT_EQ(filesIn(work.file("Images")).size(), 3u);
+  // The notice comes after a short delay; a loaded machine may take longer.
+  EXPECT_TRUE(RunLoop::runUntil([&] { return posted > 0; }, 10000));
   RunLoop::runFor(300);
   EXPECT_EQ(posted, 1);
   NotificationCenter::defaultCenter().removeObserver(token.get());
