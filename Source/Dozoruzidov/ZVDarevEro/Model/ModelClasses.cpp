@@ -1,5 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -27,6 +30,9 @@ void registerModelClasses() {
     ArtPanel::staticClass();
     Shape::staticClass();
     Path::staticClass();
+    Balloon::staticClass();
+    Bubble::staticClass();
+    Tail::staticClass();
     return true;
   }();
   (void)done;

@@ -297,6 +297,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   void didChangeKeys(std::initializer_list<const QString*> keys);
   void setOverrideSilently(const QString& key, const Value& value) { m_styleOverrides.set(key, value); }
   void removeAllOverridesSilently() { m_styleOverrides.clear(); }
+  void removeOverrideSilently(const QString& key) { m_styleOverrides.remove(key); }
   // Whether the point lies inside the outline of the panel that clips the element (YES unclipped).
   bool insidePanelOutline(Point p) const;
   // The frame transform of a plain element.
