@@ -91,8 +91,13 @@ Ref<ZVBezierPath> Balloon::unitedOutline() const {
 Ref<ZVBezierPath> Balloon::outlinePathSimple(bool simple) const {
   Ref<ZVBezierPath> result;
   if (simple) {
-    result = mainBubbleAndTailOutline();
-    result->appendBezierPath(otherBubblesAndTailsOutlines().get());
+    result = ZVBezierPath::bezierPath();
+    std::vector<Bubble*> all = bubbles();
+    int32_t tType = tailType(), tKind = tailKind();
+    for (size_t i = 0; i < all.size(); ++i)
+      result->appendBezierPath(
+          all[i]->simplePathAsTypeTailTypeTailKind(i == 0 ? type() : all[i]->type(), tType, tKind).get());
+    result->setMiterLimit(kXGMiterLimit);
   } else {
     result = unitedOutline();
   }

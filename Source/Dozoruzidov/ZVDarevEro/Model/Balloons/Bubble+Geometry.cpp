@@ -64,16 +64,27 @@ Ref<ZVBezierPath> Bubble::_builtinTextOutline() const {
 }
 
 Ref<ZVBezierPath> Bubble::pathAsTypeTailTypeTailKind(int32_t type, int32_t tailType, int32_t tailKind) const {
+  return pathWithTails(type, tailType, tailKind, OutlineForm::Exact);
+}
+
+Ref<ZVBezierPath> Bubble::simplePathAsTypeTailTypeTailKind(int32_t type, int32_t tailType, int32_t tailKind) const {
+  return pathWithTails(type, tailType, tailKind, OutlineForm::Simple);
+}
+
+Ref<ZVBezierPath> Bubble::pathWithTails(int32_t type, int32_t tailType, int32_t tailKind, OutlineForm join) const {
   Ref<ZVBezierPath> result = hasUserContour() ? _internalOutlinePathRotated(true)
                                               : _internalOutlinePathRotatedType(true, type);
   if (!result) result = ZVBezierPath::bezierPath();
   Balloon* b = balloon();
   if (!b || tailKind == kTailKindStroked) return result;
   if (isPrimary()) {
-    for (Tail* tail : b->tails()) result = result->unionWith(tail->outlinePath().get());
+    for (Tail* tail : b->tails()) {
+      if (join == OutlineForm::Simple) result->appendBezierPath(tail->outlinePathSimple(true).get());
+      else result = result->unionWith(tail->outlinePath().get());
+    }
   } else {
     addConnectingTailAtPointToPathTypeTailTypeTailKind(b->tailOriginForBubble(this), result.get(), type, tailType,
-                                                       tailKind);
+                                                       tailKind, join);
   }
   return result;
 }
@@ -173,7 +184,7 @@ bool Bubble::_intersectsWithPreceedingBubble() const {
 }
 
 void Bubble::addConnectingTailAtPointToPathTypeTailTypeTailKind(Point p, ZVBezierPath* path, int32_t, int32_t tailType,
-                                                               int32_t tailKind) const {
+                                                               int32_t tailKind, OutlineForm join) const {
   Balloon* b = balloon();
   if (!path || !b || _intersectsWithPreceedingBubble()) return;
   auto grown = [&] {
@@ -183,7 +194,7 @@ void Bubble::addConnectingTailAtPointToPathTypeTailTypeTailKind(Point p, ZVBezie
       outlines.preceding = grownBubbleOutline(preceding->outlinePath().get(), preceding->frame(), preceding->angle());
     return outlines;
   };
-  addConnectingTailToPath(*path, connectingSpine(p), b->tailWidth(), tailType, tailKind, grown);
+  addConnectingTailToPath(*path, connectingSpine(p), b->tailWidth(), tailType, tailKind, grown, join);
 }
 
 }  // namespace vg

@@ -7,7 +7,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonCoordination.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleOutlines.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTextBase.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/ConnectingTailGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.h"
+#include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 
 namespace vg {
 
@@ -79,6 +81,8 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   Ref<ZVBezierPath> _userTextOutline() const;
   Ref<ZVBezierPath> _builtinTextOutline() const;
   Ref<ZVBezierPath> pathAsTypeTailTypeTailKind(int32_t type, int32_t tailType, int32_t tailKind) const;
+  // The same parts appended as further subpaths, without boolean operations.
+  Ref<ZVBezierPath> simplePathAsTypeTailTypeTailKind(int32_t type, int32_t tailType, int32_t tailKind) const;
   bool extensionContainsPoint(Point p) const;
   void resetControlPoints();
   void changeAutocurve(bool on);
@@ -94,7 +98,8 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
 
   // Connecting tails (Bubble+ConnectingTails.cpp).
   void addConnectingTailAtPointToPathTypeTailTypeTailKind(Point p, ZVBezierPath* path, int32_t type, int32_t tailType,
-                                                         int32_t tailKind) const;
+                                                         int32_t tailKind,
+                                                         OutlineForm join = OutlineForm::Exact) const;
   bool _intersectsWithPreceedingBubble() const;
   TailSpine connectingSpine(Point origin) const;
 
@@ -105,6 +110,7 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   QString description() const override;
 
  private:
+  Ref<ZVBezierPath> pathWithTails(int32_t type, int32_t tailType, int32_t tailKind, OutlineForm join) const;
   // Runs the change inside a balloon extent transaction when asked, then lets the
   // balloon take its geometry from its parts.
   void changeInBalloon(bool updateBalloon, const std::function<void()>& change);

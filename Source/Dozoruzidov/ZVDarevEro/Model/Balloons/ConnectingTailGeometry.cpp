@@ -21,7 +21,11 @@ bool rectsIntersect(const Rect& a, const Rect& b) {
          a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
 }
 
-void replaceWithUnion(ZVBezierPath& path, Ref<ZVBezierPath> piece) {
+void join(ZVBezierPath& path, Ref<ZVBezierPath> piece, OutlineForm how) {
+  if (how == OutlineForm::Simple) {
+    path.appendBezierPath(piece.get());
+    return;
+  }
   auto united = ZVBezierPath::unionOfPaths({path.copyPath(), std::move(piece)});
   path.removeAllPoints();
   path.appendBezierPath(united.get());
@@ -39,7 +43,8 @@ bool connectedBubblesOverlap(const Rect& extent, const Rect& precedingExtent, co
   return !outline->intersectionsWithPath(precedingOutline).empty();
 }
 
-void addThoughtConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t tailType) {
+void addThoughtConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t tailType,
+                                    OutlineForm how) {
   double q1 = spine.firstHalfLength();
   float length = tailType == kTailTypeStraight ? float(ZVDistanceBetweenPoints(spine.start, spine.end))
                                                : float(q1 + spine.secondHalfLength());
@@ -58,12 +63,17 @@ void addThoughtConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, 
       pieces.push_back(ZVBezierPath::bezierPathWithOvalInRect(circleRect));
     }
   }
+  if (how == OutlineForm::Simple) {
+    for (size_t i = 1; i < pieces.size(); ++i) path.appendBezierPath(pieces[i].get());
+    return;
+  }
   auto united = ZVBezierPath::unionOfPaths(pieces);
   path.removeAllPoints();
   path.appendBezierPath(united.get());
 }
 
-void addWideConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t tailType) {
+void addWideConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t tailType,
+                                 OutlineForm how) {
   if (tailType == kTailTypeJagged) {
     Point a1 = spine.jaggedCorner1(), a2 = spine.jaggedCorner2();
     Point u1 = segmentNormal(spine.start, a1), u2 = segmentNormal(a1, a2), u3 = segmentNormal(a2, spine.end);
@@ -77,18 +87,12 @@ void addWideConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, flo
     polygon->lineToPoint(offset(a2, u23, -w));
     polygon->lineToPoint(offset(a1, u12, -w));
     polygon->lineToPoint(offset(spine.start, u1, -0.8 * w));
-    replaceWithUnion(path, polygon);
+    join(path, polygon, how);
     return;
   }
-  auto band = ZVBezierPath::bezierPath();
-  band->moveToPoint({0, -0.3 * w});
-  band->lineToPoint({100, -0.7 * w});
-  band->lineToPoint({100, 0.7 * w});
-  band->lineToPoint({0, 0.3 * w});
-  band->closePath();
-  auto spinePath = tailType == kTailTypeStraight ? ZVBezierPath::bezierPathWithLineFromTo(spine.start, spine.end)
-                                                 : spine.curvedPath();
-  replaceWithUnion(path, band->bezierPathWarpedOnPath(spinePath.get()));
+  // The straight spine is the curved one with its node on the midpoint.
+  TailSpine along = tailType == kTailTypeStraight ? TailSpine::make(spine.start, spine.end, nullptr) : spine;
+  join(path, templateAlongSpine({{0, -0.3 * w}, {100, -0.7 * w}, {100, 0.7 * w}, {0, 0.3 * w}}, along, how), how);
 }
 
 void addStrokedConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, int32_t tailType,
@@ -116,13 +120,14 @@ void addStrokedConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, 
 }
 
 void addConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
-                             int32_t tailKind, const std::function<GrownBubbleOutlines()>& grownOutlines) {
+                             int32_t tailKind, const std::function<GrownBubbleOutlines()>& grownOutlines,
+                             OutlineForm how) {
   switch (tailKind) {
-    case kTailKindBubbles: addThoughtConnectingTailToPath(path, spine, width, tailType); break;
+    case kTailKindBubbles: addThoughtConnectingTailToPath(path, spine, width, tailType, how); break;
     case kTailKindStroked: addStrokedConnectingTailToPath(path, spine, tailType, grownOutlines()); break;
     case kTailKindTapered:
     case kTailKindArrow:
-    case kTailKindBurst: addWideConnectingTailToPath(path, spine, width, tailType); break;
+    case kTailKindBurst: addWideConnectingTailToPath(path, spine, width, tailType, how); break;
     default: break;
   }
 }

@@ -13,12 +13,12 @@ namespace vg {
 bool connectedBubblesOverlap(const Rect& extent, const Rect& precedingExtent, const ZVBezierPath* rotatedOutline,
                              const ZVBezierPath* precedingRotatedOutline);
 
-// Circles of diameter w, w + 5 apart from C, left out inside the target's bounds;
-// the target becomes the union of itself and the circles.
-void addThoughtConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType);
-// A band 0.6 w wide at C and 1.4 w at P (1 straight, 2 jagged, else curved), united
-// with the target.
-void addWideConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType);
+// Circles of diameter w, w + 5 apart from C, left out inside the target's bounds.
+void addThoughtConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
+                                    OutlineForm join = OutlineForm::Exact);
+// A band 0.6 w wide at C and 1.4 w at P (1 straight, 2 jagged, else curved).
+void addWideConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
+                                 OutlineForm join = OutlineForm::Exact);
 
 // The outlines of the two bubbles grown by 10, for stroked connecting tails.
 struct GrownBubbleOutlines {
@@ -32,7 +32,8 @@ void addStrokedConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, 
 // The connector of a tail kind: 1 circles, 4 line (asks for the grown outlines),
 // 0, 2 and 3 band; any other kind nothing.
 void addConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
-                             int32_t tailKind, const std::function<GrownBubbleOutlines()>& grownOutlines);
+                             int32_t tailKind, const std::function<GrownBubbleOutlines()>& grownOutlines,
+                             OutlineForm join = OutlineForm::Exact);
 
 // The automatic node of the connector from the preceding bubble's centre to this
 // bubble's centre: jagged at the midpoint with control 1 2w off the line; otherwise

@@ -151,16 +151,18 @@ void Tail::keyPathChangedFromValueToValue(const QString& keyPath, const Value&, 
 
 // Geometry.
 
-Ref<ZVBezierPath> Tail::outline() const {
+Ref<ZVBezierPath> Tail::outline(OutlineForm form) const {
   Balloon* b = balloon();
   if (!b) return ZVBezierPath::bezierPath();
   int32_t kind = tailKind();
   std::optional<StrokedTailSettings> stroked;
   if (kind == kTailKindStroked) stroked = b->strokedTailSettings();
-  return tailOutlinePath(spine(), b->tailWidth(), tailType(), kind, stroked ? &*stroked : nullptr);
+  return tailOutlinePath(spine(), b->tailWidth(), tailType(), kind, stroked ? &*stroked : nullptr, form);
 }
 
-Ref<ZVBezierPath> Tail::outlinePathSimple(bool) const { return outline(); }
+Ref<ZVBezierPath> Tail::outlinePathSimple(bool simple) const {
+  return outline(simple ? OutlineForm::Simple : OutlineForm::Exact);
+}
 
 void Tail::addStrokedTailToPathTailType(ZVBezierPath* path, int32_t type) const {
   Balloon* b = balloon();
@@ -169,12 +171,12 @@ void Tail::addStrokedTailToPathTailType(ZVBezierPath* path, int32_t type) const 
 }
 
 bool Tail::containsPointWithinClipPath(Point p, bool) const {
-  auto path = outline();
+  auto path = outline(OutlineForm::Simple);
   return tailOutlineHitTest(path.get(), m_endPoint, p);
 }
 
 Rect Tail::tailFrame() const {
-  auto path = outline();
+  auto path = outline(OutlineForm::Exact);
   return path->isEmpty() ? Rect{} : path->bounds();
 }
 

@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonCoordination.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 
 namespace vg {
 
@@ -88,7 +89,7 @@ class Tail : public Element, public BalloonCoordination {
   // balloon take its geometry from its parts.
   template <class F>
   void changeInBalloon(bool updateBalloon, F&& change);
-  Ref<ZVBezierPath> outline() const;
+  Ref<ZVBezierPath> outline(OutlineForm form) const;
 
   Point m_endPoint;
   bool m_isEdited = false;

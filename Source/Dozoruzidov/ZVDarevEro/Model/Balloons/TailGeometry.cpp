@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <tuple>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubblePathGenerators.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/SpineTrimming.h"
@@ -33,7 +34,37 @@ bool widthIsUsable(float width) {
   return false;
 }
 
-void appendWarped(ZVBezierPath& path, std::initializer_list<Point> templatePoints, const TailSpine& spine) {
+// Points of the curved spine and their arc lengths, for mapping template points.
+struct SpineSamples {
+  std::vector<Point> points;
+  std::vector<double> lengths;
+
+  explicit SpineSamples(const TailSpine& spine) {
+    constexpr int PerHalf = 24;
+    points.push_back(spine.start);
+    for (const auto& [p0, p1, p2] : {std::tuple{spine.start, spine.control1, spine.location},
+                                     std::tuple{spine.location, spine.control2, spine.end}})
+      for (int i = 1; i <= PerHalf; ++i) points.push_back(ZVPointOnQuadraticBezier(p0, p1, p2, double(i) / PerHalf));
+    lengths.push_back(0);
+    for (size_t i = 1; i < points.size(); ++i)
+      lengths.push_back(lengths.back() + ZVDistanceBetweenPoints(points[i - 1], points[i]));
+  }
+
+  // The spine point at x percent of the length, moved y along the normal there.
+  Point map(Point art) const {
+    double total = lengths.back(), at = std::clamp(art.x / 100, 0.0, 1.0) * total;
+    size_t k = size_t(std::upper_bound(lengths.begin(), lengths.end(), at) - lengths.begin());
+    k = std::clamp<size_t>(k, 1, points.size() - 1);
+    Point a = points[k - 1], b = points[k];
+    double span = lengths[k] - lengths[k - 1];
+    double f = span > 0 ? (at - lengths[k - 1]) / span : 0;
+    Point on{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+    return offset(on, segmentNormal(a, b), art.y);
+  }
+};
+
+void appendWarped(ZVBezierPath& path, std::initializer_list<Point> templatePoints, const TailSpine& spine,
+                  OutlineForm form) {
   auto art = ZVBezierPath::bezierPath();
   bool first = true;
   for (Point p : templatePoints) {
@@ -41,8 +72,22 @@ void appendWarped(ZVBezierPath& path, std::initializer_list<Point> templatePoint
     else art->lineToPoint(p);
     first = false;
   }
-  auto spinePath = spine.curvedPath();
-  path.appendBezierPath(art->bezierPathWarpedOnPath(spinePath.get()).get());
+  if (form == OutlineForm::Exact) {
+    auto spinePath = spine.curvedPath();
+    path.appendBezierPath(art->bezierPathWarpedOnPath(spinePath.get()).get());
+    return;
+  }
+  SpineSamples samples(spine);
+  std::vector<Point> corners(templatePoints);
+  path.moveToPoint(samples.map(corners.front()));
+  for (size_t i = 1; i < corners.size(); ++i) {
+    Point a = corners[i - 1], b = corners[i];
+    int pieces = std::max(1, int(std::lround(std::fabs(b.x - a.x) / 100 * 48)));
+    for (int k = 1; k <= pieces; ++k) {
+      double f = double(k) / pieces;
+      path.lineToPoint(samples.map({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f}));
+    }
+  }
 }
 
 void appendPolyline(ZVBezierPath& path, std::initializer_list<Point> points) {
@@ -184,10 +229,17 @@ Ref<MutablePathNode> automaticTailNode(Point start, Point end, int32_t tailType,
   return node;
 }
 
-void addTaperedTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type) {
+Ref<ZVBezierPath> templateAlongSpine(std::initializer_list<Point> polygon, const TailSpine& spine, OutlineForm form) {
+  auto path = ZVBezierPath::bezierPath();
+  appendWarped(*path, polygon, spine, form);
+  path->closePath();
+  return path;
+}
+
+void addTaperedTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type, OutlineForm form) {
   if (!widthIsUsable(w)) return;
   switch (type) {
-    case kTailTypeCurved: appendWarped(path, {{0, -w}, {100, 0}, {0, w}}, spine); break;
+    case kTailTypeCurved: appendWarped(path, {{0, -w}, {100, 0}, {0, w}}, spine, form); break;
     case kTailTypeStraight: {
       Point n = segmentNormal(spine.start, spine.end);
       appendPolyline(path, {offset(spine.start, n, w), spine.end, offset(spine.start, n, -w)});
@@ -198,10 +250,10 @@ void addTaperedTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, i
   }
 }
 
-void addBluntTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type) {
+void addBluntTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type, OutlineForm form) {
   if (!widthIsUsable(w)) return;
   switch (type) {
-    case kTailTypeCurved: appendWarped(path, {{0, -w}, {100, -2}, {100, 2}, {0, w}}, spine); break;
+    case kTailTypeCurved: appendWarped(path, {{0, -w}, {100, -2}, {100, 2}, {0, w}}, spine, form); break;
     case kTailTypeStraight: {
       Point n = segmentNormal(spine.start, spine.end);
       appendPolyline(path, {offset(spine.start, n, w), offset(spine.end, n, 2), offset(spine.end, n, -2),
@@ -213,7 +265,7 @@ void addBluntTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int
   }
 }
 
-void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type) {
+void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type, OutlineForm form) {
   if (!widthIsUsable(w)) return;
   float distance = float(ZVDistanceBetweenPoints(spine.start, spine.end));
   double q1 = spine.firstHalfLength();
@@ -238,6 +290,10 @@ void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, i
       if (d < 1) break;
     }
   }
+  if (form == OutlineForm::Simple) {
+    for (size_t i = 1; i < pieces.size(); ++i) path.appendBezierPath(pieces[i].get());
+    return;
+  }
   replaceContent(path, combineBezierPaths(pieces).get());
 }
 
@@ -250,13 +306,13 @@ Ref<ZVBezierPath> unionArrowWithPath(const ZVBezierPath* path, const TailSpine& 
   double angle = ZVAngleBetweenPoints(from, tip) - 90;
   head->transformUsingAffineTransform(
       ZVAffineTransform::transformToRotateByDegreesAroundPoint(angle, tip)->transformStruct());
-  return path->unionWith(head.get());
+  return path ? path->unionWith(head.get()) : head;
 }
 
 Ref<ZVBezierPath> unionBurstWithPath(const ZVBezierPath* path, const TailSpine& spine) {
   Point tip = spine.end;
   auto burst = ZVBezierPath::bezierPathWithExclaim2InRectOffsetCount({{tip.x - 10, tip.y - 10}, {20, 20}}, 40, 7);
-  return path->unionWith(burst.get());
+  return path ? path->unionWith(burst.get()) : burst;
 }
 
 Ref<ZVBezierPath> grownBubbleOutline(const ZVBezierPath* outline, const Rect& frame, float angle) {
@@ -303,26 +359,36 @@ void addStrokedTailToPath(ZVBezierPath& path, const TailSpine& spine, int32_t ty
 }
 
 Ref<ZVBezierPath> tailOutlinePath(const TailSpine& spine, float width, int32_t type, int32_t kind,
-                                  const StrokedTailSettings* stroked) {
+                                  const StrokedTailSettings* stroked, OutlineForm form) {
   auto path = ZVBezierPath::bezierPath();
   auto closeIfAny = [&] {
     if (!path->isEmpty()) path->closePath();
   };
+  // The arrowhead or burst: united exactly, appended in the simple form.
+  auto addTip = [&](Ref<ZVBezierPath> (*unite)(const ZVBezierPath*, const TailSpine&, int32_t)) {
+    if (form == OutlineForm::Exact) {
+      path = unite(path.get(), spine, type);
+      return;
+    }
+    path->appendBezierPath(unite(nullptr, spine, type).get());
+  };
   switch (kind) {
     case kTailKindTapered:
-      addTaperedTailToPath(*path, spine, width, type);
+      addTaperedTailToPath(*path, spine, width, type, form);
       closeIfAny();
       break;
-    case kTailKindBubbles: addBubblesTailToPath(*path, spine, width, type == kTailTypeJagged ? 0 : type); break;
+    case kTailKindBubbles:
+      addBubblesTailToPath(*path, spine, width, type == kTailTypeJagged ? 0 : type, form);
+      break;
     case kTailKindArrow:
-      addBluntTailToPath(*path, spine, width, type);
+      addBluntTailToPath(*path, spine, width, type, form);
       closeIfAny();
-      path = unionArrowWithPath(path.get(), spine, type);
+      addTip(unionArrowWithPath);
       break;
     case kTailKindBurst:
-      addBluntTailToPath(*path, spine, width, type);
+      addBluntTailToPath(*path, spine, width, type, form);
       closeIfAny();
-      path = unionBurstWithPath(path.get(), spine);
+      addTip([](const ZVBezierPath* p, const TailSpine& s, int32_t) { return unionBurstWithPath(p, s); });
       break;
     case kTailKindStroked:
       if (stroked) addStrokedTailToPath(*path, spine, type, *stroked);

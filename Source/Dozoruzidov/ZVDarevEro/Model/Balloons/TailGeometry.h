@@ -53,6 +53,10 @@ struct TailSpine {
 // The stored copy of a node (an immutable node answers itself); none for none.
 Ref<PathNode> immutableCopyOfNode(const PathNode* node);
 
+// Exact outlines are united and warped; simple ones, for bounds, hit tests and drag
+// steps, append their pieces and sample the spine instead (no boolean operations).
+enum class OutlineForm { Exact, Simple };
+
 // The balloon-side facts the bend needs: its angle and centre.
 struct BalloonFrameFacts {
   float angle = 0;
@@ -73,10 +77,17 @@ Ref<MutablePathNode> automaticTailNode(Point start, Point end, int32_t tailType,
 
 // The shaded outline of a tail of the kinds 0 to 3 (bubbles for 1) and its
 // generators; tapered and blunt append an open subpath, bubbles replace the target.
-void addTaperedTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType);
-void addBluntTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType);
-void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType);
-// The path united with an arrowhead (15 × 15, notch 3) or a burst (20 × 20) at the tip.
+void addTaperedTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
+                          OutlineForm form = OutlineForm::Exact);
+void addBluntTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
+                        OutlineForm form = OutlineForm::Exact);
+void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float width, int32_t tailType,
+                          OutlineForm form = OutlineForm::Exact);
+// The closed template (x from 0 at the start to 100 at the end, y across) bent along
+// the curved spine: warped (exact) or mapped through samples of the spine (simple).
+Ref<ZVBezierPath> templateAlongSpine(std::initializer_list<Point> polygon, const TailSpine& spine, OutlineForm form);
+// The path united with an arrowhead (15 × 15, notch 3) or a burst (20 × 20) at the
+// tip; for no path, the arrowhead or burst alone.
 Ref<ZVBezierPath> unionArrowWithPath(const ZVBezierPath* path, const TailSpine& spine, int32_t tailType);
 Ref<ZVBezierPath> unionBurstWithPath(const ZVBezierPath* path, const TailSpine& spine);
 
@@ -99,7 +110,7 @@ void addStrokedTailToPath(ZVBezierPath& path, const TailSpine& spine, int32_t ta
 // The outline of a tail kind (miter limit 25); empty for kinds outside 0 to 4 and for
 // kind 4 without settings.
 Ref<ZVBezierPath> tailOutlinePath(const TailSpine& spine, float width, int32_t tailType, int32_t tailKind,
-                                  const StrokedTailSettings* stroked);
+                                  const StrokedTailSettings* stroked, OutlineForm form = OutlineForm::Exact);
 
 // Inside the outline, or less than 5 from the tip.
 bool tailOutlineHitTest(const ZVBezierPath* outline, Point end, Point point);

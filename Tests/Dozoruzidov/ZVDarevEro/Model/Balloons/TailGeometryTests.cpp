@@ -171,3 +171,20 @@ TEST(TailGeometry, NewTailsTurnAwayFromExistingTips) {
 }
 
 }  // namespace
+
+namespace {
+
+// The simple form (sampled, appended) stands in for the exact one in bounds and hit tests.
+TEST(TailGeometry, SimpleOutlinesMatchTheExactOnes) {
+  TailSpine curved = autoSpine({0, 0}, {80, 90}, kTailTypeCurved, 10);
+  for (int kind : {kTailKindTapered, kTailKindBubbles, kTailKindArrow, kTailKindBurst}) {
+    auto exact = tailOutlinePath(curved, 10, kTailTypeCurved, kind, nullptr, OutlineForm::Exact);
+    auto simple = tailOutlinePath(curved, 10, kTailTypeCurved, kind, nullptr, OutlineForm::Simple);
+    expectRectNear(simple->bounds(), exact->bounds(), 0.5);
+    Point mid = curved.pointAtDistance((curved.firstHalfLength() + curved.secondHalfLength()) / 3,
+                                       curved.firstHalfLength());
+    EXPECT_EQ(simple->containsPoint(mid), exact->containsPoint(mid)) << kind;
+  }
+}
+
+}  // namespace
