@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
@@ -33,6 +34,10 @@ void registerModelClasses() {
     Balloon::staticClass();
     Bubble::staticClass();
     Tail::staticClass();
+    ArtGuide::staticClass();
+    GridArtGuide::staticClass();
+    RadialArtGuide::staticClass();
+    PerspectiveArtGuide::staticClass();
     return true;
   }();
   (void)done;

@@ -31,6 +31,8 @@ class Assembly : public Element, public GeometricOperationsWithSubElements {
   const ElementList& elements() const { return m_elements; }
   const ElementList* subElements() const override { return &m_elements; }
   std::vector<Panel*> panels() const;
+  // The sub-elements whose main element is not hidden, in order.
+  std::vector<Element*> visibleElements() const;
   std::vector<Element*> subelementsAtPointOfClass(Point p, const Class* cls) const;
   std::vector<Element*> subelementsAtPoint(Point p) const { return subelementsAtPointOfClass(p, nullptr); }
   bool containsElement(const Element* element) const;

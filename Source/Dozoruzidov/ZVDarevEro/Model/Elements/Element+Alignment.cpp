@@ -1,5 +1,6 @@
 // Edges of element sets, aligning one element and the element comparators.
 #include <cmath>
+#include <limits>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -38,7 +39,9 @@ Rect visibleRect(const Element* e) {
 }
 
 double visibleCoordinate(const Rect& r, bool x) {
-  if (RectIsNull(r)) return 0;  // outside its page: all such elements compare alike
+  // Outside its page: the null rect's coordinates (infinite), so such elements sort
+  // after those on the page and compare alike among themselves.
+  if (RectIsNull(r)) return std::numeric_limits<double>::infinity();
   return x ? r.origin.x : r.origin.y;
 }
 

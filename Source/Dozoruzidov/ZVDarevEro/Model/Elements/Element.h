@@ -16,8 +16,11 @@
 namespace vg {
 
 class Assembly;
-class Element;
+class Color;
 class ComicBase;
+class ComicDrawingContext;
+class Element;
+class GraphicsContext;
 class GroupElement;
 class Page;
 class Panel;
@@ -250,6 +253,52 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   double extentY() const { return extent().origin.y; }
   void setExtentX(double x);
   void setExtentY(double y);
+
+  // Drawing (Drawing/Element+Drawing.cpp). Each call draws into `gc`, which is the
+  // current graphics context for its duration; every change of the graphics state
+  // is restored before it returns.
+  // The whole element: composite layer, then the cachable and uncachable aspects.
+  virtual void drawWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // What a caller may keep in a bitmap cache: outlines, fill, stroke, end points.
+  virtual void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // What is drawn over the cached part every time: the texture overlay.
+  virtual void drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // The style's fill of the path.
+  virtual void fillPathWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context);
+  // The style's stroke when enabled (left out over an enabled fill in the fast path).
+  virtual void strokePathWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context);
+  // The style's stroke, unconditionally.
+  void doStrokePathWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context);
+  // 1 in the fast path, else "stroke_type" with 0 counting as 1.
+  virtual int32_t strokeTypeInContext(ComicDrawingContext& context);
+  // The stroke primitive: types below 201 are dash types, 201 on vector brushes.
+  void _strokePathWidthTypeColorJoinStyleCapStyleMiterLimitWithContext(GraphicsContext& gc, const ZVBezierPath* path,
+                                                                       double width, int32_t type, const Color* color,
+                                                                       int32_t joinStyle, int32_t capStyle,
+                                                                       double miterLimit, ComicDrawingContext& context);
+  // Sets up the drop shadow; true when the caller must end it with the same arguments.
+  // With a layer context, everything drawn until the end casts one shadow.
+  bool beginShadowWithContextUsingTransparencyLayerContext(GraphicsContext& gc, ComicDrawingContext& context,
+                                                           GraphicsContext* layerContext);
+  void endShadowWithContextUsingTransparencyLayerContext(GraphicsContext& gc, ComicDrawingContext& context,
+                                                         GraphicsContext* layerContext);
+  // The extra concentric outlines of "stroke_outlineCount".
+  void strokeOutlinesWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context);
+  // Arrow heads and other end points of open-ended elements.
+  void drawEndpointsWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // The texture picture blended over the element.
+  void composeTextureOverlayWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+
+  // Drawing answers.
+  virtual bool fillOptional() const { return true; }
+  // When false, a picture fill is laid on white and a gradient fill made opaque.
+  virtual bool canBeTransparent() const { return true; }
+  bool isTextured() const;
+  virtual bool hasComplexShape() const { return false; }
+  virtual bool canUseFastPath() const { return hasComplexShape(); }
+  virtual bool shouldClipInterior() const { return true; }
+  // "fill_imageMode" is centred (3) or tiled (4).
+  bool hasScaleableImageFill() const;
 
   // Alignment and comparators (Element+Alignment.cpp).
   static double leftEdgeOfElements(const std::vector<Element*>& elements);

@@ -18,6 +18,8 @@ class GroupElement : public Assembly {
   bool storedMaintainAspectRatio() const { return m_maintainAspectRatio; }
   void setMaintainAspectRatio(bool keep) { m_maintainAspectRatio = keep; }
 
+  // One composite opacity for all members (Drawing/GroupElement+Drawing.cpp).
+  void drawWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
   void updateGeometryFromSubcomponents() override;
   void moveToPointWithSubElements(Point p, bool withSubElements) override;
   void applyTransformToSubElements(const ZVAffineTransform* t, bool withSubElements) override;

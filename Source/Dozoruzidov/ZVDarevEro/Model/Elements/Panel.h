@@ -28,6 +28,13 @@ class Panel : public Contour, public GeometricOperationsWithSubElements {
   Ref<ZVBezierPath> clippingPath() const override;
   void resetContour() { replacePath(nullptr); }
 
+  // Drawing (Drawing/Panel+Drawing.cpp): a panel that clips elements leaves its outline
+  // to the page or group, which strokes it after the topmost clipped element.
+  void fillPathWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context) override;
+  void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  // Strokes the outline again, over what the panel clips.
+  void restrokeOutlineWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+
   std::vector<Element*> panelElements() const;
   bool hasSubElements() const override { return !panelElements().empty(); }
   std::vector<Element*> clippedElements() const;

@@ -38,7 +38,7 @@ class Shape : public Contour {
   void setInset(Point inset);
 
   Ref<ZVBezierPath> outlinePathSimple(bool simple) const override;
-  bool shouldClipInterior() const;
+  bool shouldClipInterior() const override;
   bool hasUserContour() const override { return m_type == User; }
   void makeContourEditable() override;
   bool hasEndpoints() const override;
