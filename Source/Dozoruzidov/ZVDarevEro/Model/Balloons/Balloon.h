@@ -87,6 +87,14 @@ class Balloon : public Assembly, public BalloonCoordination {
   void applyTransformToSubElements(const ZVAffineTransform* t, bool withSubElements) override;
   bool containsPointWithinClipPath(Point p, bool withinClipPath) const override;
 
+  // Drawing (Balloon+Drawing.cpp): one united outline of every part with the balloon's
+  // fill, stroke and shadow, stroked tails, then the bubbles' pictures; texts uncached.
+  void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  void drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  // 101 (dashes of 10 and 5) for a whisper balloon, else the element's.
+  int32_t strokeTypeInContext(ComicDrawingContext& context) override;
+  void doStrokeTailWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context);
+
   // Style propagation (Balloon+Style.cpp).
   void _doSetValueForUndefinedKey(const Value& value, const QString& key) override;
   void applyNewStyle(StyleDef* style) override;

@@ -5,4 +5,10 @@ namespace vg {
 
 void Bubble::setPlainText(const QString&) {}
 
+void Bubble::drawStringWithContext(GraphicsContext&, ComicDrawingContext&) {}
+
+bool Bubble::isImage() const { return false; }
+
+void Bubble::drawImageWithContext(GraphicsContext&, ComicDrawingContext&) {}
+
 }  // namespace vg

@@ -69,6 +69,11 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
 
   // Replaces the text by a plain string restyled from the style.
   void setPlainText(const QString& text);
+  void drawStringWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+
+  // Picture fill (Bubble+Picture.cpp).
+  bool isImage() const override;
+  void drawImageWithContext(GraphicsContext& gc, ComicDrawingContext& context);
 
   // Geometry (Bubble+Geometry.cpp).
   BubbleFrame bubbleFrame() const { return {center(), size(), angle()}; }
