@@ -109,7 +109,7 @@ void Balloon::doStrokeTailWithContext(GraphicsContext& gc, const ZVBezierPath* p
 
 void Balloon::drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
   for (Bubble* b : bubbles())
-    if (!b->isImage()) b->drawStringWithContext(gc, context);
+    if (!b->isImage()) b->drawStringWithContext(gc);
   Assembly::drawUncachableAspectsWithContext(gc, context);
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <optional>
 
+#include "Platform/Text/AttributedString.h"
+
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonCoordination.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.h"
@@ -26,6 +28,26 @@ class Balloon : public Assembly, public BalloonCoordination {
   // Type and the type's default variety as own values; no parts.
   Balloon& initWithTypeStyle(int32_t type, StyleDef* style);
   static Ref<Balloon> create(int32_t type, StyleDef* style);
+
+  // A complete new balloon (Balloon+Text.cpp): one bubble of the type holding the text,
+  // fitted to it and wider than tall, and one tail to its lower left; on no page.
+  static Ref<Balloon> balloonWithTypeStyleAndAttributedText(int32_t type, StyleDef* style,
+                                                            const AttributedString* text);
+  static Ref<Balloon> balloonWithTypeStyleAndText(int32_t type, StyleDef* style, const QString& text);
+
+  // Text settings held by the bubbles (Balloon+Text.cpp).
+  int textAlignment() const override;
+  void setTextAlignment(int alignment);
+  double lineSpacing() const;
+  void setLineSpacing(double spacing);
+  double paragraphSpacing() const;
+  void setParagraphSpacing(double spacing);
+  double paragraphSpacingBefore() const;
+  void setParagraphSpacingBefore(double spacing);
+  double kerning() const;
+  void setKerning(double kerning);
+  void setValueForFontAspect(const Value& value, int aspect) override;
+  void relayoutText() override;
 
   // Balloon-wide settings.
   int32_t type() const;
@@ -118,6 +140,8 @@ class Balloon : public Assembly, public BalloonCoordination {
   // Runs the change inside an extent transaction.
   template <class F>
   void inTransaction(F&& change);
+  // The bubbles' common value of a text setting: -1 without bubbles, 0 when they differ.
+  double commonBubbleValue(double (Bubble::*getter)() const) const;
   // Every input of the united outline, compared to decide whether the cache holds.
   std::vector<double> outlineSignature() const;
 

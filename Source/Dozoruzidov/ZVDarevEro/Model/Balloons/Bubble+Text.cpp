@@ -1,11 +1,36 @@
-// The bubble's text.
+// The bubble's text: plain text restyled from the balloon's style, the style values
+// the text reads, and fitting that reshapes the balloon.
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 
 namespace vg {
 
-void Bubble::setPlainText(const QString&) {}
+namespace {
+bool isOwnStyleKey(const QString& key) {
+  return key.startsWith(QLatin1String("font")) || key.startsWith(QLatin1String("text")) ||
+         key.startsWith(QLatin1String("image"));
+}
+}  // namespace
 
-void Bubble::drawStringWithContext(GraphicsContext&, ComicDrawingContext&) {}
+void Bubble::setPlainText(const QString& text) {
+  setString(AttributedString::withString(text).get());
+  updateStringFromStyle();
+}
+
+Value Bubble::effectiveStyleValue(const QString& key) const {
+  if (isOwnStyleKey(key) && hasOverrideForKey(key)) return styleOverrides().get(key);
+  if (Balloon* b = balloon()) return b->effectiveStyleValue(key);
+  return BubbleTextBase::effectiveStyleValue(key);
+}
+
+void Bubble::drawUncachableAspectsWithContext(GraphicsContext&, ComicDrawingContext&) {}
+
+bool Bubble::resizeToFitLayout() {
+  bool resized = BubbleTextBase::resizeToFitLayout();
+  if (resized)
+    if (Balloon* b = balloon()) b->updateGeometryFromSubcomponents();
+  return resized;
+}
 
 bool Bubble::isImage() const { return false; }
 

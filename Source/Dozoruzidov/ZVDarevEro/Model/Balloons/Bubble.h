@@ -69,7 +69,10 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
 
   // Replaces the text by a plain string restyled from the style.
   void setPlainText(const QString& text);
-  void drawStringWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // Own "font", "text" and "image" overrides, else the balloon's effective value.
+  Value effectiveStyleValue(const QString& key) const override;
+  // The balloon draws the bubbles' texts.
+  void drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
 
   // Picture fill (Bubble+Picture.cpp).
   bool isImage() const override;
@@ -82,7 +85,7 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   Ref<ZVBezierPath> rotatedOutlinePath() const { return _internalOutlinePathRotated(true); }
   Ref<ZVBezierPath> _internalOutlinePathRotated(bool rotate) const;
   Ref<ZVBezierPath> _internalOutlinePathRotatedType(bool rotate, int32_t type) const;
-  Ref<ZVBezierPath> textOutline() const;
+  Ref<ZVBezierPath> textOutline() const override;
   Ref<ZVBezierPath> _userTextOutline() const;
   Ref<ZVBezierPath> _builtinTextOutline() const;
   Ref<ZVBezierPath> pathAsTypeTailTypeTailKind(int32_t type, int32_t tailType, int32_t tailKind) const;
@@ -99,7 +102,8 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   void rotateByDegrees(double degrees) override { rotateByDegreesWithSubElementsUpdateBalloon(degrees, true, true); }
   void resizeToSize(Size size) override;
   void applyTransform(const ZVAffineTransform* t) override { applyTransformWithSubElementsUpdateBalloon(t, true, true); }
-  bool shouldKeepCenteredWhenEditing() const;
+  bool shouldKeepCenteredWhenEditing() const override;
+  bool resizeToFitLayout() override;
 
   // Connecting tails (Bubble+ConnectingTails.cpp).
   void addConnectingTailAtPointToPathTypeTailTypeTailKind(Point p, ZVBezierPath* path, int32_t type, int32_t tailType,

@@ -161,7 +161,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   Value styleValueForKey(const QString& key) const override;
   void setStyleValueForKey(const Value& value, const QString& key) override { setValueForKey(value, key); }
   // The effective value: the override, else the style's.
-  Value effectiveStyleValue(const QString& key) const;
+  virtual Value effectiveStyleValue(const QString& key) const;
   virtual void _setValueForFontKey(const Value& value, const QString& key) { _doSetValueForUndefinedKey(value, key); }
   virtual void _setValueForTextKey(const Value& value, const QString& key) { _doSetValueForUndefinedKey(value, key); }
   virtual void _doSetValueForUndefinedKey(const Value& value, const QString& key);
