@@ -6,7 +6,10 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDefaults.h"
 
 namespace {
@@ -88,6 +91,32 @@ void unitedOutlineCached(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(balloon->unitedOutline());
 }
 BENCHMARK(unitedOutlineCached)->Unit(benchmark::kMicrosecond);
+
+// A page of 30 balloons of every type (texts, tails, two with a second bubble) drawn
+// into an A4 bitmap at 150 dpi. The texts are laid out before timing starts.
+void drawPageOfBalloons(benchmark::State& state) {
+  registerModelClasses();
+  static Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Balloon"));
+  const Size a4{595, 842};
+  const double scale = 150.0 / 72.0;
+  auto page = Page::create<Page>(a4, defaultStyleForType(QStringLiteral("Page")).get());
+  for (int i = 0; i < 30; ++i) {
+    auto balloon = Balloon::balloonWithTypeStyleAndText(i % 12, style.get(), QStringLiteral("Some words, %1").arg(i));
+    if (i % 15 == 0) balloon->addElement(balloon->newBubble().get());
+    balloon->moveToPoint({70.0 + (i % 5) * 110, 60.0 + (i / 5) * 130});
+    page->addElement(balloon.get());
+    balloon->changePage(page.get());
+  }
+  auto bitmap = BitmapContext::create(int(a4.width * scale), int(a4.height * scale));
+  bitmap->translateCTM(0, a4.height * scale);
+  bitmap->scaleCTM(scale, -scale);
+  ExportDrawingContext context;
+  context.settings.scale = float(scale);
+  page->drawWithContext(*bitmap, context);
+  for (auto _ : state) page->drawWithContext(*bitmap, context);
+  state.counters["goal_ms"] = 30;
+}
+BENCHMARK(drawPageOfBalloons)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
