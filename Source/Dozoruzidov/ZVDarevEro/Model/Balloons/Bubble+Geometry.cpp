@@ -1,6 +1,7 @@
 // A bubble's outline, text area, outline with tails, connecting-tail bend and its
 // part of the balloon's moves, turns and transforms.
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonPartSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubblePathGenerators.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/ConnectingTailGeometry.h"
@@ -11,18 +12,6 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 
 namespace vg {
-
-void Bubble::changeInBalloon(bool updateBalloon, const std::function<void()>& change) {
-  Ref<Balloon> b(balloon());
-  if (!updateBalloon || !b) {
-    change();
-    return;
-  }
-  b->beginTransaction(kZCKElementTransactionExtent);
-  change();
-  b->updateGeometryFromSubcomponents();
-  b->endTransaction();
-}
 
 Ref<ZVBezierPath> Bubble::transformPathWithMarginRotate(const ZVBezierPath* path, float margin, bool rotate) const {
   return placeBubblePath(path, bubbleFrame(), margin, rotate);
@@ -107,7 +96,7 @@ void Bubble::resetControlPoints() {
 }
 
 void Bubble::changeAutocurve(bool on) {
-  changeInBalloon(true, [&] {
+  changeInBalloon(balloon(), true, [&] {
     if (on) {
       setTailIsEdited(false);
       resetControlPoints();
@@ -131,7 +120,7 @@ void Bubble::followTail(bool withSubElements, const std::function<void(MutablePa
 }
 
 void Bubble::moveToPointWithSubElementsUpdateBalloon(Point p, bool withSubElements, bool updateBalloon) {
-  changeInBalloon(updateBalloon, [&] {
+  changeInBalloon(balloon(), updateBalloon, [&] {
     Point delta{p.x - center().x, p.y - center().y};
     BubbleTextBase::moveToPoint(p);
     followTail(withSubElements, [&](MutablePathNode& node) { node.offsetByDelta(delta); });
@@ -148,11 +137,11 @@ void Bubble::moveToPoint(Point p) {
 }
 
 void Bubble::rotateByDegreesWithSubElementsUpdateBalloon(double degrees, bool, bool updateBalloon) {
-  changeInBalloon(updateBalloon, [&] { BubbleTextBase::rotateByDegrees(degrees); });
+  changeInBalloon(balloon(), updateBalloon, [&] { BubbleTextBase::rotateByDegrees(degrees); });
 }
 
 void Bubble::resizeToSize(Size size) {
-  changeInBalloon(true, [&] {
+  changeInBalloon(balloon(), true, [&] {
     BubbleTextBase::resizeToSize(size);
     if (!m_tailIsEdited) resetControlPoints();
   });
@@ -160,7 +149,7 @@ void Bubble::resizeToSize(Size size) {
 
 void Bubble::applyTransformWithSubElementsUpdateBalloon(const ZVAffineTransform* t, bool withSubElements,
                                                         bool updateBalloon) {
-  changeInBalloon(updateBalloon, [&] {
+  changeInBalloon(balloon(), updateBalloon, [&] {
     BubbleTextBase::applyTransform(t);
     followTail(withSubElements, [&](MutablePathNode& node) { node.transformUsingAffineTransform(t); });
   });

@@ -1,16 +1,10 @@
 // The bubble's text: plain text restyled from the balloon's style, the style values
 // the text reads, and fitting that reshapes the balloon.
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonPartSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 
 namespace vg {
-
-namespace {
-bool isOwnStyleKey(const QString& key) {
-  return key.startsWith(QLatin1String("font")) || key.startsWith(QLatin1String("text")) ||
-         key.startsWith(QLatin1String("image"));
-}
-}  // namespace
 
 void Bubble::setPlainText(const QString& text) {
   setString(AttributedString::withString(text).get());
@@ -18,7 +12,7 @@ void Bubble::setPlainText(const QString& text) {
 }
 
 Value Bubble::effectiveStyleValue(const QString& key) const {
-  if (isOwnStyleKey(key) && hasOverrideForKey(key)) return styleOverrides().get(key);
+  if (isBubbleOwnStyleKey(key) && hasOverrideForKey(key)) return styleOverrides().get(key);
   if (Balloon* b = balloon()) return b->effectiveStyleValue(key);
   return BubbleTextBase::effectiveStyleValue(key);
 }

@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonPartSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubblePathGenerators.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
@@ -21,16 +22,6 @@ const QString BalloonKey = QStringLiteral("balloon"), CurvatureKey = QStringLite
               BalloonTypeKey = QStringLiteral("balloonType"), BalloonVarietyKey = QStringLiteral("balloonVariety"),
               AutocurveKey = QStringLiteral("autocurve"), MasterKey = QStringLiteral("master");
 
-bool isForwardedKey(const QString& key) {
-  return key == ElementKey::panel || key == ElementKey::page || key == ElementKey::pinned ||
-         key == ElementKey::locked || key == ElementKey::shouldClip || key == ElementKey::styleDef;
-}
-
-// Keys the bubble may hold as its own overrides.
-bool isOwnStyleKey(const QString& key) {
-  return key.startsWith(QLatin1String("font")) || key.startsWith(QLatin1String("text")) ||
-         key.startsWith(QLatin1String("image"));
-}
 }  // namespace
 
 void Bubble::describe(ClassBuilder<Bubble>& b) {
@@ -97,7 +88,7 @@ void Bubble::setBalloonType(int32_t type) {
 
 void Bubble::changeType(int32_t type) {
   if (type == m_type) return;
-  changeInBalloon(true, [&] {
+  changeInBalloon(balloon(), true, [&] {
     setType(type);
     setVariety(defaultVarietyForType(type));
     if (Balloon* b = balloon(); b && isPrimary())
@@ -129,7 +120,7 @@ void Bubble::setAutocurve(bool on) {
 Value Bubble::valueForKey(const QString& key) const {
   if (key == CurvatureKey) return Value(m_curvature);
   if (key == BalloonKey) return Value(balloon());
-  if (isForwardedKey(key)) {
+  if (isKeyForwardedToBalloon(key)) {
     Balloon* b = balloon();
     return b ? b->valueForKey(key) : Value();
   }
@@ -138,7 +129,7 @@ Value Bubble::valueForKey(const QString& key) const {
 
 void Bubble::setValueForKey(const Value& value, const QString& key) {
   if (key == CurvatureKey) return setCurvature(value.as<PathNode>());
-  if (isForwardedKey(key)) {
+  if (isKeyForwardedToBalloon(key)) {
     if (Balloon* b = balloon()) b->setValueForKey(value, key);
     return;
   }
@@ -146,13 +137,13 @@ void Bubble::setValueForKey(const Value& value, const QString& key) {
 }
 
 Value Bubble::valueForUndefinedKey(const QString& key) const {
-  if (isOwnStyleKey(key) && hasOverrideForKey(key)) return styleOverrides().get(key);
+  if (isBubbleOwnStyleKey(key) && hasOverrideForKey(key)) return styleOverrides().get(key);
   if (Balloon* b = balloon()) return b->valueForKey(key);
   return BubbleTextBase::valueForUndefinedKey(key);
 }
 
 void Bubble::setValueForUndefinedKey(const Value& value, const QString& key) {
-  if (isOwnStyleKey(key)) return BubbleTextBase::setValueForUndefinedKey(value, key);
+  if (isBubbleOwnStyleKey(key)) return BubbleTextBase::setValueForUndefinedKey(value, key);
   if (Balloon* b = balloon()) b->setValueForKey(value, key);
 }
 

@@ -120,9 +120,6 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
 
  private:
   Ref<ZVBezierPath> pathWithTails(int32_t type, int32_t tailType, int32_t tailKind, OutlineForm join) const;
-  // Runs the change inside a balloon extent transaction when asked, then lets the
-  // balloon take its geometry from its parts.
-  void changeInBalloon(bool updateBalloon, const std::function<void()>& change);
   void followTail(bool withSubElements, const std::function<void(MutablePathNode&)>& moveEditedNode);
 
   int32_t m_type = 0;

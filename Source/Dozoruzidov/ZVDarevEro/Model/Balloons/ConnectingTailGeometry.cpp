@@ -134,13 +134,7 @@ void addConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, float w
 
 Ref<MutablePathNode> automaticConnectingTailNode(Point a, Point b, int32_t tailType, float width,
                                                  const BalloonFrameFacts& balloon, const PathNode* current) {
-  Ref<MutablePathNode> node;
-  if (current) {
-    node = current->mutableCopyNode();
-  } else {
-    node = MutablePathNode::nodeWithPoint({0, 0});
-    node->setType(PathNodeFullCurve);
-  }
+  Ref<MutablePathNode> node = mutableNodeOrNew(current);
   double distance = ZVDistanceBetweenPoints(a, b);
   Point mid = ZVLineMidpoint(a, b);
   Point normal{b.y - a.y, a.x - b.x};

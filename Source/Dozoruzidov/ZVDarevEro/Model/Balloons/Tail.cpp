@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonPartSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelDecoding.h"
@@ -22,12 +23,6 @@ const QString BalloonKey = QStringLiteral("balloon"), CurvatureKey = QStringLite
               IsEditedKey = QStringLiteral("isEdited"), IsThoughtTailKey = QStringLiteral("isThoughtTail"),
               AutocurveKey = QStringLiteral("autocurve"), MasterKey = QStringLiteral("master"),
               CenterKey = QStringLiteral("center"), FrameKey = QStringLiteral("frame");
-
-// The keys a tail forwards to its balloon.
-bool isForwardedKey(const QString& key) {
-  return key == ElementKey::panel || key == ElementKey::page || key == ElementKey::pinned ||
-         key == ElementKey::locked || key == ElementKey::shouldClip || key == ElementKey::styleDef;
-}
 
 Point clampedPoint(Point p) { return {clampedFinite(p.x, -1e7, 1e7), clampedFinite(p.y, -1e7, 1e7)}; }
 }  // namespace
@@ -116,7 +111,7 @@ Value Tail::valueForKey(const QString& key) const {
   if (key == FrameKey) return Value(tailFrame());
   if (key == CurvatureKey) return Value(m_curvature);
   if (key == BalloonKey) return Value(balloon());
-  if (isForwardedKey(key)) {
+  if (isKeyForwardedToBalloon(key)) {
     Balloon* b = balloon();
     return b ? b->valueForKey(key) : Value();
   }
@@ -125,7 +120,7 @@ Value Tail::valueForKey(const QString& key) const {
 
 void Tail::setValueForKey(const Value& value, const QString& key) {
   if (key == CurvatureKey) return setCurvature(value.as<PathNode>());
-  if (isForwardedKey(key)) {
+  if (isKeyForwardedToBalloon(key)) {
     if (Balloon* b = balloon()) b->setValueForKey(value, key);
     return;
   }
@@ -180,28 +175,15 @@ Rect Tail::tailFrame() const {
   return path->isEmpty() ? Rect{} : path->bounds();
 }
 
-template <class F>
-void Tail::changeInBalloon(bool updateBalloon, F&& change) {
-  Ref<Balloon> b(balloon());
-  if (!updateBalloon || !b) {
-    change();
-    return;
-  }
-  b->beginTransaction(kZCKElementTransactionExtent);
-  change();
-  b->updateGeometryFromSubcomponents();
-  b->endTransaction();
-}
-
 void Tail::moveEndPoint(Point p) {
-  changeInBalloon(true, [&] {
+  changeInBalloon(balloon(), true, [&] {
     setEndPoint(p);
     if (!m_isEdited) resetControlPoints();
   });
 }
 
 void Tail::changeAutocurve(bool on) {
-  changeInBalloon(true, [&] {
+  changeInBalloon(balloon(), true, [&] {
     setIsEdited(!on);
     if (on) resetControlPoints();
   });
@@ -216,7 +198,7 @@ void Tail::resetControlPoints() {
 }
 
 void Tail::moveToPointWithSubElementsUpdateBalloon(Point p, bool, bool updateBalloon) {
-  changeInBalloon(updateBalloon, [&] {
+  changeInBalloon(balloon(), updateBalloon, [&] {
     Point delta{p.x - m_startPoint.x, p.y - m_startPoint.y};
     setStartPoint(p);
     setEndPoint({m_endPoint.x + delta.x, m_endPoint.y + delta.y});
@@ -230,7 +212,7 @@ void Tail::moveToPointWithSubElementsUpdateBalloon(Point p, bool, bool updateBal
 
 void Tail::applyTransformWithSubElementsUpdateBalloon(const ZVAffineTransform* t, bool, bool updateBalloon) {
   if (!t) return;
-  changeInBalloon(updateBalloon, [&] {
+  changeInBalloon(balloon(), updateBalloon, [&] {
     setStartPoint(t->transformPoint(m_startPoint));
     if (m_curvature) {
       auto node = m_curvature->mutableCopyNode();
@@ -245,7 +227,8 @@ void Tail::rotateByDegreesWithSubElementsUpdateBalloon(double degrees, bool, boo
   Balloon* b = balloon();
   Point centre = b ? b->center() : m_startPoint;
   auto turn = ZVAffineTransform::transformToRotateByDegreesAroundPoint(degrees, centre);
-  changeInBalloon(updateBalloon, [&] { applyTransformWithSubElementsUpdateBalloon(turn.get(), true, false); });
+  changeInBalloon(balloon(), updateBalloon,
+                  [&] { applyTransformWithSubElementsUpdateBalloon(turn.get(), true, false); });
 }
 
 // Coding.

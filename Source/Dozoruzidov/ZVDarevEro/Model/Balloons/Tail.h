@@ -85,10 +85,6 @@ class Tail : public Element, public BalloonCoordination {
   QString description() const override;
 
  private:
-  // Runs the change inside a balloon extent transaction when asked, then lets the
-  // balloon take its geometry from its parts.
-  template <class F>
-  void changeInBalloon(bool updateBalloon, F&& change);
   Ref<ZVBezierPath> outline(OutlineForm form) const;
 
   Point m_endPoint;

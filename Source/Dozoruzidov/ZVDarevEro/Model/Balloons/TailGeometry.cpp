@@ -151,6 +151,13 @@ QString localizedNameForTailType(int32_t type) {
   }
 }
 
+Ref<MutablePathNode> mutableNodeOrNew(const PathNode* current) {
+  if (current) return current->mutableCopyNode();
+  Ref<MutablePathNode> node = MutablePathNode::nodeWithPoint({0, 0});
+  node->setType(PathNodeFullCurve);
+  return node;
+}
+
 Ref<PathNode> immutableCopyOfNode(const PathNode* node) {
   if (!node) return nullptr;
   Ref<Object> copied = node->copy();
@@ -205,13 +212,7 @@ float adjustTailCurvature(Point p, Point q, float d, const BalloonFrameFacts& ba
 
 Ref<MutablePathNode> automaticTailNode(Point start, Point end, int32_t tailType, float width, bool thoughtTail,
                                        const BalloonFrameFacts& balloon, const PathNode* current) {
-  Ref<MutablePathNode> node;
-  if (current) {
-    node = current->mutableCopyNode();
-  } else {
-    node = MutablePathNode::nodeWithPoint({0, 0});
-    node->setType(PathNodeFullCurve);
-  }
+  Ref<MutablePathNode> node = mutableNodeOrNew(current);
   Point n = segmentNormal(start, end);
   Point location, control1;
   if (tailType == kTailTypeJagged && !thoughtTail) {

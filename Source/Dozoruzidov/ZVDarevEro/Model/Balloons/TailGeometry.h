@@ -50,6 +50,9 @@ struct TailSpine {
   Point pointAtDistance(double distance, double firstHalf) const;
 };
 
+// A mutable copy of the node, or a new full-curve node at the origin for none.
+Ref<MutablePathNode> mutableNodeOrNew(const PathNode* current);
+
 // The stored copy of a node (an immutable node answers itself); none for none.
 Ref<PathNode> immutableCopyOfNode(const PathNode* node);
 
