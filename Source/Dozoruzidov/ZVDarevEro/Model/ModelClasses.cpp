@@ -3,6 +3,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -50,6 +53,9 @@ void registerModelClasses() {
     ImageFile::staticClass();
     ImageHandle::staticClass();
     ImageManager::staticClass();
+    Balloon::staticClass();
+    Bubble::staticClass();
+    Tail::staticClass();
     ArtGuide::staticClass();
     GridArtGuide::staticClass();
     RadialArtGuide::staticClass();

@@ -89,6 +89,13 @@ void ZVRandom::currentStateUV(uint32_t* u, uint32_t* v) {
   if (v) *v = gV;
 }
 
+double ZVRandomStream::randomFloatFromTo(double from, double to) {
+  m_v = 36969u * (m_v & 65535u) + (m_v >> 16);
+  m_u = 18000u * (m_u & 65535u) + (m_u >> 16);
+  float r = float(m_u & 65535u) * (1.0f / 65536.0f);
+  return from + (to - from) * double(r);
+}
+
 int32_t ZVRandom::libraryRand() { return libraryGenerator().next(); }
 
 }  // namespace vg

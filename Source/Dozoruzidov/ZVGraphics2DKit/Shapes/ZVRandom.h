@@ -27,4 +27,17 @@ class ZVRandom {
   static int32_t libraryRand();
 };
 
+// The same multiply-with-carry sequence as ZVRandom, held by its user: a generator
+// that seeds one of these draws exactly the numbers that seeding ZVRandom would give,
+// without touching the shared state, so it may run on any thread.
+class ZVRandomStream {
+ public:
+  explicit ZVRandomStream(int seed) : m_u(uint32_t(seed)) {}
+  double randomFloatFromTo(double from, double to);
+
+ private:
+  uint32_t m_u;
+  uint32_t m_v = 456;
+};
+
 }  // namespace vg

@@ -161,7 +161,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   Value styleValueForKey(const QString& key) const override;
   void setStyleValueForKey(const Value& value, const QString& key) override { setValueForKey(value, key); }
   // The effective value: the override, else the style's.
-  Value effectiveStyleValue(const QString& key) const;
+  virtual Value effectiveStyleValue(const QString& key) const;
   virtual void _setValueForFontKey(const Value& value, const QString& key) { _doSetValueForUndefinedKey(value, key); }
   virtual void _setValueForTextKey(const Value& value, const QString& key) { _doSetValueForUndefinedKey(value, key); }
   virtual void _doSetValueForUndefinedKey(const Value& value, const QString& key);
@@ -346,6 +346,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   void didChangeKeys(std::initializer_list<const QString*> keys);
   void setOverrideSilently(const QString& key, const Value& value) { m_styleOverrides.set(key, value); }
   void removeAllOverridesSilently() { m_styleOverrides.clear(); }
+  void removeOverrideSilently(const QString& key) { m_styleOverrides.remove(key); }
   // Whether the point lies inside the outline of the panel that clips the element (YES unclipped).
   bool insidePanelOutline(Point p) const;
   // The frame transform of a plain element.
