@@ -35,6 +35,7 @@ Value captionDefaultFont() {
 }  // namespace
 
 void Caption::describe(ClassBuilder<Caption>& b) {
+  b.property("thread", &Caption::threadObject, &Caption::setThreadObject);
   addElementClassMethods<Caption>(b);
   addKeySetClassMethod(b, "layoutProperties", &TextElement::layoutProperties);
 }
@@ -117,6 +118,10 @@ CaptionThread* Caption::thread() const { return static_cast<CaptionThread*>(m_th
 void Caption::setThread(CaptionThread* thread) {
   changeValueForKey(TextKey::thread, [&] { m_thread = WeakRef<Object>(thread); });
 }
+
+Ref<CaptionThread> Caption::threadObject() const { return Ref<CaptionThread>(thread()); }
+
+void Caption::setThreadObject(Ref<CaptionThread> thread) { setThread(thread.get()); }
 
 Ref<MutableAttributedString> Caption::string() const {
   if (CaptionThread* t = thread()) return t->text();

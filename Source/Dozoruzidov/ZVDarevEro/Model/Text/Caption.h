@@ -31,6 +31,9 @@ class Caption : public TextElement {
   // Not owned: the comic owns its threads.
   CaptionThread* thread() const;
   void setThread(CaptionThread* thread);
+  // The same for key-value coding ("thread").
+  Ref<CaptionThread> threadObject() const;
+  void setThreadObject(Ref<CaptionThread> thread);
 
   // Text: the thread's while threaded.
   Ref<MutableAttributedString> string() const override;

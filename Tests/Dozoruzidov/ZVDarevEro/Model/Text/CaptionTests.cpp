@@ -212,7 +212,7 @@ TEST(CaptionThread, JoiningFlowsOneTextThroughTheCaptions) {
   Flow flow{QStringLiteral("Once"), QStringLiteral("More"), QString()};
   EXPECT_EQ(flow.thread->text()->string(), QStringLiteral("Once\nMore"));  // the empty caption adds nothing
   for (const Ref<Caption>& c : flow.captions) {
-    EXPECT_EQ(c->thread(), flow.thread.get());
+    EXPECT_EQ(c->valueForKey(QStringLiteral("thread")).object(), flow.thread.get());
     EXPECT_TRUE(c->storedString()->string().isEmpty());
     EXPECT_EQ(c->string()->string(), QStringLiteral("Once\nMore"));
     EXPECT_EQ(c->layoutManager(), flow.thread->layoutManager());
