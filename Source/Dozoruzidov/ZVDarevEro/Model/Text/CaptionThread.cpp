@@ -228,9 +228,11 @@ void CaptionThread::encodeWithCoder(Coder& coder) const {
 }
 
 Ref<Object> CaptionThread::initWithCoder(Coder& coder) {
+  // Each caption stands in one flow once: repeats, and captions of another thread, are left out.
   if (ArrayPtr list = coder.decodeObjectForKey(CaptionsKey).array())  // the array keeps its captions alive
     for (const Value& v : *list)
-      if (auto* c = v.as<Caption>(); c && indexOfCaption(c) == m_captions.size()) m_captions.push_back(Ref<Caption>(c));
+      if (auto* c = v.as<Caption>(); c && indexOfCaption(c) == m_captions.size() && (!c->thread() || c->thread() == this))
+        m_captions.push_back(Ref<Caption>(c));
   m_colorIndex = uint64_t(coder.decodeIntegerForKey(ColorIndexKey));
   if (Ref<AttributedString> stored = coder.decodeObjectForKey(TextKeyName).asRef<AttributedString>()) {
     m_textStorage->beginEditing();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
@@ -355,6 +356,17 @@ TEST(CaptionThread, CodingKeepsTheFlow) {
   QByteArray xml = f.readAll();
   for (const char* key : {"<xg:text>", "<xg:captions>", "<xg:colorIndex>", "<xg:thread>"})
     EXPECT_TRUE(xml.contains(key)) << key;
+
+  // A file that lists one caption twice still flows through each caption once.
+  QRegularExpression firstRef(QStringLiteral("(<xg:captions>\\s*<zv:array>\\s*)(<zv:object-ref zva:oid=\"\\d+\"/>)"));
+  QString doubled = QString::fromUtf8(xml).replace(firstRef, QStringLiteral("\\1\\2\\2"));
+  ASSERT_NE(doubled, QString::fromUtf8(xml));
+  ArrayPtr again = readXML(doubled.toUtf8()).array();
+  ASSERT_TRUE(again && again->size() == 2);
+  auto* twice = (*again)[1].as<CaptionThread>();
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->captions().size(), 2u);
+  EXPECT_EQ(twice->layoutManager()->textContainers().size(), 2u);
 }
 
 }  // namespace
