@@ -54,9 +54,9 @@ class Caption : public TextElement {
   // The outline plus the capitals' rect, for hit testing and extents.
   Ref<ZVBezierPath> outlinePathSimple(bool simple) const override;
   Ref<ZVBezierPath> textOutline() const override;
-  Rect captionExtent() const;
-  Rect captionStrokedExtent() const;
-  Rect styledExtent() override;
+  // With the capitals' rect (and their background's stroke) when capitals are on.
+  Rect extent() const override;
+  Rect strokedExtent() const override;
 
   // Layout (Caption+Layout.cpp).
   LayoutManager* layoutManager() const override;

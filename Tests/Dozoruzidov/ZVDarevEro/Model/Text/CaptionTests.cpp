@@ -135,9 +135,10 @@ TEST(CaptionCaps, RectSizesExclusionAndExtents) {
     EXPECT_NEAR(c->decorativeCapsExclusionPath()->bounds().size.width, caps.size.width - 2 * m.inset, 1e-6);
   }
   EXPECT_EQ(c->textExclusionPaths().size(), 1u);
-  Rect withCaps = c->captionStrokedExtent();
+  Rect withCaps = c->strokedExtent();
   EXPECT_LT(withCaps.minX(), plain.minX());
-  EXPECT_TRUE(RectContainsPoint(c->captionExtent(), ZVCenterOfRect(caps)));
+  EXPECT_TRUE(RectContainsPoint(c->extent(), ZVCenterOfRect(caps)));
+  EXPECT_TRUE(RectContainsPoint(c->styledExtent(), ZVCenterOfRect(caps)));
   ExportDrawingContext quick, full;
   quick.settings.fastDrawPath = true;
   c->setValueForKey(Value(102), StyleDecorativeCapsBackgroundStrokeType);
