@@ -213,8 +213,10 @@ void CaptionThread::layoutManagerDidCompleteLayoutForTextContainer(LayoutManager
 // Undo.
 
 void CaptionThread::registerUndo(std::function<void(CaptionThread&)> inverse) {
-  if (ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic()))
-    undo->registerUndoWithTarget(this, std::move(inverse));
+  ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic());
+  if (!undo) return;
+  undo->registerUndoWithTarget(this, std::move(inverse));
+  comic()->updateUndoStatus();
 }
 
 // Coding.
