@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextMeasuring.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
@@ -70,7 +71,7 @@ Ref<AttributedString> capitalsText(const Caption& caption) {
 }
 }  // namespace
 
-Size Caption::decorativeCapsSize() const { return naturalSizeOfText(*capitalsText(*this)); }
+Size Caption::decorativeCapsSize() const { return sizeForRect(*capitalsText(*this), {}); }
 
 Size Caption::decorativeCapsBackgroundSizeForCapsSize(Size caps, float scale) {
   return {scale * std::max(caps.width, caps.height), scale * caps.height};
@@ -142,7 +143,7 @@ void Caption::drawDecorativeCapsWithContext(GraphicsContext& context, ComicDrawi
   Ref<AttributedString> capitals = capitalsText(*this);
   Rect caps = decorativeCapsRect();
   if (RectIsNull(caps)) return;
-  Rect textRect = ZVMakeRectFromCenterAndSize(ZVCenterOfRect(caps), naturalSizeOfText(*capitals));
+  Rect textRect = ZVMakeRectFromCenterAndSize(ZVCenterOfRect(caps), sizeForRect(*capitals, {}));
   if (effectiveStyleValue(StyleDecorativeCapsBackgroundEnabled).toBool()) {
     Rect background = ZVMakeRectFromCenterAndSize(ZVCenterOfRect(caps), decorativeCapsBackgroundSize());
     Ref<ZVBezierPath> shape =
@@ -190,7 +191,7 @@ void Caption::drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingCo
   Rect caps = capsEnabled ? decorativeCapsRect() : RectNull;
   if (capsEnabled && effectiveStyleValue(StyleDecorativeCapsClipCaptionStroke).toBool() &&
       RectIntersectsRect(caps, frame())) {
-    Rect stroked = captionStrokedExtent();
+    Rect stroked = strokedExtent();
     Rect corner = RectInset(ZVMakeRectFromPoints(stroked.origin, {caps.maxX(), caps.maxY()}), -4, -2);
     strokeClip = ZVBezierPath::bezierPathWithRect(stroked)->bezierPathWithBooleanOperationWithBezierPath(
         0, ZVBezierPath::bezierPathWithRect(corner).get());

@@ -54,14 +54,14 @@ Ref<ZVBezierPath> Caption::textOutline() const {
   return area;
 }
 
-Rect Caption::captionExtent() const {
-  Rect r = extent();
+Rect Caption::extent() const {
+  Rect r = TextElement::extent();
   if (effectiveStyleValue(StyleDecorativeCapsEnabled).toBool()) r = RectUnion(r, decorativeCapsRect());
   return r;
 }
 
-Rect Caption::captionStrokedExtent() const {
-  Rect r = strokedExtent();
+Rect Caption::strokedExtent() const {
+  Rect r = TextElement::strokedExtent();
   if (!effectiveStyleValue(StyleDecorativeCapsEnabled).toBool()) return r;
   Rect caps = decorativeCapsRect();
   if (effectiveStyleValue(StyleDecorativeCapsBackgroundEnabled).toBool() &&
@@ -78,10 +78,5 @@ Rect Caption::captionStrokedExtent() const {
   return RectUnion(r, caps);
 }
 
-Rect Caption::styledExtent() {
-  Rect r = TextElement::styledExtent();
-  if (effectiveStyleValue(StyleDecorativeCapsEnabled).toBool()) r = RectUnion(r, captionStrokedExtent());
-  return r;
-}
 
 }  // namespace vg

@@ -107,8 +107,10 @@ void Caption::leaveThread(CaptionThread*) {
 // Container moves.
 
 void Caption::registerContainerUndo(std::function<void(Caption&)> inverse) {
-  if (ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic()))
-    undo->registerUndoWithTarget(this, std::move(inverse));
+  ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic());
+  if (!undo) return;
+  undo->registerUndoWithTarget(this, std::move(inverse));
+  comic()->updateUndoStatus();
 }
 
 void Caption::removeTextContainerFromLocalLayoutManager() {

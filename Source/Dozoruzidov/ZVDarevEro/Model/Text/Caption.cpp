@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextMeasuring.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontSubstitution.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVShapeTextContainer.h"
@@ -35,6 +36,7 @@ Value captionDefaultFont() {
 }  // namespace
 
 void Caption::describe(ClassBuilder<Caption>& b) {
+  b.property("thread", &Caption::threadObject, &Caption::setThreadObject);
   addElementClassMethods<Caption>(b);
   addKeySetClassMethod(b, "layoutProperties", &TextElement::layoutProperties);
 }
@@ -91,7 +93,7 @@ Ref<Caption> Caption::captionWithStyleAndAttributedText(StyleDef* style, const A
   Value font = style ? style->valueForKey(StyleFontFont) : Value();
   if (text->length() > 0 && !text->attributeAtIndex(FontAttributeName, 0) && font.as<Font>())
     text->addAttribute(FontAttributeName, font, {0, text->length()});
-  Size size = initialSizeForNaturalSize(naturalSizeOfText(*text));
+  Size size = initialSizeForNaturalSize(sizeForRect(*text, {}));
   auto caption = Element::create<Caption>(size, style);
   caption->setString(text.get());
   caption->updateStringFromStyle();
@@ -117,6 +119,10 @@ CaptionThread* Caption::thread() const { return static_cast<CaptionThread*>(m_th
 void Caption::setThread(CaptionThread* thread) {
   changeValueForKey(TextKey::thread, [&] { m_thread = WeakRef<Object>(thread); });
 }
+
+Ref<CaptionThread> Caption::threadObject() const { return Ref<CaptionThread>(thread()); }
+
+void Caption::setThreadObject(Ref<CaptionThread> thread) { setThread(thread.get()); }
 
 Ref<MutableAttributedString> Caption::string() const {
   if (CaptionThread* t = thread()) return t->text();

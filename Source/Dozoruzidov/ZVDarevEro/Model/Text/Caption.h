@@ -31,6 +31,9 @@ class Caption : public TextElement {
   // Not owned: the comic owns its threads.
   CaptionThread* thread() const;
   void setThread(CaptionThread* thread);
+  // The same for key-value coding ("thread").
+  Ref<CaptionThread> threadObject() const;
+  void setThreadObject(Ref<CaptionThread> thread);
 
   // Text: the thread's while threaded.
   Ref<MutableAttributedString> string() const override;
@@ -51,9 +54,9 @@ class Caption : public TextElement {
   // The outline plus the capitals' rect, for hit testing and extents.
   Ref<ZVBezierPath> outlinePathSimple(bool simple) const override;
   Ref<ZVBezierPath> textOutline() const override;
-  Rect captionExtent() const;
-  Rect captionStrokedExtent() const;
-  Rect styledExtent() override;
+  // With the capitals' rect (and their background's stroke) when capitals are on.
+  Rect extent() const override;
+  Rect strokedExtent() const override;
 
   // Layout (Caption+Layout.cpp).
   LayoutManager* layoutManager() const override;

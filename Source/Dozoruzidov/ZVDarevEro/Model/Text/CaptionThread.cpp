@@ -213,8 +213,10 @@ void CaptionThread::layoutManagerDidCompleteLayoutForTextContainer(LayoutManager
 // Undo.
 
 void CaptionThread::registerUndo(std::function<void(CaptionThread&)> inverse) {
-  if (ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic()))
-    undo->registerUndoWithTarget(this, std::move(inverse));
+  ZVCoalescingUndoManager* undo = undoManagerForInverseSteps(comic());
+  if (!undo) return;
+  undo->registerUndoWithTarget(this, std::move(inverse));
+  comic()->updateUndoStatus();
 }
 
 // Coding.
@@ -228,9 +230,11 @@ void CaptionThread::encodeWithCoder(Coder& coder) const {
 }
 
 Ref<Object> CaptionThread::initWithCoder(Coder& coder) {
+  // Each caption stands in one flow once: repeats, and captions of another thread, are left out.
   if (ArrayPtr list = coder.decodeObjectForKey(CaptionsKey).array())  // the array keeps its captions alive
     for (const Value& v : *list)
-      if (auto* c = v.as<Caption>(); c && indexOfCaption(c) == m_captions.size()) m_captions.push_back(Ref<Caption>(c));
+      if (auto* c = v.as<Caption>(); c && indexOfCaption(c) == m_captions.size() && (!c->thread() || c->thread() == this))
+        m_captions.push_back(Ref<Caption>(c));
   m_colorIndex = uint64_t(coder.decodeIntegerForKey(ColorIndexKey));
   if (Ref<AttributedString> stored = coder.decodeObjectForKey(TextKeyName).asRef<AttributedString>()) {
     m_textStorage->beginEditing();

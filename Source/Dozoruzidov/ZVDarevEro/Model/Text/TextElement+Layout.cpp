@@ -257,9 +257,7 @@ bool TextElement::resizeToFitLayout() {
   Size previous = sizeOfShape(shapeForText().get());
   if (!m_tooSmall) return false;
   Rect limit{{0, 0}, {UnboundedFitExtent, UnboundedFitExtent}};
-  if (ComicBase* c = comic())
-    if (Value pageRect = textModelValueForKey(c, QStringLiteral("pageRect")); pageRect.type() == Value::Type::Rect)
-      limit = pageRect.rect();
+  if (Rect pageRect = textModelPageRect(comic()); !RectIsEmpty(pageRect)) limit = pageRect;
   bool keepCentered = shouldKeepCenteredWhenEditing();
   int justification = effectiveStyleValue(StyleTextVerticalJustification).toInt();
   willChangeValueForKey(ElementKey::size);

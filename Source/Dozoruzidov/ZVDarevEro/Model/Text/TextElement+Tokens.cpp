@@ -31,12 +31,6 @@ bool anyToken(const AttributedString& text, const std::function<bool(const Dicti
   return found;
 }
 
-int64_t numberOfPagesOfComic(const ComicBase* comic) {
-  if (Value n = textModelValueForKey(comic, QStringLiteral("numberOfPages"))) return n.toInt64();
-  if (ArrayPtr pages = textModelValueForKey(comic, QStringLiteral("pages")).array()) return int64_t(pages->size());
-  return 0;
-}
-
 }  // namespace
 
 void TextElement::_setCurrentPage(Page* page) { m_currentPage = Ref<Page>(page); }
@@ -80,8 +74,8 @@ Ref<AttributedString> TextElement::tokenValueForKindProperties(const QString& ki
     const Value* stored = token.find(ZCKTokenDateDateValuePropertyKey);
     Date date = stored ? Date::fromUnix(stored->toDouble()) : Date::now();
     ComicBase* c = comic();
-    if (!keepDate && textModelValueForKey(c, QStringLiteral("isOpening")).toBool()) {
-      date = textModelValueForKey(c, QStringLiteral("openingDate")).date();
+    if (!keepDate && textModelComicIsOpening(c)) {
+      date = textModelOpeningDate(c);
       token.set(ZCKTokenDateDateValuePropertyKey, Value(date.unixSeconds()));
     }
     const Value* dateStyle = token.find(ZCKTokenDateDateStylePropertyKey);
@@ -89,9 +83,9 @@ Ref<AttributedString> TextElement::tokenValueForKindProperties(const QString& ki
     value = descriptionWithDateStyleTimeStyle(date, dateStyle ? dateStyle->toInt() : DateFormatterLongStyle,
                                               timeStyle ? timeStyle->toInt() : DateFormatterNoStyle);
   } else if (kind == ZCKTokenPageNumberKindKey) {
-    value = QString::number(textModelValueForKey(m_currentPage.get(), QStringLiteral("currentPageNumber")).toInt());
+    value = QString::number(textModelPageNumber(m_currentPage.get(), comic()));
   } else if (kind == ZCKTokenPageCountKindKey) {
-    value = QString::number(numberOfPagesOfComic(comic()));
+    value = QString::number(textModelNumberOfPages(comic()));
   }
   return MutableAttributedString::withString(value, defaults);
 }

@@ -28,12 +28,6 @@ struct UnwrappedLayout {
 
 }  // namespace
 
-Size naturalSizeOfText(const AttributedString& text) {
-  if (text.length() == 0) return {};
-  UnwrappedLayout layout(text);
-  return layout.manager->usedRectForTextContainer(layout.container.get()).size;
-}
-
 void drawTextInRect(GraphicsContext& context, const AttributedString& text, const Rect& rect) {
   if (text.length() == 0) return;
   UnwrappedLayout layout(text);

@@ -1,5 +1,4 @@
-// The natural size of an attributed text (unwrapped, as drawn on one or more lines)
-// and drawing it at a place, for captions and decorative capitals.
+// Drawing an attributed text unwrapped at a place, for decorative capitals.
 #pragma once
 #include "Platform/Foundation/Geometry.h"
 
@@ -8,7 +7,6 @@ namespace vg {
 class AttributedString;
 class GraphicsContext;
 
-Size naturalSizeOfText(const AttributedString& text);
 // Draws the text unwrapped with its top left at the rect's origin (page coordinates, y down).
 void drawTextInRect(GraphicsContext& context, const AttributedString& text, const Rect& rect);
 

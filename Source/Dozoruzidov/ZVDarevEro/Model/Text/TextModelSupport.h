@@ -14,6 +14,17 @@ inline Value textModelValueForKey(const Object* object, const QString& key) {
   return object->valueForKey(key);
 }
 
+class Page;
+
+// What tokens and fitting read of the comic and its pages: the comic's answers, else
+// the value of a declared property of that name, else none.
+int32_t textModelPageNumber(Page* page, ComicBase* comic);
+int64_t textModelNumberOfPages(ComicBase* comic);
+bool textModelComicIsOpening(ComicBase* comic);
+Date textModelOpeningDate(ComicBase* comic);
+// The comic's page rect; none (an empty rect) without a comic that has one.
+Rect textModelPageRect(ComicBase* comic);
+
 // The comic's undo manager when an inverse step is to be registered on it: none without
 // one, and none while it undoes in a comic that does not support redo.
 ZVCoalescingUndoManager* undoManagerForInverseSteps(ComicBase* comic);

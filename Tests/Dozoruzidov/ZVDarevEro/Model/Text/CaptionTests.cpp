@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
@@ -134,9 +135,10 @@ TEST(CaptionCaps, RectSizesExclusionAndExtents) {
     EXPECT_NEAR(c->decorativeCapsExclusionPath()->bounds().size.width, caps.size.width - 2 * m.inset, 1e-6);
   }
   EXPECT_EQ(c->textExclusionPaths().size(), 1u);
-  Rect withCaps = c->captionStrokedExtent();
+  Rect withCaps = c->strokedExtent();
   EXPECT_LT(withCaps.minX(), plain.minX());
-  EXPECT_TRUE(RectContainsPoint(c->captionExtent(), ZVCenterOfRect(caps)));
+  EXPECT_TRUE(RectContainsPoint(c->extent(), ZVCenterOfRect(caps)));
+  EXPECT_TRUE(RectContainsPoint(c->styledExtent(), ZVCenterOfRect(caps)));
   ExportDrawingContext quick, full;
   quick.settings.fastDrawPath = true;
   c->setValueForKey(Value(102), StyleDecorativeCapsBackgroundStrokeType);
@@ -212,7 +214,7 @@ TEST(CaptionThread, JoiningFlowsOneTextThroughTheCaptions) {
   Flow flow{QStringLiteral("Once"), QStringLiteral("More"), QString()};
   EXPECT_EQ(flow.thread->text()->string(), QStringLiteral("Once\nMore"));  // the empty caption adds nothing
   for (const Ref<Caption>& c : flow.captions) {
-    EXPECT_EQ(c->thread(), flow.thread.get());
+    EXPECT_EQ(c->valueForKey(QStringLiteral("thread")).object(), flow.thread.get());
     EXPECT_TRUE(c->storedString()->string().isEmpty());
     EXPECT_EQ(c->string()->string(), QStringLiteral("Once\nMore"));
     EXPECT_EQ(c->layoutManager(), flow.thread->layoutManager());
@@ -355,6 +357,17 @@ TEST(CaptionThread, CodingKeepsTheFlow) {
   QByteArray xml = f.readAll();
   for (const char* key : {"<xg:text>", "<xg:captions>", "<xg:colorIndex>", "<xg:thread>"})
     EXPECT_TRUE(xml.contains(key)) << key;
+
+  // A file that lists one caption twice still flows through each caption once.
+  QRegularExpression firstRef(QStringLiteral("(<xg:captions>\\s*<zv:array>\\s*)(<zv:object-ref zva:oid=\"\\d+\"/>)"));
+  QString doubled = QString::fromUtf8(xml).replace(firstRef, QStringLiteral("\\1\\2\\2"));
+  ASSERT_NE(doubled, QString::fromUtf8(xml));
+  ArrayPtr again = readXML(doubled.toUtf8()).array();
+  ASSERT_TRUE(again && again->size() == 2);
+  auto* twice = (*again)[1].as<CaptionThread>();
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->captions().size(), 2u);
+  EXPECT_EQ(twice->layoutManager()->textContainers().size(), 2u);
 }
 
 }  // namespace

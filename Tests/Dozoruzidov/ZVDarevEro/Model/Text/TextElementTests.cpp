@@ -360,3 +360,27 @@ TEST(TextElementFonts, StyleKeysReachTheStringAndTheStringReachesTheStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextElementLayout, AMovedElementRelaysOutTheWrappingElementsItMeets) {
+  auto page = make<Page>();
+  auto near = makeTextElement({200, 100}, {100, 100}, QStringLiteral("near"));
+  auto far = makeTextElement({100, 100}, {600, 600}, QStringLiteral("far"));
+  auto mover = makeTextElement({60, 60}, {400, 100}, QStringLiteral("mover"));
+  for (TextElement* e : {near.get(), far.get(), mover.get()}) {
+    page->addElement(e);
+    e->setPage(page.get());
+    e->setWrapText(e != mover.get());
+    e->relayoutText();
+  }
+  auto watcher = make<KeyRecorder>();
+  mover->addObserver(watcher.get(), ElementKey::center);
+  far->setNeedsRelayout();
+  EXPECT_TRUE(near->textContainer()->externalExclusionPaths().empty());
+  mover->moveToPoint({100, 100});  // in front of `near`, far from `far`
+  EXPECT_EQ(near->textContainer()->externalExclusionPaths().size(), 1u);
+  EXPECT_TRUE(far->needsToRelayout());
+}
+
+}  // namespace

@@ -77,8 +77,7 @@ class OpeningComic : public RecordingComic {
 class NoRedoComic : public RecordingComic {
   VG_OBJECT(NoRedoComic, ComicBase)
  public:
-  bool redoSupported() const { return false; }
-  static void describe(ClassBuilder<NoRedoComic>& b) { b.property("redoSupported", &NoRedoComic::redoSupported); }
+  bool redoSupported() const override { return false; }
 };
 
 // Records the key paths it is told of, in order.

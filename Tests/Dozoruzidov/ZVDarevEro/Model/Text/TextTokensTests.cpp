@@ -136,3 +136,48 @@ TEST(TextSearch, FindsForwardsBackwardsAndIgnoresCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dark pixels of the element's text drawn into a flipped 200 × 100 bitmap.
+int inkOfText(TextElement& e) {
+  Ref<BitmapContext> bitmap = BitmapContext::create(200, 100);
+  bitmap->translateCTM(0, 100);
+  bitmap->scaleCTM(1, -1);
+  e.drawStringWithContext(*bitmap);
+  int ink = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (bitmap->pixelAt(x, y).alpha > 128) ++ink;
+  return ink;
+}
+
+TEST(TextDrawing, EditedTextIsLeftToTheEditorAndTooSmallTextIsMarked) {
+  auto e = makeTextElement({180, 80}, {100, 50}, QStringLiteral("Drawn text"), 14);
+  EXPECT_GT(inkOfText(*e), 20);
+  EXPECT_FALSE(e->isDrawing());
+  e->setTextIsBeingEdited(true);
+  EXPECT_EQ(inkOfText(*e), 0);
+  e->setTextIsBeingEdited(false);
+
+  // The indicator sits on the middle of the bottom edge, turned with the element.
+  auto cramped = makeTextElement({80, 20}, {100, 40}, QString(60, QLatin1Char('w')), 14);
+  cramped->relayoutText();
+  ASSERT_TRUE(cramped->isTooSmall());
+  EXPECT_EQ(cramped->clipIndicatorCenter(), (Point{100, 50}));
+  EXPECT_EQ(TextElement::clipIndicatorImageSizeAtScale(2), (Size{8, 8}));
+  for (float angle : {0.0f, 90.0f}) {
+    cramped->setAngle(angle);
+    Ref<BitmapContext> bitmap = BitmapContext::create(200, 100);
+    bitmap->translateCTM(0, 100);
+    bitmap->scaleCTM(1, -1);
+    cramped->drawClipIndicatorIfNeededAtScale(*bitmap, 1);
+    // Unturned the mark is at (100, 50); turned a quarter about (100, 40) it is at (90, 40).
+    Point at = angle == 0 ? Point{97, 47} : Point{87, 37};
+    PremultipliedPixel p = bitmap->pixelAt(int(at.x), 99 - int(at.y));
+    EXPECT_GT(p.red, 150) << angle;
+    EXPECT_LT(p.green, 100) << angle;
+  }
+}
+
+}  // namespace
