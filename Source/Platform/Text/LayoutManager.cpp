@@ -46,14 +46,14 @@ void LayoutManager::insertTextContainerAtIndex(const Ref<TextContainer>& contain
   }
   m_containers.insert(m_containers.begin() + qsizetype(std::min(index, m_containers.size())), container);
   container->setLayoutManager(this);
-  m_state->laidOut = false;
+  layoutInvalidated();
 }
 
 void LayoutManager::removeTextContainerAtIndex(size_t index) {
   if (index >= m_containers.size()) return;
   m_containers[index]->setLayoutManager(nullptr);
   m_containers.erase(m_containers.begin() + qsizetype(index));
-  m_state->laidOut = false;
+  layoutInvalidated();
 }
 
 size_t LayoutManager::indexOfContainer(const TextContainer* container) const {
@@ -62,13 +62,19 @@ size_t LayoutManager::indexOfContainer(const TextContainer* container) const {
   return m_containers.size();
 }
 
-void LayoutManager::textContainerChangedGeometry(TextContainer*) { m_state->laidOut = false; }
+void LayoutManager::textContainerChangedGeometry(TextContainer*) { layoutInvalidated(); }
 
-void LayoutManager::invalidateLayout() { m_state->laidOut = false; }
+void LayoutManager::invalidateLayout() { layoutInvalidated(); }
+
+void LayoutManager::layoutInvalidated() {
+  bool stood = m_state->laidOut;
+  m_state->laidOut = false;
+  if (stood && m_delegate) m_delegate->layoutManagerDidInvalidateLayout(*this);
+}
 
 void LayoutManager::textStorageEdited(unsigned mask, Range newRange, int64_t changeInLength) {
   State& s = *m_state;
-  m_state->laidOut = false;
+  layoutInvalidated();
   if (!s.shaped || !m_textStorage) {
     s.shaped = false;
     return;

@@ -29,6 +29,8 @@ class LayoutManagerDelegate {
   // After each container is filled; `container` is none and `atEnd` true when the
   // text did not fit in the containers (overflow).
   virtual void layoutManagerDidCompleteLayoutForTextContainer(LayoutManager&, TextContainer*, bool /*atEnd*/) {}
+  // When a complete layout becomes invalid.
+  virtual void layoutManagerDidInvalidateLayout(LayoutManager&) {}
 };
 
 // One laid-out line fragment.
@@ -123,6 +125,7 @@ class LayoutManager : public Object {
   void ensureShaped();
   void layoutThrough(size_t containerIndex);
   size_t indexOfContainer(const TextContainer* container) const;
+  void layoutInvalidated();
 
   TextStorage* m_textStorage = nullptr;
   std::vector<Ref<TextContainer>> m_containers;

@@ -8,6 +8,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 
 namespace vg {
@@ -27,6 +29,9 @@ void registerModelClasses() {
     Panel::staticClass();
     ArtPanel::staticClass();
     Shape::staticClass();
+    TextElement::staticClass();
+    Caption::staticClass();
+    CaptionThread::staticClass();
     Path::staticClass();
     ArtGuide::staticClass();
     GridArtGuide::staticClass();

@@ -1,0 +1,109 @@
+// Flood fill: whole and empty fills, hard and anti-aliased edges in the fill, mask
+// and blend modes, the colour match, row lengths of the buffers, and the GPU mask.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Dozoruzidov/ZVImageFilterKit/GPU/GPUTestSupport.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillProcessor.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/RectFunctions.h"
+
+using namespace vg;
+
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+Pixel pixelAt(const ZVGPUTexture2D& texture, int x, int y) {
+  const uint8_t* p = texture.bytes() + (size_t(y) * size_t(texture.width()) + size_t(x)) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// Red columns 0-2, an anti-aliased column 3 (half red over white), white columns 4-5.
+Ref<ZVGPUTexture2D> edgeTexture() {
+  QImage image(6, 3, QImage::Format_ARGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x)
+      image.setPixel(x, y, x < 3 ? qRgb(255, 0, 0) : x == 3 ? qRgb(255, 128, 128) : qRgb(255, 255, 255));
+  return vg::test::gpuImageOf(image)->texture();
+}
+
+}  // namespace
+
+TEST(ZVFloodFillProcessor, WholeAndEmptyFills) {
+  vg::test::CurrentGPUContext context;
+  Ref<ZVGPUTexture2D> texture = vg::test::gpuImageOf(vg::test::solidImage(9, 7, QColor(10, 200, 30)))->texture();
+  ZVFloodFillProcessor processor;
+  Ref<Color> blue = Color::calibratedRGB(0, 0, 1, 1);
+  Rect bounds = makeRect(-9, -9, 1, 1);
+  Ref<ZVGPUTexture2D> filled = processor.floodFillTexture(texture.get(), {4.5, 3.2}, blue.get(), &bounds, false, false);
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(bounds, makeRect(0, 0, 9, 7));
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(*filled, x, y), (Pixel{0, 0, 255, 255}));
+
+  bounds = makeRect(-9, -9, 1, 1);
+  for (Point seed : {Point{-1, 5}, Point{9, 0}, Point{0, 7}}) {
+    Ref<ZVGPUTexture2D> none = processor.floodFillTexture(texture.get(), seed, blue.get(), &bounds);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->width(), 9);
+    EXPECT_EQ(bounds, makeRect(-9, -9, 1, 1));
+    EXPECT_EQ(none->trimmedExtent(), RectNull);
+  }
+}
+
+TEST(ZVFloodFillProcessor, EdgesInTheFillAndItsModes) {
+  vg::test::CurrentGPUContext context;
+  Ref<ZVGPUTexture2D> texture = edgeTexture();
+  ZVFloodFillProcessor processor;
+  Ref<Color> blue = Color::calibratedRGB(0, 0, 1, 1);
+  Rect bounds;
+  Ref<ZVGPUTexture2D> blended = processor.floodFillTexture(texture.get(), {0, 1}, blue.get(), &bounds);
+  EXPECT_EQ(bounds, makeRect(0, 0, 4, 3));
+  EXPECT_EQ(pixelAt(*blended, 1, 1), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(*blended, 3, 2), (Pixel{128, 128, 255, 255}));  // the white share stays
+  EXPECT_EQ(pixelAt(*blended, 4, 0), (Pixel{0, 0, 0, 0}));           // the hard edge stops the fill
+
+  Ref<ZVGPUTexture2D> plain = processor.floodFillTexture(texture.get(), {0, 1}, blue.get(), nullptr, false, false);
+  EXPECT_EQ(pixelAt(*plain, 3, 0), (Pixel{0, 0, 255, 255}));
+  Ref<ZVGPUTexture2D> mask = processor.floodFillTexture(texture.get(), {0, 1}, blue.get(), nullptr, true, false);
+  EXPECT_EQ(pixelAt(*mask, 0, 0), (Pixel{255, 255, 255, 255}));
+  EXPECT_EQ(pixelAt(*mask, 3, 1), (Pixel{127, 127, 127, 127}));
+  EXPECT_EQ(pixelAt(*mask, 5, 1), (Pixel{0, 0, 0, 0}));
+}
+
+TEST(ZVFloodFillProcessor, ColorMatch) {
+  const uint32_t stop = ZVFloodFillProcessor::StopValue, red = 0xFF0000FF, white = 0xFFFFFFFF;
+  struct Case { uint32_t pixel, seed, answer; };
+  for (const Case& c : {Case{stop, red, stop}, Case{red, red, 0}, Case{0x00000000, 0x00000000, 0},
+                        Case{white, 0x00000000, stop}, Case{0x00000000, red, stop}, Case{white, red, stop},
+                        Case{0xFF8080FF, red, 0x80808080}, Case{0xFF0101FE, red, 0}})
+    EXPECT_EQ(ZVFloodFillProcessor::colorMatch(c.pixel, c.seed), c.answer) << std::hex << c.pixel << " " << c.seed;
+  EXPECT_EQ(ZVFloodFillProcessor::packColor(Color::calibratedRGB(1, 0.5, 0, 0.5).get()), 0x7F004080u);
+  EXPECT_EQ(ZVFloodFillProcessor::packColor(Color::calibratedRGB(1, 1, 1, 0).get()), 0u);
+}
+
+TEST(ZVFloodFillProcessor, BuffersKeepTheirOwnRowLengths) {
+  // Source rows of 4 pixels, destination rows of 7: the fill lands on the right rows.
+  std::vector<uint32_t> source(4 * 3, 0xFF0000FF), destination(7 * 3, 0);
+  ZVFloodFillProcessor processor;
+  Rect bounds;
+  processor.floodfill(nullptr, 0, destination.data(), 7 * 4, source.data(), 4, 3, 2, 1, 0xFFFF0000, 0xFF0000FF,
+                      &bounds, false, false);
+  EXPECT_EQ(bounds, makeRect(0, 0, 4, 3));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(destination[size_t(y) * 7 + size_t(x)], x < 4 ? 0xFFFF0000u : 0u) << x << "," << y;
+  EXPECT_EQ(processor.queueTop(), -1);
+}
+
+TEST(ZVFloodFillProcessor, GPUMaskOfTheColourUnderThePoint) {
+  vg::test::CurrentGPUContext context;
+  Ref<ZVGPUTexture2D> texture = edgeTexture();
+  ZVFloodFillProcessor processor;
+  Ref<ZVGPUImage> mask = processor.maskForFloodFillTextureAtPointWithColor(texture.get(), {1, 1}, nullptr);
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(mask->pixelFormat(), 1);
+  EXPECT_EQ(mask->colorAtXY(0, 0)->rgba().alpha, 1);
+  EXPECT_EQ(mask->colorAtXY(5, 0)->rgba().alpha, 0);
+}

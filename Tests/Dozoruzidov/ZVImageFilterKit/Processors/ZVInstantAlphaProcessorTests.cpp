@@ -1,0 +1,141 @@
+// Instant alpha: regions grown from the pressed pixel, four-neighbour connectivity,
+// committed strokes accumulating, roll-back, presses outside, the cached output, the
+// fill on wide buffers, and a sky cut out of a photograph.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Dozoruzidov/ZVImageFilterKit/GPU/GPUTestSupport.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVInstantAlphaProcessor.h"
+
+using namespace vg;
+
+namespace {
+
+const QRgb Grey = qRgb(128, 128, 128), Red = qRgb(220, 20, 20), Blue = qRgb(20, 40, 220);
+
+// Grey with two red blocks touching only at a corner (columns and rows 0-2 and 3-5),
+// a unique green pixel at (8, 7) and a blue one at (10, 1).
+QImage fixture() {
+  QImage image(12, 10, QImage::Format_ARGB32);
+  image.fill(Grey);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) image.setPixel(x, y, Red);
+  for (int y = 3; y < 6; ++y)
+    for (int x = 3; x < 6; ++x) image.setPixel(x, y, Red);
+  image.setPixel(8, 7, qRgb(0, 255, 0));
+  image.setPixel(10, 1, Blue);
+  return image;
+}
+
+Ref<ZVInstantAlphaProcessor> processorFor(const QImage& image) {
+  return make<ZVInstantAlphaProcessor>()->initWithZVGPUImage(vg::test::gpuImageOf(image, 1));
+}
+
+int alphaAt(ZVGPUImage& image, int x, int y) {
+  return int(std::lround(image.colorAtXY(float(x), float(y))->rgba().alpha * 255));
+}
+
+QByteArray pixelsOf(ZVGPUImage& image) { return image.texture()->copyRGBA8FromRect(image.extent()); }
+
+}  // namespace
+
+TEST(ZVInstantAlphaProcessor, UniquePixelAndDiagonalNeighbours) {
+  Ref<ZVInstantAlphaProcessor> processor = processorFor(fixture());
+  processor->beginTransactionAtLocationTolerance({8, 7}, 0);
+  processor->commitTransaction();
+  Ref<ZVGPUImage> output = processor->outputImage();
+  EXPECT_EQ(alphaAt(*output, 8, 7), 0);
+  for (auto [x, y] : {std::pair{7, 7}, std::pair{9, 7}, std::pair{8, 6}, std::pair{8, 8}}) EXPECT_EQ(alphaAt(*output, x, y), 255);
+
+  // The red block at the top left touches the other only at a corner: it stays.
+  processor->beginTransactionAtLocationTolerance({1, 1}, 0);
+  processor->commitTransaction();
+  output = processor->outputImage();
+  EXPECT_EQ(alphaAt(*output, 0, 0), 0);
+  EXPECT_EQ(alphaAt(*output, 2, 2), 0);
+  EXPECT_EQ(alphaAt(*output, 3, 3), 255);
+  EXPECT_EQ(alphaAt(*output, 5, 5), 255);
+  EXPECT_EQ(alphaAt(*output, 8, 7), 0);  // the first stroke is kept
+  EXPECT_EQ(output, processor->outputImage());  // no change, no new work
+}
+
+TEST(ZVInstantAlphaProcessor, ToleranceCommitsAndRollBack) {
+  Ref<ZVInstantAlphaProcessor> processor = processorFor(fixture());
+  processor->beginTransactionAtLocationTolerance({11, 9}, 0);
+  processor->updateTolerance(0.02f);  // the grey background, not the colours
+  Ref<ZVGPUImage> preview = processor->outputImage();
+  EXPECT_EQ(alphaAt(*preview, 0, 9), 0);
+  EXPECT_EQ(alphaAt(*preview, 1, 1), 255);
+  processor->commitTransaction();
+  processor->beginTransactionAtLocationTolerance({4, 4}, 0);
+  processor->commitTransaction();
+  Ref<ZVGPUImage> second = processor->outputImage();
+  EXPECT_EQ(alphaAt(*second, 0, 9), 0);   // both regions stay in the mask
+  EXPECT_EQ(alphaAt(*second, 4, 4), 0);
+  EXPECT_EQ(alphaAt(*second, 1, 1), 255);
+  const QByteArray secondPixels = pixelsOf(*second);
+
+  processor->beginTransactionAtLocationTolerance({1, 1}, 0);
+  Ref<ZVGPUImage> during = processor->outputImage();
+  EXPECT_EQ(alphaAt(*during, 1, 1), 0);
+  processor->rollbackTransaction();
+  EXPECT_EQ(pixelsOf(*processor->outputImage()), secondPixels);
+}
+
+TEST(ZVInstantAlphaProcessor, PressesOutsideAndMissingImages) {
+  QImage image = fixture();
+  Ref<ZVInstantAlphaProcessor> processor = processorFor(image);
+  const QByteArray before = pixelsOf(*processor->inputImage());
+  for (Point outside : {Point{12, 3}, Point{-1, 3}, Point{3, 10}, Point{3, -0.5}}) {
+    processor->beginTransactionAtLocationTolerance(outside, 0.5f);
+    processor->commitTransaction();
+    EXPECT_EQ(pixelsOf(*processor->outputImage()), before) << outside.x << "," << outside.y;
+  }
+  Ref<ZVInstantAlphaProcessor> empty = make<ZVInstantAlphaProcessor>()->initWithZVGPUImage(nullptr);
+  empty->beginTransactionAtLocationTolerance({1, 1}, 0);
+  empty->commitTransaction();
+  EXPECT_FALSE(empty->outputImage());
+  EXPECT_FALSE(empty->labImage());
+}
+
+TEST(ZVInstantAlphaProcessor, FillSeedsAndWidePictures) {
+  ZVInstantAlphaProcessor processor;
+  // A row and a column longer than 32767 pixels fill completely from a far seed.
+  for (auto [width, height, x, y] : {std::tuple{40000, 1, 35000, 0}, std::tuple{1, 40000, 0, 39999}}) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0), mask(size_t(width) * height, 0);
+    processor.floodfill8(rgba.data(), size_t(width) * 4, mask.data(), size_t(width), width, height, x, y);
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), width * height);
+    EXPECT_EQ(processor.queueTop(), -1);
+  }
+  // Seeds outside, negative ones included, fill nothing.
+  std::vector<uint8_t> rgba(4 * 4 * 4, 0), mask(16, 0);
+  for (auto [x, y] : {std::pair{-1, 2}, std::pair{2, -1}, std::pair{4, 0}, std::pair{0, 4}}) {
+    processor.floodfill8(rgba.data(), 16, mask.data(), 4, 4, 4, x, y);
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 0);
+  }
+  // Four-neighbour runs: a wall column stops the fill.
+  for (int y = 0; y < 4; ++y) rgba[size_t(y) * 16 + 2 * 4] = 255;
+  processor.floodfill8(rgba.data(), 16, mask.data(), 4, 4, 4, 0, 0);
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 8);
+  EXPECT_EQ(mask[3], 0);
+}
+
+TEST(ZVInstantAlphaProcessor, SkyOfAPhotograph) {
+  QImage photo(QStringLiteral("/work/shared/photos/rocket.jpg"));
+  if (photo.isNull()) GTEST_SKIP() << "the shared photographs are not here";
+  Ref<ZVImage> image = ZVImage::imageWithCGImage(BitmapImage::create(photo).get());
+  Ref<ZVInstantAlphaProcessor> processor = ZVInstantAlphaProcessor::instantAlphaProcessorWithImage(image.get());
+  processor->beginTransactionAtLocationTolerance({250, 60}, 0);
+  processor->updateTolerance(0.09f);
+  processor->commitTransaction();
+  Ref<ZVImage> cut = processor->outputZVImage();
+  ASSERT_TRUE(cut);
+  QImage result = cut->CGImage()->image().convertToFormat(QImage::Format_ARGB32);
+  result.save(QStringLiteral("/tmp/instant-alpha-sky.png"));
+  EXPECT_EQ(qAlpha(result.pixel(250, 60)), 0);     // pressed sky
+  EXPECT_EQ(qAlpha(result.pixel(480, 40)), 0);     // more sky
+  EXPECT_EQ(qAlpha(result.pixel(320, 250)), 255);  // the rocket
+  EXPECT_EQ(qAlpha(result.pixel(320, 415)), 255);  // the pad
+}
