@@ -374,3 +374,29 @@ TEST(ElementDrawing, FillOpacityAndBrushStrokes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ElementDrawing, HalftoneDotsLieOverTheBackgroundInsideThePath) {
+  PageCanvas canvas({100, 100}, 2);
+  auto shape = square({{20, 20}, {40, 40}});
+  setFlatFill(*shape, 1, 1, 0);
+  shape->setValueForKey(Value(5), StyleFillType);
+  shape->setValueForKey(solid(0.5, 0.5, 0.5), StyleFillHalftoneGradient);  // mid grey: half-size dots
+  shape->setValueForKey(solid(0, 0, 1), StyleFillHalftoneColor);
+  shape->setValueForKey(Value(8.0f), StyleFillHalftoneDotSize);
+  canvas.draw(*shape);
+  int dots = 0, background = 0;
+  for (double y = 21; y < 59; y += 0.5)
+    for (double x = 21; x < 59; x += 0.5) {
+      PremultipliedPixel p = canvas.at(x, y);
+      dots += p == Blue;
+      background += p == pixel(255, 255, 0);
+    }
+  EXPECT_GT(dots, 500);
+  EXPECT_GT(background, 100);
+  EXPECT_EQ(canvas.at(15, 40), White);
+  EXPECT_EQ(canvas.at(65, 40), White);
+}
+
+}  // namespace
