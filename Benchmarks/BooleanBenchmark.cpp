@@ -19,9 +19,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 #ifdef VG_HAVE_LIB2GEOM
-#include <2geom/intersection-graph.h>
-#include <2geom/path-sink.h>
-#include <2geom/pathvector.h>
+#include "Lib2geomPaths.h"
 #endif
 
 using namespace vg;
@@ -107,24 +105,6 @@ std::map<std::string, std::function<void()>> oursCases() {
 }
 
 #ifdef VG_HAVE_LIB2GEOM
-Geom::PathVector toGeom(const ZVBezierPath& path) {
-  Geom::PathVector result;
-  Geom::PathBuilder builder(result);
-  for (int64_t i = 0; i < path.elementCount(); ++i) {
-    Point p[3];
-    switch (path.elementAtIndexAssociatedPoints(i, p)) {
-      case ZVMoveToBezierPathElement: builder.moveTo(Geom::Point(p[0].x, p[0].y)); break;
-      case ZVLineToBezierPathElement: builder.lineTo(Geom::Point(p[0].x, p[0].y)); break;
-      case ZVCurveToBezierPathElement:
-        builder.curveTo(Geom::Point(p[0].x, p[0].y), Geom::Point(p[1].x, p[1].y), Geom::Point(p[2].x, p[2].y));
-        break;
-      default: builder.closePath(); break;
-    }
-  }
-  builder.flush();
-  return result;
-}
-
 struct GeomInputs {
   Geom::PathVector circleA = toGeom(*inputs().circleA), circleB = toGeom(*inputs().circleB);
   Geom::PathVector balloon = toGeom(*inputs().balloon), spike = toGeom(*inputs().spike);

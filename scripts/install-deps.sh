@@ -13,6 +13,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libtbb-dev libhwy-dev qt6-declarative-dev
   libzip-dev epubcheck
   libpoppler-cpp-dev
+  opencv-data
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -16,14 +16,16 @@ Ref<Color> Shadow::defaultShadowColor() {
 }
 
 void Shadow::set() const {
-  GraphicsContext* context = GraphicsContext::current();
-  if (!context) return;
+  if (GraphicsContext* context = GraphicsContext::current()) set(*context);
+}
+
+void Shadow::set(GraphicsContext& context) const {
   if (!m_color) {
-    context->setShadowWithColor(m_offset, m_blurRadius, nullptr);
+    context.setShadowWithColor(m_offset, m_blurRadius, nullptr);
     return;
   }
   RGBAColor color = m_color->rgba();
-  context->setShadowWithColor(m_offset, m_blurRadius, &color);
+  context.setShadowWithColor(m_offset, m_blurRadius, &color);
 }
 
 bool Shadow::isEqual(const Object* other) const {

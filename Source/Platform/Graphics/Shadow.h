@@ -6,6 +6,8 @@
 
 namespace vg {
 
+class GraphicsContext;
+
 class Shadow : public Object {
   VG_OBJECT(Shadow, Object)
 
@@ -25,8 +27,9 @@ class Shadow : public Object {
   const Ref<Color>& shadowColor() const { return m_color; }
   void setShadowColor(const Ref<Color>& color) { m_color = color; }
 
-  // Makes this the shadow of the current context's later drawing.
+  // Makes this the shadow of the current (or the given) context's later drawing.
   void set() const;
+  void set(GraphicsContext& context) const;
 
   bool isEqual(const Object* other) const override;
   size_t hash() const override;

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/GIFEncoder.h"
+#include "Platform/ImageIO/JPEG2000Codec.h"
 
 namespace vg {
 
@@ -27,8 +29,20 @@ QImage prepared(const BitmapImage* image, const QByteArray& format, const ImageD
   return pixels;
 }
 
+// Formats Qt has no writer for, encoded whole by our own encoders.
+QByteArray encodeOwnFormat(const QImage& pixels, const QByteArray& format, const ImageDestinationProperties& properties) {
+  if (format == "gif") return encodeGIF(pixels);
+  return encodeJPEG2000(pixels, properties.lossyCompressionQuality, properties.dpi);
+}
+
 bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format,
            const ImageDestinationProperties& properties, QString* errorText) {
+  if (format == "gif" || format == "jp2") {
+    QByteArray encoded = encodeOwnFormat(prepared(image, format, properties), format, properties);
+    bool ok = !encoded.isEmpty() && device->write(encoded) == encoded.size();
+    if (!ok && errorText) *errorText = QStringLiteral("the %1 encoder failed").arg(QString::fromLatin1(format));
+    return ok;
+  }
   QImageWriter writer(device, format);
   if (properties.lossyCompressionQuality)
     writer.setQuality(int(std::lround(std::clamp(*properties.lossyCompressionQuality, 0.0, 1.0) * 100)));
@@ -44,6 +58,8 @@ QByteArray writerFormatForType(const QString& type) {
   if (type == QLatin1String("public.jpeg")) return "jpeg";
   if (type == QLatin1String("public.png")) return "png";
   if (type == QLatin1String("public.tiff")) return "tiff";
+  if (type == QLatin1String("com.compuserve.gif")) return "gif";
+  if (type == QLatin1String("public.jpeg-2000")) return "jp2";
   return {};
 }
 

@@ -1,4 +1,5 @@
-// Encoding one image as JPEG, PNG or TIFF, into memory or into a file.
+// Encoding one image as JPEG, PNG, TIFF, GIF or JPEG 2000, into memory or into
+// a file. The resolution is stored by every format but GIF, which has no field for it.
 #pragma once
 #include <QByteArray>
 #include <QString>

@@ -138,6 +138,49 @@ void readPNG(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
   }
 }
 
+// The box at `offset` of a JPEG 2000 box sequence ending at `end`: its type and
+// content span; false when there is none or it overruns.
+bool readBox(const Bytes& b, size_t offset, size_t end, uint32_t& type, size_t& content, size_t& contentEnd) {
+  if (offset + 8 > end || !b.has(offset, 8)) return false;
+  uint64_t length = b.u32(offset);
+  type = b.u32(offset + 4);
+  content = offset + 8;
+  if (length == 1) {
+    if (!b.has(offset, 16)) return false;
+    length = uint64_t(b.u32(offset + 8)) << 32 | b.u32(offset + 12);
+    content = offset + 16;
+  } else if (length == 0) {
+    length = end - offset;  // to the end
+  }
+  if (length < content - offset || length > end - offset) return false;
+  contentEnd = offset + size_t(length);
+  return true;
+}
+
+// The resolution of a JP2 file's header box: the default display resolution,
+// else the capture resolution, in grid points per metre.
+void readJP2(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
+  Bytes b(data, size);
+  auto find = [&](size_t from, size_t end, uint32_t wanted, size_t& content, size_t& contentEnd) {
+    uint32_t type = 0;
+    for (size_t offset = from; readBox(b, offset, end, type, content, contentEnd); offset = contentEnd)
+      if (type == wanted) return true;
+    return false;
+  };
+  size_t header = 0, headerEnd = 0, res = 0, resEnd = 0, box = 0, boxEnd = 0;
+  if (!find(12, size, 0x6A703268, header, headerEnd) || !find(header, headerEnd, 0x72657320, res, resEnd)) return;  // jp2h, "res "
+  if (!find(res, resEnd, 0x72657364, box, boxEnd) && !find(res, resEnd, 0x72657363, box, boxEnd)) return;  // resd, resc
+  if (boxEnd - box < 10) return;
+  // Vertical then horizontal: numerator, denominator (16 bits each), then the two exponents.
+  auto axis = [&](size_t fraction, size_t exponent) -> std::optional<double> {
+    uint16_t numerator = b.u16(fraction), denominator = b.u16(fraction + 2);
+    if (denominator == 0) return std::nullopt;
+    return positiveValue(double(numerator) / denominator * std::pow(10.0, int8_t(b.u8(exponent))) * 0.0254);
+  };
+  facts.dpiHeight = axis(box, box + 8);
+  facts.dpiWidth = axis(box + 4, box + 9);
+}
+
 }  // namespace
 
 ImageHeaderFacts readImageHeaderFacts(const QByteArray& bytes) {
@@ -147,6 +190,7 @@ ImageHeaderFacts readImageHeaderFacts(const QByteArray& bytes) {
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) readJPEG(data, size, facts);
   else if (size >= 8 && bytes.startsWith("\x89PNG\r\n\x1a\n")) readPNG(data, size, facts);
   else if (size >= 8 && (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))) readTIFF(data, size, facts);
+  else if (size >= 12 && bytes.startsWith(QByteArray("\x00\x00\x00\x0cjP  \r\n\x87\n", 12))) readJP2(data, size, facts);
   return facts;
 }
 

@@ -1,5 +1,6 @@
 // Facts read from an image file's header without decoding its pixels: EXIF
-// orientation and resolution (JFIF density, EXIF 282/283/296, PNG pHYs, TIFF tags).
+// orientation and resolution (JFIF density, EXIF 282/283/296, PNG pHYs, TIFF tags,
+// JP2 resolution boxes).
 #pragma once
 #include <QByteArray>
 #include <optional>
@@ -15,7 +16,7 @@ struct ImageHeaderFacts {
   int jpegComponents = 0;  // colour components of a JPEG frame (4: CMYK)
 };
 
-// Reads JPEG, PNG and TIFF headers; other data gives no facts. Never reads past
+// Reads JPEG, PNG, TIFF and JP2 headers; other data gives no facts. Never reads past
 // the data, whatever it holds.
 ImageHeaderFacts readImageHeaderFacts(const QByteArray& data);
 

@@ -6,10 +6,12 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
+#include <bit>
 #include <cmath>
 
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
+#include "Platform/ImageIO/JPEG2000Codec.h"
 
 namespace vg {
 
@@ -32,6 +34,16 @@ constexpr TypeName kTypeNames[] = {
     {"jp2", "public.jpeg-2000"}, {"svg", "public.svg-image"},
 };
 
+// Formats decoded by our own codecs rather than a Qt reader.
+constexpr const char* kOwnFormats[] = {"jp2"};
+
+QList<QByteArray> readableFormats() {
+  QList<QByteArray> formats = QImageReader::supportedImageFormats();
+  for (const char* format : kOwnFormats)
+    if (!formats.contains(format)) formats << format;
+  return formats;
+}
+
 void prepare(QImageReader& reader) {
   reader.setAutoTransform(false);  // orientation is applied when drawing
   reader.setAllocationLimit(gAllocationLimitMB.load(std::memory_order_relaxed));
@@ -48,10 +60,10 @@ QByteArray readHead(QFile& file) {
   return head;
 }
 
-// The largest DCT scale-down (1/2, 1/4, 1/8) that keeps at least the size asked for.
-int jpegScaleDenominator(double scale) {
+// The largest power-of-two scale-down (up to `most`) that keeps at least the size asked for.
+int scaleDenominator(double scale, int most = 8) {
   int denominator = 1;
-  while (denominator < 8 && 1.0 / (denominator * 2) >= scale) denominator *= 2;
+  while (denominator < most && 1.0 / (denominator * 2) >= scale) denominator *= 2;
   return denominator;
 }
 
@@ -69,7 +81,7 @@ QString ImageSource::typeForFormat(const QByteArray& qtFormat) {
 
 QStringList ImageSource::readableTypes() {
   QStringList types;
-  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+  for (const QByteArray& format : readableFormats()) {
     QString type = typeForFormat(format);
     if (!types.contains(type)) types << type;
   }
@@ -78,11 +90,12 @@ QStringList ImageSource::readableTypes() {
 
 QStringList ImageSource::extensionsForType(const QString& type) {
   QStringList extensions;
-  for (const QByteArray& format : QImageReader::supportedImageFormats())
+  QList<QByteArray> formats = readableFormats();
+  for (const QByteArray& format : formats)
     if (typeForFormat(format) == type) extensions << QString::fromLatin1(format.toLower());
   for (const TypeName& name : kTypeNames)
     if (type == QLatin1String(name.type) && !extensions.contains(QLatin1String(name.format)))
-      if (QImageReader::supportedImageFormats().contains(name.format)) extensions << QString::fromLatin1(name.format);
+      if (formats.contains(name.format)) extensions << QString::fromLatin1(name.format);
   return extensions;
 }
 
@@ -115,10 +128,18 @@ bool ImageSource::open() {
     reader.setDevice(&file);
   }
   prepare(reader);
-  // canRead and size look at the header only; nothing is decoded here.
-  if (!reader.canRead()) return false;
-  m_format = reader.format();
-  QSize size = reader.size();
+  QSize size;
+  if (isJPEG2000(head)) {
+    std::optional<QSize> declared = readJPEG2000Size(head);
+    if (!declared) return false;
+    m_format = "jp2";
+    size = *declared;
+  } else {
+    // canRead and size look at the header only; nothing is decoded here.
+    if (!reader.canRead()) return false;
+    m_format = reader.format();
+    size = reader.size();
+  }
   if (!size.isValid() || size.isEmpty()) return false;
   // A header that declares more pixels than may be allocated is refused here.
   if (double(size.width()) * size.height() * 4 > double(allocationLimitMB()) * 1024 * 1024) return false;
@@ -157,13 +178,17 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
     if (!image.isNull() && scaled.isValid()) image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     converted = true;
   } else if (m_type == QLatin1String("public.jpeg") &&
-             !(image = decodeJPEG(bytes, allocationLimitMB(), scaled.isValid() ? jpegScaleDenominator(scale) : 1)).isNull()) {
+             !(image = decodeJPEG(bytes, allocationLimitMB(), scaled.isValid() ? scaleDenominator(scale) : 1)).isNull()) {
     if (scaled.isValid() && image.size() != scaled) image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QColorSpace space = image.colorSpace();
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
       image.convertToColorSpace(QColorSpace::SRgb);
       converted = true;
     }
+  } else if (m_format == "jp2") {
+    image = decodeJPEG2000(bytes, allocationLimitMB(), scaled.isValid() ? std::countr_zero(unsigned(scaleDenominator(scale, 32))) : 0);
+    if (!image.isNull() && scaled.isValid() && image.size() != scaled)
+      image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   } else {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;

@@ -1,4 +1,5 @@
 #include "Platform/Imaging/BitmapBridge.h"
+#include "Platform/Imaging/PixelConversions.h"
 
 #include <algorithm>
 
@@ -23,8 +24,7 @@ Ref<FilterImage> filterImageFromBitmap(const BitmapImage* bitmap) {
         const auto* src = reinterpret_cast<const quint16*>(pixels.constScanLine(sourceRow));
         for (int i = 0; i < w * 4; ++i) dst[i] = src[i] * (1.0f / 65535.0f);
       } else {
-        const uchar* src = pixels.constScanLine(sourceRow);
-        for (int i = 0; i < w * 4; ++i) dst[i] = src[i] * (1.0f / 255.0f);
+        rgba8RowToFloat(pixels.constScanLine(sourceRow), dst, w);
       }
     }
   });
@@ -46,18 +46,17 @@ Ref<BitmapImage> bitmapFromFilterImage(const Ref<FilterImage>& image, const Filt
     for (int y = band.y; y < band.maxY(); ++y) {
       const float* src = pixels->row(y);
       const int row = r.maxY() - 1 - y;
+      if (!sixteenBit) {
+        premultipliedRowToRGBA8(src, out.scanLine(row), r.width);
+        continue;
+      }
       for (int x = 0; x < r.width; ++x) {
         const float* p = src + 4 * x;
         const float a = std::clamp(p[3], 0.0f, 1.0f);
         // Colour stays within alpha so the result is a valid premultiplied pixel.
         const float c[4] = {std::clamp(p[0], 0.0f, a), std::clamp(p[1], 0.0f, a), std::clamp(p[2], 0.0f, a), a};
-        if (sixteenBit) {
-          auto* d = reinterpret_cast<quint16*>(out.scanLine(row)) + 4 * x;
-          for (int k = 0; k < 4; ++k) d[k] = quint16(c[k] * scale + 0.5f);
-        } else {
-          uchar* d = out.scanLine(row) + 4 * x;
-          for (int k = 0; k < 4; ++k) d[k] = uchar(c[k] * scale + 0.5f);
-        }
+        auto* d = reinterpret_cast<quint16*>(out.scanLine(row)) + 4 * x;
+        for (int k = 0; k < 4; ++k) d[k] = quint16(c[k] * scale + 0.5f);
       }
     }
   });

@@ -1,4 +1,5 @@
 #include "Platform/Imaging/ColorKernels.h"
+#include "Platform/Imaging/PixelConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,7 @@ KernelDefinition colorKernel(const char* name, ColorKernelFunction f, std::vecto
 }
 
 void exposureKernel(const KernelArguments& args, float* p, int n) {
-  const float gain = float(std::exp2(args[1].number()));
-  for (int i = 0; i < n; ++i, p += 4) p[0] *= gain, p[1] *= gain, p[2] *= gain;
+  scaleColorRow(p, n, float(std::exp2(args[1].number())));
 }
 
 void colorControlsKernel(const KernelArguments& args, float* p, int n) {
@@ -56,9 +56,7 @@ void colorMatrixKernel(const KernelArguments& args, float* p, int n) {
   }
 }
 
-void colorInvertKernel(const KernelArguments&, float* p, int n) {
-  for (int i = 0; i < n; ++i, p += 4) p[0] = 1 - p[0], p[1] = 1 - p[1], p[2] = 1 - p[2];
-}
+void colorInvertKernel(const KernelArguments&, float* p, int n) { invertColorRow(p, n); }
 
 void sepiaKernel(const KernelArguments& args, float* p, int n) {
   const float t = float(args[1].number());

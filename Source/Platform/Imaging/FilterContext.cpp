@@ -1,4 +1,5 @@
 #include "Platform/Imaging/FilterContext.h"
+#include "Platform/Imaging/PixelConversions.h"
 
 #include <cmath>
 #include <cstring>
@@ -204,15 +205,7 @@ std::vector<uint8_t> rgba8FromBuffer(const PixelBuffer& buffer) {
     for (int y = band.y; y < band.maxY(); ++y) {
       const float* src = buffer.row(y);
       uint8_t* dst = bytes.data() + size_t(r.maxY() - 1 - y) * r.width * 4;
-      for (int i = 0; i < r.width * 4; ++i) {
-        const float v = std::clamp(src[i], 0.0f, 1.0f) * 255.0f + 0.5f;
-        dst[i] = uint8_t(v);
-      }
-      // Keep colour within alpha so the bytes are valid premultiplied pixels.
-      for (int x = 0; x < r.width; ++x) {
-        uint8_t* p = dst + size_t(x) * 4;
-        p[0] = std::min(p[0], p[3]), p[1] = std::min(p[1], p[3]), p[2] = std::min(p[2], p[3]);
-      }
+      premultipliedRowToRGBA8(src, dst, r.width);
     }
   });
   return bytes;
@@ -228,7 +221,7 @@ std::shared_ptr<PixelBuffer> bufferFromRGBA8(const uint8_t* rows, int width, int
     for (int y = band.y; y < band.maxY(); ++y) {
       const uint8_t* src = rows + size_t(rect.maxY() - 1 - y) * bytesPerRow;
       float* dst = buffer->row(y);
-      for (int i = 0; i < width * 4; ++i) dst[i] = float(src[i]) * (1.0f / 255.0f);
+      rgba8RowToFloat(src, dst, width);
     }
   });
   return buffer;

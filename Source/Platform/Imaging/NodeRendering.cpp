@@ -1,4 +1,5 @@
 #include "Platform/Imaging/NodeRendering.h"
+#include "Platform/Imaging/PixelConversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,19 +249,9 @@ std::shared_ptr<PixelBuffer> renderColorChain(const std::vector<const ImageNode*
       // Straight colour, read from the input in the same pass when it covers the rect.
       const float* from = baseCoversRect ? base->row(y) + size_t(band.x - base->rect().x) * 4 : p;
       const int n = band.width;
-      for (int i = 0; i < n; ++i) {
-        const float* s = from + 4 * i;
-        float* q = p + 4 * i;
-        const float a = s[3];
-        const float inv = a > 0.0f ? 1.0f / a : 0.0f;
-        q[0] = s[0] * inv, q[1] = s[1] * inv, q[2] = s[2] * inv, q[3] = a;
-      }
+      unpremultiplyRow(from, p, n);
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->kernel.color((*it)->arguments, p, n);
-      for (int i = 0; i < n; ++i) {
-        float* q = p + 4 * i;
-        const float a = std::clamp(q[3], 0.0f, 1.0f);
-        q[0] *= a, q[1] *= a, q[2] *= a, q[3] = a;
-      }
+      premultiplyRow(p, n);
     }
   });
   return out;

@@ -1,3 +1,5 @@
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/FontManager.h"
+#include "Platform/Text/ParagraphStyle.h"
 #include "Platform/Text/RichText.h"
 
 namespace vg {
@@ -24,7 +27,50 @@ char16_t fromWindows1252(unsigned char c) {
   return c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c);
 }
 
+// The code page of a font's character set (\fcharset); 0 for the document's.
+int codePageOfCharset(int charset) {
+  switch (charset) {
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
+    default: return 0;  // ANSI, default and symbol sets follow the document
+  }
+}
+
+// A decoder for a Windows, DOS or Mac code page; invalid when there is none.
+QStringDecoder decoderForCodePage(int codePage) {
+  switch (codePage) {
+    case 437: case 850: return QStringDecoder(("IBM" + QByteArray::number(codePage)).constData());
+    case 10000: return QStringDecoder("macintosh");
+    case 932: return QStringDecoder("Shift_JIS");
+    case 936: return QStringDecoder("GBK");
+    case 949: return QStringDecoder("windows-949");
+    case 950: return QStringDecoder("Big5");
+    default: return QStringDecoder(("windows-" + QByteArray::number(codePage)).constData());
+  }
+}
+
 enum class Destination { Text, FontTable, ColorTable, Skip };
+
+// Paragraph formatting, in points.
+struct ParagraphLook {
+  TextAlignment alignment = TextAlignment::Natural;
+  double left = 0, right = 0, first = 0;
+  bool isDefault() const { return alignment == TextAlignment::Natural && left == 0 && right == 0 && first == 0; }
+};
 
 struct GroupState {
   Destination destination = Destination::Text;
@@ -34,11 +80,13 @@ struct GroupState {
   int halfPoints = 24;
   int color = 0;
   int unicodeSkip = 1;
+  ParagraphLook paragraph;
 };
 
 struct FontEntry {
   int number = 0;
   QString name;
+  int codePage = 0;  // 0: the document's
 };
 
 class Reader {
@@ -51,6 +99,7 @@ class Reader {
     m_groups.push_back(GroupState());
     while (m_p < m_end) {
       char c = *m_p++;
+      if (c != '\\' && c != '\r' && c != '\n' && !(c & 0x80)) decodeBytes();
       if (c == '{') {
         if (m_groups.size() >= MaxGroupDepth) return fail(error, QStringLiteral("groups nested too deeply"));
         m_groups.push_back(m_groups.back());
@@ -65,11 +114,15 @@ class Reader {
         controlWord();
       } else if (c == '\r' || c == '\n') {
         continue;
+      } else if (c & 0x80) {
+        addByte(static_cast<unsigned char>(c));
       } else {
-        addCharacter(fromWindows1252(static_cast<unsigned char>(c)));
+        addCharacter(char16_t(c));
       }
     }
+    decodeBytes();
     flush();
+    finishParagraph();
     return m_result;
   }
 
@@ -84,6 +137,7 @@ class Reader {
   void controlWord() {
     if (m_p >= m_end) return;
     char c = *m_p;
+    if (c != '\'') decodeBytes();
     if (!std::isalpha(static_cast<unsigned char>(c))) {
       ++m_p;
       switch (c) {
@@ -121,9 +175,14 @@ class Reader {
              w == "listoverridetable" || w == "object" || w == "fldinst" || w == "themedata" || w == "xmlnstbl")
       s.destination = Destination::Skip;
     else if (w == "f") {
-      if (s.destination == Destination::FontTable) m_fonts.push_back({n, {}});
+      if (s.destination == Destination::FontTable) m_fonts.push_back({n, {}, 0});
       else s.font = n;
-    } else if (w == "red" || w == "green" || w == "blue") {
+    } else if ((w == "fcharset" || w == "cpg") && has && s.destination == Destination::FontTable) {
+      if (!m_fonts.empty()) m_fonts.back().codePage = w == "cpg" ? n : codePageOfCharset(n);
+    } else if (w == "ansicpg" && has && n > 0) m_codePage = n;
+    else if (w == "mac") m_codePage = 10000;
+    else if (w == "pc") m_codePage = 437;
+    else if (w == "pca") m_codePage = 850; else if (w == "red" || w == "green" || w == "blue") {
       int& component = w == "red" ? m_pendingColor[0] : w == "green" ? m_pendingColor[1] : m_pendingColor[2];
       component = std::clamp(n, 0, 255);
       m_colorHasComponents = true;
@@ -135,6 +194,14 @@ class Reader {
     else if (w == "fs" && has && n > 0) s.halfPoints = n;
     else if (w == "cf") s.color = n;
     else if (w == "plain") { s.bold = s.italic = false; s.halfPoints = 24; s.color = 0; }
+    else if (w == "pard") s.paragraph = {};
+    else if (w == "ql") s.paragraph.alignment = TextAlignment::Left;
+    else if (w == "qc") s.paragraph.alignment = TextAlignment::Center;
+    else if (w == "qr") s.paragraph.alignment = TextAlignment::Right;
+    else if (w == "qj") s.paragraph.alignment = TextAlignment::Justified;
+    else if (w == "li" && has) s.paragraph.left = n / 20.0;  // twips
+    else if (w == "ri" && has) s.paragraph.right = n / 20.0;
+    else if (w == "fi" && has) s.paragraph.first = n / 20.0;
     else if (w == "uc" && has) s.unicodeSkip = std::clamp(n, 0, 16);
     else if (w == "u" && has) {
       addCharacter(char16_t(n < 0 ? n + 65536 : n));
@@ -160,10 +227,52 @@ class Reader {
       char h = *m_p++;
       value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
     }
-    addCharacter(fromWindows1252(static_cast<unsigned char>(value)));
+    addByte(static_cast<unsigned char>(value));
+  }
+
+  // The code page of the text: the current font's, else the document's.
+  int currentCodePage() const {
+    for (const FontEntry& f : m_fonts)
+      if (f.number == m_groups.back().font && f.codePage > 0) return f.codePage;
+    return m_codePage;
+  }
+
+  // Bytes of a code page (\'hh or raw) gather until something else comes, so
+  // that a character of two bytes decodes whole.
+  void addByte(unsigned char byte) {
+    if (m_pendingSkip > 0) {
+      --m_pendingSkip;
+      return;
+    }
+    int codePage = currentCodePage();
+    if (codePage == 1252) {
+      putCharacter(fromWindows1252(byte));
+      return;
+    }
+    if (!m_bytes.isEmpty() && codePage != m_bytesCodePage) decodeBytes();
+    m_bytesCodePage = codePage;
+    m_bytes += char(byte);
+  }
+
+  void decodeBytes() {
+    if (m_bytes.isEmpty()) return;
+    QByteArray bytes = std::exchange(m_bytes, {});
+    QStringDecoder decoder = decoderForCodePage(m_bytesCodePage);
+    if (!decoder.isValid()) {  // an unknown code page reads as 1252
+      for (char b : bytes) putCharacter(fromWindows1252(static_cast<unsigned char>(b)));
+      return;
+    }
+    QString text = decoder(bytes);
+    if (decoder.hasError()) text += QChar(QChar::ReplacementCharacter);
+    for (QChar c : text) putCharacter(c.unicode());
   }
 
   void addCharacter(char16_t c) {
+    decodeBytes();
+    putCharacter(c);
+  }
+
+  void putCharacter(char16_t c) {
     if (m_pendingSkip > 0) {
       --m_pendingSkip;
       return;
@@ -189,6 +298,26 @@ class Reader {
     if (!m_pending.isEmpty() && !sameLook(s, m_pendingLook)) flush();
     if (m_pending.isEmpty()) m_pendingLook = s;
     m_pending += QChar(c);
+    // A paragraph takes the formatting in force at its last character.
+    m_paragraphLook = s.paragraph;
+    if (c == u'\n') {
+      flush();
+      finishParagraph();
+    }
+  }
+
+  void finishParagraph() {
+    size_t end = m_result->length();
+    if (end > m_paragraphStart && !m_paragraphLook.isDefault()) {
+      ParagraphStyleSettings settings = ParagraphStyle::defaultParagraphStyle()->settings();
+      settings.alignment = m_paragraphLook.alignment;
+      settings.headIndent = m_paragraphLook.left;
+      settings.firstLineHeadIndent = m_paragraphLook.left + m_paragraphLook.first;
+      settings.tailIndent = -m_paragraphLook.right;  // zero or less: from the trailing edge
+      m_result->addAttribute(ParagraphStyleAttributeName, make<ParagraphStyle>(settings), {m_paragraphStart, end - m_paragraphStart});
+    }
+    m_paragraphStart = end;
+    m_paragraphLook = {};
   }
 
   void finishTableEntry() {
@@ -234,6 +363,11 @@ class Reader {
   int m_pendingColor[3] = {0, 0, 0};
   bool m_colorHasComponents = false;
   int m_pendingSkip = 0;
+  int m_codePage = 1252;
+  QByteArray m_bytes;
+  int m_bytesCodePage = 1252;
+  size_t m_paragraphStart = 0;
+  ParagraphLook m_paragraphLook;
   QString m_pending;
   GroupState m_pendingLook;
   Ref<MutableAttributedString> m_result;

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/ParagraphStyle.h"
 #include "Platform/Text/RichText.h"
 
 namespace vg {
@@ -39,15 +40,35 @@ void appendEscaped(QByteArray& out, const QString& text) {
   }
 }
 
+bool isParagraphEnd(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2029; }
+
+// "\pard" and the alignment and indents (in twips) of the paragraph's style. A
+// tail indent from the leading edge has no RTF form and is left out.
+QByteArray paragraphFormatting(const AttributedString& text, size_t start) {
+  QByteArray out = "\\pard";
+  auto* style = start < text.length() ? text.attributeAtIndex(ParagraphStyleAttributeName, start).as<ParagraphStyle>() : nullptr;
+  if (!style) return out + " ";
+  switch (style->alignment()) {
+    case TextAlignment::Left: out += "\\ql"; break;
+    case TextAlignment::Center: out += "\\qc"; break;
+    case TextAlignment::Right: out += "\\qr"; break;
+    case TextAlignment::Justified: out += "\\qj"; break;
+    case TextAlignment::Natural: break;
+  }
+  auto twips = [](double points) { return QByteArray::number(std::lround(std::clamp(points, -1e5, 1e5) * 20)); };
+  if (style->headIndent() != 0) out += "\\li" + twips(style->headIndent());
+  if (style->firstLineHeadIndent() != style->headIndent()) out += "\\fi" + twips(style->firstLineHeadIndent() - style->headIndent());
+  if (style->tailIndent() < 0) out += "\\ri" + twips(-style->tailIndent());
+  return out + " ";
+}
+
 }  // namespace
 
 QByteArray rtfFromAttributedString(const AttributedString& text) {
   std::vector<QString> families;
   std::vector<RGBAColor> colors;
   QByteArray body;
-  for (size_t i = 0; i < text.runCount(); ++i) {
-    Range range = text.rangeOfRun(i);
-    const Attributes& attributes = *text.runs()[i].attributes;
+  auto writeRun = [&](Range range, const Attributes& attributes) {
     auto* font = attributes.get(FontAttributeName).as<Font>();
     QString family = font ? font->familyName() : QStringLiteral("Helvetica");
     int f = indexOf(families, family, [](const QString& a, const QString& b) { return a == b; });
@@ -63,7 +84,23 @@ QByteArray rtfFromAttributedString(const AttributedString& text) {
     body += font && font->isItalic() ? "\\i" : "\\i0";
     body += "\\cf" + QByteArray::number(colorIndex) + " ";
     appendEscaped(body, text.string().mid(qsizetype(range.location), qsizetype(range.length)));
-  }
+  };
+  // Paragraph by paragraph, each with its formatting, then its runs.
+  const QString& string = text.string();
+  size_t start = 0, run = 0;
+  do {
+    size_t end = start;
+    while (end < text.length() && !isParagraphEnd(string[qsizetype(end)].unicode())) ++end;
+    end = std::min(end + 1, text.length());
+    body += paragraphFormatting(text, start);
+    for (; run < text.runCount() && text.rangeOfRun(run).location < end; ++run) {
+      Range whole = text.rangeOfRun(run);
+      size_t from = std::max(whole.location, start), to = std::min(whole.end(), end);
+      writeRun({from, to - from}, *text.runs()[run].attributes);
+      if (whole.end() > end) break;  // the run goes on in the next paragraph
+    }
+    start = end;
+  } while (start < text.length());
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
   if (families.empty()) families.push_back(QStringLiteral("Helvetica"));
   for (size_t i = 0; i < families.size(); ++i) {
@@ -78,7 +115,7 @@ QByteArray rtfFromAttributedString(const AttributedString& text) {
     auto byte = [](double v) { return QByteArray::number(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     out += "\\red" + byte(c.red) + "\\green" + byte(c.green) + "\\blue" + byte(c.blue) + ";";
   }
-  out += "}\n\\pard\\plain " + body + "}\n";
+  out += "}\n\\plain " + body + "}\n";
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/Shadow.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutState.h"
 #include "Platform/Text/TextStorage.h"
@@ -154,6 +155,13 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       double size = run.font->pointSize();
       double obliqueness = attrs.get(ObliquenessAttributeName).toDouble();
       double shift = run.baselineShift;
+      // A shadowed piece is drawn as one layer, which casts the shadow of its glyphs and lines.
+      const Shadow* shadow = attrs.get(ShadowAttributeName).as<Shadow>();
+      if (shadow) {
+        context.saveGState();
+        shadow->set(context);
+        context.beginTransparencyLayer();
+      }
 
       cairo_save(cr);
       cairo_translate(cr, lineX + startX, baselineY - (flip ? -shift : shift));
@@ -197,6 +205,10 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       };
       drawLine(attrs.get(UnderlineStyleAttributeName).toInt(), run.font->underlinePosition(), attrs.get(UnderlineColorAttributeName));
       drawLine(attrs.get(StrikethroughStyleAttributeName).toInt(), run.font->xHeight() / 2, attrs.get(StrikethroughColorAttributeName));
+      if (shadow) {
+        context.endTransparencyLayer();
+        context.restoreGState();
+      }
 
       pango_item_free(item);
       pango_glyph_string_free(glyphs);

@@ -151,9 +151,10 @@ TEST_F(ZVFilterRecipes, FactoryFindsTheBuiltInRecipes) {
     ASSERT_NE(found, filters.end()) << name;
     EXPECT_TRUE(found->second->graphNode()) << name;
   }
-  EXPECT_EQ(FilterFactory::filterNameForName(QStringLiteral("Sepia")), QStringLiteral("Photo/Sepia"));
+  // A bare name takes the last collection's folder (the collections in name order).
+  EXPECT_EQ(FilterFactory::filterNameForName(QStringLiteral("Sepia")), QStringLiteral("Sketch/Sepia"));
   EXPECT_EQ(FilterFactory::filterNameForName(QStringLiteral("Other/Sepia")), QStringLiteral("Other/Sepia"));
-  EXPECT_TRUE(FilterFactory::filterNamedHasParameter(QStringLiteral("Sepia"), QStringLiteral("inputParameter")));
+  EXPECT_TRUE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Sepia"), QStringLiteral("inputParameter")));
   EXPECT_FALSE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Sepia"), kCIInputImageKey));
   // A chain recipe converted on reading publishes its "Parameters" names.
   EXPECT_TRUE(FilterFactory::filterNamedHasParameter(QStringLiteral("Photo/Faded"), QStringLiteral("inputParameter")));
@@ -225,7 +226,7 @@ TEST_F(ZVFilterRecipes, FactoryFiltersPictures) {
     EXPECT_NEAR(rgba->component(2), 0.4, 2.0 / 255);
   }
   // A recipe turns the picture grey.
-  Ref<ZVImage> grey = FilterFactory::applyFilterNamedToImage(QStringLiteral("Mono"), uniformPicture(204, 51, 51), nullptr);
+  Ref<ZVImage> grey = FilterFactory::applyFilterNamedToImage(QStringLiteral("Photo/Mono"), uniformPicture(204, 51, 51), nullptr);
   ASSERT_TRUE(grey);
   Ref<Color> g = grey->colorAtXY(2, 2);
   ASSERT_TRUE(g);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDataStream>
+
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageDestination.h"
 #include "Platform/ImageIO/ImageHeaderFacts.h"
@@ -11,6 +13,28 @@ namespace vg {
 namespace {
 
 using test::ExifEntry;
+
+// A JP2 header as another writer lays it out: signature, file type, then a header
+// box (with a 64-bit length) holding the image header, colour and a capture
+// resolution of 300 dpi vertically (23622/2 points per metre) and 150 dpi across
+// (59055 x 10^-1).
+QByteArray jp2WithCaptureResolution() {
+  auto box = [](const char* type, const QByteArray& content, bool longLength = false) {
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    if (longLength) stream << quint32(1);
+    else stream << quint32(8 + content.size());
+    stream.writeRawData(type, 4);
+    if (longLength) stream << quint64(16 + content.size());
+    return out + content;
+  };
+  QByteArray ihdr("\0\0\0\x10\0\0\0\x20\0\x03\x07\x07\0\0", 14);
+  QByteArray colr("\x01\0\0\0\0\0\0\x10", 7);
+  QByteArray resc("\x5c\x46\x00\x02\xe6\xaf\x00\x01\x00\xff", 10);
+  QByteArray header = box("ihdr", ihdr) + box("colr", colr) + box("res ", box("resc", resc));
+  return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) +
+         box("jp2h", header, true);
+}
 
 TEST(ImageHeaderFactsTest, ReadsOrientationAndResolutionFromEachFormat) {
   QImage image(8, 4, QImage::Format_RGB32);
@@ -38,6 +62,8 @@ TEST(ImageHeaderFactsTest, ReadsOrientationAndResolutionFromEachFormat) {
       {"JFIF density", test::encodeQImage(dense, "jpeg"), 0, 300, 150},
       {"PNG pHYs", test::encodeQImage(dense, "png"), 0, 300, 150},
       {"TIFF tags", test::encodeQImage(dense, "tiff"), 1, 300, 150},
+      {"JP2 capture resolution", jp2WithCaptureResolution(), 0, 150, 300},
+      {"JP2 header cut short", jp2WithCaptureResolution().chopped(3), 0, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +145,7 @@ TEST(ImageDestinationTest, WritesEachTypeAndGreyAsGrey) {
   EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
   QByteArray tiff = encodeImage(greyImage.get(), QStringLiteral("public.tiff"), {});
   EXPECT_TRUE(tiff.startsWith("II") || tiff.startsWith("MM"));
-  EXPECT_TRUE(encodeImage(greyImage.get(), QStringLiteral("com.compuserve.gif"), {}).isNull());
+  EXPECT_TRUE(encodeImage(greyImage.get(), QStringLiteral("com.microsoft.bmp"), {}).isNull());
 }
 
 TEST(ImageDestinationTest, AFailedWriteLeavesTheFileAsItWas) {

@@ -4,6 +4,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/FontManager.h"
+#include "Platform/Text/ParagraphStyle.h"
 #include "Platform/Text/RichText.h"
 
 using namespace vg;
@@ -110,4 +111,137 @@ TEST(RichText, BadInputGivesAnErrorOrWhatCouldBeRead) {
     ASSERT_TRUE(text) << truncated;
     EXPECT_TRUE(text->string().startsWith("abc") || text->string().startsWith("A") || text->string().isEmpty()) << truncated;
   }
+}
+
+namespace {
+
+struct ParagraphExpectation {
+  const char* startsWith;
+  TextAlignment alignment;
+  double head, firstLine, tail;
+};
+
+void expectParagraphs(const AttributedString& text, std::initializer_list<ParagraphExpectation> expected) {
+  for (const ParagraphExpectation& e : expected) {
+    SCOPED_TRACE(e.startsWith);
+    qsizetype at = text.string().indexOf(QString::fromUtf8(e.startsWith));
+    ASSERT_GE(at, 0);
+    auto* style = text.attributeAtIndex(ParagraphStyleAttributeName, size_t(at)).as<ParagraphStyle>();
+    const ParagraphStyle& s = style ? *style : *ParagraphStyle::defaultParagraphStyle();
+    EXPECT_EQ(s.alignment(), e.alignment);
+    EXPECT_NEAR(s.headIndent(), e.head, 1e-9);
+    EXPECT_NEAR(s.firstLineHeadIndent(), e.firstLine, 1e-9);
+    EXPECT_NEAR(s.tailIndent(), e.tail, 1e-9);
+  }
+}
+
+}  // namespace
+
+TEST(RichText, ReadsParagraphAlignmentAndIndentsAsEachWriterWritesThem) {
+  // A Mac text editor: Cyrillic in code page 1251 under a font of charset 0.
+  const QByteArray textEdit = R"({\rtf1\ansi\ansicpg1251\cocoartf2639
+\cocoatextscaling0\cocoaplatform0{\fonttbl\f0\fswiss\fcharset0 Helvetica;}
+{\colortbl;\red255\green255\blue255;}
+{\*\expandedcolortbl;;}
+\paperw11900\paperh16840\margl1440\margr1440\vieww11520\viewh8400\viewkind0
+\pard\tx566\tx1133\tx1700\pardirnatural\qc\partightenfactor0
+
+\f0\fs24 \cf0 \'cf\'f0\'e8\'e2\'e5\'f2\
+\pard\tx566\li566\fi-283\ri1133\pardirnatural\qj\partightenfactor0
+\cf0 Justified \'f2\'e5\'ea\'f1\'f2\
+\pard\pardirnatural\partightenfactor0
+\cf0 Natural}
+)";
+  Ref<MutableAttributedString> text = attributedStringFromRTF(textEdit);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->string().toStdString(), "Привет\nJustified текст\nNatural");
+  expectParagraphs(*text, {{"Привет", TextAlignment::Center, 0, 0, 0},
+                           {"Justified", TextAlignment::Justified, 28.3, 14.15, -56.65},
+                           {"Natural", TextAlignment::Natural, 0, 0, 0}});
+
+  // A word processor: Polish in a font of charset 238, a Western font, a hanging
+  // indent and a paragraph whose formatting changes before its \par.
+  const QByteArray word = R"({\rtf1\ansi\ansicpg1250\uc1\deff0\deflang1045{\fonttbl{\f0\froman\fcharset238\fprq2 Times New Roman CE;}
+{\f1\fswiss\fcharset0\fprq2 Arial;}{\f2\fswiss\fcharset204\fprq2 Arial Cyr;}}
+{\stylesheet{\ql \li0\ri0\widctlpar\aspalpha\aspnum\faauto\adjustright\rin0\lin0\itap0 \fs24\lang1045 \snext0 Normal;}}
+{\info{\author Jan}{\operator Jan}}\widowctrl\ftnbj\aenddoc
+\pard\plain \ql \li720\ri360\fi-360\widctlpar\aspalpha\aspnum\faauto\adjustright\rin360\lin720\itap0 \f0\fs24\lang1045 Za\'bf\'f3\'b3\'e6 g\'ea\'9cl\'b9 ja\'9f\'f1\par
+\pard \qr \f1 Caf\'e9 {\f2 \'e4\'e0}\par
+\pard \f0 Moved \qc\par
+}
+)";
+  text = attributedStringFromRTF(word);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->string().toStdString(), "Zażółć gęślą jaźń\nCafé да\nMoved \n");
+  expectParagraphs(*text, {{"Zaż", TextAlignment::Left, 36, 18, -18},
+                           {"Caf", TextAlignment::Right, 0, 0, 0},
+                           {"Moved", TextAlignment::Center, 0, 0, 0}});
+
+  // An office suite: logical indents beside the physical ones, Unicode with fallbacks.
+  const QByteArray office = R"({\rtf1\ansi\deff3\adeflang1025
+{\fonttbl{\f0\froman\fprq2\fcharset0 Times New Roman;}}
+\pard\plain \s0\qc\li1134\ri0\lin1134\rin0\fi-567\nowidctlpar\ltrpar\hyphpar0 {\rtlch \ltrch\loch \u380\'3fo\u322\'3fw}\par
+\pard\plain \s0\ql\li0\ri567\lin0\rin567\fi0 plain\par
+})";
+  text = attributedStringFromRTF(office);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->string().toStdString(), "żołw\nplain\n");
+  expectParagraphs(*text, {{"żołw", TextAlignment::Center, 56.7, 28.35, 0}, {"plain", TextAlignment::Left, 0, 0, -28.35}});
+}
+
+TEST(RichText, ReadsEachCodePage) {
+  struct Case {
+    const char* header;  // what follows "{\rtf1"
+    const char* bytes;
+    char16_t expected;
+  };
+  const Case cases[] = {
+      {"\\ansi\\ansicpg1250", "\\'b9", 0x0105}, {"\\ansi\\ansicpg1251", "\\'e0", 0x0430},
+      {"\\ansi\\ansicpg1252", "\\'80", 0x20AC}, {"\\ansi\\ansicpg1253", "\\'e1", 0x03B1},
+      {"\\ansi\\ansicpg1254", "\\'f0", 0x011F}, {"\\ansi\\ansicpg1255", "\\'e0", 0x05D0},
+      {"\\ansi\\ansicpg1256", "\\'c7", 0x0627}, {"\\ansi\\ansicpg1257", "\\'e0", 0x0105},
+      {"\\ansi\\ansicpg1258", "\\'f5", 0x01A1}, {"\\pc", "\\'82", 0x00E9},
+      {"\\ansi\\ansicpg437", "\\'82", 0x00E9},  {"\\pca", "\\'d0", 0x00F0},
+      {"\\ansi\\ansicpg850", "\\'d0", 0x00F0},  {"\\mac", "\\'8e", 0x00E9},
+      {"\\ansi\\ansicpg10000", "\\'8e", 0x00E9},
+      {"\\ansi\\ansicpg99999", "\\'80", 0x20AC},  // unknown: read as 1252
+      {"\\ansi\\ansicpg1250", "\xb9", 0x0105},     // a raw byte is in the code page too
+  };
+  for (const Case& c : cases) {
+    QByteArray rtf = QByteArray("{\\rtf1") + c.header + " {\\fonttbl{\\f0\\fnil Any;}}\\f0 a" + c.bytes + "b}";
+    SCOPED_TRACE(rtf.toStdString());
+    Ref<MutableAttributedString> text = attributedStringFromRTF(rtf);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), QStringLiteral("a") + QChar(c.expected) + QStringLiteral("b"));
+  }
+  // Two bytes of one character in a double-byte code page; \uN fallbacks are skipped byte by byte.
+  Ref<MutableAttributedString> japanese =
+      attributedStringFromRTF("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\uc2\\u12354\\'82\\'a0x}");
+  ASSERT_TRUE(japanese);
+  EXPECT_EQ(japanese->string(), QStringLiteral(u"\u3042\u3042x"));
+}
+
+TEST(RichText, ParagraphFormattingRoundTrips) {
+  auto styled = [](TextAlignment alignment, double head, double first, double tail) {
+    ParagraphStyleSettings settings = ParagraphStyle::defaultParagraphStyle()->settings();
+    settings.alignment = alignment;
+    settings.headIndent = head;
+    settings.firstLineHeadIndent = first;
+    settings.tailIndent = tail;
+    Attributes attributes;
+    attributes.set(ParagraphStyleAttributeName, make<ParagraphStyle>(settings));
+    return attributes;
+  };
+  Ref<MutableAttributedString> text = MutableAttributedString::withString("centred\n", styled(TextAlignment::Center, 0, 0, 0));
+  text->appendAttributedString(*AttributedString::withString("hanging and justified\n", styled(TextAlignment::Justified, 36, 18, -9)));
+  text->appendAttributedString(*AttributedString::withString("right", styled(TextAlignment::Right, 0, 0, 0)));
+  // A run that crosses a paragraph end keeps each paragraph's own formatting.
+  text->addAttribute(ForegroundColorAttributeName, Color::deviceRGB(1, 0, 0), {2, 12});
+  Ref<MutableAttributedString> back = attributedStringFromRTF(rtfFromAttributedString(*text));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->string(), text->string());
+  expectParagraphs(*back, {{"centred", TextAlignment::Center, 0, 0, 0},
+                           {"hanging", TextAlignment::Justified, 36, 18, -9},
+                           {"right", TextAlignment::Right, 0, 0, 0}});
+  EXPECT_EQ(colorAt(*back, 10).red, 1);
 }

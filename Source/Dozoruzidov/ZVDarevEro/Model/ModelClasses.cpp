@@ -5,6 +5,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/LetteringArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
@@ -32,6 +34,8 @@ void registerModelClasses() {
     TextElement::staticClass();
     Caption::staticClass();
     CaptionThread::staticClass();
+    Lettering::staticClass();
+    LetteringArtGuide::staticClass();
     Path::staticClass();
     ArtGuide::staticClass();
     GridArtGuide::staticClass();

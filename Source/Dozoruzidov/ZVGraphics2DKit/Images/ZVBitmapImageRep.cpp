@@ -32,6 +32,20 @@ std::optional<AffineTransform> ZVTransformForOrientation(int64_t orientation) {
   }
 }
 
+bool ZVBitmapImageRep::isUsableDpi(double dpi) {
+  if (std::isfinite(dpi) && dpi > 0) return true;
+  ZVLogWarn("ignoring resolution %f", dpi);
+  return false;
+}
+
+void ZVBitmapImageRep::setDpiX(double dpi) {
+  if (isUsableDpi(dpi)) m_dpiX = dpi;
+}
+
+void ZVBitmapImageRep::setDpiY(double dpi) {
+  if (isUsableDpi(dpi)) m_dpiY = dpi;
+}
+
 void ZVBitmapImageRep::updateOrientation(int64_t orientation) {
   bool exchange = (m_orientation < 5) != (orientation < 5);
   ZVImageRep::updateOrientation(orientation);
@@ -113,8 +127,9 @@ void ZVBitmapImageRep::encodeWithCoder(Coder& coder) const {
 
 Ref<Object> ZVBitmapImageRep::initWithCoder(Coder& coder) {
   ZVImageRep::initWithCoder(coder);
-  m_dpiX = coder.decodeFloatForKey(QStringLiteral("_dpiX"));
-  m_dpiY = coder.decodeFloatForKey(QStringLiteral("_dpiY"));
+  // A missing or unusable resolution stays at 72.
+  if (double dpi = coder.decodeFloatForKey(QStringLiteral("_dpiX")); isUsableDpi(dpi)) m_dpiX = dpi;
+  if (double dpi = coder.decodeFloatForKey(QStringLiteral("_dpiY")); isUsableDpi(dpi)) m_dpiY = dpi;
   return Ref<Object>(this);
 }
 

@@ -18,10 +18,13 @@ class ZVBitmapImageRep : public ZVImageRep {
  public:
   ZVBitmapImageRep() = default;
 
+  // Resolutions that are not positive and finite are ignored with a warning
+  // (they would make the point size infinite or negative).
+  static bool isUsableDpi(double dpi);
   double dpiX() const { return m_dpiX; }
-  virtual void setDpiX(double dpi) { m_dpiX = dpi; }
+  virtual void setDpiX(double dpi);
   double dpiY() const { return m_dpiY; }
-  void setDpiY(double dpi) { m_dpiY = dpi; }
+  void setDpiY(double dpi);
   std::optional<AffineTransform> transform() const { return ZVTransformForOrientation(m_orientation); }
 
   void updateOrientation(int64_t orientation) override;

@@ -110,6 +110,7 @@ void ZVLayeredBitmapImageRep::updatePixelSize() {
 }
 
 void ZVLayeredBitmapImageRep::setDpiX(double dpi) {
+  if (!isUsableDpi(dpi)) return;
   ZVFileBitmapImageRep::setDpiX(dpi);
   if (Ref<ZVLayeredBitmapLayer> root = rootLayer()) root->setDpi(float(dpi));
   updatePixelSize();

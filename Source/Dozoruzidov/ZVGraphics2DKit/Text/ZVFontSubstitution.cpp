@@ -15,7 +15,7 @@ struct Substitute {
 constexpr Substitute kFamilies[] = {
     {"Lint McCree Intl BB", "Comic Neue"}, {"Anti Hero Intl BB", "Comic Neue"}, {"Hired Goons BB", "Humor Sans"},
     {"Manga Temple", "Comic Neue"},        {"WebLetterer Pro BB", "Comic Neue"}, {"Digital Strip", "Comic Neue"},
-    {"BadaBoom BB", "Humor Sans"},
+    {"BadaBoom BB", "Comic Neue"},
 };
 
 // Faces by PostScript name.
@@ -29,7 +29,7 @@ constexpr Substitute kFaces[] = {
     {"MangaTempleItalic", "ComicNeue-Italic"},   {"WebLettererProBB", "ComicNeue-Regular"},
     {"WebLettererProBBBold", "ComicNeue-Bold"},  {"WebLettererProBBItalic", "ComicNeue-Italic"},
     {"DigitalStrip", "ComicNeue-Regular"},       {"DigitalStripItalic", "ComicNeue-Italic"},
-    {"BadaBoomBB", "HumorSans"},                 {"BadaBoomBB-Regular", "HumorSans"},
+    {"BadaBoomBB", "ComicNeue-Bold"},            {"BadaBoomBB-Regular", "ComicNeue-Bold"},
 };
 
 template <size_t N>

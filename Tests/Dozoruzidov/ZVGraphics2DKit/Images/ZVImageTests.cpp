@@ -76,6 +76,14 @@ TEST_F(ZVImageTest, PointSizeFollowsResolutionAndOrientationExchangesIt) {
   rep->loadImage();
   EXPECT_EQ(rep->dpiX(), 72);
   EXPECT_EQ(rep->dpiY(), 144);
+  // Resolutions that are not positive and finite are ignored.
+  for (double bad : {0.0, -300.0, std::nan(""), HUGE_VAL}) {
+    rep->setDpiX(bad);
+    rep->setDpiY(bad);
+  }
+  EXPECT_EQ(rep->dpiX(), 72);
+  EXPECT_EQ(rep->dpiY(), 144);
+  EXPECT_EQ(rep->pointSize(), makeSize(288, 144));
 }
 
 TEST_F(ZVImageTest, CacheKeepsTwentyAndReloadsTheEvicted) {

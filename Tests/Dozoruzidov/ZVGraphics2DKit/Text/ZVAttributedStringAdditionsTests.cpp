@@ -207,7 +207,9 @@ TEST(ZVFontSubstitution, DefaultLetteringFacesHaveFreeStandIns) {
   Ref<Font> balloon = ZVFontWithNameSize("LintMcCreeIntlBB", 10);
   ASSERT_TRUE(balloon);
   EXPECT_EQ(balloon->familyName(), QStringLiteral("Comic Neue"));
-  EXPECT_EQ(ZVSubstituteFamilyForFamily("BadaBoom BB"), QStringLiteral("Humor Sans"));
-  EXPECT_TRUE(ZVFontWithNameSize("BadaBoomBB", 24));
+  EXPECT_EQ(ZVSubstituteFamilyForFamily("BadaBoom BB"), QStringLiteral("Comic Neue"));
+  Ref<Font> display = ZVFontWithNameSize("BadaBoomBB", 24);
+  ASSERT_TRUE(display);
+  EXPECT_TRUE(display->isBold());
   EXPECT_FALSE(ZVFontWithNameSize("NoSuchFace", 10));
 }

@@ -213,8 +213,8 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   bool isClipped() const { return m_shouldClip && panel(); }
   virtual float aspectRatio() const;
 
-  Rect extent() const;
-  Rect strokedExtent() const;
+  virtual Rect extent() const;
+  virtual Rect strokedExtent() const;
   virtual Rect styledExtent();
   void dirtyCachedStyledExtent() { m_cachedStyledExtent = Rect{}; }
   static Rect extentOfElementsInArray(const std::vector<Element*>& elements);

@@ -5,6 +5,7 @@
 
 #include "Platform/Imaging/ColorKernels.h"
 #include "Platform/Imaging/KernelLibrary.h"
+#include "Platform/Imaging/Stylise/StyliseKernels.h"
 
 namespace vg {
 
@@ -78,6 +79,29 @@ void multiplyAlphaKernel(const KernelArguments&, float* f, const float* b, int n
   }
 }
 
+// Soft quantisation of Lab lightness into bins (tanh steps of sharpness phi_q, on
+// lightness 0..100), answered in RGB.
+void colorQuantizationKernel(const KernelArguments& args, float* p, int n) {
+  const float bins = std::clamp(float(args[1].number()), 1.0f, 256.0f), phi = float(args[2].number());
+  const float step = 100.0f / bins;
+  for (int i = 0; i < n; ++i, p += 4) {
+    const float l = p[0] * 100.0f;
+    const float nearest = std::round(l / step) * step;
+    float lab[3] = {(nearest + 0.5f * step * std::tanh(phi * (l - nearest))) / 100.0f, p[1], p[2]};
+    float rgb[3];
+    ZVLabToRGB(lab, rgb);
+    std::copy(rgb, rgb + 3, p);
+  }
+}
+
+// The background's colour with the foreground's alpha.
+void copyAlphaKernel(const KernelArguments&, float* f, const float* b, int n) {
+  for (int i = 0; i < n; ++i, f += 4, b += 4) {
+    const float scale = b[3] > 0 ? f[3] / b[3] : 0.0f;
+    f[0] = b[0] * scale, f[1] = b[1] * scale, f[2] = b[2] * scale;
+  }
+}
+
 KernelDefinition blendKernel(const char* name, BlendKernelFunction f) {
   KernelDefinition d;
   d.name = QString::fromLatin1(name);
@@ -123,6 +147,11 @@ void ZVAddImageFilterKitKernels(KernelLibrary& library) {
   library.addKernel(colorKernel("CILevelsKernel", levelsKernel, {T::Number, T::Number, T::Number}));
   library.addKernel(blendKernel("CIMultiplyKernel", multiplyKernel));
   library.addKernel(blendKernel("CIMultiplyAlphaKernel", multiplyAlphaKernel));
+  library.addKernel(blendKernel("CICopyAlphaKernel", copyAlphaKernel));
+  library.addKernel(colorKernel("CIColorQuantificationToRGBKernel", colorQuantizationKernel, {T::Number, T::Number}));
+  library.addKernel(colorKernel("CISepiaToneKernel", sepiaKernel, {T::Number}));
+  library.addKernel(colorKernel("CIColorControlsKernel", colorControlsKernel, {T::Number, T::Number, T::Number}));
+  for (const KernelDefinition& d : styliseKernelDefinitions()) library.addKernel(d);
 }
 
 }  // namespace vg

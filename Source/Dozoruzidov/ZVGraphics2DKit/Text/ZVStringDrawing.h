@@ -1,0 +1,25 @@
+// Text laid out on one unconstrained line: its drawing size and its glyph outlines.
+#pragma once
+#include <QString>
+
+#include "Platform/Foundation/Geometry.h"
+#include "Platform/Foundation/Runtime.h"
+
+namespace vg {
+
+class AttributedString;
+class Font;
+class ZVBezierPath;
+
+// The drawing size of the text with no width limit (each paragraph one line);
+// the rectangle is not used.
+Size sizeForRect(const AttributedString& text, const Rect& rect);
+// The drawing size of the plain string in the font (none: the default font).
+Size sizeWithZVFont(const QString& string, const Font* font);
+
+// The glyph outlines of the text laid out as one line, baseline at y = 0, y up:
+// a move to (0, 0), then each run of glyphs in one font from its first glyph's
+// place on the line.
+Ref<ZVBezierPath> bezierPath(const AttributedString& text);
+
+}  // namespace vg

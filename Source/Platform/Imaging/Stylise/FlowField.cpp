@@ -1,0 +1,115 @@
+// The flow field of an image (structure tensor, its minor eigenvector) and the filters
+// that follow it: the separable oriented bilateral blur and line integral convolution.
+#include <cmath>
+
+#include "Platform/Imaging/Stylise/FlowWalk.h"
+#include "Platform/Imaging/Stylise/PixelAccess.h"
+#include "Platform/Imaging/Stylise/StyliseKernels.h"
+
+namespace vg {
+
+using namespace stylise;
+
+void structureTensorKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
+  const PixelBuffer* in = args[0].image;
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+      d[0] = d[1] = d[2] = 0.0f;
+      d[3] = 1.0f;
+      if (!in) continue;
+      const float *a = clampedPixel(*in, x - 1, y - 1), *b = clampedPixel(*in, x, y - 1),
+                  *c = clampedPixel(*in, x + 1, y - 1), *l = clampedPixel(*in, x - 1, y),
+                  *r = clampedPixel(*in, x + 1, y), *e = clampedPixel(*in, x - 1, y + 1),
+                  *f = clampedPixel(*in, x, y + 1), *g = clampedPixel(*in, x + 1, y + 1);
+      float E = 0, F = 0, G = 0;
+      for (int k = 0; k < 3; ++k) {
+        const float fx = (c[k] + 2 * r[k] + g[k] - a[k] - 2 * l[k] - e[k]) * 0.25f;
+        const float fy = (e[k] + 2 * f[k] + g[k] - a[k] - 2 * b[k] - c[k]) * 0.25f;
+        E += fx * fx, F += fx * fy, G += fy * fy;
+      }
+      d[0] = E, d[1] = F, d[2] = G;
+    }
+  }
+}
+
+void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
+  const PixelBuffer* in = args[0].image;
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+      float tx = 0, ty = 1, anisotropy = 0;
+      if (in) {
+        const float* t = clampedPixel(*in, x, y);
+        const float E = t[0], F = t[1], G = t[2];
+        const float root = std::sqrt((E - G) * (E - G) + 4 * F * F);
+        const float l1 = 0.5f * (E + G + root), l2 = 0.5f * (E + G - root);
+        const float vx = l1 - E, vy = -F, length = std::sqrt(vx * vx + vy * vy);
+        if (length > 1e-12f) tx = vx / length, ty = vy / length;
+        if (l1 + l2 > 1e-12f) anisotropy = (l1 - l2) / (l1 + l2);
+      }
+      d[0] = tx, d[1] = ty, d[2] = anisotropy, d[3] = 1.0f;
+    }
+  }
+}
+
+FlowVector flowAt(const PixelBuffer* flow, int x, int y) {
+  if (!flow) return {0, 1};
+  const float* f = clampedPixel(*flow, x, y);
+  const float squared = f[0] * f[0] + f[1] * f[1];
+  // Flow maps hold unit vectors; others are normalised here.
+  if (std::abs(squared - 1.0f) < 1e-3f) return {f[0], f[1]};
+  const float length = std::sqrt(squared);
+  return length > 1e-6f ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
+}
+
+void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
+  const PixelBuffer* in = args[0].image;
+  const PixelBuffer* flow = args[1].image;
+  const double sigmaD = std::clamp(args[2].number(), 0.0, StyliseMaximumSigma);
+  const double sigmaR = std::max(args[3].number(), 1e-6);
+  const bool alongFlow = args[4].number() >= 0.5;
+  const int m = int(std::floor(2 * sigmaD));
+  std::vector<float> spatial(size_t(2 * m + 1));
+  for (int s = -m; s <= m; ++s) spatial[size_t(s + m)] = float(std::exp(-0.5 * s * s / (sigmaD * sigmaD)));
+  const float rangeScale = float(0.5 / (sigmaR * sigmaR));
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
+      const float* c = clampedPixel(*in, x, y);
+      const FlowVector t = flowAt(flow, x, y);
+      // Across the flow: the gradient direction.
+      const float ux = alongFlow ? t.x : t.y, uy = alongFlow ? t.y : -t.x;
+      float sum[4] = {c[0], c[1], c[2], c[3]}, total = 1.0f;
+      for (int s = 1; s <= m; ++s)
+        for (int side : {-1, 1}) {
+          float p[4];
+          bilinearSample(*in, float(x + side * s * ux), float(y + side * s * uy), p);
+          const float dr = p[0] - c[0], dg = p[1] - c[1], db = p[2] - c[2];
+          const float w = spatial[size_t(s + m)] * decay((dr * dr + dg * dg + db * db) * rangeScale);
+          for (int k = 0; k < 4; ++k) sum[k] += w * p[k];
+          total += w;
+        }
+      for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
+  });
+}
+
+void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
+  const PixelBuffer* in = args[0].image;
+  const PixelBuffer* flow = args[1].image;
+  const double sigma = std::clamp(args[2].number(), 0.0, StyliseMaximumSigma);
+  const int steps = int(std::floor(2 * sigma));
+  std::vector<float> weights(size_t(steps + 1));
+  for (int s = 0; s <= steps; ++s) weights[size_t(s)] = sigma > 0 ? float(std::exp(-0.5 * s * s / (sigma * sigma))) : 1.0f;
+  forBandPixels(in, out, band, [&](int x, int y, float* d) {
+      float sum[4] = {0, 0, 0, 0}, total = 0;
+      walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
+        const float w = weights[size_t(s)];
+        float p[4];
+        bilinearSample(*in, px, py, p);
+        for (int k = 0; k < 4; ++k) sum[k] += w * p[k];
+        total += w;
+      });
+      for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
+  });
+}
+
+}  // namespace vg

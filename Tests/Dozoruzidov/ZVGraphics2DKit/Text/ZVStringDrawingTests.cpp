@@ -1,0 +1,48 @@
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/AttributedString.h"
+
+using namespace vg;
+
+TEST(ZVStringDrawing, SizesAreThoseOfOneUnconstrainedLinePerParagraph) {
+  Ref<Font> font = Font::fontWithNameSize("ComicNeue-Regular", 20);
+  ASSERT_TRUE(font);
+  Size one = sizeWithZVFont("Hello there", font.get());
+  EXPECT_GT(one.width, 60);
+  EXPECT_NEAR(one.height, font->defaultLineHeight(), 1);
+  Size twice = sizeWithZVFont("Hello thereHello there", font.get());
+  EXPECT_NEAR(twice.width, 2 * one.width, 1);
+  EXPECT_NEAR(twice.height, one.height, 0.01);  // no wrapping, however long
+  Ref<AttributedString> paragraphs = AttributedString::withString("Hello there\nHello", {{FontAttributeName, font}});
+  Size two = sizeForRect(*paragraphs, {{0, 0}, {1, 1}});  // the rect plays no part
+  EXPECT_NEAR(two.width, one.width, 0.01);
+  EXPECT_NEAR(two.height, 2 * one.height, 1);
+  EXPECT_EQ(sizeWithZVFont("", font.get()), Size());
+  EXPECT_GT(sizeWithZVFont("Hello", nullptr).width, 0);  // the default font
+}
+
+TEST(ZVStringDrawing, GlyphOutlinesOfEachRunStartAtTheirPlaceOnTheLine) {
+  Ref<Font> small = Font::fontWithNameSize("ComicNeue-Regular", 20), large = Font::fontWithNameSize("ComicNeue-Regular", 40);
+  ASSERT_TRUE(small && large);
+  Ref<MutableAttributedString> text = MutableAttributedString::withString("H", {{FontAttributeName, small}});
+  text->appendAttributedString(*AttributedString::withString("H", {{FontAttributeName, large}}));
+  Ref<ZVBezierPath> path = bezierPath(*text);
+  ASSERT_GT(path->elementCount(), 2);
+  Point first[3];
+  EXPECT_EQ(path->elementAtIndexAssociatedPoints(0, first), uint64_t(ZVMoveToBezierPathElement));
+  EXPECT_EQ(first[0], Point());
+  double smallAdvance = sizeWithZVFont("H", small.get()).width, largeAdvance = sizeWithZVFont("H", large.get()).width;
+  Rect bounds = path->bounds();
+  // Baseline at 0, y up: the capitals stand on it; the large one ends where the line does.
+  EXPECT_NEAR(bounds.minY(), 0, 1);
+  EXPECT_NEAR(bounds.maxY(), large->capHeight(), 1.5);
+  EXPECT_GE(bounds.minX(), 0);
+  EXPECT_LE(bounds.maxX(), smallAdvance + largeAdvance);
+  EXPECT_GT(bounds.maxX(), smallAdvance + largeAdvance * 0.75);
+  EXPECT_EQ(bezierPath(*AttributedString::withString(""))->elementCount(), 1);
+}
