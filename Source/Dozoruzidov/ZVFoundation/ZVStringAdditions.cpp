@@ -57,7 +57,14 @@ QString xmlEncoding(const QString& text) {
 }
 
 bool isTemporaryPath(const QString& path) {
-  return path.startsWith(QLatin1String("/tmp")) || path.startsWith(QDir::tempPath());
+  // Whole components only: "/tmpfoo" is not inside "/tmp".
+  auto inside = [](const QString& p, const QString& folder) {
+    QString f = QDir::cleanPath(folder);
+    return p == f || p.startsWith(f.endsWith(u'/') ? f : f + u'/');
+  };
+  if (path.isEmpty()) return false;
+  QString cleaned = QDir::cleanPath(path);
+  return inside(cleaned, QStringLiteral("/tmp")) || inside(cleaned, QDir::tempPath());
 }
 
 bool isValidEmailAddress(const QString& text) {

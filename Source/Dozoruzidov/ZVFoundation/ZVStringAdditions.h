@@ -16,7 +16,7 @@ QString stringByJoiningComponentsWithString(const QStringList& components, const
 QString nextString(const QString& text);
 // The text with XML's five predefined entities substituted.
 QString xmlEncoding(const QString& text);
-// Whether the path begins with "/tmp" or with the temporary folder's path.
+// Whether the path lies in "/tmp" or in the temporary folder, by whole path components.
 bool isTemporaryPath(const QString& path);
 bool isValidEmailAddress(const QString& text);
 // The preferred type identifier for the path's extension; empty when it has none.

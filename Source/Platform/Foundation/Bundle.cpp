@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/Value.h"
+
 #ifndef VG_VERSION
 #define VG_VERSION "0.0.0"
 #endif
@@ -32,6 +36,15 @@ QString resourcePath() {
   return path;
 }
 
-QString localizedString(const QString& key) { return key; }
+QString localizedString(const QString& key) {
+  // The English table, read once; a key it lacks stands for itself.
+  static const DictionaryPtr table = [] {
+    auto data = FileManager::readFile(resourcePath() + QStringLiteral("/en.lproj/Localizable.plist"));
+    DictionaryPtr d = data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
+    return d ? d : makeDictionary();
+  }();
+  const Value* text = table->find(key);
+  return text && text->isString() ? text->string() : key;
+}
 
 }  // namespace vg::Bundle

@@ -13,7 +13,8 @@ QString objectForInfoDictionaryKey(const QString& key);
 // separator.
 QString resourcePath();
 
-// The text for a key of the program's string tables; the key itself (no tables yet).
+// The text for a key of the program's English strings table ("en.lproj/Localizable.plist"
+// among the resources); the key itself when the table lacks it.
 QString localizedString(const QString& key);
 
 }  // namespace vg::Bundle

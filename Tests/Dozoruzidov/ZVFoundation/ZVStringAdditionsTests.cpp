@@ -45,6 +45,8 @@ TEST(ZVStringAdditions, UUIDJoinAndPaths) {
   EXPECT_TRUE(isTemporaryPath(QStringLiteral("/tmp/x")));
   EXPECT_TRUE(isTemporaryPath(QDir::tempPath() + QStringLiteral("/y")));
   EXPECT_FALSE(isTemporaryPath(QStringLiteral("/home/tmp")));
+  EXPECT_FALSE(isTemporaryPath(QStringLiteral("/tmpfoo/x")));
+  EXPECT_FALSE(isTemporaryPath(QDir::tempPath() + QStringLiteral("2/y")));
 
   EXPECT_EQ(stringByEscapingSpaces(QStringLiteral("a b  c")), QStringLiteral("a\\ b\\ \\ c"));
   EXPECT_EQ(stringByDoubleEscapingSpaces(QStringLiteral("a b")), QStringLiteral("a\\\\ b"));

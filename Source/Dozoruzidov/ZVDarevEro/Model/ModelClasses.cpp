@@ -1,5 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -7,6 +10,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/LetteringArtGuide.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
@@ -37,6 +43,13 @@ void registerModelClasses() {
     Lettering::staticClass();
     LetteringArtGuide::staticClass();
     Path::staticClass();
+    Comic::staticClass();
+    ProxyComic::staticClass();
+    ViewSettings::staticClass();
+    PageFormat::staticClass();
+    ImageFile::staticClass();
+    ImageHandle::staticClass();
+    ImageManager::staticClass();
     ArtGuide::staticClass();
     GridArtGuide::staticClass();
     RadialArtGuide::staticClass();

@@ -26,5 +26,13 @@ QString stringFromRect(const Rect& r);
 // text holds fewer numbers than the form needs or any is not finite.
 bool pointFromString(const QString& text, Point* p);
 bool rectFromString(const QString& text, Rect* r);
+// Sizes in the point form "{w, h}".
+inline QString stringFromSize(Size s) { return stringFromPoint({s.width, s.height}); }
+inline bool sizeFromString(const QString& text, Size* s) {
+  Point p;
+  if (!pointFromString(text, &p)) return false;
+  *s = {p.x, p.y};
+  return true;
+}
 
 }  // namespace vg

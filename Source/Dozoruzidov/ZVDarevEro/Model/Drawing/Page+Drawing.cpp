@@ -20,24 +20,13 @@ namespace vg {
 
 namespace {
 
-const QString UseMasterPageKey = QStringLiteral("useMasterPage");
-const QString MasterPageElementCacheKey = QStringLiteral("masterPageElementCache");
-const QString MasterPageKey = QStringLiteral("masterPage");
 constexpr Rect EverywhereRect{{-1e15, -1e15}, {2e15, 2e15}};
-
-// A property of the full page or comic, read only where the class has it.
-Value propertyIfPresent(const Object* object, const QString& key) {
-  if (!object || !object->objectClass().property(key)) return {};
-  return object->valueForKey(key);
-}
 
 // The copies of the master page's elements this page keeps; empty without a cache.
 std::vector<Element*> masterPageElementCacheOf(const Page& page) {
   std::vector<Element*> cache;
-  Value value = propertyIfPresent(&page, MasterPageElementCacheKey);
-  if (ArrayPtr array = value.array())
-    for (const Value& v : *array)
-      if (auto* e = v.as<Element>()) cache.push_back(e);
+  if (const ElementList* copies = page.masterPageElementCache())
+    for (const auto& e : *copies) cache.push_back(e.get());
   return cache;
 }
 
@@ -67,8 +56,8 @@ void Page::drawBackgroundInRectWithContext(GraphicsContext& gc, const Rect& rect
   Ref<ZVBezierPath> framePath = ZVBezierPath::bezierPathWithRect(frame());
   fillPathWithContext(gc, framePath.get(), context);
   if (!context.shouldDrawMasterPage()) return;
-  if (!propertyIfPresent(this, UseMasterPageKey).toBool()) return;
-  if (propertyIfPresent(comic(), MasterPageKey).as<Page>() == this) return;
+  if (!useMasterPage()) return;
+  if (ComicBase* c = comic(); c && c->masterPage() == this) return;
   std::vector<Element*> cache = masterPageElementCacheOf(*this);
   if (!cache.empty()) drawElementsInRectWithContext(gc, cache, rect, context);
 }

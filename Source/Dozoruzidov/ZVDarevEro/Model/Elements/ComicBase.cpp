@@ -17,4 +17,12 @@ void ComicBase::setPageClass(const Class& cls) { gPageClass = &cls; }
 const Class& ComicBase::panelClass() { return gPanelClass ? *gPanelClass : Panel::staticClass(); }
 void ComicBase::setPanelClass(const Class& cls) { gPanelClass = &cls; }
 
+void ComicBase::addElementToAssemblyAtIndex(Element* element, Assembly* assembly, size_t index) {
+  if (assembly) assembly->addElementAtIndex(element, index);
+}
+
+void ComicBase::removeElementFromAssembly(Element* element, Assembly* assembly) {
+  if (assembly) assembly->deleteElement(element);
+}
+
 }  // namespace vg

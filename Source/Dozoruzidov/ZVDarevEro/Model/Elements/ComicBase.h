@@ -40,6 +40,22 @@ class ComicBase : public Object {
 
   virtual void moveElementToPage(Element*, Page*) {}
 
+  // Pages: the page number of a page (1 for a page that is not among the comic's pages),
+  // the master page, and the margins and usable size of the page format, in points.
+  virtual int32_t pageNumberForPage(const Page*) const { return 1; }
+  virtual Page* masterPage() const { return nullptr; }
+  virtual float leftMargin() const { return 0; }
+  virtual float rightMargin() const { return 0; }
+  virtual float topMargin() const { return 0; }
+  virtual float bottomMargin() const { return 0; }
+  virtual Size usableSize() const { return {}; }
+  // Element operations that keep the registry and undo in step.
+  virtual void addElementToAssemblyAtIndex(Element* element, Assembly* assembly, size_t index);
+  virtual void removeElementFromAssembly(Element* element, Assembly* assembly);
+  // Marks the document as changed after an undo step was registered.
+  virtual void updateUndoStatus() {}
+  virtual bool redoSupported() const { return true; }
+
   // The classes the comic makes pages and panels of (class-level settings).
   static const Class& pageClass();
   static void setPageClass(const Class& cls);

@@ -1,13 +1,33 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleValues.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryKeyedCoding.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/StringFormat.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(Page)
 
-void Page::describe(ClassBuilder<Page>& b) { addElementClassMethods<Page>(b); }
+namespace {
+const QString UseMasterPageKey = QStringLiteral("useMasterPage"),
+              RestartPageNumberKey = QStringLiteral("restartPageNumber"),
+              NewPageNumberKey = QStringLiteral("newPageNumber"),
+              ShowHiddenElementsKey = QStringLiteral("showHiddenElements"),
+              PhysicalSizeKey = QStringLiteral("physicalSize");
+}  // namespace
+
+void Page::describe(ClassBuilder<Page>& b) {
+  b.property("useMasterPage", &Page::useMasterPage, &Page::setUseMasterPage)
+      .property("restartPageNumber", &Page::restartPageNumber, &Page::setRestartPageNumber)
+      .property("newPageNumber", &Page::newPageNumber, &Page::setNewPageNumber)
+      .property("showHiddenElements", &Page::showHiddenElements, &Page::setShowHiddenElements)
+      .property("currentPageNumber", &Page::currentPageNumber);
+  addElementClassMethods<Page>(b);
+}
 
 QStringList Page::requiredStyleFragments() { return {StyleFragmentFill, StyleFragmentTexture}; }
 
@@ -15,19 +35,184 @@ void Page::adjustDefaultValuesInStyle(StyleDef& style) {
   style.changeValueForKey(styleGradientWithSingleColor(styleColorCalibratedRGB(1, 1, 1, 1)), StyleFillGradient);
 }
 
-namespace {
-void collectReferencing(const ElementList& elements, const Panel* panel, std::vector<Element*>& out) {
-  for (const auto& e : elements) {
-    if (panel && e->panel() == panel) out.push_back(e.get());
-    if (e->isAssembly() && !dynamic_cast<Page*>(e.get())) collectReferencing(*e->subElements(), panel, out);
+const KeySet& Page::otherUndoableProperties() {
+  static const KeySet keys = Assembly::otherUndoableProperties() | KeySet{UseMasterPageKey, RestartPageNumberKey, NewPageNumberKey};
+  return keys;
+}
+
+void Page::setShowHiddenElements(bool show) { announce(ShowHiddenElementsKey, [&] { m_showHiddenElements = show; }); }
+void Page::setUseMasterPage(bool use) { announce(UseMasterPageKey, [&] { m_useMasterPage = use; }); }
+void Page::setRestartPageNumber(bool restart) { announce(RestartPageNumberKey, [&] { m_restartPageNumber = restart; }); }
+void Page::setNewPageNumber(int32_t number) { announce(NewPageNumberKey, [&] { m_newPageNumber = number; }); }
+
+bool Page::hasFilteredImage() const {
+  static const QString filtered = QStringLiteral("isFiltered");
+  for (const auto& e : elements())
+    if (e->isImage() && e->valueForKey(filtered).toBool()) return true;
+  return false;
+}
+
+QString Page::description() const {
+  return stringWithFormat("%@ elements: %lu pageNumber: %d", Element::description(), Value(uint64_t(elements().size())),
+                          Value(currentPageNumber()));
+}
+
+int32_t Page::currentPageNumber() const {
+  if (m_restartPageNumber) return m_newPageNumber;
+  ComicBase* c = comic();
+  return c ? c->pageNumberForPage(this) : 1;
+}
+
+Rect Page::marginRect() const {
+  Rect r = frame();
+  ComicBase* c = comic();
+  if (!c) return r;
+  r.origin = {c->leftMargin(), c->topMargin()};
+  r.size.width -= c->leftMargin() + c->rightMargin();
+  r.size.height -= c->topMargin() + c->bottomMargin();
+  return r;
+}
+
+// Master page support.
+
+void Page::updateMasterPageElementCache() {
+  if (!m_useMasterPage) {
+    m_masterCache.reset();
+    return;
+  }
+  ElementList cache;
+  ComicBase* c = comic();
+  if (Page* master = c ? c->masterPage() : nullptr) {
+    for (const auto& e : master->elements())
+      if (auto copy = dynamicCast<Element>(e->copy())) cache.push_back(copy);
+  }
+  for (const auto& e : cache) {
+    e->updateAllTokensForPage(this);
+    e->relayoutText();
+  }
+  m_masterCache = std::move(cache);
+}
+
+void Page::moveElementToMasterPage(Element* element) {
+  ComicBase* c = comic();
+  Page* master = c ? c->masterPage() : nullptr;
+  if (!element || !master || master == this) return;
+  Ref<Element> keep(element);
+  if (element->panel()) element->setPanel(nullptr);
+  std::vector<Ref<Element>> clipped;
+  auto* panel = dynamic_cast<Panel*>(element);
+  if (panel)
+    for (Element* e : panel->clippedElements()) {
+      clipped.emplace_back(e);
+      e->setPanel(nullptr);
+    }
+  deleteElement(element);
+  master->addElement(element);
+  element->changePage(master);
+  for (const auto& e : clipped) {
+    moveElementToMasterPage(e.get());
+    e->setPanel(panel);
+  }
+  updateMasterPageElementCache();
+}
+
+void Page::keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue) {
+  if (keyPath == UseMasterPageKey) return updateMasterPageElementCache();
+  Assembly::keyPathChangedFromValueToValue(keyPath, oldValue, newValue);
+}
+
+// Copies.
+
+void Page::copyPageFieldsFrom(const Page& source) {
+  m_restartPageNumber = source.m_restartPageNumber;
+  m_newPageNumber = source.m_newPageNumber;
+  m_useMasterPage = source.m_useMasterPage;
+  m_showHiddenElements = source.m_showHiddenElements;
+}
+
+Ref<Object> Page::copy() const {
+  Ref<Object> made = Assembly::copy();
+  auto* p = dynamic_cast<Page*>(made.get());
+  if (!p) return nullptr;
+  p->copyPageFieldsFrom(*this);
+  p->_updateElementsCopiedFromPage(this);
+  return made;
+}
+
+Ref<Page> Page::deepCopy() const {
+  auto p = dynamicCast<Page>(objectClass().createInstance());
+  if (!p) return nullptr;
+  Ref<StyleDef> style = styleDef() ? dynamicCast<StyleDef>(styleDef()->copy()) : nullptr;
+  p->initWithSizeStyle(size(), style.get());
+  p->copyPageFieldsFrom(*this);
+  for (const auto& e : elements()) {
+    auto copied = dynamicCast<Element>(e->copy());
+    if (!copied) continue;
+    if (StyleDef* s = copied->styleDef()) copied->switchToStyle(dynamicCast<StyleDef>(s->copy()).get());
+    p->addElement(copied.get());
+  }
+  for (const auto& [key, value] : styleOverrides()) p->setValueForKey(value, key);
+  p->_updateElementsCopiedFromPage(this);
+  return p;
+}
+
+void Page::_updateElementsCopiedFromPage(const Page* source) {
+  changePage(this);
+  if (!source) return;
+  const ElementList& from = source->elements();
+  const ElementList& to = elements();
+  for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+    Panel* panel = from[i]->panel();
+    if (!panel) continue;
+    size_t j = source->zOrderIndexOfElement(panel);
+    to[i]->setPanel(j != NotFound && j < to.size() ? dynamic_cast<Panel*>(to[j].get()) : nullptr);
   }
 }
-}  // namespace
 
-std::vector<Element*> Page::elementsReferencingPanel(const Panel* panel) const {
-  std::vector<Element*> out;
-  collectReferencing(elements(), panel, out);
-  return out;
+// Coding.
+
+void Page::encodeWithCoder(Coder& coder) const {
+  coder.encodeBoolForKey(m_restartPageNumber, RestartPageNumberKey);
+  coder.encodeInt32ForKey(m_newPageNumber, NewPageNumberKey);
+  coder.encodeBoolForKey(m_useMasterPage, UseMasterPageKey);
+  coder.encodeBoolForKey(m_showHiddenElements, ShowHiddenElementsKey);
+  Assembly::encodeWithCoder(coder);
+}
+
+Ref<Object> Page::initWithCoder(Coder& coder) {
+  Assembly::initWithCoder(coder);
+  if (coder.containsValueForKey(PhysicalSizeKey)) {
+    initWith3XCoding(coder);
+    return Ref<Object>(this);
+  }
+  // Keys that are absent keep the values of a freshly allocated object.
+  m_restartPageNumber = coder.decodeBoolForKey(RestartPageNumberKey);
+  m_newPageNumber = coder.decodeInt32ForKey(NewPageNumberKey);
+  m_useMasterPage = coder.decodeBoolForKey(UseMasterPageKey);
+  m_showHiddenElements = coder.decodeBoolForKey(ShowHiddenElementsKey);
+  return Ref<Object>(this);
+}
+
+void Page::initWith3XCoding(Coder& coder) {
+  Size s = decodeZVSizeForKey(coder, PhysicalSizeKey);
+  if (!(s.width >= 0 && s.height >= 0 && s.width < 1e7 && s.height < 1e7)) s = {};
+  setSize(s);
+  setCenter({s.width / 2, s.height / 2});
+  if (coder.containsValueForKey(RestartPageNumberKey)) {
+    m_restartPageNumber = coder.decodeBoolForKey(RestartPageNumberKey);
+    m_newPageNumber = coder.decodeInt32ForKey(NewPageNumberKey);
+  } else {
+    m_restartPageNumber = false;
+    m_newPageNumber = 1;
+  }
+  m_showHiddenElements = coder.decodeBoolForKey(ShowHiddenElementsKey);
+  m_useMasterPage = coder.containsValueForKey(UseMasterPageKey) ? coder.decodeBoolForKey(UseMasterPageKey) : true;
+  for (size_t i = elements().size(); i-- > 0;) {
+    Element* e = elements()[i].get();
+    if (e->mainElement() == e) continue;
+    ZVLogWarn("Element of type '%@' on a page - fixing", e->objectClass().name());
+    removeObjectFromElementsAtIndex(i);
+  }
 }
 
 }  // namespace vg

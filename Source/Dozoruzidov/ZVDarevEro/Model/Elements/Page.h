@@ -1,10 +1,14 @@
-// The page as the element tree sees it: an assembly with the "Page" style type and
-// the few page services elements call. The full page builds on it.
+// One page of a comic: an assembly of elements in z order with page numbering, the
+// switch for drawing the comic's master page under it and a cache of copies of the
+// master page's elements. Queries and layouts live in Page+Queries.cpp and Page+Layouts.cpp.
 #pragma once
+#include <optional>
+
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Assembly.h"
 
 namespace vg {
 
+class GroupElement;
 class ComicDrawingContext;
 class GraphicsContext;
 class ZVImage;
@@ -15,15 +19,76 @@ class Page : public Assembly {
   static void describe(ClassBuilder<Page>& builder);
   static QStringList requiredStyleFragments();
   static void adjustDefaultValuesInStyle(StyleDef& style);
+  static const KeySet& otherUndoableProperties();
+  const KeySet& undoableProperties() const override { return otherUndoableProperties(); }
   QStringList requiredFragments() const override { return requiredStyleFragments(); }
 
+  // Fields.
   bool showHiddenElements() const { return m_showHiddenElements; }
-  void setShowHiddenElements(bool show) { m_showHiddenElements = show; }
+  void setShowHiddenElements(bool show);
+  bool useMasterPage() const { return m_useMasterPage; }
+  void setUseMasterPage(bool use);
+  bool restartPageNumber() const { return m_restartPageNumber; }
+  void setRestartPageNumber(bool restart);
+  int32_t newPageNumber() const { return m_newPageNumber; }
+  void setNewPageNumber(int32_t number);
+
+  // Page answers.
+  Rect styledExtent() override { return frame(); }
+  bool isEmpty() const { return elements().empty(); }
+  bool canBeResized() const override { return false; }
+  bool canBeRotated() const override { return false; }
+  bool supportBoundsPropertiesChanges() const override { return false; }
+  bool hasFilteredImage() const;
+  bool hasNumberOfPages() const { return hasNumberOfPagesToken(); }
+  bool hasPageNumber() const { return hasPageNumberToken(); }
+  QString description() const override;
+
+  // Numbering and margins, from the comic.
+  int32_t currentPageNumber() const;
+  Rect marginRect() const;
+
+  // Master page support: copies of the master page's elements showing this page's tokens.
+  const ElementList* masterPageElementCache() const { return m_masterCache ? &*m_masterCache : nullptr; }
+  void setMasterPageElementCache(std::optional<ElementList> cache) { m_masterCache = std::move(cache); }
+  void updateMasterPageElementCache();
+  void moveElementToMasterPage(Element* element);
+  void keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue) override;
+
+  // Queries (Page+Queries.cpp).
+  bool canAcceptElement(const Element*) const override { return true; }
+  Element* elementAtPoint(Point p) const;
+  Panel* panelAtPoint(Point p) const;
+  std::vector<Element*> elementsClippedByPanel(const Panel* panel) const;
+  std::vector<Element*> elementsClippedByElements(const std::vector<Element*>& elements) const;
+  // None for no panel; else the clipped pictures that name the panel, in page order.
+  std::optional<std::vector<Element*>> imagesClippedByPanel(const Panel* panel) const;
   // The elements of the page (members of groups included) whose panel is the given one, in page order.
   std::vector<Element*> elementsReferencingPanel(const Panel* panel) const;
-  // Hooks of the page's undo and panel bookkeeping; nothing here.
-  virtual void registerUndoOfElementMovedToZOrderIndex(Element*, size_t) {}
-  virtual void updatePanelMembershipOfElementWithPoint(Element*, Point) {}
+  std::vector<Panel*> allPanels() const;
+  Rect ensureRectFitsOnPage(const Rect& rect) const;
+
+  // Operations (Page+Queries.cpp).
+  virtual void updatePanelMembershipOfElementWithPoint(Element* element, Point p);
+  void doLayoutText();
+  virtual void registerUndoOfElementMovedToZOrderIndex(Element* element, size_t index);
+  Ref<GroupElement> groupElements(const std::vector<Element*>& elements);
+  ElementList ungroup(GroupElement* group);
+
+  // Layouts (Page+Layouts.cpp): a grid of panels, and layout dictionaries normalised to
+  // 1000 by 1000 units of the comic's usable area.
+  static Ref<Page> pageWithPanelsInRect(const Rect& rect, Size pageSize, Stylesheet* stylesheet, unsigned rows,
+                                        unsigned columns, float gutter);
+  void addPanelsFromLayout(const Dictionary& layout, Stylesheet* stylesheet);
+  DictionaryPtr asLayout() const;
+
+  // Copies.
+  Ref<Object> copy() const override;
+  Ref<Page> deepCopy() const;
+  void _updateElementsCopiedFromPage(const Page* source);
+
+  void encodeWithCoder(Coder& coder) const override;
+  Ref<Object> initWithCoder(Coder& coder) override;
 
   // Drawing (Drawing/Page+Drawing.cpp): background (fill and master-page copies),
   // elements in z order, foreground (texture overlay).
@@ -54,7 +119,14 @@ class Page : public Assembly {
   std::vector<Panel*> panelsInReadOrder();
 
  private:
+  void initWith3XCoding(Coder& coder);
+  void copyPageFieldsFrom(const Page& source);
+
   bool m_showHiddenElements = false;
+  bool m_useMasterPage = true;
+  bool m_restartPageNumber = false;
+  int32_t m_newPageNumber = 1;
+  std::optional<ElementList> m_masterCache;
 };
 
 }  // namespace vg

@@ -1,0 +1,96 @@
+// Choosing and reading the index file of a document package. Reading never changes
+// the package.
+#include <QFileInfo>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+
+namespace vg {
+
+namespace {
+constexpr qint64 SmallestIndexSize = 1025;
+
+bool isPlainFile(const QString& path) {
+  bool isDir = false;
+  return FileManager::fileExists(path, &isDir) && !isDir;
+}
+
+bool isLargeEnough(const QString& path) {
+  QFileInfo info(path);
+  qint64 size = info.exists() ? info.size() : 0;
+  if (size >= SmallestIndexSize) return true;
+  ZVLogError("file is truncated - length: %llu", Value(uint64_t(size)));
+  return false;
+}
+}  // namespace
+
+QString Comic::validIndexXMLForBasePath(const QString& base) {
+  QString compressed = base + QStringLiteral(".gz");
+  if (isPlainFile(compressed) && isLargeEnough(compressed)) return compressed;
+  if (isPlainFile(base)) return isLargeEnough(base) ? base : QString();
+  return {};
+}
+
+QString Comic::indexXMLForPath(const QString& package) {
+  if (QString found = validIndexXMLForBasePath(package + QStringLiteral("/index.xml")); !found.isEmpty()) {
+    ZVLogInfo("loading from simple index.xml file...");
+    return found;
+  }
+  if (QString found = validIndexXMLForBasePath(package + QStringLiteral("/index.xml~")); !found.isEmpty()) {
+    ZVLogInfo("loading from backup index.xml file...");
+    return found;
+  }
+  bool letter = PageFormat::prefersUSLetter();
+  QString first = package + (letter ? QStringLiteral("/index-trad.xml") : QStringLiteral("/index-iso.xml"));
+  QString second = package + (letter ? QStringLiteral("/index-iso.xml") : QStringLiteral("/index-trad.xml"));
+  if (QString found = validIndexXMLForBasePath(first); !found.isEmpty()) {
+    ZVLogInfo("loading from localized index.xml file...");
+    return found;
+  }
+  if (QString found = validIndexXMLForBasePath(second); !found.isEmpty()) {
+    ZVLogInfo("loading from fallback index.xml file...");
+    return found;
+  }
+  ZVLogInfo("usable index.xml file could not be found in package: %@", package);
+  return {};
+}
+
+Ref<Comic> Comic::comicWithContentsOfFile(const QString& package, const ArrayPtr& warnings) {
+  registerModelClasses();
+  QString index = indexXMLForPath(package);
+  if (index.isEmpty()) {
+    ZVLogError("comic with nil path");
+    return nullptr;
+  }
+  Value root = ZVXMLUnarchiver::unarchiveObjectWithFileCustomNamespacePrefixUrlWarnings(
+      index, QStringLiteral("xg"), QStringLiteral("http://www.zevrant.com/vignora"), warnings ? warnings : makeArray());
+  return root.asRef<Comic>();
+}
+
+bool Comic::isScriptOnlyAtPath(const QString& package) { return indexXMLForPath(package).isEmpty(); }
+
+QString Comic::infoPListPathForPath(const QString& package) { return package + QStringLiteral("/Info.plist"); }
+
+QString Comic::infoPListFileForPath(const QString& package) {
+  QString upper = infoPListPathForPath(package);
+  if (FileManager::fileExists(upper)) return upper;
+  // An older package's lower-case name is read where it lies.
+  QString lower = package + QStringLiteral("/info.plist");
+  if (FileManager::fileExists(lower)) return lower;
+  ZVLogError("No Info.plist file found for comic at path: %@", package);
+  return {};
+}
+
+DictionaryPtr Comic::infoPListForPath(const QString& package) {
+  QString path = infoPListFileForPath(package);
+  if (path.isEmpty()) return nullptr;
+  auto data = FileManager::readFile(path);
+  return data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
+}
+
+}  // namespace vg

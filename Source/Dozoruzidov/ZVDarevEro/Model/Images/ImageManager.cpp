@@ -1,0 +1,561 @@
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ModelDecoding.h"
+#include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
+#include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ImageManager)
+
+const QString CKImageFileReplacedNotification = QStringLiteral("CKImageFileReplacedNotification");
+
+namespace {
+const QString ImagesKey = QStringLiteral("images");
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+QString foldName(const QString& name) { return name.toLower().normalized(QString::NormalizationForm_C); }
+
+// Temporary files and photo-library stores, whose pictures are always copied in.
+bool isUnstablePath(const QString& path) {
+  return isTemporaryPath(path) || path.contains(QStringLiteral("photoslibrary")) ||
+         path.contains(QStringLiteral("iLifeAssetManagement/assets/sub"));
+}
+}  // namespace
+
+Ref<ImageManager> ImageManager::createForComic(Comic* comic) {
+  auto m = make<ImageManager>();
+  m->setComic(comic);
+  return m;
+}
+
+ImageManager::~ImageManager() {
+  if (m_pendingNotification) RunLoop::cancelPerform(m_pendingNotification);
+}
+
+Comic* ImageManager::comic() const { return dynamic_cast<Comic*>(m_comic.lock().get()); }
+void ImageManager::setComic(Comic* comic) { m_comic = WeakRef<Object>(comic); }
+
+QString ImageManager::workingImageDir() const {
+  Lock lock(m_lock);
+  return m_workingImageDir;
+}
+
+QString ImageManager::packagedImageDir() const {
+  Lock lock(m_lock);
+  return m_packagedImageDir;
+}
+
+void ImageManager::setPackagedImageDir(const QString& path) {
+  Lock lock(m_lock);
+  m_packagedImageDir = path;
+}
+
+QString ImageManager::workingPathForName(const QString& name) const {
+  return joinInsideFolder(workingImageDir(), name);
+}
+
+void ImageManager::setWorkingImageDir(const QString& path) {
+  if (!FileManager::fileExists(path)) {
+    ZVLogInfo("creating working image dir %@", path);
+    Ref<Error> error;
+    if (!FileManager::createDirectory(path, true, &error)) ZVLogFatal("cannot create: %@", Value(error.get()));
+  }
+  Lock lock(m_lock);
+  m_workingImageDir = path;
+  for (const auto& file : m_images)
+    if (file->inPackage()) file->setPath(joinInsideFolder(path, file->name()));
+}
+
+// Packaged names.
+
+void ImageManager::addPackagedFilename(const QString& name) {
+  Lock lock(m_lock);
+  m_packagedFilenames.insert(foldName(name));
+}
+
+bool ImageManager::hasPackagedFilename(const QString& name) const {
+  Lock lock(m_lock);
+  return m_packagedFilenames.contains(foldName(name));
+}
+
+bool ImageManager::fileExists(const QString& name) const {
+  if (hasPackagedFilename(name)) return true;
+  QString path = workingPathForName(name);
+  return !path.isEmpty() && (FileManager::fileExists(path) || QFileInfo(path).isSymLink());
+}
+
+QString ImageManager::freeNameForBaseExtension(const QString& base, const QString& extension) const {
+  QString name = base + u'.' + extension;
+  for (int i = 1; fileExists(name) || !isSafeImageFileName(name); ++i) {
+    name = QStringLiteral("%1-%2.%3").arg(base).arg(i).arg(extension);
+    if (i > 100000) return {};
+  }
+  return name;
+}
+
+// Lookups.
+
+Ref<ImageFile> ImageManager::imageFileForID(const QString& imageID) {
+  Lock lock(m_lock);
+  if (auto it = m_images.find(imageID); it != m_images.end()) return *it;
+  if (Ref<ImageFile> bundled = imageFileWithName(imageID)) return bundled;
+  ZVLogError("unable to locate file for imageID: '%@'", imageID);
+  return nullptr;
+}
+
+Ref<ImageFile> ImageManager::imageFileWithName(const QString& name) {
+  Lock lock(m_lock);
+  if (auto it = m_bundledImages.find(name); it != m_bundledImages.end()) return *it;
+  // Built-in pictures are resource files; each part of the name is one path component.
+  QStringList parts = name.split(u'/');
+  for (const QString& part : parts)
+    if (!isSafeImageFileName(part)) return nullptr;
+  QString fileName = parts.takeLast();
+  QString folder = Bundle::resourcePath();
+  for (const QString& part : parts) folder = joinInsideFolder(folder, part);
+  QString found;
+  auto tryName = [&](const QString& candidate) {
+    QString path = joinInsideFolder(folder, candidate);
+    bool isDir = false;
+    if (!path.isEmpty() && FileManager::fileExists(path, &isDir) && !isDir) found = path;
+    return !found.isEmpty();
+  };
+  if (!folder.isEmpty() && !tryName(fileName)) {
+    QString base = QFileInfo(fileName).completeBaseName();
+    if (base.isEmpty()) base = fileName;
+    for (const char* ext : {"png", "jpg", "pdf", "bmp"})
+      if (tryName(base + u'.' + QString::fromUtf8(ext))) break;
+  }
+  if (found.isEmpty()) {
+    ZVLogError("Unable to locate image named '%@'", name);
+    return nullptr;
+  }
+  auto file = ImageFile::createWithPath(found);
+  m_bundledImages.insert(name, file);
+  return file;
+}
+
+Ref<ImageHandle> ImageManager::handleForID(const QString& imageID) {
+  if (imageID.isEmpty()) return nullptr;
+  Lock lock(m_lock);
+  if (auto it = m_handles.find(imageID); it != m_handles.end()) return *it;
+  return imageWithName(imageID);
+}
+
+Ref<ImageHandle> ImageManager::handleForName(const QString& name) {
+  Lock lock(m_lock);
+  for (auto it = m_handles.begin(); it != m_handles.end(); ++it) {
+    auto file = m_images.value(it.key());
+    if (file && file->name() == name) return *it;
+  }
+  return imageWithName(name);
+}
+
+Ref<ImageHandle> ImageManager::imageWithName(const QString& name) {
+  Lock lock(m_lock);
+  if (!imageFileWithName(name)) {
+    ZVLogError("Unable to find the image named '%@'", name);
+    return nullptr;
+  }
+  auto handle = ImageHandle::createWithManager(this, name);
+  handle->setBundledImage(true);
+  return handle;
+}
+
+QString ImageManager::pathForID(const QString& imageID) {
+  auto f = imageFileForID(imageID);
+  return f ? f->path() : QString();
+}
+
+QString ImageManager::originalPathForID(const QString& imageID) {
+  auto f = imageFileForID(imageID);
+  return f ? f->originalPath() : QString();
+}
+
+QString ImageManager::nameForID(const QString& imageID) {
+  auto f = imageFileForID(imageID);
+  return f ? f->name() : QString();
+}
+
+QString ImageManager::imagePathForID(const QString& imageID) {
+  auto f = imageFileForID(imageID);
+  if (!f) return {};
+  return f->inPackage() ? workingPathForName(f->name()) : f->path();
+}
+
+Ref<ZVImage> ImageManager::imageForID(const QString& imageID) {
+  Lock lock(m_lock);
+  Ref<ImageFile> file = imageFileForID(imageID);
+  if (!file) return ImageFile::substituteImageFile()->image();
+  if (Ref<ZVImage> loaded = file->image()) return loaded;
+  return loadImage(*file);
+}
+
+std::vector<QString> ImageManager::imageIDs() const {
+  Lock lock(m_lock);
+  return std::vector<QString>(m_images.keyBegin(), m_images.keyEnd());
+}
+
+std::vector<Ref<ImageHandle>> ImageManager::handlesOfImagesUsedByElements(const std::vector<Element*>& elements) {
+  Lock lock(m_lock);
+  std::vector<Ref<ImageHandle>> out;
+  for (Element* e : elements) {
+    if (!e) continue;
+    for (const Value& v : e->imageHandles()) {
+      auto h = v.asRef<ImageHandle>();
+      if (h && std::find(out.begin(), out.end(), h) == out.end()) out.push_back(h);
+    }
+  }
+  return out;
+}
+
+// Loading.
+
+namespace {
+Ref<ZVImage> validImageAt(const QString& path) {
+  if (path.isEmpty()) return nullptr;
+  bool isDir = false;
+  if (!FileManager::fileExists(path, &isDir) || isDir) return nullptr;
+  Ref<ZVImage> image = ZVImage::createByReferencingFile(path);
+  return image && image->isValid() ? image : nullptr;
+}
+}  // namespace
+
+Ref<ZVImage> ImageManager::loadImage(ImageFile& file) {
+  Ref<ZVImage> image;
+  if (file.isMissing()) {
+    image = nullptr;
+  } else if (file.inPackage()) {
+    image = validImageAt(workingPathForName(file.name()));
+    if (!image) image = reconnect(file);
+  } else {
+    image = validImageAt(file.path());
+    if (!image && !file.originalPath().isEmpty()) {
+      image = validImageAt(file.originalPath());
+      if (image) file.setPath(file.originalPath());
+    }
+  }
+  if (image) {
+    if (file.ignoreImageOrientation()) image->updateOrientation(1);
+    file.setImage(image.get());
+    return image;
+  }
+  ZVLogWarn("unable to load image for file: %@", file.description());
+  Ref<ZVImage> substitute = ImageFile::substituteImageFile()->image();
+  file.setImage(substitute.get());
+  return substitute;
+}
+
+Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
+  QString working = workingImageDir();
+  for (const QString& candidate : {file.path(), file.originalPath(), workingPathForName(file.name())}) {
+    if (candidate.isEmpty()) continue;
+    QString source = candidate, copyName = file.name();
+    if (ZVImage::fileNeedsConversion(candidate)) {
+      source = ZVImage::convertFileAtPath(candidate);
+      copyName = QFileInfo(source).fileName();
+    }
+    Ref<ZVImage> image = validImageAt(source);
+    if (!image) continue;
+    QString destination = joinInsideFolder(working, copyName);
+    if (!destination.isEmpty() && destination != source) {
+      Ref<Error> error;
+      if (!FileManager::copyItem(source, destination, &error))
+        ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
+    }
+    file.setPath(source);
+    file.setName(copyName);
+    ZVLogWarn("Missing image '%@' reconected to '%@'", copyName, source);
+    scheduleReplacedNotification();
+    return image;
+  }
+  return nullptr;
+}
+
+void ImageManager::scheduleReplacedNotification() {
+  if (m_pendingNotification) RunLoop::cancelPerform(m_pendingNotification);
+  WeakRef<ImageManager> weak(this);
+  m_pendingNotification = RunLoop::performAfterDelay(0.1, [weak] {
+    if (Ref<ImageManager> self = weak.lock()) {
+      self->m_pendingNotification = 0;
+      self->postImageFileReplacedNotification();
+    }
+  });
+}
+
+void ImageManager::postImageFileReplacedNotification() {
+  ZVNotificationCenter::defaultCenter().postNotificationNameObjectOnMainThread(CKImageFileReplacedNotification, comic(), true);
+}
+
+// Storage.
+
+bool ImageManager::shouldImport(const QString& path) const {
+  if (pathIsInsideFolder(path, workingImageDir())) return false;
+  Comic* c = comic();
+  return isUnstablePath(path) || (c && c->importImages());
+}
+
+Ref<ImageHandle> ImageManager::trackImageAtLocation(const QString& path, Ref<Error>* error) {
+  QString resources = Bundle::resourcePath();
+  if (pathIsInsideFolder(path, resources) && path.size() > resources.size() + 1)
+    return imageWithName(QDir::cleanPath(path).mid(QDir::cleanPath(resources).size() + 1));
+  return trackImageAtLocationWithID(path, stringWithUUID(), error);
+}
+
+Ref<ImageHandle> ImageManager::trackImageAtLocationWithID(const QString& givenPath, const QString& imageID, Ref<Error>* error) {
+  if (!isSafeImageIdentifier(imageID)) return nullptr;
+  Lock lock(m_lock);
+  QString path = ZVImage::fileNeedsConversion(givenPath) ? ZVImage::convertFileAtPath(givenPath) : givenPath;
+  Ref<ImageFile> file;
+  if (shouldImport(path)) {
+    ZVLogInfo("importing image: %@", path);
+    QFileInfo info(path);
+    QString name = freeNameForBaseExtension(info.completeBaseName(), info.suffix());
+    QString destination = workingPathForName(name);
+    Ref<Error> copyError;
+    if (!destination.isEmpty()) FileManager::removeItem(destination);
+    if (destination.isEmpty() || !FileManager::copyItem(path, destination, &copyError)) {
+      ZVLogWarn("failed to save file: %@ in temp file: %@ error: %@", path, destination, Value(copyError.get()));
+      if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
+      return nullptr;
+    }
+    addPackagedFilename(name);
+    file = ImageFile::createWithName(name);
+    file->setOriginalPath(path);
+    file->setPath(destination);
+  } else {
+    file = ImageFile::createWithPath(path);
+    file->setInPackage(pathIsInsideFolder(path, workingImageDir()));
+    ZVLogInfo("Not importing image at path %@ - in package : %d", path, Value(int(file->inPackage())));
+  }
+  m_images.insert(imageID, file);
+  auto handle = ImageHandle::createWithManager(this, imageID);
+  m_handles.insert(imageID, handle);
+  return handle;
+}
+
+Ref<ImageHandle> ImageManager::cacheImageData(const QByteArray& data, const QString& extension, Ref<Error>* error) {
+  Lock lock(m_lock);
+  QString name = freeNameForBaseExtension(QStringLiteral("pastedImage"), extension);
+  QString path = workingPathForName(name);
+  if (path.isEmpty() || !FileManager::writeFileAtomically(path, data)) {
+    if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotWriteFile, path);
+    ZVLogError("failed to cache image data to file: %@", path);
+    return nullptr;
+  }
+  auto file = ImageFile::createWithPath(path);
+  file->setInPackage(true);
+  addPackagedFilename(name);
+  QString imageID = stringWithUUID();
+  m_images.insert(imageID, file);
+  auto handle = ImageHandle::createWithManager(this, imageID);
+  m_handles.insert(imageID, handle);
+  return handle;
+}
+
+Ref<ImageHandle> ImageManager::imageHandleFromData(const QByteArray& data, bool isVector, Ref<Error>* error) {
+  return cacheImageData(data, isVector ? QStringLiteral("pdf") : QStringLiteral("tiff"), error);
+}
+
+bool ImageManager::preservePackagedImages() {
+  Lock lock(m_lock);
+  QString packaged = m_packagedImageDir, working = m_workingImageDir;
+  if (packaged.isEmpty() || QDir::cleanPath(packaged) == QDir::cleanPath(working)) return true;
+  Ref<Error> error;
+  if (!FileManager::createDirectory(working, true, &error)) {
+    ZVLogError("unable to create directory at path: %@ error: %@", working, Value(error.get()));
+    return false;
+  }
+  for (const auto& file : m_images) {
+    if (!file->inPackage()) continue;
+    ZVLogInfo("preserving imageFile: %@", file->name());
+    QString source = joinInsideFolder(packaged, file->name()), destination = joinInsideFolder(working, file->name());
+    if (source.isEmpty() || destination.isEmpty()) {
+      ZVLogError("Unable to preserve packaged imageFile: %@ error: %@", file->name(), QStringLiteral("outside the package"));
+      file->markMissing();
+      continue;
+    }
+    FileManager::removeItem(destination);
+    Ref<Error> copyError;
+    if (!FileManager::copyItem(source, destination, &copyError))
+      ZVLogError("Unable to preserve packaged imageFile: %@ error: %@", file->name(), Value(copyError.get()));
+  }
+  return true;
+}
+
+void ImageManager::markAllPackagedImagesAsInPackage() {
+  Lock lock(m_lock);
+  for (const auto& file : m_images) {
+    QString path = joinInsideFolder(m_packagedImageDir, file->name());
+    if (!path.isEmpty() && FileManager::fileExists(path)) file->setInPackage(true);
+    else ZVLogWarn("imageFile: '%@' should be in package but is not. Will use image at: '%@'", file->name(), file->originalPath());
+  }
+}
+
+void ImageManager::markAllImagesAsIgnoringRotation() {
+  Lock lock(m_lock);
+  for (const auto& file : m_images) file->setIgnoreImageOrientation(true);
+}
+
+bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* error) {
+  Lock lock(m_lock);
+  QString folder = packagePath + QStringLiteral("/Images");
+  Ref<Error> failure;
+  if (!FileManager::createDirectory(folder, true, &failure)) {
+    ZVLogError("can't create Images folder: %@ error: %@", folder, Value(failure.get()));
+    return false;
+  }
+  Comic* c = comic();
+  bool asTemplate = c && c->savingAsTemplate();
+  bool failed = false;
+  for (const auto& file : m_images) {
+    if (failed) break;
+    QString destination = joinInsideFolder(folder, file->name());
+    if (file->inPackage()) {
+      QString source = workingPathForName(file->name());
+      if (source.isEmpty() || destination.isEmpty() || !FileManager::fileExists(source)) {
+        ZVLogWarn("unable to copy missing item at path: %@", source.isEmpty() ? file->name() : source);
+        continue;
+      }
+      if (FileManager::fileExists(destination) || QFileInfo(destination).isSymLink()) continue;
+      Ref<Error> copyError;
+      if (!FileManager::copyItem(source, destination, &copyError)) {
+        ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
+        failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
+        failed = true;
+      }
+    } else if (!file->path().isEmpty() && (isUnstablePath(file->path()) || asTemplate)) {
+      // Only pictures are carried into the package, whatever a record names.
+      if (destination.isEmpty() || !validImageAt(file->path())) continue;
+      Ref<Error> removeError;
+      if ((FileManager::fileExists(destination) || QFileInfo(destination).isSymLink()) &&
+          !FileManager::removeItem(destination, &removeError)) {
+        ZVLogError("unable to remove file at path: %@ error: %@", destination, Value(removeError.get()));
+        failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotRemoveFile, destination);
+      }
+      Ref<Error> copyError;
+      if (FileManager::copyItem(file->path(), destination, &copyError)) {
+        if (!failed && !asTemplate) file->setInPackage(true);
+      } else {
+        ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", file->path(), destination, Value(copyError.get()));
+        failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
+        failed = true;
+      }
+    }
+  }
+  if (failed && error) *error = failure;
+  return !failed;
+}
+
+bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving) {
+  Lock lock(m_lock);
+  bool changed = false;
+  QStringList unused;
+  for (auto it = m_handles.begin(); it != m_handles.end(); ++it) {
+    if ((*it)->isUsed()) continue;
+    bool preserved = false;
+    for (Element* e : preserving)
+      if (e && e->isUsingImage(Value(*it))) preserved = true;
+    if (preserved) {
+      ZVLogInfo("preserving image handle %@ because of pasteboard", (*it)->imageID());
+      continue;
+    }
+    unused.push_back(it.key());
+  }
+  for (const QString& id : unused) {
+    Ref<ImageFile> file = m_images.value(id);
+    if (file && deleteFiles && file->inPackage()) {
+      QString path = workingPathForName(file->name());
+      ZVLogInfo("removing unused image at %@", path);
+      Ref<Error> error;
+      if (!path.isEmpty() && !FileManager::removeItem(path, &error))
+        ZVLogError("unable to remove unused image file at %@: %@", path, Value(error.get()));
+    } else if (file) {
+      ZVLogInfo("forgetting unused image %@", file->name());
+    }
+    m_handles.remove(id);
+    m_images.remove(id);
+    changed = true;
+  }
+  // Sweep the working folder of files no record refers to.
+  QSet<QString> kept;
+  for (const auto& file : m_images)
+    if (!file->path().isEmpty()) kept.insert(QDir::cleanPath(file->path()).normalized(QString::NormalizationForm_C));
+  if (auto entries = FileManager::contentsOfDirectory(m_workingImageDir)) {
+    for (const QString& entry : *entries) {
+      QString path = QDir::cleanPath(m_workingImageDir + u'/' + entry);
+      if (kept.contains(path.normalized(QString::NormalizationForm_C))) continue;
+      ZVLogInfo("removing unused image at %@", path);
+      Ref<Error> error;
+      if (!FileManager::removeItem(path, &error)) ZVLogError("unable to remove unused image file at %@: %@", path, Value(error.get()));
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+std::vector<Ref<ImageFile>> ImageManager::missingExternalImages() const {
+  Lock lock(m_lock);
+  std::vector<Ref<ImageFile>> out;
+  for (const auto& file : m_images) {
+    if (file->inPackage()) continue;
+    if (!FileManager::fileExists(file->path()) && !FileManager::fileExists(file->originalPath())) out.push_back(file);
+  }
+  return out;
+}
+
+// Coding.
+
+void ImageManager::encodeWithCoder(Coder& coder) const {
+  Lock lock(m_lock);
+  auto images = std::make_shared<Dictionary>();
+  for (auto it = m_images.begin(); it != m_images.end(); ++it) images->set(it.key(), Value(*it));
+  coder.encodeObjectForKey(Value(images), ImagesKey);
+}
+
+Ref<Object> ImageManager::initWithCoder(Coder& coder) {
+  Lock lock(m_lock);
+  Value decoded = coder.decodeObjectForKey(ImagesKey);
+  DictionaryPtr images = decoded.dictionary();
+  if (!images) {
+    if (!decoded.isNone()) addDecodingWarning(coder, QStringLiteral("The picture list is not a dictionary; ignored"));
+    return Ref<Object>(this);
+  }
+  for (const auto& [imageID, value] : *images) {
+    auto file = value.asRef<ImageFile>();
+    if (!file) {
+      addDecodingWarning(coder, QStringLiteral("A picture record is not a picture record; ignored"));
+      continue;
+    }
+    if (!isSafeImageIdentifier(imageID)) {
+      addDecodingWarning(coder, QStringLiteral("A picture has an unusable identifier; ignored"));
+      continue;
+    }
+    bool nameUsable = isSafeImageFileName(file->name());
+    if (!nameUsable && (file->inPackage() || !file->name().isEmpty())) {
+      addDecodingWarning(coder, QStringLiteral("The picture named '%1' has an unusable file name; it is shown as missing").arg(file->name()));
+      file->markMissing();
+    }
+    m_images.insert(imageID, file);
+    m_handles.insert(imageID, ImageHandle::createWithManager(this, imageID));
+    if (file->inPackage()) addPackagedFilename(file->name());
+  }
+  return Ref<Object>(this);
+}
+
+}  // namespace vg

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "ComicTestSupport.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+
+using namespace vg;
+using namespace vg::test;
+
+namespace {
+
+QString samplePicture() { return Bundle::resourcePath() + QStringLiteral("/question-mark.png"); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder) { return FileManager::contentsOfDirectory(folder).value_or(QStringList{}); }
+
+TEST(ImagePaths, NamesAndFoldersAreComparedWhole) {
+  for (const char* bad : {"", ".", "..", "a/b", "../x", "/etc/passwd"}) EXPECT_FALSE(isSafeImageFileName(QString::fromUtf8(bad))) << bad;
+  EXPECT_FALSE(isSafeImageFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
+  EXPECT_TRUE(isSafeImageFileName(QStringLiteral("x y.jpg")));
+  EXPECT_FALSE(isSafeImageIdentifier(QStringLiteral("a\\b")));
+  EXPECT_TRUE(pathIsInsideFolder(QStringLiteral("/d/Images/x.png"), QStringLiteral("/d/Images")));
+  EXPECT_TRUE(pathIsInsideFolder(QStringLiteral("/d/Images/"), QStringLiteral("/d/Images")));
+  EXPECT_FALSE(pathIsInsideFolder(QStringLiteral("/d/Images2/x.png"), QStringLiteral("/d/Images")));
+  EXPECT_FALSE(pathIsInsideFolder(QStringLiteral("/d/Images/../x.png"), QStringLiteral("/d/Images")));
+}
+
+TEST(ImageHandle, EqualityHashCountsAndCopies) {
+  registerModelClasses();
+  auto comic = newLetterComic();
+  auto other = newLetterComic();
+  auto mine = ImageHandle::createWithManager(comic->imageManager(), QStringLiteral("ID"));
+  auto theirs = ImageHandle::createWithManager(other->imageManager(), QStringLiteral("ID"));
+  auto loose = ImageHandle::createWithManager(nullptr, QStringLiteral("ID"));
+  EXPECT_TRUE(mine->isEqual(loose.get()));
+  EXPECT_EQ(mine->hash(), loose->hash());
+  EXPECT_FALSE(mine->isEqual(theirs.get()));
+  mine->unuse();
+  EXPECT_EQ(mine->users(), -1);
+  EXPECT_FALSE(mine->isUsed());
+  mine->setBundledImage(true);
+  auto copy = dynamicCast<ImageHandle>(mine->copy());
+  EXPECT_FALSE(copy->isBundledImage());
+  EXPECT_EQ(copy->users(), 0);
+  EXPECT_TRUE(copy->isEqual(mine.get()));
+}
+
+TEST(ImageHandle, HandlesDoNotKeepAClosedComicsManagerAlive) {
+  auto comic = newLetterComic();
+  TemporaryFolder work;
+  comic->imageManager()->setWorkingImageDir(work.file("Images"));
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(samplePicture());
+  ASSERT_TRUE(handle);
+  WeakRef<ImageManager> manager(comic->imageManager());
+  comic->close();
+  comic = nullptr;
+  EXPECT_FALSE(manager.lock());
+  EXPECT_FALSE(handle->image());
+}
+
+TEST(ImageManager, TrackedAndPastedFilesGetFreeNames) {
+  auto comic = newLetterComic();
+  ImageManager* m = comic->imageManager();
+  TemporaryFolder work, a, b, c;
+  m->setWorkingImageDir(work.file("Images"));
+  QStringList names;
+  for (const TemporaryFolder* f : {&a, &b, &c}) {
+    writeFile(f->file("x.jpg"), QByteArray("picture"));
+    auto h = m->trackImageAtLocation(f->file("x.jpg"));
+    ASSERT_TRUE(h);
+    names << h->name();
+    EXPECT_TRUE(m->imageFileForID(h->imageID())->inPackage());
+  }
+  EXPECT_EQ(names, (QStringList{"x.jpg", "x-1.jpg", "x-2.jpg"}));
+  writeFile(a.file("X.JPG"), QByteArray("picture"));
+  EXPECT_EQ(m->trackImageAtLocation(a.file("X.JPG"))->name(), QStringLiteral("X-3.JPG"));
+
+  QStringList pasted;
+  for (int i = 0; i < 3; ++i) pasted << m->cacheImageData(QByteArray("data"), QStringLiteral("png"))->name();
+  EXPECT_EQ(pasted, (QStringList{"pastedImage.png", "pastedImage-1.png", "pastedImage-2.png"}));
+
+  // A file already in the working folder is recorded, not copied.
+  size_t before = filesIn(work.file("Images")).size();
+  auto inside = m->trackImageAtLocation(work.file("Images/x.jpg"));
+  EXPECT_TRUE(m->imageFileForID(inside->imageID())->inPackage());
+  EXPECT_EQ(filesIn(work.file("Images")).size(), before);
+
+  auto builtIn = m->trackImageAtLocation(samplePicture());
+  ASSERT_TRUE(builtIn);
+  EXPECT_TRUE(builtIn->isBundledImage());
+  EXPECT_FALSE(m->handleForID(QString()));
+  EXPECT_EQ(m->imagePathForID(QStringLiteral("nothing")), QString());
+  EXPECT_TRUE(m->imageForID(QStringLiteral("nothing")));
+}
+
+TEST(ImageManager, ReconnectedPictureIsCopiedBackAndAnnouncedOnce) {
+  auto comic = newLetterComic();
+  ImageManager* m = comic->imageManager();
+  TemporaryFolder work;
+  // Original paths in the temporary folder are not kept, so the original lies elsewhere.
+  QTemporaryDir home(QDir::currentPath() + QStringLiteral("/reconnect-XXXXXX"));
+  ASSERT_TRUE(home.isValid());
+  m->setWorkingImageDir(work.file("Images"));
+  QString original = home.filePath(QStringLiteral("photo.png"));
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), original));
+  std::vector<QString> ids;
+  for (int i = 0; i < 3; ++i) {
+    auto h = m->cacheImageData(readBytes(original), QStringLiteral("png"));
+    m->imageFileForID(h->imageID())->setOriginalPath(original);
+    ids.push_back(h->imageID());
+  }
+  for (const QString& name : filesIn(work.file("Images"))) FileManager::removeItem(work.file("Images/" + name));
+  int posted = 0;
+  auto token = NotificationCenter::defaultCenter().addObserverForName(CKImageFileReplacedNotification, nullptr, nullptr,
+                                                                       [&](const Notification&) { ++posted; });
+  for (const QString& id : ids) {
+    Ref<ZVImage> image = m->imageForID(id);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isValid());
+  }
+  EXPECT_EQ(filesIn(work.file("Images")).size(), 3u);
+  RunLoop::runFor(300);
+  EXPECT_EQ(posted, 1);
+  NotificationCenter::defaultCenter().removeObserver(token.get());
+}
+
+// A crafted document names files outside its folders; none of them is read, copied,
+// overwritten or deleted, and the records show as missing.
+TEST(ImageManager, HostileNamesNeverReachOutsideTheDocument) {
+  TemporaryFolder outside, package, work, saved;
+  QString sentinel = outside.file("sentinel.png");
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), sentinel));
+  QByteArray sentinelBytes = readBytes(sentinel);
+  ASSERT_TRUE(FileManager::createDirectory(package.file("Images"), true));
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), package.file("Images/good.png")));
+  ASSERT_TRUE(QFile::link(sentinel, package.file("Images/link.png")));
+
+  // Build the records as a crafted document would hold them.
+  auto crafted = make<ImageManager>();
+  QDir up(package.file("Images"));
+  const QStringList hostile = {"../../x", up.relativeFilePath(sentinel), sentinel, "a/b", "", "..", "link.png"};
+  auto source = newLetterComic();
+  TemporaryFolder scratch;
+  source->imageManager()->setWorkingImageDir(scratch.file("Images"));
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), scratch.file("Images/good.png")));
+  source->imageManager()->trackImageAtLocationWithID(scratch.file("Images/good.png"), QStringLiteral("GOOD"));
+  for (int i = 0; i < hostile.size(); ++i) {
+    auto h = source->imageManager()->trackImageAtLocationWithID(scratch.file("Images/good.png"), QStringLiteral("BAD%1").arg(i));
+    Ref<ImageFile> file = source->imageManager()->imageFileForID(h->imageID());
+    file->setName(hostile[i]);
+    file->setPath(sentinel);
+  }
+  auto warnings = makeArray();
+  auto comic = roundTripComic(source.get(), package, warnings);
+  ASSERT_TRUE(comic);
+  EXPECT_GE(warnings->size(), 1u);
+
+  ImageManager* m = comic->imageManager();
+  m->setPackagedImageDir(package.file("Images"));
+  m->setWorkingImageDir(work.file("Images"));
+  EXPECT_TRUE(m->preservePackagedImages());
+  for (const QString& id : m->imageIDs()) {
+    EXPECT_TRUE(m->imageForID(id)) << id.toStdString();
+    if (id != QStringLiteral("GOOD")) {
+      EXPECT_TRUE(m->imageFileForID(id)->isMissing()) << id.toStdString();
+      EXPECT_EQ(m->imageForID(id).get(), ImageFile::substituteImageFile()->image().get());
+    }
+    m->handleForID(id)->use();
+  }
+  EXPECT_TRUE(m->copyImagesToPath(saved.path()));
+  m->discardUnusedImagesAndDelete(true, {});
+  comic->close();
+  comic = nullptr;
+
+  EXPECT_EQ(readBytes(sentinel), sentinelBytes);
+  EXPECT_EQ(filesIn(outside.path()), QStringList{"sentinel.png"});
+  EXPECT_EQ(filesIn(work.file("Images")), QStringList{"good.png"});
+  EXPECT_EQ(filesIn(saved.file("Images")), QStringList{"good.png"});
+  EXPECT_TRUE(QFileInfo(package.file("Images/link.png")).isSymLink());
+}
+
+TEST(ImageManager, IdentifiersWithSeparatorsAreRefusedOnReading) {
+  auto source = newLetterComic();
+  TemporaryFolder scratch, folder;
+  source->imageManager()->setWorkingImageDir(scratch.file("Images"));
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), scratch.file("Images/good.png")));
+  source->imageManager()->trackImageAtLocationWithID(scratch.file("Images/good.png"), QStringLiteral("OK"));
+  QString file = folder.file("index.xml");
+  ASSERT_TRUE(writeComic(source.get(), file));
+  QByteArray xml = readBytes(file).replace("zva:value=\"OK\"", "zva:value=\"../OK\"");
+  writeFile(file, xml);
+  auto warnings = makeArray();
+  auto comic = readComicFile(file, warnings);
+  ASSERT_TRUE(comic);
+  EXPECT_TRUE(comic->imageManager()->imageIDs().empty());
+  EXPECT_FALSE(warnings->empty());
+}
+
+}  // namespace
