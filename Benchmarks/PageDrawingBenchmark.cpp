@@ -55,7 +55,9 @@ struct Fixture {
 
     comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("A4")).get());
     comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
-    page = comic->newPage().get();
+    Ref<Page> made = comic->newPage();
+    comic->addPage(made.get());
+    page = made.get();
     Stylesheet* sheet = comic->stylesheet();
     StyleDef* shapeStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
     StyleDef* panelStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
