@@ -16,7 +16,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Stamp.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHelper.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtPage.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
@@ -57,6 +61,10 @@ void registerModelClasses() {
     Bubble::staticClass();
     Tail::staticClass();
     ArtGuide::staticClass();
+    ArtPage::staticClass();
+    Image::staticClass();
+    Stamp::staticClass();
+    ImageHelper::staticClass();
     GridArtGuide::staticClass();
     RadialArtGuide::staticClass();
     PerspectiveArtGuide::staticClass();

@@ -291,3 +291,112 @@ TEST(ElementDrawing, BlendModeNumbersOutsideTheTableDrawNormally) {
 }
 
 }  // namespace
+
+namespace {
+
+Ref<Shape> horizontalLine(double y, int32_t leftEnd, int32_t strokeType) {
+  auto line = Shape::createLineShapeTypeSizeAndStyle(2, {60, 0.001}, defaultStyleForType(QStringLiteral("Shape")).get());
+  line->moveToPoint({50, y});
+  line->setValueForKey(Value(false), StyleShadowEnabled);
+  line->setValueForKey(Value(2.0f), StyleStrokeWidth);
+  line->setValueForKey(rgb(0, 0, 1), StyleStrokeColor);
+  line->setValueForKey(Value(leftEnd), StyleStrokeLeftEndPoint);
+  line->setValueForKey(Value(strokeType), StyleStrokeType);
+  return line;
+}
+
+TEST(ElementDrawing, EndPointsAndDashes) {
+  PageCanvas canvas({100, 100}, 4);
+  for (auto [y, end, type] : {std::tuple{20.0, 1, 1}, {40.0, 2, 1}, {60.0, 4, 102}, {80.0, 0, 104}}) {
+    auto line = horizontalLine(y, end, type);
+    canvas.draw(*line);
+  }
+  if (QByteArray dir = qgetenv("VG_RENDER_DIR"); !dir.isEmpty())
+    canvas.save(QString::fromLocal8Bit(dir) + QStringLiteral("/endpoints.png"));
+  // Arrow head type 1 is filled; type 2 is only stroked.
+  EXPECT_EQ(canvas.at(26, 22.5), Blue);
+  EXPECT_EQ(canvas.at(26, 42.5), White);
+  EXPECT_EQ(canvas.at(18.5, 40), Blue);
+  // A dashed line ends in a solid end point; dashes and round dots leave gaps.
+  EXPECT_EQ(canvas.at(24, 60), Blue);
+  int blue = 0, white = 0;
+  for (double x = 30; x < 75; x += 0.25) (canvas.at(x, 60) == Blue ? blue : white)++;
+  EXPECT_GT(blue, 20);
+  EXPECT_GT(white, 20);
+  EXPECT_EQ(canvas.at(24.5, 80), Blue);
+  EXPECT_EQ(canvas.at(24.5, 81.5), White);
+}
+
+}  // namespace
+
+namespace {
+
+Ref<ZVImage> solidPicture(double r, double g, double b) {
+  auto bitmap = BitmapContext::create(4, 4);
+  bitmap->setFillColor({r, g, b, 1});
+  bitmap->fillRect({{0, 0}, {4, 4}});
+  return ZVImage::imageWithCGImage(bitmap->makeImage().get());
+}
+
+TEST(ElementDrawing, TextureBlendsOverTheElementWithinItsExtent) {
+  PageCanvas canvas({100, 100}, 1);
+  auto shape = square({{20, 20}, {40, 40}});
+  setFlatFill(*shape, 1, 1, 0);
+  shape->setValueForKey(Value(true), StyleTextureEnabled);
+  shape->setValueForKey(Value(solidPicture(1, 0, 1)), StyleTextureImageHandle);
+  shape->setValueForKey(Value(1), StyleTextureBlendMode);  // multiply
+  EXPECT_TRUE(shape->isTextured());
+  canvas.draw(*shape);
+  EXPECT_EQ(canvas.at(40, 40), Red);  // yellow times magenta
+  EXPECT_EQ(canvas.at(70, 40), White);
+}
+
+TEST(ElementDrawing, FillOpacityAndBrushStrokes) {
+  PageCanvas canvas({100, 100}, 2);
+  auto faint = square({{10, 10}, {30, 30}});
+  setFlatFill(*faint, 0, 0, 0);
+  faint->setValueForKey(Value(0.5f), StyleFillOpacity);
+  canvas.draw(*faint);
+  EXPECT_TRUE(near(canvas.at(25, 25), pixel(128, 128, 128)));
+
+  // A brush stroke paints along the outline; a stroke type without a brush paints nothing.
+  for (auto [type, x] : {std::pair{201, 50.0}, {299, 75.0}}) {
+    auto shape = strokedSquare({{x, 50}, {20, 20}}, 6);
+    shape->setValueForKey(Value(type), StyleStrokeType);
+    canvas.draw(*shape);
+    int painted = 0;
+    for (double t = 0; t <= 20; t += 0.5) painted += canvas.at(x + t, 50) != White;
+    if (type == 201)
+      EXPECT_GT(painted, 10);
+    else
+      EXPECT_EQ(painted, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ElementDrawing, HalftoneDotsLieOverTheBackgroundInsideThePath) {
+  PageCanvas canvas({100, 100}, 2);
+  auto shape = square({{20, 20}, {40, 40}});
+  setFlatFill(*shape, 1, 1, 0);
+  shape->setValueForKey(Value(5), StyleFillType);
+  shape->setValueForKey(solid(0.5, 0.5, 0.5), StyleFillHalftoneGradient);  // mid grey: half-size dots
+  shape->setValueForKey(solid(0, 0, 1), StyleFillHalftoneColor);
+  shape->setValueForKey(Value(8.0f), StyleFillHalftoneDotSize);
+  canvas.draw(*shape);
+  int dots = 0, background = 0;
+  for (double y = 21; y < 59; y += 0.5)
+    for (double x = 21; x < 59; x += 0.5) {
+      PremultipliedPixel p = canvas.at(x, y);
+      dots += p == Blue;
+      background += p == pixel(255, 255, 0);
+    }
+  EXPECT_GT(dots, 500);
+  EXPECT_GT(background, 100);
+  EXPECT_EQ(canvas.at(15, 40), White);
+  EXPECT_EQ(canvas.at(65, 40), White);
+}
+
+}  // namespace

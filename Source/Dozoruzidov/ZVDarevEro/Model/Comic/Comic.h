@@ -12,8 +12,12 @@
 
 namespace vg {
 
+class Error;
+class Image;
+class ImageHandle;
 class ImageManager;
 class PageFormat;
+class StyleDef;
 class Stylesheet;
 class UndoableObject;
 class ViewSettings;
@@ -164,6 +168,36 @@ class Comic : public ComicBase, public ZVUndoer {
   bool redoSupported() const override { return true; }
   // Whether an undo step may be registered now.
   bool shouldRegisterUndo() const;
+
+  // Pictures (Comic+Pictures.cpp): who uses a picture, the reconnect pass after
+  // reading, sizes at the filter resolution, and pictures dropped on a page or into a panel.
+  bool isUsingImage(const Value& handle) const;
+  void reconnectImages();
+  Size convertSizeUsingFilterDPI(Size size) const;
+  Ref<Image> addImageHandleToPageAtPointResizeImageToFit(ImageHandle* handle, Page* page, Point point,
+                                                         bool resizeImageToFit);
+  Ref<Image> addImageHandleToPanelOnPageAtPointReplace(ImageHandle* handle, Panel* panel, Page* page, Point point,
+                                                       bool replace);
+
+  // Styles (Comic+Styles.cpp).
+  void replaceStylesheet(Stylesheet* stylesheet);
+  bool hasStyleOverrides() const;
+  void updateAllStyles();
+  // Makes every style the elements use a style of this comic's stylesheet.
+  void updateStylesForElements(const std::vector<Element*>& elements);
+  // The other comic is never changed: styles are copied before they are renamed.
+  bool importStylesFromComic(Comic* other, Ref<Error>* error);
+  bool importStylesOfTypeFromComic(const QString& type, Comic* other, Ref<Error>* error);
+  bool importStyleOfTypeFromComic(StyleDef* style, const QString& type, Comic* other, Ref<Error>* error);
+  void deleteStyleOfType(StyleDef* style, const QString& type);
+
+  // Localization (Comic+Localization.cpp): the texts as a strings table and their replacement.
+  DictionaryPtr localizableStrings() const;
+  void applyLocalizations(const Dictionary& table);
+  bool isEmpty() const;
+  void _extractStringsFromElementIntoDictionary(Element* element, Dictionary& table) const;
+  void _replaceStringsInElementFromDictionary(Element* element, const Dictionary& table);
+  void _applyLocalizationsToElementsFromDictionary(const std::vector<Element*>& elements, const Dictionary& table);
 
   // Upgrade (Comic+Upgrade.cpp).
   void upgradeModel();

@@ -35,7 +35,7 @@ RGBAColor rgbaOf(const Value& value, RGBAColor fallback = {0, 0, 0, 1}) {
 
 // The shared brush of a stroke type from 201 on, copied so that width and offset stay ours.
 Ref<ZVVectorBrush> brushForStrokeType(int32_t type) {
-  Ref<ZVVectorBrush> shared = brushForBrushType(type - 200);
+  Ref<ZVVectorBrush> shared = brushForBrushType(type);
   return shared ? shared->copyBrush() : nullptr;
 }
 

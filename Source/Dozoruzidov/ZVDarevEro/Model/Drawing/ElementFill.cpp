@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Fills/ZVHalftone.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -110,8 +111,12 @@ void ElementFill::fillWithHalftone(const ZVBezierPath* path) {
   m_gc.saveGState();
   clipToPath(m_gc, path);
   fillWithGradient(path, false);
-  // The dots of "fill_halftoneGradient" in "fill_halftoneColor" are laid over this
-  // background by the halftone fill, which this build does not have yet.
+  Ref<ZVGradient> dots = m_element.effectiveStyleValue(StyleFillHalftoneGradient).asRef<ZVGradient>();
+  Ref<ZVGradient> dotColor = m_element.effectiveStyleValue(StyleFillHalftoneColor).asRef<ZVGradient>();
+  if (dots && dotColor) {
+    double size = m_element.effectiveStyleValue(StyleFillHalftoneDotSize).toDouble();
+    ZVHalftone::halftoneWithGradientSizeStagger(dots, size, true)->fillPathWithGradient(path, dotColor.get());
+  }
   m_gc.restoreGState();
 }
 

@@ -88,7 +88,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   void setVirgin(bool virgin);
   ComicBase* comic() const;
   void setComic(ComicBase* comic);
-  Page* page() const;
+  virtual Page* page() const;
   void setPage(Page* page);
   Panel* panel() const;
   void setPanel(Panel* panel);
@@ -114,7 +114,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   void postNotificationName(const QString& name) { postNotificationNameDetails(name, QString()); }
   void willChangeValueForKey(const QString& key) override;
   void didChangeValueForKey(const QString& key) override;
-  bool keyIsModelProperty(const QString& key) const;
+  virtual bool keyIsModelProperty(const QString& key) const;
   virtual void keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue);
   bool canCoalesceChangesForKeyPath(const QString& keyPath) const override;
 
@@ -247,8 +247,8 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
 
   double width() const { return m_size.width; }
   double height() const { return m_size.height; }
-  void setWidth(double width);
-  void setHeight(double height);
+  virtual void setWidth(double width);
+  virtual void setHeight(double height);
   double extentX() const { return extent().origin.x; }
   double extentY() const { return extent().origin.y; }
   void setExtentX(double x);

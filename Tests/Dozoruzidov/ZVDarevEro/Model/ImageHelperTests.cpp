@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHelper.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "DrawingTestSupport.h"
+#include "PictureTestSupport.h"
+
+using namespace vg;
+using namespace vg::test;
+
+namespace {
+
+TEST(ImageHelper, ScaledSizesStayWithin4096AndFollowTheFilterResolution) {
+  struct Case {
+    Size wanted;
+    bool filtered;
+    int dpi;
+    Size expected;
+  };
+  const Case cases[] = {
+      {{5000, 2500}, false, 150, {4096, 2048}},
+      {{1000, 9000}, false, 150, {455, 4096}},
+      {{100, 100}, true, 150, {208, 208}},
+      {{100, 100}, true, 144, {200, 200}},
+      {{100, 100}, false, 150, {100, 100}},
+      {{3000, 3000}, true, 300, {4096, 4096}},
+  };
+  for (const Case& c : cases) {
+    Size s = ImageHelper::scaledSizeForImageSize(c.wanted, c.filtered, c.dpi);
+    EXPECT_EQ(s.width, c.expected.width) << c.wanted.width << " x " << c.wanted.height;
+    EXPECT_EQ(s.height, c.expected.height) << c.wanted.width << " x " << c.wanted.height;
+  }
+  auto helper = make<ImageHelper>();
+  EXPECT_EQ(helper->imageSize().width, 1);
+  EXPECT_EQ(helper->imageSize().height, 1);
+}
+
+TEST(ImageHelper, FlagsFollowSizesAndHandles) {
+  PictureComic fixture;
+  auto handle = fixture.picture(QStringLiteral("a.png"), 40, 20);
+  auto helper = make<ImageHelper>();
+  helper->setImageSize({10, 10});
+  helper->setNeedsRescaling(false);
+  helper->setImageSize({10, 10});
+  EXPECT_FALSE(helper->needsRescaling()) << "an equal size changes nothing";
+  helper->setImageHandle(handle.get());
+  EXPECT_TRUE(helper->needsRescaling());
+  EXPECT_TRUE(handle->isUsed());
+  helper = nullptr;
+  EXPECT_FALSE(handle->isUsed()) << "a helper's use ends with it";
+}
+
+// Draws each helper's picture in the fast path and answers how many show.
+int drawnInFastPath(std::vector<Ref<Image>>& images) {
+  PageCanvas canvas({400, 400}, 1);
+  canvas.context.settings.fastDrawPath = true;
+  int shown = 0;
+  for (size_t i = 0; i < images.size(); ++i) {
+    Rect r{{double(i % 10) * 40, double(i / 10) * 40}, {30, 30}};
+    images[i]->currentImageHelper()->drawImageInRectWithContext(*canvas.bitmap, r, canvas.context);
+    shown += canvas.at(r.origin.x + 5, r.origin.y + 15) == pixel(255, 0, 0);
+  }
+  return shown;
+}
+
+TEST(ImageHelper, EveryDrawShowsThePictureEvenAfterEviction) {
+  PictureComic fixture;
+  auto handle = fixture.picture(QStringLiteral("a.png"), 60, 60);
+  std::vector<Ref<Image>> images;
+  for (int i = 0; i < 11; ++i) {
+    images.push_back(Image::createWithSizeStyle({30, 30}, defaultStyleForType(QStringLiteral("Image")).get()));
+    images.back()->setImageHandle(handle.get());
+  }
+  EXPECT_EQ(drawnInFastPath(images), 11) << "eleven fast-path images all show";
+  EXPECT_EQ(drawnInFastPath(images), 11) << "and again, from a table that holds ten";
+  EXPECT_LE(ImageHelper::sharedTableCount(), ImageHelper::SharedTableCapacity);
+  uint64_t before = ImageHelper::sharedTableCount();
+  images.pop_back();
+  EXPECT_EQ(ImageHelper::sharedTableCount(), before - 1) << "entries go with their helper";
+}
+
+TEST(ImageHelper, ExportsKeepTheOriginalJPEGUnlessAResolutionIsAsked) {
+  PictureComic fixture;
+  auto handle = fixture.picture(QStringLiteral("photo.jpg"), 400, 200, "JPEG");
+  auto image = Image::createWithSizeStyle({100, 50}, defaultStyleForType(QStringLiteral("Image")).get());
+  image->setImageHandle(handle.get());
+  PageCanvas canvas({200, 200}, 1);
+  ImageHelper* helper = image->currentImageHelper();
+  helper->setImageSize({100, 50});
+  EXPECT_EQ(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), handle->image().get());
+  canvas.context.settings.useCustomImageDPI = true;
+  canvas.context.settings.customImageDPI = 144;
+  Ref<ZVImage> resampled = helper->imageWithContext(*canvas.bitmap, canvas.context);
+  ASSERT_TRUE(resampled);
+  EXPECT_EQ(resampled->size().width, 200);
+  EXPECT_EQ(resampled->size().height, 100);
+}
+
+TEST(ImageHelper, ArchivesItsSizeFlipsAndHandleWithoutCountingAUse) {
+  PictureComic fixture;
+  auto handle = fixture.picture(QStringLiteral("a.png"), 40, 20);
+  auto helper = make<ImageHelper>();
+  helper->setImageHandle(handle.get());
+  helper->setImageSize({30, 15});
+  helper->setFlippedVerticalAxis(true);
+  Value back = roundTrip(Value(helper), fixture.folder);
+  auto* read = back.as<ImageHelper>();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->imageSize().width, 30);
+  EXPECT_TRUE(read->flippedVerticalAxis());
+  EXPECT_FALSE(read->flippedHorizontalAxis());
+  ASSERT_TRUE(read->imageHandle());
+  EXPECT_EQ(read->imageHandle()->imageID(), handle->imageID());
+  EXPECT_EQ(read->imageHandle()->users(), 0);
+
+}
+
+}  // namespace
