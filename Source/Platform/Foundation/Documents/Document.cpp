@@ -50,6 +50,7 @@ bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>
   m_filePath = path;
   m_fileType = type;
   updateChangeCount(DocumentChangeType::Cleared);
+  documentDidRead();
   return true;
 }
 

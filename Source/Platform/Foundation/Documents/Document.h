@@ -3,7 +3,7 @@
 #pragma once
 #include <QString>
 
-#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/SerializationError.h"
 #include "Platform/Foundation/UndoManager.h"
 
 namespace vg {
@@ -51,6 +51,8 @@ class Document : public Object {
   // Subclasses write a new file or folder at `path`, which does not exist yet.
   virtual bool writeToContents(const QString& path, const QString& type, SaveOperationType operation,
                                Ref<Error>* error) = 0;
+  // Called after a successful read, once the file path and type are recorded.
+  virtual void documentDidRead() {}
 
  private:
   QString m_filePath;
@@ -61,7 +63,6 @@ class Document : public Object {
 
 // An error with a message for the user, in the platform's Cocoa domain.
 Ref<Error> documentError(int64_t code, const QString& description, const QString& path = {});
-inline const QString CocoaErrorDomain = QStringLiteral("NSCocoaErrorDomain");
 inline constexpr int64_t FileReadCorruptFileError = 259;
 inline constexpr int64_t FileWriteUnknownError = 512;
 
