@@ -86,6 +86,30 @@ TEST(ZCKBaseDocument, PackageAndArchiveReopenEqual) {
   }
 }
 
+// Archives of older writers carry an 8-byte header before the zip; templates open untitled.
+TEST(ZCKBaseDocument, LegacyArchiveHeaderAndTemplates) {
+  test::TemporaryFolder folder;
+  QString archive = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(archive, ZCKArchiveUTIType, SaveOperationType::SaveTo));
+  QString legacy = folder.file(QStringLiteral("Legacy.vignora"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(legacy, QByteArray("fXgV0011") + *FileManager::readFile(archive)));
+  auto doc = make<ZCKBaseDocument>();
+  Ref<Error> error;
+  ASSERT_TRUE(doc->readFromPath(legacy, ZCKArchiveUTIType, &error)) << (error ? error->description().toStdString() : "");
+  ASSERT_TRUE(doc->comic());
+  EXPECT_EQ(doc->comic()->pages().size(), 2u);
+
+  QString templ = folder.file(QStringLiteral("Grid.vignoratemplate"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(templ, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  for (const QString& type : {ZCKTemplateUTIType, ZCK2TemplateUTIType}) {
+    auto fromTemplate = make<ZCKBaseDocument>();
+    ASSERT_TRUE(fromTemplate->readFromPath(templ, type));
+    EXPECT_TRUE(fromTemplate->filePath().isEmpty());
+    EXPECT_EQ(fromTemplate->fileType(), ZCKDocumentUTIType);
+    EXPECT_EQ(fromTemplate->comic()->pages().size(), 2u);
+  }
+}
+
 TEST(ZCKBaseDocument, ModelVersionGateAndBadFiles) {
   test::TemporaryFolder folder;
   QString package = folder.file(QStringLiteral("Old.vignora"));
