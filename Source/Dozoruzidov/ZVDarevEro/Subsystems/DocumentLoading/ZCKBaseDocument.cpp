@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
@@ -154,6 +155,7 @@ bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, 
       return false;
     }
     if (!FileManager::createDirectory(path + QStringLiteral("/Images"), false, error)) return false;
+    if (!writePackageThumbnails(*m_comic, path, error)) return false;
     const auto& pages = m_comic->pages();
     ValueArray dirty;
     for (const Ref<Page>& page : m_dirtyPages) {

@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "../../Model/ComicTestSupport.h"
@@ -41,7 +42,8 @@ TEST(ZCKBaseDocument, PackageHoldsTheListedFiles) {
   ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveAs));
 
   EXPECT_EQ(*FileManager::readFile(package + QStringLiteral("/Contents/PkgInfo")), QByteArray("????????"));
-  for (const char* name : {"script.rtf", "script.xml", "index.xml.gz", "Images"})
+  for (const char* name : {"script.rtf", "script.xml", "index.xml.gz", "Images", "Thumbnails/Page-001.jpg",
+                           "Thumbnails/Page-002.jpg"})
     EXPECT_TRUE(FileManager::fileExists(package + u'/' + QString::fromLatin1(name))) << name;
   auto info = Comic::infoPListForPath(package);
   ASSERT_TRUE(info);
@@ -49,6 +51,11 @@ TEST(ZCKBaseDocument, PackageHoldsTheListedFiles) {
   ASSERT_TRUE(info->get(QStringLiteral("dirtyPages")).array());
   EXPECT_EQ(info->get(QStringLiteral("dirtyPages")).array()->size(), 1u);
   EXPECT_TRUE(info->contains(QStringLiteral("hasPanels")));
+  QImage preview(package + QStringLiteral("/QuickLook/Thumbnail.png"));
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_EQ(preview.height(), 512);  // a letter page, fitted
+  EXPECT_LE(preview.width(), 512);
+  EXPECT_EQ(preview.pixelColor(2, 2), QColor(Qt::white));
 
   // A script-only document writes no index and no pictures.
   auto scriptOnly = make<ZCKBaseDocument>();
@@ -57,6 +64,7 @@ TEST(ZCKBaseDocument, PackageHoldsTheListedFiles) {
   EXPECT_TRUE(FileManager::fileExists(script + QStringLiteral("/script.rtf")));
   EXPECT_FALSE(FileManager::fileExists(script + QStringLiteral("/index.xml.gz")));
   EXPECT_FALSE(FileManager::fileExists(script + QStringLiteral("/Images")));
+  EXPECT_FALSE(FileManager::fileExists(script + QStringLiteral("/Thumbnails")));
 }
 
 TEST(ZCKBaseDocument, PackageAndArchiveReopenEqual) {
