@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -104,9 +105,23 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
       setError(error, documentError(FileReadCorruptFileError, QStringLiteral("Unable to load the Vignora data file."), path));
       return false;
     }
+    const auto& pages = comic->pages();
+    // A page without a usable stored thumbnail is stale.
+    for (size_t i = 0; i < pages.size(); ++i) {
+      QString base = path + QStringLiteral("/Thumbnails/") + pageThumbnailName(i);
+      bool usable = false;
+      for (const char* extension : {".jpg", ".tiff"}) {
+        QString file = base + QString::fromLatin1(extension);
+        if (!FileManager::fileExists(file)) continue;
+        QImageReader reader(file);
+        QSize size = reader.size();
+        usable = size.width() > 0 && size.height() > 0;
+        break;
+      }
+      if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
+    }
     DictionaryPtr info = Comic::infoPListForPath(path);
     ArrayPtr indexes = info ? info->get(DirtyPagesKey).array() : nullptr;
-    const auto& pages = comic->pages();
     if (indexes) {
       for (const Value& index : *indexes) {
         if (!index.isNumber()) continue;

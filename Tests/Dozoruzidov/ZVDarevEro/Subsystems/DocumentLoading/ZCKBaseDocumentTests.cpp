@@ -94,6 +94,22 @@ TEST(ZCKBaseDocument, PackageAndArchiveReopenEqual) {
   }
 }
 
+// A page whose stored thumbnail is missing or unreadable is stale; each page is listed once.
+TEST(ZCKBaseDocument, PagesWithoutThumbnailsAreStale) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  doc->markPageDirty(doc->comic()->pages()[1].get());
+  QString package = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  ASSERT_TRUE(FileManager::writeFileAtomically(package + QStringLiteral("/Thumbnails/Page-001.jpg"), "not a jpeg"));
+  ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/Thumbnails/Page-002.jpg")));
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(package, ZCKDocumentUTIType));
+  ASSERT_EQ(back->dirtyPages().size(), 2u);
+  EXPECT_EQ(back->dirtyPages()[0].get(), back->comic()->pages()[0].get());
+  EXPECT_EQ(back->dirtyPages()[1].get(), back->comic()->pages()[1].get());
+}
+
 // Archives of older writers carry an 8-byte header before the zip; templates open untitled.
 TEST(ZCKBaseDocument, LegacyArchiveHeaderAndTemplates) {
   test::TemporaryFolder folder;
