@@ -22,6 +22,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtPage.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
@@ -68,6 +69,11 @@ void registerModelClasses() {
     GridArtGuide::staticClass();
     RadialArtGuide::staticClass();
     PerspectiveArtGuide::staticClass();
+    BalloonMetaDataTag::staticClass();
+    ScriptElementTypeMetaData::staticClass();
+    ScriptBalloonTypeMetaData::staticClass();
+    ScriptMetaData::staticClass();
+    Script::staticClass();
     return true;
   }();
   (void)done;

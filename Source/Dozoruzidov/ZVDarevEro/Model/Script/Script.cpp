@@ -1,0 +1,67 @@
+#include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
+#include "Platform/Foundation/Coder.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Text/RichText.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(Script)
+
+namespace {
+const QString MetaDataKey = QStringLiteral("metaData");
+QString namespaceURI() { return QString::fromLatin1(zvxml::XGNamespaceURI); }
+}  // namespace
+
+Script::Script() : m_metaData(make<ScriptMetaData>()) {}
+
+void Script::setMetaData(const ScriptMetaData& metaData) {
+  m_metaData = Ref<ScriptMetaData>(static_cast<ScriptMetaData*>(metaData.copy().get()));
+}
+
+void Script::setText(const AttributedString* text) {
+  m_text = text ? Ref<AttributedString>(static_cast<AttributedString*>(text->copy().get())) : nullptr;
+}
+
+QString Script::scriptRTFForPath(const QString& packagePath) { return packagePath + QStringLiteral("/script.rtf"); }
+QString Script::scriptXMLForPath(const QString& packagePath) { return packagePath + QStringLiteral("/script.xml"); }
+
+Ref<Script> Script::scriptWithContentsOfFile(const QString& packagePath, const ArrayPtr& warnings) {
+  if (packagePath.isEmpty()) {
+    ZVRecordLogMessage(ZVLogLevelError, QStringLiteral("script with nil path"));
+    return nullptr;
+  }
+  Value root = ZVXMLUnarchiver::unarchiveObjectWithFileCustomNamespacePrefixUrlWarnings(
+      scriptXMLForPath(packagePath), ScriptArchivePrefix, namespaceURI(), warnings);
+  Ref<Script> script = root.asRef<Script>();
+  if (!script) return nullptr;
+  Ref<MutableAttributedString> text;
+  if (auto rtf = FileManager::readFile(scriptRTFForPath(packagePath))) text = attributedStringFromRTF(*rtf);
+  script->m_text = text;
+  return script;
+}
+
+bool Script::writeToPackage(const QString& packagePath, Ref<Error>* error) const {
+  QByteArray rtf = rtfFromAttributedString(m_text ? *m_text : *AttributedString::withString());
+  if (!FileManager::writeFileAtomically(scriptRTFForPath(packagePath), rtf, error)) return false;
+  QString xml = scriptXMLForPath(packagePath);
+  if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(const_cast<Script*>(this)), xml,
+                                                                      ScriptArchivePrefix, namespaceURI())) {
+    setError(error, Error::posix(EIO, xml));
+    return false;
+  }
+  return true;
+}
+
+void Script::encodeWithCoder(Coder& coder) const { coder.encodeObjectForKey(Value(m_metaData), MetaDataKey); }
+
+Ref<Object> Script::initWithCoder(Coder& coder) {
+  if (auto metaData = coder.decodeObjectForKey(MetaDataKey).asRef<ScriptMetaData>()) m_metaData = metaData;
+  return Ref<Object>(this);
+}
+
+}  // namespace vg

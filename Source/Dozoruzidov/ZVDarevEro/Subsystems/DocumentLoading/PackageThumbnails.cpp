@@ -1,0 +1,62 @@
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/ImageIO/ImageDestination.h"
+
+namespace vg {
+
+namespace {
+constexpr double ThumbnailSide = 512;
+}
+
+QString pageThumbnailName(size_t index) { return QStringLiteral("Page-%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
+
+Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
+  Size size = page.size();
+  if (!(size.width > 0 && size.height > 0)) return nullptr;
+  double scale = std::min(1.0, maximumSide / std::max(size.width, size.height));
+  int width = std::max(1, int(std::floor(size.width * scale)));
+  int height = std::max(1, int(std::floor(size.height * scale)));
+  auto bitmap = BitmapContext::create(width, height);
+  if (!bitmap) return nullptr;
+  bitmap->setFillColor({1, 1, 1, 1});
+  bitmap->fillRect({{0, 0}, {double(width), double(height)}});
+  bitmap->translateCTM(0, height);
+  bitmap->scaleCTM(scale, -scale);
+  ExportDrawingContext context;
+  context.settings.scale = float(scale);
+  page.drawPageWithContext(*bitmap, context);
+  return bitmap->makeImage();
+}
+
+bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>* error) {
+  const auto& pages = comic.pages();
+  if (pages.empty()) return true;
+  QString thumbnails = packagePath + QStringLiteral("/Thumbnails");
+  QString quickLook = packagePath + QStringLiteral("/QuickLook");
+  if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error))
+    return false;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    Ref<BitmapImage> image = renderPageThumbnail(*pages[i], ThumbnailSide);
+    QString path = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
+    QString reason;
+    if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
+      setError(error, Error::posix(EIO, path));
+      return false;
+    }
+    if (i == 0 && !writeImageToFile(image.get(), quickLook + QStringLiteral("/Thumbnail.png"),
+                                    QStringLiteral("public.png"), {}, &reason)) {
+      setError(error, Error::posix(EIO, quickLook));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vg

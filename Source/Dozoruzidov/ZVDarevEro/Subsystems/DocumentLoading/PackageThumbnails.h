@@ -1,0 +1,16 @@
+// The page pictures a package keeps: "Thumbnails/Page-%03d.jpg" for each page and the
+// first page as "QuickLook/Thumbnail.png", each fitted within 512 x 512.
+#pragma once
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/BitmapImage.h"
+
+namespace vg {
+
+// The page drawn on white, fitted within `maximumSide` pixels and never enlarged.
+Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide);
+// The thumbnail name of page `index` (from 0), without extension: "Page-001" for the first.
+QString pageThumbnailName(size_t index);
+bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>* error);
+
+}  // namespace vg

@@ -1,0 +1,112 @@
+#include "Platform/Foundation/Documents/Document.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+
+#include "Platform/Foundation/FileManager.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(Document)
+
+Ref<Error> documentError(int64_t code, const QString& description, const QString& path) {
+  auto info = makeDictionary({{LocalizedDescriptionKey, Value(description)}});
+  if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
+  return Error::create(CocoaErrorDomain, code, info);
+}
+
+QString Document::displayName() const {
+  if (m_filePath.isEmpty()) return QStringLiteral("Untitled");
+  return QFileInfo(m_filePath).completeBaseName();
+}
+
+void Document::updateChangeCount(DocumentChangeType change) {
+  switch (change) {
+    case DocumentChangeType::Done:
+    case DocumentChangeType::Redone: ++m_changeCount; break;
+    case DocumentChangeType::Undone: --m_changeCount; break;
+    case DocumentChangeType::Cleared: m_changeCount = 0; break;
+  }
+}
+
+UndoManager* Document::undoManager() {
+  if (!m_undoManager) m_undoManager = make<UndoManager>();
+  return m_undoManager.get();
+}
+
+bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>* error) {
+  if (!FileManager::fileExists(path)) {
+    setError(error, Error::posix(ENOENT, path));
+    return false;
+  }
+  Ref<Error> readError;
+  if (!readFromContents(path, type, &readError)) {
+    setError(error, readError ? readError
+                              : documentError(FileReadCorruptFileError,
+                                              QStringLiteral("The file couldn't be opened."), path));
+    return false;
+  }
+  m_filePath = path;
+  m_fileType = type;
+  updateChangeCount(DocumentChangeType::Cleared);
+  documentDidRead();
+  return true;
+}
+
+namespace {
+
+// A folder only this user can enter, with a name no other save uses, beside `target`.
+QString makeStagingFolder(const QString& target, Ref<Error>* error) {
+  QFileInfo info(target);
+  QByteArray pattern =
+      QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving-XXXXXX"));
+  if (!::mkdtemp(pattern.data())) {
+    setError(error, Error::posix(errno, info.absolutePath()));
+    return {};
+  }
+  return QFile::decodeName(pattern);
+}
+
+}  // namespace
+
+bool Document::saveToPath(const QString& path, const QString& type, SaveOperationType operation, Ref<Error>* error) {
+  if (path.isEmpty()) {
+    setError(error, documentError(FileWriteUnknownError, QStringLiteral("The document has no file to save to.")));
+    return false;
+  }
+  QString staging = makeStagingFolder(path, error);
+  if (staging.isEmpty()) return false;
+  QString written = staging + u'/' + QFileInfo(path).fileName();
+  Ref<Error> writeError;
+  bool ok = writeToContents(written, type, operation, &writeError) && FileManager::fileExists(written);
+  if (ok) {
+    QString backupName = QFileInfo(staging).fileName() + QStringLiteral("-previous");
+    ok = FileManager::replaceItem(path, written, backupName, false, &writeError);
+  }
+  FileManager::removeItem(staging);
+  if (!ok) {
+    setError(error, writeError ? writeError
+                               : documentError(FileWriteUnknownError,
+                                               QStringLiteral("The document couldn't be saved."), path));
+    return false;
+  }
+  if (operation == SaveOperationType::Save || operation == SaveOperationType::SaveAs) {
+    m_filePath = path;
+    m_fileType = type;
+    updateChangeCount(DocumentChangeType::Cleared);
+  }
+  return true;
+}
+
+bool Document::save(Ref<Error>* error) {
+  return saveToPath(m_filePath, m_fileType, SaveOperationType::Save, error);
+}
+
+bool Document::revertToContentsOfPath(const QString& path, const QString& type, Ref<Error>* error) {
+  if (!readFromPath(path, type, error)) return false;
+  if (m_undoManager) m_undoManager->removeAllActions();
+  return true;
+}
+
+}  // namespace vg
