@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Exporters/CBZ/ZCKCBZ_Exporter.h"
+#include "Exporters/EPub/ZCKEPub_Exporter.h"
 #include "Exporters/ImageFile/ZCKImageFile_Exporter.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
@@ -26,6 +27,7 @@ std::unique_ptr<ZCKExporter> ZCKExporterFactory::exporterNamed(const QString& na
                                                                const ZCKExportOptions& options) {
   if (name == QLatin1String("Images")) return std::make_unique<ZCKImageFile_Exporter>(pages, options);
   if (name == QLatin1String("CBZ")) return std::make_unique<ZCKCBZ_Exporter>(pages, options);
+  if (name == QLatin1String("EPUB")) return std::make_unique<ZCKEPub_Exporter>(pages, options);
   return nullptr;
 }
 
