@@ -5,6 +5,7 @@
 #include "Exporters/CBZ/ZCKCBZ_Exporter.h"
 #include "Exporters/EPub/ZCKEPub_Exporter.h"
 #include "Exporters/ImageFile/ZCKImageFile_Exporter.h"
+#include "Exporters/PDF/ZCKPDF_Exporter.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageDestination.h"
@@ -27,6 +28,7 @@ std::unique_ptr<ZCKExporter> ZCKExporterFactory::exporterNamed(const QString& na
                                                                const ZCKExportOptions& options) {
   if (name == QLatin1String("Images")) return std::make_unique<ZCKImageFile_Exporter>(pages, options);
   if (name == QLatin1String("CBZ")) return std::make_unique<ZCKCBZ_Exporter>(pages, options);
+  if (name == QLatin1String("PDF")) return std::make_unique<ZCKPDF_Exporter>(pages, options);
   if (name == QLatin1String("EPUB")) return std::make_unique<ZCKEPub_Exporter>(pages, options);
   return nullptr;
 }

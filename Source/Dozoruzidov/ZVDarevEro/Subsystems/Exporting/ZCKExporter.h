@@ -63,7 +63,7 @@ class ZCKExporter {
 
 class ZCKExporterFactory {
  public:
-  // "Images", "CBZ", "EPUB"; null for a name with no exporter.
+  // "PDF", "Images", "EPUB", "CBZ"; null for a name with no exporter.
   static std::unique_ptr<ZCKExporter> exporterNamed(const QString& name, ZCKPageSource& pages,
                                                     const ZCKExportOptions& options = {});
 };
