@@ -1,5 +1,6 @@
 #include "ZCKExporter.h"
 
+#include <QSaveFile>
 #include <cmath>
 
 #include "Exporters/CBZ/ZCKCBZ_Exporter.h"
@@ -31,6 +32,11 @@ std::unique_ptr<ZCKExporter> ZCKExporterFactory::exporterNamed(const QString& na
   if (name == QLatin1String("PDF")) return std::make_unique<ZCKPDF_Exporter>(pages, options);
   if (name == QLatin1String("EPUB")) return std::make_unique<ZCKEPub_Exporter>(pages, options);
   return nullptr;
+}
+
+bool writeDataAtomically(const QByteArray& data, const QString& path) {
+  QSaveFile file(path);
+  return !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 Size pixelSizeForPage(Size points, int dpi) {

@@ -71,6 +71,9 @@ class ZCKExporterFactory {
 // Renders one page at a resolution and encodes it; pixel size = page size x dpi / 72.
 // JPEG pages get a white background; the other types stay transparent.
 QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality);
+// Writes the data to a file staged beside the path, which replaces the path only
+// once complete; false (the path untouched) on empty data or any failure.
+bool writeDataAtomically(const QByteArray& data, const QString& path);
 // The pixel size of a page at a resolution.
 Size pixelSizeForPage(Size points, int dpi);
 

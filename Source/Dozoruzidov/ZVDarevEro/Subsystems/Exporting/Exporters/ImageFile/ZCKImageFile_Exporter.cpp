@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -43,8 +42,7 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
   if (first == last) {
     if (cancel && cancel()) return ZCKExportCancelledError;
     const QByteArray data = renderPageData(pages(), first - 1, extension, options().dpi, options().quality);
-    QSaveFile file(path);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!writeDataAtomically(data, path))
       return QStringLiteral("Unable to export image to: %1. Reducing the DPI might help.").arg(path);
     if (progress) progress(1, 1);
     return std::nullopt;
@@ -60,8 +58,7 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
     if (cancel && cancel()) return ZCKExportCancelledError;
     const QByteArray data = renderPageData(pages(), number - 1, extension, options().dpi, options().quality);
     const QString name = formattedFilename(filename(), digits, number, extension);
-    QSaveFile file(staging.filePath(name));
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!writeDataAtomically(data, staging.filePath(name)))
       return QStringLiteral("Unable to export page %1 to: %2. Reducing the DPI might help.").arg(number).arg(path);
     if (progress) progress(number - first + 1, total);
   }

@@ -1,7 +1,5 @@
 #include "ZCKPDF_Exporter.h"
 
-#include <QSaveFile>
-
 #include "Platform/Graphics/PDFContext.h"
 
 namespace vg {
@@ -31,8 +29,7 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
   pdf->close();
   const QByteArray data = pdf->data();
   // The file replaces what was at the path only once completely written.
-  QSaveFile file(path);
-  if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+  if (!writeDataAtomically(data, path))
     return QStringLiteral("Unable to save the PDF to: %1").arg(path);
   return std::nullopt;
 }
