@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 #include <cmath>
+#include <deque>
+#include <future>
 
 #include "Exporters/CBZ/ZCKCBZ_Exporter.h"
 #include "Exporters/EPub/ZCKEPub_Exporter.h"
@@ -53,14 +55,15 @@ static QString imageTypeForFileType(const QString& fileType) {
   return {};
 }
 
-QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality) {
-  const QString type = imageTypeForFileType(fileType);
-  if (type.isEmpty() || dpi <= 0) return {};
+namespace {
+
+Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi) {
+  if (dpi <= 0) return nullptr;
   const Size points = pages.pageSize();
   const Size pixels = pixelSizeForPage(points, dpi);
-  if (pixels.width < 1 || pixels.height < 1 || pixels.width > 30000 || pixels.height > 30000) return {};
+  if (pixels.width < 1 || pixels.height < 1 || pixels.width > 30000 || pixels.height > 30000) return nullptr;
   Ref<BitmapContext> bitmap = BitmapContext::create(int(pixels.width), int(pixels.height));
-  if (!bitmap) return {};
+  if (!bitmap) return nullptr;
   if (fileType == QLatin1String("jpg")) {
     bitmap->setFillColor({1, 1, 1, 1});
     bitmap->fillRect({{0, 0}, pixels});
@@ -68,11 +71,55 @@ QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fil
   bitmap->translateCTM(0, pixels.height);
   bitmap->scaleCTM(pixels.width / points.width, -pixels.height / points.height);
   pages.drawPage(index, *bitmap);
-  Ref<BitmapImage> image = bitmap->makeImage();
+  return bitmap->makeImage();
+}
+
+QByteArray encodePageImage(const BitmapImage* image, const QString& fileType, int dpi, double quality) {
+  const QString type = imageTypeForFileType(fileType);
+  if (!image || type.isEmpty()) return {};
   ImageDestinationProperties properties;
   properties.dpi = double(dpi);
   if (fileType == QLatin1String("jpg") || fileType == QLatin1String("jp2")) properties.lossyCompressionQuality = quality;
-  return encodeImage(image.get(), type, properties);
+  return encodeImage(image, type, properties);
+}
+
+}  // namespace
+
+QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality) {
+  if (imageTypeForFileType(fileType).isEmpty()) return {};
+  Ref<BitmapImage> image = renderPageImage(pages, index, fileType, dpi);
+  return encodePageImage(image.get(), fileType, dpi, quality);
+}
+
+std::optional<QString> renderAndEncodePages(
+    ZCKPageSource& pages, size_t first, size_t last, const ZCKExportOptions& options, const ZCKExportCancel& cancel,
+    const std::function<std::optional<QString>(size_t index, const QByteArray& data)>& sink) {
+  constexpr size_t MaxWaiting = 3;
+  struct Pending {
+    size_t index;
+    std::future<QByteArray> data;
+  };
+  std::deque<Pending> waiting;
+  auto writeOldest = [&]() -> std::optional<QString> {
+    Pending oldest = std::move(waiting.front());
+    waiting.pop_front();
+    const QByteArray data = oldest.data.get();
+    if (data.isEmpty()) return QStringLiteral("Unable to render page %1").arg(oldest.index + 1);
+    return sink(oldest.index, data);
+  };
+  for (size_t i = first; i <= last; ++i) {
+    if (cancel && cancel()) return ZCKExportCancelledError;  // waiting encodings finish as the futures go
+    Ref<BitmapImage> image = renderPageImage(pages, i, options.fileType, options.dpi);
+    waiting.push_back({i, std::async(std::launch::async, [image, type = options.fileType, dpi = options.dpi,
+                                                         quality = options.quality] {
+                         return encodePageImage(image.get(), type, dpi, quality);
+                       })});
+    if (waiting.size() >= MaxWaiting)
+      if (std::optional<QString> error = writeOldest()) return error;
+  }
+  while (!waiting.empty())
+    if (std::optional<QString> error = writeOldest()) return error;
+  return std::nullopt;
 }
 
 }  // namespace vg

@@ -71,6 +71,13 @@ class ZCKExporterFactory {
 // Renders one page at a resolution and encodes it; pixel size = page size x dpi / 72.
 // JPEG pages get a white background; the other types stay transparent.
 QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality);
+// Renders pages first..last (zero-based, inclusive) in order on the calling thread,
+// encodes them on worker threads with at most a few pages waiting, and hands each
+// page's data to `sink` in page order. The first error (or cancellation) ends it.
+std::optional<QString> renderAndEncodePages(
+    ZCKPageSource& pages, size_t first, size_t last, const ZCKExportOptions& options, const ZCKExportCancel& cancel,
+    const std::function<std::optional<QString>(size_t index, const QByteArray& data)>& sink);
+
 // Writes the data to a file staged beside the path, which replaces the path only
 // once complete; false (the path untouched) on empty data or any failure.
 bool writeDataAtomically(const QByteArray& data, const QString& path);

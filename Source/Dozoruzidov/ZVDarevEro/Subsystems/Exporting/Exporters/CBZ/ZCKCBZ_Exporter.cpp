@@ -22,14 +22,14 @@ std::optional<QString> ZCKCBZ_Exporter::exportPages(const QString& path, const Z
   ZCKZipWriter zip(path);
   if (std::optional<QString> error = zip.open()) return error;
   const size_t count = pages().pageCount();
-  for (size_t i = 0; i < count; ++i) {
-    if (cancel && cancel()) return ZCKExportCancelledError;
-    const QByteArray data = renderPageData(pages(), i, options().fileType, options().dpi, options().quality);
-    if (data.isEmpty()) return QStringLiteral("Unable to render page %1 for: %2").arg(i + 1).arg(path);
-    if (std::optional<QString> error = zip.add(entryNameForPageNumber(i + 1), data, ZCKZipWriter::Deflated))
-      return error;
-    if (progress) progress(i + 1, count);
-  }
+  std::optional<QString> error = renderAndEncodePages(
+      pages(), 0, count - 1, options(), cancel, [&](size_t i, const QByteArray& data) -> std::optional<QString> {
+        if (std::optional<QString> failed = zip.add(entryNameForPageNumber(i + 1), data, ZCKZipWriter::Deflated))
+          return failed;
+        if (progress) progress(i + 1, count);
+        return std::nullopt;
+      });
+  if (error) return error;
   return zip.commit();
 }
 

@@ -122,14 +122,15 @@ std::optional<QString> ZCKEPub_Exporter::exportPages(const QString& path, const 
     if (std::optional<QString> error = zip.add(name, data, compression)) return error;
   const size_t count = pages().pageCount();
   const Size pixels = pixelSizeForPage(pages().pageSize(), dpi);
-  for (size_t i = 0; i < count; ++i) {
-    if (cancel && cancel()) return ZCKExportCancelledError;
-    const QByteArray jpeg = renderPageData(pages(), i, options().fileType, dpi, options().quality);
-    if (jpeg.isEmpty()) return QStringLiteral("Unable to render page %1 for: %2").arg(i + 1).arg(path);
-    if (std::optional<QString> error = zip.add(pageName(i, "xhtml"), pageDocument(i, pixels), Z::Deflated)) return error;
-    if (std::optional<QString> error = zip.add(pageName(i, "jpg"), jpeg, Z::Deflated)) return error;
-    if (progress) progress(i + 1, count);
-  }
+  std::optional<QString> error = renderAndEncodePages(
+      pages(), 0, count - 1, options(), cancel, [&](size_t i, const QByteArray& jpeg) -> std::optional<QString> {
+        if (std::optional<QString> failed = zip.add(pageName(i, "xhtml"), pageDocument(i, pixels), Z::Deflated))
+          return failed;
+        if (std::optional<QString> failed = zip.add(pageName(i, "jpg"), jpeg, Z::Deflated)) return failed;
+        if (progress) progress(i + 1, count);
+        return std::nullopt;
+      });
+  if (error) return error;
   if (std::optional<QString> error = zip.add(QStringLiteral("content.opf"), packageFile(identifier, count), Z::Deflated))
     return error;
   return zip.commit();
