@@ -1,0 +1,37 @@
+#include "ZCKPDF_Exporter.h"
+
+#include "Platform/Graphics/PDFContext.h"
+
+namespace vg {
+
+std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,
+                                                    const ZCKExportCancel& cancel) {
+  const size_t count = pages().pageCount();
+  const size_t first = std::max<size_t>(options().firstPage, 1);
+  const size_t last = options().lastPage == 0 ? count : options().lastPage;
+  if (first > last || last > count)
+    return QStringLiteral("The page range %1 to %2 lies outside the comic's %3 pages").arg(first).arg(last).arg(count);
+  const Size size = pages().pageSize();
+  const Rect mediaBox{{0, 0}, size};
+  Ref<PDFContext> pdf = PDFContext::createWithData(mediaBox);
+  if (!pdf) return QStringLiteral("Unable to begin the PDF for: %1").arg(path);
+  for (size_t number = first; number <= last; ++number) {
+    if (cancel && cancel()) return ZCKExportCancelledError;
+    pdf->beginPage(&mediaBox);
+    pdf->saveGState();
+    pdf->translateCTM(0, size.height);
+    pdf->scaleCTM(1, -1);
+    pages().drawPage(number - 1, *pdf);
+    pdf->restoreGState();
+    pdf->endPage();
+    if (progress) progress(number - first + 1, last - first + 1);
+  }
+  pdf->close();
+  const QByteArray data = pdf->data();
+  // The file replaces what was at the path only once completely written.
+  if (!writeDataAtomically(data, path))
+    return QStringLiteral("Unable to save the PDF to: %1").arg(path);
+  return std::nullopt;
+}
+
+}  // namespace vg

@@ -1,0 +1,125 @@
+#include "ZCKExporter.h"
+
+#include <QSaveFile>
+#include <cmath>
+#include <deque>
+#include <future>
+
+#include "Exporters/CBZ/ZCKCBZ_Exporter.h"
+#include "Exporters/EPub/ZCKEPub_Exporter.h"
+#include "Exporters/ImageFile/ZCKImageFile_Exporter.h"
+#include "Exporters/PDF/ZCKPDF_Exporter.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/ImageDestination.h"
+
+namespace vg {
+
+std::optional<QString> ZCKExporter::beginExport(const QString& path) {
+  if (path.isEmpty()) return QStringLiteral("Unable to export to an empty path");
+  if (m_pages.pageCount() == 0) return QStringLiteral("The comic has no pages to export");
+  return std::nullopt;
+}
+
+std::optional<QString> ZCKExporter::exportTo(const QString& path, const ZCKExportProgress& progress,
+                                             const ZCKExportCancel& cancel) {
+  if (std::optional<QString> error = beginExport(path)) return error;
+  return exportPages(path, progress, cancel);
+}
+
+std::unique_ptr<ZCKExporter> ZCKExporterFactory::exporterNamed(const QString& name, ZCKPageSource& pages,
+                                                               const ZCKExportOptions& options) {
+  if (name == QLatin1String("Images")) return std::make_unique<ZCKImageFile_Exporter>(pages, options);
+  if (name == QLatin1String("CBZ")) return std::make_unique<ZCKCBZ_Exporter>(pages, options);
+  if (name == QLatin1String("PDF")) return std::make_unique<ZCKPDF_Exporter>(pages, options);
+  if (name == QLatin1String("EPUB")) return std::make_unique<ZCKEPub_Exporter>(pages, options);
+  return nullptr;
+}
+
+bool writeDataAtomically(const QByteArray& data, const QString& path) {
+  QSaveFile file(path);
+  return !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+Size pixelSizeForPage(Size points, int dpi) {
+  const float scale = float(dpi) / 72.0f;
+  return {std::round(points.width * double(scale)), std::round(points.height * double(scale))};
+}
+
+static QString imageTypeForFileType(const QString& fileType) {
+  if (fileType == QLatin1String("jpg")) return QStringLiteral("public.jpeg");
+  if (fileType == QLatin1String("png")) return QStringLiteral("public.png");
+  if (fileType == QLatin1String("tiff")) return QStringLiteral("public.tiff");
+  if (fileType == QLatin1String("gif")) return QStringLiteral("com.compuserve.gif");
+  if (fileType == QLatin1String("jp2")) return QStringLiteral("public.jpeg-2000");
+  return {};
+}
+
+namespace {
+
+Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi) {
+  if (dpi <= 0) return nullptr;
+  const Size points = pages.pageSize();
+  const Size pixels = pixelSizeForPage(points, dpi);
+  if (pixels.width < 1 || pixels.height < 1 || pixels.width > 30000 || pixels.height > 30000) return nullptr;
+  Ref<BitmapContext> bitmap = BitmapContext::create(int(pixels.width), int(pixels.height));
+  if (!bitmap) return nullptr;
+  if (fileType == QLatin1String("jpg")) {
+    bitmap->setFillColor({1, 1, 1, 1});
+    bitmap->fillRect({{0, 0}, pixels});
+  }
+  bitmap->translateCTM(0, pixels.height);
+  bitmap->scaleCTM(pixels.width / points.width, -pixels.height / points.height);
+  pages.drawPage(index, *bitmap);
+  return bitmap->makeImage();
+}
+
+QByteArray encodePageImage(const BitmapImage* image, const QString& fileType, int dpi, double quality) {
+  const QString type = imageTypeForFileType(fileType);
+  if (!image || type.isEmpty()) return {};
+  ImageDestinationProperties properties;
+  properties.dpi = double(dpi);
+  if (fileType == QLatin1String("jpg") || fileType == QLatin1String("jp2")) properties.lossyCompressionQuality = quality;
+  return encodeImage(image, type, properties);
+}
+
+}  // namespace
+
+QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality) {
+  if (imageTypeForFileType(fileType).isEmpty()) return {};
+  Ref<BitmapImage> image = renderPageImage(pages, index, fileType, dpi);
+  return encodePageImage(image.get(), fileType, dpi, quality);
+}
+
+std::optional<QString> renderAndEncodePages(
+    ZCKPageSource& pages, size_t first, size_t last, const ZCKExportOptions& options, const ZCKExportCancel& cancel,
+    const std::function<std::optional<QString>(size_t index, const QByteArray& data)>& sink) {
+  constexpr size_t MaxWaiting = 3;
+  struct Pending {
+    size_t index;
+    std::future<QByteArray> data;
+  };
+  std::deque<Pending> waiting;
+  auto writeOldest = [&]() -> std::optional<QString> {
+    Pending oldest = std::move(waiting.front());
+    waiting.pop_front();
+    const QByteArray data = oldest.data.get();
+    if (data.isEmpty()) return QStringLiteral("Unable to render page %1").arg(oldest.index + 1);
+    return sink(oldest.index, data);
+  };
+  for (size_t i = first; i <= last; ++i) {
+    if (cancel && cancel()) return ZCKExportCancelledError;  // waiting encodings finish as the futures go
+    Ref<BitmapImage> image = renderPageImage(pages, i, options.fileType, options.dpi);
+    waiting.push_back({i, std::async(std::launch::async, [image, type = options.fileType, dpi = options.dpi,
+                                                         quality = options.quality] {
+                         return encodePageImage(image.get(), type, dpi, quality);
+                       })});
+    if (waiting.size() >= MaxWaiting)
+      if (std::optional<QString> error = writeOldest()) return error;
+  }
+  while (!waiting.empty())
+    if (std::optional<QString> error = writeOldest()) return error;
+  return std::nullopt;
+}
+
+}  // namespace vg

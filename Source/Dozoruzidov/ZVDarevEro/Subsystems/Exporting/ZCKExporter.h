@@ -1,0 +1,89 @@
+// Headless exporters: a comic's pages written as image files, archives or PDF.
+// Pages are rendered on the calling thread through a page source.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Platform/Foundation/Geometry.h"
+
+namespace vg {
+
+class GraphicsContext;
+class Comic;
+
+// The pages to export: their count, their size in points and how to draw one into
+// a context whose user space is the page's (origin at the top left, y down).
+class ZCKPageSource {
+ public:
+  virtual ~ZCKPageSource() = default;
+  virtual size_t pageCount() const = 0;
+  virtual Size pageSize() const = 0;
+  virtual void drawPage(size_t index, GraphicsContext& gc) = 0;
+};
+
+// The pages of a comic, drawn through the page drawing of the model.
+std::unique_ptr<ZCKPageSource> makeComicPageSource(Comic& comic);
+
+struct ZCKExportOptions {
+  QString fileType = QStringLiteral("jpg");  // jpg, png, tiff, gif, jp2
+  int dpi = 300;
+  double quality = 0.5;
+  size_t firstPage = 1;  // one-based
+  size_t lastPage = 0;   // one-based; 0: the last page
+};
+
+using ZCKExportProgress = std::function<void(size_t done, size_t total)>;
+using ZCKExportCancel = std::function<bool()>;
+
+class ZCKExporter {
+ public:
+  ZCKExporter(ZCKPageSource& pages, ZCKExportOptions options) : m_pages(pages), m_options(std::move(options)) {}
+  virtual ~ZCKExporter() = default;
+
+  // Writes the export to `path`; the error text, or none on success. A cancelled
+  // export answers the error "cancelled" and leaves nothing it wrote behind.
+  std::optional<QString> exportTo(const QString& path, const ZCKExportProgress& progress = {},
+                                  const ZCKExportCancel& cancel = {});
+
+  const ZCKExportOptions& options() const { return m_options; }
+
+ protected:
+  virtual std::optional<QString> beginExport(const QString& path);
+  virtual std::optional<QString> exportPages(const QString& path, const ZCKExportProgress& progress,
+                                             const ZCKExportCancel& cancel) = 0;
+  ZCKPageSource& pages() { return m_pages; }
+
+ private:
+  ZCKPageSource& m_pages;
+  ZCKExportOptions m_options;
+};
+
+class ZCKExporterFactory {
+ public:
+  // "PDF", "Images", "EPUB", "CBZ"; null for a name with no exporter.
+  static std::unique_ptr<ZCKExporter> exporterNamed(const QString& name, ZCKPageSource& pages,
+                                                    const ZCKExportOptions& options = {});
+};
+
+// Renders one page at a resolution and encodes it; pixel size = page size x dpi / 72.
+// JPEG pages get a white background; the other types stay transparent.
+QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality);
+// Renders pages first..last (zero-based, inclusive) in order on the calling thread,
+// encodes them on worker threads with at most a few pages waiting, and hands each
+// page's data to `sink` in page order. The first error (or cancellation) ends it.
+std::optional<QString> renderAndEncodePages(
+    ZCKPageSource& pages, size_t first, size_t last, const ZCKExportOptions& options, const ZCKExportCancel& cancel,
+    const std::function<std::optional<QString>(size_t index, const QByteArray& data)>& sink);
+
+// Writes the data to a file staged beside the path, which replaces the path only
+// once complete; false (the path untouched) on empty data or any failure.
+bool writeDataAtomically(const QByteArray& data, const QString& path);
+// The pixel size of a page at a resolution.
+Size pixelSizeForPage(Size points, int dpi);
+
+inline const QString ZCKExportCancelledError = QStringLiteral("cancelled");
+
+}  // namespace vg

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/EPub/ZCKEPub_Exporter.h"
+#include "Platform/Graphics/GraphicsContext.h"
+
+using namespace vg;
+
+namespace {
+
+class GreyPages : public ZCKPageSource {
+ public:
+  explicit GreyPages(size_t count) : m_count(count) {}
+  size_t pageCount() const override { return m_count; }
+  Size pageSize() const override { return {612, 792}; }
+  void drawPage(size_t, GraphicsContext& gc) override {
+    gc.setFillColor({0.5, 0.5, 0.5, 1});
+    gc.fillRect({{100, 100}, {200, 200}});
+  }
+
+ private:
+  size_t m_count;
+};
+
+struct ZipReader {
+  explicit ZipReader(const QString& path) : z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr)) {}
+  ~ZipReader() {
+    if (z) zip_close(z);
+  }
+  QStringList names() const {
+    QStringList out;
+    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) out << zip_get_name(z, zip_uint64_t(i), 0);
+    return out;
+  }
+  QByteArray read(const QString& name) const {
+    zip_stat_t st;
+    if (!z || zip_stat(z, name.toUtf8().constData(), 0, &st) != 0) return {};
+    QByteArray data(qsizetype(st.size), '\0');
+    zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
+    if (!f) return {};
+    zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    return data;
+  }
+  zip_t* z;
+};
+
+}  // namespace
+
+TEST(ZCKEPub_Exporter, WritesAValidFixedLayoutBook) {
+  QTemporaryDir dir;
+  GreyPages pages(2);
+  ZCKEPub_Exporter exporter(pages, {});
+  exporter.title = "Ben & Ann's";
+  exporter.author = "Ann";
+  exporter.genre = "Comics";
+  exporter.comicName = "Ben & Ann's";
+  const QString path = dir.filePath("book.epub");
+  ASSERT_EQ(exporter.exportTo(path), std::nullopt);
+
+  ZipReader zip(path);
+  EXPECT_EQ(zip.names(), (QStringList{"mimetype", "META-INF/container.xml",
+                                      "META-INF/com.apple.ibooks.display-options.xml", "toc.ncx", "Page_0.xhtml",
+                                      "Page_0.jpg", "Page_1.xhtml", "Page_1.jpg", "content.opf"}));
+  // The first local header: "mimetype", stored, with no extra field.
+  QFile raw(path);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray head = raw.read(38);
+  EXPECT_EQ(head.mid(8, 2), QByteArray(2, '\0'));    // method: stored
+  EXPECT_EQ(head.mid(28, 2), QByteArray(2, '\0'));   // extra field length
+  EXPECT_EQ(head.mid(30, 8), QByteArray("mimetype"));
+  EXPECT_EQ(zip.read("mimetype"), QByteArray("application/epub+zip"));
+
+  EXPECT_TRUE(zip.read("Page_0.xhtml").contains("content=\"width=1122, height=1452\""));
+  EXPECT_EQ(QImage::fromData(zip.read("Page_1.jpg")).size(), QSize(1122, 1452));
+  const QString opf = QString::fromUtf8(zip.read("content.opf"));
+  EXPECT_TRUE(opf.contains("<dc:title>Ben &amp; Ann&apos;s</dc:title>"));
+  const auto identifier = QRegularExpression("opf:scheme=\"URI\">([^<]+)<").match(opf).captured(1);
+  ASSERT_FALSE(identifier.isEmpty());
+  EXPECT_TRUE(zip.read("toc.ncx").contains(QStringLiteral("content=\"%1\"").arg(identifier).toUtf8()));
+
+  QProcess check;
+  // The packaged checker is a jar; run it through java so binfmt support is not needed.
+  check.start("java", {"-jar", "/usr/share/java/epubcheck.jar", path});
+  ASSERT_TRUE(check.waitForFinished(120000));
+  const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+  EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
+  EXPECT_FALSE(report.contains("ERROR")) << report.toStdString();
+}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/CBZ/ZCKCBZ_Exporter.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/ImageFile/ZCKImageFile_Exporter.h"
+#include "Platform/Graphics/GraphicsContext.h"
+
+using namespace vg;
+
+namespace {
+
+// Pages with a red square at (10, 10, 20, 20) points from the top left.
+class SquarePages : public ZCKPageSource {
+ public:
+  SquarePages(size_t count, Size size) : m_count(count), m_size(size) {}
+  size_t pageCount() const override { return m_count; }
+  Size pageSize() const override { return m_size; }
+  void drawPage(size_t, GraphicsContext& gc) override {
+    gc.setFillColor({1, 0, 0, 1});
+    gc.fillRect({{10, 10}, {20, 20}});
+  }
+
+ private:
+  size_t m_count;
+  Size m_size;
+};
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+QStringList zipEntries(const QString& path) {
+  QStringList names;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+  if (!z) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+  zip_close(z);
+  return names;
+}
+
+QImage zipImage(const QString& path, const QString& name) {
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+  if (!z) return {};
+  zip_stat_t st;
+  QByteArray data;
+  if (zip_stat(z, name.toUtf8().constData(), 0, &st) == 0) {
+    data.resize(qsizetype(st.size));
+    zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
+    if (f) {
+      zip_fread(f, data.data(), st.size);
+      zip_fclose(f);
+    }
+  }
+  zip_close(z);
+  return QImage::fromData(data);
+}
+
+}  // namespace
+
+TEST(ZCKImageFile_Exporter, NamesPagesWithTheDigitsOfTheLastPage) {
+  struct Case {
+    size_t pages, first, last;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {9, 1, 0, {"Page_1.png", "Page_2.png", "Page_3.png", "Page_4.png", "Page_5.png", "Page_6.png", "Page_7.png",
+                 "Page_8.png", "Page_9.png"}},
+      {10, 9, 10, {"Page_09.png", "Page_10.png"}},
+      {12, 3, 5, {"Page_03.png", "Page_04.png", "Page_05.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    QTemporaryDir dir;
+    SquarePages pages(c.pages, {72, 72});
+    auto exporter = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, c.first, c.last});
+    ASSERT_TRUE(exporter);
+    const QString folder = dir.filePath("out");
+    EXPECT_EQ(exporter->exportTo(folder), std::nullopt);
+    EXPECT_EQ(filesIn(folder), c.expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"out"});
+  }
+  EXPECT_EQ(ZCKImageFile_Exporter::formattedFilename("Page", 2, 10, "jpg"), "Page_10.jpg");
+}
+
+TEST(ZCKImageFile_Exporter, SizeResolutionAndBackground) {
+  EXPECT_EQ(pixelSizeForPage({612, 792}, 300), (Size{2550, 3300}));
+  EXPECT_EQ(pixelSizeForPage({612, 792}, 132), (Size{1122, 1452}));
+  EXPECT_EQ(pixelSizeForPage({612, 792}, 264), (Size{2244, 2904}));
+  SquarePages pages(1, {612, 792});
+  const QImage jpeg = QImage::fromData(renderPageData(pages, 0, "jpg", 300, 0.8));
+  ASSERT_EQ(jpeg.size(), QSize(2550, 3300));
+  EXPECT_NEAR(jpeg.dotsPerMeterX() * 0.0254, 300, 1);
+  EXPECT_GT(qRed(jpeg.pixel(5, 5)), 240);
+  EXPECT_GT(qBlue(jpeg.pixel(5, 5)), 240);  // white, not black
+  const QImage png = QImage::fromData(renderPageData(pages, 0, "png", 72, 0.8));
+  ASSERT_EQ(png.size(), QSize(612, 792));
+  EXPECT_EQ(qAlpha(png.pixel(5, 5)), 0);
+  const QPoint square(20, 20);  // page space runs from the top left, like the model's
+  EXPECT_EQ(png.pixel(square), qRgba(255, 0, 0, 255));
+  EXPECT_TRUE(renderPageData(pages, 0, "bogus", 72, 0.5).isEmpty());
+}
+
+TEST(ZCKImageFile_Exporter, NeverDeletesWhatWasThere) {
+  QTemporaryDir dir;
+  SquarePages pages(3, {72, 72});
+  const QString folder = dir.filePath("comic");
+  QDir().mkpath(folder);
+  QFile keep(folder + "/notes.txt");
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  keep.write("mine");
+  keep.close();
+  auto exporter = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 1, 0});
+  EXPECT_TRUE(exporter->exportTo(folder).has_value());
+  EXPECT_EQ(filesIn(folder), QStringList{"notes.txt"});
+
+  // A cancelled export leaves nothing of its own behind.
+  int calls = 0;
+  const QString fresh = dir.filePath("fresh");
+  EXPECT_EQ(exporter->exportTo(fresh, {}, [&] { return ++calls > 2; }), ZCKExportCancelledError);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"comic"});
+
+  // An empty folder is used; a range outside the comic is refused.
+  QDir().mkpath(fresh);
+  EXPECT_EQ(exporter->exportTo(fresh), std::nullopt);
+  EXPECT_EQ(filesIn(fresh).size(), 3);
+  auto outside = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 2, 7});
+  EXPECT_TRUE(outside->exportTo(dir.filePath("x")).has_value());
+  EXPECT_EQ(ZCKExporterFactory::exporterNamed("Nope", pages), nullptr);
+}
+
+TEST(ZCKCBZ_Exporter, JPEGPagesOnlyInOrder) {
+  EXPECT_EQ(ZCKCBZ_Exporter::entryNameForPageNumber(1), "Page-001.jpg");
+  EXPECT_EQ(ZCKCBZ_Exporter::entryNameForPageNumber(1000), "Page-1000.jpg");
+  QTemporaryDir dir;
+  SquarePages pages(3, {612, 792});
+  const QString path = dir.filePath("comic.cbz");
+  auto exporter = ZCKExporterFactory::exporterNamed("CBZ", pages);
+  EXPECT_EQ(exporter->exportTo(path), std::nullopt);
+  EXPECT_EQ(zipEntries(path), (QStringList{"Page-001.jpg", "Page-002.jpg", "Page-003.jpg"}));
+  EXPECT_EQ(zipImage(path, "Page-002.jpg").size(), QSize(2244, 2904));
+
+  // A cancelled export leaves the previous archive as it was, and no temporary file.
+  const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+  int calls = 0;
+  SquarePages more(5, {72, 72});
+  auto again = ZCKExporterFactory::exporterNamed("CBZ", more);
+  EXPECT_EQ(again->exportTo(path, {}, [&] { return ++calls > 3; }), ZCKExportCancelledError);
+  QFile after(path);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
+  EXPECT_EQ(filesIn(dir.path()), QStringList{"comic.cbz"});
+}
