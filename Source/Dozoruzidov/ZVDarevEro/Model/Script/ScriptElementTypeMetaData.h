@@ -1,6 +1,7 @@
 // The keyword tables that tell the script parser which words start a page, a panel, a
 // caption, a lettering or a balloon.
 #pragma once
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 
@@ -13,8 +14,6 @@ inline const QString ScriptElementTypeBalloon = QStringLiteral("balloon");
 inline const QString ScriptElementTypeLettering = QStringLiteral("lettering");
 inline const QString ScriptElementTypeKey = QStringLiteral("scriptElementType");
 inline const QString ScriptElementSubtypeKey = QStringLiteral("scriptElementSubtype");
-// A balloon keyword with this subtype continues the balloon before it.
-inline constexpr int kStyleBalloonTypeContinuation = 13;
 
 // One balloon keyword and the bubble type it selects; equal when the keywords are.
 class BalloonMetaDataTag : public Object {
