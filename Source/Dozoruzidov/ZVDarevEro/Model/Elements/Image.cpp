@@ -443,11 +443,7 @@ Ref<Object> Image::copy() const {
 
 bool Image::isEqualToElement(const Element* other) const {
   auto* o = dynamic_cast<const Image*>(other);
-  if (!o || !Element::isEqualToElement(other)) return false;
-  ImageHandle* a = imageHandle();
-  ImageHandle* b = o->imageHandle();
-  if (!a || !b) return a == b;
-  return a->isEqual(b);
+  return o && Element::isEqualToElement(other) && ImageHandle::handlesAreEqual(imageHandle(), o->imageHandle());
 }
 
 }  // namespace vg

@@ -35,6 +35,8 @@ class ImageHandle : public Object {
 
   Ref<Object> copy() const override;
   bool isEqual(const Object* other) const override;
+  // Equal handles, or both none.
+  static bool handlesAreEqual(const ImageHandle* a, const ImageHandle* b) { return a && b ? a->isEqual(b) : a == b; }
   size_t hash() const override;
   QString description() const override;
 
