@@ -29,7 +29,7 @@ namespace {
 constexpr double LargestContainerExtent = std::numeric_limits<float>::max();
 // Growth without a comic to bound it stops at this text area or after this many steps.
 constexpr double UnboundedFitExtent = 100000;
-constexpr int MaximumFitSteps = 5000;
+constexpr int MaximumFitSteps = 500;
 
 Ref<ZVBezierPath> clockwise(const Ref<ZVBezierPath>& path) {
   return path->isClockwise() ? path : path->bezierPathByReversingPath();

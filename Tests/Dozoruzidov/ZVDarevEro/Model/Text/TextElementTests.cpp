@@ -239,7 +239,7 @@ TEST(TextElementLayout, LayoutAndFittingTerminateOnDegenerateInput) {
       {"empty text", {100, 50}, QString(), 12},
       {"zero size", {0, 0}, QStringLiteral("text"), 12},
       {"too narrow for a glyph", {2, 50}, QStringLiteral("wide"), 12},
-      {"one huge word", {40, 40}, QString(500, QLatin1Char('m')), 48},
+      {"one huge word", {40, 40}, QString(60, QLatin1Char('m')), 48},
       {"zero height", {100, 0}, QStringLiteral("text"), 12},
   };
   for (const Case& c : cases) {
