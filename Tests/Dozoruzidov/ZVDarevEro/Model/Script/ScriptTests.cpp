@@ -55,7 +55,8 @@ TEST(ScriptMetaData, UniqueKeywordsTagEqualityAndCopies) {
   page->setTags({Value(QStringLiteral("new keyword")), Value(QStringLiteral("new keyword 2"))});
   EXPECT_EQ(page->uniqueKeywordTag().string(), QStringLiteral("new keyword 3"));
   auto balloons = ScriptElementTypeMetaData::defaultMetaDataForElementType(ScriptElementTypeBalloon);
-  auto* fresh = balloons->uniqueKeywordTag().as<BalloonMetaDataTag>();
+  Value freshTag = balloons->uniqueKeywordTag();  // keeps the tag alive
+  auto* fresh = freshTag.as<BalloonMetaDataTag>();
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->keywordTag(), QStringLiteral("(new keyword)"));
   EXPECT_EQ(fresh->type(), 0);
