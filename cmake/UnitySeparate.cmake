@@ -1,0 +1,50 @@
+# Sources that compile on their own in a unity build: their file-local names clash with
+# another source's of the same kit or suite.
+set(VG_UNITY_SEPARATE
+  Source/Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Elements/Image.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering+Geometry.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Script/ScriptElementTypeMetaData.cpp
+  Source/Dozoruzidov/ZVDarevEro/Model/Script/ScriptMetaData.cpp
+  Source/Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.cpp
+  Source/Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.cpp
+  Source/Dozoruzidov/ZVGraphics2DKit/Booleans/ZVSharedEdges.cpp
+  Source/Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveGeometry.cpp
+  Source/Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurvePairIntersections.cpp
+  Source/Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathPositions.cpp
+  Source/Dozoruzidov/ZVGraphics2DKit/Paths/ZVSegmentIntersections.cpp
+  Source/Dozoruzidov/ZVGraphics3DKit/Perspective/ZVCameraCalibration.cpp
+  Source/Dozoruzidov/ZVImageFilterKit/Processors/ZVInstantAlphaProcessor.cpp
+  Source/Platform/Imaging/Stylise/Bilateral.cpp
+  Tests/Dozoruzidov/ZVGraphKit/ZVFilterRecipeTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsVocabularyTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLTextFormsTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/Fills/ZVHalftoneTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierCurveArcLengthTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierCurveGeometryTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierCurveTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeDataTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeIntersectionTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierEdgeTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierPathMergeTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierPathTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVBezierSubpathTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVCurveGeometryTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVPathLineIntersectionsTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVPathPositionsTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVPathTextFormTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVPathWarpTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVSegmentIntersectionsTests.cpp
+  Tests/Dozoruzidov/ZVGraphics2DKit/ZVVectorBrushTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/FilterImageBridgeTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillProcessorTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/Stylise/LookRenderingTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/Stylise/SegmentationFilterTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/Stylise/StylisingFilterTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/ZVCIFilterTests.cpp
+  Tests/Dozoruzidov/ZVImageFilterKit/ZVImageCorrectionProcessorTests.cpp
+  Tests/Platform/Graphics/GraphicsContextTests.cpp
+)
