@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
 
 namespace vg {
 
@@ -14,43 +13,6 @@ inline uint32_t floodChannel(uint32_t v, int i) { return (v >> (8 * i)) & 0xFF; 
 inline int floodAlpha(uint32_t v) { return int(v >> 24); }
 inline uint32_t floodPack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 inline uint32_t floodDivide255(uint32_t x) { return (x * 0x8081u) >> 23; }
-
-inline void floodFillWith(uint32_t* p, int begin, int end, uint32_t value) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi32(int(value));
-  for (; x + 4 <= end; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), v);
-#endif
-  for (; x < end; ++x) p[x] = value;
-}
-
-// The end of the stretch from `begin` (before `end`) where p holds `value`.
-inline int floodStretchOf(const uint32_t* p, int begin, int end, uint32_t value) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi32(int(value));
-  for (; x + 4 <= end; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, wanted)) != 0xFFFF) break;
-  }
-#endif
-  while (x < end && p[x] == value) ++x;
-  return x;
-}
-
-// The same walking left: the last column from `begin` down to `stop` holding `value`.
-inline int floodStretchOfLeftwards(const uint32_t* p, int begin, int stop, uint32_t value) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi32(int(value));
-  for (; x - 3 >= stop; x -= 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 3));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, wanted)) != 0xFFFF) break;
-  }
-#endif
-  while (x >= stop && p[x] == value) --x;
-  return x + 1;
-}
 
 // The end of the stretch from `begin` where neighbours need no look: painted ones
 // (marked in `values`) or ones already written in `destination`.
@@ -156,8 +118,8 @@ class ZVFloodFillScanner {
     for (int next = x + step;;) {
       if (level < 70 && m_hasPure && next >= 0 && next < m_width) {
         // pixels of the seed colour are taken and leave the level alone
-        const int stretchEnd = step > 0 ? floodStretchOf(values, next, m_width, m_pureValue)
-                                        : floodStretchOfLeftwards(values, next, 0, m_pureValue) - 1;
+        const int stretchEnd = step > 0 ? ZVStretchEnd(values, next, m_width, ~0u, m_pureValue)
+                                        : ZVStretchStartLeftwards(values, next, 0, ~0u, m_pureValue) - 1;
         if (stretchEnd != next) last = stretchEnd - step, next = stretchEnd;
       }
       if (next < 0 || next >= m_width) break;
@@ -253,9 +215,9 @@ class ZVFloodFillScanner {
     for (int d = left; d <= right;) {
       const uint32_t v = values[d];
       if (pure(v)) {
-        const int end = floodStretchOf(values, d + 1, right + 1, m_pureValue);
-        floodFillWith(destination, d, end, m_pureOutput);
-        floodFillWith(values, d, end, ZVFloodFillStopValue);
+        const int end = ZVStretchEnd(values, d + 1, right + 1, ~0u, m_pureValue);
+        ZVFillPixels(destination, d, end, m_pureOutput);
+        ZVFillPixels(values, d, end, ZVFloodFillStopValue);
         m_abovePushes.clear();
         m_belowPushes.clear();
         if (hasAbove) lookAlongSeedStretch(aboveDestination, aboveValues, d, end, y - 1, lastAbove, m_abovePushes);
