@@ -15,34 +15,31 @@ inline uint32_t ZVPixelAt(const void* pixels, int x) {
   return v;
 }
 
-// The first index from `begin` (before `end`) whose pixel, masked, is not `value`.
-inline int ZVStretchEnd(const void* pixels, int begin, int end, uint32_t mask, uint32_t value) {
+// The first index from `begin` (before `end`) where "the pixel, masked, is `value`"
+// stops being kWhileEqual.
+template <bool kWhileEqual>
+inline int ZVStretchEndWhile(const void* pixels, int begin, int end, uint32_t mask, uint32_t value) {
   int x = begin;
 #if defined(__SSE2__)
   const __m128i m = _mm_set1_epi32(int(mask)), wanted = _mm_set1_epi32(int(value));
   for (; x + 4 <= end; x += 4) {
     const __m128i v =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const uint8_t*>(pixels) + size_t(x) * 4));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, m), wanted)) != 0xFFFF) break;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, m), wanted)) != (kWhileEqual ? 0xFFFF : 0)) break;
   }
 #endif
-  while (x < end && (ZVPixelAt(pixels, x) & mask) == value) ++x;
+  while (x < end && ((ZVPixelAt(pixels, x) & mask) == value) == kWhileEqual) ++x;
   return x;
+}
+
+// The first index from `begin` (before `end`) whose pixel, masked, is not `value`.
+inline int ZVStretchEnd(const void* pixels, int begin, int end, uint32_t mask, uint32_t value) {
+  return ZVStretchEndWhile<true>(pixels, begin, end, mask, value);
 }
 
 // The first index from `begin` (before `end`) whose pixel, masked, is `value`.
 inline int ZVStretchEndUnlike(const void* pixels, int begin, int end, uint32_t mask, uint32_t value) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i m = _mm_set1_epi32(int(mask)), wanted = _mm_set1_epi32(int(value));
-  for (; x + 4 <= end; x += 4) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const uint8_t*>(pixels) + size_t(x) * 4));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, m), wanted)) != 0) break;
-  }
-#endif
-  while (x < end && (ZVPixelAt(pixels, x) & mask) != value) ++x;
-  return x;
+  return ZVStretchEndWhile<false>(pixels, begin, end, mask, value);
 }
 
 // Walking left from `begin` down to `stop`: the lowest index of the stretch whose
