@@ -85,11 +85,12 @@ class ZVFloodFillScanner {
       m_stack.pop_back();
       uint32_t* values = valuesRow(e.y);
       if (!floodTaken(match(values[e.x]), e.level)) continue;
-      const int left = scan(values, e.x, e.level, -1);
-      const int right = scan(values, e.x, e.level, 1);
+      bool allSeedColour = pure(values[e.x]);
+      const int left = scan(values, e.x, e.level, -1, allSeedColour);
+      const int right = scan(values, e.x, e.level, 1, allSeedColour);
       extent.minX = std::min(extent.minX, left), extent.maxX = std::max(extent.maxX, right);
       extent.minY = std::min(extent.minY, e.y), extent.maxY = std::max(extent.maxY, e.y);
-      paintRun(values, e.y, left, right);
+      paintRun(values, e.y, left, right, allSeedColour);
     }
     return extent;
   }
@@ -113,7 +114,8 @@ class ZVFloodFillScanner {
 
   // The last column taken walking from x in direction `step`, the level rising to the
   // alpha of every pixel taken.
-  int scan(const uint32_t* values, int x, int level, int step) {
+  // `allSeedColour` is cleared when a pixel of another colour is taken.
+  int scan(const uint32_t* values, int x, int level, int step, bool& allSeedColour) {
     int last = x;
     for (int next = x + step;;) {
       if (level < 70 && m_hasPure && next >= 0 && next < m_width) {
@@ -126,6 +128,7 @@ class ZVFloodFillScanner {
       const uint32_t m = match(values[next]);
       if (!floodTaken(m, level)) break;
       level = std::max(level, floodAlpha(m));
+      allSeedColour = allSeedColour && pure(values[next]);
       last = next, next += step;
     }
     return last;
@@ -204,7 +207,7 @@ class ZVFloodFillScanner {
     }
   }
 
-  void paintRun(uint32_t* values, int y, int left, int right) {
+  void paintRun(uint32_t* values, int y, int left, int right, bool allSeedColour) {
     uint32_t* const destination = destinationRow(y);
     const bool hasAbove = y > 0, hasBelow = y + 1 < m_height;
     const uint32_t* const aboveDestination = hasAbove ? destinationRow(y - 1) : nullptr;
@@ -215,7 +218,7 @@ class ZVFloodFillScanner {
     for (int d = left; d <= right;) {
       const uint32_t v = values[d];
       if (pure(v)) {
-        const int end = ZVStretchEnd(values, d + 1, right + 1, ~0u, m_pureValue);
+        const int end = allSeedColour ? right + 1 : ZVStretchEnd(values, d + 1, right + 1, ~0u, m_pureValue);
         ZVFillPixels(destination, d, end, m_pureOutput);
         ZVFillPixels(values, d, end, ZVFloodFillStopValue);
         m_abovePushes.clear();

@@ -22,11 +22,17 @@ inline int ZVStretchEndWhile(const void* pixels, int begin, int end, uint32_t ma
   int x = begin;
 #if defined(__SSE2__)
   const __m128i m = _mm_set1_epi32(int(mask)), wanted = _mm_set1_epi32(int(value));
-  for (; x + 4 <= end; x += 4) {
+  auto equalAt = [&](int i) {
     const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const uint8_t*>(pixels) + size_t(x) * 4));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, m), wanted)) != (kWhileEqual ? 0xFFFF : 0)) break;
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const uint8_t*>(pixels) + size_t(i) * 4));
+    return _mm_cmpeq_epi32(_mm_and_si128(v, m), wanted);
+  };
+  for (; x + 8 <= end; x += 8) {
+    const __m128i a = equalAt(x), b = equalAt(x + 4);
+    if (_mm_movemask_epi8(kWhileEqual ? _mm_and_si128(a, b) : _mm_or_si128(a, b)) != (kWhileEqual ? 0xFFFF : 0)) break;
   }
+  for (; x + 4 <= end; x += 4)
+    if (_mm_movemask_epi8(equalAt(x)) != (kWhileEqual ? 0xFFFF : 0)) break;
 #endif
   while (x < end && ((ZVPixelAt(pixels, x) & mask) == value) == kWhileEqual) ++x;
   return x;
