@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Imaging/Stylise/BandPlanes.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
@@ -22,6 +23,13 @@ float softThreshold(float u, float phi) { return u >= 0 ? 1.0f : 1.0f + std::tan
 
 void writeGrey(float* d, float v) { d[0] = d[1] = d[2] = v, d[3] = 1.0f; }
 
+void fillBand(PixelBuffer& out, const PixelRect& band, float grey, float alpha) {
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = 0; x < band.width; ++x, d += 4) d[0] = d[1] = d[2] = grey, d[3] = alpha;
+  }
+}
+
 // Normalised Gaussian taps over [-m, m].
 std::vector<float> taps(double sigma, int m) {
   std::vector<float> w(size_t(2 * m + 1));
@@ -37,16 +45,33 @@ void flowDoGGradientKernel(const KernelArguments& args, PixelBuffer& out, const 
   const double sigmaE = sigmaOf(args[2]), sigmaR = sigmaOf(args[3]);
   const float tau = float(args[4].number());
   const int m = int(std::floor(2 * sigmaR));
+  if (!in) {
+    fillBand(out, band, 0.0f, 1.0f);
+    return;
+  }
+  // G(sigmaE) - tau G(sigmaR) as one set of taps.
   const auto we = taps(sigmaE, m), wr = taps(sigmaR, m);
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      const FlowVector t = flowAt(flow, x, y);
-      float ge = 0, gr = 0;
-      for (int s = -m; s <= m; ++s) {
-        const float l = bilinearFirst(*in, float(x) + float(s) * t.y, float(y) - float(s) * t.x) * kLightnessScale;
-        ge += we[size_t(s + m)] * l, gr += wr[size_t(s + m)] * l;
+  std::vector<float> w(we.size());
+  for (size_t i = 0; i < w.size(); ++i) w[i] = we[i] - tau * wr[i];
+  const ChannelPlane lightness = channelPlane(*in, band, m + 1, 0, kLightnessScale);
+  const FlowPlane flows = flowPlane(flow, band, 0);
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+      const float* t = flows.at(x, y);
+      const float ux = t[1], uy = -t[0];
+      float sum = 0;
+      if (lightness.holds(x, y, m)) {
+        const float lx = float(x - lightness.rect.x), ly = float(y - lightness.rect.y);
+        for (int s = -m; s <= m; ++s)
+          sum += w[size_t(s + m)] * lightness.bilinearInside(lx + float(s) * ux, ly + float(s) * uy);
+      } else {
+        for (int s = -m; s <= m; ++s)
+          sum += w[size_t(s + m)] * lightness.bilinear(float(x) + float(s) * ux, float(y) + float(s) * uy);
       }
-      writeGrey(d, ge - tau * gr);
-  }, 0.0f, 1.0f);
+      writeGrey(d, sum);
+    }
+  }
 }
 
 void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -55,16 +80,56 @@ void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const
   const double sigmaM = sigmaOf(args[2]);
   const float phi = float(args[3].number());
   const int steps = int(std::floor(2 * sigmaM));
+  if (!in) {
+    fillBand(out, band, 1.0f, 1.0f);
+    return;
+  }
   std::vector<float> w(size_t(steps + 1));
-  for (int s = 0; s <= steps; ++s) w[size_t(s)] = sigmaM > 0 ? float(std::exp(-0.5 * s * s / (sigmaM * sigmaM))) : 1.0f;
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      float sum = 0, total = 0;
-      walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
-        sum += w[size_t(s)] * bilinearFirst(*in, px, py);
-        total += w[size_t(s)];
-      });
-      writeGrey(d, softThreshold(sum / total, phi));
-  }, 1.0f, 1.0f);
+  double total = 0;
+  for (int s = 0; s <= steps; ++s) {
+    w[size_t(s)] = sigmaM > 0 ? float(std::exp(-0.5 * s * s / (sigmaM * sigmaM))) : 1.0f;
+    total += (s == 0 ? 1 : 2) * double(w[size_t(s)]);
+  }
+  for (float& v : w) v = float(v / total);
+  const ChannelPlane difference = channelPlane(*in, band, steps + 1, 0, 1.0f);
+  const FlowPlane flows = flowPlane(flow, band, steps + 1);
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+      float sum;
+      if (difference.holds(x, y, steps) && flows.holds(x, y, steps + 1)) {
+        // Offsets from the pixel, sampled in each plane's own coordinates.
+        const float lx = float(x - difference.rect.x), ly = float(y - difference.rect.y);
+        const float fx = float(x - flows.rect.x) + 0.5f, fy = float(y - flows.rect.y) + 0.5f;
+        sum = w[0] * difference.bilinearInside(lx, ly);
+        const float* start = flows.atInside(x - flows.rect.x, y - flows.rect.y);
+        for (float direction : {1.0f, -1.0f}) {
+          float dx = 0, dy = 0, vx = start[0] * direction, vy = start[1] * direction;
+          for (int s = 1; s <= steps; ++s) {
+            dx += vx, dy += vy;
+            sum += w[size_t(s)] * difference.bilinearInside(lx + dx, ly + dy);
+            const float* t = flows.atInside(int(fx + dx), int(fy + dy));
+            const float sign = t[0] * vx + t[1] * vy < 0 ? -1.0f : 1.0f;
+            vx = t[0] * sign, vy = t[1] * sign;
+          }
+        }
+      } else {
+        sum = w[0] * difference.bilinear(float(x), float(y));
+        const float* start = flows.at(x, y);
+        for (float direction : {1.0f, -1.0f}) {
+          float dx = 0, dy = 0, vx = start[0] * direction, vy = start[1] * direction;
+          for (int s = 1; s <= steps; ++s) {
+            dx += vx, dy += vy;
+            sum += w[size_t(s)] * difference.bilinear(float(x) + dx, float(y) + dy);
+            const float* t = flows.at(nearest(float(x) + dx), nearest(float(y) + dy));
+            const float sign = t[0] * vx + t[1] * vy < 0 ? -1.0f : 1.0f;
+            vx = t[0] * sign, vy = t[1] * sign;
+          }
+        }
+      }
+      writeGrey(d, softThreshold(sum, phi));
+    }
+  }
 }
 
 void separableDoGKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -98,8 +163,7 @@ void differenceOfGaussiansKernel(const KernelArguments& args, PixelBuffer& out, 
   const int m = int(std::ceil(2 * sigmaR));
   const auto we = taps(sigmaE, m), wr = taps(sigmaR, m);
   if (!in) {
-    for (int y = band.y; y < band.maxY(); ++y)
-      for (int x = 0; x < band.width; ++x) writeGrey(outputPixel(out, band.x + x, y), 1);
+    fillBand(out, band, 1.0f, 1.0f);
     return;
   }
   // Rows blurred with both sigmas over the band's rows and m above and below.

@@ -12,23 +12,33 @@ using namespace stylise;
 
 void structureTensorKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
+  if (!in) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      float* d = outputPixel(out, band.x, y);
+      for (int x = 0; x < band.width; ++x, d += 4) d[0] = d[1] = d[2] = 0.0f, d[3] = 1.0f;
+    }
+    return;
+  }
+  const PixelRect& r = in->rect();
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
+    // Rows y - 1, y and y + 1 with the buffer's edges repeating.
+    const float* below = in->row(std::clamp(y - 1, r.y, r.maxY() - 1));
+    const float* same = in->row(std::clamp(y, r.y, r.maxY() - 1));
+    const float* above = in->row(std::clamp(y + 1, r.y, r.maxY() - 1));
     for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      d[0] = d[1] = d[2] = 0.0f;
-      d[3] = 1.0f;
-      if (!in) continue;
-      const float *a = clampedPixel(*in, x - 1, y - 1), *b = clampedPixel(*in, x, y - 1),
-                  *c = clampedPixel(*in, x + 1, y - 1), *l = clampedPixel(*in, x - 1, y),
-                  *r = clampedPixel(*in, x + 1, y), *e = clampedPixel(*in, x - 1, y + 1),
-                  *f = clampedPixel(*in, x, y + 1), *g = clampedPixel(*in, x + 1, y + 1);
+      const size_t left = size_t(std::clamp(x - 1, r.x, r.maxX() - 1) - r.x) * 4;
+      const size_t centre = size_t(std::clamp(x, r.x, r.maxX() - 1) - r.x) * 4;
+      const size_t right = size_t(std::clamp(x + 1, r.x, r.maxX() - 1) - r.x) * 4;
+      const float *a = below + left, *b = below + centre, *c = below + right, *l = same + left, *rr = same + right,
+                  *e = above + left, *f = above + centre, *g = above + right;
       float E = 0, F = 0, G = 0;
       for (int k = 0; k < 3; ++k) {
-        const float fx = (c[k] + 2 * r[k] + g[k] - a[k] - 2 * l[k] - e[k]) * 0.25f;
+        const float fx = (c[k] + 2 * rr[k] + g[k] - a[k] - 2 * l[k] - e[k]) * 0.25f;
         const float fy = (e[k] + 2 * f[k] + g[k] - a[k] - 2 * b[k] - c[k]) * 0.25f;
         E += fx * fx, F += fx * fy, G += fy * fy;
       }
-      d[0] = E, d[1] = F, d[2] = G;
+      d[0] = E, d[1] = F, d[2] = G, d[3] = 1.0f;
     }
   }
 }

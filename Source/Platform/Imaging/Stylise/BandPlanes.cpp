@@ -1,0 +1,73 @@
+#include "Platform/Imaging/Stylise/BandPlanes.h"
+
+#include <cmath>
+
+#include "Platform/Imaging/Stylise/FlowWalk.h"
+
+namespace vg::stylise {
+
+namespace {
+
+std::vector<float>& planeScratch(int slot) {
+  thread_local std::vector<float> scratch[3];
+  return scratch[std::clamp(slot, 0, 2)];
+}
+
+// The part of `wanted` inside `source`; where they miss each other, the edge row or
+// column of `source` nearest to it, which is what clamping would read.
+PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
+  PixelRect r;
+  r.x = std::clamp(wanted.x, source.x, source.maxX() - 1);
+  r.y = std::clamp(wanted.y, source.y, source.maxY() - 1);
+  r.width = std::clamp(wanted.maxX(), r.x + 1, source.maxX()) - r.x;
+  r.height = std::clamp(wanted.maxY(), r.y + 1, source.maxY()) - r.y;
+  return r;
+}
+
+}  // namespace
+
+float ChannelPlane::bilinear(float x, float y) const {
+  const float fx = std::floor(x), fy = std::floor(y);
+  const int x0 = int(fx), y0 = int(fy);
+  const float wx = x - fx, wy = y - fy;
+  auto at = [&](int px, int py) {
+    px = std::clamp(px, rect.x, rect.maxX() - 1) - rect.x;
+    py = std::clamp(py, rect.y, rect.maxY() - 1) - rect.y;
+    return values[size_t(py) * size_t(rect.width) + size_t(px)];
+  };
+  const float a = at(x0, y0), c = at(x0 + 1, y0), d = at(x0, y0 + 1), e = at(x0 + 1, y0 + 1);
+  const float top = a + (c - a) * wx, bottom = d + (e - d) * wx;
+  return top + (bottom - top) * wy;
+}
+
+ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale,
+                          int slot) {
+  const PixelRect rect = coverWithin(inset(band, -margin, -margin), source.rect());
+  std::vector<float>& plane = planeScratch(slot);
+  plane.resize(size_t(rect.area()));
+  const int step = source.channels();
+  channel = std::min(channel, step - 1);
+  for (int y = rect.y; y < rect.maxY(); ++y) {
+    const float* s = source.row(y) + size_t(rect.x - source.rect().x) * size_t(step) + size_t(channel);
+    float* d = plane.data() + size_t(y - rect.y) * size_t(rect.width);
+    for (int x = 0; x < rect.width; ++x) d[x] = s[size_t(x) * size_t(step)] * scale;
+  }
+  return {rect, plane.data()};
+}
+
+FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin) {
+  const PixelRect grown = inset(band, -margin, -margin);
+  const PixelRect rect = flow ? coverWithin(grown, flow->rect()) : grown;
+  std::vector<float>& plane = planeScratch(2);
+  plane.resize(size_t(rect.area()) * 2);
+  for (int y = rect.y; y < rect.maxY(); ++y) {
+    float* d = plane.data() + size_t(y - rect.y) * size_t(rect.width) * 2;
+    for (int x = rect.x; x < rect.maxX(); ++x, d += 2) {
+      const FlowVector t = flowAt(flow, x, y);
+      d[0] = t.x, d[1] = t.y;
+    }
+  }
+  return {rect, plane.data()};
+}
+
+}  // namespace vg::stylise
