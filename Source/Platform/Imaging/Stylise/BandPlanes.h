@@ -26,10 +26,9 @@ struct ChannelPlane {
     return top + (bottom - top) * wy;
   }
   // Whether every sample within `reach` of (x, y) reads only pixels inside.
-  bool holds(int x, int y, int reach) const {
-    return x - reach - 1 >= rect.x && y - reach - 1 >= rect.y && x + reach + 1 < rect.maxX() &&
-           y + reach + 1 < rect.maxY();
-  }
+  bool holds(int x, int y, int reach) const { return holdsRow(y, reach) && holdsColumn(x, reach); }
+  bool holdsRow(int y, int reach) const { return y - reach - 1 >= rect.y && y + reach + 1 < rect.maxY(); }
+  bool holdsColumn(int x, int reach) const { return x - reach - 1 >= rect.x && x + reach + 1 < rect.maxX(); }
 };
 
 // Channel `channel` of `source` times `scale` over `band` grown by `margin`, in the
@@ -49,9 +48,9 @@ struct FlowPlane {
   }
   const float* atInside(int lx, int ly) const { return vectors + 2 * (size_t(ly) * size_t(rect.width) + size_t(lx)); }
   // Whether every pixel within `reach` of (x, y) lies inside.
-  bool holds(int x, int y, int reach) const {
-    return x - reach >= rect.x && y - reach >= rect.y && x + reach < rect.maxX() && y + reach < rect.maxY();
-  }
+  bool holds(int x, int y, int reach) const { return holdsRow(y, reach) && holdsColumn(x, reach); }
+  bool holdsRow(int y, int reach) const { return y - reach >= rect.y && y + reach < rect.maxY(); }
+  bool holdsColumn(int x, int reach) const { return x - reach >= rect.x && x + reach < rect.maxX(); }
 };
 
 // The unit flow vectors of `flow` over `band` grown by `margin` ((0, 1) where the field

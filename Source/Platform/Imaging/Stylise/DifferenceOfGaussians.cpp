@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Imaging/Stylise/BandPlanes.h"
+#include "Platform/Imaging/Stylise/FlowDoGSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
@@ -22,6 +23,28 @@ double sigmaOf(const KernelArgument& a) { return std::clamp(a.number(), 0.0, Sty
 float softThreshold(float u, float phi) { return u >= 0 ? 1.0f : 1.0f + std::tanh(phi * u); }
 
 void writeGrey(float* d, float v) { d[0] = d[1] = d[2] = v, d[3] = 1.0f; }
+
+// Runs over each row of the band: `span` (x, y, count, out) on the run of pixels where
+// `columnInside` holds, when the row is inside; `pixel` on the rest (and on what the
+// span leaves).
+template <class ColumnInside, class RowInside, class Span, class Pixel>
+void forRowRuns(const PixelRect& band, ColumnInside&& columnInside, RowInside&& rowInside, Span&& span, Pixel&& pixel,
+                PixelBuffer& out) {
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    int first = band.maxX(), end = band.maxX();
+    if (rowInside(y)) {
+      first = band.x;
+      while (first < band.maxX() && !columnInside(first)) ++first;
+      end = first;
+      while (end < band.maxX() && columnInside(end)) ++end;
+    }
+    int x = band.x;
+    for (; x < first; ++x) pixel(x, y, d + 4 * (x - band.x));
+    x += span(x, y, end - first, d + 4 * (x - band.x));
+    for (; x < band.maxX(); ++x) pixel(x, y, d + 4 * (x - band.x));
+  }
+}
 
 void fillBand(PixelBuffer& out, const PixelRect& band, float grey, float alpha) {
   for (int y = band.y; y < band.maxY(); ++y) {
@@ -55,23 +78,20 @@ void flowDoGGradientKernel(const KernelArguments& args, PixelBuffer& out, const 
   for (size_t i = 0; i < w.size(); ++i) w[i] = we[i] - tau * wr[i];
   const ChannelPlane lightness = channelPlane(*in, band, m + 1, 0, kLightnessScale);
   const FlowPlane flows = flowPlane(flow, band, 0);
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      const float* t = flows.at(x, y);
-      const float ux = t[1], uy = -t[0];
-      float sum = 0;
-      if (lightness.holds(x, y, m)) {
-        const float lx = float(x - lightness.rect.x), ly = float(y - lightness.rect.y);
-        for (int s = -m; s <= m; ++s)
-          sum += w[size_t(s + m)] * lightness.bilinearInside(lx + float(s) * ux, ly + float(s) * uy);
-      } else {
-        for (int s = -m; s <= m; ++s)
-          sum += w[size_t(s + m)] * lightness.bilinear(float(x) + float(s) * ux, float(y) + float(s) * uy);
-      }
-      writeGrey(d, sum);
-    }
-  }
+  forRowRuns(band, [&](int x) { return lightness.holdsColumn(x, m) && flows.holdsColumn(x, 0); },
+             [&](int y) { return lightness.holdsRow(y, m) && flows.holdsRow(y, 0); },
+             [&](int x, int y, int count, float* d) {
+               return flowDoGGradientSpan(lightness, flows, w.data(), m, x, y, count, d);
+             },
+             [&](int x, int y, float* d) {
+               const float* t = flows.at(x, y);
+               const float ux = t[1], uy = -t[0];
+               float sum = 0;
+               for (int s = -m; s <= m; ++s)
+                 sum += w[size_t(s + m)] * lightness.bilinear(float(x) + float(s) * ux, float(y) + float(s) * uy);
+               writeGrey(d, sum);
+             },
+             out);
 }
 
 void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -93,43 +113,33 @@ void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const
   for (float& v : w) v = float(v / total);
   const ChannelPlane difference = channelPlane(*in, band, steps + 1, 0, 1.0f);
   const FlowPlane flows = flowPlane(flow, band, steps + 1);
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      float sum;
-      if (difference.holds(x, y, steps) && flows.holds(x, y, steps + 1)) {
-        // Offsets from the pixel, sampled in each plane's own coordinates.
-        const float lx = float(x - difference.rect.x), ly = float(y - difference.rect.y);
-        const float fx = float(x - flows.rect.x) + 0.5f, fy = float(y - flows.rect.y) + 0.5f;
-        sum = w[0] * difference.bilinearInside(lx, ly);
-        const float* start = flows.atInside(x - flows.rect.x, y - flows.rect.y);
-        for (float direction : {1.0f, -1.0f}) {
-          float dx = 0, dy = 0, vx = start[0] * direction, vy = start[1] * direction;
-          for (int s = 1; s <= steps; ++s) {
-            dx += vx, dy += vy;
-            sum += w[size_t(s)] * difference.bilinearInside(lx + dx, ly + dy);
-            const float* t = flows.atInside(int(fx + dx), int(fy + dy));
-            const float sign = t[0] * vx + t[1] * vy < 0 ? -1.0f : 1.0f;
-            vx = t[0] * sign, vy = t[1] * sign;
-          }
-        }
-      } else {
-        sum = w[0] * difference.bilinear(float(x), float(y));
-        const float* start = flows.at(x, y);
-        for (float direction : {1.0f, -1.0f}) {
-          float dx = 0, dy = 0, vx = start[0] * direction, vy = start[1] * direction;
-          for (int s = 1; s <= steps; ++s) {
-            dx += vx, dy += vy;
-            sum += w[size_t(s)] * difference.bilinear(float(x) + dx, float(y) + dy);
-            const float* t = flows.at(nearest(float(x) + dx), nearest(float(y) + dy));
-            const float sign = t[0] * vx + t[1] * vy < 0 ? -1.0f : 1.0f;
-            vx = t[0] * sign, vy = t[1] * sign;
-          }
-        }
-      }
-      writeGrey(d, softThreshold(sum, phi));
-    }
-  }
+  forRowRuns(band,
+             [&](int x) { return difference.holdsColumn(x, steps) && flows.holdsColumn(x, steps + 1); },
+             [&](int y) { return difference.holdsRow(y, steps) && flows.holdsRow(y, steps + 1); },
+             [&](int x, int y, int count, float* d) {
+               return flowDoGThresholdSpan(difference, flows, w.data(), steps, phi, x, y, count, d);
+             },
+             [&](int x, int y, float* d) {
+               // Both ways along the streamline at once, in the order the runs sum them.
+               float sum = w[0] * difference.bilinear(float(x), float(y));
+               const float* start = flows.at(x, y);
+               float offset[2][2] = {{0, 0}, {0, 0}};
+               float velocity[2][2] = {{start[0], start[1]}, {-start[0], -start[1]}};
+               for (int s = 1; s <= steps; ++s) {
+                 for (int way = 0; way < 2; ++way) {
+                   offset[way][0] += velocity[way][0], offset[way][1] += velocity[way][1];
+                   sum += w[size_t(s)] * difference.bilinear(float(x) + offset[way][0], float(y) + offset[way][1]);
+                 }
+                 for (int way = 0; way < 2; ++way) {
+                   float* v = velocity[way];
+                   const float* t = flows.at(nearest(float(x) + offset[way][0]), nearest(float(y) + offset[way][1]));
+                   const float sign = t[0] * v[0] + t[1] * v[1] < 0 ? -1.0f : 1.0f;
+                   v[0] = t[0] * sign, v[1] = t[1] * sign;
+                 }
+               }
+               writeGrey(d, softThreshold(sum, phi));
+             },
+             out);
 }
 
 void separableDoGKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
