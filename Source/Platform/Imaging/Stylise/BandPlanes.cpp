@@ -62,8 +62,19 @@ FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin) 
   plane.resize(size_t(rect.area()) * 2);
   for (int y = rect.y; y < rect.maxY(); ++y) {
     float* d = plane.data() + size_t(y - rect.y) * size_t(rect.width) * 2;
-    for (int x = rect.x; x < rect.maxX(); ++x, d += 2) {
-      const FlowVector t = flowAt(flow, x, y);
+    if (!flow) {
+      for (int x = 0; x < rect.width; ++x) d[2 * x] = 0, d[2 * x + 1] = 1;
+      continue;
+    }
+    const float* f = flow->row(y) + size_t(rect.x - flow->rect().x) * 4;
+    for (int x = 0; x < rect.width; ++x, d += 2, f += 4) {
+      // As flowAt: unit vectors stand, others are normalised, null ones point up.
+      const float squared = f[0] * f[0] + f[1] * f[1];
+      if (std::abs(squared - 1.0f) < 1e-3f) {
+        d[0] = f[0], d[1] = f[1];
+        continue;
+      }
+      const FlowVector t = flowAt(flow, rect.x + x, y);
       d[0] = t.x, d[1] = t.y;
     }
   }

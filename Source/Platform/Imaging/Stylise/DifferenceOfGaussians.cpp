@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Imaging/Stylise/BandPlanes.h"
-#include "Platform/Imaging/Stylise/FlowDoGSpans.h"
+#include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"

@@ -2,6 +2,7 @@
 // that follow it: the separable oriented bilateral blur and line integral convolution.
 #include <cmath>
 
+#include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
@@ -26,7 +27,7 @@ void structureTensorKernel(const KernelArguments& args, PixelBuffer& out, const 
     const float* below = in->row(std::clamp(y - 1, r.y, r.maxY() - 1));
     const float* same = in->row(std::clamp(y, r.y, r.maxY() - 1));
     const float* above = in->row(std::clamp(y + 1, r.y, r.maxY() - 1));
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+    auto pixel = [&](int x) {
       const size_t left = size_t(std::clamp(x - 1, r.x, r.maxX() - 1) - r.x) * 4;
       const size_t centre = size_t(std::clamp(x, r.x, r.maxX() - 1) - r.x) * 4;
       const size_t right = size_t(std::clamp(x + 1, r.x, r.maxX() - 1) - r.x) * 4;
@@ -38,8 +39,16 @@ void structureTensorKernel(const KernelArguments& args, PixelBuffer& out, const 
         const float fy = (e[k] + 2 * f[k] + g[k] - a[k] - 2 * b[k] - c[k]) * 0.25f;
         E += fx * fx, F += fx * fy, G += fy * fy;
       }
-      d[0] = E, d[1] = F, d[2] = G, d[3] = 1.0f;
-    }
+      float* o = d + size_t(x - band.x) * 4;
+      o[0] = E, o[1] = F, o[2] = G, o[3] = 1.0f;
+    };
+    // Columns with both neighbours inside run several at a time.
+    const int first = std::clamp(r.x + 1, band.x, band.maxX()), end = std::clamp(r.maxX() - 1, first, band.maxX());
+    int x = band.x;
+    for (; x < first; ++x) pixel(x);
+    const size_t at = size_t(x - r.x) * 4;
+    x += structureTensorSpan(below + at, same + at, above + at, end - first, d + size_t(x - band.x) * 4);
+    for (; x < band.maxX(); ++x) pixel(x);
   }
 }
 

@@ -1,7 +1,7 @@
-#include "Platform/Imaging/Stylise/FlowDoGSpans.h"
+#include "Platform/Imaging/Stylise/FlowSpans.h"
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "Platform/Imaging/Stylise/FlowDoGSpans.cpp"
+#define HWY_TARGET_INCLUDE "Platform/Imaging/Stylise/FlowSpans.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 #include <hwy/contrib/math/math-inl.h>
@@ -32,6 +32,38 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
 HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
   const FlowDoGTag d;
   hn::StoreInterleaved4(v, v, v, hn::Set(d, 1.0f), d, out);
+}
+
+int TensorSpan(const float* below, const float* same, const float* above, int count, float* out) {
+  const FlowDoGTag d;
+  const size_t lanes = hn::Lanes(d);
+  constexpr int Block = 16;  // pixels
+  if (Block % lanes != 0) return 0;
+  const FlowDoGVec two = hn::Set(d, 2.0f), quarter = hn::Set(d, 0.25f), one = hn::Set(d, 1.0f);
+  HWY_ALIGN float gx[4 * Block], gy[4 * Block];
+  int i = 0;
+  for (; i + Block <= count; i += Block) {
+    // The Sobel derivatives of every channel, then the channels' products summed.
+    for (size_t j = 0; j < 4 * Block; j += lanes) {
+      const size_t at = size_t(4 * i) + j;
+      const FlowDoGVec a = hn::LoadU(d, below + at - 4), b = hn::LoadU(d, below + at), c = hn::LoadU(d, below + at + 4);
+      const FlowDoGVec l = hn::LoadU(d, same + at - 4), r = hn::LoadU(d, same + at + 4);
+      const FlowDoGVec e = hn::LoadU(d, above + at - 4), f = hn::LoadU(d, above + at), g = hn::LoadU(d, above + at + 4);
+      const FlowDoGVec fx = hn::Sub(hn::MulAdd(two, r, hn::Add(c, g)), hn::MulAdd(two, l, hn::Add(a, e)));
+      const FlowDoGVec fy = hn::Sub(hn::MulAdd(two, f, hn::Add(e, g)), hn::MulAdd(two, b, hn::Add(a, c)));
+      hn::Store(hn::Mul(fx, quarter), d, gx + j), hn::Store(hn::Mul(fy, quarter), d, gy + j);
+    }
+    for (size_t p = 0; p < Block; p += lanes) {
+      FlowDoGVec xr, xg, xb, xa, yr, yg, yb, ya;
+      hn::LoadInterleaved4(d, gx + 4 * p, xr, xg, xb, xa);
+      hn::LoadInterleaved4(d, gy + 4 * p, yr, yg, yb, ya);
+      const FlowDoGVec E = hn::MulAdd(xb, xb, hn::MulAdd(xg, xg, hn::Mul(xr, xr)));
+      const FlowDoGVec F = hn::MulAdd(xb, yb, hn::MulAdd(xg, yg, hn::Mul(xr, yr)));
+      const FlowDoGVec G = hn::MulAdd(yb, yb, hn::MulAdd(yg, yg, hn::Mul(yr, yr)));
+      hn::StoreInterleaved4(E, F, G, one, d, out + 4 * (size_t(i) + p));
+    }
+  }
+  return i;
 }
 
 int GradientSpan(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
@@ -108,7 +140,13 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace vg::stylise {
 
+HWY_EXPORT(TensorSpan);
 HWY_EXPORT(GradientSpan);
+
+int structureTensorSpan(const float* below, const float* same, const float* above, int count, float* out) {
+  return count > 0 ? HWY_DYNAMIC_DISPATCH(TensorSpan)(below, same, above, count, out) : 0;
+}
+
 HWY_EXPORT(ThresholdSpan);
 
 int flowDoGGradientSpan(const ChannelPlane& lightness, const FlowPlane& flow, const float* taps, int m, int x, int y,
