@@ -1,5 +1,6 @@
 #include "Platform/Imaging/Stylise/BandPlanes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Imaging/Stylise/FlowWalk.h"
@@ -8,9 +9,11 @@ namespace vg::stylise {
 
 namespace {
 
-std::vector<float>& planeScratch(int slot) {
-  thread_local std::vector<float> scratch[3];
-  return scratch[std::clamp(slot, 0, 2)];
+enum PlaneScratchKind { ChannelScratch, FlowScratch };
+
+std::vector<float>& planeScratch(PlaneScratchKind kind) {
+  thread_local std::vector<float> scratch[2];
+  return scratch[kind];
 }
 
 // The part of `wanted` inside `source`; where they miss each other, the edge row or
@@ -26,24 +29,9 @@ PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
 
 }  // namespace
 
-float ChannelPlane::bilinear(float x, float y) const {
-  const float fx = std::floor(x), fy = std::floor(y);
-  const int x0 = int(fx), y0 = int(fy);
-  const float wx = x - fx, wy = y - fy;
-  auto at = [&](int px, int py) {
-    px = std::clamp(px, rect.x, rect.maxX() - 1) - rect.x;
-    py = std::clamp(py, rect.y, rect.maxY() - 1) - rect.y;
-    return values[size_t(py) * size_t(rect.width) + size_t(px)];
-  };
-  const float a = at(x0, y0), c = at(x0 + 1, y0), d = at(x0, y0 + 1), e = at(x0 + 1, y0 + 1);
-  const float top = a + (c - a) * wx, bottom = d + (e - d) * wx;
-  return top + (bottom - top) * wy;
-}
-
-ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale,
-                          int slot) {
+ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale) {
   const PixelRect rect = coverWithin(inset(band, -margin, -margin), source.rect());
-  std::vector<float>& plane = planeScratch(slot);
+  std::vector<float>& plane = planeScratch(ChannelScratch);
   plane.resize(size_t(rect.area()));
   const int step = source.channels();
   channel = std::min(channel, step - 1);
@@ -58,7 +46,7 @@ ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int 
 FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin) {
   const PixelRect grown = inset(band, -margin, -margin);
   const PixelRect rect = flow ? coverWithin(grown, flow->rect()) : grown;
-  std::vector<float>& plane = planeScratch(2);
+  std::vector<float>& plane = planeScratch(FlowScratch);
   plane.resize(size_t(rect.area()) * 2);
   for (int y = rect.y; y < rect.maxY(); ++y) {
     float* d = plane.data() + size_t(y - rect.y) * size_t(rect.width) * 2;

@@ -6,7 +6,6 @@
 
 #include "Platform/Imaging/Stylise/BandPlanes.h"
 #include "Platform/Imaging/Stylise/FlowSpans.h"
-#include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
@@ -24,11 +23,11 @@ float softThreshold(float u, float phi) { return u >= 0 ? 1.0f : 1.0f + std::tan
 
 void writeGrey(float* d, float v) { d[0] = d[1] = d[2] = v, d[3] = 1.0f; }
 
-// Runs over each row of the band: `span` (x, y, count, out) on the run of pixels where
-// `columnInside` holds, when the row is inside; `pixel` on the rest (and on what the
-// span leaves).
-template <class ColumnInside, class RowInside, class Span, class Pixel>
-void forRowRuns(const PixelRect& band, ColumnInside&& columnInside, RowInside&& rowInside, Span&& span, Pixel&& pixel,
+// Runs span(x, y, count, clamp, out) over each row of the band: without clamping on the
+// run of pixels where `columnInside` holds, when `rowInside` holds for the row; with
+// clamping on the rest.
+template <class ColumnInside, class RowInside, class Span>
+void forRowRuns(const PixelRect& band, ColumnInside&& columnInside, RowInside&& rowInside, Span&& span,
                 PixelBuffer& out) {
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
@@ -39,10 +38,9 @@ void forRowRuns(const PixelRect& band, ColumnInside&& columnInside, RowInside&& 
       end = first;
       while (end < band.maxX() && columnInside(end)) ++end;
     }
-    int x = band.x;
-    for (; x < first; ++x) pixel(x, y, d + 4 * (x - band.x));
-    x += span(x, y, end - first, d + 4 * (x - band.x));
-    for (; x < band.maxX(); ++x) pixel(x, y, d + 4 * (x - band.x));
+    span(band.x, y, first - band.x, true, d);
+    span(first, y, end - first, false, d + 4 * (first - band.x));
+    span(end, y, band.maxX() - end, true, d + 4 * (end - band.x));
   }
 }
 
@@ -80,16 +78,8 @@ void flowDoGGradientKernel(const KernelArguments& args, PixelBuffer& out, const 
   const FlowPlane flows = flowPlane(flow, band, 0);
   forRowRuns(band, [&](int x) { return lightness.holdsColumn(x, m) && flows.holdsColumn(x, 0); },
              [&](int y) { return lightness.holdsRow(y, m) && flows.holdsRow(y, 0); },
-             [&](int x, int y, int count, float* d) {
-               return flowDoGGradientSpan(lightness, flows, w.data(), m, x, y, count, d);
-             },
-             [&](int x, int y, float* d) {
-               const float* t = flows.at(x, y);
-               const float ux = t[1], uy = -t[0];
-               float sum = 0;
-               for (int s = -m; s <= m; ++s)
-                 sum += w[size_t(s + m)] * lightness.bilinear(float(x) + float(s) * ux, float(y) + float(s) * uy);
-               writeGrey(d, sum);
+             [&](int x, int y, int count, bool clamp, float* d) {
+               flowDoGGradientSpan(lightness, flows, w.data(), m, x, y, count, clamp, d);
              },
              out);
 }
@@ -113,31 +103,10 @@ void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const
   for (float& v : w) v = float(v / total);
   const ChannelPlane difference = channelPlane(*in, band, steps + 1, 0, 1.0f);
   const FlowPlane flows = flowPlane(flow, band, steps + 1);
-  forRowRuns(band,
-             [&](int x) { return difference.holdsColumn(x, steps) && flows.holdsColumn(x, steps + 1); },
+  forRowRuns(band, [&](int x) { return difference.holdsColumn(x, steps) && flows.holdsColumn(x, steps + 1); },
              [&](int y) { return difference.holdsRow(y, steps) && flows.holdsRow(y, steps + 1); },
-             [&](int x, int y, int count, float* d) {
-               return flowDoGThresholdSpan(difference, flows, w.data(), steps, phi, x, y, count, d);
-             },
-             [&](int x, int y, float* d) {
-               // Both ways along the streamline at once, in the order the runs sum them.
-               float sum = w[0] * difference.bilinear(float(x), float(y));
-               const float* start = flows.at(x, y);
-               float offset[2][2] = {{0, 0}, {0, 0}};
-               float velocity[2][2] = {{start[0], start[1]}, {-start[0], -start[1]}};
-               for (int s = 1; s <= steps; ++s) {
-                 for (int way = 0; way < 2; ++way) {
-                   offset[way][0] += velocity[way][0], offset[way][1] += velocity[way][1];
-                   sum += w[size_t(s)] * difference.bilinear(float(x) + offset[way][0], float(y) + offset[way][1]);
-                 }
-                 for (int way = 0; way < 2; ++way) {
-                   float* v = velocity[way];
-                   const float* t = flows.at(nearest(float(x) + offset[way][0]), nearest(float(y) + offset[way][1]));
-                   const float sign = t[0] * v[0] + t[1] * v[1] < 0 ? -1.0f : 1.0f;
-                   v[0] = t[0] * sign, v[1] = t[1] * sign;
-                 }
-               }
-               writeGrey(d, softThreshold(sum, phi));
+             [&](int x, int y, int count, bool clamp, float* d) {
+               flowDoGThresholdSpan(difference, flows, w.data(), steps, phi, x, y, count, clamp, d);
              },
              out);
 }

@@ -1,5 +1,7 @@
 #include "Platform/Imaging/Stylise/FlowSpans.h"
 
+#include <algorithm>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "Platform/Imaging/Stylise/FlowSpans.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -14,24 +16,77 @@ namespace hn = hwy::HWY_NAMESPACE;
 using FlowDoGTag = hn::ScalableTag<float>;
 using FlowDoGVec = hn::Vec<FlowDoGTag>;
 
-// Bilinear samples of a plane at local coordinates (all four pixels inside).
+// Bilinear samples of a plane at local coordinates; with Clamp the plane's edges
+// repeat, without it all four pixels must lie inside.
+template <bool Clamp>
 HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVec px, FlowDoGVec py) {
   const FlowDoGTag d;
   const hn::RebindToSigned<FlowDoGTag> di;
-  const auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);
-  const FlowDoGVec wx = hn::Sub(px, hn::ConvertTo(d, xi)), wy = hn::Sub(py, hn::ConvertTo(d, yi));
   const int width = plane.rect.width;
-  const auto index = hn::Add(hn::Mul(yi, hn::Set(di, width)), xi);
   const float* v = plane.values;
-  const FlowDoGVec p00 = hn::GatherIndex(d, v, index), p01 = hn::GatherIndex(d, v + 1, index);
-  const FlowDoGVec p10 = hn::GatherIndex(d, v + width, index), p11 = hn::GatherIndex(d, v + width + 1, index);
-  const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
-  return hn::MulAdd(hn::Sub(bottom, top), wy, top);
+  if constexpr (Clamp) {
+    const FlowDoGVec fx = hn::Floor(px), fy = hn::Floor(py);
+    const FlowDoGVec wx = hn::Sub(px, fx), wy = hn::Sub(py, fy);
+    const auto xi = hn::ConvertTo(di, fx), yi = hn::ConvertTo(di, fy);
+    const auto zero = hn::Zero(di), one = hn::Set(di, 1);
+    const auto lastX = hn::Set(di, width - 1), lastY = hn::Set(di, plane.rect.height - 1);
+    const auto x0 = hn::Min(hn::Max(xi, zero), lastX), x1 = hn::Min(hn::Max(hn::Add(xi, one), zero), lastX);
+    const auto y0 = hn::Mul(hn::Min(hn::Max(yi, zero), lastY), hn::Set(di, width));
+    const auto y1 = hn::Mul(hn::Min(hn::Max(hn::Add(yi, one), zero), lastY), hn::Set(di, width));
+    const FlowDoGVec p00 = hn::GatherIndex(d, v, hn::Add(y0, x0)), p01 = hn::GatherIndex(d, v, hn::Add(y0, x1));
+    const FlowDoGVec p10 = hn::GatherIndex(d, v, hn::Add(y1, x0)), p11 = hn::GatherIndex(d, v, hn::Add(y1, x1));
+    const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
+    return hn::MulAdd(hn::Sub(bottom, top), wy, top);
+  } else {
+    const auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);  // positive: truncation is floor
+    const FlowDoGVec wx = hn::Sub(px, hn::ConvertTo(d, xi)), wy = hn::Sub(py, hn::ConvertTo(d, yi));
+    const auto index = hn::Add(hn::Mul(yi, hn::Set(di, width)), xi);
+    const FlowDoGVec p00 = hn::GatherIndex(d, v, index), p01 = hn::GatherIndex(d, v + 1, index);
+    const FlowDoGVec p10 = hn::GatherIndex(d, v + width, index), p11 = hn::GatherIndex(d, v + width + 1, index);
+    const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
+    return hn::MulAdd(hn::Sub(bottom, top), wy, top);
+  }
+}
+
+// The flow vectors at the pixels nearest to local coordinates (px, py) + 0.5 (the
+// edges repeating with Clamp).
+template <bool Clamp>
+HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowDoGVec py, FlowDoGVec& tx,
+                            FlowDoGVec& ty) {
+  const FlowDoGTag d;
+  const hn::RebindToSigned<FlowDoGTag> di;
+  auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);
+  if constexpr (Clamp) {
+    xi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(px)), hn::Zero(di)), hn::Set(di, flow.rect.width - 1));
+    yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
+  }
+  const auto index = hn::ShiftLeft<1>(hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
+  tx = hn::GatherIndex(d, flow.vectors, index), ty = hn::GatherIndex(d, flow.vectors + 1, index);
 }
 
 HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
   const FlowDoGTag d;
   hn::StoreInterleaved4(v, v, v, hn::Set(d, 1.0f), d, out);
+}
+
+// Runs chunk(x, out) over `count` pixels from x a vector at a time, the last vector
+// overlapping the one before (each pixel's answer is its own); shorter runs are
+// computed a whole vector wide into scratch, reading with the edges repeating.
+template <class Chunk>
+HWY_INLINE void RunChunks(int x, int count, float* out, Chunk&& chunk) {
+  const FlowDoGTag d;
+  const int lanes = int(hn::Lanes(d));
+  if (count >= lanes) {
+    for (int i = 0;; i += lanes) {
+      const int at = std::min(i, count - lanes);
+      chunk(x + at, out + 4 * at);
+      if (at == count - lanes) break;
+    }
+    return;
+  }
+  HWY_ALIGN float scratch[4 * hn::MaxLanes(d)];
+  chunk(x, scratch);
+  std::copy(scratch, scratch + 4 * count, out);
 }
 
 int TensorSpan(const float* below, const float* same, const float* above, int count, float* out) {
@@ -66,71 +121,74 @@ int TensorSpan(const float* below, const float* same, const float* above, int co
   return i;
 }
 
-int GradientSpan(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
-                 int x, int y, int count, float* out) {
+template <bool Clamp>
+void GradientChunk(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
+                   int x, int y, float* out) {
   const FlowDoGTag d;
-  const hn::RebindToSigned<FlowDoGTag> di;
-  const int lanes = int(hn::Lanes(d));
-  const FlowDoGVec ly = hn::Set(d, float(y - lightness.rect.y));
-  int i = 0;
-  for (; i + lanes <= count; i += lanes) {
-    FlowDoGVec tx, ty;
-    hn::LoadInterleaved2(d, flow.atInside(x + i - flow.rect.x, y - flow.rect.y), tx, ty);
-    // Across the flow: (ty, -tx).
-    const FlowDoGVec ux = ty, uy = hn::Neg(tx);
-    const FlowDoGVec lx = hn::Iota(d, float(x + i - lightness.rect.x));
-    FlowDoGVec sum = hn::Zero(d);
-    for (int s = -m; s <= m; ++s) {
-      const FlowDoGVec step = hn::Set(d, float(s));
-      sum = hn::MulAdd(hn::Set(d, taps[s + m]), PlaneSamples(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly)),
-                       sum);
-    }
-    StoreGrey(sum, out + 4 * i);
+  FlowDoGVec tx, ty;
+  FlowSamples<Clamp>(flow, hn::Iota(d, float(x - flow.rect.x)), hn::Set(d, float(y - flow.rect.y)), tx, ty);
+  // Across the flow: (ty, -tx).
+  const FlowDoGVec ux = ty, uy = hn::Neg(tx);
+  const FlowDoGVec lx = hn::Iota(d, float(x - lightness.rect.x)), ly = hn::Set(d, float(y - lightness.rect.y));
+  FlowDoGVec sum = hn::Zero(d);
+  for (int s = -m; s <= m; ++s) {
+    const FlowDoGVec step = hn::Set(d, float(s));
+    sum = hn::MulAdd(hn::Set(d, taps[s + m]),
+                     PlaneSamples<Clamp>(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly)), sum);
   }
-  (void)di;
-  return i;
+  StoreGrey(sum, out);
 }
 
-int ThresholdSpan(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps, int steps,
-                  float phi, int x, int y, int count, float* out) {
+void GradientSpan(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
+                  int x, int y, int count, bool clamp, float* out) {
+  RunChunks(x, count, out, [&](int at, float* to) {
+    if (clamp || count < int(hn::Lanes(FlowDoGTag())))
+      GradientChunk<true>(lightness, flow, taps, m, at, y, to);
+    else
+      GradientChunk<false>(lightness, flow, taps, m, at, y, to);
+  });
+}
+
+template <bool Clamp>
+void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
+                    int steps, float phi, int x, int y, float* out) {
   const FlowDoGTag d;
-  const hn::RebindToSigned<FlowDoGTag> di;
-  const int lanes = int(hn::Lanes(d));
-  const FlowDoGVec ly = hn::Set(d, float(y - difference.rect.y));
-  const FlowDoGVec fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
-  const auto flowWidth = hn::Set(di, flow.rect.width);
   const FlowDoGVec zero = hn::Zero(d), one = hn::Set(d, 1.0f);
   // The unit flow at the nearest pixel, turned to agree with (vx, vy).
   auto follow = [&](FlowDoGVec px, FlowDoGVec py, FlowDoGVec& vx, FlowDoGVec& vy) {
-    const auto index = hn::ShiftLeft<1>(hn::Add(hn::Mul(hn::ConvertTo(di, py), flowWidth), hn::ConvertTo(di, px)));
-    const FlowDoGVec tx = hn::GatherIndex(d, flow.vectors, index), ty = hn::GatherIndex(d, flow.vectors + 1, index);
+    FlowDoGVec tx, ty;
+    FlowSamples<Clamp>(flow, px, py, tx, ty);
     const auto back = hn::Lt(hn::MulAdd(tx, vx, hn::Mul(ty, vy)), zero);
     vx = hn::IfThenElse(back, hn::Neg(tx), tx), vy = hn::IfThenElse(back, hn::Neg(ty), ty);
   };
-  int i = 0;
-  for (; i + lanes <= count; i += lanes) {
-    const FlowDoGVec lx = hn::Iota(d, float(x + i - difference.rect.x));
-    const FlowDoGVec fx = hn::Iota(d, float(x + i - flow.rect.x) + 0.5f);
-    FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]),
-                             hn::LoadU(d, difference.values + size_t(y - difference.rect.y) * size_t(difference.rect.width) +
-                                              size_t(x + i - difference.rect.x)));
-    FlowDoGVec sx, sy;
-    hn::LoadInterleaved2(d, flow.atInside(x + i - flow.rect.x, y - flow.rect.y), sx, sy);
-    FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
-    FlowDoGVec bx = zero, by = zero, bvx = hn::Neg(sx), bvy = hn::Neg(sy);  // backwards
-    for (int s = 1; s <= steps; ++s) {
-      const FlowDoGVec w = hn::Set(d, taps[s]);
-      ax = hn::Add(ax, avx), ay = hn::Add(ay, avy);
-      bx = hn::Add(bx, bvx), by = hn::Add(by, bvy);
-      sum = hn::MulAdd(w, PlaneSamples(difference, hn::Add(lx, ax), hn::Add(ly, ay)), sum);
-      sum = hn::MulAdd(w, PlaneSamples(difference, hn::Add(lx, bx), hn::Add(ly, by)), sum);
-      follow(hn::Add(fx, ax), hn::Add(fy, ay), avx, avy);
-      follow(hn::Add(fx, bx), hn::Add(fy, by), bvx, bvy);
-    }
-    const FlowDoGVec soft = hn::Add(one, hn::Tanh(d, hn::Mul(hn::Set(d, phi), sum)));
-    StoreGrey(hn::IfThenElse(hn::Ge(sum, zero), one, soft), out + 4 * i);
+  const FlowDoGVec lx = hn::Iota(d, float(x - difference.rect.x)), ly = hn::Set(d, float(y - difference.rect.y));
+  const FlowDoGVec fx = hn::Iota(d, float(x - flow.rect.x) + 0.5f), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
+  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlaneSamples<Clamp>(difference, lx, ly));
+  FlowDoGVec sx, sy;
+  FlowSamples<Clamp>(flow, fx, fy, sx, sy);
+  FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
+  FlowDoGVec bx = zero, by = zero, bvx = hn::Neg(sx), bvy = hn::Neg(sy);  // backwards
+  for (int s = 1; s <= steps; ++s) {
+    const FlowDoGVec w = hn::Set(d, taps[s]);
+    ax = hn::Add(ax, avx), ay = hn::Add(ay, avy);
+    bx = hn::Add(bx, bvx), by = hn::Add(by, bvy);
+    sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, ax), hn::Add(ly, ay)), sum);
+    sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, bx), hn::Add(ly, by)), sum);
+    follow(hn::Add(fx, ax), hn::Add(fy, ay), avx, avy);
+    follow(hn::Add(fx, bx), hn::Add(fy, by), bvx, bvy);
   }
-  return i;
+  const FlowDoGVec soft = hn::Add(one, hn::Tanh(d, hn::Mul(hn::Set(d, phi), sum)));
+  StoreGrey(hn::IfThenElse(hn::Ge(sum, zero), one, soft), out);
+}
+
+void ThresholdSpan(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
+                   int steps, float phi, int x, int y, int count, bool clamp, float* out) {
+  RunChunks(x, count, out, [&](int at, float* to) {
+    if (clamp || count < int(hn::Lanes(FlowDoGTag())))
+      ThresholdChunk<true>(difference, flow, taps, steps, phi, at, y, to);
+    else
+      ThresholdChunk<false>(difference, flow, taps, steps, phi, at, y, to);
+  });
 }
 
 }  // namespace HWY_NAMESPACE
@@ -149,14 +207,14 @@ int structureTensorSpan(const float* below, const float* same, const float* abov
 
 HWY_EXPORT(ThresholdSpan);
 
-int flowDoGGradientSpan(const ChannelPlane& lightness, const FlowPlane& flow, const float* taps, int m, int x, int y,
-                        int count, float* out) {
-  return count > 0 ? HWY_DYNAMIC_DISPATCH(GradientSpan)(lightness, flow, taps, m, x, y, count, out) : 0;
+void flowDoGGradientSpan(const ChannelPlane& lightness, const FlowPlane& flow, const float* taps, int m, int x, int y,
+                         int count, bool clamp, float* out) {
+  if (count > 0) HWY_DYNAMIC_DISPATCH(GradientSpan)(lightness, flow, taps, m, x, y, count, clamp, out);
 }
 
-int flowDoGThresholdSpan(const ChannelPlane& difference, const FlowPlane& flow, const float* taps, int steps, float phi,
-                         int x, int y, int count, float* out) {
-  return count > 0 ? HWY_DYNAMIC_DISPATCH(ThresholdSpan)(difference, flow, taps, steps, phi, x, y, count, out) : 0;
+void flowDoGThresholdSpan(const ChannelPlane& difference, const FlowPlane& flow, const float* taps, int steps,
+                          float phi, int x, int y, int count, bool clamp, float* out) {
+  if (count > 0) HWY_DYNAMIC_DISPATCH(ThresholdSpan)(difference, flow, taps, steps, phi, x, y, count, clamp, out);
 }
 
 }  // namespace vg::stylise

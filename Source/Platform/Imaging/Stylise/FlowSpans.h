@@ -11,13 +11,15 @@ namespace vg::stylise {
 // each pointing at the run's first pixel; reads one pixel either side of the run.
 int structureTensorSpan(const float* below, const float* same, const float* above, int count, float* out);
 
-// The flow-based DoG steps; every pixel of the run must read only inside the planes
-// (see the planes' holds). Step 0: sum of taps[s + m] times lightness at s pixels across the flow, s in [-m, m].
-int flowDoGGradientSpan(const ChannelPlane& lightness, const FlowPlane& flow, const float* taps, int m, int x, int y,
-                        int count, float* out);
+// The flow-based DoG steps over every pixel of a run. With `clamp` the planes' edges
+// repeat; without it every pixel of the run must read only inside the planes (see the
+// planes' holds). Step 0: sum of taps[s + m] times lightness at s pixels across the
+// flow, s in [-m, m].
+void flowDoGGradientSpan(const ChannelPlane& lightness, const FlowPlane& flow, const float* taps, int m, int x, int y,
+                         int count, bool clamp, float* out);
 // Step 1: the difference smoothed along both ways of the streamline with weights
 // taps[0..steps] (summing to 1 over both ways), then the soft threshold with phi.
-int flowDoGThresholdSpan(const ChannelPlane& difference, const FlowPlane& flow, const float* taps, int steps, float phi,
-                         int x, int y, int count, float* out);
+void flowDoGThresholdSpan(const ChannelPlane& difference, const FlowPlane& flow, const float* taps, int steps,
+                          float phi, int x, int y, int count, bool clamp, float* out);
 
 }  // namespace vg::stylise
