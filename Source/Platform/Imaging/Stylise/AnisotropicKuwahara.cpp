@@ -162,7 +162,10 @@ void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const Pi
           }
           const float sum = hn::GetLane(hn::SumOfLanes(d, total));
           if (!(sum > 0)) continue;
-          const V g = hn::Set(d, stylise::decay(2.13f * r2) / sum);
+          // decay(2.13 r2) / sum with one division: decay(t) is (1 + t / 16)^-16.
+          float falloff = 1.0f + (2.13f / 16.0f) * r2;
+          falloff *= falloff, falloff *= falloff, falloff *= falloff, falloff *= falloff;
+          const V g = hn::Set(d, 1.0f / (falloff * sum));
           const float *p, *q;
           if (centre) {
             const ptrdiff_t offset = ptrdiff_t(j) * stride + ptrdiff_t(i) * 4;
