@@ -48,19 +48,25 @@ inline Ellipse ellipseAt(const Settings& st, int x, int y) {
 
 // The columns [first, last] of row j whose offsets may fall inside the unit disc (a
 // pixel wider either side than the exact bounds; callers still test each offset).
-inline bool ellipseRow(const Ellipse& e, int j, int& first, int& last) {
-  const float A = e.m00 * e.m00 + e.m10 * e.m10;
-  const float B = float(j) * (e.m00 * e.m01 + e.m10 * e.m11);
-  const float C = float(j * j) * (e.m01 * e.m01 + e.m11 * e.m11);
-  const float disc = B * B - A * (C - 1.0f);
-  first = -e.mx, last = e.mx;
-  if (!(A > 0)) return true;
-  if (!(disc >= 0)) return false;
-  const float root = std::sqrt(disc);
-  first = std::max(-e.mx, int(std::floor((-B - root) / A)) - 1);
-  last = std::min(e.mx, int(std::ceil((-B + root) / A)) + 1);
-  return first <= last;
-}
+struct EllipseRows {
+  float A, inverseA, AB, C;  // |offset|^2 = A i^2 + 2 j AB i + j^2 C
+  explicit EllipseRows(const Ellipse& e)
+      : A(e.m00 * e.m00 + e.m10 * e.m10),
+        inverseA(A > 0 ? 1.0f / A : 0.0f),
+        AB(e.m00 * e.m01 + e.m10 * e.m11),
+        C(e.m01 * e.m01 + e.m11 * e.m11) {}
+  bool row(const Ellipse& e, int j, int& first, int& last) const {
+    first = -e.mx, last = e.mx;
+    if (!(A > 0)) return true;
+    const float B = float(j) * AB;
+    const float disc = B * B - A * (float(j * j) * C - 1.0f);
+    if (!(disc >= 0)) return false;
+    const float root = std::sqrt(disc);
+    first = std::max(-e.mx, int(std::floor((-B - root) * inverseA)) - 1);
+    last = std::min(e.mx, int(std::ceil((-B + root) * inverseA)) + 1);
+    return first <= last;
+  }
+};
 
 // 1 / (1 + x^e) for x >= 0, by repeated squaring where e is a small whole number.
 struct SectorPenalty {
@@ -140,9 +146,10 @@ void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const Pi
         const V w = hn::Set(d, 1.0f / N);
         for (size_t c = 0; c < Chunks; ++c) accumulate(c, hn::Mul(w, maskV[c]), p);
       }
+      const kuwahara::EllipseRows rows(e);
       for (int j = 0; j <= e.my; ++j) {
         int first, last;
-        if (!kuwahara::ellipseRow(e, j, first, last)) continue;
+        if (!rows.row(e, j, first, last)) continue;
         if (j == 0) first = std::max(first, 1);
         for (int i = first; i <= last; ++i) {
           const float vx = e.m00 * float(i) + e.m01 * float(j), vy = e.m10 * float(i) + e.m11 * float(j);
