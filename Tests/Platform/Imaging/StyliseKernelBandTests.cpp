@@ -63,6 +63,7 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
   };
   const std::vector<Case> cases = {
       {"structure tensor", structureTensorKernel, {imageArgument(picture.get())}},
+      {"tangent flow", tangentFlowKernel, {imageArgument(picture.get())}},
       {"flow DoG gradient", flowDoGGradientKernel, gradientArguments},
       {"flow DoG threshold", flowDoGThresholdKernel,
        {imageArgument(difference.get()), imageArgument(flow.get()), numberArgument(3), numberArgument(0.5)}},

@@ -56,7 +56,8 @@ void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const Pixe
   const PixelBuffer* in = args[0].image;
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+    auto pixel = [&](int x) {
+      float* o = d + size_t(x - band.x) * 4;
       float tx = 0, ty = 1, anisotropy = 0;
       if (in) {
         const float* t = clampedPixel(*in, x, y);
@@ -67,8 +68,18 @@ void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const Pixe
         if (length > 1e-12f) tx = vx / length, ty = vy / length;
         if (l1 + l2 > 1e-12f) anisotropy = (l1 - l2) / (l1 + l2);
       }
-      d[0] = tx, d[1] = ty, d[2] = anisotropy, d[3] = 1.0f;
+      o[0] = tx, o[1] = ty, o[2] = anisotropy, o[3] = 1.0f;
+    };
+    int x = band.x;
+    if (in) {
+      // The columns inside the tensor's buffer run several at a time.
+      const PixelRect& r = in->rect();
+      const int first = std::clamp(r.x, band.x, band.maxX()), end = std::clamp(r.maxX(), first, band.maxX());
+      for (; x < first; ++x) pixel(x);
+      const float* row = in->row(std::clamp(y, r.y, r.maxY() - 1)) + size_t(x - r.x) * 4;
+      x += tangentFlowSpan(row, end - first, d + size_t(x - band.x) * 4);
     }
+    for (; x < band.maxX(); ++x) pixel(x);
   }
 }
 

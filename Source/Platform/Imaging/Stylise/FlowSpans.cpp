@@ -121,6 +121,33 @@ int TensorSpan(const float* below, const float* same, const float* above, int co
   return i;
 }
 
+int TangentSpan(const float* tensors, int count, float* out) {
+  const FlowDoGTag d;
+  const int lanes = int(hn::Lanes(d));
+  const FlowDoGVec zero = hn::Zero(d), one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f), tiny = hn::Set(d, 1e-12f);
+  int i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    FlowDoGVec E, F, G, unused;
+    hn::LoadInterleaved4(d, tensors + 4 * i, E, F, G, unused);
+    const FlowDoGVec EG = hn::Sub(E, G);
+    const FlowDoGVec root = hn::Sqrt(hn::Add(hn::Mul(EG, EG), hn::Mul(hn::Set(d, 4.0f), hn::Mul(F, F))));
+    const FlowDoGVec sum = hn::Add(E, G);
+    const FlowDoGVec l1 = hn::Mul(half, hn::Add(sum, root)), l2 = hn::Mul(half, hn::Sub(sum, root));
+    const FlowDoGVec vx = hn::Sub(l1, E), vy = hn::Neg(F);
+    const FlowDoGVec length = hn::Sqrt(hn::Add(hn::Mul(vx, vx), hn::Mul(vy, vy)));
+    const auto directed = hn::Gt(length, tiny);
+    const FlowDoGVec safeLength = hn::IfThenElse(directed, length, one);
+    const FlowDoGVec tx = hn::IfThenElse(directed, hn::Div(vx, safeLength), zero);
+    const FlowDoGVec ty = hn::IfThenElse(directed, hn::Div(vy, safeLength), one);
+    const FlowDoGVec trace = hn::Add(l1, l2);
+    const auto positive = hn::Gt(trace, tiny);
+    const FlowDoGVec anisotropy =
+        hn::IfThenElseZero(positive, hn::Div(hn::Sub(l1, l2), hn::IfThenElse(positive, trace, one)));
+    hn::StoreInterleaved4(tx, ty, anisotropy, one, d, out + 4 * i);
+  }
+  return i;
+}
+
 template <bool Clamp>
 void GradientChunk(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
                    int x, int y, float* out) {
@@ -199,7 +226,13 @@ HWY_AFTER_NAMESPACE();
 namespace vg::stylise {
 
 HWY_EXPORT(TensorSpan);
+HWY_EXPORT(TangentSpan);
 HWY_EXPORT(GradientSpan);
+
+int tangentFlowSpan(const float* tensors, int count, float* out) {
+  return count > 0 ? HWY_DYNAMIC_DISPATCH(TangentSpan)(tensors, count, out) : 0;
+}
+
 
 int structureTensorSpan(const float* below, const float* same, const float* above, int count, float* out) {
   return count > 0 ? HWY_DYNAMIC_DISPATCH(TensorSpan)(below, same, above, count, out) : 0;

@@ -11,6 +11,9 @@ namespace vg::stylise {
 // each pointing at the run's first pixel; reads one pixel either side of the run.
 int structureTensorSpan(const float* below, const float* same, const float* above, int count, float* out);
 
+// The tangent flow (tx, ty, anisotropy, 1) of a run of structure tensors.
+int tangentFlowSpan(const float* tensors, int count, float* out);
+
 // The flow-based DoG steps over every pixel of a run. With `clamp` the planes' edges
 // repeat; without it every pixel of the run must read only inside the planes (see the
 // planes' holds). Step 0: sum of taps[s + m] times lightness at s pixels across the
