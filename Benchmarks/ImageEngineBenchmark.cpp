@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
 #include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/ColorKernels.h"
@@ -85,6 +85,16 @@ void BM_CorrectionProcessorEverySetting(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 816 * 612);
 }
 
+// The correction graph's own cost: settings onto its inputs and the lazy picture out,
+// without rendering.
+void BM_CorrectionProcessorGraphOnly(benchmark::State& state) {
+  ZVRegisterImageFilterKit();
+  auto source = FilterImage::imageWithBuffer(noiseBuffer(816, 612));
+  Ref<ZVImageCorrectionProcessor> p(new ZVImageCorrectionProcessor());
+  p->setExposure(0.5), p->setContrast(1.2), p->setBlur(2), p->setTemperature(0.5);
+  for (auto _ : state) benchmark::DoNotOptimize(p->processImage(source));
+}
+
 void BM_FusedColourChain_Ours(benchmark::State& state) {
   auto source = FilterImage::imageWithBuffer(noiseBuffer(2048, 1536));
   auto exposure = Kernel::kernelWithDefinition(colorKernel("E", exposureKernel, {KernelArgumentType::Number}));
@@ -109,6 +119,7 @@ BENCHMARK(BM_GaussianSigma8_Ours) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCVFloat) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCV8Bit) VG_THREADS;
 BENCHMARK(BM_CorrectionProcessorEverySetting) VG_THREADS;
+BENCHMARK(BM_CorrectionProcessorGraphOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FusedColourChain_Ours) VG_THREADS;
 BENCHMARK(BM_FusedColourChain_OpenCVConvertTo) VG_THREADS;
 

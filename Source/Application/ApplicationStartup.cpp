@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -32,9 +33,17 @@ void initializePreferences() {
   ZVDetermineReleaseLoggingLevel();
 }
 
+void initializePageFormats() {
+  if (!PageFormat::userPageFormatPath().isEmpty()) return;
+  QString path = PageFormat::defaultUserPageFormatPath();
+  ZVLogInfo("layoutPath: %@", path);
+  PageFormat::setUserPageFormatPath(path);
+}
+
 void startApplication(const QStringList& arguments) {
   UserDefaults::resetStandardUserDefaults(arguments);
   initializePreferences();
+  initializePageFormats();
 }
 
 }  // namespace vg

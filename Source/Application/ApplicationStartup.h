@@ -1,4 +1,5 @@
-// What the program does at launch before anything else: the user defaults and the log.
+// What the program does at launch before anything else: the user defaults, the log and
+// the user page-format file.
 #pragma once
 #include <QStringList>
 
@@ -14,7 +15,12 @@ DictionaryPtr applicationDefaults();
 // configures the log.
 void initializePreferences();
 
-// The launch: the argument domain from `arguments`, then initializePreferences.
+// Gives the page-format model the user page-format file in the XDG data folder, unless
+// a path was set before the start.
+void initializePageFormats();
+
+// The launch: the argument domain from `arguments`, then initializePreferences and
+// initializePageFormats.
 void startApplication(const QStringList& arguments);
 
 }  // namespace vg

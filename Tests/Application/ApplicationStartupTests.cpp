@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -17,6 +18,8 @@ class ApplicationStartupTest : public ::testing::Test {
   void SetUp() override {
     m_previous = qgetenv("VG_DEFAULTS_DIR");
     qputenv("VG_DEFAULTS_DIR", m_folder.path().toUtf8());
+    // Told where the user page formats are, so that no start points at the real ones.
+    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
     UnifiedLog::setCaptureSink([this](const LogEntry& e) { m_lines << e.text; });
     detail::resetLoggingState();
   }
@@ -25,6 +28,7 @@ class ApplicationStartupTest : public ::testing::Test {
     detail::resetLoggingState();
     qputenv("VG_DEFAULTS_DIR", m_previous);
     UserDefaults::resetStandardUserDefaults({});
+    PageFormat::resetClassState();
   }
   QString file() const { return m_folder.file(QStringLiteral("com.zevrant.vignora.plist")); }
   Value storedDomain() const {
@@ -68,6 +72,27 @@ TEST_F(ApplicationStartupTest, LaunchArgumentsConfigureTheLog) {
   EXPECT_TRUE(m_lines[1].endsWith(QStringLiteral("| Debug filter: Page")));
   // Arguments are never written to the persistent domain.
   EXPECT_FALSE(FileManager::fileExists(file()));
+}
+
+TEST_F(ApplicationStartupTest, TheStartGivesUserPageFormatsTheXDGDataFileUnlessAPathIsSet) {
+  QByteArray previousData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", m_folder.path().toUtf8());
+  PageFormat::resetClassState();
+  startApplication({"vignora"});
+  QString expected = m_folder.file(QStringLiteral("Zevrant/Vignora/PageFormats.plist"));
+  EXPECT_EQ(PageFormat::userPageFormatPath(), expected);
+  // The formats a user adds land there.
+  auto format = make<PageFormat>();
+  format->setName(QStringLiteral("Zine"));
+  PageFormat::addUserPageFormat(format.get());
+  EXPECT_TRUE(FileManager::fileExists(expected));
+
+  PageFormat::resetClassState();
+  PageFormat::setUserPageFormatPath(QStringLiteral("~/elsewhere.plist"));
+  startApplication({"vignora"});
+  EXPECT_EQ(PageFormat::userPageFormatPath(), QStringLiteral("~/elsewhere.plist"));
+  if (previousData.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", previousData);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterGraph.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVImage.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/BitmapImage.h"

@@ -176,6 +176,31 @@ TEST_F(ZVCIFilterTest, ColourAndBlendFilters) {
   EXPECT_NEAR(pixelOf(*leveled, 0, 0).r, std::sqrt(0.5f), 1e-5);  // grey 0.25 goes to 0.5: exponent 1/2
 }
 
+// The row conversions agree with the pixel ones on both sides of every curve's knee,
+// in the vector body and the tail of a row.
+TEST(ZVCILabRows, MatchThePixelConversions) {
+  const float levels[] = {-0.1f, 0.0f, 0.003f, 0.02f, 0.04045f, 0.05f, 0.3f, 0.5f, 0.9f, 1.0f, 1.2f};
+  std::vector<float> rows;
+  for (float r : levels)
+    for (float g : levels) rows.insert(rows.end(), {r, g, levels[(size_t(r * 7 + g * 3 + 2) % 11)], 0.5f});
+  const int count = int(rows.size() / 4);
+  std::vector<float> lab = rows;
+  ZVRGBToLabRow(lab.data(), count);
+  std::vector<float> back = lab;
+  ZVLabToRGBRow(back.data(), count);
+  for (int i = 0; i < count; ++i) {
+    float expectedLab[3], expectedBack[3];
+    ZVRGBToLab(&rows[size_t(4 * i)], expectedLab);
+    ZVLabToRGB(&lab[size_t(4 * i)], expectedBack);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(lab[size_t(4 * i + c)], expectedLab[c], 2e-5f) << i << ' ' << c;
+      EXPECT_NEAR(back[size_t(4 * i + c)], expectedBack[c], 2e-5f) << i << ' ' << c;
+    }
+    EXPECT_EQ(lab[size_t(4 * i + 3)], 0.5f);
+    EXPECT_EQ(back[size_t(4 * i + 3)], 0.5f);
+  }
+}
+
 TEST_F(ZVCIFilterTest, Resizing) {
   auto image = makeSolid({0, 0, 400, 200}, 1, 1, 1);
   EXPECT_EQ(imageByResizingToSize(image, {100, 100}, true)->extent(), makeRect(0, 0, 100, 50));

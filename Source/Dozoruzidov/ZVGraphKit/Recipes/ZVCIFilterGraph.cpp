@@ -8,7 +8,7 @@
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVCIFilterChain.h"
 #include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVImage.h"
 #include "Platform/Imaging/Filter.h"
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillRegion.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Runtime.h"
 
@@ -18,7 +19,7 @@ class ZVFloodFillProcessor : public Object {
 
  public:
   // Written over filled source pixels, and the match answer for pixels outside the region.
-  static constexpr uint32_t StopValue = 0x00FFFF00;
+  static constexpr uint32_t StopValue = ZVFloodFillStopValue;
 
   ZVFloodFillProcessor();
   ~ZVFloodFillProcessor() override;
@@ -44,13 +45,9 @@ class ZVFloodFillProcessor : public Object {
   int32_t queueSize() const { return m_queueSize; }
 
  private:
-  struct Entry {
-    int32_t x, y;
-    uint8_t level;
-  };
   int32_t m_queueTop = -1;
   int32_t m_queueSize = 0;
-  std::vector<Entry> m_queue;
+  std::vector<ZVFloodFillSpanEntry> m_queue;
 };
 
 }  // namespace vg

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUContext.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilter.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUVector.h"
@@ -20,6 +21,8 @@ const QString ColorKey = QStringLiteral("color");
 const QString FactorKey = QStringLiteral("factor");
 const QString BackgroundImageKey = QStringLiteral("inputBackgroundImage");
 constexpr int32_t InitialQueueSize = 100;
+// A pixel of the read-back is fillable while its first byte is 0.
+constexpr uint32_t FillableMask = 0xFF;
 
 Ref<ZVGPUFilter> filterWithFormat(const QString& name, int64_t format) {
   Ref<ZVGPUFilter> filter = ZVGPUFilter::filterWithName(name);
@@ -173,34 +176,36 @@ void ZVInstantAlphaProcessor::floodfill8(uint8_t* rgba, size_t rgbaBytesPerRow, 
   }
   m_queue.reserve(InitialQueueSize);
   m_queueSize = InitialQueueSize;
-  auto push = [&](int32_t x, int32_t y) {
-    m_queue.push_back({x, y});
-    if (int32_t(m_queue.capacity()) > m_queueSize) m_queueSize = int32_t(m_queue.capacity());
+  std::vector<Position> above, below;
+  // One push at the start of every stretch of fillable pixels next to the run: the
+  // region is the same as pushing every pixel, with far fewer stack entries.
+  auto stretchStarts = [&](const uint8_t* rgbaRow, int left, int right, int32_t y, std::vector<Position>& pushes) {
+    pushes.clear();
+    for (int x = left; x <= right;) {
+      x = ZVStretchEndUnlike(rgbaRow, x, right + 1, FillableMask, 0);  // past pixels not fillable
+      if (x > right) break;
+      pushes.push_back({x, y});
+      x = ZVStretchEnd(rgbaRow, x + 1, right + 1, FillableMask, 0);  // past the fillable stretch
+    }
   };
-  auto fillable = [&](int x, int y) { return rgba[size_t(y) * rgbaBytesPerRow + size_t(x) * 4] == 0; };
-  push(column, row);
+  m_queue.push_back({column, row});
   while (!m_queue.empty()) {
     const Position p = m_queue.back();
     m_queue.pop_back();
-    int left = p.x;
-    while (left > 0 && fillable(left - 1, p.y)) --left;
-    int right = p.x;
-    while (right + 1 < width && fillable(right + 1, p.y)) ++right;
-    uint8_t* maskRow = mask + size_t(p.y) * maskBytesPerRow;
     uint8_t* rgbaRow = rgba + size_t(p.y) * rgbaBytesPerRow;
-    // One push per run of fillable pixels above and below: the region is the same as
-    // pushing every pixel, with far fewer stack entries.
-    bool aboveRun = false, belowRun = false;
-    for (int d = left; d <= right; ++d) {
-      maskRow[d] = 255;
-      std::memset(rgbaRow + size_t(d) * 4, 0xFF, 4);
-      const bool above = p.y > 0 && fillable(d, p.y - 1);
-      if (above && !aboveRun) push(d, p.y - 1);
-      aboveRun = above;
-      const bool below = p.y < height - 1 && fillable(d, p.y + 1);
-      if (below && !belowRun) push(d, p.y + 1);
-      belowRun = below;
-    }
+    const int left = p.x > 0 ? ZVStretchStartLeftwards(rgbaRow, p.x - 1, 0, FillableMask, 0) : p.x;
+    const int right = ZVStretchEnd(rgbaRow, p.x + 1, width, FillableMask, 0) - 1;
+    std::memset(mask + size_t(p.y) * maskBytesPerRow + size_t(left), 255, size_t(right - left + 1));
+    std::memset(rgbaRow + size_t(left) * 4, 0xFF, size_t(right - left + 1) * 4);
+    if (p.y > 0) stretchStarts(rgbaRow - rgbaBytesPerRow, left, right, p.y - 1, above);
+    else above.clear();
+    if (p.y < height - 1) stretchStarts(rgbaRow + rgbaBytesPerRow, left, right, p.y + 1, below);
+    else below.clear();
+    // In the order of looking pixel by pixel: by column, the row above first.
+    size_t i = 0, j = 0;
+    while (i < above.size() || j < below.size())
+      m_queue.push_back(j == below.size() || (i < above.size() && above[i].x <= below[j].x) ? above[i++] : below[j++]);
+    if (int32_t(m_queue.capacity()) > m_queueSize) m_queueSize = int32_t(m_queue.capacity());
   }
   m_queueTop = -1;
   m_queue = {};

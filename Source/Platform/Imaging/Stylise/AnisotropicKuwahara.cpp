@@ -2,19 +2,227 @@
 // Kyprianidis's polynomial sector weights. Each output pixel looks at the ellipse
 // aligned with the flow, splits it into N overlapping sectors, and mixes the sectors'
 // means by how little their colours vary. Samples are taken in mirrored pairs: the
-// weights of -v are those of v with the sector turned half round.
+// weights of -v are those of v with the sector turned half round. The sectors are the
+// lanes of a vector, so each sample updates all of them at once.
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
+#ifndef VG_ANISOTROPIC_KUWAHARA_SETTINGS
+#define VG_ANISOTROPIC_KUWAHARA_SETTINGS
+namespace vg::kuwahara {
+
+struct Settings {
+  const PixelBuffer* in;
+  const PixelBuffer* flow;
+  float radius, q, alpha;
+  int sectors;  // 2, 4, 6 or 8
+};
+
+// The ellipse of one pixel: the map of offsets to the unit disc and the half extents of
+// its bounding box.
+struct Ellipse {
+  float m00, m01, m10, m11;
+  int mx, my;
+};
+
+inline Ellipse ellipseAt(const Settings& st, int x, int y) {
+  const float* f = st.flow ? stylise::clampedPixel(*st.flow, x, y) : nullptr;
+  float tx = f ? f[0] : 0.0f, ty = f ? f[1] : 1.0f;
+  const float length = std::sqrt(tx * tx + ty * ty);
+  if (length > 1e-6f) tx /= length, ty /= length; else tx = 0, ty = 1;
+  const float anisotropy = f ? std::clamp(f[2], 0.0f, 1.0f) : 0.0f;
+  const float limit = std::numbers::sqrt2_v<float> * st.radius;
+  const float a = std::min(limit, st.radius * std::clamp((st.alpha + anisotropy) / st.alpha, 0.1f, 2.0f));
+  const float b = std::min(limit, st.radius * std::clamp(st.alpha / (st.alpha + anisotropy), 0.1f, 2.0f));
+  // Offsets (dx, dy) to the unit disc: along the tangent divided by a, across by b.
+  Ellipse e{tx / a, ty / a, -ty / b, tx / b, 0, 0};
+  e.mx = int(std::min(limit, std::sqrt(a * a * tx * tx + b * b * ty * ty)));
+  e.my = int(std::min(limit, std::sqrt(a * a * ty * ty + b * b * tx * tx)));
+  return e;
+}
+
+// The columns [first, last] of row j whose offsets may fall inside the unit disc (a
+// pixel wider either side than the exact bounds; callers still test each offset).
+struct EllipseRows {
+  float A, inverseA, AB, C;  // |offset|^2 = A i^2 + 2 j AB i + j^2 C
+  explicit EllipseRows(const Ellipse& e)
+      : A(e.m00 * e.m00 + e.m10 * e.m10),
+        inverseA(A > 0 ? 1.0f / A : 0.0f),
+        AB(e.m00 * e.m01 + e.m10 * e.m11),
+        C(e.m01 * e.m01 + e.m11 * e.m11) {}
+  bool row(const Ellipse& e, int j, int& first, int& last) const {
+    first = -e.mx, last = e.mx;
+    if (!(A > 0)) return true;
+    const float B = float(j) * AB;
+    const float disc = B * B - A * (float(j * j) * C - 1.0f);
+    if (!(disc >= 0)) return false;
+    const float root = std::sqrt(disc);
+    first = std::max(-e.mx, int(std::floor((-B - root) * inverseA)) - 1);
+    last = std::min(e.mx, int(std::ceil((-B + root) * inverseA)) + 1);
+    return first <= last;
+  }
+};
+
+// 1 / (1 + x^e) for x >= 0, by repeated squaring where e is a small whole number.
+struct SectorPenalty {
+  float exponent;
+  int whole;  // -1 when the exponent is not a whole number in 0..64
+  explicit SectorPenalty(float e)
+      : exponent(e), whole(e >= 0 && e <= 64 && e == std::floor(e) ? int(e) : -1) {}
+  float operator()(float x) const {
+    if (whole < 0) return 1.0f / (1.0f + std::pow(x, exponent));
+    float result = 1, base = x;
+    for (int k = whole; k > 0; k >>= 1, base *= base)
+      if (k & 1) result *= base;
+    return 1.0f / (1.0f + result);
+  }
+};
+
+}  // namespace vg::kuwahara
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "Platform/Imaging/Stylise/AnisotropicKuwahara.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vg {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// N sectors in P lanes (P the power of two at or above N); lanes past N weigh nothing.
+template <int N>
+void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
+  constexpr int P = N <= 2 ? 2 : N <= 4 ? 4 : 8;
+  const hn::CappedTag<float, P> d;
+  using V = hn::Vec<decltype(d)>;
+  constexpr size_t L = hn::MaxLanes(d);
+  constexpr size_t Chunks = P / L;
+  static_assert(Chunks * L == P);
+  constexpr float pi = std::numbers::pi_v<float>;
+  const float zeta = 2.0f / st.radius;
+  const float sinHalf = std::sin(pi / N), eta = (zeta + std::cos(pi / N)) / (sinHalf * sinHalf);
+  // Sector k is centred on the direction turned by 2 pi k / N from the disc's +y axis.
+  HWY_ALIGN float cosK[P], sinK[P], maskK[P];
+  for (int k = 0; k < P; ++k) {
+    cosK[k] = std::cos(2 * pi * float(k) / N), sinK[k] = std::sin(2 * pi * float(k) / N);
+    maskK[k] = k < N ? 1.0f : 0.0f;
+  }
+  V cosV[Chunks], sinV[Chunks], maskV[Chunks];
+  for (size_t c = 0; c < Chunks; ++c)
+    cosV[c] = hn::Load(d, cosK + c * L), sinV[c] = hn::Load(d, sinK + c * L), maskV[c] = hn::Load(d, maskK + c * L);
+  const V zero = hn::Zero(d), zetaV = hn::Set(d, zeta), etaV = hn::Set(d, eta);
+  const kuwahara::SectorPenalty penalty(0.5f * st.q);
+  const PixelBuffer& in = *st.in;
+  const PixelRect r = in.rect();
+  const ptrdiff_t stride = ptrdiff_t(in.stride());
+
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* dst = stylise::outputPixel(out, band.x, y);
+    for (int x = band.x; x < band.maxX(); ++x, dst += 4) {
+      const kuwahara::Ellipse e = kuwahara::ellipseAt(st, x, y);
+      const bool inside = x - e.mx >= r.x && x + e.mx < r.maxX() && y - e.my >= r.y && y + e.my < r.maxY();
+      const float* centre = inside ? in.row(y) + size_t(x - r.x) * 4 : nullptr;
+      V sr[Chunks], sg[Chunks], sb[Chunks], sa[Chunks], sw[Chunks], ss[Chunks];
+      for (size_t c = 0; c < Chunks; ++c) sr[c] = sg[c] = sb[c] = sa[c] = sw[c] = ss[c] = zero;
+      auto accumulate = [&](size_t c, V w, const float* p) {
+        const float squares = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+        sr[c] = hn::MulAdd(w, hn::Set(d, p[0]), sr[c]);
+        sg[c] = hn::MulAdd(w, hn::Set(d, p[1]), sg[c]);
+        sb[c] = hn::MulAdd(w, hn::Set(d, p[2]), sb[c]);
+        sa[c] = hn::MulAdd(w, hn::Set(d, p[3]), sa[c]);
+        sw[c] = hn::Add(w, sw[c]);
+        ss[c] = hn::MulAdd(w, hn::Set(d, squares), ss[c]);
+      };
+      {
+        // The centre weighs zeta^2 in every sector: 1 / N each.
+        const float* p = stylise::clampedPixel(in, x, y);
+        const V w = hn::Set(d, 1.0f / N);
+        for (size_t c = 0; c < Chunks; ++c) accumulate(c, hn::Mul(w, maskV[c]), p);
+      }
+      const kuwahara::EllipseRows rows(e);
+      for (int j = 0; j <= e.my; ++j) {
+        int first, last;
+        if (!rows.row(e, j, first, last)) continue;
+        if (j == 0) first = std::max(first, 1);
+        for (int i = first; i <= last; ++i) {
+          const float vx = e.m00 * float(i) + e.m01 * float(j), vy = e.m10 * float(i) + e.m11 * float(j);
+          const float r2 = vx * vx + vy * vy;
+          if (r2 > 1.0f) continue;
+          const V vxV = hn::Set(d, vx), vyV = hn::Set(d, vy);
+          V w[Chunks], wm[Chunks];
+          V total = zero;
+          for (size_t c = 0; c < Chunks; ++c) {
+            const V rx = hn::MulAdd(cosV[c], vxV, hn::Mul(sinV[c], vyV));
+            const V ry = hn::NegMulAdd(sinV[c], vxV, hn::Mul(cosV[c], vyV));
+            const V base = hn::NegMulAdd(etaV, hn::Mul(rx, rx), zetaV);
+            const V zp = hn::Max(zero, hn::Add(base, ry)), zm = hn::Max(zero, hn::Sub(base, ry));
+            w[c] = hn::Mul(hn::Mul(zp, zp), maskV[c]);
+            wm[c] = hn::Mul(hn::Mul(zm, zm), maskV[c]);
+            total = hn::Add(total, w[c]);
+          }
+          const float sum = hn::GetLane(hn::SumOfLanes(d, total));
+          if (!(sum > 0)) continue;
+          // decay(2.13 r2) / sum with one division: decay(t) is (1 + t / 16)^-16.
+          float falloff = 1.0f + (2.13f / 16.0f) * r2;
+          falloff *= falloff, falloff *= falloff, falloff *= falloff, falloff *= falloff;
+          const V g = hn::Set(d, 1.0f / (falloff * sum));
+          const float *p, *q;
+          if (centre) {
+            const ptrdiff_t offset = ptrdiff_t(j) * stride + ptrdiff_t(i) * 4;
+            p = centre + offset, q = centre - offset;
+          } else {
+            p = stylise::clampedPixel(in, x + i, y + j), q = stylise::clampedPixel(in, x - i, y - j);
+          }
+          for (size_t c = 0; c < Chunks; ++c) {
+            accumulate(c, hn::Mul(w[c], g), p);
+            accumulate(c, hn::Mul(wm[c], g), q);
+          }
+        }
+      }
+      HWY_ALIGN float R[P], G[P], B[P], A[P], W[P], S[P];
+      for (size_t c = 0; c < Chunks; ++c) {
+        hn::Store(sr[c], d, R + c * L), hn::Store(sg[c], d, G + c * L), hn::Store(sb[c], d, B + c * L);
+        hn::Store(sa[c], d, A + c * L), hn::Store(sw[c], d, W + c * L), hn::Store(ss[c], d, S + c * L);
+      }
+      float result[4] = {0, 0, 0, 0}, totalWeight = 0;
+      for (int k = 0; k < N; ++k) {
+        if (!(W[k] > 0)) continue;
+        const float inv = 1.0f / W[k];
+        const float mr = R[k] * inv, mg = G[k] * inv, mb = B[k] * inv, ma = A[k] * inv;
+        const float variance = std::max(0.0f, S[k] * inv - (mr * mr + mg * mg + mb * mb));
+        const float w = penalty(255.0f * variance);
+        result[0] += w * mr, result[1] += w * mg, result[2] += w * mb, result[3] += w * ma;
+        totalWeight += w;
+      }
+      for (int c = 0; c < 4; ++c) dst[c] = totalWeight > 0 ? result[c] / totalWeight : stylise::clampedPixel(in, x, y)[c];
+    }
+  }
+}
+
+void KuwaharaBandForTarget(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
+  switch (st.sectors) {
+    case 2: KuwaharaSectorBand<2>(st, out, band); break;
+    case 4: KuwaharaSectorBand<4>(st, out, band); break;
+    case 6: KuwaharaSectorBand<6>(st, out, band); break;
+    default: KuwaharaSectorBand<8>(st, out, band); break;
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vg
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 namespace vg {
 
-using namespace stylise;
+HWY_EXPORT(KuwaharaBandForTarget);
 
 void make_sector(float* table, int k, int n, int s, float sigmaR, float sigmaS) {
   const float half = float(s) / 2.0f;
@@ -58,148 +266,19 @@ void make_sector(float* table, int k, int n, int s, float sigmaR, float sigmaS) 
     for (int i = 0; i < s * s; ++i) table[i] /= largest;
 }
 
-namespace {
-
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), flatten))
-#else
-#define VG_VECTOR_CLONES
-#endif
-
-struct KuwaharaSettings {
-  const PixelBuffer* in;
-  const PixelBuffer* flow;
-  float radius, q, alpha;
-};
-
-// The per-sector sums for up to N sectors.
-template <int N>
-struct SectorSums {
-  float r[N] = {}, g[N] = {}, b[N] = {}, a[N] = {}, w[N] = {}, s[N] = {};
-};
-
-template <int N>
-inline void addSample(SectorSums<N>& sums, const float* weights, const float* c) {
-  const float squares = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-  // One plain loop per sum, so that each runs as one vector operation.
-  const float c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
-  for (int k = 0; k < N; ++k) sums.r[k] += weights[k] * c0;
-  for (int k = 0; k < N; ++k) sums.g[k] += weights[k] * c1;
-  for (int k = 0; k < N; ++k) sums.b[k] += weights[k] * c2;
-  for (int k = 0; k < N; ++k) sums.a[k] += weights[k] * c3;
-  for (int k = 0; k < N; ++k) sums.w[k] += weights[k];
-  for (int k = 0; k < N; ++k) sums.s[k] += weights[k] * squares;
-}
-
-template <int N>
-inline void filterPixel(const KuwaharaSettings& st, int x, int y, float* out) {
-  const PixelBuffer& in = *st.in;
-  const float* f = st.flow ? clampedPixel(*st.flow, x, y) : nullptr;
-  float tx = f ? f[0] : 0.0f, ty = f ? f[1] : 1.0f;
-  const float length = std::sqrt(tx * tx + ty * ty);
-  if (length > 1e-6f) tx /= length, ty /= length; else tx = 0, ty = 1;
-  const float anisotropy = f ? std::clamp(f[2], 0.0f, 1.0f) : 0.0f;
-  const float limit = std::numbers::sqrt2_v<float> * st.radius;
-  const float a = std::min(limit, st.radius * std::clamp((st.alpha + anisotropy) / st.alpha, 0.1f, 2.0f));
-  const float b = std::min(limit, st.radius * std::clamp(st.alpha / (st.alpha + anisotropy), 0.1f, 2.0f));
-  // Offsets (dx, dy) to the unit disc: along the tangent divided by a, across by b.
-  const float m00 = tx / a, m01 = ty / a, m10 = -ty / b, m11 = tx / b;
-  const int mx = int(std::min(limit, std::sqrt(a * a * tx * tx + b * b * ty * ty)));
-  const int my = int(std::min(limit, std::sqrt(a * a * ty * ty + b * b * tx * tx)));
-  constexpr float pi = std::numbers::pi_v<float>;
-  const float zeta = 2.0f / st.radius;
-  const float sinHalf = std::sin(pi / N), eta = (zeta + std::cos(pi / N)) / (sinHalf * sinHalf);
-  // Sector k is centred on the direction turned by 2 pi k / N from the disc's +y axis;
-  // sector k + N/2 is sector k turned half round.
-  static_assert(N % 2 == 0);
-  constexpr int Half = N / 2;
-  std::array<float, Half> cosK{}, sinK{};
-  for (int k = 0; k < Half; ++k) cosK[size_t(k)] = std::cos(2 * pi * k / N), sinK[size_t(k)] = std::sin(2 * pi * k / N);
-  SectorSums<N> sums;
-  float weights[N], mirrored[N];
-  auto sectorWeights = [&](float vx, float vy, float* w, float* wm) {
-    float total = 0;
-    for (int k = 0; k < Half; ++k) {
-      const float rx = cosK[size_t(k)] * vx + sinK[size_t(k)] * vy, ry = -sinK[size_t(k)] * vx + cosK[size_t(k)] * vy;
-      const float base = zeta - eta * rx * rx;
-      const float zp = std::max(0.0f, base + ry), zm = std::max(0.0f, base - ry);
-      w[k] = wm[k + Half] = zp * zp;
-      wm[k] = w[k + Half] = zm * zm;
-      total += zp * zp + zm * zm;
-    }
-    return total;
-  };
-  {
-    const float* c = clampedPixel(in, x, y);
-    const float total = sectorWeights(0, 0, weights, mirrored);
-    for (int k = 0; k < N; ++k) weights[k] /= total;
-    addSample(sums, weights, c);
-  }
-  for (int j = 0; j <= my; ++j)
-    for (int i = j == 0 ? 1 : -mx; i <= mx; ++i) {
-      const float vx = m00 * float(i) + m01 * float(j), vy = m10 * float(i) + m11 * float(j);
-      const float r2 = vx * vx + vy * vy;
-      if (r2 > 1.0f) continue;
-      const float total = sectorWeights(vx, vy, weights, mirrored);
-      if (!(total > 0)) continue;
-      const float g = decay(2.13f * r2) / total;
-      for (int k = 0; k < N; ++k) weights[k] *= g;
-      for (int k = 0; k < N; ++k) mirrored[k] *= g;
-      addSample(sums, weights, clampedPixel(in, x + i, y + j));
-      addSample(sums, mirrored, clampedPixel(in, x - i, y - j));
-    }
-  float result[4] = {0, 0, 0, 0}, totalWeight = 0;
-  for (int k = 0; k < N; ++k) {
-    if (!(sums.w[k] > 0)) continue;
-    const float inv = 1.0f / sums.w[k];
-    const float mr = sums.r[k] * inv, mg = sums.g[k] * inv, mb = sums.b[k] * inv, ma = sums.a[k] * inv;
-    const float variance = std::max(0.0f, sums.s[k] * inv - (mr * mr + mg * mg + mb * mb));
-    const float w = 1.0f / (1.0f + std::pow(255.0f * variance, 0.5f * st.q));
-    result[0] += w * mr, result[1] += w * mg, result[2] += w * mb, result[3] += w * ma;
-    totalWeight += w;
-  }
-  for (int c = 0; c < 4; ++c) out[c] = totalWeight > 0 ? result[c] / totalWeight : clampedPixel(in, x, y)[c];
-}
-
-template <int N>
-void filterBand(const KuwaharaSettings& st, PixelBuffer& out, const PixelRect& band) {
-  for (int y = band.y; y < band.maxY(); ++y) {
-    float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) filterPixel<N>(st, x, y, d);
-  }
-}
-
-VG_VECTOR_CLONES void filterBand2(const KuwaharaSettings& st, PixelBuffer& out, const PixelRect& band) {
-  filterBand<2>(st, out, band);
-}
-VG_VECTOR_CLONES void filterBand4(const KuwaharaSettings& st, PixelBuffer& out, const PixelRect& band) {
-  filterBand<4>(st, out, band);
-}
-VG_VECTOR_CLONES void filterBand6(const KuwaharaSettings& st, PixelBuffer& out, const PixelRect& band) {
-  filterBand<6>(st, out, band);
-}
-VG_VECTOR_CLONES void filterBand8(const KuwaharaSettings& st, PixelBuffer& out, const PixelRect& band) {
-  filterBand<8>(st, out, band);
-}
-
-}  // namespace
-
 void anisotropicKuwaharaKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
-  KuwaharaSettings st{args[0].image, args[2].image,
-                      float(std::clamp(args[3].number(), 1.0, StyliseMaximumRadius)),
-                      float(std::clamp(args[4].number(), 0.0, 64.0)), float(std::max(args[5].number(), 1e-3))};
+  kuwahara::Settings st{args[0].image, args[2].image,
+                        float(std::clamp(args[3].number(), 1.0, StyliseMaximumRadius)),
+                        float(std::clamp(args[4].number(), 0.0, 64.0)), float(std::max(args[5].number(), 1e-3)), 8};
   if (!st.in) {
-    for (int y = band.y; y < band.maxY(); ++y) std::fill_n(outputPixel(out, band.x, y), size_t(band.width) * 4, 0.0f);
+    for (int y = band.y; y < band.maxY(); ++y) std::fill_n(stylise::outputPixel(out, band.x, y), size_t(band.width) * 4, 0.0f);
     return;
   }
   // Even sector counts from 2 to 8; others take the nearest even count.
   const int n = int(std::clamp(std::lround(args[6].number()), 1L, 8L));
-  switch (n <= 2 ? 2 : n <= 4 ? 4 : n <= 6 ? 6 : 8) {
-    case 2: filterBand2(st, out, band); break;
-    case 4: filterBand4(st, out, band); break;
-    case 6: filterBand6(st, out, band); break;
-    default: filterBand8(st, out, band); break;
-  }
+  st.sectors = n <= 2 ? 2 : n <= 4 ? 4 : n <= 6 ? 6 : 8;
+  HWY_DYNAMIC_DISPATCH(KuwaharaBandForTarget)(st, out, band);
 }
 
 }  // namespace vg
+#endif

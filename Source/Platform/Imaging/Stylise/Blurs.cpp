@@ -19,15 +19,37 @@ void directionalGaussianKernel(const KernelArguments& args, PixelBuffer& out, co
   const int m = int(std::floor(r));
   std::vector<float> w(size_t(2 * m + 1));
   gaussianTaps(r / 3.0, m, w.data());
+  if (!in) {
+    for (int y = band.y; y < band.maxY(); ++y) std::fill_n(outputPixel(out, band.x, y), size_t(band.width) * 4, 0.0f);
+    return;
+  }
+  const PixelRect& area = in->rect();
+  const bool columnsInside = band.x >= area.x && band.maxX() <= area.maxX();
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
+    if (vertical && columnsInside) {
+      // Whole rows at a time: the taps' rows summed in order.
+      std::fill_n(d, size_t(band.width) * 4, 0.0f);
+      for (int s = -m; s <= m; ++s) {
+        const float* p = in->row(std::clamp(y + s, area.y, area.maxY() - 1)) + size_t(band.x - area.x) * 4;
+        const float weight = w[size_t(s + m)];
+        for (size_t i = 0; i < size_t(band.width) * 4; ++i) d[i] += weight * p[i];
+      }
+      continue;
+    }
+    const float* row = in->row(std::clamp(y, area.y, area.maxY() - 1));
     for (int x = band.x; x < band.maxX(); ++x, d += 4) {
       float sum[4] = {0, 0, 0, 0};
-      if (in)
+      if (!vertical && x - m >= area.x && x + m < area.maxX() && y >= area.y && y < area.maxY()) {
+        const float* p = row + size_t(x - m - area.x) * 4;
+        for (int s = 0; s <= 2 * m; ++s, p += 4)
+          for (int k = 0; k < 4; ++k) sum[k] += w[size_t(s)] * p[k];
+      } else {
         for (int s = -m; s <= m; ++s) {
           const float* p = vertical ? clampedPixel(*in, x, y + s) : clampedPixel(*in, x + s, y);
           for (int k = 0; k < 4; ++k) sum[k] += w[size_t(s + m)] * p[k];
         }
+      }
       std::copy(sum, sum + 4, d);
     }
   }

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/Imaging/Stylise/FlowWalk.h"
+#include "Platform/Imaging/Stylise/BandPlanes.h"
+#include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
@@ -22,6 +23,34 @@ float softThreshold(float u, float phi) { return u >= 0 ? 1.0f : 1.0f + std::tan
 
 void writeGrey(float* d, float v) { d[0] = d[1] = d[2] = v, d[3] = 1.0f; }
 
+// Runs span(x, y, count, clamp, out) over each row of the band: without clamping on the
+// run of pixels where `columnInside` holds, when `rowInside` holds for the row; with
+// clamping on the rest.
+template <class ColumnInside, class RowInside, class Span>
+void forRowRuns(const PixelRect& band, ColumnInside&& columnInside, RowInside&& rowInside, Span&& span,
+                PixelBuffer& out) {
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    int first = band.maxX(), end = band.maxX();
+    if (rowInside(y)) {
+      first = band.x;
+      while (first < band.maxX() && !columnInside(first)) ++first;
+      end = first;
+      while (end < band.maxX() && columnInside(end)) ++end;
+    }
+    span(band.x, y, first - band.x, true, d);
+    span(first, y, end - first, false, d + 4 * (first - band.x));
+    span(end, y, band.maxX() - end, true, d + 4 * (end - band.x));
+  }
+}
+
+void fillBand(PixelBuffer& out, const PixelRect& band, float grey, float alpha) {
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    for (int x = 0; x < band.width; ++x, d += 4) d[0] = d[1] = d[2] = grey, d[3] = alpha;
+  }
+}
+
 // Normalised Gaussian taps over [-m, m].
 std::vector<float> taps(double sigma, int m) {
   std::vector<float> w(size_t(2 * m + 1));
@@ -37,16 +66,22 @@ void flowDoGGradientKernel(const KernelArguments& args, PixelBuffer& out, const 
   const double sigmaE = sigmaOf(args[2]), sigmaR = sigmaOf(args[3]);
   const float tau = float(args[4].number());
   const int m = int(std::floor(2 * sigmaR));
+  if (!in) {
+    fillBand(out, band, 0.0f, 1.0f);
+    return;
+  }
+  // G(sigmaE) - tau G(sigmaR) as one set of taps.
   const auto we = taps(sigmaE, m), wr = taps(sigmaR, m);
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      const FlowVector t = flowAt(flow, x, y);
-      float ge = 0, gr = 0;
-      for (int s = -m; s <= m; ++s) {
-        const float l = bilinearFirst(*in, float(x) + float(s) * t.y, float(y) - float(s) * t.x) * kLightnessScale;
-        ge += we[size_t(s + m)] * l, gr += wr[size_t(s + m)] * l;
-      }
-      writeGrey(d, ge - tau * gr);
-  }, 0.0f, 1.0f);
+  std::vector<float> w(we.size());
+  for (size_t i = 0; i < w.size(); ++i) w[i] = we[i] - tau * wr[i];
+  const ChannelPlane lightness = channelPlane(*in, band, m + 1, 0, kLightnessScale);
+  const FlowPlane flows = flowPlane(flow, band, 0);
+  forRowRuns(band, [&](int x) { return lightness.holdsColumn(x, m) && flows.holdsColumn(x, 0); },
+             [&](int y) { return lightness.holdsRow(y, m) && flows.holdsRow(y, 0); },
+             [&](int x, int y, int count, bool clamp, float* d) {
+               flowDoGGradientSpan(lightness, flows, w.data(), m, x, y, count, clamp, d);
+             },
+             out);
 }
 
 void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -55,16 +90,25 @@ void flowDoGThresholdKernel(const KernelArguments& args, PixelBuffer& out, const
   const double sigmaM = sigmaOf(args[2]);
   const float phi = float(args[3].number());
   const int steps = int(std::floor(2 * sigmaM));
+  if (!in) {
+    fillBand(out, band, 1.0f, 1.0f);
+    return;
+  }
   std::vector<float> w(size_t(steps + 1));
-  for (int s = 0; s <= steps; ++s) w[size_t(s)] = sigmaM > 0 ? float(std::exp(-0.5 * s * s / (sigmaM * sigmaM))) : 1.0f;
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      float sum = 0, total = 0;
-      walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
-        sum += w[size_t(s)] * bilinearFirst(*in, px, py);
-        total += w[size_t(s)];
-      });
-      writeGrey(d, softThreshold(sum / total, phi));
-  }, 1.0f, 1.0f);
+  double total = 0;
+  for (int s = 0; s <= steps; ++s) {
+    w[size_t(s)] = sigmaM > 0 ? float(std::exp(-0.5 * s * s / (sigmaM * sigmaM))) : 1.0f;
+    total += (s == 0 ? 1 : 2) * double(w[size_t(s)]);
+  }
+  for (float& v : w) v = float(v / total);
+  const ChannelPlane difference = channelPlane(*in, band, steps + 1, 0, 1.0f);
+  const FlowPlane flows = flowPlane(flow, band, steps + 1);
+  forRowRuns(band, [&](int x) { return difference.holdsColumn(x, steps) && flows.holdsColumn(x, steps + 1); },
+             [&](int y) { return difference.holdsRow(y, steps) && flows.holdsRow(y, steps + 1); },
+             [&](int x, int y, int count, bool clamp, float* d) {
+               flowDoGThresholdSpan(difference, flows, w.data(), steps, phi, x, y, count, clamp, d);
+             },
+             out);
 }
 
 void separableDoGKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -98,8 +142,7 @@ void differenceOfGaussiansKernel(const KernelArguments& args, PixelBuffer& out, 
   const int m = int(std::ceil(2 * sigmaR));
   const auto we = taps(sigmaE, m), wr = taps(sigmaR, m);
   if (!in) {
-    for (int y = band.y; y < band.maxY(); ++y)
-      for (int x = 0; x < band.width; ++x) writeGrey(outputPixel(out, band.x + x, y), 1);
+    fillBand(out, band, 1.0f, 1.0f);
     return;
   }
   // Rows blurred with both sigmas over the band's rows and m above and below.

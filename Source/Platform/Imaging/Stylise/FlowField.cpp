@@ -2,6 +2,7 @@
 // that follow it: the separable oriented bilateral blur and line integral convolution.
 #include <cmath>
 
+#include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
@@ -12,24 +13,42 @@ using namespace stylise;
 
 void structureTensorKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
+  if (!in) {
+    for (int y = band.y; y < band.maxY(); ++y) {
+      float* d = outputPixel(out, band.x, y);
+      for (int x = 0; x < band.width; ++x, d += 4) d[0] = d[1] = d[2] = 0.0f, d[3] = 1.0f;
+    }
+    return;
+  }
+  const PixelRect& r = in->rect();
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
-      d[0] = d[1] = d[2] = 0.0f;
-      d[3] = 1.0f;
-      if (!in) continue;
-      const float *a = clampedPixel(*in, x - 1, y - 1), *b = clampedPixel(*in, x, y - 1),
-                  *c = clampedPixel(*in, x + 1, y - 1), *l = clampedPixel(*in, x - 1, y),
-                  *r = clampedPixel(*in, x + 1, y), *e = clampedPixel(*in, x - 1, y + 1),
-                  *f = clampedPixel(*in, x, y + 1), *g = clampedPixel(*in, x + 1, y + 1);
+    // Rows y - 1, y and y + 1 with the buffer's edges repeating.
+    const float* below = in->row(std::clamp(y - 1, r.y, r.maxY() - 1));
+    const float* same = in->row(std::clamp(y, r.y, r.maxY() - 1));
+    const float* above = in->row(std::clamp(y + 1, r.y, r.maxY() - 1));
+    auto pixel = [&](int x) {
+      const size_t left = size_t(std::clamp(x - 1, r.x, r.maxX() - 1) - r.x) * 4;
+      const size_t centre = size_t(std::clamp(x, r.x, r.maxX() - 1) - r.x) * 4;
+      const size_t right = size_t(std::clamp(x + 1, r.x, r.maxX() - 1) - r.x) * 4;
+      const float *a = below + left, *b = below + centre, *c = below + right, *l = same + left, *rr = same + right,
+                  *e = above + left, *f = above + centre, *g = above + right;
       float E = 0, F = 0, G = 0;
       for (int k = 0; k < 3; ++k) {
-        const float fx = (c[k] + 2 * r[k] + g[k] - a[k] - 2 * l[k] - e[k]) * 0.25f;
+        const float fx = (c[k] + 2 * rr[k] + g[k] - a[k] - 2 * l[k] - e[k]) * 0.25f;
         const float fy = (e[k] + 2 * f[k] + g[k] - a[k] - 2 * b[k] - c[k]) * 0.25f;
         E += fx * fx, F += fx * fy, G += fy * fy;
       }
-      d[0] = E, d[1] = F, d[2] = G;
-    }
+      float* o = d + size_t(x - band.x) * 4;
+      o[0] = E, o[1] = F, o[2] = G, o[3] = 1.0f;
+    };
+    // Columns with both neighbours inside run several at a time.
+    const int first = std::clamp(r.x + 1, band.x, band.maxX()), end = std::clamp(r.maxX() - 1, first, band.maxX());
+    int x = band.x;
+    for (; x < first; ++x) pixel(x);
+    const size_t at = size_t(x - r.x) * 4;
+    x += structureTensorSpan(below + at, same + at, above + at, end - first, d + size_t(x - band.x) * 4);
+    for (; x < band.maxX(); ++x) pixel(x);
   }
 }
 
@@ -37,7 +56,8 @@ void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const Pixe
   const PixelBuffer* in = args[0].image;
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+    auto pixel = [&](int x) {
+      float* o = d + size_t(x - band.x) * 4;
       float tx = 0, ty = 1, anisotropy = 0;
       if (in) {
         const float* t = clampedPixel(*in, x, y);
@@ -48,8 +68,18 @@ void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const Pixe
         if (length > 1e-12f) tx = vx / length, ty = vy / length;
         if (l1 + l2 > 1e-12f) anisotropy = (l1 - l2) / (l1 + l2);
       }
-      d[0] = tx, d[1] = ty, d[2] = anisotropy, d[3] = 1.0f;
+      o[0] = tx, o[1] = ty, o[2] = anisotropy, o[3] = 1.0f;
+    };
+    int x = band.x;
+    if (in) {
+      // The columns inside the tensor's buffer run several at a time.
+      const PixelRect& r = in->rect();
+      const int first = std::clamp(r.x, band.x, band.maxX()), end = std::clamp(r.maxX(), first, band.maxX());
+      for (; x < first; ++x) pixel(x);
+      const float* row = in->row(std::clamp(y, r.y, r.maxY() - 1)) + size_t(x - r.x) * 4;
+      x += tangentFlowSpan(row, end - first, d + size_t(x - band.x) * 4);
     }
+    for (; x < band.maxX(); ++x) pixel(x);
   }
 }
 

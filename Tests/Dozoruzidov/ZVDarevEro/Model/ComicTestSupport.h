@@ -78,4 +78,28 @@ inline Ref<Element> makePicture(Point center, Size size) {
   return e;
 }
 
+// A comic with one page holding one shape, tracked on its own undo manager.
+struct TrackedComic {
+  Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
+  Ref<Comic> comic = newLetterComic();
+  Ref<Page> page = comic->newPage();
+  Ref<Shape> shape = makeShape({100, 100}, {20, 20});
+
+  TrackedComic() {
+    undo->setGroupsByEvent(false);
+    page->addElement(shape.get());
+    shape->setPage(page.get());
+    comic->addPage(page.get());
+    comic->setUndoManager(undo.get());
+    comic->beginUndoTracking();
+  }
+  ~TrackedComic() { comic->endUndoTracking(); }
+  template <class F>
+  void group(F change) {
+    undo->beginUndoGrouping();
+    change();
+    undo->endUndoGrouping();
+  }
+};
+
 }  // namespace vg::test

@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UnifiedLog.h"
 
 using namespace vg;
 using namespace vg::test;
@@ -215,6 +216,74 @@ TEST(ImageManager, IdentifiersWithSeparatorsAreRefusedOnReading) {
   ASSERT_TRUE(comic);
   EXPECT_TRUE(comic->imageManager()->imageIDs().empty());
   EXPECT_FALSE(warnings->empty());
+}
+
+TEST(ImageManager, ConsolidationCopiesOutsidePicturesInUnderFreeNames) {
+  auto comic = newLetterComic();
+  ImageManager* m = comic->imageManager();
+  TemporaryFolder work, outside;
+  m->setWorkingImageDir(work.file("Images"));
+  QString photo = outside.file("photo.png"), notes = outside.file("notes.png");
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), photo));
+  writeFile(notes, QByteArray("private words, not a picture"));
+  // Records as a document holds them: outside pictures referred to by path. The
+  // working folder already has a "photo.png".
+  QString taken = work.file("Images/photo.png");
+  ASSERT_TRUE(FileManager::copyItem(samplePicture(), taken));
+  auto outsideRecord = [&](const char* id, const QString& path) {
+    auto h = m->trackImageAtLocationWithID(taken, QString::fromLatin1(id));
+    Ref<ImageFile> file = m->imageFileForID(h->imageID());
+    file->setInPackage(false);
+    file->setName(path.isEmpty() ? QStringLiteral("gone.png") : QFileInfo(path).fileName());
+    file->setPath(path);
+    h->use();
+    return file;
+  };
+  Ref<ImageFile> good = outsideRecord("GOOD", photo);
+  Ref<ImageFile> text = outsideRecord("TEXT", notes);
+  Ref<ImageFile> gone = outsideRecord("GONE", QString());
+  QStringList lines;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) { lines << e.text; });
+  EXPECT_FALSE(m->canConsolidateAllExternalImages());
+  EXPECT_FALSE(m->consolidateExternalImages());
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("Missing image: ")));
+  EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("failed to copy path: ") + notes));
+
+  EXPECT_TRUE(good->inPackage());
+  EXPECT_EQ(good->name(), QStringLiteral("photo-1.png"));
+  EXPECT_EQ(readBytes(work.file("Images/photo-1.png")), readBytes(photo));
+  EXPECT_TRUE(m->hasPackagedFilename(QStringLiteral("PHOTO-1.png")));
+  EXPECT_TRUE(m->consolidateImageFile(good.get()));  // already the document's
+  // The text file and the record without a file stay outside; nothing else was copied.
+  EXPECT_FALSE(text->inPackage());
+  EXPECT_FALSE(gone->inPackage());
+  EXPECT_EQ(filesIn(work.file("Images")), (QStringList{"photo-1.png", "photo.png"}));
+
+  // The copy is the record's file at once: sweeping the working folder keeps it, and
+  // saving carries it into the package.
+  m->discardUnusedImagesAndDelete(true, {});
+  EXPECT_TRUE(FileManager::fileExists(work.file("Images/photo-1.png")));
+  TemporaryFolder saved;
+  EXPECT_TRUE(m->copyImagesToPath(saved.path()));
+  EXPECT_TRUE(FileManager::fileExists(saved.file("Images/photo-1.png")));
+  EXPECT_FALSE(FileManager::fileExists(saved.file("Images/notes.png")));
+  EXPECT_TRUE(make<ImageManager>()->canConsolidateAllExternalImages());
+}
+
+TEST(ImageManager, CataloguePicturesAreFoundAndLoadedByName) {
+  auto comic = newLetterComic();
+  ImageManager* m = comic->imageManager();
+  // "placeholder.png" is a catalogue picture, not a resource file at the top.
+  Ref<ImageHandle> handle = m->imageWithName(QStringLiteral("placeholder.png"));
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(m->imageFileWithName(QStringLiteral("placeholder.png"))->path(), QStringLiteral("assets://placeholder.png"));
+  Ref<ZVImage> expected = ZVImage::imageNamed(QStringLiteral("placeholder.png"));
+  Ref<ZVImage> loaded = m->imageForID(handle->imageID());
+  ASSERT_TRUE(loaded && expected);
+  EXPECT_EQ(loaded->size(), expected->size());
+  EXPECT_NE(loaded.get(), ImageFile::substituteImageFile()->image().get());
+  EXPECT_FALSE(m->imageFileWithName(QStringLiteral("no-such-picture.png")));
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
+#include <random>
 
 #include "Dozoruzidov/ZVImageFilterKit/GPU/GPUTestSupport.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillProcessor.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillRegion.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/RectFunctions.h"
 
@@ -28,6 +31,70 @@ Ref<ZVGPUTexture2D> edgeTexture() {
       image.setPixel(x, y, x < 3 ? qRgb(255, 0, 0) : x == 3 ? qRgb(255, 128, 128) : qRgb(255, 255, 255));
   return vg::test::gpuImageOf(image)->texture();
 }
+
+// Random small pictures of a few colours, blends between them and stray pixels, filled
+// in every mode, with and without a match map; one hash of every result.
+template <class Fill>
+uint64_t floodFixtureHash(Fill fill) {
+  std::mt19937 rng(2024);
+  auto premultiplied = [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r * a / 255 | (g * a / 255) << 8 | (b * a / 255) << 16 | a << 24;
+  };
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&](uint32_t v) { hash = (hash ^ v) * 1099511628211ull; };
+  for (int round = 0; round < 300; ++round) {
+    const int w = 1 + int(rng() % 24), h = 1 + int(rng() % 24);
+    uint32_t palette[4];
+    for (uint32_t& p : palette) p = premultiplied(rng() % 256, rng() % 256, rng() % 256, rng() % 3 ? 255 : rng() % 256);
+    std::vector<uint32_t> source(size_t(w) * size_t(h));
+    for (uint32_t& p : source) {
+      const uint32_t r = rng() % 10;
+      if (r < 6)
+        p = palette[0];
+      else if (r < 8)
+        p = palette[1 + rng() % 3];
+      else if (r < 9)
+        p = uint32_t(rng());
+      else {
+        const uint32_t other = palette[1 + rng() % 3], t = rng() % 256;
+        p = 0;
+        for (int i = 0; i < 4; ++i)
+          p |= (((palette[0] >> (8 * i)) & 255) * (255 - t) + ((other >> (8 * i)) & 255) * t) / 255 << (8 * i);
+      }
+    }
+    const int column = int(rng() % uint32_t(w)), row = int(rng() % uint32_t(h));
+    const uint32_t seed = rng() % 5 ? source[size_t(row) * size_t(w) + size_t(column)] : palette[rng() % 4];
+    const uint32_t fillColor = rng() % 4 ? premultiplied(rng() % 256, rng() % 256, rng() % 256, rng() % 256) : 0;
+    const bool mask = rng() % 3 == 0, blend = rng() % 2, useMap = rng() % 3 == 0;
+    const size_t destinationRow = size_t(w) + rng() % 3, mapRow = size_t(w) + rng() % 3;
+    std::vector<uint32_t> map, destination(destinationRow * size_t(h), 0);
+    if (useMap) {
+      map.assign(mapRow * size_t(h), 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          map[size_t(y) * mapRow + size_t(x)] = fill.match(source[size_t(y) * size_t(w) + size_t(x)], seed);
+    }
+    const auto extent = fill(useMap ? map.data() : nullptr, mapRow * 4, destination.data(), destinationRow * 4,
+                             source.data(), w, h, column, row, fillColor, seed, mask, blend);
+    for (uint32_t v : destination) mix(v);
+    for (uint32_t v : source) mix(v);
+    for (uint32_t v : map) mix(v);
+    for (int v : extent) mix(uint32_t(v));
+  }
+  return hash;
+}
+
+struct RegionFill {
+  uint32_t match(uint32_t pixel, uint32_t seed) const { return ZVFloodFillColorMatch(pixel, seed); }
+  std::array<int, 4> operator()(uint32_t* map, size_t mapBytes, uint32_t* destination, size_t destinationBytes,
+                                uint32_t* source, int w, int h, int column, int row, uint32_t fill, uint32_t seed,
+                                bool mask, bool blend) const {
+    std::vector<ZVFloodFillSpanEntry> stack;
+    const ZVFloodFillExtent e = ZVFloodFillRegion({map, mapBytes, destination, destinationBytes, source, w, h},
+                                                  {fill, seed, mask, blend}, column, row, stack);
+    return {e.minX, e.minY, e.maxX, e.maxY};
+  }
+};
 
 }  // namespace
 
@@ -63,7 +130,7 @@ TEST(ZVFloodFillProcessor, EdgesInTheFillAndItsModes) {
   EXPECT_EQ(bounds, makeRect(0, 0, 4, 3));
   EXPECT_EQ(pixelAt(*blended, 1, 1), (Pixel{0, 0, 255, 255}));
   EXPECT_EQ(pixelAt(*blended, 3, 2), (Pixel{128, 128, 255, 255}));  // the white share stays
-  EXPECT_EQ(pixelAt(*blended, 4, 0), (Pixel{0, 0, 0, 0}));           // the hard edge stops the fill
+  EXPECT_EQ(pixelAt(*blended, 4, 0), (Pixel{0, 0, 0, 0}));          // the hard edge stops the fill
 
   Ref<ZVGPUTexture2D> plain = processor.floodFillTexture(texture.get(), {0, 1}, blue.get(), nullptr, false, false);
   EXPECT_EQ(pixelAt(*plain, 3, 0), (Pixel{0, 0, 255, 255}));
@@ -75,7 +142,9 @@ TEST(ZVFloodFillProcessor, EdgesInTheFillAndItsModes) {
 
 TEST(ZVFloodFillProcessor, ColorMatch) {
   const uint32_t stop = ZVFloodFillProcessor::StopValue, red = 0xFF0000FF, white = 0xFFFFFFFF;
-  struct Case { uint32_t pixel, seed, answer; };
+  struct Case {
+    uint32_t pixel, seed, answer;
+  };
   for (const Case& c : {Case{stop, red, stop}, Case{red, red, 0}, Case{0x00000000, 0x00000000, 0},
                         Case{white, 0x00000000, stop}, Case{0x00000000, red, stop}, Case{white, red, stop},
                         Case{0xFF8080FF, red, 0x80808080}, Case{0xFF0101FE, red, 0}})
@@ -89,11 +158,12 @@ TEST(ZVFloodFillProcessor, BuffersKeepTheirOwnRowLengths) {
   std::vector<uint32_t> source(4 * 3, 0xFF0000FF), destination(7 * 3, 0);
   ZVFloodFillProcessor processor;
   Rect bounds;
-  processor.floodfill(nullptr, 0, destination.data(), 7 * 4, source.data(), 4, 3, 2, 1, 0xFFFF0000, 0xFF0000FF,
-                      &bounds, false, false);
+  processor.floodfill(nullptr, 0, destination.data(), 7 * 4, source.data(), 4, 3, 2, 1, 0xFFFF0000, 0xFF0000FF, &bounds,
+                      false, false);
   EXPECT_EQ(bounds, makeRect(0, 0, 4, 3));
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(destination[size_t(y) * 7 + size_t(x)], x < 4 ? 0xFFFF0000u : 0u) << x << "," << y;
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(destination[size_t(y) * 7 + size_t(x)], x < 4 ? 0xFFFF0000u : 0u) << x << "," << y;
   EXPECT_EQ(processor.queueTop(), -1);
 }
 
@@ -106,4 +176,21 @@ TEST(ZVFloodFillProcessor, GPUMaskOfTheColourUnderThePoint) {
   EXPECT_EQ(mask->pixelFormat(), 1);
   EXPECT_EQ(mask->colorAtXY(0, 0)->rgba().alpha, 1);
   EXPECT_EQ(mask->colorAtXY(5, 0)->rgba().alpha, 0);
+}
+
+TEST(ZVFloodFillProcessor, ScanlineFillKeepsItsExactResults) {
+  // The hash of the pixel-by-pixel fill over the same pictures: spans, levels at
+  // anti-aliased edges, push order and the destination test all feed into it.
+  EXPECT_EQ(floodFixtureHash(RegionFill{}), 0x1b78068717d24ecull);
+}
+
+TEST(ZVFloodFillProcessor, SeedOfTheStopValueFillsNothing) {
+  // Filled pixels carry the stop value: a seed of that colour must not take them again.
+  std::vector<uint32_t> source(5 * 4, ZVFloodFillProcessor::StopValue), destination(5 * 4, 0);
+  ZVFloodFillProcessor processor;
+  Rect bounds;
+  processor.floodfill(nullptr, 0, destination.data(), 5 * 4, source.data(), 5, 4, 2, 2, 0,
+                      ZVFloodFillProcessor::StopValue, &bounds, false, false);
+  EXPECT_EQ(bounds, RectNull);
+  EXPECT_EQ(std::count(destination.begin(), destination.end(), 0u), 20);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <random>
+#include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVImageFilterKit/GPU/GPUTestSupport.h"
@@ -38,6 +40,25 @@ int alphaAt(ZVGPUImage& image, int x, int y) {
 }
 
 QByteArray pixelsOf(ZVGPUImage& image) { return image.texture()->copyRGBA8FromRect(image.extent()); }
+
+// Random read-backs (bytes of every value, sparse to dense), rows padded, filled from
+// a random seed; one hash of every mask and read-back after the fill.
+template <class Fill>
+uint64_t fill8FixtureHash(Fill fill) {
+  std::mt19937 rng(99);
+  uint64_t hash = 1469598103934665603ull;
+  for (int round = 0; round < 400; ++round) {
+    const int w = 1 + int(rng() % 37), h = 1 + int(rng() % 30);
+    const size_t rgbaRow = size_t(w) * 4 + (rng() % 3) * 4, maskRow = size_t(w) + rng() % 5;
+    const int density = int(rng() % 60);
+    std::vector<uint8_t> rgba(rgbaRow * size_t(h)), mask(maskRow * size_t(h), 0);
+    for (uint8_t& b : rgba) b = int(rng() % 100) < density ? uint8_t(rng() % 256) : 0;
+    fill(rgba.data(), rgbaRow, mask.data(), maskRow, w, h, int(rng() % uint32_t(w)), int(rng() % uint32_t(h)));
+    for (uint8_t b : rgba) hash = (hash ^ b) * 1099511628211ull;
+    for (uint8_t b : mask) hash = (hash ^ b) * 1099511628211ull;
+  }
+  return hash;
+}
 
 }  // namespace
 
@@ -146,4 +167,12 @@ TEST(ZVInstantAlphaProcessor, SkyOfAPhotograph) {
   EXPECT_EQ(qAlpha(result.pixel(480, 40)), 0);     // more sky
   EXPECT_EQ(qAlpha(result.pixel(320, 250)), 255);  // the rocket
   EXPECT_EQ(qAlpha(result.pixel(320, 415)), 255);  // the pad
+}
+
+TEST(ZVInstantAlphaProcessor, ScanlineFillKeepsItsExactResults) {
+  // The hash of the pixel-by-pixel fill over the same read-backs.
+  ZVInstantAlphaProcessor processor;
+  EXPECT_EQ(fill8FixtureHash([&](uint8_t* rgba, size_t rgbaRow, uint8_t* mask, size_t maskRow, int w, int h, int x,
+                                 int y) { processor.floodfill8(rgba, rgbaRow, mask, maskRow, w, h, x, y); }),
+            0x719e36475deaa101ull);
 }

@@ -2,10 +2,15 @@
 // insertion and removal goes through an indexed operation that registers its inverse.
 #include <algorithm>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
@@ -221,6 +226,22 @@ void Comic::assemblyWillRemoveSubelementAtIndex(Assembly* assembly, Element* ele
   updateUndoStatus();
 }
 
+namespace {
+// What deleting one selected element deletes: a primary bubble, and a balloon's only
+// tail, stand for the whole balloon.
+Element* deletionStandInForSelected(Element* e) {
+  if (auto* bubble = dynamic_cast<Bubble*>(e)) {
+    Balloon* balloon = bubble->balloon();
+    return balloon && balloon->isPrimaryBubble(bubble) ? balloon : e;
+  }
+  if (auto* tail = dynamic_cast<Tail*>(e)) {
+    Balloon* balloon = tail->balloon();
+    return balloon && balloon->tails().size() == 1 ? balloon : e;
+  }
+  return e;
+}
+}  // namespace
+
 void Comic::removeElementsFromOwners(const std::vector<Element*>& selection) {
   std::vector<Element*> list;
   auto addOnce = [&](Element* e) {
@@ -233,7 +254,7 @@ void Comic::removeElementsFromOwners(const std::vector<Element*>& selection) {
           for (Element* image : *images)
             if (std::find(selection.begin(), selection.end(), image) == selection.end()) addOnce(image);
     }
-    addOnce(e);
+    addOnce(deletionStandInForSelected(e));
   }
   std::vector<Ref<Element>> keep(list.begin(), list.end());
   for (Element* e : list)
@@ -241,6 +262,8 @@ void Comic::removeElementsFromOwners(const std::vector<Element*>& selection) {
       if (Page* page = panel->page())
         for (Element* referring : page->elementsReferencingPanel(panel)) referring->setPanel(nullptr);
   for (Element* e : list) {
+    if (auto* caption = dynamic_cast<Caption*>(e))
+      if (CaptionThread* thread = caption->thread()) removeCaptionFromThread(caption, thread);
     if (e->isMainElement()) {
       if (Assembly* owner = e->owner()) removeElementFromAssembly(e, owner);
     } else if (Element* main = e->mainElement();
@@ -274,6 +297,41 @@ void Comic::removeObjectFromCaptionThreadsAtIndex(size_t index) {
   const KeySet& keys = thread->undoableProperties();
   changeUndoTrackingOfObjectForKeys(thread.get(), QStringList(keys.begin(), keys.end()), false);
   m_captionThreads.erase(m_captionThreads.begin() + index);
+}
+
+void Comic::startCaptionThread(Caption* caption) {
+  if (!caption) return;
+  Ref<Caption> keep(caption);
+  if (CaptionThread* current = caption->thread()) removeCaptionFromThread(caption, current);
+  auto thread = CaptionThread::create();
+  thread->setComic(this);
+  insertObjectInCaptionThreadsAtIndex(thread.get(), m_captionThreads.size());
+  addCaptionToThread(caption, thread.get());
+}
+
+void Comic::addCaptionToThread(Caption* caption, CaptionThread* thread) {
+  if (!caption || !thread) return;
+  addCaptionToThreadAtIndex(caption, thread, thread->captions().size());
+  caption->joinThread(thread);
+}
+
+void Comic::addCaptionToThreadAtIndex(Caption* caption, CaptionThread* thread, size_t index) {
+  if (thread) thread->addCaptionAtIndex(caption, index);
+}
+
+void Comic::removeCaptionFromThread(Caption* caption, CaptionThread* thread) {
+  if (!caption || !thread) return;
+  Ref<CaptionThread> keep(thread);
+  const auto& captions = thread->captions();
+  auto at = std::find_if(captions.begin(), captions.end(), [&](const Ref<Caption>& c) { return c.get() == caption; });
+  if (at != captions.end()) thread->removeCaptionAtIndex(caption, size_t(at - captions.begin()));
+  caption->leaveThread(thread);
+  if (!thread->captions().empty()) return;
+  for (size_t i = 0; i < m_captionThreads.size(); ++i)
+    if (m_captionThreads[i].get() == thread) {
+      removeObjectFromCaptionThreadsAtIndex(i);
+      break;
+    }
 }
 
 }  // namespace vg

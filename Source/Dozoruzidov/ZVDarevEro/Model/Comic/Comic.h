@@ -12,6 +12,8 @@
 
 namespace vg {
 
+class Caption;
+class CaptionThread;
 class Error;
 class Image;
 class ImageHandle;
@@ -136,6 +138,8 @@ class Comic : public ComicBase, public ZVUndoer {
   void addElementToAssemblyAtIndex(Element* element, Assembly* assembly, size_t index) override;
   void addElementToAssembly(Element* element, Assembly* assembly);
   void removeElementFromAssembly(Element* element, Assembly* assembly) override;
+  // Deletes a selection: a primary bubble or a balloon's only tail takes its balloon,
+  // a panel its clipped pictures; captions leave their threads first.
   void removeElementsFromOwners(const std::vector<Element*>& elements);
   void assemblyDidAddSubelementAtIndex(Assembly* assembly, Element* element, size_t index) override;
   void assemblyWillRemoveSubelementAtIndex(Assembly* assembly, Element* element, size_t index) override;
@@ -143,6 +147,12 @@ class Comic : public ComicBase, public ZVUndoer {
   // Caption threads: any undoable object whose own keys are observed.
   void insertObjectInCaptionThreadsAtIndex(UndoableObject* thread, size_t index);
   void removeObjectFromCaptionThreadsAtIndex(size_t index);
+  // A new thread of this comic holding the caption (taken out of its thread first).
+  void startCaptionThread(Caption* caption);
+  void addCaptionToThread(Caption* caption, CaptionThread* thread);
+  void addCaptionToThreadAtIndex(Caption* caption, CaptionThread* thread, size_t index);
+  // The thread goes when its last caption leaves.
+  void removeCaptionFromThread(Caption* caption, CaptionThread* thread);
 
   // Pictures.
   Value imageHandleForReconnecting(const Value& handle) override;

@@ -5,7 +5,7 @@
 // the "image" style keys.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 
 namespace vg {
 

@@ -8,8 +8,11 @@
 
 namespace vg {
 
+class Bubble;
+class Caption;
 class GroupElement;
 class ComicDrawingContext;
+class TextElement;
 class GraphicsContext;
 class ZVImage;
 
@@ -67,12 +70,26 @@ class Page : public Assembly {
   std::vector<Element*> elementsReferencingPanel(const Panel* panel) const;
   std::vector<Panel*> allPanels() const;
   Rect ensureRectFitsOnPage(const Rect& rect) const;
+  // The first bubble under the point, balloons taken from the top down.
+  Bubble* bubbleAtPoint(Point p) const;
+  // Text elements in z order (balloons give their bubbles), above or below an element
+  // of the page, nearest first; a bubble first gives its balloon's other bubbles on
+  // that side. Without an element: all, from the bottom or the top. An element that
+  // is not on the page has none.
+  std::vector<TextElement*> textElements() const { return textElementsAfterElement(nullptr); }
+  std::vector<TextElement*> textElementsAfterElement(Element* element) const;
+  std::vector<TextElement*> textElementsBeforeElement(Element* element) const;
 
   // Operations (Page+Queries.cpp).
   virtual void updatePanelMembershipOfElementWithPoint(Element* element, Point p);
   void doLayoutText();
   virtual void registerUndoOfElementMovedToZOrderIndex(Element* element, size_t index);
   Ref<GroupElement> groupElements(const std::vector<Element*>& elements);
+  // A caption of the text in the stylesheet's default caption style, fitted to the
+  // element and placed on its origin corner (0) or the opposite one (1), added to
+  // this page through the comic.
+  Ref<Caption> addCaptionToElement(const QString& text, Element* element, Stylesheet* stylesheet, unsigned corner,
+                                   bool shouldClip);
   ElementList ungroup(GroupElement* group);
 
   // Layouts (Page+Layouts.cpp): a grid of panels, and layout dictionaries normalised to

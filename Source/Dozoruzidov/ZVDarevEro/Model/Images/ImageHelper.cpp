@@ -20,7 +20,7 @@
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryKeyedCoding.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"

@@ -26,6 +26,8 @@ const QString CKImageFileReplacedNotification = QStringLiteral("CKImageFileRepla
 
 namespace {
 const QString ImagesKey = QStringLiteral("images");
+// The path of a record whose picture comes from the application's picture catalogue.
+const QString CataloguePrefix = QStringLiteral("assets://");
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 QString foldName(const QString& name) { return name.toLower().normalized(QString::NormalizationForm_C); }
@@ -141,6 +143,8 @@ Ref<ImageFile> ImageManager::imageFileWithName(const QString& name) {
     for (const char* ext : {"png", "jpg", "pdf", "bmp"})
       if (tryName(base + u'.' + QString::fromUtf8(ext))) break;
   }
+  // Then the application's picture catalogue (named pictures, never paths).
+  if (found.isEmpty() && !folder.isEmpty() && ZVImage::imageNamed(fileName)) found = CataloguePrefix + fileName;
   if (found.isEmpty()) {
     ZVLogError("Unable to locate image named '%@'", name);
     return nullptr;
@@ -240,6 +244,12 @@ Ref<ZVImage> ImageManager::loadImage(ImageFile& file) {
   Ref<ZVImage> image;
   if (file.isMissing()) {
     image = nullptr;
+  } else if (file.path().startsWith(CataloguePrefix)) {
+    image = isSafeImageFileName(file.name()) ? ZVImage::imageNamed(file.name()) : nullptr;
+    if (image) {
+      file.setImage(image.get());
+      return image;
+    }
   } else if (file.inPackage()) {
     image = validImageAt(workingPathForName(file.name()));
     if (!image) image = reconnect(file);
@@ -517,6 +527,50 @@ std::vector<Ref<ImageFile>> ImageManager::missingExternalImages() const {
     if (!FileManager::fileExists(file->path()) && !FileManager::fileExists(file->originalPath())) out.push_back(file);
   }
   return out;
+}
+
+// Consolidation.
+
+bool ImageManager::consolidateImageFile(ImageFile* file) {
+  if (!file) return false;
+  Lock lock(m_lock);
+  if (file->inPackage()) return true;
+  QString source = file->path();
+  QFileInfo info(isSafeImageFileName(file->name()) ? file->name() : QFileInfo(source).fileName());
+  QString name = isSafeImageFileName(info.fileName()) ? freeNameForBaseExtension(info.completeBaseName(), info.suffix()) : QString();
+  QString destination = workingPathForName(name);
+  Ref<Error> error;
+  // A record read from a document may name any file: only a picture is brought in.
+  bool copied = !source.isEmpty() && !destination.isEmpty() && !file->isMissing() && validImageAt(source) &&
+                FileManager::copyItem(source, destination, &error);
+  if (!copied) {
+    ZVLogWarn("failed to copy path: %@ err: %@", source, error ? Value(error.get()) : Value(QStringLiteral("not a picture file")));
+    return false;
+  }
+  file->setName(name);
+  // The record refers to its copy at once, so that no sweep of the working folder takes it.
+  file->setPath(destination);
+  addPackagedFilename(name);
+  file->setInPackage(true);
+  return true;
+}
+
+bool ImageManager::consolidateExternalImages() {
+  Lock lock(m_lock);
+  bool all = true;
+  for (const auto& file : std::vector<Ref<ImageFile>>(m_images.begin(), m_images.end()))
+    if (!consolidateImageFile(file.get())) all = false;
+  return all;
+}
+
+bool ImageManager::canConsolidateAllExternalImages() const {
+  Lock lock(m_lock);
+  for (const auto& file : m_images) {
+    if (file->inPackage() || FileManager::fileExists(file->originalPath())) continue;
+    ZVLogWarn("Missing image: %@", file->originalPath());
+    return false;
+  }
+  return true;
 }
 
 // Coding.

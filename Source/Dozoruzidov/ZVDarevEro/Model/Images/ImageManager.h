@@ -70,6 +70,13 @@ class ImageManager : public Object {
   // removes their files. Stray files of the working folder are swept in any case.
   bool discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving);
   std::vector<Ref<ImageFile>> missingExternalImages() const;
+  // Consolidation: a picture outside the document is copied into the working folder
+  // under a free name and becomes the document's. Only picture files are copied.
+  bool consolidateImageFile(ImageFile* file);
+  // Every record, going on after failures; true when all succeeded.
+  bool consolidateExternalImages();
+  // False at the first outside picture whose original file is gone.
+  bool canConsolidateAllExternalImages() const;
   // The first free name "base.ext", "base-1.ext", ... in the working folder.
   QString freeNameForBaseExtension(const QString& base, const QString& extension) const;
 

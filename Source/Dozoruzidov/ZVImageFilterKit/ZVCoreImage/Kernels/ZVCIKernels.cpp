@@ -33,21 +33,9 @@ void falseColorKernel(const KernelArguments& args, float* p, int n) {
   }
 }
 
-void rgbToLabKernel(const KernelArguments&, float* p, int n) {
-  for (int i = 0; i < n; ++i, p += 4) {
-    float lab[3];
-    ZVRGBToLab(p, lab);
-    std::copy(lab, lab + 3, p);
-  }
-}
+void rgbToLabKernel(const KernelArguments&, float* p, int n) { ZVRGBToLabRow(p, n); }
 
-void labToRGBKernel(const KernelArguments&, float* p, int n) {
-  for (int i = 0; i < n; ++i, p += 4) {
-    float rgb[3];
-    ZVLabToRGB(p, rgb);
-    std::copy(rgb, rgb + 3, p);
-  }
-}
+void labToRGBKernel(const KernelArguments&, float* p, int n) { ZVLabToRGBRow(p, n); }
 
 // Input black and white points, then the gamma that sends the grey level to one half.
 void levelsKernel(const KernelArguments& args, float* p, int n) {

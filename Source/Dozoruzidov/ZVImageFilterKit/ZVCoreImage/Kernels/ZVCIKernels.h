@@ -12,5 +12,8 @@ void ZVAddImageFilterKitKernels(KernelLibrary& library);
 // from sRGB-encoded colour (D65).
 void ZVRGBToLab(const float* rgb, float* lab);
 void ZVLabToRGB(const float* lab, float* rgb);
+// The same over `count` RGBA pixels in place, alpha kept.
+void ZVRGBToLabRow(float* pixels, int count);
+void ZVLabToRGBRow(float* pixels, int count);
 
 }  // namespace vg

@@ -1,8 +1,9 @@
 // The correction settings of one picture and the corrected image they give.
 #pragma once
 #include <QSet>
-#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "Platform/Foundation/Value.h"
 #include "Platform/Imaging/FilterImage.h"
@@ -27,7 +28,7 @@
 
 namespace vg {
 
-class ZVImageCorrectionGraph;
+class ZGKGraphNode;
 class ZVImageCorrectionProcessor;
 
 class ZVImageCorrectionProcessorDelegate {
@@ -79,6 +80,9 @@ class ZVImageCorrectionProcessor : public Object {
   ZVImageCorrectionSettings settings() const;
   // Whether the graph has been built (it is built by the first filtered processImage).
   bool hasGraph() const;
+  // The correction graph: an image node, then one filter node per correction with the
+  // settings published as the graph's inputs; none before the first filtered run.
+  Ref<ZGKGraphNode> graph() const;
   // The graph's value for a published input; nil before the graph exists.
   Value graphValueForKey(const QString& name) const;
   // The neutral and target vectors that the temperature and tint give.
@@ -101,14 +105,19 @@ class ZVImageCorrectionProcessor : public Object {
  private:
   template <class T>
   void store(T ZVImageCorrectionSettings::*field, T value, const char* key);
-  void updateTemperatureGraphParameter(ZVImageCorrectionGraph& graph, const ZVImageCorrectionSettings& s);
+  // Builds the graph; filters that are not registered are left out (with a log line).
+  void setupGraph();
+  // Appends a filter node fed by the last node, publishing its inputs (filter key,
+  // published name) on the graph.
+  void addFilterNamed(const QString& name, const std::vector<std::pair<QString, QString>>& exportedParameters);
+  void updateTemperatureGraphParameter(const ZVImageCorrectionSettings& s);
 
   mutable std::mutex m_settingsMutex;
   ZVImageCorrectionSettings m_settings;
   Ref<FilterImage> m_uncorrectedImage;
   ZVImageCorrectionProcessorDelegate* m_delegate = nullptr;
   mutable std::mutex m_graphMutex;
-  std::unique_ptr<ZVImageCorrectionGraph> m_graph;
+  Ref<ZGKGraphNode> m_graph;
 };
 
 }  // namespace vg

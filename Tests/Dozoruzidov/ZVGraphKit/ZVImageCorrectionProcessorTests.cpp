@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <atomic>
 #include <thread>
 
 #include "../../Platform/Imaging/ImagingTestSupport.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionValueTransformers.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionValueTransformers.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
+#include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphNode.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVAdditions.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/FilterImage+ZVImage.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
+#include "Platform/Imaging/BitmapBridge.h"
+#include "Platform/Imaging/Filter.h"
 #include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/Imaging/FilterValues.h"
 
@@ -50,6 +58,35 @@ TEST_F(ZVImageCorrectionProcessorTest, TemperatureAndTintSetTheNeutralVectors) {
   EXPECT_EQ(target->values(), (std::vector<double>{6500, 0}));
   p->purge();
   EXPECT_FALSE(p->hasGraph());
+}
+
+TEST_F(ZVImageCorrectionProcessorTest, GraphOfFilterNodesPublishesTheSettingsAndKeepsNoPicture) {
+  Ref<ZVImageCorrectionProcessor> p(new ZVImageCorrectionProcessor());
+  p->setExposure(0.5);
+  ASSERT_TRUE(p->processImage(photo()));
+  Ref<ZGKGraphNode> graph = p->graph();
+  ASSERT_TRUE(graph);
+  QStringList nodes, published;
+  for (const auto& node : graph->subNodes())
+    nodes << (node->name().isEmpty() ? node->objectClass().name() : node->name());
+  for (const auto& input : graph->inputs()) published << input->name();
+  EXPECT_EQ(nodes, QStringLiteral("ZGKGraphIONode ZVCIAutoEnhance ZVCILevels CIExposureAdjust CIColorControls "
+                                  "CIHighlightShadowAdjust CINoiseReduction CIAffineClamp CIGaussianBlur "
+                                  "ZGKCropToOtherImageNode CITemperatureAndTint")
+                       .split(u' '));
+  EXPECT_EQ(published, QStringLiteral("enhance blackLevel grayLevel whiteLevel exposure contrast saturation brightness "
+                                      "highlights shadows denoise sharpness blur neutralTemperature "
+                                      "targetNeutralTemperature inputImage")
+                           .split(u' '));
+  ASSERT_EQ(graph->outputs().size(), 1u);
+  EXPECT_EQ(graph->outputs().front()->name(), QStringLiteral("outputImage"));
+  EXPECT_DOUBLE_EQ(p->graphValueForKey(QStringLiteral("exposure")).toDouble(), 0.5);
+  // The settings stay on the graph; the picture does not.
+  EXPECT_FALSE(p->graphValueForKey(QStringLiteral("inputImage")).asRef<FilterImage>());
+  for (const auto& node : graph->subNodes()) {
+    auto* filterNode = dynamic_cast<ZGKCIFilterNode*>(node.get());
+    EXPECT_TRUE(!filterNode || !filterNode->filter()->inputImage()) << filterNode->filterName().toStdString();
+  }
 }
 
 TEST_F(ZVImageCorrectionProcessorTest, EnhanceAloneRunsEveryNodeAtIdentity) {
@@ -163,6 +200,39 @@ TEST(ZVImageCorrectionValueTransformerTest, Mappings) {
   EXPECT_FLOAT_EQ(ZVImageCorrectionHighlightValueTransformer().transformedValue(Value(0.25f)).toFloat(), 0.75f);
   EXPECT_FLOAT_EQ(ZVImageCorrectionNoiseValueTransformer().reverseTransformedValue(Value(0.5f)).toFloat(), 0.05f);
   EXPECT_FLOAT_EQ(ZVImageCorrectionSaturationValueTransformer().transformedValue(Value(3.0f)).toFloat(), 2.0f);
+}
+
+// A photograph corrected and toned sepia, written to PNG for a look; the checks are
+// pixels: warm tones and an exposure that brightens.
+TEST(ZVImageCorrectionProcessorPhotoTest, PhotoThroughCorrectionAndSepia) {
+  ZVRegisterImageFilterKit();
+  QDir photos(QStringLiteral("/work/shared/photos"));
+  const QStringList files = photos.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG"), QStringLiteral("*.png")});
+  if (files.isEmpty()) GTEST_SKIP() << "no photographs here";
+  QImage photo(photos.filePath(files.first()));
+  ASSERT_FALSE(photo.isNull());
+  auto source = imageByResizingToSize(filterImageFromBitmap(BitmapImage::create(photo).get()), {800, 800}, true);
+  Ref<ZVImageCorrectionProcessor> processor(new ZVImageCorrectionProcessor());
+  processor->setExposure(0.5);
+  auto sepia = Filter::filterWithName(QStringLiteral("CISepiaTone"));
+  sepia->setInputImage(processor->processImage(source));
+  auto out = ZVImageOfFilterImage(sepia->outputImage());
+  ASSERT_TRUE(out);
+  auto bitmap = bitmapFromFilterImage(sepia->outputImage(), FilterContext());
+  const QString path = QDir::temp().filePath(QStringLiteral("vignora-sepia.png"));
+  bitmap->image().save(path);
+  const QImage result = bitmap->image();
+  const QImage before = bitmapFromFilterImage(source, FilterContext())->image();
+  int warm = 0, brighter = 0, samples = 0;
+  for (int y = 5; y < result.height(); y += result.height() / 7)
+    for (int x = 5; x < result.width(); x += result.width() / 7) {
+      const QRgb c = result.pixel(x, y), o = before.pixel(x, y);
+      warm += qRed(c) >= qGreen(c) && qGreen(c) >= qBlue(c);
+      brighter += qGray(c) + 2 >= qGray(o);
+      ++samples;
+    }
+  EXPECT_EQ(warm, samples);
+  EXPECT_GE(brighter, samples * 9 / 10);
 }
 
 }  // namespace

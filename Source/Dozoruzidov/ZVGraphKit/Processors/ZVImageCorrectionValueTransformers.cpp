@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionValueTransformers.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionValueTransformers.h"
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 

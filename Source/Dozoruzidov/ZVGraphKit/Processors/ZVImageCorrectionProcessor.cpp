@@ -1,8 +1,13 @@
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionGraph.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKCIFilterNode.h"
+#include "Dozoruzidov/ZVGraphKit/Catalogue/ZGKImageNodes.h"
+#include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphIONode.h"
+#include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphNode.h"
 #include "Platform/Foundation/Class.h"
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Imaging/Filter.h"
 #include "Platform/Imaging/FilterValues.h"
 
 namespace vg {
@@ -116,7 +121,7 @@ void ZVImageCorrectionProcessor::reset() {
 
 void ZVImageCorrectionProcessor::purge() {
   std::lock_guard lock(m_graphMutex);
-  m_graph.reset();
+  m_graph = nullptr;
 }
 
 bool ZVImageCorrectionProcessor::hasGraph() const {
@@ -124,9 +129,15 @@ bool ZVImageCorrectionProcessor::hasGraph() const {
   return m_graph != nullptr;
 }
 
+Ref<ZGKGraphNode> ZVImageCorrectionProcessor::graph() const {
+  std::lock_guard lock(m_graphMutex);
+  return m_graph;
+}
+
 Value ZVImageCorrectionProcessor::graphValueForKey(const QString& name) const {
   std::lock_guard lock(m_graphMutex);
-  return m_graph ? m_graph->valueForPublishedInput(name) : Value();
+  ZGKInput* input = m_graph ? m_graph->inputWithName(name) : nullptr;
+  return input ? input->value() : Value();
 }
 
 bool ZVImageCorrectionProcessor::isFiltered() const {
@@ -139,20 +150,82 @@ std::pair<Point, Point> ZVImageCorrectionProcessor::temperatureVectors(double te
   return {{6500 - 750 * temperature, -25 * tint}, {6500, 0}};
 }
 
-void ZVImageCorrectionProcessor::updateTemperatureGraphParameter(ZVImageCorrectionGraph& graph,
-                                                                 const ZVImageCorrectionSettings& s) {
+void ZVImageCorrectionProcessor::addFilterNamed(const QString& name,
+                                                const std::vector<std::pair<QString, QString>>& exportedParameters) {
+  Ref<ZGKNode> previous(m_graph->countOfSubNodes() ? m_graph->subNodeAtIndex(m_graph->countOfSubNodes() - 1) : nullptr);
+  auto node = make<ZGKCIFilterNode>();
+  node->setFilterName(name);
+  if (!node->filter()) {
+    ZVLOG(ZVLogLevelError, "No filter named %@ for the correction graph", name);
+    return;
+  }
+  node->setName(name);
+  m_graph->addSubNode(node);
+  for (const auto& [key, published] : exportedParameters) {
+    ZGKInput* input = node->inputWithName(key);
+    if (!input) continue;
+    m_graph->publishInput(*input);
+    m_graph->inputs().back()->setName(published);
+  }
+  if (ZGKInput* image = node->inputWithName(kCIInputImageKey); image && previous)
+    image->connectToOutput(previous->outputWithName(kCIOutputImageKey));
+}
+
+void ZVImageCorrectionProcessor::setupGraph() {
+  m_graph = make<ZGKGraphNode>();
+  auto io = ZGKGraphIONode::createWithValueType(ZGKValueTypeImage);
+  io->input()->setName(kCIInputImageKey);
+  io->output()->setName(kCIOutputImageKey);
+  m_graph->addSubNode(io);
+  addFilterNamed(QStringLiteral("ZVCIAutoEnhance"), {{QStringLiteral("inputEnabled"), QStringLiteral("enhance")}});
+  addFilterNamed(QStringLiteral("ZVCILevels"), {{QStringLiteral("inputMinimumLevel"), QStringLiteral("blackLevel")},
+                                                {QStringLiteral("inputGammaFactor"), QStringLiteral("grayLevel")},
+                                                {QStringLiteral("inputMaximumLevel"), QStringLiteral("whiteLevel")}});
+  addFilterNamed(QStringLiteral("CIExposureAdjust"), {{kCIInputEVKey, QStringLiteral("exposure")}});
+  addFilterNamed(QStringLiteral("CIColorControls"), {{kCIInputContrastKey, QStringLiteral("contrast")},
+                                                     {kCIInputSaturationKey, QStringLiteral("saturation")},
+                                                     {kCIInputBrightnessKey, QStringLiteral("brightness")}});
+  addFilterNamed(QStringLiteral("CIHighlightShadowAdjust"),
+                 {{QStringLiteral("inputHighlightAmount"), QStringLiteral("highlights")},
+                  {QStringLiteral("inputShadowAmount"), QStringLiteral("shadows")}});
+  addFilterNamed(QStringLiteral("CINoiseReduction"), {{QStringLiteral("inputNoiseLevel"), QStringLiteral("denoise")},
+                                                      {kCIInputSharpnessKey, QStringLiteral("sharpness")}});
+  addFilterNamed(QStringLiteral("CIAffineClamp"), {});
+  // The clamp extends the edges without limit, so that the blur does not darken them.
+  if (auto* clamp = dynamic_cast<ZGKCIFilterNode*>(m_graph->subNodeWithName(QStringLiteral("CIAffineClamp")))) {
+    const Value identity(FilterVector::vectorWithValues({1, 0, 0, 1, 0, 0}));
+    clamp->filter()->setValueForKey(identity, kCIInputTransformKey);
+    if (ZGKInput* transform = clamp->inputWithName(kCIInputTransformKey)) transform->setDefaultValue(identity);
+  }
+  addFilterNamed(QStringLiteral("CIGaussianBlur"), {{kCIInputRadiusKey, QStringLiteral("blur")}});
+  // The blurred picture is cut back to the extent of the picture given to the graph.
+  Ref<ZGKNode> blurred(m_graph->subNodeAtIndex(m_graph->countOfSubNodes() - 1));
+  auto crop = ZGKCropToOtherImageNode::defaultNode();
+  m_graph->addSubNode(crop);
+  crop->inputWithName(kCIInputImageKey)->connectToOutput(blurred->outputWithName(kCIOutputImageKey));
+  crop->inputWithName(kCIInputBackgroundImageKey)->connectToOutput(io->output());
+  addFilterNamed(QStringLiteral("CITemperatureAndTint"),
+                 {{QStringLiteral("inputNeutral"), QStringLiteral("neutralTemperature")},
+                  {QStringLiteral("inputTargetNeutral"), QStringLiteral("targetNeutralTemperature")}});
+  m_graph->publishInput(*io->input());
+  Ref<ZGKNode> last(m_graph->subNodeAtIndex(m_graph->countOfSubNodes() - 1));
+  if (ZGKOutput* output = last->outputWithName(kCIOutputImageKey)) m_graph->publishOutput(*output);
+}
+
+void ZVImageCorrectionProcessor::updateTemperatureGraphParameter(const ZVImageCorrectionSettings& s) {
   const auto [neutral, target] = temperatureVectors(s.temperature, s.tint);
-  graph.setValueForPublishedInput(Value(FilterVector::vectorWithXY(target.x, target.y)),
-                                  QStringLiteral("targetNeutralTemperature"));
-  graph.setValueForPublishedInput(Value(FilterVector::vectorWithXY(neutral.x, neutral.y)),
-                                  QStringLiteral("neutralTemperature"));
+  m_graph->setValueForInputNamed(Value(FilterVector::vectorWithXY(target.x, target.y)),
+                                 QStringLiteral("targetNeutralTemperature"));
+  m_graph->setValueForInputNamed(Value(FilterVector::vectorWithXY(neutral.x, neutral.y)),
+                                 QStringLiteral("neutralTemperature"));
 }
 
 Ref<FilterImage> ZVImageCorrectionProcessor::processImage(const Ref<FilterImage>& image) {
   if (!image || !isFiltered()) return image;
   const ZVImageCorrectionSettings snapshot = settings();
   std::lock_guard lock(m_graphMutex);
-  if (!m_graph) m_graph = std::make_unique<ZVImageCorrectionGraph>();
+  if (!m_graph) setupGraph();
+  m_graph->setValueForInputNamed(Value(image), kCIInputImageKey);
   const std::pair<const char*, Value> values[] = {
       {"enhance", Value(snapshot.enhance)},       {"exposure", Value(snapshot.exposure)},
       {"contrast", Value(snapshot.contrast)},     {"saturation", Value(snapshot.saturation)},
@@ -161,9 +234,13 @@ Ref<FilterImage> ZVImageCorrectionProcessor::processImage(const Ref<FilterImage>
       {"denoise", Value(snapshot.denoise)},       {"blur", Value(snapshot.blur)},
       {"blackLevel", Value(snapshot.blackLevel)}, {"grayLevel", Value(snapshot.grayLevel)},
       {"whiteLevel", Value(snapshot.whiteLevel)}};
-  for (const auto& [key, value] : values) m_graph->setValueForPublishedInput(value, QString::fromLatin1(key));
-  updateTemperatureGraphParameter(*m_graph, snapshot);  // temperature and tint have no input of their own
-  return m_graph->outputImageForImage(image);
+  for (const auto& [key, value] : values) m_graph->setValueForInputNamed(value, QString::fromLatin1(key));
+  updateTemperatureGraphParameter(snapshot);  // temperature and tint have no input of their own
+  Ref<FilterImage> result = m_graph->valueForOutputNamed(kCIOutputImageKey).asRef<FilterImage>();
+  // No node keeps the picture after the run; the settings stay on the graph's inputs.
+  m_graph->setValueForInputNamed(Value(), kCIInputImageKey);
+  m_graph->purge();
+  return result;
 }
 
 Ref<FilterImage> ZVImageCorrectionProcessor::correctedImage() {

@@ -1,0 +1,39 @@
+// Compact copies of what a band reads, so that the line kernels sample one float per
+// pixel instead of four: one channel of an image, or a flow field's unit vectors. A
+// plane covers the band grown by a margin, clipped to its buffer, and repeats its edges
+// as the buffer would: clamping to the plane is clamping to the buffer.
+#pragma once
+#include <vector>
+
+#include "Platform/Imaging/PixelBuffer.h"
+
+namespace vg::stylise {
+
+struct ChannelPlane {
+  PixelRect rect;        // image space
+  const float* values;   // rect.width floats a row
+
+  // Whether every bilinear sample within `reach` of a pixel of row y (column x) reads
+  // only pixels inside.
+  bool holdsRow(int y, int reach) const { return y - reach - 1 >= rect.y && y + reach + 1 < rect.maxY(); }
+  bool holdsColumn(int x, int reach) const { return x - reach - 1 >= rect.x && x + reach + 1 < rect.maxX(); }
+};
+
+// Channel `channel` of `source` times `scale` over `band` grown by `margin`. Planes live
+// in the calling thread's scratch, valid until the next plane of the same kind.
+ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale);
+
+struct FlowPlane {
+  PixelRect rect;
+  const float* vectors;  // (x, y) pairs, rect.width pairs a row
+
+  // Whether every pixel within `reach` of a pixel of row y (column x) lies inside.
+  bool holdsRow(int y, int reach) const { return y - reach >= rect.y && y + reach < rect.maxY(); }
+  bool holdsColumn(int x, int reach) const { return x - reach >= rect.x && x + reach < rect.maxX(); }
+};
+
+// The unit flow vectors of `flow` over `band` grown by `margin` ((0, 1) where the field
+// has none, or without a field), as flowAt gives them.
+FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin);
+
+}  // namespace vg::stylise

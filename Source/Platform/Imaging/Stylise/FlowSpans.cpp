@@ -1,0 +1,254 @@
+#include "Platform/Imaging/Stylise/FlowSpans.h"
+
+#include <algorithm>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "Platform/Imaging/Stylise/FlowSpans.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vg {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using FlowDoGTag = hn::ScalableTag<float>;
+using FlowDoGVec = hn::Vec<FlowDoGTag>;
+
+// Bilinear samples of a plane at local coordinates; with Clamp the plane's edges
+// repeat, without it all four pixels must lie inside.
+template <bool Clamp>
+HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVec px, FlowDoGVec py) {
+  const FlowDoGTag d;
+  const hn::RebindToSigned<FlowDoGTag> di;
+  const int width = plane.rect.width;
+  const float* v = plane.values;
+  if constexpr (Clamp) {
+    const FlowDoGVec fx = hn::Floor(px), fy = hn::Floor(py);
+    const FlowDoGVec wx = hn::Sub(px, fx), wy = hn::Sub(py, fy);
+    const auto xi = hn::ConvertTo(di, fx), yi = hn::ConvertTo(di, fy);
+    const auto zero = hn::Zero(di), one = hn::Set(di, 1);
+    const auto lastX = hn::Set(di, width - 1), lastY = hn::Set(di, plane.rect.height - 1);
+    const auto x0 = hn::Min(hn::Max(xi, zero), lastX), x1 = hn::Min(hn::Max(hn::Add(xi, one), zero), lastX);
+    const auto y0 = hn::Mul(hn::Min(hn::Max(yi, zero), lastY), hn::Set(di, width));
+    const auto y1 = hn::Mul(hn::Min(hn::Max(hn::Add(yi, one), zero), lastY), hn::Set(di, width));
+    const FlowDoGVec p00 = hn::GatherIndex(d, v, hn::Add(y0, x0)), p01 = hn::GatherIndex(d, v, hn::Add(y0, x1));
+    const FlowDoGVec p10 = hn::GatherIndex(d, v, hn::Add(y1, x0)), p11 = hn::GatherIndex(d, v, hn::Add(y1, x1));
+    const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
+    return hn::MulAdd(hn::Sub(bottom, top), wy, top);
+  } else {
+    const auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);  // positive: truncation is floor
+    const FlowDoGVec wx = hn::Sub(px, hn::ConvertTo(d, xi)), wy = hn::Sub(py, hn::ConvertTo(d, yi));
+    const auto index = hn::Add(hn::Mul(yi, hn::Set(di, width)), xi);
+    const FlowDoGVec p00 = hn::GatherIndex(d, v, index), p01 = hn::GatherIndex(d, v + 1, index);
+    const FlowDoGVec p10 = hn::GatherIndex(d, v + width, index), p11 = hn::GatherIndex(d, v + width + 1, index);
+    const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
+    return hn::MulAdd(hn::Sub(bottom, top), wy, top);
+  }
+}
+
+// The flow vectors at the pixels nearest to local coordinates (px, py) + 0.5 (the
+// edges repeating with Clamp).
+template <bool Clamp>
+HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowDoGVec py, FlowDoGVec& tx,
+                            FlowDoGVec& ty) {
+  const FlowDoGTag d;
+  const hn::RebindToSigned<FlowDoGTag> di;
+  auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);
+  if constexpr (Clamp) {
+    xi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(px)), hn::Zero(di)), hn::Set(di, flow.rect.width - 1));
+    yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
+  }
+  const auto index = hn::ShiftLeft<1>(hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
+  tx = hn::GatherIndex(d, flow.vectors, index), ty = hn::GatherIndex(d, flow.vectors + 1, index);
+}
+
+HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
+  const FlowDoGTag d;
+  hn::StoreInterleaved4(v, v, v, hn::Set(d, 1.0f), d, out);
+}
+
+// Runs chunk(x, out) over `count` pixels from x a vector at a time, the last vector
+// overlapping the one before (each pixel's answer is its own); shorter runs are
+// computed a whole vector wide into scratch, reading with the edges repeating.
+template <class Chunk>
+HWY_INLINE void RunChunks(int x, int count, float* out, Chunk&& chunk) {
+  const FlowDoGTag d;
+  const int lanes = int(hn::Lanes(d));
+  if (count >= lanes) {
+    for (int i = 0;; i += lanes) {
+      const int at = std::min(i, count - lanes);
+      chunk(x + at, out + 4 * at);
+      if (at == count - lanes) break;
+    }
+    return;
+  }
+  HWY_ALIGN float scratch[4 * hn::MaxLanes(d)];
+  chunk(x, scratch);
+  std::copy(scratch, scratch + 4 * count, out);
+}
+
+int TensorSpan(const float* below, const float* same, const float* above, int count, float* out) {
+  const FlowDoGTag d;
+  const size_t lanes = hn::Lanes(d);
+  constexpr int Block = 16;  // pixels
+  if (Block % lanes != 0) return 0;
+  const FlowDoGVec two = hn::Set(d, 2.0f), quarter = hn::Set(d, 0.25f), one = hn::Set(d, 1.0f);
+  HWY_ALIGN float gx[4 * Block], gy[4 * Block];
+  int i = 0;
+  for (; i + Block <= count; i += Block) {
+    // The Sobel derivatives of every channel, then the channels' products summed.
+    for (size_t j = 0; j < 4 * Block; j += lanes) {
+      const size_t at = size_t(4 * i) + j;
+      const FlowDoGVec a = hn::LoadU(d, below + at - 4), b = hn::LoadU(d, below + at), c = hn::LoadU(d, below + at + 4);
+      const FlowDoGVec l = hn::LoadU(d, same + at - 4), r = hn::LoadU(d, same + at + 4);
+      const FlowDoGVec e = hn::LoadU(d, above + at - 4), f = hn::LoadU(d, above + at), g = hn::LoadU(d, above + at + 4);
+      const FlowDoGVec fx = hn::Sub(hn::MulAdd(two, r, hn::Add(c, g)), hn::MulAdd(two, l, hn::Add(a, e)));
+      const FlowDoGVec fy = hn::Sub(hn::MulAdd(two, f, hn::Add(e, g)), hn::MulAdd(two, b, hn::Add(a, c)));
+      hn::Store(hn::Mul(fx, quarter), d, gx + j), hn::Store(hn::Mul(fy, quarter), d, gy + j);
+    }
+    for (size_t p = 0; p < Block; p += lanes) {
+      FlowDoGVec xr, xg, xb, xa, yr, yg, yb, ya;
+      hn::LoadInterleaved4(d, gx + 4 * p, xr, xg, xb, xa);
+      hn::LoadInterleaved4(d, gy + 4 * p, yr, yg, yb, ya);
+      const FlowDoGVec E = hn::MulAdd(xb, xb, hn::MulAdd(xg, xg, hn::Mul(xr, xr)));
+      const FlowDoGVec F = hn::MulAdd(xb, yb, hn::MulAdd(xg, yg, hn::Mul(xr, yr)));
+      const FlowDoGVec G = hn::MulAdd(yb, yb, hn::MulAdd(yg, yg, hn::Mul(yr, yr)));
+      hn::StoreInterleaved4(E, F, G, one, d, out + 4 * (size_t(i) + p));
+    }
+  }
+  return i;
+}
+
+int TangentSpan(const float* tensors, int count, float* out) {
+  const FlowDoGTag d;
+  const int lanes = int(hn::Lanes(d));
+  const FlowDoGVec zero = hn::Zero(d), one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f), tiny = hn::Set(d, 1e-12f);
+  int i = 0;
+  for (; i + lanes <= count; i += lanes) {
+    FlowDoGVec E, F, G, unused;
+    hn::LoadInterleaved4(d, tensors + 4 * i, E, F, G, unused);
+    const FlowDoGVec EG = hn::Sub(E, G);
+    const FlowDoGVec root = hn::Sqrt(hn::Add(hn::Mul(EG, EG), hn::Mul(hn::Set(d, 4.0f), hn::Mul(F, F))));
+    const FlowDoGVec sum = hn::Add(E, G);
+    const FlowDoGVec l1 = hn::Mul(half, hn::Add(sum, root)), l2 = hn::Mul(half, hn::Sub(sum, root));
+    const FlowDoGVec vx = hn::Sub(l1, E), vy = hn::Neg(F);
+    const FlowDoGVec length = hn::Sqrt(hn::Add(hn::Mul(vx, vx), hn::Mul(vy, vy)));
+    const auto directed = hn::Gt(length, tiny);
+    const FlowDoGVec safeLength = hn::IfThenElse(directed, length, one);
+    const FlowDoGVec tx = hn::IfThenElse(directed, hn::Div(vx, safeLength), zero);
+    const FlowDoGVec ty = hn::IfThenElse(directed, hn::Div(vy, safeLength), one);
+    const FlowDoGVec trace = hn::Add(l1, l2);
+    const auto positive = hn::Gt(trace, tiny);
+    const FlowDoGVec anisotropy =
+        hn::IfThenElseZero(positive, hn::Div(hn::Sub(l1, l2), hn::IfThenElse(positive, trace, one)));
+    hn::StoreInterleaved4(tx, ty, anisotropy, one, d, out + 4 * i);
+  }
+  return i;
+}
+
+template <bool Clamp>
+void GradientChunk(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
+                   int x, int y, float* out) {
+  const FlowDoGTag d;
+  FlowDoGVec tx, ty;
+  FlowSamples<Clamp>(flow, hn::Iota(d, float(x - flow.rect.x)), hn::Set(d, float(y - flow.rect.y)), tx, ty);
+  // Across the flow: (ty, -tx).
+  const FlowDoGVec ux = ty, uy = hn::Neg(tx);
+  const FlowDoGVec lx = hn::Iota(d, float(x - lightness.rect.x)), ly = hn::Set(d, float(y - lightness.rect.y));
+  FlowDoGVec sum = hn::Zero(d);
+  for (int s = -m; s <= m; ++s) {
+    const FlowDoGVec step = hn::Set(d, float(s));
+    sum = hn::MulAdd(hn::Set(d, taps[s + m]),
+                     PlaneSamples<Clamp>(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly)), sum);
+  }
+  StoreGrey(sum, out);
+}
+
+void GradientSpan(const stylise::ChannelPlane& lightness, const stylise::FlowPlane& flow, const float* taps, int m,
+                  int x, int y, int count, bool clamp, float* out) {
+  RunChunks(x, count, out, [&](int at, float* to) {
+    if (clamp || count < int(hn::Lanes(FlowDoGTag())))
+      GradientChunk<true>(lightness, flow, taps, m, at, y, to);
+    else
+      GradientChunk<false>(lightness, flow, taps, m, at, y, to);
+  });
+}
+
+template <bool Clamp>
+void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
+                    int steps, float phi, int x, int y, float* out) {
+  const FlowDoGTag d;
+  const FlowDoGVec zero = hn::Zero(d), one = hn::Set(d, 1.0f);
+  // The unit flow at the nearest pixel, turned to agree with (vx, vy).
+  auto follow = [&](FlowDoGVec px, FlowDoGVec py, FlowDoGVec& vx, FlowDoGVec& vy) {
+    FlowDoGVec tx, ty;
+    FlowSamples<Clamp>(flow, px, py, tx, ty);
+    const auto back = hn::Lt(hn::MulAdd(tx, vx, hn::Mul(ty, vy)), zero);
+    vx = hn::IfThenElse(back, hn::Neg(tx), tx), vy = hn::IfThenElse(back, hn::Neg(ty), ty);
+  };
+  const FlowDoGVec lx = hn::Iota(d, float(x - difference.rect.x)), ly = hn::Set(d, float(y - difference.rect.y));
+  const FlowDoGVec fx = hn::Iota(d, float(x - flow.rect.x) + 0.5f), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
+  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlaneSamples<Clamp>(difference, lx, ly));
+  FlowDoGVec sx, sy;
+  FlowSamples<Clamp>(flow, fx, fy, sx, sy);
+  FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
+  FlowDoGVec bx = zero, by = zero, bvx = hn::Neg(sx), bvy = hn::Neg(sy);  // backwards
+  for (int s = 1; s <= steps; ++s) {
+    const FlowDoGVec w = hn::Set(d, taps[s]);
+    ax = hn::Add(ax, avx), ay = hn::Add(ay, avy);
+    bx = hn::Add(bx, bvx), by = hn::Add(by, bvy);
+    sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, ax), hn::Add(ly, ay)), sum);
+    sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, bx), hn::Add(ly, by)), sum);
+    follow(hn::Add(fx, ax), hn::Add(fy, ay), avx, avy);
+    follow(hn::Add(fx, bx), hn::Add(fy, by), bvx, bvy);
+  }
+  const FlowDoGVec soft = hn::Add(one, hn::Tanh(d, hn::Mul(hn::Set(d, phi), sum)));
+  StoreGrey(hn::IfThenElse(hn::Ge(sum, zero), one, soft), out);
+}
+
+void ThresholdSpan(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
+                   int steps, float phi, int x, int y, int count, bool clamp, float* out) {
+  RunChunks(x, count, out, [&](int at, float* to) {
+    if (clamp || count < int(hn::Lanes(FlowDoGTag())))
+      ThresholdChunk<true>(difference, flow, taps, steps, phi, at, y, to);
+    else
+      ThresholdChunk<false>(difference, flow, taps, steps, phi, at, y, to);
+  });
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vg
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vg::stylise {
+
+HWY_EXPORT(TensorSpan);
+HWY_EXPORT(TangentSpan);
+HWY_EXPORT(GradientSpan);
+
+int tangentFlowSpan(const float* tensors, int count, float* out) {
+  return count > 0 ? HWY_DYNAMIC_DISPATCH(TangentSpan)(tensors, count, out) : 0;
+}
+
+
+int structureTensorSpan(const float* below, const float* same, const float* above, int count, float* out) {
+  return count > 0 ? HWY_DYNAMIC_DISPATCH(TensorSpan)(below, same, above, count, out) : 0;
+}
+
+HWY_EXPORT(ThresholdSpan);
+
+void flowDoGGradientSpan(const ChannelPlane& lightness, const FlowPlane& flow, const float* taps, int m, int x, int y,
+                         int count, bool clamp, float* out) {
+  if (count > 0) HWY_DYNAMIC_DISPATCH(GradientSpan)(lightness, flow, taps, m, x, y, count, clamp, out);
+}
+
+void flowDoGThresholdSpan(const ChannelPlane& difference, const FlowPlane& flow, const float* taps, int steps,
+                          float phi, int x, int y, int count, bool clamp, float* out) {
+  if (count > 0) HWY_DYNAMIC_DISPATCH(ThresholdSpan)(difference, flow, taps, steps, phi, x, y, count, clamp, out);
+}
+
+}  // namespace vg::stylise
+#endif

@@ -1,0 +1,99 @@
+// The stylising kernels answer the same pixels however their output is split into
+// bands: rows, and columns narrower than a vector, over a buffer whose edges repeat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/Imaging/Stylise/StyliseKernels.h"
+
+namespace vg {
+namespace {
+
+using T = KernelArgumentType;
+
+// Edges in several directions: waves, a bright disc and a dark bar.
+std::shared_ptr<PixelBuffer> wavyPicture(const PixelRect& rect) {
+  auto buffer = PixelBuffer::create(rect);
+  for (int y = rect.y; y < rect.maxY(); ++y)
+    for (int x = rect.x; x < rect.maxX(); ++x) {
+      float v = 0.5f + 0.4f * std::sin(0.3f * float(x) + 0.2f * float(y)) * std::cos(0.17f * float(x) - 0.11f * float(y));
+      if (std::hypot(x - 12, y - 20) < 9) v = 0.95f;
+      if (std::abs(x - y + 10) < 2) v = 0.05f;
+      float* p = buffer->row(y) + size_t(x - rect.x) * 4;
+      p[0] = v, p[1] = 0.8f * v, p[2] = 1 - v, p[3] = 1;
+    }
+  return buffer;
+}
+
+// Unit vectors turning across the picture, anisotropy in the third channel.
+std::shared_ptr<PixelBuffer> turningFlow(const PixelRect& rect) {
+  auto buffer = PixelBuffer::create(rect);
+  for (int y = rect.y; y < rect.maxY(); ++y)
+    for (int x = rect.x; x < rect.maxX(); ++x) {
+      const float angle = 0.05f * float(x) + 0.08f * float(y);
+      float* p = buffer->row(y) + size_t(x - rect.x) * 4;
+      p[0] = std::cos(angle), p[1] = std::sin(angle), p[2] = 0.6f + 0.3f * std::sin(angle), p[3] = 1;
+    }
+  return buffer;
+}
+
+KernelArgument imageArgument(const PixelBuffer* b) { return {T::Image, {}, b}; }
+KernelArgument numberArgument(double v) { return {T::Number, {v}, nullptr}; }
+
+std::shared_ptr<PixelBuffer> runInBands(GeneralKernelFunction f, const KernelArguments& args, const PixelRect& rect,
+                                        int rows, int columns) {
+  auto out = PixelBuffer::create(rect);
+  for (int y = rect.y; y < rect.maxY(); y += rows)
+    for (int x = rect.x; x < rect.maxX(); x += columns)
+      f(args, *out, {x, y, std::min(columns, rect.maxX() - x), std::min(rows, rect.maxY() - y)});
+  return out;
+}
+
+TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
+  const PixelRect rect{-7, 5, 53, 41};
+  const auto picture = wavyPicture(rect), flow = turningFlow(rect);
+  // The threshold step reads signed differences, as the gradient step answers them.
+  const KernelArguments gradientArguments{imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(1),
+                                          numberArgument(1.6), numberArgument(0.99)};
+  const auto difference = runInBands(flowDoGGradientKernel, gradientArguments, rect, rect.height, rect.width);
+  struct Case {
+    const char* name;
+    GeneralKernelFunction f;
+    KernelArguments args;
+  };
+  const std::vector<Case> cases = {
+      {"structure tensor", structureTensorKernel, {imageArgument(picture.get())}},
+      {"tangent flow", tangentFlowKernel, {imageArgument(picture.get())}},
+      {"flow DoG gradient", flowDoGGradientKernel, gradientArguments},
+      {"flow DoG threshold", flowDoGThresholdKernel,
+       {imageArgument(difference.get()), imageArgument(flow.get()), numberArgument(3), numberArgument(0.5)}},
+      {"Kuwahara 8 sectors", anisotropicKuwaharaKernel,
+       {imageArgument(picture.get()), imageArgument(nullptr), imageArgument(flow.get()), numberArgument(6),
+        numberArgument(8), numberArgument(1), numberArgument(8)}},
+      {"Kuwahara 2 sectors", anisotropicKuwaharaKernel,
+       {imageArgument(picture.get()), imageArgument(nullptr), imageArgument(flow.get()), numberArgument(9),
+        numberArgument(16), numberArgument(0.035), numberArgument(2)}},
+      {"Gaussian down the columns", directionalGaussianKernel,
+       {imageArgument(picture.get()), numberArgument(5), {T::Vector, {1, 0}, nullptr}}},
+      {"Gaussian along the rows", directionalGaussianKernel,
+       {imageArgument(picture.get()), numberArgument(5), {T::Vector, {0, 1}, nullptr}}},
+  };
+  const std::pair<int, int> splits[] = {{1, rect.width}, {4, rect.width}, {rect.height, 3}, {7, 11}};
+  for (const Case& c : cases) {
+    const auto whole = runInBands(c.f, c.args, rect, rect.height, rect.width);
+    for (const auto& [rows, columns] : splits) {
+      const auto parts = runInBands(c.f, c.args, rect, rows, columns);
+      // Relative to the value: the DoG gradient answers lightness differences up to 100.
+      float worst = 0;
+      for (int y = rect.y; y < rect.maxY(); ++y)
+        for (int i = 0; i < rect.width * 4; ++i) {
+          const float a = whole->row(y)[i], b = parts->row(y)[i];
+          worst = std::max(worst, std::abs(a - b) / std::max(1.0f, std::abs(a)));
+        }
+      EXPECT_LT(worst, 1e-5f) << c.name << " in bands of " << rows << " x " << columns;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vg
