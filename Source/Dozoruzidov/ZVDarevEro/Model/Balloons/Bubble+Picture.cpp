@@ -24,8 +24,7 @@ bool isCorrectionKey(const QString& key) { return ZVImageCorrectionProcessor::pa
 
 Bubble::Bubble() {
   m_imageHelper = ImageHelper::helperWithElementHandle(this, nullptr);
-  m_filterSettings = make<ZVImageCorrectionProcessor>();
-  m_filterSettings->setDelegate(this);
+  replaceCorrectionSettings(m_filterSettings, nullptr, this);
 }
 
 Bubble::~Bubble() {
@@ -40,10 +39,7 @@ void Bubble::setImageHelper(ImageHelper* helper) {
 }
 
 void Bubble::setFilterSettings(const ZVImageCorrectionProcessor* settings) {
-  if (m_filterSettings) m_filterSettings->setDelegate(nullptr);
-  m_filterSettings = settings ? dynamicCast<ZVImageCorrectionProcessor>(settings->copy()) : nullptr;
-  if (!m_filterSettings) m_filterSettings = make<ZVImageCorrectionProcessor>();
-  m_filterSettings->setDelegate(this);
+  replaceCorrectionSettings(m_filterSettings, settings, this);
 }
 
 ImageHandle* Bubble::imageHandle() const { return m_imageHelper->imageHandle(); }
@@ -108,9 +104,7 @@ void Bubble::reset() { m_filterSettings->reset(); }
 
 Ref<FilterImage> Bubble::correctedImage() {
   if (!isImage()) return nullptr;
-  if (!m_filterSettings->uncorrectedImage())
-    if (Ref<ZVImage> scaled = m_imageHelper->scaledImage())
-      m_filterSettings->setUncorrectedImage(filterImageWithZVImage(scaled.get()));
+  imageCorrectionProcessorWillFilterUncorrectedImage(m_filterSettings.get());
   return m_filterSettings->correctedImage();
 }
 
@@ -198,15 +192,7 @@ void Bubble::decodePicture(Coder& coder) {
   m_filterSettings = settings ? settings : make<ZVImageCorrectionProcessor>();
   m_filterSettings->setDelegate(this);
   // Older archives kept six corrections in the helper; without them the defaults stand.
-  if (!settings && m_imageHelper->hasLegacyCorrections()) {
-    const ImageHelper::LegacyCorrections& legacy = m_imageHelper->legacyCorrections();
-    m_filterSettings->setBrightness(legacy.brightness);
-    m_filterSettings->setSaturation(legacy.saturation);
-    m_filterSettings->setContrast(legacy.contrast);
-    m_filterSettings->setExposure(legacy.exposure);
-    m_filterSettings->setSharpness(legacy.sharpness);
-    m_filterSettings->setBlur(legacy.blur);
-  }
+  if (!settings && m_imageHelper->hasLegacyCorrections()) m_imageHelper->applyLegacyCorrectionsTo(*m_filterSettings);
 }
 
 void Bubble::decodeOlderPicture(Coder& coder) {

@@ -128,6 +128,15 @@ bool ImageHelper::isFiltered() const {
   return owner && owner->hasFilteredImage();
 }
 
+void ImageHelper::applyLegacyCorrectionsTo(ZVImageCorrectionProcessor& settings) const {
+  settings.setBrightness(m_legacy.brightness);
+  settings.setSaturation(m_legacy.saturation);
+  settings.setContrast(m_legacy.contrast);
+  settings.setExposure(m_legacy.exposure);
+  settings.setSharpness(m_legacy.sharpness);
+  settings.setBlur(m_legacy.blur);
+}
+
 ZVImageCorrectionProcessor* ImageHelper::filterSettings() const {
   auto* owner = dynamic_cast<CorrectedPictureElement*>(element());
   return owner ? owner->filterSettings() : nullptr;
