@@ -101,6 +101,16 @@ TEST(BubblePicture, DrawsClippedToTheOutlineAndMirrored) {
   mirrored.draw(*balloon);
   EXPECT_TRUE(near(mirrored.at(120, 150), pixel(0, 0, 255)));
   EXPECT_TRUE(near(mirrored.at(180, 150), pixel(255, 0, 0)));
+
+  // Turned a quarter, the halves lie above and below each other.
+  balloon->primaryBubble()->setFlippedHorizontalAxis(false);
+  balloon->primaryBubble()->rotateByDegrees(90);
+  PageCanvas turned({300, 300}, 1);
+  turned.draw(*balloon);
+  PremultipliedPixel upper = turned.at(150, 120), lower = turned.at(150, 180);
+  EXPECT_TRUE(near(upper, pixel(255, 0, 0)) || near(upper, pixel(0, 0, 255)));
+  EXPECT_TRUE(near(lower, pixel(255, 0, 0)) || near(lower, pixel(0, 0, 255)));
+  EXPECT_NE(upper, lower);
 }
 
 Balloon* firstBalloonOf(const Ref<Page>& page) {
