@@ -9,7 +9,8 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/CorrectedPictureElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/PictureOperations.h"
@@ -123,13 +124,22 @@ Size ImageHelper::actualSize() {
 }
 
 bool ImageHelper::isFiltered() const {
-  auto* image = dynamic_cast<Image*>(element());
-  return image && image->hasFilteredImage();
+  auto* owner = dynamic_cast<CorrectedPictureElement*>(element());
+  return owner && owner->hasFilteredImage();
+}
+
+void ImageHelper::applyLegacyCorrectionsTo(ZVImageCorrectionProcessor& settings) const {
+  settings.setBrightness(m_legacy.brightness);
+  settings.setSaturation(m_legacy.saturation);
+  settings.setContrast(m_legacy.contrast);
+  settings.setExposure(m_legacy.exposure);
+  settings.setSharpness(m_legacy.sharpness);
+  settings.setBlur(m_legacy.blur);
 }
 
 ZVImageCorrectionProcessor* ImageHelper::filterSettings() const {
-  auto* image = dynamic_cast<Image*>(element());
-  return image ? image->filterSettings() : nullptr;
+  auto* owner = dynamic_cast<CorrectedPictureElement*>(element());
+  return owner ? owner->filterSettings() : nullptr;
 }
 
 bool ImageHelper::hasFilterParameter() const {

@@ -55,6 +55,8 @@ class ImageHelper : public Object {
   };
   const LegacyCorrections& legacyCorrections() const { return m_legacy; }
   bool hasLegacyCorrections() const { return m_hasLegacyCorrections; }
+  // Writes the six older corrections into the settings.
+  void applyLegacyCorrectionsTo(ZVImageCorrectionProcessor& settings) const;
 
   // The element's look.
   bool isFiltered() const;
