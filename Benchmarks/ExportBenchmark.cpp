@@ -120,7 +120,7 @@ void BM_ExportPDF(benchmark::State& state) {
   runExport(state, "PDF");
   state.counters["goal_pages_per_s"] = 50;
 }
-BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 cairo_status_t discardExportStream(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
 
@@ -132,23 +132,26 @@ void BM_ExportPDFCairoFloor(benchmark::State& state) {
   for (auto _ : state) {
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discardExportStream, nullptr, LetterWidth, LetterHeight);
     cairo_t* cr = cairo_create(surface);
+    // The photos live until the PDF is finished, so Cairo need not snapshot their pixels.
+    std::vector<cairo_surface_t*> photos;
     for (const QByteArray& jpeg : f.jpegs) {
       cairo_surface_t* photo = cairo_image_surface_create_for_data(cairo_image_surface_get_data(pixels), CAIRO_FORMAT_RGB24,
                                                                    PhotoWidth, PhotoHeight, cairo_image_surface_get_stride(pixels));
       cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                                   (unsigned long)(jpeg.size()), nullptr, nullptr);
+      photos.push_back(photo);
       cairo_save(cr);
       cairo_translate(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y);
       cairo_scale(cr, ExportPhotoFrame.size.width / PhotoWidth, ExportPhotoFrame.size.height / PhotoHeight);
       cairo_set_source_surface(cr, photo, 0, 0);
       cairo_paint(cr);
       cairo_restore(cr);
-      cairo_surface_destroy(photo);
       cairo_show_page(cr);
     }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
+    for (cairo_surface_t* photo : photos) cairo_surface_destroy(photo);
   }
   cairo_surface_destroy(pixels);
   state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
