@@ -11,7 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/CorrectedPictureElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 
 namespace vg {
 

@@ -1,6 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/CorrectedPictureElement.h"
 
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 
 namespace vg {
 
