@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <stdio.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -89,42 +91,78 @@ QString createTemporaryDirectory(const QString& prefix, Ref<Error>* error) {
   return dir.path();
 }
 
+namespace {
+
+// An empty folder with a fresh name beside `path`, for moving `path` aside.
+QString freshSibling(const QString& path) {
+  QByteArray pattern = QFile::encodeName(path + QStringLiteral(".replacing-XXXXXX"));
+  return ::mkdtemp(pattern.data()) ? QFile::decodeName(pattern) : QString();
+}
+
+// Swaps a folder with its replacement by renames only; afterwards the old folder lies at
+// the returned path. On failure the folder is back in its place and the result is empty.
+QString swapFolder(const QString& destination, const QString& replacement, int* err) {
+  QByteArray dest = QFile::encodeName(destination), repl = QFile::encodeName(replacement);
+  if (::renameat2(AT_FDCWD, repl.constData(), AT_FDCWD, dest.constData(), RENAME_EXCHANGE) == 0) return replacement;
+  // Without an atomic exchange: old aside, new in, old back when that fails.
+  QString aside = freshSibling(destination);
+  if (aside.isEmpty()) {
+    *err = errno;
+    return {};
+  }
+  QByteArray back = QFile::encodeName(aside);
+  if (std::rename(dest.constData(), back.constData()) != 0) {
+    *err = errno;
+    ::rmdir(back.constData());
+    return {};
+  }
+  if (std::rename(repl.constData(), dest.constData()) != 0) {
+    *err = errno;
+    std::rename(back.constData(), dest.constData());
+    return {};
+  }
+  return aside;
+}
+
+}  // namespace
+
 bool replaceItem(const QString& destination, const QString& replacement, const QString& backupItemName,
                  bool keepBackup, Ref<Error>* error) {
   QByteArray dest = QFile::encodeName(destination);
   QByteArray repl = QFile::encodeName(replacement);
+  if (!fileExists(replacement)) return fail(error, ENOENT, replacement);
   if (!fileExists(destination)) {
     if (std::rename(repl.constData(), dest.constData()) != 0) return fail(error, errno, destination);
     return true;
   }
   QString backup = QFileInfo(destination).absolutePath() + u'/' + backupItemName;
   QByteArray back = QFile::encodeName(backup);
-  removeItem(backup);
-  // A hard link keeps the old content under the backup name while the rename swaps.
-  bool linked = ::link(dest.constData(), back.constData()) == 0;
-  if (!linked) {
-    std::error_code ec;
-    fs::copy(toPath(destination), toPath(backup), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  }
   bool isDir = false;
   fileExists(destination, &isDir);
   if (isDir) {
-    // Folders cannot be renamed over: move the old one aside first, then put it back on failure.
-    QString aside = destination + QStringLiteral(".replacing");
-    removeItem(aside);
-    if (std::rename(dest.constData(), QFile::encodeName(aside).constData()) != 0) return fail(error, errno, destination);
-    if (std::rename(repl.constData(), dest.constData()) != 0) {
-      int err = errno;
-      std::rename(QFile::encodeName(aside).constData(), dest.constData());
-      return fail(error, err, destination);
+    int err = 0;
+    QString old = swapFolder(destination, replacement, &err);
+    if (old.isEmpty()) return fail(error, err, destination);
+    if (keepBackup) {
+      removeItem(backup);
+      if (std::rename(QFile::encodeName(old).constData(), back.constData()) == 0) return true;
     }
-    removeItem(aside);
-  } else if (std::rename(repl.constData(), dest.constData()) != 0) {
-    int err = errno;
+    removeItem(old);
+    return true;
+  }
+  if (keepBackup) {
+    // A hard link keeps the old content under the backup name while the rename replaces it.
     removeItem(backup);
+    if (::link(dest.constData(), back.constData()) != 0) {
+      std::error_code ec;
+      fs::copy_file(toPath(destination), toPath(backup), ec);
+    }
+  }
+  if (std::rename(repl.constData(), dest.constData()) != 0) {
+    int err = errno;
+    if (keepBackup) removeItem(backup);
     return fail(error, err, destination);
   }
-  if (!keepBackup) removeItem(backup);
   return true;
 }
 

@@ -25,7 +25,8 @@ QString temporaryDirectory();
 // Puts `replacement` in the place of `destination` with one rename, so that readers see
 // either the old or the new file. When `destination` exists, its previous content
 // becomes `backupItemName` in the same folder, kept when `keepBackup` is set. When the
-// replacement fails, `destination` keeps its previous content.
+// replacement fails, `destination` keeps its previous content. Folders are swapped by
+// renames, never copied.
 bool replaceItem(const QString& destination, const QString& replacement, const QString& backupItemName,
                  bool keepBackup, Ref<Error>* error = nullptr);
 

@@ -44,7 +44,11 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     cairo_path_t* path = cairo_copy_path(m_cr);  // the clip below needs a path of its own
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_filter(pattern, cairoFilter(m_state.interpolation));
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // Padding keeps a bitmap's edges from fading under the filter. A vector target
+    // needs none, and Cairo would turn a padded picture into new pixels there,
+    // losing the original JPEG it could embed.
+    bool raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    cairo_pattern_set_extend(pattern, raster ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, rect.minX(), rect.maxY());
     cairo_matrix_scale(&m, rect.size.width / image->width(), -rect.size.height / image->height());

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/BMPEncoder.h"
 #include "Platform/ImageIO/GIFEncoder.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
 
@@ -32,12 +33,13 @@ QImage prepared(const BitmapImage* image, const QByteArray& format, const ImageD
 // Formats Qt has no writer for, encoded whole by our own encoders.
 QByteArray encodeOwnFormat(const QImage& pixels, const QByteArray& format, const ImageDestinationProperties& properties) {
   if (format == "gif") return encodeGIF(pixels);
+  if (format == "bmp") return encodeBMP(pixels);
   return encodeJPEG2000(pixels, properties.lossyCompressionQuality, properties.dpi);
 }
 
 bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format,
            const ImageDestinationProperties& properties, QString* errorText) {
-  if (format == "gif" || format == "jp2") {
+  if (format == "gif" || format == "jp2" || format == "bmp") {
     QByteArray encoded = encodeOwnFormat(prepared(image, format, properties), format, properties);
     bool ok = !encoded.isEmpty() && device->write(encoded) == encoded.size();
     if (!ok && errorText) *errorText = QStringLiteral("the %1 encoder failed").arg(QString::fromLatin1(format));
@@ -59,6 +61,7 @@ QByteArray writerFormatForType(const QString& type) {
   if (type == QLatin1String("public.png")) return "png";
   if (type == QLatin1String("public.tiff")) return "tiff";
   if (type == QLatin1String("com.compuserve.gif")) return "gif";
+  if (type == QLatin1String("com.microsoft.bmp")) return "bmp";
   if (type == QLatin1String("public.jpeg-2000")) return "jp2";
   return {};
 }

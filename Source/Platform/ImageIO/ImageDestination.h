@@ -1,4 +1,4 @@
-// Encoding one image as JPEG, PNG, TIFF, GIF or JPEG 2000, into memory or into
+// Encoding one image as JPEG, PNG, TIFF, BMP, GIF or JPEG 2000, into memory or into
 // a file. The resolution is stored by every format but GIF, which has no field for it.
 #pragma once
 #include <QByteArray>

@@ -181,6 +181,18 @@ void readJP2(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
   facts.dpiWidth = axis(box + 4, box + 9);
 }
 
+// The resolution of a BMP file with an information header of 40 bytes or more, in
+// pixels per metre (0 when not given).
+void readBMP(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
+  Bytes b(data, size, false);
+  if (b.u32(14) < 40 || !b.has(38, 8)) return;
+  const int32_t x = int32_t(b.u32(38)), y = int32_t(b.u32(42));
+  if (x > 0 && y > 0) {
+    facts.dpiWidth = positiveValue(x * 0.0254);
+    facts.dpiHeight = positiveValue(y * 0.0254);
+  }
+}
+
 }  // namespace
 
 ImageHeaderFacts readImageHeaderFacts(const QByteArray& bytes) {
@@ -191,6 +203,7 @@ ImageHeaderFacts readImageHeaderFacts(const QByteArray& bytes) {
   else if (size >= 8 && bytes.startsWith("\x89PNG\r\n\x1a\n")) readPNG(data, size, facts);
   else if (size >= 8 && (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))) readTIFF(data, size, facts);
   else if (size >= 12 && bytes.startsWith(QByteArray("\x00\x00\x00\x0cjP  \r\n\x87\n", 12))) readJP2(data, size, facts);
+  else if (size >= 54 && bytes.startsWith("BM")) readBMP(data, size, facts);
   return facts;
 }
 

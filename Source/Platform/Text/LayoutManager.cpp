@@ -5,6 +5,7 @@
 
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutState.h"
+#include "Platform/Text/TextTab.h"
 #include "Platform/Text/TextStorage.h"
 
 namespace vg {
@@ -179,9 +180,21 @@ double lineHeightOf(const ParagraphStyle& style, const LineMetrics& m) {
   return h;
 }
 
-double tabWidth(const ParagraphStyle& style, double x, double spaceWidth) {
-  for (const Ref<TextTab>& tab : style.tabStops())
-    if (tab->location() > x + 0.01) return tab->location() - x;
+// The advance of a tab at `x`; `following` is the width of the text after it up to
+// the next tab or the line's end, which right and centred stops align.
+double tabWidth(const ParagraphStyle& style, double x, double spaceWidth, double following) {
+  for (const Ref<TextTab>& tab : style.tabStops()) {
+    if (tab->location() <= x + 0.01) continue;
+    switch (tab->tabStopType()) {
+      case TextTabType::RightTab:
+      case TextTabType::DecimalTab:
+        return std::max(0.0, tab->location() - x - following);
+      case TextTabType::CenterTab:
+        return std::max(0.0, tab->location() - x - following / 2);
+      default:
+        return tab->location() - x;
+    }
+  }
   double interval = style.defaultTabInterval();
   if (interval > 0) return (std::floor(x / interval) + 1) * interval - x;
   return spaceWidth;
@@ -341,7 +354,10 @@ void LayoutManager::layoutThrough(size_t) {
           for (size_t c = start; c < end; ++c) {
             if (p.runs.size() && m_textStorage && m_textStorage->string()[qsizetype(p.start + c)] == u'\t') {
               Ref<Font> font = p.runs[p.runOfCharacter[c]].font;
-              advance[c - start] = tabWidth(style, x + planned.left - padding, font->pointSize() / 4);
+              double following = 0;
+              for (size_t f = c + 1; f < visibleEnd && m_textStorage->string()[qsizetype(p.start + f)] != u'\t'; ++f)
+                following += advance[f - start];
+              advance[c - start] = tabWidth(style, x + planned.left - padding, font->pointSize() / 4, following);
             }
             x += advance[c - start];
           }

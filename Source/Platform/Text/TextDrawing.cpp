@@ -121,7 +121,11 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       PangoGlyphString* glyphs = pango_glyph_string_new();
       std::vector<size_t> order;
       for (size_t k = 0; k < g1 - g0; ++k) order.push_back(rtl ? g1 - 1 - k : g0 + k);
-      std::erase_if(order, [&](size_t g) { return run.glyphs[g - runFirst].glyph == NullGlyphValue; });
+      // Ligature tails and tabs (whose room the layout gives) draw nothing.
+      std::erase_if(order, [&](size_t g) {
+        const ShapedGlyph& glyph = run.glyphs[g - runFirst];
+        return glyph.glyph == NullGlyphValue || text[qsizetype(p.start + glyph.character)] == u'\t';
+      });
       pango_glyph_string_set_size(glyphs, int(order.size()));
       double startX = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.front()];
       double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));

@@ -1,6 +1,8 @@
 #include "Platform/Foundation/FileManager.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 
@@ -23,6 +25,37 @@ TEST(FileManager, ReplaceKeepsBackupAndOldContentOnFailure) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain(), POSIXErrorDomain);
   EXPECT_EQ(*FileManager::readFile(dest), QByteArray("new"));
+}
+
+// A folder is swapped, not copied: the backup is the old folder itself (same inode).
+TEST(FileManager, ReplaceFolderSwapsByRename) {
+  test::TemporaryFolder dir;
+  QString dest = dir.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(FileManager::createDirectory(dest, false));
+  ASSERT_TRUE(FileManager::writeFileAtomically(dest + QStringLiteral("/index"), "old"));
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(dest).constData(), &before), 0);
+  for (bool keepBackup : {true, false}) {
+    SCOPED_TRACE(keepBackup);
+    QString repl = dir.file(QStringLiteral("new"));
+    ASSERT_TRUE(FileManager::createDirectory(repl, false));
+    ASSERT_TRUE(FileManager::writeFileAtomically(repl + QStringLiteral("/index"), keepBackup ? "new" : "newer"));
+    ASSERT_TRUE(FileManager::replaceItem(dest, repl, QStringLiteral("Story~"), keepBackup));
+    EXPECT_EQ(*FileManager::readFile(dest + QStringLiteral("/index")), QByteArray(keepBackup ? "new" : "newer"));
+    EXPECT_FALSE(FileManager::fileExists(repl));
+  }
+  // The first replacement kept the old folder as the backup; the second left none of its own.
+  QStringList names = *FileManager::contentsOfDirectory(dir.path());
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Story.vignora"), QStringLiteral("Story~")}));
+  struct stat backup {};
+  ASSERT_EQ(::stat(QFile::encodeName(dir.file(QStringLiteral("Story~"))).constData(), &backup), 0);
+  EXPECT_EQ(backup.st_ino, before.st_ino);
+  EXPECT_EQ(*FileManager::readFile(dir.file(QStringLiteral("Story~/index"))), QByteArray("old"));
+
+  Ref<Error> error;
+  EXPECT_FALSE(FileManager::replaceItem(dest, dir.file(QStringLiteral("missing")), QStringLiteral("b~"), false, &error));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(*FileManager::readFile(dest + QStringLiteral("/index")), QByteArray("newer"));
 }
 
 TEST(FileManager, ReplaceIntoEmptyPlaceAndListing) {

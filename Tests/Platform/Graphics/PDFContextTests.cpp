@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "Platform/Graphics/BitmapImage.h"
 #include "TestSupport.h"
 
 using namespace vg;
@@ -77,4 +80,23 @@ TEST(PDFContext, RefusesBadBoxesAndPaths) {
   EXPECT_FALSE(PDFContext::createWithData(makeRect(0, 0, 0, 100)));
   EXPECT_FALSE(PDFContext::createWithData(makeRect(0, 0, NAN, 100)));
   EXPECT_FALSE(PDFContext::createWithFile(QStringLiteral("/nonexistent-folder/x.pdf"), makeRect(0, 0, 10, 10)));
+}
+
+// A picture that carries its JPEG file is embedded as that file, whether drawn at its
+// own size or scaled down.
+TEST(PDFContext, EmbedsAPicturesJPEGUnchangedAtAnyScale) {
+  QImage pixels(320, 200, QImage::Format_RGB32);
+  pixels.fill(qRgb(0, 0, 255));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && pixels.save(&buffer, "JPEG", 90));
+  Ref<BitmapImage> image = BitmapImage::create(pixels);
+  image->setSourceJPEG(jpeg, "test-jpeg-1");
+  for (double scale : {1.0, 0.3}) {
+    Ref<PDFContext> pdf = PDFContext::createWithData(makeRect(0, 0, 400, 300));
+    pdf->beginPage();
+    pdf->drawImage(makeRect(10.5, 20.25, 320 * scale, 200 * scale), image.get());
+    pdf->close();
+    EXPECT_EQ(pdf->data().count(jpeg), 1) << scale;
+  }
 }

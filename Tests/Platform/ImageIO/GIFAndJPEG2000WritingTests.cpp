@@ -106,6 +106,34 @@ TEST(GIFWritingTest, RoundTripsThroughOurReaderAndImageMagick) {
   }
 }
 
+TEST(BMPWritingTest, KeepsAlphaAndResolutionForOurReaderAndImageMagick) {
+  Ref<BitmapImage> image = BitmapImage::create(fewColours().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  ImageDestinationProperties properties;
+  properties.dpi = 300;
+  test::TemporaryFolder folder;
+  const QString path = folder.file(QStringLiteral("out.bmp"));
+  ASSERT_TRUE(writeImageToFile(image.get(), path, QStringLiteral("com.microsoft.bmp"), properties));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray data = file.readAll();
+  ASSERT_TRUE(data.startsWith("BM"));
+  EXPECT_EQ(data.size(), 14 + 124 + 16 * 8 * 4);
+  Ref<ImageSource> source;
+  const QImage back = readBack(data, &source);
+  ASSERT_EQ(back.size(), QSize(16, 8));
+  EXPECT_EQ(source->type(), QStringLiteral("com.microsoft.bmp"));
+  // Rows run bottom-up in the file; the picture comes back upright, alpha included.
+  const QImage expected = image->image().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(back.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+  ASSERT_TRUE(source->facts().dpiWidth.has_value());
+  EXPECT_NEAR(*source->facts().dpiWidth, 300, 0.1);
+  const QString other = identify(path, QStringLiteral("%m %w %h %A"));
+  // ImageMagick 6 calls the alpha channel "True", 7 "Blend".
+  if (!other.isEmpty()) { EXPECT_TRUE(other == "BMP 16 8 True" || other == "BMP 16 8 Blend") << other.toStdString(); }
+  EXPECT_TRUE(encodeImage(nullptr, QStringLiteral("com.microsoft.bmp"), {}).isEmpty());
+}
+
 TEST(JPEG2000WritingTest, LosslessRoundTripsKeepPixelsAlphaGreyAndResolution) {
   QImage grey(33, 17, QImage::Format_Grayscale8);
   for (int y = 0; y < grey.height(); ++y)

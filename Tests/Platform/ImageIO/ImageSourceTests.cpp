@@ -145,7 +145,8 @@ TEST(ImageDestinationTest, WritesEachTypeAndGreyAsGrey) {
   EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
   QByteArray tiff = encodeImage(greyImage.get(), QStringLiteral("public.tiff"), {});
   EXPECT_TRUE(tiff.startsWith("II") || tiff.startsWith("MM"));
-  EXPECT_TRUE(encodeImage(greyImage.get(), QStringLiteral("com.microsoft.bmp"), {}).isNull());
+  EXPECT_TRUE(encodeImage(greyImage.get(), QStringLiteral("com.microsoft.bmp"), {}).startsWith("BM"));
+  EXPECT_TRUE(encodeImage(greyImage.get(), QStringLiteral("public.heic"), {}).isNull());
 }
 
 TEST(ImageDestinationTest, AFailedWriteLeavesTheFileAsItWas) {

@@ -5,6 +5,7 @@
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/ParagraphStyle.h"
 #include "Platform/Text/TextStorage.h"
+#include "Platform/Text/TextTab.h"
 
 using namespace vg;
 
@@ -121,6 +122,27 @@ TEST(LayoutManager, AlignmentIndentsAndLineHeights) {
   EXPECT_NEAR(justified[0].usedRect.maxX(), 115, 0.01);  // all but the last line are justified
   EXPECT_LT(justified.back().usedRect.maxX(), 114);
   EXPECT_NEAR(justified[0].rect.size.height, 10, 1e-6);
+}
+
+TEST(LayoutManager, TabStopsAlignTheTextAfterThem) {
+  struct Case {
+    TextTabType type;
+    double expectedEdge;  // where the text after the tab starts (0), ends (1) or has its middle (0.5)
+    double anchor;
+  };
+  const Case cases[] = {{TextTabType::LeftTab, 0, 150}, {TextTabType::RightTab, 1, 150}, {TextTabType::CenterTab, 0.5, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    Flow s(QStringLiteral("ab\tWORD"));
+    auto style = ParagraphStyle::defaultParagraphStyle()->mutableParagraphStyleCopy();
+    style->setTabStops({TextTab::tabWithTypeLocation(c.type, c.anchor)});
+    s.storage->addAttribute(ParagraphStyleAttributeName, style, {0, s.storage->length()});
+    auto container = s.add({400, 100});
+    container->setLineFragmentPadding(0);
+    const double start = s.manager->locationForGlyphAtIndex(3).x;
+    const double end = s.manager->usedRectForTextContainer(container.get()).maxX();
+    EXPECT_NEAR(start + c.expectedEdge * (end - start), c.anchor, 0.5);
+  }
 }
 
 TEST(LayoutManager, EditsReshapeAndKeepGlyphsInStep) {

@@ -10,6 +10,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPathPrivate.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVRandom.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVStreamShapes.h"
 
 namespace vg {
 
@@ -317,11 +318,14 @@ void ZVBezierPath::appendBezierPathWithExclaimInRectOffsetCount(const Rect& rect
   closePath();
 }
 
-void ZVBezierPath::appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count) {
+namespace {
+
+// The burst outline with its radii from `draw(from, to)`, the generator already seeded with 150.
+template <class Draw>
+void appendExclaim2Burst(ZVBezierPath& path, const Rect& rect, float offset, int count, Draw&& draw) {
   Box b(rect);
-  ZVRandom::srand(150);
   if (count < 0) {
-    closePath();
+    path.closePath();
     return;
   }
   float step = 360.0f / float(2 * int64_t(count) + 1);
@@ -329,23 +333,41 @@ void ZVBezierPath::appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rec
     double t = radians(degrees);
     return {b.midX + b.w / 2 * s * std::cos(t), b.midY + b.h / 2 * s * std::sin(t)};
   };
-  float s0 = float(ZVRandom::randomFloatFromTo(0.9, 1.1));
+  float s0 = float(draw(0.9, 1.1));
   Point start = point(0, s0);
-  moveToPoint(start);
+  path.moveToPoint(start);
   if (count > 0) {
     float k = float((100.0 - double(offset)) / 100.0);
     double lo = double(k) - 0.1, hi = double(k) + 0.1;
     Point pending;
     int64_t last = 2 * int64_t(count);
     for (int64_t i = 1; i <= last; ++i) {
-      float s = float(i % 2 ? ZVRandom::randomFloatFromTo(lo, hi) : ZVRandom::randomFloatFromTo(0.9, 1.1));
+      float s = float(i % 2 ? draw(lo, hi) : draw(0.9, 1.1));
       Point p = point(float(double(i) * double(step)), s);
-      if (i == last) curveToPointControlPoint1ControlPoint2(start, pending, pending);
+      if (i == last) path.curveToPointControlPoint1ControlPoint2(start, pending, pending);
       else if (i % 2) pending = p;
-      else curveToPointControlPoint1ControlPoint2(p, pending, pending);
+      else path.curveToPointControlPoint1ControlPoint2(p, pending, pending);
     }
   }
-  closePath();
+  path.closePath();
+}
+
+constexpr int Exclaim2Seed = 150;
+
+}  // namespace
+
+void ZVBezierPath::appendBezierPathWithExclaim2InRectOffsetCount(const Rect& rect, float offset, int count) {
+  ZVRandom::srand(Exclaim2Seed);
+  appendExclaim2Burst(*this, rect, offset, count,
+                      [](double from, double to) { return ZVRandom::randomFloatFromTo(from, to); });
+}
+
+Ref<ZVBezierPath> exclaim2PathInRectOffsetCountWithOwnRandomStream(const Rect& rect, float offset, int count) {
+  auto path = ZVBezierPath::bezierPath();
+  ZVRandomStream random(Exclaim2Seed);
+  appendExclaim2Burst(*path, rect, offset, count,
+                      [&random](double from, double to) { return random.randomFloatFromTo(from, to); });
+  return path;
 }
 
 void ZVBezierPath::appendBezierPathWithRoughOvalInRectRoughness(const Rect& rect, int roughness) {

@@ -63,6 +63,7 @@ class Document : public Object {
 
 // An error with a message for the user, in the platform's Cocoa domain.
 Ref<Error> documentError(int64_t code, const QString& description, const QString& path = {});
+inline constexpr int64_t FileReadUnknownError = 256;
 inline constexpr int64_t FileReadCorruptFileError = 259;
 inline constexpr int64_t FileWriteUnknownError = 512;
 

@@ -227,7 +227,8 @@ TEST(ImageElement, SamplePageToPNGAndPDF) {
   pdf->endPage();
   pdf->close();
   EXPECT_TRUE(pdf->data().startsWith("%PDF"));
-  EXPECT_FALSE(jpeg.isEmpty());
+  ASSERT_FALSE(jpeg.isEmpty());
+  EXPECT_TRUE(pdf->data().contains(jpeg)) << "the photo's JPEG is embedded unchanged";
 }
 
 }  // namespace

@@ -95,6 +95,21 @@ TEST(ImageHelper, ExportsKeepTheOriginalJPEGUnlessAResolutionIsAsked) {
   ASSERT_TRUE(resampled);
   EXPECT_EQ(resampled->size().width, 200);
   EXPECT_EQ(resampled->size().height, 100);
+
+  // Resampled once per output size and picture; the screen's scaled entry stays apart.
+  EXPECT_EQ(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), resampled.get());
+  EXPECT_FALSE(helper->scaledImageFromCache());
+  canvas.context.settings.customImageDPI = 72;
+  Ref<ZVImage> smaller = helper->imageWithContext(*canvas.bitmap, canvas.context);
+  ASSERT_TRUE(smaller);
+  EXPECT_EQ(smaller->size().width, 100);
+  helper->purge();
+  EXPECT_NE(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), smaller.get());
+  auto other = fixture.picture(QStringLiteral("other.jpg"), 400, 200, "JPEG");
+  Ref<ZVImage> before = helper->imageWithContext(*canvas.bitmap, canvas.context);
+  helper->setImageHandle(other.get());
+  helper->setImageSize({100, 50});
+  EXPECT_NE(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), before.get()) << "a new picture";
 }
 
 TEST(ImageHelper, ArchivesItsSizeFlipsAndHandleWithoutCountingAUse) {

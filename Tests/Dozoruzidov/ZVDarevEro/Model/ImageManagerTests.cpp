@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -199,6 +200,51 @@ TEST(ImageManager, HostileNamesNeverReachOutsideTheDocument) {
   EXPECT_EQ(filesIn(work.file("Images")), QStringList{"good.png"});
   EXPECT_EQ(filesIn(saved.file("Images")), QStringList{"good.png"});
   EXPECT_TRUE(QFileInfo(package.file("Images/link.png")).isSymLink());
+}
+
+// A file already in the package is kept only when its bytes are the picture's; discarding
+// removes unused files of the working folder and strays, never a file outside it.
+TEST(ImageManager, SavingComparesContentAndDiscardingStaysInside) {
+  auto comic = newLetterComic();
+  ImageManager* m = comic->imageManager();
+  TemporaryFolder work, source, stale, same;
+  QTemporaryDir home(QDir::homePath() + QStringLiteral("/.vignora-discard-XXXXXX"));
+  ASSERT_TRUE(home.isValid());
+  m->setWorkingImageDir(work.file("Images"));
+  writeFile(source.file("x.png"), QByteArray("new!"));
+  auto kept = m->trackImageAtLocation(source.file("x.png"));
+  kept->use();
+
+  // Same name, other bytes of the same size: replaced. Same bytes: left as it is.
+  for (const TemporaryFolder* package : {&stale, &same}) {
+    ASSERT_TRUE(FileManager::createDirectory(package->file("Images"), false));
+    writeFile(package->file("Images/x.png"), package == &stale ? QByteArray("old!") : QByteArray("new!"));
+  }
+  QDateTime sameTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+  {
+    QFile file(same.file("Images/x.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(sameTime, QFileDevice::FileModificationTime));
+  }
+  EXPECT_TRUE(m->copyImagesToPath(stale.path()));
+  EXPECT_TRUE(m->copyImagesToPath(same.path()));
+  EXPECT_EQ(readBytes(stale.file("Images/x.png")), QByteArray("new!"));
+  EXPECT_EQ(QFileInfo(same.file("Images/x.png")).lastModified(), sameTime);
+
+  // Unused: a picture of the document, and one outside it in the home folder.
+  writeFile(source.file("y.png"), QByteArray("unused"));
+  m->trackImageAtLocation(source.file("y.png"));
+  QString outside = QDir(home.path()).filePath(QStringLiteral("z.png"));
+  writeFile(outside, QByteArray("outside"));
+  comic->setImportImages(false);
+  ASSERT_FALSE(m->imageFileForID(m->trackImageAtLocation(outside)->imageID())->inPackage());
+  writeFile(work.file("Images/stray.png"), QByteArray("stray"));
+  writeFile(work.file("beside.png"), QByteArray("beside"));
+  EXPECT_TRUE(m->discardUnusedImagesAndDelete(true, {}));
+  EXPECT_EQ(filesIn(work.file("Images")), QStringList{"x.png"});
+  EXPECT_EQ(readBytes(outside), QByteArray("outside"));
+  EXPECT_EQ(readBytes(work.file("beside.png")), QByteArray("beside"));
+  EXPECT_EQ(m->imageIDs(), std::vector<QString>{kept->imageID()});
 }
 
 TEST(ImageManager, IdentifiersWithSeparatorsAreRefusedOnReading) {

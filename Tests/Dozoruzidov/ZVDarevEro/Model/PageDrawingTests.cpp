@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDefaults.h"
+#include "ComicTestSupport.h"
 #include "DrawingTestSupport.h"
 #include "ModelTestSupport.h"
 
@@ -87,6 +88,41 @@ TEST(PageDrawing, PanelOutlineIsDrawnOnceAfterTheTopmostClippedElement) {
     EXPECT_EQ(canvas.at(40.5, 90), pixel(0, 0, 0)) << "the cover lies over the outline";
     EXPECT_TRUE(near(canvas.at(139.5, 60), hideTop ? pixel(255, 127, 127) : pixel(128, 127, 0))) << hideTop;
   }
+}
+
+// The master page's panel and the photo it clips, copied under a page: the copied
+// photo is clipped by the copied panel, whose outline lies over it once.
+TEST(PageDrawing, MasterPageCopiesClipUnderTheirPanelsOutline) {
+  Ref<Comic> comic = newLetterComic();
+  Page* master = comic->masterPage();
+  ASSERT_TRUE(master);
+  PanelPage parts;  // only its panel and style values are used
+  parts.page->deleteElement(parts.panel.get());
+  comic->addElementToAssembly(parts.panel.get(), master);
+  auto photo = box({{0, 0}, {200, 120}}, 0, 0, 1);
+  comic->addElementToAssembly(photo.get(), master);
+  photo->setPanel(parts.panel.get());
+  photo->setShouldClip(true);
+
+  Ref<Page> page = comic->newPage();
+  comic->addPage(page.get());
+  setFlatFill(*page, 1, 1, 1);
+  page->setUseMasterPage(true);
+  page->updateMasterPageElementCache();
+  const ElementList* copies = page->masterPageElementCache();
+  ASSERT_TRUE(copies && copies->size() == 2);
+  EXPECT_EQ((*copies)[1]->panel(), (*copies)[0].get());
+  EXPECT_EQ(dynamic_cast<Panel*>((*copies)[0].get())->clippedElements(), std::vector<Element*>{(*copies)[1].get()});
+
+  PageCanvas canvas(page->size(), 2);
+  page->drawPageWithContext(*canvas.bitmap, canvas.context);
+  EXPECT_EQ(canvas.at(90, 90), Blue);
+  EXPECT_EQ(canvas.at(20, 60), White) << "clipped away outside the copied panel";
+  EXPECT_TRUE(near(canvas.at(40.5, 90), pixel(128, 0, 127))) << "the outline once over the copied photo";
+  EXPECT_TRUE(near(canvas.at(90, 139.5), pixel(255, 127, 127)));
+  // The master page's own elements keep their links.
+  EXPECT_EQ(photo->panel(), parts.panel.get());
+  EXPECT_EQ(parts.panel->clippedElements(), std::vector<Element*>{photo.get()});
 }
 
 TEST(PageDrawing, CullingAndHiddenElements) {

@@ -54,6 +54,38 @@ void Balloon::_doSetValueForUndefinedKey(const Value& value, const QString& key)
   }
 }
 
+void Balloon::_setValueForFontKey(const Value& value, const QString& key) {
+  Assembly::_setValueForFontKey(value, key);
+  for (const auto& e : ElementList(elements())) e->_setValueForFontKey(value, key);
+}
+
+void Balloon::_setValueForTextKey(const Value& value, const QString& key) {
+  Assembly::_setValueForTextKey(value, key);
+  for (const auto& e : ElementList(elements())) e->_setValueForTextKey(value, key);
+}
+
+void Balloon::fontStyleWillChangeForKey(const QString& key) {
+  for (const auto& e : ElementList(elements())) e->fontStyleWillChangeForKey(key);
+}
+
+void Balloon::fontStyleChangedForKey(const QString& key) {
+  for (const auto& e : ElementList(elements())) e->fontStyleChangedForKey(key);
+}
+
+void Balloon::textStyleWillChangeForKey(const QString& key) {
+  for (const auto& e : ElementList(elements())) e->textStyleWillChangeForKey(key);
+}
+
+void Balloon::textStyleDidChangeForKey(const QString& key) {
+  for (const auto& e : ElementList(elements())) e->textStyleDidChangeForKey(key);
+}
+
+void Balloon::didChangeValueForKey(const QString& key) {
+  Assembly::didChangeValueForKey(key);
+  if (TextElement::layoutProperties().contains(key))
+    for (Bubble* b : bubbles()) b->relayoutText();
+}
+
 void Balloon::applyNewStyle(StyleDef* style) {
   Assembly::applyNewStyle(style);
   for (const auto& e : ElementList(elements())) e->applyNewStyle(style);

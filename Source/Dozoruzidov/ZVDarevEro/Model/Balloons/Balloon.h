@@ -119,6 +119,15 @@ class Balloon : public Assembly, public BalloonCoordination {
 
   // Style propagation (Balloon+Style.cpp).
   void _doSetValueForUndefinedKey(const Value& value, const QString& key) override;
+  // Font and text values and their change calls reach every part, whose texts restyle.
+  void _setValueForFontKey(const Value& value, const QString& key) override;
+  void _setValueForTextKey(const Value& value, const QString& key) override;
+  void fontStyleWillChangeForKey(const QString& key) override;
+  void fontStyleChangedForKey(const QString& key) override;
+  void textStyleWillChangeForKey(const QString& key) override;
+  void textStyleDidChangeForKey(const QString& key) override;
+  // A change of a text layout key lays every bubble's text out again.
+  void didChangeValueForKey(const QString& key) override;
   void applyNewStyle(StyleDef* style) override;
   void adaptToStyle(StyleDef* style) override;
   void cleanOverrideForKey(const QString& key) override;

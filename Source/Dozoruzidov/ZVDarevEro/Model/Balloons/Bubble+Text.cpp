@@ -26,8 +26,4 @@ bool Bubble::resizeToFitLayout() {
   return resized;
 }
 
-bool Bubble::isImage() const { return false; }
-
-void Bubble::drawImageWithContext(GraphicsContext&, ComicDrawingContext&) {}
-
 }  // namespace vg

@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubblePathGenerators.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHelper.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelDecoding.h"
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -20,7 +21,8 @@ const QString BalloonKey = QStringLiteral("balloon"), CurvatureKey = QStringLite
               TypeKey = QStringLiteral("type"), VarietyKey = QStringLiteral("variety"),
               TailIsEditedKey = QStringLiteral("tailIsEdited"), IsTailEditedKey = QStringLiteral("isTailEdited"),
               BalloonTypeKey = QStringLiteral("balloonType"), BalloonVarietyKey = QStringLiteral("balloonVariety"),
-              AutocurveKey = QStringLiteral("autocurve"), MasterKey = QStringLiteral("master");
+              AutocurveKey = QStringLiteral("autocurve"), MasterKey = QStringLiteral("master"),
+              ImageHelperKey = QStringLiteral("imageHelper"), FilterSettingsKey = QStringLiteral("filterSettings");
 
 }  // namespace
 
@@ -32,13 +34,26 @@ void Bubble::describe(ClassBuilder<Bubble>& b) {
       .property("tailIsEdited", &Bubble::isTailEdited, &Bubble::setTailIsEdited)
       .property("isTailEdited", &Bubble::isTailEdited, &Bubble::setTailIsEdited)
       .property("autocurve", &Bubble::autocurve, &Bubble::setAutocurve)
-      .property("isPrimary", &Bubble::isPrimary);
+      .property("isPrimary", &Bubble::isPrimary)
+      .property("flippedVerticalAxis", &Bubble::flippedVerticalAxis, &Bubble::setFlippedVerticalAxis)
+      .property("flippedHorizontalAxis", &Bubble::flippedHorizontalAxis, &Bubble::setFlippedHorizontalAxis)
+      .property("isImage", &Bubble::isImage)
+      .property("canBeFlipped", &Bubble::canBeFlipped)
+      .property("hasFilteredImage", &Bubble::hasFilteredImage)
+      .property("hasFileInfo", &Bubble::hasFileInfo)
+      .property("fileInfo", &Bubble::fileInfo);
   addElementClassMethods<Bubble>(b);
 }
 
 const KeySet& Bubble::otherUndoableProperties() {
-  static const KeySet keys = BubbleTextBase::otherUndoableProperties() |
-                             KeySet{TypeKey, VarietyKey, CurvatureKey, IsTailEditedKey, TailIsEditedKey};
+  static const KeySet keys = [] {
+    KeySet k = BubbleTextBase::otherUndoableProperties() |
+               KeySet{QStringLiteral("flippedVerticalAxis"), QStringLiteral("flippedHorizontalAxis"),
+                      QStringLiteral("imageHandle"), TypeKey, VarietyKey, CurvatureKey, IsTailEditedKey,
+                      TailIsEditedKey};
+    for (const QString& key : ZVImageCorrectionProcessor::parametersKeys()) k.insert(FilterSettingsKey + u'.' + key);
+    return k;
+  }();
   return keys;
 }
 
@@ -49,6 +64,9 @@ Bubble& Bubble::initWithSizeTypeBalloon(Size size, int32_t type, Balloon* balloo
   m_balloon = WeakRef<Object>(balloon);
   m_type = type;
   m_variety = defaultVarietyForType(type);
+  setImageHelper(nullptr);
+  setFilterSettings(nullptr);
+  initImageCorrection();
   return *this;
 }
 
@@ -120,6 +138,8 @@ void Bubble::setAutocurve(bool on) {
 Value Bubble::valueForKey(const QString& key) const {
   if (key == CurvatureKey) return Value(m_curvature);
   if (key == BalloonKey) return Value(balloon());
+  bool picture = false;
+  if (Value v = pictureValueForKey(key, &picture); picture) return v;
   if (isKeyForwardedToBalloon(key)) {
     Balloon* b = balloon();
     return b ? b->valueForKey(key) : Value();
@@ -129,6 +149,7 @@ Value Bubble::valueForKey(const QString& key) const {
 
 void Bubble::setValueForKey(const Value& value, const QString& key) {
   if (key == CurvatureKey) return setCurvature(value.as<PathNode>());
+  if (setPictureValueForKey(value, key)) return;
   if (isKeyForwardedToBalloon(key)) {
     if (Balloon* b = balloon()) b->setValueForKey(value, key);
     return;
@@ -166,9 +187,11 @@ void Bubble::encodeWithCoder(Coder& coder) const {
   BubbleTextBase::encodeWithCoder(coder);
   coder.encodeConditionalObjectForKey(Value(balloon()), BalloonKey);
   coder.encodeObjectForKey(Value(m_curvature), CurvatureKey);
+  coder.encodeObjectForKey(Value(m_imageHelper), ImageHelperKey);
   coder.encodeInt32ForKey(m_type, TypeKey);
   coder.encodeFloatForKey(m_variety, VarietyKey);
   coder.encodeBoolForKey(m_tailIsEdited, TailIsEditedKey);
+  coder.encodeObjectForKey(Value(m_filterSettings), FilterSettingsKey);
 }
 
 Ref<Object> Bubble::initWithCoder(Coder& coder) {
@@ -183,11 +206,13 @@ Ref<Object> Bubble::initWithCoder(Coder& coder) {
     m_variety = coder.containsValueForKey(VarietyKey) ? decodeVariety() : defaultVarietyForType(m_type);
     if (coder.containsValueForKey(CurvatureKey)) m_curvature = decodeNode(CurvatureKey);
     if (coder.containsValueForKey(IsTailEditedKey)) m_tailIsEdited = coder.decodeBoolForKey(IsTailEditedKey);
+    decodeOlderPicture(coder);
     return Ref<Object>(this);
   }
   if (coder.containsValueForKey(BalloonKey))
     m_balloon = WeakRef<Object>(decodeObjectOfClassForKey(coder, Balloon::staticClass(), BalloonKey).get());
   if (coder.containsValueForKey(CurvatureKey)) m_curvature = decodeNode(CurvatureKey);
+  decodePicture(coder);
   if (coder.containsValueForKey(TypeKey)) m_type = coder.decodeInt32ForKey(TypeKey);
   if (coder.containsValueForKey(VarietyKey)) m_variety = decodeVariety();
   if (coder.containsValueForKey(TailIsEditedKey)) m_tailIsEdited = coder.decodeBoolForKey(TailIsEditedKey);
@@ -202,6 +227,7 @@ Ref<Object> Bubble::copy() const {
     b->m_curvature = m_curvature;
     b->m_tailIsEdited = m_tailIsEdited;
     b->m_balloon = m_balloon;
+    copyPictureTo(*b);
   }
   return made;
 }

@@ -9,17 +9,28 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTextBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/ConnectingTailGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/CorrectedPictureElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 
 namespace vg {
 
 class Balloon;
+class ImageHandle;
+class ImageHelper;
 class MutablePathNode;
 class PathNode;
+class ZVImage;
 
-class Bubble : public BubbleTextBase, public BalloonCoordination {
+class Bubble : public BubbleTextBase,
+               public BalloonCoordination,
+               public ZVImageCorrectionProcessorDelegate,
+               public CorrectedPictureElement {
   VG_OBJECT(Bubble, BubbleTextBase)
  public:
+  // A picture helper and default correction settings, both bound to the bubble.
+  Bubble();
+  ~Bubble() override;
   static void describe(ClassBuilder<Bubble>& builder);
   static const KeySet& otherUndoableProperties();
   const KeySet& undoableProperties() const override { return otherUndoableProperties(); }
@@ -74,9 +85,46 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   // The balloon draws the bubbles' texts.
   void drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
 
-  // Picture fill (Bubble+Picture.cpp).
+  // Picture fill (Bubble+Picture.cpp): a picture clipped to the outline, covering its
+  // bounds, corrected by the bubble's own settings.
+  ImageHelper* imageHelper() const { return m_imageHelper.get(); }
+  // Binds the helper to the bubble; none gives a fresh helper.
+  void setImageHelper(ImageHelper* helper);
+  ZVImageCorrectionProcessor* filterSettings() const override { return m_filterSettings.get(); }
+  // Stores a copy with the bubble as its delegate; none gives default settings.
+  void setFilterSettings(const ZVImageCorrectionProcessor* settings);
+  ImageHandle* imageHandle() const;
+  void setImageHandle(ImageHandle* handle);
+  Ref<ZVImage> image() const;
+  QString fileInfo() const;
+  bool hasFileInfo() const { return true; }
   bool isImage() const override;
+  bool canBeFlipped() const override { return isImage(); }
+  bool flippedHorizontalAxis() const;
+  void setFlippedHorizontalAxis(bool flip);
+  bool flippedVerticalAxis() const;
+  void setFlippedVerticalAxis(bool flip);
+  bool hasFilteredImage() const override;
+  ValueArray imageHandles() const override;
+  bool isUsingImage(const Value& handle) const override;
+  void reconnectImagesFromComic(ComicBase* comic) override;
+  void purge() override;
+  void comicWillClose() override;
+  // Every correction back to its default, and no source picture.
+  void initImageCorrection();
+  void reset();
+  Ref<FilterImage> correctedImage();
+  void imageCorrectionProcessorWillChangeValueForKey(ZVImageCorrectionProcessor* processor,
+                                                     const QString& key) override;
+  void imageCorrectionProcessorDidChangeValueForKey(ZVImageCorrectionProcessor* processor,
+                                                    const QString& key) override;
+  bool respondsToWillFilterUncorrectedImage() const override { return true; }
+  void imageCorrectionProcessorWillFilterUncorrectedImage(ZVImageCorrectionProcessor* processor) override;
+  bool keyIsModelProperty(const QString& key) const override;
+  // The picture in the rect covering the outline's bounds, clipped to the outline.
   void drawImageWithContext(GraphicsContext& gc, ComicDrawingContext& context);
+  // Where the picture goes: a rect of the picture's proportions covering the bounds.
+  static Rect pictureRectForSizeInBounds(Size pictureSize, const Rect& outlineBounds);
 
   // Geometry (Bubble+Geometry.cpp).
   BubbleFrame bubbleFrame() const { return {center(), size(), angle()}; }
@@ -119,6 +167,12 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   QString description() const override;
 
  private:
+  // The picture keys and the coding of the picture fill (Bubble+Picture.cpp).
+  Value pictureValueForKey(const QString& key, bool* handled) const;
+  bool setPictureValueForKey(const Value& value, const QString& key);
+  void decodePicture(Coder& coder);
+  void decodeOlderPicture(Coder& coder);
+  void copyPictureTo(Bubble& copy) const;
   Ref<ZVBezierPath> pathWithTails(int32_t type, int32_t tailType, int32_t tailKind, OutlineForm join) const;
   void followTail(bool withSubElements, const std::function<void(MutablePathNode&)>& moveEditedNode);
 
@@ -127,6 +181,8 @@ class Bubble : public BubbleTextBase, public BalloonCoordination {
   WeakRef<Object> m_balloon;
   Ref<PathNode> m_curvature;
   bool m_tailIsEdited = false;
+  Ref<ImageHelper> m_imageHelper;
+  Ref<ZVImageCorrectionProcessor> m_filterSettings;
 };
 
 }  // namespace vg

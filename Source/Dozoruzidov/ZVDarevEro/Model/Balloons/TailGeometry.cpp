@@ -15,6 +15,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVCurveGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVStreamShapes.h"
 #include "Platform/Foundation/Bundle.h"
 
 namespace vg {
@@ -312,7 +313,7 @@ Ref<ZVBezierPath> unionArrowWithPath(const ZVBezierPath* path, const TailSpine& 
 
 Ref<ZVBezierPath> unionBurstWithPath(const ZVBezierPath* path, const TailSpine& spine) {
   Point tip = spine.end;
-  auto burst = ZVBezierPath::bezierPathWithExclaim2InRectOffsetCount({{tip.x - 10, tip.y - 10}, {20, 20}}, 40, 7);
+  auto burst = exclaim2PathInRectOffsetCountWithOwnRandomStream({{tip.x - 10, tip.y - 10}, {20, 20}}, 40, 7);
   return path ? path->unionWith(burst.get()) : burst;
 }
 

@@ -68,7 +68,11 @@ void Page::drawElementsInRectWithContext(GraphicsContext& gc, const std::vector<
   const std::vector<Element*> list = elements;
   gc.saveGState();
   bool skipHidden = !context.shouldDrawHiddenElements();
-  PanelOutlines outlines(panels());
+  // The page's panels, and the master-page copies of panels when the list holds them.
+  std::vector<Panel*> outlined = panels();
+  for (Panel* panel : Panel::findPanelsInElementArray(list))
+    if (std::find(outlined.begin(), outlined.end(), panel) == outlined.end()) outlined.push_back(panel);
+  PanelOutlines outlines(outlined);
   for (Element* e : list) {
     Rect extent = e ? e->styledExtent() : RectZero;
     if (!RectIntersectsRect(extent, rect)) continue;

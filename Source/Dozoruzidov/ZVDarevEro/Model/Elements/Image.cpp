@@ -87,8 +87,7 @@ bool Image::isLockableKeyPath(const QString& keyPath) {
 
 Image::Image() {
   m_imageHelper = ImageHelper::helperWithElementHandle(this, nullptr);
-  m_filterSettings = make<ZVImageCorrectionProcessor>();
-  m_filterSettings->setDelegate(this);
+  replaceCorrectionSettings(m_filterSettings, nullptr, this);
 }
 
 Image::~Image() {
@@ -232,11 +231,7 @@ void Image::reconnectImagesFromComic(ComicBase* c) {
 // ---- Correction and look -------------------------------------------------------------------
 
 void Image::setFilterSettings(const ZVImageCorrectionProcessor* settings) {
-  if (m_filterSettings) m_filterSettings->setDelegate(nullptr);
-  m_filterSettings = settings ? dynamicCast<ZVImageCorrectionProcessor>(settings->copy())
-                              : make<ZVImageCorrectionProcessor>();
-  if (!m_filterSettings) m_filterSettings = make<ZVImageCorrectionProcessor>();
-  m_filterSettings->setDelegate(this);
+  replaceCorrectionSettings(m_filterSettings, settings, this);
 }
 
 void Image::reset() { m_filterSettings->reset(); }
@@ -411,13 +406,7 @@ Ref<Object> Image::initWithCoder(Coder& coder) {
   } else {
     // An older document: the helper's legacy corrections seed new settings.
     m_filterSettings = make<ZVImageCorrectionProcessor>();
-    const ImageHelper::LegacyCorrections& legacy = m_imageHelper->legacyCorrections();
-    m_filterSettings->setBrightness(legacy.brightness);
-    m_filterSettings->setSaturation(legacy.saturation);
-    m_filterSettings->setContrast(legacy.contrast);
-    m_filterSettings->setExposure(legacy.exposure);
-    m_filterSettings->setSharpness(legacy.sharpness);
-    m_filterSettings->setBlur(legacy.blur);
+    m_imageHelper->applyLegacyCorrectionsTo(*m_filterSettings);
   }
   m_filterSettings->setDelegate(this);
   for (ImageHelper* helper : {m_imageHelper.get(), m_editedImageHelper.get()})

@@ -5,6 +5,7 @@
 // the "image" style keys.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/CorrectedPictureElement.h"
 #include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 
 namespace vg {
@@ -15,7 +16,7 @@ class ImageHelper;
 class ZVImage;
 struct ZVImageDrawingOptions;
 
-class Image : public Element, public ZVImageCorrectionProcessorDelegate {
+class Image : public Element, public ZVImageCorrectionProcessorDelegate, public CorrectedPictureElement {
   VG_OBJECT(Image, Element)
  public:
   static void describe(ClassBuilder<Image>& builder);
@@ -70,13 +71,13 @@ class Image : public Element, public ZVImageCorrectionProcessorDelegate {
   void reconnectImagesFromComic(ComicBase* comic) override;
 
   // Correction and look.
-  ZVImageCorrectionProcessor* filterSettings() const { return m_filterSettings.get(); }
+  ZVImageCorrectionProcessor* filterSettings() const override { return m_filterSettings.get(); }
   // Stores a copy with this image as its delegate.
   void setFilterSettings(const ZVImageCorrectionProcessor* settings);
   void reset();
   Ref<FilterImage> correctedImage();
   void initImageCorrection();
-  bool hasFilteredImage() const;
+  bool hasFilteredImage() const override;
   bool isFiltered() const;
   bool hasFilterParameter() const;
   void imageCorrectionProcessorWillChangeValueForKey(ZVImageCorrectionProcessor* processor,

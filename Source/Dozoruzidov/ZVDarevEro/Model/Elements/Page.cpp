@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 
+#include <algorithm>
+
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleValues.h"
@@ -18,6 +20,18 @@ const QString UseMasterPageKey = QStringLiteral("useMasterPage"),
               NewPageNumberKey = QStringLiteral("newPageNumber"),
               ShowHiddenElementsKey = QStringLiteral("showHiddenElements"),
               PhysicalSizeKey = QStringLiteral("physicalSize");
+
+// Points each copy's panel link at the copy of its original's panel (`copies[i]` is
+// the copy of `originals[i]`); a panel outside the originals leaves the link empty.
+void linkCopiesToCopiedPanels(const ElementList& originals, const ElementList& copies) {
+  for (size_t i = 0; i < originals.size() && i < copies.size(); ++i) {
+    Panel* panel = originals[i]->panel();
+    if (!panel) continue;
+    auto found = std::find_if(originals.begin(), originals.end(), [&](const Ref<Element>& e) { return e.get() == panel; });
+    size_t j = size_t(found - originals.begin());
+    copies[i]->setPanel(j < copies.size() ? dynamic_cast<Panel*>(copies[j].get()) : nullptr);
+  }
+}
 }  // namespace
 
 void Page::describe(ClassBuilder<Page>& b) {
@@ -83,8 +97,16 @@ void Page::updateMasterPageElementCache() {
   ElementList cache;
   ComicBase* c = comic();
   if (Page* master = c ? c->masterPage() : nullptr) {
+    ElementList originals;
     for (const auto& e : master->elements())
-      if (auto copy = dynamicCast<Element>(e->copy())) cache.push_back(copy);
+      if (auto copy = dynamicCast<Element>(e->copy())) {
+        originals.push_back(e);
+        cache.push_back(copy);
+      }
+    // Relinked as a copied page's elements are: the copies belong to this page and
+    // a copied panel clips the copies of its pictures.
+    for (const auto& e : cache) e->changePage(this);
+    linkCopiesToCopiedPanels(originals, cache);
   }
   for (const auto& e : cache) {
     e->updateAllTokensForPage(this);
@@ -158,15 +180,7 @@ Ref<Page> Page::deepCopy() const {
 
 void Page::_updateElementsCopiedFromPage(const Page* source) {
   changePage(this);
-  if (!source) return;
-  const ElementList& from = source->elements();
-  const ElementList& to = elements();
-  for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
-    Panel* panel = from[i]->panel();
-    if (!panel) continue;
-    size_t j = source->zOrderIndexOfElement(panel);
-    to[i]->setPanel(j != NotFound && j < to.size() ? dynamic_cast<Panel*>(to[j].get()) : nullptr);
-  }
+  if (source) linkCopiesToCopiedPanels(source->elements(), elements());
 }
 
 // Coding.

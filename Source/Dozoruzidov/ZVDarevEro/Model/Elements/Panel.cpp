@@ -122,11 +122,25 @@ std::vector<Element*> Panel::panelElements() const {
   return pg ? pg->elementsReferencingPanel(this) : std::vector<Element*>{};
 }
 
+namespace {
+// The elements beside the panel: its owner's, or for a copy of a master-page panel
+// the other master-page copies of the page that shows it.
+const ElementList* elementsBesidePanel(const Panel& panel) {
+  Assembly* o = panel.owner();
+  if (!o) return nullptr;
+  if (auto* pg = dynamic_cast<Page*>(o))
+    if (const ElementList* copies = pg->masterPageElementCache())
+      for (const auto& e : *copies)
+        if (e.get() == &panel) return copies;
+  return &o->elements();
+}
+}  // namespace
+
 std::vector<Element*> Panel::clippedElements() const {
   std::vector<Element*> out;
-  Assembly* o = owner();
-  if (!o) return out;
-  for (const auto& e : o->elements())
+  const ElementList* beside = elementsBesidePanel(*this);
+  if (!beside) return out;
+  for (const auto& e : *beside)
     if (e.get() != this && e->panel() == this && e->shouldClip()) out.push_back(e.get());
   return out;
 }

@@ -9,7 +9,8 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/CorrectedPictureElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/PictureOperations.h"
@@ -123,13 +124,22 @@ Size ImageHelper::actualSize() {
 }
 
 bool ImageHelper::isFiltered() const {
-  auto* image = dynamic_cast<Image*>(element());
-  return image && image->hasFilteredImage();
+  auto* owner = dynamic_cast<CorrectedPictureElement*>(element());
+  return owner && owner->hasFilteredImage();
+}
+
+void ImageHelper::applyLegacyCorrectionsTo(ZVImageCorrectionProcessor& settings) const {
+  settings.setBrightness(m_legacy.brightness);
+  settings.setSaturation(m_legacy.saturation);
+  settings.setContrast(m_legacy.contrast);
+  settings.setExposure(m_legacy.exposure);
+  settings.setSharpness(m_legacy.sharpness);
+  settings.setBlur(m_legacy.blur);
 }
 
 ZVImageCorrectionProcessor* ImageHelper::filterSettings() const {
-  auto* image = dynamic_cast<Image*>(element());
-  return image ? image->filterSettings() : nullptr;
+  auto* owner = dynamic_cast<CorrectedPictureElement*>(element());
+  return owner ? owner->filterSettings() : nullptr;
 }
 
 bool ImageHelper::hasFilterParameter() const {
@@ -248,6 +258,11 @@ Ref<ZVImage> ImageHelper::imageWithContext(GraphicsContext& gc, ComicDrawingCont
     // A filtered picture is never enlarged.
     if (isFiltered()) resample = picture->size().width >= target.width && picture->size().height >= target.height;
     if (!resample || target.width < 1 || target.height < 1) return picture;
+    // A filtered picture is made afresh on every call; a plain one is resampled once
+    // per output size.
+    bool keepCopy = !isFiltered();
+    if (keepCopy)
+      if (Ref<ZVImage> kept = outputCopyFromCache(picture.get(), target)) return kept;
     Ref<ZVImage> resampled = ZVImage::createWithCGSize(target);
     if (!resampled) return picture;
     ZVImageDrawingOptions options;
@@ -259,6 +274,7 @@ Ref<ZVImage> ImageHelper::imageWithContext(GraphicsContext& gc, ComicDrawingCont
     picture->drawInRect({{0, 0}, target}, options);
     resampled->unlockFocus();
     if (jpeg) resampled = resampled->compressedCopy();
+    if (keepCopy) addOutputCopyToCache(resampled, picture.get(), target);
     return resampled;
   }
   Ref<ZVImage> scaled = scaledImage();
@@ -312,7 +328,29 @@ bool ImageHelper::removeScaledImageFromCache() const {
   Value key{int64_t(m_serial)};
   bool had = bool(sharedTable().objectForKey(key));
   sharedTable().removeObjectForKey(key);
+  sharedTable().removeObjectForKey(Value(-int64_t(m_serial)));
   return had;
+}
+
+Ref<ZVImage> ImageHelper::outputCopyFromCache(const ZVImage* source, Size size) const {
+  {
+    std::lock_guard lock(m_lock);
+    Ref<Object> madeFrom = m_outputCopySource.lock();
+    if (!source || madeFrom.get() != source || m_outputCopySize != size) return nullptr;
+  }
+  std::lock_guard lock(tableLock());
+  return sharedTable().objectForKey(Value(-int64_t(m_serial))).asRef<ZVImage>();
+}
+
+void ImageHelper::addOutputCopyToCache(const Ref<ZVImage>& copy, const ZVImage* source, Size size) const {
+  if (!copy || !source) return;
+  {
+    std::lock_guard lock(m_lock);
+    m_outputCopySource = WeakRef<Object>(const_cast<ZVImage*>(source));
+    m_outputCopySize = size;
+  }
+  std::lock_guard lock(tableLock());
+  sharedTable().setObjectForKey(Value(copy), Value(-int64_t(m_serial)));
 }
 
 uint64_t ImageHelper::sharedTableCount() {

@@ -55,6 +55,8 @@ class ImageHelper : public Object {
   };
   const LegacyCorrections& legacyCorrections() const { return m_legacy; }
   bool hasLegacyCorrections() const { return m_hasLegacyCorrections; }
+  // Writes the six older corrections into the settings.
+  void applyLegacyCorrectionsTo(ZVImageCorrectionProcessor& settings) const;
 
   // The element's look.
   bool isFiltered() const;
@@ -77,10 +79,15 @@ class ImageHelper : public Object {
                                   const ZVImageDrawingOptions& options);
   void drawImageInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
 
-  // The shared table, entries keyed by the helper's serial number.
+  // The shared table, entries keyed by the helper's serial number. Removing the
+  // entry also drops the helper's output copy.
   Ref<ZVImage> scaledImageFromCache() const;
   void addScaledImageToCache(const Ref<ZVImage>& picture) const;
   bool removeScaledImageFromCache() const;
+  // The copy resampled for an output resolution, in the same table under the negated
+  // serial: found while it was made from `source` at `size` pixels.
+  Ref<ZVImage> outputCopyFromCache(const ZVImage* source, Size size) const;
+  void addOutputCopyToCache(const Ref<ZVImage>& copy, const ZVImage* source, Size size) const;
   void purge() { removeScaledImageFromCache(); }
   void recache() { removeScaledImageFromCache(); }
   static uint64_t sharedTableCount();
@@ -116,6 +123,9 @@ class ImageHelper : public Object {
   bool m_flipHorizontal = false;
   bool m_hasLegacyCorrections = false;
   LegacyCorrections m_legacy;
+  // What the output copy in the table was made from, under the helper's lock.
+  mutable WeakRef<Object> m_outputCopySource;
+  mutable Size m_outputCopySize;
 };
 
 }  // namespace vg

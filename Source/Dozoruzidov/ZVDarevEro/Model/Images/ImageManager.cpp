@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -412,8 +413,11 @@ void ImageManager::markAllPackagedImagesAsInPackage() {
   Lock lock(m_lock);
   for (const auto& file : m_images) {
     QString path = joinInsideFolder(m_packagedImageDir, file->name());
-    if (!path.isEmpty() && FileManager::fileExists(path)) file->setInPackage(true);
-    else ZVLogWarn("imageFile: '%@' should be in package but is not. Will use image at: '%@'", file->name(), file->originalPath());
+    if (!path.isEmpty() && FileManager::fileExists(path)) {
+      // Its file is the working folder's from now on, as for every picture of the document.
+      file->setInPackage(true);
+      if (!m_workingImageDir.isEmpty()) file->setPath(joinInsideFolder(m_workingImageDir, file->name()));
+    } else ZVLogWarn("imageFile: '%@' should be in package but is not. Will use image at: '%@'", file->name(), file->originalPath());
   }
 }
 
@@ -422,54 +426,125 @@ void ImageManager::markAllImagesAsIgnoringRotation() {
   for (const auto& file : m_images) file->setIgnoreImageOrientation(true);
 }
 
+namespace {
+
+// What a save needs of one record, taken under the manager's lock.
+struct PictureToSave {
+  Ref<ImageFile> file;
+  QString name, path, originalPath;
+  bool inPackage = false;
+  bool unusable = false;  // named no usable file when read; reported then
+};
+
+bool picturesHaveSameBytes(const QString& a, const QString& b) {
+  QFileInfo infoA(a), infoB(b);
+  if (!infoA.isFile() || !infoB.isFile() || infoA.size() != infoB.size()) return false;
+  QFile fileA(a), fileB(b);
+  if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly)) return false;
+  constexpr qint64 Chunk = 1 << 20;
+  while (!fileA.atEnd())
+    if (fileA.read(Chunk) != fileB.read(Chunk)) return false;
+  return true;
+}
+
+bool pictureItemExists(const QString& path) { return FileManager::fileExists(path) || QFileInfo(path).isSymLink(); }
+
+}  // namespace
+
 bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* error) {
-  Lock lock(m_lock);
   QString folder = packagePath + QStringLiteral("/Images");
   Ref<Error> failure;
   if (!FileManager::createDirectory(folder, true, &failure)) {
     ZVLogError("can't create Images folder: %@ error: %@", folder, Value(failure.get()));
+    if (error) *error = failure;
     return false;
   }
-  Comic* c = comic();
-  bool asTemplate = c && c->savingAsTemplate();
+  // The records are taken under the lock; copying runs outside it, so that drawing and
+  // insertions go on while a large save copies.
+  std::vector<PictureToSave> pictures;
+  QString working, packaged;
+  bool asTemplate = false;
+  {
+    Lock lock(m_lock);
+    working = m_workingImageDir;
+    packaged = m_packagedImageDir;
+    Comic* c = comic();
+    asTemplate = c && c->savingAsTemplate();
+    pictures.reserve(size_t(m_images.size()));
+    for (const auto& file : m_images)
+      pictures.push_back({file, file->name(), file->path(), file->originalPath(), file->inPackage(), file->isMissing()});
+  }
+  std::vector<Ref<ImageFile>> nowInPackage;
   bool failed = false;
-  for (const auto& file : m_images) {
+  for (const PictureToSave& picture : pictures) {
     if (failed) break;
-    QString destination = joinInsideFolder(folder, file->name());
-    if (file->inPackage()) {
-      QString source = workingPathForName(file->name());
-      if (source.isEmpty() || destination.isEmpty() || !FileManager::fileExists(source)) {
-        ZVLogWarn("unable to copy missing item at path: %@", source.isEmpty() ? file->name() : source);
-        continue;
+    if (picture.unusable) {
+      ZVLogWarn("unable to copy missing item at path: %@", picture.name);
+      continue;
+    }
+    QString destination = joinInsideFolder(folder, picture.name);
+    if (picture.inPackage) {
+      QString source = joinInsideFolder(working, picture.name);
+      if (source.isEmpty() || !FileManager::fileExists(source)) {
+        // Lost from the working folder: the saved package's copy, else the original file.
+        ZVLogWarn("unable to copy missing item at path: %@", source.isEmpty() ? picture.name : source);
+        source.clear();
+        for (const QString& candidate : {joinInsideFolder(packaged, picture.name), picture.originalPath})
+          if (!candidate.isEmpty() && validImageAt(candidate)) {
+            source = candidate;
+            break;
+          }
       }
-      if (FileManager::fileExists(destination) || QFileInfo(destination).isSymLink()) continue;
+      if (source.isEmpty() || destination.isEmpty()) {
+        ZVLogError("the picture %@ is in neither the document nor its original place", picture.name);
+        failure = ZVFileIOError::fileIOErrorWithPathMessage(
+            ZVFileIOErrorCannotCopyFile, destination.isEmpty() ? picture.name : destination,
+            QStringLiteral("The picture \u201C%1\u201D is missing from the document and from its original place.")
+                .arg(picture.name));
+        failed = true;
+        break;
+      }
+      if (pictureItemExists(destination)) {
+        if (picturesHaveSameBytes(source, destination)) continue;
+        Ref<Error> removeError;
+        if (!FileManager::removeItem(destination, &removeError)) {
+          ZVLogError("unable to remove file at path: %@ error: %@", destination, Value(removeError.get()));
+          failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotRemoveFile, destination);
+          failed = true;
+          break;
+        }
+      }
       Ref<Error> copyError;
       if (!FileManager::copyItem(source, destination, &copyError)) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
         failed = true;
       }
-    } else if (!file->path().isEmpty() && (isUnstablePath(file->path()) || asTemplate)) {
+    } else if (!picture.path.isEmpty() && (isUnstablePath(picture.path) || asTemplate)) {
       // Only pictures are carried into the package, whatever a record names.
-      if (destination.isEmpty() || !validImageAt(file->path())) continue;
+      if (destination.isEmpty() || !validImageAt(picture.path)) continue;
       Ref<Error> removeError;
-      if ((FileManager::fileExists(destination) || QFileInfo(destination).isSymLink()) &&
-          !FileManager::removeItem(destination, &removeError)) {
+      if (pictureItemExists(destination) && !FileManager::removeItem(destination, &removeError)) {
         ZVLogError("unable to remove file at path: %@ error: %@", destination, Value(removeError.get()));
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotRemoveFile, destination);
       }
       Ref<Error> copyError;
-      if (FileManager::copyItem(file->path(), destination, &copyError)) {
-        if (!failed && !asTemplate) file->setInPackage(true);
+      if (FileManager::copyItem(picture.path, destination, &copyError)) {
+        if (!asTemplate) nowInPackage.push_back(picture.file);
       } else {
-        ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", file->path(), destination, Value(copyError.get()));
+        ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", picture.path, destination, Value(copyError.get()));
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
         failed = true;
       }
     }
   }
-  if (failed && error) *error = failure;
-  return !failed;
+  if (failed) {
+    if (error) *error = failure;
+    return false;
+  }
+  Lock lock(m_lock);
+  for (const Ref<ImageFile>& file : nowInPackage) file->setInPackage(true);
+  return true;
 }
 
 bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving) {
@@ -502,7 +577,10 @@ bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vec
     m_images.remove(id);
     changed = true;
   }
-  // Sweep the working folder of files no record refers to.
+  // Sweep the working folder of files no record refers to; without one, nothing is swept.
+  bool workingIsFolder = false;
+  if (m_workingImageDir.isEmpty() || !FileManager::fileExists(m_workingImageDir, &workingIsFolder) || !workingIsFolder)
+    return changed;
   QSet<QString> kept;
   for (const auto& file : m_images)
     if (!file->path().isEmpty()) kept.insert(QDir::cleanPath(file->path()).normalized(QString::NormalizationForm_C));

@@ -65,6 +65,9 @@ class ImageManager : public Object {
   bool preservePackagedImages();
   void markAllPackagedImagesAsInPackage();
   void markAllImagesAsIgnoringRotation();
+  // Copies the document's pictures into the package's "Images" folder from a snapshot of
+  // the records, outside the lock. A picture lost from the working folder comes from the
+  // packaged folder or its original file; when it is in neither, the save fails.
   bool copyImagesToPath(const QString& packagePath, Ref<Error>* error = nullptr);
   // Forgets pictures no handle user and no preserving object uses; with `deleteFiles`,
   // removes their files. Stray files of the working folder are swept in any case.

@@ -8,13 +8,17 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageInfo.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Text/RichText.h"
 
 namespace vg {
@@ -22,24 +26,49 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKBaseDocument)
 
 namespace {
-const QString ModelVersionKey = QStringLiteral("ModelVersion");
-const QString DirtyPagesKey = QStringLiteral("dirtyPages");
-constexpr uint64_t OldestModelVersion = 100;
-constexpr int32_t UnreadableArchiveError = -1006;
+constexpr uint64_t OldestDocumentModelVersion = 100;
+constexpr int32_t UnreadableDocumentArchiveError = -1006;
 
-bool isTemplateType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
+bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
 
-bool startsAsArchive(const QString& path) {
+bool fileStartsAsDocumentArchive(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray head = file.read(4);
   return head == QByteArray("fXgV") || head == QByteArray("PK\x03\x04", 4);
 }
+
+// Clears the comic's template flag however the save ends.
+struct SavingAsTemplateScope {
+  SavingAsTemplateScope(Comic& comic, bool asTemplate) : comic(comic) { comic.setSavingAsTemplate(asTemplate); }
+  ~SavingAsTemplateScope() { comic.setSavingAsTemplate(false); }
+  Comic& comic;
+};
+
+QString documentImagesFolder(const QString& folder) { return folder + QStringLiteral("/Images"); }
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
   registerModelClasses();
   m_script->setText(AttributedString::withString().get());
+}
+
+void ZCKBaseDocument::setComic(Ref<Comic> comic) {
+  m_comic = std::move(comic);
+  if (!m_comic || !m_comic->imageManager() || !m_comic->imageManager()->workingImageDir().isEmpty()) return;
+  QString storage = workingStorage();
+  if (!storage.isEmpty()) m_comic->imageManager()->setWorkingImageDir(documentImagesFolder(storage));
+}
+
+QString ZCKBaseDocument::workingStorage(Ref<Error>* error) {
+  if (m_workingStorage.isEmpty()) m_workingStorage = WorkingStorage::createForDisplayName(displayName(), error);
+  return m_workingStorage;
+}
+
+void ZCKBaseDocument::close() {
+  if (m_workingStorage.isEmpty()) return;
+  WorkingStorage::remove(m_workingStorage);
+  m_workingStorage.clear();
 }
 
 void ZCKBaseDocument::markPageDirty(Page* page) {
@@ -51,30 +80,50 @@ void ZCKBaseDocument::markPageDirty(Page* page) {
 
 uint64_t ZCKBaseDocument::savedDocumentModelVersion(const QString& packagePath) {
   DictionaryPtr info = Comic::infoPListForPath(packagePath);
-  Value version = info ? info->get(ModelVersionKey) : Value();
-  return version.isNumber() ? uint64_t(std::max<int64_t>(0, version.toInt64())) : OldestModelVersion;
+  Value version = info ? info->get(PackageInfoModelVersionKey) : Value();
+  return version.isNumber() ? uint64_t(std::max<int64_t>(0, version.toInt64())) : OldestDocumentModelVersion;
 }
 
 bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type, Ref<Error>* error) {
   bool isDirectory = false;
   FileManager::fileExists(path, &isDirectory);
-  if (isDirectory) return readFromPackage(path, type, error);
-  if (!startsAsArchive(path)) {
-    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableArchiveError, path));
+  if (!isDirectory && !fileStartsAsDocumentArchive(path)) {
+    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
     return false;
   }
-  // The archive is unpacked into a private folder that the document then reads.
+  // Each read works in a new working folder, which the document adopts only when the
+  // whole read succeeds; the display name is the file's name without its extension.
+  Ref<Error> storageError;
+  QString storage = WorkingStorage::createForDisplayName(QFileInfo(path).completeBaseName(), &storageError);
+  if (storage.isEmpty()) {
+    QString reason = storageError ? storageError->localizedDescription() : QString();
+    setError(error, documentError(FileReadUnknownError,
+                                  QStringLiteral("The document's working folder couldn't be made. %1").arg(reason).trimmed(),
+                                  path));
+    return false;
+  }
+  if (!readArchiveOrPackage(path, isDirectory, type, storage, error)) {
+    WorkingStorage::remove(storage);
+    return false;
+  }
+  if (!m_workingStorage.isEmpty()) WorkingStorage::remove(m_workingStorage);
+  m_workingStorage = storage;
+  return true;
+}
+
+bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
+                                           const QString& storage, Ref<Error>* error) {
+  if (isDirectory) return readFromPackage(path, type, storage, error);
+  // An archive is unpacked into the working folder, which is then read as the package.
   Ref<Error> unpackError;
-  QString storage = FileManager::createTemporaryDirectory(QStringLiteral("vignora-document"), &unpackError);
-  bool ok = !storage.isEmpty() &&
-            ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError) &&
-            readFromPackage(storage, ZCKDocumentUTIType, error);
-  if (!storage.isEmpty()) FileManager::removeItem(storage);
-  if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableArchiveError, path));
+  bool ok = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError) &&
+            readFromPackage(storage, ZCKDocumentUTIType, storage, error);
+  if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
   return ok;
 }
 
-bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, Ref<Error>* error) {
+bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, const QString& storage,
+                                      Ref<Error>* error) {
   bool valid = FileManager::fileExists(Script::scriptRTFForPath(path)) ||
                FileManager::fileExists(path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf")) ||
                !Comic::indexXMLForPath(path).isEmpty();
@@ -121,24 +170,40 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
       if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
     }
     DictionaryPtr info = Comic::infoPListForPath(path);
-    ArrayPtr indexes = info ? info->get(DirtyPagesKey).array() : nullptr;
-    if (indexes) {
-      for (const Value& index : *indexes) {
-        if (!index.isNumber()) continue;
-        int64_t i = index.toInt64();
-        if (i < 0 || i >= int64_t(pages.size())) continue;
-        Ref<Page> page(pages[size_t(i)].get());
-        if (std::none_of(dirty.begin(), dirty.end(), [&](const Ref<Page>& p) { return p.get() == page.get(); }))
-          dirty.push_back(page);
-      }
-    }
+    for (const Ref<Page>& page : dirtyPagesFromPackageInfo(info.get(), *comic))
+      if (std::none_of(dirty.begin(), dirty.end(), [&](const Ref<Page>& p) { return p.get() == page.get(); }))
+        dirty.push_back(page);
+    if (!bringPicturesIn(*comic, path, storage, isTemplateDocumentType(type), error)) return false;
   }
 
   m_script = script;
   if (comic) m_comic = comic;
   m_dirtyPages = std::move(dirty);
-  m_opensAsUntitledCopy = isTemplateType(type) || version < kZVComicLatestModelVersion;
+  m_opensAsUntitledCopy = isTemplateDocumentType(type) || version < kZVComicLatestModelVersion;
   undoManager()->removeAllActions();
+  return true;
+}
+
+// The package's pictures are copied into the working folder, the elements bound to the
+// comic's pictures, and pictures nothing uses are dropped.
+bool ZCKBaseDocument::bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage,
+                                      bool isTemplate, Ref<Error>* error) {
+  ImageManager* images = comic.imageManager();
+  if (!images) return true;
+  images->setPackagedImageDir(documentImagesFolder(packagePath));
+  images->setWorkingImageDir(documentImagesFolder(storage));
+  if (isTemplate) {
+    images->markAllPackagedImagesAsInPackage();
+    comic.setImportImages(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("DontImportImages")));
+  }
+  if (!images->preservePackagedImages()) {
+    setError(error, documentError(FileReadUnknownError,
+                                  QStringLiteral("The document's pictures couldn't be put in its working folder."),
+                                  documentImagesFolder(storage)));
+    return false;
+  }
+  comic.reconnectImages();
+  if (!m_readOnly) images->discardUnusedImagesAndDelete(true, {});
   return true;
 }
 
@@ -150,43 +215,41 @@ void ZCKBaseDocument::documentDidRead() {
 
 bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, SaveOperationType, Ref<Error>* error) {
   if (type == ZCKArchiveUTIType) {
-    // The package is written beside the archive's place, packed, then removed.
+    // The package is written beside the archive's place (a private folder), packed, then removed.
     QString package = path + QStringLiteral(".package");
     bool ok = writeToContents(package, ZCKDocumentUTIType, SaveOperationType::SaveTo, error) &&
               ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, path, {}, error);
     FileManager::removeItem(package);
     return ok;
   }
+  if (type != ZCKDocumentUTIType && type != ZCKTemplateUTIType) return false;
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
-
-  auto info = makeDictionary({{ModelVersionKey, Value(int64_t(kZVComicLatestModelVersion))}});
-  if (m_comic) {
-    QString index = path + QStringLiteral("/index.xml.gz");
-    if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
-                                                                        QString::fromLatin1(zvxml::XGNamespaceURI))) {
-      setError(error, Error::posix(EIO, index));
-      return false;
-    }
-    if (!FileManager::createDirectory(path + QStringLiteral("/Images"), false, error)) return false;
-    if (!writePackageThumbnails(*m_comic, path, error)) return false;
-    const auto& pages = m_comic->pages();
-    ValueArray dirty;
-    for (const Ref<Page>& page : m_dirtyPages) {
-      auto it = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.get() == page.get(); });
-      if (it != pages.end()) dirty.push_back(Value(int64_t(it - pages.begin())));
-    }
-    if (!dirty.empty()) info->set(DirtyPagesKey, Value(makeArray(std::move(dirty))));
-    bool hasPanels = false;
-    if (!pages.empty())
-      for (const auto& element : pages.front()->elements())
-        if (dynamic_cast<Panel*>(element.get())) hasPanels = true;
-    info->set(QStringLiteral("hasPanels"), Value(hasPanels));
-  }
+  if (m_comic && !writeComic(path, type, error)) return false;
+  DictionaryPtr info = packageInfo(m_comic.get(), m_dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   return FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error);
+}
+
+bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<Error>* error) {
+  SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
+  QString index = path + QStringLiteral("/index.xml.gz");
+  if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
+                                                                      QString::fromLatin1(zvxml::XGNamespaceURI))) {
+    setError(error, Error::posix(EIO, index));
+    return false;
+  }
+  if (!writePackageThumbnails(*m_comic, path, error)) return false;
+  ImageManager* images = m_comic->imageManager();
+  if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
+  Ref<Error> copyError;
+  if (images->copyImagesToPath(path, &copyError)) return true;
+  setError(error, copyError ? copyError
+                            : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
+                                            documentImagesFolder(path)));
+  return false;
 }
 
 }  // namespace vg

@@ -1,5 +1,6 @@
 // A comic document without windows: reads and writes the package folder that holds a
-// comic, its script and the list of pages whose thumbnails are stale.
+// comic, its script, its pictures and the list of pages whose thumbnails are stale.
+// While open, the document's pictures live in a private working folder of its own.
 #pragma once
 #include <vector>
 
@@ -21,13 +22,20 @@ class ZCKBaseDocument : public Document {
   static QString preferredSaveType() { return ZCKDocumentUTIType; }
 
   Comic* comic() const { return m_comic.get(); }
-  void setComic(Ref<Comic> comic) { m_comic = std::move(comic); }
+  // Installs the comic; its pictures live in the working folder from then on.
+  void setComic(Ref<Comic> comic);
   Script* script() const { return m_script.get(); }
   bool isReadOnly() const { return m_readOnly; }
   void setReadOnly(bool flag) { m_readOnly = flag; }
   // Pages whose stored thumbnails are stale, each once.
   const std::vector<Ref<Page>>& dirtyPages() const { return m_dirtyPages; }
   void markPageDirty(Page* page);
+
+  // The document's private working folder, made on first use from the display name;
+  // empty, with the error, when none can be made.
+  QString workingStorage(Ref<Error>* error = nullptr);
+  // Removes the working folder; the document is not used afterwards.
+  void close();
 
   // The model version recorded in a package; 100 when it records none.
   static uint64_t savedDocumentModelVersion(const QString& packagePath);
@@ -39,9 +47,14 @@ class ZCKBaseDocument : public Document {
   void documentDidRead() override;
 
  private:
-  bool readFromPackage(const QString& path, const QString& type, Ref<Error>* error);
-  DictionaryPtr infoPList() const;
+  bool readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type, const QString& storage,
+                            Ref<Error>* error);
+  bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
+  bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
+                       Ref<Error>* error);
+  bool writeComic(const QString& path, const QString& type, Ref<Error>* error);
 
+  QString m_workingStorage;
   Ref<Comic> m_comic;
   Ref<Script> m_script;
   std::vector<Ref<Page>> m_dirtyPages;

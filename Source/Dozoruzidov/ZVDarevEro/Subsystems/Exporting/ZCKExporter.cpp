@@ -51,6 +51,7 @@ static QString imageTypeForFileType(const QString& fileType) {
   if (fileType == QLatin1String("png")) return QStringLiteral("public.png");
   if (fileType == QLatin1String("tiff")) return QStringLiteral("public.tiff");
   if (fileType == QLatin1String("gif")) return QStringLiteral("com.compuserve.gif");
+  if (fileType == QLatin1String("bmp")) return QStringLiteral("com.microsoft.bmp");
   if (fileType == QLatin1String("jp2")) return QStringLiteral("public.jpeg-2000");
   return {};
 }

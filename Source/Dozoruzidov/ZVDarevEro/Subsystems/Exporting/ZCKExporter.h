@@ -28,7 +28,7 @@ class ZCKPageSource {
 std::unique_ptr<ZCKPageSource> makeComicPageSource(Comic& comic);
 
 struct ZCKExportOptions {
-  QString fileType = QStringLiteral("jpg");  // jpg, png, tiff, gif, jp2
+  QString fileType = QStringLiteral("jpg");  // jpg, png, tiff, bmp, gif, jp2
   int dpi = 300;
   double quality = 0.5;
   size_t firstPage = 1;  // one-based

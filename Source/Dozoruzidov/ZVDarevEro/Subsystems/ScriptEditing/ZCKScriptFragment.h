@@ -13,6 +13,8 @@
 
 namespace vg {
 
+class TextElement;
+
 extern const QString ZCKScriptFragmentUTI;
 
 class ZCKScriptFragment : public Object {
@@ -62,5 +64,10 @@ class ZCKScriptFragment : public Object {
   std::optional<QString> m_styleName;
   std::vector<Ref<AttributedString>> m_continuations;
 };
+
+// Gives the element's string (the fragment's text, line ends made blanks) the bold
+// and italic of the fragment's runs; a single underline becomes bold. Sizes, families
+// and colours stay the element's. The element then fits its frame to the text.
+void applyStylesInFragment(TextElement& element, const ZCKScriptFragment& fragment);
 
 }  // namespace vg

@@ -1,5 +1,6 @@
 #include "ZCKScriptKeywords.h"
 
+#include "Dozoruzidov/ZVDarevEro/Model/Script/ScriptMetaData.h"
 #include "ZCKScriptCharacters.h"
 
 namespace vg {
@@ -12,6 +13,24 @@ ZCKScriptKeywords ZCKScriptKeywords::englishDefaults() {
                     {ScriptElementTypePanel, {"PANEL"}}};
   k.balloonKeywords = {{"EXCLAIM", 2}, {"WHISPER", 4}, {"THOUGHT", 1}, {"WEAK", 5},
                        {"CONT", kStyleBalloonTypeContinuation}, {"CONT.", kStyleBalloonTypeContinuation}};
+  return k;
+}
+
+ZCKScriptKeywords ZCKScriptKeywords::fromMetaData(const ScriptMetaData& metaData) {
+  ZCKScriptKeywords k;
+  for (const QString& type : metaData.elementTypes()) {
+    Ref<ScriptElementTypeMetaData> table = metaData.metaDataForElementType(type);
+    if (!table) continue;
+    if (type == ScriptElementTypeBalloon) {
+      for (const Value& tag : table->tags())
+        if (auto* balloon = tag.as<BalloonMetaDataTag>()) k.balloonKeywords.push_back({balloon->keywordTag(), balloon->type()});
+      continue;
+    }
+    QStringList words;
+    for (const Value& tag : table->tags())
+      if (tag.isString()) words.push_back(tag.string());
+    k.elementTypes.emplace_back(type, words);
+  }
   return k;
 }
 

@@ -1,6 +1,6 @@
 // The keyword tables the script parser reads: which header words mark a page, a
 // panel, a caption, lettering or a balloon, and which select a balloon subtype.
-// The script settings feed these tables; `englishDefaults` gives the standard ones.
+// A script's settings feed these tables; `englishDefaults` gives the standard ones.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -8,15 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Script/ScriptElementTypeMetaData.h"
+
 namespace vg {
 
-inline const QString ScriptElementTypePage = QStringLiteral("page");
-inline const QString ScriptElementTypePanel = QStringLiteral("panel");
-inline const QString ScriptElementTypeCaption = QStringLiteral("caption");
-inline const QString ScriptElementTypeBalloon = QStringLiteral("balloon");
-inline const QString ScriptElementTypeLettering = QStringLiteral("lettering");
+class ScriptMetaData;
 
-inline constexpr int kStyleBalloonTypeContinuation = 13;
 inline constexpr int kZCKScriptStanzaSubTypeNotFound = 999;
 
 struct ZCKBalloonKeyword {
@@ -31,6 +28,8 @@ struct ZCKScriptKeywords {
   std::vector<ZCKBalloonKeyword> balloonKeywords;
 
   static ZCKScriptKeywords englishDefaults();
+  // The tables of a script's settings, in the order of its element types.
+  static ZCKScriptKeywords fromMetaData(const ScriptMetaData& metaData);
 
   // The element type whose table holds `word` (case-insensitive), if any.
   std::optional<QString> elementTypeForKeyword(const QString& word) const;

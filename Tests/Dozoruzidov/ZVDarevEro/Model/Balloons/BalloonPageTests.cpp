@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "../DrawingTestSupport.h"
+#include "../PictureTestSupport.h"
 #include "../ModelTestSupport.h"
 #include "BalloonFixtures.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/ParagraphStyle.h"
 
 using namespace vg;
 using namespace vg::test;
@@ -65,7 +68,38 @@ TEST(BalloonFactory, TextSettingsAreCommonToTheBubbles) {
   EXPECT_EQ(empty->textAlignment(), 0);
 }
 
-Ref<Page> samplePage() {
+// The colour of the first character of every bubble's text.
+std::vector<RGBAColor> bubbleTextColours(const Balloon& balloon) {
+  std::vector<RGBAColor> colours;
+  for (Bubble* b : balloon.bubbles()) {
+    const Color* c = b->string()->attributesAtIndex(0).get(ForegroundColorAttributeName).as<Color>();
+    colours.push_back(c ? c->rgba() : RGBAColor{});
+  }
+  return colours;
+}
+
+TEST(BalloonStyle, FontAndTextChangesReachEveryBubblesText) {
+  registerModelClasses();
+  Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Balloon"));
+  auto balloon = Balloon::balloonWithTypeStyleAndText(0, style.get(), QStringLiteral("Hi"));
+  balloon->addElement(balloon->newBubble().get());
+  const RGBAColor red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  balloon->setValueForKey(rgb(1, 0, 0), StyleFontColor);
+  EXPECT_EQ(bubbleTextColours(*balloon), std::vector<RGBAColor>(2, red));
+  balloon->setValueForKey(Value(2), StyleTextHorizontalJustification);
+  for (Bubble* b : balloon->bubbles()) EXPECT_EQ(b->textAlignment(), int(TextAlignment::Right));
+
+  // The style itself changes; the comic's view relays the change to the balloons using it.
+  auto plain = Balloon::balloonWithTypeStyleAndText(0, style.get(), QStringLiteral("Hi"));
+  plain->addElement(plain->newBubble().get());
+  plain->fontStyleWillChangeForKey(StyleFontColor);
+  style->setValueForKey(rgb(0, 0, 1), StyleFontColor);
+  plain->fontStyleChangedForKey(StyleFontColor);
+  EXPECT_EQ(bubbleTextColours(*plain), std::vector<RGBAColor>(2, blue));
+  EXPECT_EQ(bubbleTextColours(*balloon), std::vector<RGBAColor>(2, red)) << "the override stands";
+}
+
+Ref<Page> samplePage(ImageHandle* picture) {
   registerModelClasses();
   auto page = Page::create<Page>({600, 500}, defaultStyleForType(QStringLiteral("Page")).get());
   auto place = [&](Ref<Balloon> balloon, Point at) {
@@ -85,6 +119,11 @@ Ref<Page> samplePage() {
   pair->addElement(second.get());
   second->moveToPoint({330, 430});
   pair->updateGeometryFromSubcomponents();
+  auto photo = Balloon::balloonWithTypeStyleAndText(1, style.get(), QStringLiteral("unseen"));
+  photo->primaryBubble()->resizeToSize({110, 80});
+  photo->primaryBubble()->setImageHandle(picture);
+  photo->updateGeometryFromSubcomponents();
+  place(photo, {520, 390});
   return page;
 }
 
@@ -97,13 +136,15 @@ bool samePixels(PageCanvas& a, PageCanvas& b) {
 }
 
 TEST(BalloonPage, APageOfBalloonsDrawsTheSameAfterSavingAndReading) {
-  TemporaryFolder folder;
-  Ref<Page> page = samplePage();
+  PictureComic fixture;
+  TemporaryFolder& folder = fixture.folder;
+  Ref<Page> page = samplePage(fixture.picture(QStringLiteral("photo.png"), 160, 100).get());
   PageCanvas before({600, 500}, 1);
   page->drawWithContext(*before.bitmap, before.context);
   before.save(QStringLiteral("/tmp/balloons-page.png"));
   Ref<Page> read = roundTrip(Value(page), folder).asRef<Page>();
   ASSERT_TRUE(read);
+  read->reconnectImagesFromComic(fixture.comic.get());
   ASSERT_EQ(read->elements().size(), page->elements().size());
   PageCanvas after({600, 500}, 1);
   read->drawWithContext(*after.bitmap, after.context);
@@ -111,6 +152,12 @@ TEST(BalloonPage, APageOfBalloonsDrawsTheSameAfterSavingAndReading) {
   EXPECT_TRUE(samePixels(before, after));
   // Balloons are drawn: the thought balloon's middle is white, its outline dark.
   EXPECT_EQ(before.at(400, 90), pixel(255, 255, 255));
+  // The picture bubble shows the photo's red left and blue right halves.
+  auto* photo = dynamic_cast<Balloon*>(page->elements().back().get());
+  ASSERT_TRUE(photo);
+  Point middle = photo->primaryBubble()->center();
+  EXPECT_TRUE(near(before.at(middle.x - 20, middle.y), pixel(255, 0, 0)));
+  EXPECT_TRUE(near(before.at(middle.x + 20, middle.y), pixel(0, 0, 255)));
 }
 
 }  // namespace

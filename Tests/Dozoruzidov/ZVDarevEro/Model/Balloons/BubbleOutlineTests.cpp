@@ -8,8 +8,13 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleOutlines.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubblePathGenerators.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/TailGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathTextForm.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVRandom.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Shapes/ZVStreamShapes.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
 
 using namespace vg;
 using namespace vg::test;
@@ -37,6 +42,18 @@ TEST(BubbleTypes, TableOfNamesVarietiesAndWidths) {
     EXPECT_EQ(localizedNameForBubbleType(invalid), "Invalid");
   }
   EXPECT_EQ(kStyleBalloonTypeContinuation, 13);
+}
+
+// Every name the balloons show is in the English strings table.
+TEST(BubbleTypes, ShownNamesAreInTheEnglishTable) {
+  auto data = FileManager::readFile(Bundle::resourcePath() + QStringLiteral("/en.lproj/Localizable.plist"));
+  ASSERT_TRUE(data);
+  DictionaryPtr table = PropertyListSerialization::propertyListWithData(*data).dictionary();
+  ASSERT_TRUE(table);
+  QStringList shown{QStringLiteral("More words here...")};
+  for (int type = -1; type < kBubbleTypeCount; ++type) shown << localizedNameForBubbleType(type);
+  for (int type = -1; type <= kTailTypeJagged; ++type) shown << localizedNameForTailType(type);
+  for (const QString& name : shown) EXPECT_TRUE(table->find(name)) << name.toStdString();
 }
 
 TEST(BubbleGenerators, ElementCountsFollowTheVariety) {
@@ -83,15 +100,21 @@ const BubblePathGenerator kAllGenerators[] = {
     roundedSquareBubblePathOfSizeWithVariety, squareBubblePathOfSizeWithVariety, buzzBubblePathOfSizeWithVariety,
     spaceBubblePathOfSizeWithVariety, tvBubblePathOfSizeWithVariety};
 
+// A burst tail: its tip is a seeded burst.
+QString burstTailText() {
+  TailSpine spine = TailSpine::make({0, 0}, {60, 90}, nullptr);
+  return NSStringFromZVBezierPath(tailOutlinePath(spine, 10, kTailTypeCurved, kTailKindBurst, nullptr).get());
+}
+
 TEST(BubbleGenerators, OutlinesDoNotDependOnOtherRandomDrawsOrThreads) {
   const float varieties[] = {0, 0.25f, 0.5f, 1};
-  std::vector<QString> first;
+  std::vector<QString> first{burstTailText()};
   for (BubblePathGenerator g : kAllGenerators)
     for (float v : varieties) first.push_back(textOf(g, v));
   // Unrelated draws of the shared generator in between change nothing.
   ZVRandom::srand(7);
   for (int i = 0; i < 100; ++i) ZVRandom::randomFloatFromTo(0, 1);
-  std::vector<QString> second;
+  std::vector<QString> second{burstTailText()};
   for (BubblePathGenerator g : kAllGenerators)
     for (float v : varieties) second.push_back(textOf(g, v));
   EXPECT_EQ(first, second);
@@ -103,14 +126,17 @@ TEST(BubbleGenerators, OutlinesDoNotDependOnOtherRandomDrawsOrThreads) {
   for (int t = 0; t < 4; ++t)
     workers.push_back(std::async(std::launch::async, [&] {
       std::vector<QString> texts;
-      for (int round = 0; round < 20; ++round) ZVRandom::randomFloatFromTo(0, 1);
+      for (int round = 0; round < 20; ++round) {
+        ZVRandom::randomFloatFromTo(0, 1);
+        texts.push_back(burstTailText());
+      }
       for (BubblePathGenerator g : kAllGenerators)
         for (float v : fresh) texts.push_back(textOf(g, v));
       return texts;
     }));
   std::vector<QString> results[4];
   for (int t = 0; t < 4; ++t) results[t] = workers[t].get();
-  std::vector<QString> here;
+  std::vector<QString> here(20, burstTailText());
   for (BubblePathGenerator g : kAllGenerators)
     for (float v : fresh) here.push_back(textOf(g, v));
   for (const auto& r : results) EXPECT_EQ(r, here);
@@ -122,6 +148,10 @@ TEST(BubbleGenerators, TheirOwnRandomStreamDrawsWhatTheSharedOneWould) {
     ZVRandomStream stream(seed);
     for (int i = 0; i < 50; ++i) ASSERT_EQ(stream.randomFloatFromTo(35, 40), ZVRandom::randomFloatFromTo(35, 40));
   }
+  // The tail's burst is the shared constructor's outline.
+  Rect square{{50, 80}, {20, 20}};
+  EXPECT_EQ(NSStringFromZVBezierPath(exclaim2PathInRectOffsetCountWithOwnRandomStream(square, 40, 7).get()),
+            NSStringFromZVBezierPath(ZVBezierPath::bezierPathWithExclaim2InRectOffsetCount(square, 40, 7).get()));
 }
 
 TEST(BubbleGenerators, VarietyOutsideTheRangeIsClampedAndNaNIsZero) {

@@ -130,7 +130,9 @@ TEST(ZCKBaseDocument, LegacyArchiveHeaderAndTemplates) {
     ASSERT_TRUE(fromTemplate->readFromPath(templ, type));
     EXPECT_TRUE(fromTemplate->filePath().isEmpty());
     EXPECT_EQ(fromTemplate->fileType(), ZCKDocumentUTIType);
-    EXPECT_EQ(fromTemplate->comic()->pages().size(), 2u);
+    // The template's pages are offered as template pages; the document starts with the first.
+    EXPECT_EQ(fromTemplate->comic()->pages().size(), 1u);
+    EXPECT_EQ(fromTemplate->comic()->templatePages().size(), 2u);
   }
 }
 

@@ -95,11 +95,15 @@ TEST(ZCKImageFile_Exporter, SizeResolutionAndBackground) {
   EXPECT_NEAR(jpeg.dotsPerMeterX() * 0.0254, 300, 1);
   EXPECT_GT(qRed(jpeg.pixel(5, 5)), 240);
   EXPECT_GT(qBlue(jpeg.pixel(5, 5)), 240);  // white, not black
-  const QImage png = QImage::fromData(renderPageData(pages, 0, "png", 72, 0.8));
-  ASSERT_EQ(png.size(), QSize(612, 792));
-  EXPECT_EQ(qAlpha(png.pixel(5, 5)), 0);
-  const QPoint square(20, 20);  // page space runs from the top left, like the model's
-  EXPECT_EQ(png.pixel(square), qRgba(255, 0, 0, 255));
+  for (const char* type : {"png", "bmp"}) {
+    SCOPED_TRACE(type);
+    const QImage image = QImage::fromData(renderPageData(pages, 0, type, 72, 0.8));
+    ASSERT_EQ(image.size(), QSize(612, 792));
+    EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 72, 0.1);
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
+    const QPoint square(20, 20);  // page space runs from the top left, like the model's
+    EXPECT_EQ(image.pixel(square), qRgba(255, 0, 0, 255));
+  }
   EXPECT_TRUE(renderPageData(pages, 0, "bogus", 72, 0.5).isEmpty());
 }
 

@@ -6,7 +6,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 using namespace vg;
@@ -65,4 +73,37 @@ TEST(ZCKPDF_Exporter, WritesEveryChosenPageAtThePageSize) {
   QFile after(path);
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), old);
+}
+
+// A comic page showing a JPEG photo in a frame of another size: the PDF holds the
+// file's bytes unchanged, and no decoded picture outlives the page it was drawn for.
+TEST(ZCKPDF_Exporter, EmbedsAnUnfilteredJPEGUnchangedAndReleasesPicturesAfterEachPage) {
+  registerModelClasses();
+  QTemporaryDir dir;
+  QImage photo(320, 200, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 200, 90));
+  const QString photoPath = dir.filePath("photo.jpg");
+  ASSERT_TRUE(photo.save(photoPath, "JPEG", 85));
+  QFile photoFile(photoPath);
+  ASSERT_TRUE(photoFile.open(QIODevice::ReadOnly));
+  const QByteArray jpeg = photoFile.readAll();
+
+  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
+  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
+  for (int i = 0; i < 2; ++i) {
+    Ref<Page> page = comic->newPage();
+    comic->addPage(page.get());
+    ASSERT_TRUE(comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false));
+    page->elements().back()->setSize({240, 150});
+  }
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+  const QString path = dir.filePath("comic.pdf");
+  EXPECT_EQ(ZCKExporterFactory::exporterNamed("PDF", *pages)->exportTo(path), std::nullopt);
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray pdf = written.readAll();
+  EXPECT_EQ(pdf.count(jpeg), 1) << "both pages share the one embedded photo";
+  EXPECT_EQ(ZVImageRep::imageRepCacheCount(), 0u);
 }

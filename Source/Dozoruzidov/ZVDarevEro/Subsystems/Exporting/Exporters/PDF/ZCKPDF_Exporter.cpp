@@ -1,5 +1,6 @@
 #include "ZCKPDF_Exporter.h"
 
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Platform/Graphics/PDFContext.h"
 
 namespace vg {
@@ -24,6 +25,8 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
     pages().drawPage(number - 1, *pdf);
     pdf->restoreGState();
     pdf->endPage();
+    // The pictures decoded for this page are released before the next one.
+    ZVImageRep::clearImageRepCache();
     if (progress) progress(number - first + 1, last - first + 1);
   }
   pdf->close();

@@ -1,0 +1,182 @@
+// Exporting a 24-page comic (US Letter, one 12-megapixel JPEG photograph in a panel on
+// every page). PDF prints its floor beside it: the same JPEGs passed through into a
+// bare Cairo PDF, in the same run (goal: at least 50 pages/s). CBZ (2244 x 2904 pages)
+// and EPUB (1122 x 1452) run on 1, 2, 4 and all cores the process may use (goal:
+// near-linear scaling up to 4 cores). Every run reports pages_per_s.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+
+namespace {
+
+using namespace vg;
+
+constexpr int ExportPageCount = 24;
+constexpr int PhotoWidth = 4000, PhotoHeight = 3000;
+constexpr double LetterWidth = 612, LetterHeight = 792;
+const Rect ExportPhotoFrame{{36, 36}, {540, 405}};
+
+struct ExportFixture {
+  QTemporaryDir folder;
+  std::vector<QByteArray> jpegs;
+  Ref<Comic> comic;
+  std::unique_ptr<ZCKPageSource> pages;
+
+  ExportFixture() {
+    registerModelClasses();
+    comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
+    comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+    Stylesheet* sheet = comic->stylesheet();
+    StyleDef* panelStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
+    StyleDef* imageStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+    QImage photo(PhotoWidth, PhotoHeight, QImage::Format_RGB32);
+    for (int n = 0; n < ExportPageCount; ++n) {
+      // A different picture on every page, so nothing is shared between pages.
+      for (int y = 0; y < PhotoHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < PhotoWidth; ++x) row[x] = qRgb((x + 40 * n) * 255 / 5000, y * 255 / PhotoHeight, (x ^ (y + n)) & 0xff);
+      }
+      const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(n));
+      photo.save(path, "JPEG", 85);
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      jpegs.push_back(file.readAll());
+
+      Ref<Page> page = comic->newPage();
+      comic->addPage(page.get());
+      auto panel = Panel::panelWithStyleSize(panelStyle, ExportPhotoFrame.size);
+      panel->moveToPoint({ExportPhotoFrame.origin.x + ExportPhotoFrame.size.width / 2,
+                          ExportPhotoFrame.origin.y + ExportPhotoFrame.size.height / 2});
+      comic->addElementToAssembly(panel.get(), page.get());
+      auto image = Image::createWithSizeStyle(ExportPhotoFrame.size, imageStyle);
+      image->setCenter(panel->center());
+      image->setImageHandle(comic->imageManager()->trackImageAtLocation(path).get());
+      comic->addElementToAssembly(image.get(), page.get());
+      image->setPanel(panel.get());
+    }
+    pages = makeComicPageSource(*comic);
+  }
+};
+
+ExportFixture& exportFixture() {
+  static ExportFixture f;
+  return f;
+}
+
+// Restricts this thread (and the threads it starts) to the first `count` CPUs it may use.
+class ExportCoreLimit {
+ public:
+  explicit ExportCoreLimit(int count) {
+    sched_getaffinity(0, sizeof(m_saved), &m_saved);
+    cpu_set_t limited;
+    CPU_ZERO(&limited);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+      if (CPU_ISSET(cpu, &m_saved)) {
+        CPU_SET(cpu, &limited);
+        ++taken;
+      }
+    sched_setaffinity(0, sizeof(limited), &limited);
+  }
+  ~ExportCoreLimit() { sched_setaffinity(0, sizeof(m_saved), &m_saved); }
+  static int available() {
+    cpu_set_t set;
+    sched_getaffinity(0, sizeof(set), &set);
+    return CPU_COUNT(&set);
+  }
+
+ private:
+  cpu_set_t m_saved;
+};
+
+void runExport(benchmark::State& state, const char* name) {
+  ExportFixture& f = exportFixture();
+  const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
+  for (auto _ : state) {
+    std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
+    if (std::optional<QString> error = exporter->exportTo(path)) {
+      state.SkipWithError(error->toStdString().c_str());
+      break;
+    }
+  }
+  state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ExportPDF(benchmark::State& state) {
+  runExport(state, "PDF");
+  state.counters["goal_pages_per_s"] = 50;
+}
+BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+cairo_status_t discardExportStream(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
+
+// The floor: 24 pages, each with its JPEG passed through into a bare Cairo PDF.
+void BM_ExportPDFCairoFloor(benchmark::State& state) {
+  ExportFixture& f = exportFixture();
+  // Cairo passes a JPEG through only for a surface of the picture's size; the pixels are unused.
+  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PhotoWidth, PhotoHeight);
+  for (auto _ : state) {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discardExportStream, nullptr, LetterWidth, LetterHeight);
+    cairo_t* cr = cairo_create(surface);
+    // The photos live until the PDF is finished, so Cairo need not snapshot their pixels.
+    std::vector<cairo_surface_t*> photos;
+    for (const QByteArray& jpeg : f.jpegs) {
+      cairo_surface_t* photo = cairo_image_surface_create_for_data(cairo_image_surface_get_data(pixels), CAIRO_FORMAT_RGB24,
+                                                                   PhotoWidth, PhotoHeight, cairo_image_surface_get_stride(pixels));
+      cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                  (unsigned long)(jpeg.size()), nullptr, nullptr);
+      photos.push_back(photo);
+      cairo_save(cr);
+      cairo_translate(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y);
+      cairo_scale(cr, ExportPhotoFrame.size.width / PhotoWidth, ExportPhotoFrame.size.height / PhotoHeight);
+      cairo_set_source_surface(cr, photo, 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+      cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    for (cairo_surface_t* photo : photos) cairo_surface_destroy(photo);
+  }
+  cairo_surface_destroy(pixels);
+  state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExportPDFCairoFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void coreCounts(benchmark::internal::Benchmark* b) {
+  const int all = ExportCoreLimit::available();
+  for (int cores : {1, 2, 4})
+    if (cores < all) b->Arg(cores);
+  b->Arg(all);
+}
+
+void BM_ExportCBZOnCores(benchmark::State& state) {
+  ExportCoreLimit limit(int(state.range(0)));
+  runExport(state, "CBZ");
+}
+BENCHMARK(BM_ExportCBZOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ExportEPUBOnCores(benchmark::State& state) {
+  ExportCoreLimit limit(int(state.range(0)));
+  runExport(state, "EPUB");
+}
+BENCHMARK(BM_ExportEPUBOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

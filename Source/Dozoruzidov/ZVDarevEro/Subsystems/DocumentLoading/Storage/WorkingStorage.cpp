@@ -1,0 +1,119 @@
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
+
+#include <QFile>
+#include <cerrno>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/FileManager.h"
+
+namespace vg::WorkingStorage {
+
+namespace {
+
+// Long names are cut so that the unique suffix still fits a file name.
+constexpr qsizetype MaximumFolderNameBytes = 200;
+
+struct Registry {
+  std::mutex lock;
+  QString ownFolder;       // made by this process, removed at exit when empty
+  QString chosenFolder;    // set by setTemporaryFolder
+  QStringList folders;
+  ~Registry() {
+    for (const QString& folder : folders) FileManager::removeItem(folder);
+    if (!ownFolder.isEmpty()) ::rmdir(QFile::encodeName(ownFolder).constData());
+  }
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+bool makePrivateFolder(QByteArray& path, bool unique) {
+  if (unique) return ::mkdtemp(path.data()) != nullptr;
+  return ::mkdir(path.constData(), 0700) == 0;
+}
+
+}  // namespace
+
+QString temporaryFolder(Ref<Error>* error) {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  if (!r.chosenFolder.isEmpty()) return r.chosenFolder;
+  if (r.ownFolder.isEmpty()) {
+    QByteArray pattern = QFile::encodeName(FileManager::temporaryDirectory() + QStringLiteral("/vignora-XXXXXX"));
+    if (!makePrivateFolder(pattern, true)) {
+      setError(error, Error::posix(errno, FileManager::temporaryDirectory()));
+      return {};
+    }
+    r.ownFolder = QFile::decodeName(pattern);
+  }
+  return r.ownFolder;
+}
+
+void setTemporaryFolder(const QString& path) {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  r.chosenFolder = path;
+}
+
+QString folderNameForDisplayName(const QString& displayName) {
+  QString name = QString(displayName).replace(u'/', QStringLiteral(": ")).trimmed();
+  name.remove(QChar(0));
+  while (QFile::encodeName(name).size() > MaximumFolderNameBytes) name.chop(1);
+  name = name.trimmed();
+  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return QStringLiteral("Untitled");
+  return name;
+}
+
+QString createForDisplayName(const QString& displayName, Ref<Error>* error) {
+  QString parent = temporaryFolder(error);
+  if (parent.isEmpty()) return {};
+  QString folder = parent + u'/' + folderNameForDisplayName(displayName);
+  QByteArray path = QFile::encodeName(folder);
+  if (!makePrivateFolder(path, false)) {
+    // Taken, as a rule by a second document of the same name.
+    path = QFile::encodeName(folder + QStringLiteral(" @XXXXXX"));
+    if (!makePrivateFolder(path, true)) {
+      int err = errno;
+      ZVLogError("unable to create working storage for %@", folder);
+      setError(error, Error::posix(err, folder));
+      return {};
+    }
+  }
+  folder = QFile::decodeName(path);
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  r.folders.push_back(folder);
+  return folder;
+}
+
+void remove(const QString& folder) {
+  Registry& r = registry();
+  {
+    std::lock_guard guard(r.lock);
+    if (!r.folders.removeOne(folder)) return;
+  }
+  FileManager::removeItem(folder);
+}
+
+void removeAll() {
+  Registry& r = registry();
+  QStringList folders;
+  {
+    std::lock_guard guard(r.lock);
+    folders.swap(r.folders);
+  }
+  for (const QString& folder : folders) FileManager::removeItem(folder);
+}
+
+QStringList registeredFolders() {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  return r.folders;
+}
+
+}  // namespace vg::WorkingStorage

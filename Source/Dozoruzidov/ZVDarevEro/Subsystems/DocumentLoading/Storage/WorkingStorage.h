@@ -1,0 +1,31 @@
+// The application's private temporary folder and the documents' working folders in it.
+// Each working folder is registered when made and removed when its document closes or,
+// at the latest, when the application quits.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "Platform/Foundation/Error.h"
+
+namespace vg::WorkingStorage {
+
+// The folder this process keeps its documents' working folders in: made on first use,
+// readable by this user only.
+QString temporaryFolder(Ref<Error>* error = nullptr);
+// Uses another folder from now on (an empty path returns to the process's own).
+void setTemporaryFolder(const QString& path);
+
+// The folder name for a document's display name: "/" becomes ": ", blanks at both ends
+// go; a name that could leave the folder becomes "Untitled".
+QString folderNameForDisplayName(const QString& displayName);
+// A new private folder for the document, or a unique sibling "<name> @XXXXXX" when the
+// name is taken; empty, with the error, when neither can be made.
+QString createForDisplayName(const QString& displayName, Ref<Error>* error = nullptr);
+
+// Removes a working folder made above and forgets it; other paths are left alone.
+void remove(const QString& folder);
+// Removes every working folder still registered (run when the application quits).
+void removeAll();
+QStringList registeredFolders();
+
+}  // namespace vg::WorkingStorage

@@ -1,0 +1,270 @@
+#include <QDir>
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "../../Model/ComicTestSupport.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDefaults.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Warnings/ZCKDocumentWarnings.h"
+#include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/FileManager.h"
+
+namespace vg {
+namespace {
+
+QByteArray pictureBytes(QRgb colour, int width = 40, int height = 30) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Every file below the folder with its bytes, by relative path.
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString path = it.next();
+    out.insert(QDir(folder).relativeFilePath(path), *FileManager::readFile(path));
+  }
+  return out;
+}
+
+// A document with a panel and a caption on its first page, a picture copied in from the
+// temporary folder and a picture referred to where it lies in the home folder, with
+// importing off, and a filter on the default picture style.
+struct PictureDocument {
+  PictureDocument() : home(QDir::homePath() + QStringLiteral("/.vignora-doc-XXXXXX")) {
+    doc = make<ZCKBaseDocument>();
+    auto comic = test::newLetterComic();
+    comic->setImportImages(false);
+    doc->setComic(comic);
+    Ref<Page> page = comic->newPage();
+    comic->addPage(page.get());
+    comic->addPage(comic->newPage().get());
+    Stylesheet* styles = comic->stylesheet();
+    auto panel = Panel::panelWithStyleSize(styles->styleWithNameType(StyleNameDefault, QStringLiteral("Panel")), {200, 100});
+    panel->moveToPoint({150, 120});
+    panel->setAngle(5);
+    page->addElement(panel.get());
+    page->addElement(Caption::captionWithStyleAndText(styles->styleWithNameType(StyleNameDefault, QStringLiteral("Caption")),
+                                                      QStringLiteral("Meanwhile..."))
+                         .get());
+    styles->styleWithNameType(StyleNameDefault, QStringLiteral("Image"))->changeValueForKey(Value(QStringLiteral("sketch")), StyleImageFilterID);
+    styles->styleWithNameType(StyleNameDefault, QStringLiteral("Image"))->changeValueForKey(Value(0.25), StyleImageFilterParameter);
+
+    QString temporary = folder.file(QStringLiteral("red.png"));
+    FileManager::writeFileAtomically(temporary, red);
+    QString outside = home.filePath(QStringLiteral("blue.png"));
+    FileManager::writeFileAtomically(outside, blue);
+    inside = comic->imageManager()->trackImageAtLocation(temporary);
+    external = comic->imageManager()->trackImageAtLocation(outside);
+    comic->addImageHandleToPageAtPointResizeImageToFit(inside.get(), page.get(), {300, 300}, false);
+    comic->addImageHandleToPageAtPointResizeImageToFit(external.get(), comic->pages()[1].get(), {300, 300}, false);
+    doc->script()->setText(AttributedString::withString(QStringLiteral("PAGE ONE")).get());
+  }
+  ~PictureDocument() { doc->close(); }
+  Comic* comic() const { return doc->comic(); }
+
+  test::TemporaryFolder folder;
+  QTemporaryDir home;
+  QByteArray red = pictureBytes(qRgb(255, 0, 0)), blue = pictureBytes(qRgb(0, 0, 255));
+  Ref<ZCKBaseDocument> doc;
+  Ref<ImageHandle> inside, external;
+};
+
+// Every style of every type, in order, equal in both stylesheets.
+bool sameStyles(const Stylesheet& a, const Stylesheet& b) {
+  for (const QString& type : styleTypes()) {
+    ArrayPtr left = a.stylesForType(type), right = b.stylesForType(type);
+    if (!left || !right || left->size() != right->size()) return false;
+    for (size_t i = 0; i < left->size(); ++i)
+      if (!(*left)[i].as<StyleDef>()->isEqualToStyleDef((*right)[i].as<StyleDef>())) return false;
+  }
+  return true;
+}
+
+// The pictures of a page: the bytes of each image element's file, in element order.
+QList<QByteArray> pagePictures(Comic& comic, Page& page) {
+  QList<QByteArray> out;
+  for (const auto& element : page.elements())
+    if (auto* image = dynamic_cast<Image*>(element.get()); image && image->imageHandle())
+      out.push_back(FileManager::readFile(comic.imageManager()->imagePathForID(image->imageHandle()->imageID())).value_or(QByteArray()));
+  return out;
+}
+
+// With importing off, the temporary file is copied in and the home file is referred to
+// in place; each saved form reopens with the same pages, elements, styles, text and pictures.
+TEST(DocumentPictures, EachFormReopensEqual) {
+  PictureDocument fixture;
+  ImageManager* images = fixture.comic()->imageManager();
+  ASSERT_TRUE(fixture.inside && fixture.external);
+  EXPECT_TRUE(images->imageFileForID(fixture.inside->imageID())->inPackage());
+  EXPECT_FALSE(images->imageFileForID(fixture.external->imageID())->inPackage());
+  EXPECT_EQ(images->imagePathForID(fixture.external->imageID()), fixture.home.filePath(QStringLiteral("blue.png")));
+
+  for (const QString& type : {ZCKDocumentUTIType, ZCKArchiveUTIType, ZCKTemplateUTIType}) {
+    SCOPED_TRACE(type.toStdString());
+    test::TemporaryFolder target;
+    QString path = target.file(QStringLiteral("Story.vignora"));
+    Ref<Error> error;
+    ASSERT_TRUE(fixture.doc->saveToPath(path, type, SaveOperationType::SaveTo, &error))
+        << (error ? error->localizedDescription().toStdString() : "");
+    bool asTemplate = type == ZCKTemplateUTIType;
+    if (type != ZCKArchiveUTIType) {
+      EXPECT_EQ(*FileManager::readFile(path + QStringLiteral("/Images/red.png")), fixture.red);
+      // A template carries the outside picture; a document leaves it where it lies.
+      EXPECT_EQ(FileManager::fileExists(path + QStringLiteral("/Images/blue.png")), asTemplate);
+    }
+    // The open document keeps referring to the outside file.
+    EXPECT_FALSE(images->imageFileForID(fixture.external->imageID())->inPackage());
+
+    auto back = make<ZCKBaseDocument>();
+    ASSERT_TRUE(back->readFromPath(path, type, &error)) << (error ? error->localizedDescription().toStdString() : "");
+    Comic& comic = *back->comic();
+    // A template keeps the pages as its template pages and starts with a copy of the first.
+    const auto& pages = asTemplate ? comic.templatePages() : comic.pages();
+    EXPECT_EQ(comic.pages().size(), asTemplate ? 1u : 2u);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0]->elements().size(), 3u);
+    auto* caption = dynamic_cast<Caption*>(pages[0]->elements()[1].get());
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->string()->string(), QStringLiteral("Meanwhile..."));
+    EXPECT_EQ(pagePictures(comic, *pages[0]), QList<QByteArray>{fixture.red});
+    EXPECT_EQ(pagePictures(comic, *pages[1]), QList<QByteArray>{fixture.blue});
+    EXPECT_TRUE(sameStyles(*comic.stylesheet(), *fixture.comic()->stylesheet()));
+    EXPECT_EQ(back->script()->text()->string(), QStringLiteral("PAGE ONE"));
+    // Pictures of the reopened document live in its own working folder.
+    QString working = comic.imageManager()->workingImageDir();
+    EXPECT_TRUE(working.startsWith(back->workingStorage()));
+    EXPECT_EQ(*FileManager::readFile(working + QStringLiteral("/red.png")), fixture.red);
+    back->close();
+  }
+}
+
+// The panels of the first page and the default picture style's filter are recorded.
+TEST(DocumentPictures, InfoListsPanelsAndFilter) {
+  PictureDocument fixture;
+  test::TemporaryFolder target;
+  QString path = target.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(fixture.doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  auto info = Comic::infoPListForPath(path);
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->get(QStringLiteral("hasPanels")).toBool());
+  ArrayPtr panels = info->get(QStringLiteral("panels")).array();
+  ASSERT_TRUE(panels);
+  ASSERT_EQ(panels->size(), 1u);
+  DictionaryPtr panel = (*panels)[0].dictionary();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->get(QStringLiteral("center")).string(), QStringLiteral("{150, 120}"));
+  EXPECT_EQ(panel->get(QStringLiteral("size")).string(), QStringLiteral("{200, 100}"));
+  EXPECT_DOUBLE_EQ(panel->get(QStringLiteral("angle")).toDouble(), 5.0);
+  EXPECT_EQ(info->get(QStringLiteral("imageFilterID")).string(), QStringLiteral("sketch"));
+  EXPECT_DOUBLE_EQ(info->get(QStringLiteral("imageFilterParameter")).toDouble(), 0.25);
+
+  // No panels on the first page: "hasPanels" false and no "panels"; no filter, no filter keys.
+  auto doc = make<ZCKBaseDocument>();
+  auto comic = test::newLetterComic();
+  StyleDef* imageStyle = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+  imageStyle->changeValueForKey(Value(), StyleImageFilterID);
+  imageStyle->changeValueForKey(Value(), StyleImageFilterParameter);
+  doc->setComic(comic);
+  comic->addPage(comic->newPage().get());
+  QString plain = target.file(QStringLiteral("Plain.vignora"));
+  ASSERT_TRUE(doc->saveToPath(plain, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  info = Comic::infoPListForPath(plain);
+  EXPECT_FALSE(info->get(QStringLiteral("hasPanels")).toBool());
+  EXPECT_FALSE(info->contains(QStringLiteral("panels")));
+  EXPECT_FALSE(info->contains(QStringLiteral("imageFilterID")));
+  EXPECT_FALSE(info->contains(QStringLiteral("imageFilterParameter")));
+  doc->close();
+}
+
+// A picture lost from the working folder is saved from the package it was opened from;
+// when it is nowhere, the save fails, says so, and the previous file stays byte-identical.
+TEST(DocumentPictures, LostPictureIsRecoveredOrFailsTheSave) {
+  PictureDocument fixture;
+  test::TemporaryFolder target;
+  QString path = target.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(fixture.doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  fixture.doc->close();
+
+  auto doc = make<ZCKBaseDocument>();
+  ASSERT_TRUE(doc->readFromPath(path, ZCKDocumentUTIType));
+  QString working = doc->comic()->imageManager()->workingImageDir();
+  ASSERT_TRUE(FileManager::removeItem(working + QStringLiteral("/red.png")));
+  ASSERT_TRUE(doc->save());
+  EXPECT_EQ(*FileManager::readFile(path + QStringLiteral("/Images/red.png")), fixture.red);
+
+  // Gone from the working folder and from the package; the original was a temporary file.
+  ASSERT_TRUE(FileManager::removeItem(fixture.folder.file(QStringLiteral("red.png"))));
+  QString copy = target.file(QStringLiteral("Copy.vignora"));
+  ASSERT_TRUE(FileManager::copyItem(path, copy));
+  ASSERT_TRUE(FileManager::removeItem(path + QStringLiteral("/Images/red.png")));
+  auto before = folderContents(path);
+  Ref<Error> error;
+  EXPECT_FALSE(doc->save(&error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain(), ZVFileIOErrorDomain);
+  EXPECT_TRUE(error->localizedFailureReason().contains(QStringLiteral("red.png")) ||
+              error->localizedDescription().contains(QStringLiteral("red.png")));
+  EXPECT_EQ(folderContents(path), before);
+  EXPECT_EQ(*FileManager::contentsOfDirectory(target.path()),
+            (QStringList{QStringLiteral("Copy.vignora"), QStringLiteral("Story.vignora")}));
+  doc->close();
+}
+
+// Pictures kept outside that have gone are listed after the load warnings; a folder that
+// holds them reconnects every one at once, a folder without them changes nothing.
+TEST(DocumentPictures, MissingPicturesAreListedAndReconnectedFromAFolder) {
+  PictureDocument fixture;
+  auto second = fixture.comic()->imageManager()->trackImageAtLocation(fixture.home.filePath(QStringLiteral("blue.png")));
+  ASSERT_TRUE(FileManager::removeItem(fixture.home.filePath(QStringLiteral("blue.png"))));
+  auto loadWarning = makeDictionary({{DocumentWarningTypeKey, Value(QStringLiteral("Warning"))},
+                                     {DocumentWarningDescriptionKey, Value(QStringLiteral("A style was unknown"))}});
+  ZCKDocumentWarnings warnings({loadWarning}, fixture.comic());
+  int changes = 0;
+  warnings.warningsChanged = [&] { ++changes; };
+  ASSERT_EQ(warnings.warnings().size(), 3u);
+  EXPECT_FALSE(warnings.canResolveWarningAt(0));
+  EXPECT_TRUE(warnings.canResolveWarningAt(1));
+  EXPECT_FALSE(warnings.canResolveWarningAt(3));
+  EXPECT_EQ(warnings.warnings()[1]->get(DocumentWarningTypeKey).string(), QStringLiteral("Missing Image"));
+  EXPECT_EQ(warnings.warnings()[1]->get(DocumentWarningDescriptionKey).string(),
+            QStringLiteral("blue.png not found in directory: %1").arg(fixture.home.path()));
+
+  test::TemporaryFolder empty, moved;
+  EXPECT_EQ(warnings.reconnectImagesFromFolder(empty.path()), 0u);
+  EXPECT_EQ(warnings.warnings().size(), 3u);
+  EXPECT_EQ(changes, 0);
+
+  ASSERT_TRUE(FileManager::writeFileAtomically(moved.file(QStringLiteral("blue.png")), fixture.blue));
+  EXPECT_EQ(warnings.reconnectImagesFromFolder(moved.path()), 2u);
+  ASSERT_EQ(warnings.warnings().size(), 1u);
+  EXPECT_EQ(changes, 1);
+  ImageManager* images = fixture.comic()->imageManager();
+  for (const auto& handle : {fixture.external, second}) {
+    EXPECT_EQ(images->imagePathForID(handle->imageID()), moved.file(QStringLiteral("blue.png")));
+    EXPECT_EQ(images->imageForID(handle->imageID())->size().width, 40);
+  }
+  EXPECT_TRUE(images->missingExternalImages().empty());
+  warnings.clearAllDocumentWarnings();
+  EXPECT_TRUE(warnings.warnings().empty());
+}
+
+}  // namespace
+}  // namespace vg
