@@ -404,9 +404,9 @@ Ref<Object> Image::initWithCoder(Coder& coder) {
   if (settings) {
     m_filterSettings = settings;
   } else {
-    // An older document: the helper's legacy corrections seed new settings.
+    // An older document: the helper's legacy corrections, when it has them, seed new settings.
     m_filterSettings = make<ZVImageCorrectionProcessor>();
-    m_imageHelper->applyLegacyCorrectionsTo(*m_filterSettings);
+    if (m_imageHelper->hasLegacyCorrections()) m_imageHelper->applyLegacyCorrectionsTo(*m_filterSettings);
   }
   m_filterSettings->setDelegate(this);
   for (ImageHelper* helper : {m_imageHelper.get(), m_editedImageHelper.get()})

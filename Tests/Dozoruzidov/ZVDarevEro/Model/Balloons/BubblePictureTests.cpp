@@ -4,6 +4,7 @@
 #include "../PictureTestSupport.h"
 #include "../Text/TextTestSupport.h"
 #include "BalloonFixtures.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHelper.h"
 
@@ -219,6 +220,28 @@ TEST(BubblePicture, HandWrittenArchivesOfEveryVintage) {
     EXPECT_DOUBLE_EQ(bubble->valueForKey(QStringLiteral("blur")).toDouble(), c.blur) << c.name;
     EXPECT_EQ(!warnings->empty(), c.warned) << c.name;
   }
+}
+
+// An image element of an older archive keeps the defaults when its helper carries no
+// corrections: contrast and saturation stay 1.
+TEST(BubblePicture, OlderImageElementWithoutCorrectionsKeepsTheDefaults) {
+  PictureComic fixture;
+  auto picture = fixture.picture(QStringLiteral("wide.png"), 200, 100);
+  const QByteArray xml =
+      "<?xml version=\"1.0\"?><xg:Page xmlns:xg=\"x\" xmlns:zv=\"z\" xmlns:zva=\"a\" zva:oid=\"1\">"
+      "<xg:frame><zv:rect zva:x=\"0\" zva:y=\"0\" zva:w=\"300\" zva:h=\"300\"/></xg:frame>"
+      "<xg:elements><zv:array><xg:Image zva:oid=\"2\">"
+      "<xg:frame><zv:rect zva:x=\"10\" zva:y=\"10\" zva:w=\"100\" zva:h=\"100\"/></xg:frame>"
+      "<xg:imageHelper>" +
+      helperXML(picture->imageID(), {}) + "</xg:imageHelper></xg:Image></zv:array></xg:elements></xg:Page>";
+  Ref<Page> page = readXML(xml).asRef<Page>();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->elements().size(), 1u);
+  auto image = dynamicCast<Image>(page->elements()[0]);
+  ASSERT_TRUE(image);
+  EXPECT_DOUBLE_EQ(image->valueForKey(QStringLiteral("contrast")).toDouble(), 1);
+  EXPECT_DOUBLE_EQ(image->valueForKey(QStringLiteral("saturation")).toDouble(), 1);
+  EXPECT_FALSE(image->hasFilteredImage());
 }
 
 }  // namespace
