@@ -13,6 +13,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Text/RichText.h"
@@ -116,6 +117,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
         QImageReader reader(file);
         QSize size = reader.size();
         usable = size.width() > 0 && size.height() > 0;
+        if (usable) pages[i]->setThumbnail(ZVImage::createByReferencingFile(file));
         break;
       }
       if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
@@ -173,7 +175,8 @@ bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, 
     if (!writePackageThumbnails(*m_comic, path, error)) return false;
     const auto& pages = m_comic->pages();
     ValueArray dirty;
-    for (const Ref<Page>& page : m_dirtyPages) {
+    const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
+    for (const Ref<Page>& page : dirtyPages) {
       auto it = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.get() == page.get(); });
       if (it != pages.end()) dirty.push_back(Value(int64_t(it - pages.begin())));
     }
