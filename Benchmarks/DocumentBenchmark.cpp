@@ -80,41 +80,45 @@ DocumentData& documentData() {
   return data;
 }
 
+// Runs the step each iteration; the first failure ends the run with the message.
+template <class Step>
+void runDocumentStep(benchmark::State& state, const char* failure, Step step) {
+  for (auto _ : state)
+    if (!step()) {
+      state.SkipWithError(failure);
+      break;
+    }
+}
+
 void BM_SaveAsPackage(benchmark::State& state) {
   DocumentData& d = documentData();
-  for (auto _ : state)
-    if (!d.document->saveToPath(d.package, ZCKDocumentUTIType, SaveOperationType::SaveTo))
-      state.SkipWithError("save failed");
+  runDocumentStep(state, "save failed",
+                  [&] { return d.document->saveToPath(d.package, ZCKDocumentUTIType, SaveOperationType::SaveTo); });
 }
 
 void BM_SaveAsArchive(benchmark::State& state) {
   DocumentData& d = documentData();
-  for (auto _ : state)
-    if (!d.document->saveToPath(d.archive, ZCKArchiveUTIType, SaveOperationType::SaveTo))
-      state.SkipWithError("save failed");
+  runDocumentStep(state, "save failed",
+                  [&] { return d.document->saveToPath(d.archive, ZCKArchiveUTIType, SaveOperationType::SaveTo); });
 }
 
 void BM_FloorPackPackage(benchmark::State& state) {
   DocumentData& d = documentData();
-  for (auto _ : state)
-    if (!ZVTarchive::archivePathToPathProgressDelegateProgressSelector(d.package, d.packed, {}))
-      state.SkipWithError("pack failed");
+  runDocumentStep(state, "pack failed", [&] {
+    return ZVTarchive::archivePathToPathProgressDelegateProgressSelector(d.package, d.packed, {});
+  });
 }
 
 void BM_OpenPackage(benchmark::State& state) {
   DocumentData& d = documentData();
-  for (auto _ : state) {
-    auto opened = make<ZCKBaseDocument>();
-    if (!opened->readFromPath(d.package, ZCKDocumentUTIType)) state.SkipWithError("open failed");
-  }
+  runDocumentStep(state, "open failed",
+                  [&] { return make<ZCKBaseDocument>()->readFromPath(d.package, ZCKDocumentUTIType); });
 }
 
 void BM_OpenArchive(benchmark::State& state) {
   DocumentData& d = documentData();
-  for (auto _ : state) {
-    auto opened = make<ZCKBaseDocument>();
-    if (!opened->readFromPath(d.archive, ZCKArchiveUTIType)) state.SkipWithError("open failed");
-  }
+  runDocumentStep(state, "open failed",
+                  [&] { return make<ZCKBaseDocument>()->readFromPath(d.archive, ZCKArchiveUTIType); });
 }
 
 void BM_FloorUnpackPackage(benchmark::State& state) {
@@ -122,9 +126,12 @@ void BM_FloorUnpackPackage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     FileManager::removeItem(d.unpacked);
+    FileManager::createDirectory(d.unpacked, true);
     state.ResumeTiming();
-    if (!ZVTarchive::unarchivePathToPathProgressDelegate(d.packed, d.unpacked, nullptr))
+    if (!ZVTarchive::unarchivePathToPathProgressDelegate(d.packed, d.unpacked, nullptr)) {
       state.SkipWithError("unpack failed");
+      break;
+    }
   }
 }
 
