@@ -173,13 +173,23 @@ void rewriteAutosaveRecord(const QString& recordPath, const QString& key, const 
       recordPath, PropertyListSerialization::dataWithPropertyList(Value(record), PropertyListFormat::XML)));
 }
 
-TEST(DocumentAutosave, CopyGoesToThePrivateFolderNeverOverTheFile) {
+// A document saved as "Story.vgc" holding "saved", with its own autosave folder.
+struct SavedStory {
   AutosaveStateFolder state;
   test::TemporaryFolder dir;
   QString path = dir.file(QStringLiteral("Story.vgc"));
-  auto doc = make<TextDocument>();
-  doc->text = "saved";
-  ASSERT_TRUE(doc->saveToPath(path, QStringLiteral("file"), SaveOperationType::SaveAs));
+  Ref<TextDocument> doc = make<TextDocument>();
+  SavedStory() {
+    doc->text = "saved";
+    EXPECT_TRUE(doc->saveToPath(path, QStringLiteral("file"), SaveOperationType::SaveAs));
+  }
+};
+
+TEST(DocumentAutosave, CopyGoesToThePrivateFolderNeverOverTheFile) {
+  SavedStory story;
+  auto& doc = story.doc;
+  const QString& path = story.path;
+  const AutosaveStateFolder& state = story.state;
   ASSERT_TRUE(doc->autosaveIfNeeded());
   EXPECT_TRUE(doc->autosavedContentsPath().isEmpty());  // nothing changed, nothing written
 
@@ -213,12 +223,9 @@ TEST(DocumentAutosave, CopyGoesToThePrivateFolderNeverOverTheFile) {
 }
 
 TEST(DocumentAutosave, CopyOfAnEndedProcessIsOfferedAndRestored) {
-  AutosaveStateFolder state;
-  test::TemporaryFolder dir;
-  QString path = dir.file(QStringLiteral("Story.vgc"));
-  auto doc = make<TextDocument>();
-  doc->text = "saved";
-  ASSERT_TRUE(doc->saveToPath(path, QStringLiteral("file"), SaveOperationType::SaveAs));
+  SavedStory story;
+  auto& doc = story.doc;
+  const QString& path = story.path;
   doc->text = "unsaved work";
   doc->updateChangeCount(DocumentChangeType::Done);
   ASSERT_TRUE(doc->autosaveIfNeeded());

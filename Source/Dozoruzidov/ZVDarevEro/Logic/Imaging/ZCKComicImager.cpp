@@ -38,8 +38,6 @@ Page* soleComicImagerPage(const std::vector<Element*>& elements) {
 
 }  // namespace
 
-Ref<ZVImage> ZCKComicImager::cachedImageToUseWhenDrawingElement(const Element*) const { return nullptr; }
-
 Page* ZCKComicImager::currentPage() const {
   if (m_elements.empty() || !m_elements.front()) return nullptr;
   if (auto* page = dynamic_cast<Page*>(m_elements.front())) return page;

@@ -4,14 +4,14 @@
 #pragma once
 #include <vector>
 
-#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
 #include "Platform/Foundation/Geometry.h"
 
 namespace vg {
 
 class Script;
 
-class ZCKComicImager : public ComicDrawingContext {
+class ZCKComicImager : public OffscreenDrawingContext {
  public:
   ZCKComicImager() = default;
 
@@ -40,18 +40,9 @@ class ZCKComicImager : public ComicDrawingContext {
 
   // Drawing-context answers.
   bool highQuality() const override { return true; }
-  bool isPrinting() const override { return false; }
-  bool isInteractive() const override { return false; }
-  bool isRespondingToUserInput() const override { return false; }
   float scale() const override { return m_scale; }
-  bool isULO() const override { return false; }
-  bool useFastDrawPathForElement(const Element*) const override { return false; }
-  Ref<ZVImage> cachedImageToUseWhenDrawingElement(const Element*) const override;
-  bool shouldClipToPanel() const override { return true; }
   bool shouldEmitPictavo2Mask() const override { return false; }
   Page* currentPage() const override;
-  bool useCustomImageDPI() const override { return false; }
-  int customImageDPI() const override { return 0; }
   bool shouldDrawPageBackground() const override { return m_drawPageBackground; }
 
  private:

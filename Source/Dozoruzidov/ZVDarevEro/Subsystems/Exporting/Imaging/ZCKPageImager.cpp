@@ -46,8 +46,6 @@ void ZCKPageImager::setElementSubset(const std::vector<Element*>& elements) {
     if (element) m_elementSubset.emplace_back(element);
 }
 
-Ref<ZVImage> ZCKPageImager::cachedImageToUseWhenDrawingElement(const Element*) const { return nullptr; }
-
 void ZCKPageImager::drawRect(GraphicsContext& gc, const Rect& rect) {
   if (!m_transparentBackground || !m_page) {
     gc.saveGState();

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <vector>
 
-#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
 #include "Platform/Foundation/Geometry.h"
 
 namespace vg {
@@ -12,7 +12,7 @@ namespace vg {
 class Comic;
 class GraphicsContext;
 
-class ZCKPageImager : public ComicDrawingContext {
+class ZCKPageImager : public OffscreenDrawingContext {
  public:
   // The frame (raised to at least 1 by 1) is the page area drawn; the images are its
   // proportions fitted into 256 by 256 until setIconRect says otherwise.
@@ -42,18 +42,9 @@ class ZCKPageImager : public ComicDrawingContext {
 
   // Drawing-context answers.
   bool highQuality() const override { return m_highRes; }
-  bool isPrinting() const override { return false; }
-  bool isInteractive() const override { return false; }
-  bool isRespondingToUserInput() const override { return false; }
   float scale() const override { return m_scale; }
-  bool isULO() const override { return false; }
-  bool useFastDrawPathForElement(const Element*) const override { return false; }
-  Ref<ZVImage> cachedImageToUseWhenDrawingElement(const Element*) const override;
-  bool shouldClipToPanel() const override { return true; }
   bool shouldEmitPictavo2Mask() const override { return m_shouldEmitPictavo2Mask; }
   Page* currentPage() const override { return m_page.get(); }
-  bool useCustomImageDPI() const override { return false; }
-  int customImageDPI() const override { return 0; }
   bool shouldDrawMasterPage() const override { return true; }
 
  private:
