@@ -14,6 +14,7 @@ packages=(
   libzip-dev epubcheck
   libpoppler-cpp-dev
   opencv-data
+  desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: test.sh [--sanitize]
+# Builds everything and runs every test: test.sh [--sanitize | --tsan]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+if [ "${1:-}" = "--tsan" ]; then
+  # ThreadSanitizer over the tests of the code that runs work on other threads or hands
+  # it back through the run loop: operation queues, timers, page cleaning, autosave.
+  dir="$root/build-tsan"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE_THREAD=ON \
+    -DVG_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build "$dir" --target PlatformFoundationTests ZVDarevEroDocumentLoadingTests -- -j"$(nproc)"
+  cd "$dir"
+  export QT_QPA_PLATFORM=offscreen
+  export TSAN_OPTIONS="suppressions=$root/Tests/Support/ThreadSanitizerSuppressions.txt halt_on_error=1${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
+  ctest --output-on-failure -j"$(nproc)" --timeout 300 \
+    -R "Operation|RunLoop|Timer|NotificationCenter|PageCleaning|Autosave"
+  exit
+fi
 # Line tables only: enough for test failures and sanitizer reports, far cheaper to build.
 dir=build-tests; args=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize; args+=(-DVG_SANITIZE=ON -DVG_BUILD_BENCHMARKS=OFF); fi

@@ -60,6 +60,10 @@ const Tables& tables() {
         {"audio/x-aiff", "public.aiff-audio"},
         {"video/mp4", "public.mpeg-4"},
         {"video/quicktime", "com.apple.quicktime-movie"},
+        // The document types, as Resources/Linux/vignora.xml declares them.
+        {"application/x-vignora-archive", "com.zevrant.vignora.format.archive"},
+        {"application/x-vignora-document", "com.zevrant.vignora.format.bundle"},
+        {"application/x-vignora-template", "com.zevrant.vignora.format.template"},
     };
     for (auto [mime, identifier] : mimeTypes) t.byMime.insert(QString::fromLatin1(mime), QString::fromLatin1(identifier));
     // Each type with the types it conforms to, blank separated.
@@ -153,6 +157,8 @@ QString ZVPreferredTypeIdentifierForExtension(const QString& extension) {
   QString known = tables().byMime.value(mime.name());
   return known.isEmpty() ? MimePrefix + mime.name() : known;
 }
+
+QString ZVTypeIdentifierForMIMEType(const QString& mimeType) { return tables().byMime.value(mimeType); }
 
 bool ZVTypeConformsTo(const QString& type, const QString& conformsTo) {
   if (type.isEmpty() || conformsTo.isEmpty()) return false;

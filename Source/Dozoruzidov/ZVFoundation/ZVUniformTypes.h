@@ -12,6 +12,9 @@ extern const QString ZVTemplateTypeIdentifier;  // "com.zevrant.vignora.format.t
 // The preferred identifier for an extension (without the dot, any case); a
 // dynamic identifier ("dyn.") for extensions no table knows; empty for none.
 QString ZVPreferredTypeIdentifierForExtension(const QString& extension);
+// The identifier of a MIME type the tables know (the document types' own included);
+// empty for others.
+QString ZVTypeIdentifierForMIMEType(const QString& mimeType);
 // Whether `type` is `conformsTo` or inherits from it.
 bool ZVTypeConformsTo(const QString& type, const QString& conformsTo);
 

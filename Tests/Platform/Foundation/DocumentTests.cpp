@@ -1,8 +1,13 @@
 #include "Platform/Foundation/Documents/Document.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -138,6 +143,144 @@ TEST(Document, FailedReadKeepsStateAndRevertDropsChanges) {
   EXPECT_EQ(doc->text, QByteArray("saved"));
   EXPECT_FALSE(doc->isDocumentEdited());
   EXPECT_FALSE(doc->undoManager()->canUndo());
+}
+
+// Points the per-user state folder at a fresh folder for the test's life.
+class AutosaveStateFolder {
+ public:
+  AutosaveStateFolder() : m_previous(qgetenv("XDG_STATE_HOME")) { qputenv("XDG_STATE_HOME", m_folder.path().toUtf8()); }
+  ~AutosaveStateFolder() { qputenv("XDG_STATE_HOME", m_previous); }
+  const test::TemporaryFolder& folder() const { return m_folder; }
+
+ private:
+  test::TemporaryFolder m_folder;
+  QByteArray m_previous;
+};
+
+// The id of a process that has ended, as a crashed writer's would be.
+int64_t endedProcessID() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void rewriteAutosaveRecord(const QString& recordPath, const QString& key, const Value& value) {
+  DictionaryPtr record = PropertyListSerialization::propertyListWithData(*FileManager::readFile(recordPath)).dictionary();
+  ASSERT_TRUE(record);
+  record->set(key, value);
+  ASSERT_TRUE(FileManager::writeFileAtomically(
+      recordPath, PropertyListSerialization::dataWithPropertyList(Value(record), PropertyListFormat::XML)));
+}
+
+// A document saved as "Story.vgc" holding "saved", with its own autosave folder.
+struct SavedStory {
+  AutosaveStateFolder state;
+  test::TemporaryFolder dir;
+  QString path = dir.file(QStringLiteral("Story.vgc"));
+  Ref<TextDocument> doc = make<TextDocument>();
+  SavedStory() {
+    doc->text = "saved";
+    EXPECT_TRUE(doc->saveToPath(path, QStringLiteral("file"), SaveOperationType::SaveAs));
+  }
+};
+
+TEST(DocumentAutosave, CopyGoesToThePrivateFolderNeverOverTheFile) {
+  SavedStory story;
+  auto& doc = story.doc;
+  const QString& path = story.path;
+  const AutosaveStateFolder& state = story.state;
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  EXPECT_TRUE(doc->autosavedContentsPath().isEmpty());  // nothing changed, nothing written
+
+  doc->text = "edited";
+  doc->updateChangeCount(DocumentChangeType::Done);
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  QString copy = doc->autosavedContentsPath();
+  EXPECT_TRUE(copy.startsWith(state.folder().path() + QStringLiteral("/vignora/Autosave/")));
+  EXPECT_EQ(*FileManager::readFile(copy), QByteArray("edited"));
+  EXPECT_EQ(*FileManager::readFile(path), QByteArray("saved"));
+  EXPECT_EQ(doc->filePath(), path);
+  EXPECT_TRUE(doc->isDocumentEdited());
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(Document::autosaveFolder()).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // No new change: the copy is not written again.
+  ASSERT_TRUE(FileManager::removeItem(copy));
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  EXPECT_FALSE(FileManager::fileExists(copy));
+  // A real save removes the copy; closing removes it too.
+  doc->updateChangeCount(DocumentChangeType::Done);
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  ASSERT_TRUE(doc->save());
+  EXPECT_FALSE(FileManager::fileExists(copy));
+  EXPECT_TRUE(doc->autosavedContentsPath().isEmpty());
+  doc->updateChangeCount(DocumentChangeType::Done);
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  doc->close();
+  EXPECT_TRUE(FileManager::contentsOfDirectory(Document::autosaveFolder())->isEmpty());
+}
+
+TEST(DocumentAutosave, CopyOfAnEndedProcessIsOfferedAndRestored) {
+  SavedStory story;
+  auto& doc = story.doc;
+  const QString& path = story.path;
+  doc->text = "unsaved work";
+  doc->updateChangeCount(DocumentChangeType::Done);
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  // The writer is alive: its copy is not offered.
+  EXPECT_TRUE(Document::recoverableAutosaves().empty());
+
+  QString record = doc->autosavedContentsPath() + QStringLiteral(".autosave.plist");
+  rewriteAutosaveRecord(record, QStringLiteral("ProcessID"), Value(endedProcessID()));
+  auto found = Document::recoverableAutosaves();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].originalPath, path);
+  EXPECT_EQ(found[0].displayName, QStringLiteral("Story"));
+
+  auto restored = make<TextDocument>();
+  ASSERT_TRUE(restored->restoreFromAutosave(found[0]));
+  EXPECT_EQ(restored->text, QByteArray("unsaved work"));
+  EXPECT_EQ(restored->filePath(), path);
+  EXPECT_EQ(restored->fileType(), QStringLiteral("file"));
+  EXPECT_TRUE(restored->isDocumentEdited());
+  EXPECT_EQ(*FileManager::readFile(path), QByteArray("saved"));
+  ASSERT_TRUE(restored->save());
+  EXPECT_EQ(*FileManager::readFile(path), QByteArray("unsaved work"));
+  EXPECT_TRUE(Document::recoverableAutosaves().empty());
+  EXPECT_FALSE(FileManager::fileExists(found[0].autosavePath));
+}
+
+TEST(DocumentAutosave, RecordsThatPointElsewhereAreIgnored) {
+  AutosaveStateFolder state;
+  test::TemporaryFolder dir;
+  QString outside = dir.file(QStringLiteral("outside.vgc"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(outside, "not ours"));
+  const struct {
+    const char* name;
+    Value value;
+  } cases[] = {
+      {"AutosaveName", Value(QStringLiteral("../") + QFileInfo(outside).fileName())},
+      {"AutosaveName", Value(outside)},
+      {"AutosaveName", Value(QStringLiteral("other-copy"))},
+      {"AutosaveName", Value(int64_t(3))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.description().toStdString());
+    auto doc = make<TextDocument>();
+    doc->text = "work";
+    doc->updateChangeCount(DocumentChangeType::Done);
+    ASSERT_TRUE(doc->autosaveIfNeeded());
+    QString record = doc->autosavedContentsPath() + QStringLiteral(".autosave.plist");
+    rewriteAutosaveRecord(record, QStringLiteral("ProcessID"), Value(endedProcessID()));
+    rewriteAutosaveRecord(record, QString::fromLatin1(c.name), c.value);
+    EXPECT_TRUE(Document::recoverableAutosaves().empty());
+    doc->close();
+  }
+  ASSERT_TRUE(FileManager::writeFileAtomically(Document::autosaveFolder() + QStringLiteral("/x.autosave.plist"), "junk"));
+  EXPECT_TRUE(Document::recoverableAutosaves().empty());
+  EXPECT_EQ(*FileManager::readFile(outside), QByteArray("not ours"));
 }
 
 }  // namespace

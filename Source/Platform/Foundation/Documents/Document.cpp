@@ -22,6 +22,7 @@ QString Document::displayName() const {
 }
 
 void Document::updateChangeCount(DocumentChangeType change) {
+  ++m_changeSerial;
   switch (change) {
     case DocumentChangeType::Done:
     case DocumentChangeType::Redone: ++m_changeCount; break;
@@ -95,6 +96,7 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     m_filePath = path;
     m_fileType = type;
     updateChangeCount(DocumentChangeType::Cleared);
+    discardAutosavedContents();
   }
   return true;
 }

@@ -2,8 +2,10 @@
 // manager, and saving that never damages the file it replaces.
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "Platform/Foundation/SerializationError.h"
+#include "Platform/Foundation/Timer.h"
 #include "Platform/Foundation/UndoManager.h"
 
 namespace vg {
@@ -11,10 +13,23 @@ namespace vg {
 enum class DocumentChangeType { Done, Undone, Redone, Cleared };
 enum class SaveOperationType { Save, SaveAs, SaveTo, Autosave };
 
+// An autosaved copy left behind by a process that ended without closing its document.
+struct AutosavedDocument {
+  QString recordPath;     // the record beside the copy
+  QString autosavePath;   // the copy, inside the autosave folder
+  QString autosaveType;
+  QString originalPath;   // empty for a document never saved
+  QString originalType;
+  QString displayName;
+  double savedAt = 0;     // seconds since 1970
+};
+
 class Document : public Object {
   VG_OBJECT(Document, Object)
  public:
   Document() = default;
+  // Stops the autosave timer; an autosaved copy stays for recovery.
+  ~Document() override;
 
   const QString& filePath() const { return m_filePath; }
   void setFilePath(const QString& path) { m_filePath = path; }
@@ -42,6 +57,28 @@ class Document : public Object {
   // Saves to the document's own file and type.
   bool save(Ref<Error>* error = nullptr);
 
+  // Autosave (DocumentAutosave.cpp): every 30 seconds while the document has changes, a
+  // copy goes into the per-user autosave folder, never over the document's own file.
+  void enableAutosave();
+  void disableAutosave();
+  bool autosavingIsEnabled() const;
+  // Writes the copy when there are changes the last copy lacks; true when nothing was needed.
+  bool autosaveIfNeeded(Ref<Error>* error = nullptr);
+  // The current autosaved copy; empty when there is none.
+  const QString& autosavedContentsPath() const { return m_autosavePath; }
+  // Removes the autosaved copy and its record.
+  void discardAutosavedContents();
+  // Reads an autosaved copy and takes over its original place and type, with changes to
+  // save; the copy stays until the document is saved or closed.
+  bool restoreFromAutosave(const AutosavedDocument& autosave, Ref<Error>* error = nullptr);
+  // Ends the document's life normally: no autosave timer, no autosaved copy left behind.
+  virtual void close();
+  // "$XDG_STATE_HOME/vignora/Autosave" (XDG_STATE_HOME defaults to ~/.local/state).
+  static QString autosaveFolder();
+  // Copies left by processes that are no longer running, newest first.
+  static std::vector<AutosavedDocument> recoverableAutosaves();
+  static void removeAutosave(const AutosavedDocument& autosave);
+
   // Rereads the file, dropping unsaved changes and undo history on success.
   bool revertToContentsOfPath(const QString& path, const QString& type, Ref<Error>* error = nullptr);
 
@@ -53,12 +90,19 @@ class Document : public Object {
                                Ref<Error>* error) = 0;
   // Called after a successful read, once the file path and type are recorded.
   virtual void documentDidRead() {}
+  // The type autosaved copies are written in; the document's own type by default.
+  virtual QString autosavingFileType() const { return m_fileType; }
 
  private:
   QString m_filePath;
   QString m_fileType;
   int m_changeCount = 0;
   Ref<UndoManager> m_undoManager;
+  Ref<Timer> m_autosaveTimer;
+  QString m_autosavePath;
+  QString m_autosaveRecordPath;
+  uint64_t m_changeSerial = 0;      // counts every change, undo and redo
+  uint64_t m_autosavedSerial = 0;
 };
 
 // An error with a message for the user, in the platform's Cocoa domain.

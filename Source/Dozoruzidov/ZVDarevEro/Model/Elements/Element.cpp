@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 
+#include <mutex>
+
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Assembly.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/ElementKeys.h"
@@ -8,6 +10,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 
 namespace vg {
 
@@ -74,6 +77,26 @@ void Element::setValueForKey(const Value& value, const QString& key) {
 
 Element::Element() = default;
 Element::~Element() = default;
+
+namespace {
+std::mutex& elementThumbnailMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+}  // namespace
+
+Ref<ZVImage> Element::thumbnail() const {
+  std::lock_guard lock(elementThumbnailMutex());
+  return Ref<ZVImage>(static_cast<ZVImage*>(m_thumbnail.get()));
+}
+
+void Element::setThumbnail(Ref<ZVImage> thumbnail) {
+  Ref<Object> old;
+  {
+    std::lock_guard lock(elementThumbnailMutex());
+    old = std::exchange(m_thumbnail, Ref<Object>(std::move(thumbnail)));
+  }
+}
 
 Element& Element::initWithSizeStyle(Size size, StyleDef* style) {
   m_size = size;

@@ -27,6 +27,7 @@ class Panel;
 class Stylesheet;
 class ZVAffineTransform;
 class ZVBezierPath;
+class ZVImage;
 
 extern const QString ElementWillChangeNotification;    // "ElementWillChangeNotification"
 extern const QString ElementDidChangeNotification;     // "ElementChangedNotification"
@@ -97,6 +98,9 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   Assembly* owner() const;
   Rect frame() const;
   Rect cachedStyledExtent() const { return m_cachedStyledExtent; }
+  // A cached picture of the element (a page's thumbnail); safe to read and set from any thread.
+  Ref<ZVImage> thumbnail() const;
+  void setThumbnail(Ref<ZVImage> thumbnail);
 
   // Transactions.
   void beginTransaction(const QString& name);
@@ -373,6 +377,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   WeakRef<Object> m_panel;
   WeakRef<Object> m_group;
   QString m_transactionName;
+  Ref<Object> m_thumbnail;  // a ZVImage, guarded by one lock shared by all elements
 };
 
 // Registers the class-side style and undo hooks of an element class T, so that code

@@ -16,6 +16,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -165,6 +166,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
         QImageReader reader(file);
         QSize size = reader.size();
         usable = size.width() > 0 && size.height() > 0;
+        if (usable) pages[i]->setThumbnail(ZVImage::createByReferencingFile(file));
         break;
       }
       if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
@@ -227,7 +229,8 @@ bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, 
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
   if (m_comic && !writeComic(path, type, error)) return false;
-  DictionaryPtr info = packageInfo(m_comic.get(), m_dirtyPages);
+  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
+  DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   return FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error);

@@ -2,11 +2,14 @@
 // comic, its script, its pictures and the list of pages whose thumbnails are stale.
 // While open, the document's pictures live in a private working folder of its own.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKPageCleaningOperation.h"
 #include "Platform/Foundation/Documents/Document.h"
+#include "Platform/Foundation/Timer.h"
 
 namespace vg {
 
@@ -19,6 +22,7 @@ class ZCKBaseDocument : public Document {
   VG_OBJECT(ZCKBaseDocument, Document)
  public:
   ZCKBaseDocument();
+  ~ZCKBaseDocument() override;
   static QString preferredSaveType() { return ZCKDocumentUTIType; }
 
   Comic* comic() const { return m_comic.get(); }
@@ -40,11 +44,37 @@ class ZCKBaseDocument : public Document {
   // The model version recorded in a package; 100 when it records none.
   static uint64_t savedDocumentModelVersion(const QString& packagePath);
 
+  // Stops page cleaning and autosave and drops the autosaved copy.
+  void close() override;
+
+  // Page cleaning (ZCKBaseDocument+PageCleaning.cpp): every two seconds one stale page is
+  // queued and rendered on the main thread when the loop is idle; dirtyPages changes only
+  // on the main thread.
+  void enablePageCleaning();
+  void disablePageCleaning();
+  bool pageCleaningIsEnabled() const { return m_syncTimer != nullptr; }
+  // Stops cleaning and cancels every queued render; nothing is delivered afterwards.
+  void shutdownPageCleaning();
+  // The renders queued and not yet run.
+  std::vector<Ref<ZCKPageCleaningOperation>> pageCleaningQueue() const { return m_cleaningQueue; }
+  // Renders the page now on the calling thread and drops it from dirtyPages; the image
+  // reaches the page on the main thread's next pass.
+  void cleanPage(Page* page);
+  // Queues a render of the page, cancelling any earlier one of the same page.
+  void updateThumbnailForPage(Page* page);
+  // The timer's action: queues the first page of dirtyPages still in the comic.
+  void syncPageThumbnail();
+  void updatePageThumbnailFromCleaningOperation(ZCKPageCleaningOperation* operation);
+  // Asked before each tick; while it answers yes (the user drags or types) nothing is queued.
+  void setRespondingToUserInputQuery(std::function<bool()> query) { m_respondingToUserInput = std::move(query); }
+
  protected:
   bool readFromContents(const QString& path, const QString& type, Ref<Error>* error) override;
   bool writeToContents(const QString& path, const QString& type, SaveOperationType operation,
                        Ref<Error>* error) override;
   void documentDidRead() override;
+  // Autosaved copies are package folders, whatever the document's own form.
+  QString autosavingFileType() const override { return ZCKDocumentUTIType; }
 
  private:
   bool readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type, const QString& storage,
@@ -60,6 +90,12 @@ class ZCKBaseDocument : public Document {
   std::vector<Ref<Page>> m_dirtyPages;
   bool m_readOnly = false;
   bool m_opensAsUntitledCopy = false;
+
+  void runNextPageCleaningOperation();
+  Ref<Timer> m_syncTimer;
+  std::vector<Ref<ZCKPageCleaningOperation>> m_cleaningQueue;
+  uint64_t m_cleaningTurn = 0;
+  std::function<bool()> m_respondingToUserInput;
 };
 
 }  // namespace vg

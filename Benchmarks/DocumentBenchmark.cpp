@@ -1,0 +1,154 @@
+// Saving and opening a document of 200 pages holding 500 pictures, as a package folder
+// and as an archive, beside the package archiver's bare pack and unpack of the same
+// package folder (the floor: what is left is model time). Pictures are 640 x 480 JPEG
+// files of noise so that they do not compress away. The data lives in a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <random>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDefaults.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
+#include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
+#include "Platform/Foundation/FileManager.h"
+
+namespace vg {
+namespace {
+
+constexpr int DocumentPages = 200;
+constexpr int DocumentPictures = 500;
+
+QByteArray noisePicture(std::mt19937& random) {
+  QImage image(640, 480, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = random();
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 85);
+  return jpeg;
+}
+
+struct DocumentData {
+  QTemporaryDir folder;
+  Ref<ZCKBaseDocument> document = make<ZCKBaseDocument>();
+  QString package, archive, packed, unpacked;
+
+  DocumentData() {
+    package = folder.path() + QStringLiteral("/Story.comicdoc");
+    archive = folder.path() + QStringLiteral("/Story.vignora");
+    packed = folder.path() + QStringLiteral("/Bare.zip");
+    unpacked = folder.path() + QStringLiteral("/Unpacked");
+    registerModelClasses();
+    auto comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
+    comic->imageManager()->setWorkingImageDir(folder.path() + QStringLiteral("/Working"));
+    FileManager::createDirectory(folder.path() + QStringLiteral("/Working"), true);
+    Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Image"));
+    std::mt19937 random(7);
+    std::vector<Ref<Page>> pages;
+    for (int i = 0; i < DocumentPages; ++i) {
+      pages.push_back(comic->newPage());
+      comic->addPage(pages.back().get());
+    }
+    for (int i = 0; i < DocumentPictures; ++i) {
+      Ref<ImageHandle> handle = comic->imageManager()->cacheImageData(noisePicture(random), QStringLiteral("jpg"));
+      auto image = Image::createWithSizeStyle({200, 150}, style.get());
+      image->setImageHandle(handle.get());
+      image->moveToPoint({150.0 + 100 * (i % 3), 150.0 + 150 * (i % 4)});
+      pages[size_t(i) % pages.size()]->addElement(image.get());
+    }
+    document->setComic(comic);
+    document->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo);
+    document->saveToPath(archive, ZCKArchiveUTIType, SaveOperationType::SaveTo);
+    ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, packed, {});
+  }
+};
+
+DocumentData& documentData() {
+  static DocumentData data;
+  return data;
+}
+
+// Runs the step each iteration; the first failure ends the run with the message.
+template <class Step>
+void runDocumentStep(benchmark::State& state, const char* failure, Step step) {
+  for (auto _ : state)
+    if (!step()) {
+      state.SkipWithError(failure);
+      break;
+    }
+}
+
+void BM_SaveAsPackage(benchmark::State& state) {
+  DocumentData& d = documentData();
+  runDocumentStep(state, "save failed",
+                  [&] { return d.document->saveToPath(d.package, ZCKDocumentUTIType, SaveOperationType::SaveTo); });
+}
+
+void BM_SaveAsArchive(benchmark::State& state) {
+  DocumentData& d = documentData();
+  runDocumentStep(state, "save failed",
+                  [&] { return d.document->saveToPath(d.archive, ZCKArchiveUTIType, SaveOperationType::SaveTo); });
+}
+
+void BM_FloorPackPackage(benchmark::State& state) {
+  DocumentData& d = documentData();
+  runDocumentStep(state, "pack failed", [&] {
+    return ZVTarchive::archivePathToPathProgressDelegateProgressSelector(d.package, d.packed, {});
+  });
+}
+
+void BM_OpenPackage(benchmark::State& state) {
+  DocumentData& d = documentData();
+  runDocumentStep(state, "open failed",
+                  [&] { return make<ZCKBaseDocument>()->readFromPath(d.package, ZCKDocumentUTIType); });
+}
+
+void BM_OpenArchive(benchmark::State& state) {
+  DocumentData& d = documentData();
+  runDocumentStep(state, "open failed",
+                  [&] { return make<ZCKBaseDocument>()->readFromPath(d.archive, ZCKArchiveUTIType); });
+}
+
+void BM_FloorUnpackPackage(benchmark::State& state) {
+  DocumentData& d = documentData();
+  for (auto _ : state) {
+    state.PauseTiming();
+    FileManager::removeItem(d.unpacked);
+    FileManager::createDirectory(d.unpacked, true);
+    state.ResumeTiming();
+    if (!ZVTarchive::unarchivePathToPathProgressDelegate(d.packed, d.unpacked, nullptr)) {
+      state.SkipWithError("unpack failed");
+      break;
+    }
+  }
+}
+
+BENCHMARK(BM_SaveAsPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SaveAsArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FloorPackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FloorUnpackPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+}  // namespace vg
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,180 @@
+// Autosave: copies of changed documents in a private per-user folder, each with a small
+// record naming the file it stands for and the process that wrote it.
+#include <QDateTime>
+#include <QDir>
+#include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/Foundation/Documents/Document.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/UnifiedLog.h"
+
+namespace vg {
+
+namespace {
+
+constexpr double AutosaveInterval = 30.0;
+const QString AutosaveNameKey = QStringLiteral("AutosaveName");
+const QString AutosaveTypeKey = QStringLiteral("AutosaveType");
+const QString OriginalPathKey = QStringLiteral("OriginalPath");
+const QString OriginalTypeKey = QStringLiteral("OriginalType");
+const QString DisplayNameKey = QStringLiteral("DisplayName");
+const QString ProcessKey = QStringLiteral("ProcessID");
+const QString SavedAtKey = QStringLiteral("SavedAt");
+const QString RecordExtension = QStringLiteral(".autosave.plist");
+
+const UnifiedLog& autosaveLog() {
+  static const UnifiedLog log(QStringLiteral("com.zevrant.vignora"), QStringLiteral("Autosave"));
+  return log;
+}
+
+// The folder, made on first use and kept private to the user.
+QString ensureAutosaveFolder(Ref<Error>* error) {
+  QString folder = Document::autosaveFolder();
+  if (!FileManager::createDirectory(folder, true, error)) return {};
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
+  return folder;
+}
+
+// A name written by us: no folder parts, nothing hidden.
+bool isPlainAutosaveName(const QString& name) {
+  return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+bool processIsRunning(int64_t pid) {
+  if (pid <= 0 || pid > INT32_MAX) return false;
+  if (pid == int64_t(::getpid())) return true;
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+QString stringIn(const Dictionary& record, const QString& key) {
+  Value value = record.get(key);
+  return value.string();
+}
+
+}  // namespace
+
+QString Document::autosaveFolder() {
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (state.isEmpty() || !QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+  return state + QStringLiteral("/vignora/Autosave");
+}
+
+Document::~Document() {
+  if (m_autosaveTimer) m_autosaveTimer->invalidate();
+}
+
+void Document::enableAutosave() {
+  if (m_autosaveTimer) return;
+  WeakRef<Document> weak(this);
+  m_autosaveTimer = Timer::scheduledTimer(AutosaveInterval, true, [weak](Timer&) {
+    Ref<Document> document = weak.lock();
+    Ref<Error> error;
+    if (document && !document->autosaveIfNeeded(&error))
+      autosaveLog().write(LogType::Error, QStringLiteral("autosave failed: %1").arg(error ? error->localizedDescription() : QString()));
+  });
+}
+
+void Document::disableAutosave() {
+  if (!m_autosaveTimer) return;
+  m_autosaveTimer->invalidate();
+  m_autosaveTimer = nullptr;
+}
+
+bool Document::autosavingIsEnabled() const { return m_autosaveTimer != nullptr; }
+
+bool Document::autosaveIfNeeded(Ref<Error>* error) {
+  if (!isDocumentEdited() || m_autosavedSerial == m_changeSerial) return true;
+  QString folder = ensureAutosaveFolder(error);
+  if (folder.isEmpty()) return false;
+  if (m_autosavePath.isEmpty()) {
+    QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_autosavePath = folder + u'/' + name;
+    m_autosaveRecordPath = m_autosavePath + RecordExtension;
+  }
+  QString type = autosavingFileType();
+  if (!saveToPath(m_autosavePath, type, SaveOperationType::Autosave, error)) return false;
+  auto record = makeDictionary({{AutosaveNameKey, Value(QFileInfo(m_autosavePath).fileName())},
+                                {AutosaveTypeKey, Value(type)},
+                                {OriginalPathKey, Value(m_filePath)},
+                                {OriginalTypeKey, Value(m_fileType)},
+                                {DisplayNameKey, Value(displayName())},
+                                {ProcessKey, Value(int64_t(::getpid()))},
+                                {SavedAtKey, Value(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0)}});
+  QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(record), PropertyListFormat::XML, error);
+  if (data.isEmpty() || !FileManager::writeFileAtomically(m_autosaveRecordPath, data, error)) return false;
+  m_autosavedSerial = m_changeSerial;
+  return true;
+}
+
+void Document::discardAutosavedContents() {
+  if (m_autosavePath.isEmpty()) return;
+  FileManager::removeItem(m_autosaveRecordPath);
+  FileManager::removeItem(m_autosavePath);
+  m_autosavePath.clear();
+  m_autosaveRecordPath.clear();
+  m_autosavedSerial = 0;
+}
+
+void Document::close() {
+  disableAutosave();
+  discardAutosavedContents();
+}
+
+bool Document::restoreFromAutosave(const AutosavedDocument& autosave, Ref<Error>* error) {
+  if (!readFromPath(autosave.autosavePath, autosave.autosaveType, error)) return false;
+  m_filePath = autosave.originalPath;
+  m_fileType = autosave.originalType.isEmpty() ? autosave.autosaveType : autosave.originalType;
+  // The copy is adopted: the next autosave replaces it, a save or a close removes it.
+  m_autosavePath = autosave.autosavePath;
+  m_autosaveRecordPath = autosave.recordPath;
+  updateChangeCount(DocumentChangeType::Done);
+  return true;
+}
+
+std::vector<AutosavedDocument> Document::recoverableAutosaves() {
+  std::vector<AutosavedDocument> found;
+  QString folder = autosaveFolder();
+  auto names = FileManager::contentsOfDirectory(folder);
+  if (!names) return found;
+  for (const QString& name : *names) {
+    if (!name.endsWith(RecordExtension) || !isPlainAutosaveName(name)) continue;
+    QString recordPath = folder + u'/' + name;
+    auto data = FileManager::readFile(recordPath);
+    Value plist = data ? PropertyListSerialization::propertyListWithData(*data) : Value();
+    DictionaryPtr record = plist.dictionary();
+    if (!record) continue;
+    Value pid = record->get(ProcessKey);
+    if (pid.isNumber() && processIsRunning(pid.toInt64())) continue;
+    QString copyName = stringIn(*record, AutosaveNameKey);
+    // The copy must be the one beside this record, never a path the record points elsewhere.
+    if (!isPlainAutosaveName(copyName) || copyName + RecordExtension != name) continue;
+    AutosavedDocument autosave;
+    autosave.recordPath = recordPath;
+    autosave.autosavePath = folder + u'/' + copyName;
+    if (!FileManager::fileExists(autosave.autosavePath)) continue;
+    autosave.autosaveType = stringIn(*record, AutosaveTypeKey);
+    autosave.originalPath = stringIn(*record, OriginalPathKey);
+    autosave.originalType = stringIn(*record, OriginalTypeKey);
+    autosave.displayName = stringIn(*record, DisplayNameKey);
+    Value savedAt = record->get(SavedAtKey);
+    autosave.savedAt = savedAt.isNumber() ? savedAt.toDouble() : 0;
+    found.push_back(std::move(autosave));
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.savedAt > b.savedAt; });
+  return found;
+}
+
+void Document::removeAutosave(const AutosavedDocument& autosave) {
+  // Only items inside the autosave folder are ever removed.
+  QString folder = autosaveFolder() + u'/';
+  for (const QString& path : {autosave.recordPath, autosave.autosavePath})
+    if (path.startsWith(folder) && isPlainAutosaveName(path.mid(folder.size()))) FileManager::removeItem(path);
+}
+
+}  // namespace vg
