@@ -18,11 +18,6 @@ ZCKBaseDocument::~ZCKBaseDocument() {
   if (m_syncTimer) m_syncTimer->invalidate();
 }
 
-void ZCKBaseDocument::close() {
-  shutdownPageCleaning();
-  Document::close();
-}
-
 void ZCKBaseDocument::enablePageCleaning() {
   if (m_syncTimer) return;
   WeakRef<ZCKBaseDocument> weak(this);

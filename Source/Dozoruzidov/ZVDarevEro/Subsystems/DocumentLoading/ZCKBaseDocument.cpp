@@ -67,6 +67,8 @@ QString ZCKBaseDocument::workingStorage(Ref<Error>* error) {
 }
 
 void ZCKBaseDocument::close() {
+  shutdownPageCleaning();
+  Document::close();
   if (m_workingStorage.isEmpty()) return;
   WorkingStorage::remove(m_workingStorage);
   m_workingStorage.clear();

@@ -38,13 +38,11 @@ class ZCKBaseDocument : public Document {
   // The document's private working folder, made on first use from the display name;
   // empty, with the error, when none can be made.
   QString workingStorage(Ref<Error>* error = nullptr);
-  // Removes the working folder; the document is not used afterwards.
-  void close();
-
   // The model version recorded in a package; 100 when it records none.
   static uint64_t savedDocumentModelVersion(const QString& packagePath);
 
-  // Stops page cleaning and autosave and drops the autosaved copy.
+  // Stops page cleaning and autosave, drops the autosaved copy and removes the working
+  // folder; the document is not used afterwards.
   void close() override;
 
   // Page cleaning (ZCKBaseDocument+PageCleaning.cpp): every two seconds one stale page is
