@@ -151,8 +151,9 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
 
   Ref<Comic> comic;
   std::vector<Ref<Page>> dirty;
+  ArrayPtr warnings = makeArray();
   if (!Comic::indexXMLForPath(path).isEmpty()) {
-    comic = Comic::comicWithContentsOfFile(path);
+    comic = Comic::comicWithContentsOfFile(path, warnings);
     if (!comic) {
       setError(error, documentError(FileReadCorruptFileError, QStringLiteral("Unable to load the Vignora data file."), path));
       return false;
@@ -182,6 +183,9 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
 
   m_script = script;
   if (comic) m_comic = comic;
+  m_loadWarnings.clear();
+  for (const Value& warning : *warnings)
+    if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
   m_dirtyPages = std::move(dirty);
   m_opensAsUntitledCopy = isTemplateDocumentType(type) || version < kZVComicLatestModelVersion;
   undoManager()->removeAllActions();

@@ -26,6 +26,9 @@ class ZCKBaseDocument : public Document {
   static QString preferredSaveType() { return ZCKDocumentUTIType; }
 
   Comic* comic() const { return m_comic.get(); }
+  // The warnings the last successful read gave ("type", "description"), in order: the
+  // start of the document's warning list.
+  const std::vector<DictionaryPtr>& loadWarnings() const { return m_loadWarnings; }
   // Installs the comic; its pictures live in the working folder from then on.
   void setComic(Ref<Comic> comic);
   Script* script() const { return m_script.get(); }
@@ -84,6 +87,7 @@ class ZCKBaseDocument : public Document {
 
   QString m_workingStorage;
   Ref<Comic> m_comic;
+  std::vector<DictionaryPtr> m_loadWarnings;
   Ref<Script> m_script;
   std::vector<Ref<Page>> m_dirtyPages;
   bool m_readOnly = false;

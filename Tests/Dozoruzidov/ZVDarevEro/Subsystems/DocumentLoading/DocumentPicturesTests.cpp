@@ -16,6 +16,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Warnings/ZCKDocumentWarnings.h"
+#include "Dozoruzidov/ZVFoundation/ZVGzipStream.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
@@ -267,4 +268,41 @@ TEST(DocumentPictures, MissingPicturesAreListedAndReconnectedFromAFolder) {
 }
 
 }  // namespace
+// The warnings of reading the index start the document's warning list; a clean read
+// leaves none.
+TEST(DocumentPictures, ReadWarningsReachTheDocument) {
+  PictureDocument fixture;
+  test::TemporaryFolder target;
+  QString path = target.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(fixture.doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveTo, nullptr));
+  auto clean = make<ZCKBaseDocument>();
+  ASSERT_TRUE(clean->readFromPath(path, ZCKDocumentUTIType, nullptr));
+  EXPECT_TRUE(clean->loadWarnings().empty());
+  clean->close();
+
+  // Another writer's index, plain, with a class we do not know.
+  std::string xml;
+  {
+    gzifstream in((path + QStringLiteral("/index.xml.gz")).toLocal8Bit().constData());
+    xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_TRUE(FileManager::removeItem(path + QStringLiteral("/index.xml.gz")));
+  size_t caption = xml.find("<xg:Caption ");
+  ASSERT_NE(caption, std::string::npos);
+  size_t end = xml.find("</xg:Caption>", caption);
+  ASSERT_NE(end, std::string::npos);
+  xml.replace(end, 13, "</xg:NoSuchElement>");
+  xml.replace(caption, 12, "<xg:NoSuchElement ");
+  ASSERT_TRUE(FileManager::writeFileAtomically(path + QStringLiteral("/index.xml"), QByteArray::fromStdString(xml)));
+
+  auto read = make<ZCKBaseDocument>();
+  ASSERT_TRUE(read->readFromPath(path, ZCKDocumentUTIType, nullptr));
+  ASSERT_FALSE(read->loadWarnings().empty());
+  EXPECT_EQ(read->loadWarnings()[0]->get(DocumentWarningTypeKey).string(), QStringLiteral("Invalid object"));
+  EXPECT_TRUE(read->loadWarnings()[0]->get(DocumentWarningDescriptionKey).string().startsWith(QStringLiteral("Invalid object of class")));
+  ZCKDocumentWarnings warnings(read->loadWarnings(), read->comic());
+  EXPECT_GE(warnings.warnings().size(), read->loadWarnings().size());
+  read->close();
+}
+
 }  // namespace vg
