@@ -4,7 +4,6 @@ function(vg_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-include(${CMAKE_CURRENT_LIST_DIR}/UnitySeparate.cmake)
 find_program(VG_PYTHON python3)
 
 # Unity builds: the sources of a kit or suite compile in groups, so the large shared
@@ -34,7 +33,7 @@ function(vg_unity_sources target out sources)
     list(GET fields 1 group)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     get_source_file_property(options ${source} COMPILE_OPTIONS)
-    if(group STREQUAL "-" OR relative IN_LIST VG_UNITY_SEPARATE OR options)
+    if(group STREQUAL "-" OR options)
       list(APPEND result ${source})
       continue()
     endif()

@@ -116,14 +116,12 @@ def names_of(path):
     names = set(re.findall(r"^\s*#\s*define\s+(\w+)", text, flags=re.M))
     code = strip(text)
     code = re.sub(r"^\s*#.*?(?<!\\)$", "", code, flags=re.M | re.S)
-    # A macro's use on a line of its own (a class registration) ends no statement.
+    # A macro's use on a line of its own (a class registration) is a statement of its own.
     code = re.sub(r"^\s*[A-Z][A-Z0-9_]*\(.*\)\s*$", ";", code, flags=re.M)
     # Walk the braces; statements directly inside namespaces (named or not) are namespace scope.
     stack = []  # True for a namespace brace
     start = 0
-    i, n = 0, len(code)
-    while i < n:
-        c = code[i]
+    for i, c in enumerate(code):
         if c == "{":
             header = code[start:i]
             is_namespace = bool(re.search(r"\bnamespace\b[\w:\s]*$", header)) or bool(
@@ -146,8 +144,6 @@ def names_of(path):
             if all(stack):
                 names.update(declared_name(code[start:i]))
             start = i + 1
-        i += 1
-    # A fixture or suite name is shared by design only across one file's tests.
     return names, self_including
 
 
