@@ -1,15 +1,29 @@
-// Headers nearly every kit source includes; compiled once per kit.
+// Headers nearly every source includes, precompiled once for all kits.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include "Platform/Foundation/Geometry.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/Ref.h"
+#include "Platform/Foundation/Runtime.h"
+#include "Platform/Foundation/Value.h"

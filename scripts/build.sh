@@ -3,5 +3,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+# clang (installed by install-deps.sh) compiles this tree faster than GCC, and its
+# precompiled headers pay off; GCC builds it too when clang is missing.
+compiler=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  cache="$root/$dir/CMakeCache.txt"
+  # A tree configured with another compiler starts afresh, keeping the options given here.
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$cache"; then
+    rm -rf "$cache" "$root/$dir/CMakeFiles"
+  fi
+fi
+cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" "$@" >/dev/null
 cmake --build "$root/$dir" -- -j"$(nproc)"

@@ -203,7 +203,7 @@ TEST(ZVBezierPathMeasures, PositionsAlongThePath) {
   } cases[] = {
       {-5, {0, 0}}, {0, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {15, {10, 5}}, {20, {10, 10}}, {500, {10, 10}},
   };
-  for (const Case& c : cases) expectNear(path->pointAt(c.distance), c.expected, 1e-9, "pointAt", size_t(c.distance));
+  for (const Case& c : cases) expectNear(path->pointAt(c.distance), c.expected, 1e-9, "pointAt", size_t(&c - cases));
   Point onArc = pathOf({M(100, 0), C({100, 55.2284749831}, {55.2284749831, 100}, {0, 100})})->pointAt(157.08 / 2);
   EXPECT_NEAR(onArc.x, 70.71, 0.05);
   EXPECT_NEAR(onArc.y, 70.71, 0.05);

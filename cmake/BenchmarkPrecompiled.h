@@ -1,0 +1,3 @@
+#pragma once
+#include "KitPrecompiled.h"
+#include <benchmark/benchmark.h>
