@@ -27,11 +27,10 @@ std::vector<float> sampledWeights(double sigma) {
 
 // Copies pixels [x, x + count) of row y (clear outside the buffer) into dst.
 void readRow(const PixelBuffer* in, int x, int y, int count, float* dst) {
-  std::memset(dst, 0, size_t(count) * 4 * sizeof(float));
-  if (!in || y < in->rect().y || y >= in->rect().maxY()) return;
-  const int x0 = std::max(x, in->rect().x), x1 = std::min(x + count, in->rect().maxX());
-  if (x1 > x0)
-    std::memcpy(dst + size_t(x0 - x) * 4, in->row(y) + size_t(x0 - in->rect().x) * 4, size_t(x1 - x0) * 4 * sizeof(float));
+  if (in)
+    in->readRGBARow(x, y, count, dst);
+  else
+    std::memset(dst, 0, size_t(count) * 4 * sizeof(float));
 }
 
 void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -87,6 +86,7 @@ const KernelDefinition& passDefinition(bool vertical) {
     d.name = QStringLiteral("GaussianBlurHorizontalKernel");
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Number};
     d.general = horizontalPass;
+    d.readsGreyImages = true;
     return d;
   }();
   static const KernelDefinition verticalDefinition = [] {
@@ -95,6 +95,7 @@ const KernelDefinition& passDefinition(bool vertical) {
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Number};
     d.general = verticalPass;
     d.splitColumns = true;
+    d.readsGreyImages = true;
     return d;
   }();
   return vertical ? verticalDefinition : horizontal;

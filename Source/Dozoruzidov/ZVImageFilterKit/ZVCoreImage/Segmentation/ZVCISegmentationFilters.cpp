@@ -140,6 +140,7 @@ Ref<FilterImage> ZVCIKeepOnlyHumansFilter::outputImage() {
     KernelDefinition d;
     d.name = QStringLiteral("MaskedOverKernel");
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Image};
+    d.readsGreyImages = true;
     d.general = [](const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
       for (int y = band.y; y < band.maxY(); ++y)
         for (int x = band.x; x < band.maxX(); ++x) {
