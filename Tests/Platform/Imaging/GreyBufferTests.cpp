@@ -145,6 +145,24 @@ TEST(GreyBufferTest, GreyBuffersHoldOneChannelAndReadAsOpaqueGrey) {
   const auto outside = pixelOf(*grey, 7, 4);
   EXPECT_EQ(outside.a, 0.0f);
 
+  // A general kernel writing grey, rendered whole, answers RGBA.
+  KernelDefinition ramp;
+  ramp.name = QStringLiteral("TestGreyRamp");
+  ramp.outputFormat = PixelFormat::Rf;
+  ramp.general = [](const KernelArguments&, PixelBuffer& out, const PixelRect& band) {
+    for (int y = band.y; y < band.maxY(); ++y)
+      for (int x = band.x; x < band.maxX(); ++x) out.row(y)[x - out.rect().x] = float(x) / 8;
+  };
+  QString error;
+  auto rendered = FilterContext().render(applied(ramp, {}, makeRect(0, 0, 4, 3)), makeRect(-1, 0, 5, 3), &error);
+  ASSERT_TRUE(rendered) << error.toStdString();
+  EXPECT_EQ(rendered->format(), PixelFormat::RGBAf);
+  const auto inside = pixelOf(*rendered, 3, 2);
+  EXPECT_EQ(inside.r, 3.0f / 8);
+  EXPECT_EQ(inside.b, 3.0f / 8);
+  EXPECT_EQ(inside.a, 1.0f);
+  EXPECT_EQ(pixelOf(*rendered, -1, 0).a, 0.0f);
+
   // A chain whose outer kernel writes grey stores one channel: a quarter of the bytes.
   const Ref<FilterImage> colour = picture();
   auto chain = [&](PixelFormat format) {
