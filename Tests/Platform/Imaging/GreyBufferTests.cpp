@@ -98,6 +98,8 @@ TEST(GreyBufferTest, GreyIntermediatesGiveTheSamePixelsAsRGBA) {
       {"blend with grey background", 1,
        [&](auto& g, auto& c) { return Kernel::kernelWithDefinition(multiply)->applyWithForeground(c, g); }},
       {"kernel reading RGBA rows", 1, [&](auto& g, auto&) { return applied(halve, {Value(g)}, g->extent()); }},
+      {"fused under a colour kernel", 0,
+       [&](auto& g, auto&) { return applied(exposure, {Value(g), Value(0.5)}, g->extent()); }},
       {"colour chain over a shared grey image", 1,
        [&](auto& g, auto&) {
          return applied(exposure, {Value(g), Value(0.5)}, g->extent())->imageByCompositingOverImage(g);
