@@ -2,6 +2,8 @@
 // stretch from the image's histogram.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 #include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/ColorKernels.h"
@@ -65,10 +67,38 @@ Ref<Filter> levelsStretch(const Ref<FilterImage>& image) {
   return stretch;
 }
 
+// The faces' chroma of the last few images asked about: images are immutable, and the
+// correction processor asks about the same picture at every change of a setting.
+class FaceChromaCache {
+ public:
+  std::optional<FaceChroma> chromaOf(const Ref<FilterImage>& image, int64_t orientation) {
+    {
+      std::scoped_lock lock(m_mutex);
+      for (const Entry& e : m_entries)
+        if (e.orientation == orientation && e.node.lock() == image->node()) return e.chroma;
+    }
+    std::optional<FaceChroma> chroma;
+    if (auto pixels = reducedPixels(image, FaceDetectionSide)) chroma = faceChromaOf(detectFaces(*pixels, orientation));
+    std::scoped_lock lock(m_mutex);
+    m_entries.push_front({image->node(), orientation, chroma});
+    if (m_entries.size() > 8) m_entries.pop_back();
+    return chroma;
+  }
+
+ private:
+  static constexpr double FaceDetectionSide = 400;
+  struct Entry {
+    std::weak_ptr<const ImageNode> node;
+    int64_t orientation;
+    std::optional<FaceChroma> chroma;
+  };
+  std::mutex m_mutex;
+  std::deque<Entry> m_entries;
+};
+
 Ref<Filter> faceBalance(const Ref<FilterImage>& image, int64_t orientation) {
-  auto pixels = reducedPixels(image, 640);
-  if (!pixels) return nullptr;
-  const std::optional<FaceChroma> chroma = faceChromaOf(detectFaces(*pixels, orientation));
+  static FaceChromaCache cache;
+  const std::optional<FaceChroma> chroma = cache.chromaOf(image, orientation);
   if (!chroma) return nullptr;
   static const KernelDefinition d = colorKernel("FaceBalanceKernel", colorMatrixKernel, {KernelArgumentType::Vector});
   Ref<BuiltinFilter> balance = BuiltinFilter::make(

@@ -17,8 +17,9 @@ struct DetectedFace {
 };
 
 // The faces in the picture (premultiplied RGBA, y up) once turned upright by the EXIF
-// orientation (1 to 8; anything else is taken as 1). None for an empty picture or when
-// the cascade cannot be loaded. Safe to call from several threads.
+// orientation (1 to 8; anything else is taken as 1), looked at no larger than 640 pixels
+// a side. None for an empty picture or when the cascade cannot be loaded. Safe to call
+// from several threads.
 std::vector<DetectedFace> detectFaces(const PixelBuffer& picture, int64_t orientation);
 
 }  // namespace vg

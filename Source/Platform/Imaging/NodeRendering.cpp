@@ -219,9 +219,6 @@ bool renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& 
   return true;
 }
 
-}  // namespace
-
-namespace {
 // General kernels write the format they declare. Crops and clamps of a grey input stay
 // grey when allowed and every pixel they write comes from the input (a clear pixel has
 // no grey form).
@@ -234,6 +231,7 @@ PixelFormat outputFormatOf(const ImageNode& node, const PixelRect& rect, const s
   if (node.kind == ImageNode::Kind::Clamp && !intersect(node.rect, in->rect()).isEmpty()) return PixelFormat::Rf;
   return PixelFormat::RGBAf;
 }
+
 }  // namespace
 
 std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& rect,
