@@ -1,6 +1,8 @@
 // The image engine beside OpenCV on the same pixels, on one thread and on all:
 // the Gaussian blur (sigma 8, 2048 x 1536), the correction processor with every
-// setting moved (0.5 MP) and a fused chain of colour kernels against convertTo.
+// setting moved (0.5 MP) and a fused chain of colour kernels against convertTo; a
+// colour mask blurred (sigma 8, 2048 x 1536) through a grey and through an RGBA
+// intermediate, with the bytes each render allocates.
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
 
@@ -12,6 +14,9 @@
 #include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/ColorKernels.h"
 #include "Platform/Imaging/FilterContext.h"
+#include "Platform/Imaging/FilterValues.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilter.h"
+#include "Platform/Imaging/KernelLibrary.h"
 
 namespace {
 
@@ -114,6 +119,28 @@ void BM_FusedColourChain_OpenCVConvertTo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2048 * 1536);
 }
 
+// The colour mask (an opaque black-and-white intermediate) under a blur.
+void colourMaskThenBlur(benchmark::State& state, PixelFormat maskFormat) {
+  ZVRegisterImageFilterKit();
+  auto source = FilterImage::imageWithBuffer(noiseBuffer(2048, 1536));
+  Ref<Kernel> library = ZVCIFilter::kernelCode().kernelWithFunctionName(QStringLiteral("CIColorMaskKernel"),
+                                                                       KernelKind::Color, PixelFormat::RGBAf);
+  KernelDefinition mask = library->definition();
+  mask.outputFormat = maskFormat;
+  auto masked = Kernel::kernelWithDefinition(mask)->applyWithExtent(
+      source->extent(), {Value(source), Value(0.3), Value(FilterColor::colorWithRGBA(0.5, 0.5, 0.5))});
+  auto blurred = gaussianBlurredImage(masked, 8)->imageByCroppingToRect(source->extent());
+  FilterContext context;
+  RenderStatistics statistics;
+  measure(state, [&] { benchmark::DoNotOptimize(context.render(blurred, blurred->extent(), nullptr, &statistics)); });
+  state.counters["MB allocated"] = double(statistics.bytesAllocated) / (1 << 20);
+  state.counters["grey buffers"] = statistics.greyBuffers;
+  state.SetItemsProcessed(state.iterations() * 2048 * 1536);
+}
+
+void BM_ColourMaskThenBlur_GreyIntermediate(benchmark::State& state) { colourMaskThenBlur(state, PixelFormat::Rf); }
+void BM_ColourMaskThenBlur_RGBAIntermediate(benchmark::State& state) { colourMaskThenBlur(state, PixelFormat::RGBAf); }
+
 #define VG_THREADS ->Arg(1)->Arg(0)->ArgName("threads(1=one,0=all)")->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_GaussianSigma8_Ours) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCVFloat) VG_THREADS;
@@ -122,6 +149,8 @@ BENCHMARK(BM_CorrectionProcessorEverySetting) VG_THREADS;
 BENCHMARK(BM_CorrectionProcessorGraphOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FusedColourChain_Ours) VG_THREADS;
 BENCHMARK(BM_FusedColourChain_OpenCVConvertTo) VG_THREADS;
+BENCHMARK(BM_ColourMaskThenBlur_GreyIntermediate) VG_THREADS;
+BENCHMARK(BM_ColourMaskThenBlur_RGBAIntermediate) VG_THREADS;
 
 }  // namespace
 

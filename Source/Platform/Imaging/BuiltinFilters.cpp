@@ -42,6 +42,13 @@ DictionaryPtr scalarAttribute(double defaultValue, double minimum, double maximu
                          {kCIAttributeDisplayName, displayName}});
 }
 
+Ref<FilterImage> applyColorKernel(const Filter& f, const KernelDefinition& definition, ValueArray rest) {
+  ValueArray args{Value(f.inputImage())};
+  args.insert(args.end(), rest.begin(), rest.end());
+  Ref<FilterImage> out = Kernel::kernelWithDefinition(definition)->applyWithExtent(f.inputImage()->extent(), args);
+  return out ? out : f.inputImage();
+}
+
 DictionaryPtr imageAttribute(const QString& displayName) {
   return makeDictionary({{kCIAttributeClass, "CIImage"}, {kCIAttributeDisplayName, displayName}});
 }
@@ -87,13 +94,6 @@ Input color(const QString& key, double r, double g, double b, const char* displa
                                {kCIAttributeDisplayName, display}})};
 }
 
-Ref<FilterImage> applyColor(const Filter& f, const KernelDefinition& definition, ValueArray rest) {
-  ValueArray args{Value(f.inputImage())};
-  args.insert(args.end(), rest.begin(), rest.end());
-  Ref<FilterImage> out = Kernel::kernelWithDefinition(definition)->applyWithExtent(f.inputImage()->extent(), args);
-  return out ? out : f.inputImage();
-}
-
 std::vector<double> vectorValues(const Value& v, std::vector<double> fallback) {
   if (auto* vec = v.as<FilterVector>()) return vec->values();
   if (ArrayPtr a = v.array()) {
@@ -119,7 +119,7 @@ Ref<FilterImage> temperatureAndTint(const Filter& f) {
   const auto m = chromaticAdaptation(chromaticityForTemperature(at(neutral, 0), at(neutral, 1)),
                                      chromaticityForTemperature(at(target, 0), at(target, 1)));
   static const KernelDefinition d = colorKernel("TemperatureAndTintKernel", colorMatrixKernel, {KernelArgumentType::Vector});
-  return applyColor(f, d, {Value(FilterVector::vectorWithValues({m.begin(), m.end()}))});
+  return applyColorKernel(f, d, {Value(FilterVector::vectorWithValues({m.begin(), m.end()}))});
 }
 
 Ref<FilterImage> noiseReduction(const Filter& f) {
@@ -144,7 +144,7 @@ void registerBuiltinFilters() {
   define(QStringLiteral("CIExposureAdjust"), {number(kCIInputEVKey, 0, -10, 10, "EV", 0)}, [](const Filter& f) {
     const double ev = f.numberForKey(kCIInputEVKey);
     static const KernelDefinition d = colorKernel("ExposureAdjustKernel", exposureKernel, {KernelArgumentType::Number});
-    return ev == 0 ? f.inputImage() : applyColor(f, d, {Value(ev)});
+    return ev == 0 ? f.inputImage() : applyColorKernel(f, d, {Value(ev)});
   });
   define(QStringLiteral("CIColorControls"),
          {number(kCIInputSaturationKey, 1, 0, 2, "Saturation", 1), number(kCIInputBrightnessKey, 0, -1, 1, "Brightness", 0),
@@ -155,7 +155,7 @@ void registerBuiltinFilters() {
            static const KernelDefinition d =
                colorKernel("ColorControlsKernel", colorControlsKernel,
                            {KernelArgumentType::Number, KernelArgumentType::Number, KernelArgumentType::Number});
-           return s == 1 && b == 0 && c == 1 ? f.inputImage() : applyColor(f, d, {Value(s), Value(b), Value(c)});
+           return s == 1 && b == 0 && c == 1 ? f.inputImage() : applyColorKernel(f, d, {Value(s), Value(b), Value(c)});
          });
   define(QStringLiteral("CIHighlightShadowAdjust"),
          {number(kCIInputRadiusKey, 0, 0, 10, "Radius", 0),
@@ -166,7 +166,7 @@ void registerBuiltinFilters() {
                         s = f.numberForKey(QStringLiteral("inputShadowAmount"));
            static const KernelDefinition d = colorKernel("HighlightShadowAdjustKernel", highlightShadowKernel,
                                                          {KernelArgumentType::Number, KernelArgumentType::Number});
-           return h == 1 && s == 0 ? f.inputImage() : applyColor(f, d, {Value(h), Value(s)});
+           return h == 1 && s == 0 ? f.inputImage() : applyColorKernel(f, d, {Value(h), Value(s)});
          });
   define(QStringLiteral("CINoiseReduction"),
          {number(QStringLiteral("inputNoiseLevel"), 0.02, 0, 0.1, "Noise Level", 0),
@@ -182,12 +182,12 @@ void registerBuiltinFilters() {
          temperatureAndTint);
   define(QStringLiteral("CIColorInvert"), {}, [](const Filter& f) {
     static const KernelDefinition d = colorKernel("ColorInvertKernel", colorInvertKernel, {});
-    return applyColor(f, d, {});
+    return applyColorKernel(f, d, {});
   });
   define(QStringLiteral("CISepiaTone"), {number(kCIInputIntensityKey, 1, 0, 1, "Intensity", 0)}, [](const Filter& f) {
     const double t = f.numberForKey(kCIInputIntensityKey, 1);
     static const KernelDefinition d = colorKernel("SepiaToneKernel", sepiaKernel, {KernelArgumentType::Number});
-    return t == 0 ? f.inputImage() : applyColor(f, d, {Value(t)});
+    return t == 0 ? f.inputImage() : applyColorKernel(f, d, {Value(t)});
   });
   define(QStringLiteral("CIColorMonochrome"),
          {color(kCIInputColorKey, 0.6, 0.45, 0.3, "Color"), number(kCIInputIntensityKey, 1, 0, 1, "Intensity", 0)},
@@ -197,51 +197,8 @@ void registerBuiltinFilters() {
            if (!c.as<FilterColor>()) c = Value(FilterColor::colorWithRGBA(0.6, 0.45, 0.3));
            static const KernelDefinition d = colorKernel("ColorMonochromeKernel", monochromeKernel,
                                                          {KernelArgumentType::Color, KernelArgumentType::Number});
-           return t == 0 ? f.inputImage() : applyColor(f, d, {c, Value(t)});
+           return t == 0 ? f.inputImage() : applyColorKernel(f, d, {c, Value(t)});
          });
-}
-
-std::vector<Ref<Filter>> autoAdjustmentFilters(const Ref<FilterImage>& image) {
-  if (!image || image->isEmpty() || image->isInfinite()) return {};
-  const Rect e = image->extent();
-  const double scale = std::min(1.0, 256.0 / std::max(e.size.width, e.size.height));
-  Ref<FilterImage> small = image->imageByApplyingTransform(AffineTransformMakeScale(scale, scale), true);
-  auto pixels = FilterContext().render(small);
-  if (!pixels) return {};
-  std::vector<int> histogram(256, 0);
-  int64_t count = 0;
-  for (int y = pixels->rect().y; y < pixels->rect().maxY(); ++y) {
-    const float* p = pixels->row(y);
-    for (int x = 0; x < pixels->rect().width; ++x, p += 4) {
-      if (p[3] <= 0) continue;
-      const float l = std::clamp(lumaOf(p) / p[3], 0.0f, 1.0f);
-      ++histogram[size_t(std::lround(l * 255))];
-      ++count;
-    }
-  }
-  if (count == 0) return {};
-  auto percentile = [&](double fraction) {
-    int64_t seen = 0;
-    for (int i = 0; i < 256; ++i)
-      if ((seen += histogram[size_t(i)]) >= fraction * double(count)) return i / 255.0;
-    return 1.0;
-  };
-  const double black = percentile(0.005), white = percentile(0.995);
-  if (white - black < 0.05 || (black <= 1.0 / 255 && white >= 254.0 / 255)) return {};
-  static const KernelDefinition d = colorKernel("LinearStretchKernel", linearStretchKernel,
-                                                {KernelArgumentType::Number, KernelArgumentType::Number});
-  Ref<BuiltinFilter> stretch = BuiltinFilter::make(
-      QStringLiteral("CIToneStretch"),
-      makeDictionary({{QStringLiteral("inputBlackPoint"), Value(scalarAttribute(0, 0, 1, QStringLiteral("Black"), 0))},
-                      {QStringLiteral("inputWhitePoint"), Value(scalarAttribute(1, 0, 1, QStringLiteral("White"), 1))}}),
-      {kCIInputImageKey, QStringLiteral("inputBlackPoint"), QStringLiteral("inputWhitePoint")}, [](const Filter& f) {
-        return applyColor(f, d,
-                          {Value(f.numberForKey(QStringLiteral("inputBlackPoint"))),
-                           Value(f.numberForKey(QStringLiteral("inputWhitePoint"), 1))});
-      });
-  stretch->setValueForKey(Value(black), QStringLiteral("inputBlackPoint"));
-  stretch->setValueForKey(Value(white), QStringLiteral("inputWhitePoint"));
-  return {Ref<Filter>(stretch)};
 }
 
 }  // namespace vg

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Platform/Imaging/Filter.h"
+#include "Platform/Imaging/Kernel.h"
 
 namespace vg {
 
@@ -31,11 +32,16 @@ class BuiltinFilter : public Filter {
 DictionaryPtr scalarAttribute(double defaultValue, double minimum, double maximum, const QString& displayName,
                               double identity);
 DictionaryPtr imageAttribute(const QString& displayName);
+// The colour kernel over the filter's input image with the further arguments; the input
+// when the arguments do not fit.
+Ref<FilterImage> applyColorKernel(const Filter& f, const KernelDefinition& definition, ValueArray rest);
 
-// The platform's automatic adjustment filters for an image (a levels stretch from the
-// image's own histogram), in the order they should run; none for an empty or
-// infinite image or one already using its full range.
-std::vector<Ref<Filter>> autoAdjustmentFilters(const Ref<FilterImage>& image);
+// The platform's automatic adjustment filters for an image, in the order they should
+// run: a face balance ("CIFaceBalance") when faces are found in the image turned upright
+// by the orientation under kCIDetectorImageOrientation in the options (none means 1),
+// then a levels stretch from the image's own histogram unless it already uses its full
+// range. None for an empty or infinite image.
+std::vector<Ref<Filter>> autoAdjustmentFilters(const Ref<FilterImage>& image, const DictionaryPtr& options = nullptr);
 
 // Chromaticity (x, y) of a correlated colour temperature in kelvin with a tint
 // (offset across the Planckian locus, in the usual tint units; positive is magenta).

@@ -26,6 +26,7 @@ class Renderer {
   explicit Renderer(RenderStatistics& statistics) : m_statistics(statistics) {}
 
   SharedBuffer run(const ImageNode* root, const PixelRect& rect, QString* error) {
+    m_root = root;
     collect(root);
     m_states[root].consumers = 1;
     m_states[root].request = intersect(rect, pixelRectEnclosing(root->extent));
@@ -119,23 +120,26 @@ class Renderer {
         chain.push_back(chain.back()->inputs[0].get());
       const ImageNode* deepest = chain.back();
       const PixelBuffer* base = deepest->inputs.empty() ? nullptr : resultOf(deepest->inputs[0].get());
-      out = renderColorChain(chain, state.request, base);
+      out = renderColorChain(chain, state.request, base, n != m_root);
       m_statistics.fusedColorKernels += int(chain.size()) - 1;
       for (const ImageNode* c : chain) release(c);
     } else {
       std::vector<const PixelBuffer*> inputs;
       for (const auto& in : n->inputs) inputs.push_back(resultOf(in.get()));
-      out = renderNode(*n, state.request, inputs);
+      out = renderNode(*n, state.request, inputs, n != m_root);
       release(n);
     }
     if (!out) return false;
     ++m_statistics.nodesRendered;
     m_statistics.pixelsAllocated += state.request.area();
+    m_statistics.bytesAllocated += int64_t(out->stride() * sizeof(float)) * state.request.height;
+    if (out->format() == PixelFormat::Rf) ++m_statistics.greyBuffers;
     state.result = std::move(out);
     return true;
   }
 
   RenderStatistics& m_statistics;
+  const ImageNode* m_root = nullptr;
   std::vector<const ImageNode*> m_order;
   std::unordered_map<const ImageNode*, NodeState> m_states;
 };
@@ -171,7 +175,7 @@ std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image
     return nullptr;
   }
   // The root's own buffer over exactly the rect is handed over; anything else is copied.
-  if (result && result->rect() == target && result.use_count() == 1 &&
+  if (result && result->rect() == target && result.use_count() == 1 && result->format() == PixelFormat::RGBAf &&
       image->node()->kind != ImageNode::Kind::Source)
     return std::const_pointer_cast<PixelBuffer>(result);
   auto out = PixelBuffer::create(target);
@@ -182,9 +186,7 @@ std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image
   if (result) {
     const PixelRect common = intersect(target, result->rect());
     forEachBand(common, [&](const PixelRect& band) {
-      for (int y = band.y; y < band.maxY(); ++y)
-        std::memcpy(out->row(y) + size_t(band.x - target.x) * 4, result->row(y) + size_t(band.x - result->rect().x) * 4,
-                    size_t(band.width) * 4 * sizeof(float));
+      for (int y = band.y; y < band.maxY(); ++y) result->readRGBARow(band.x, y, band.width, out->row(y) + size_t(band.x - target.x) * 4);
     });
   }
   return out;

@@ -21,6 +21,8 @@ struct RenderStatistics {
   int nodesRendered = 0;
   int fusedColorKernels = 0;
   int64_t pixelsAllocated = 0;
+  int64_t bytesAllocated = 0;
+  int greyBuffers = 0;  // one-channel buffers among those rendered
 };
 
 class FilterContext {

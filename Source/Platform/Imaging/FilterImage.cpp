@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Class.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/Imaging/FilterKeys.h"
 #include "Platform/Imaging/FilterValues.h"
 #include "Platform/Imaging/ImageNode.h"
 
@@ -31,6 +32,29 @@ Ref<FilterImage> FilterImage::imageWithNode(std::shared_ptr<const ImageNode> nod
   Ref<FilterImage> image(new FilterImage());
   image->m_node = std::move(node);
   return image;
+}
+
+Ref<FilterImage> FilterImage::derived(std::shared_ptr<const ImageNode> node) const {
+  Ref<FilterImage> image = imageWithNode(std::move(node));
+  image->m_properties = m_properties;
+  return image;
+}
+
+DictionaryPtr FilterImage::properties() const {
+  return m_properties ? std::make_shared<Dictionary>(*m_properties) : std::make_shared<Dictionary>();
+}
+
+Ref<FilterImage> FilterImage::imageBySettingProperties(const DictionaryPtr& properties) const {
+  Ref<FilterImage> image = imageWithNode(m_node);
+  if (properties && !properties->isEmpty()) image->m_properties = std::make_shared<const Dictionary>(*properties);
+  return image;
+}
+
+int64_t imageOrientationOf(const FilterImage& image) {
+  const Value v = image.properties()->get(kCGImagePropertyOrientation);
+  if (!v.isNumber()) return 0;
+  const int64_t o = v.toInt64();
+  return o >= 1 && o <= 8 ? o : 0;
 }
 
 Ref<FilterImage> FilterImage::imageWithBuffer(std::shared_ptr<const PixelBuffer> buffer) {
@@ -73,7 +97,7 @@ Ref<FilterImage> FilterImage::imageByApplyingTransform(const AffineTransform& t,
   node.transform = t;
   node.highQualityDownsample = highQualityDownsample;
   node.extent = isInfinite() ? infiniteRect() : RectApplyAffineTransform(extent(), t);
-  return make(std::move(node));
+  return derived(std::make_shared<const ImageNode>(std::move(node)));
 }
 
 Ref<FilterImage> FilterImage::imageByCroppingToRect(const Rect& rect) const {
@@ -85,7 +109,7 @@ Ref<FilterImage> FilterImage::imageByCroppingToRect(const Rect& rect) const {
   node.rect = pixelRectEnclosing(clipped);
   node.extent = isInfiniteRect(rect) ? clipped : node.rect.toRect();
   if (isInfiniteRect(node.extent)) return Ref<FilterImage>(const_cast<FilterImage*>(this));
-  return make(std::move(node));
+  return derived(std::make_shared<const ImageNode>(std::move(node)));
 }
 
 Ref<FilterImage> FilterImage::imageByClampingToExtent() const {
@@ -95,7 +119,7 @@ Ref<FilterImage> FilterImage::imageByClampingToExtent() const {
   node.inputs = {m_node};
   node.rect = pixelRectEnclosing(extent());
   node.extent = infiniteRect();
-  return make(std::move(node));
+  return derived(std::make_shared<const ImageNode>(std::move(node)));
 }
 
 Ref<FilterImage> FilterImage::imageByCompositingOverImage(const Ref<FilterImage>& background) const {
@@ -106,7 +130,7 @@ Ref<FilterImage> FilterImage::imageByCompositingOverImage(const Ref<FilterImage>
   node.inputs = {m_node, background->node()};
   node.extent = RectUnion(extent(), background->extent());
   if (isInfinite() || background->isInfinite()) node.extent = infiniteRect();
-  return make(std::move(node));
+  return derived(std::make_shared<const ImageNode>(std::move(node)));
 }
 
 QString FilterImage::nodeSummary() const {

@@ -17,6 +17,10 @@ inline const QString kCIInputTransformKey = QStringLiteral("inputTransform");
 inline const QString kCIInputColorKey = QStringLiteral("inputColor");
 inline const QString kCIInputIntensityKey = QStringLiteral("inputIntensity");
 
+// Image properties and detector options.
+inline const QString kCGImagePropertyOrientation = QStringLiteral("Orientation");
+inline const QString kCIDetectorImageOrientation = QStringLiteral("CIDetectorImageOrientation");
+
 inline const QString kCIAttributeClass = QStringLiteral("CIAttributeClass");
 inline const QString kCIAttributeType = QStringLiteral("CIAttributeType");
 inline const QString kCIAttributeDefault = QStringLiteral("CIAttributeDefault");

@@ -1,6 +1,7 @@
 // The Gaussian blur: a horizontal and a vertical pass. Small sigmas use a sampled
 // kernel; from RecursiveGaussianSigma on, a recursive filter whose cost does not grow
 // with sigma.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,30 +28,85 @@ std::vector<float> sampledWeights(double sigma) {
 
 // Copies pixels [x, x + count) of row y (clear outside the buffer) into dst.
 void readRow(const PixelBuffer* in, int x, int y, int count, float* dst) {
-  std::memset(dst, 0, size_t(count) * 4 * sizeof(float));
-  if (!in || y < in->rect().y || y >= in->rect().maxY()) return;
-  const int x0 = std::max(x, in->rect().x), x1 = std::min(x + count, in->rect().maxX());
-  if (x1 > x0)
-    std::memcpy(dst + size_t(x0 - x) * 4, in->row(y) + size_t(x0 - in->rect().x) * 4, size_t(x1 - x0) * 4 * sizeof(float));
+  if (in)
+    in->readRGBARow(x, y, count, dst);
+  else
+    std::memset(dst, 0, size_t(count) * 4 * sizeof(float));
+}
+
+// One row of RGBA pixels along the row: n = band width + 2 margin pixels in `row`, the
+// band's pixels out at `dst`.
+struct RowFilter {
+  double sigma;
+  int margin;
+  std::vector<float> weights;
+  RecursiveGaussian recursive;
+  std::vector<float> result;
+
+  RowFilter(double s, int width)
+      : sigma(s),
+        margin(marginFor(s)),
+        weights(isRecursive(s) ? std::vector<float>() : sampledWeights(s)),
+        recursive(RecursiveGaussian::forSigma(std::max(s, RecursiveGaussianSigma))),
+        result(size_t(width + 2 * margin) * 4) {}
+
+  void run(const float* row, float* dst, int width) {
+    if (isRecursive(sigma)) {
+      recursiveGaussianRow(recursive, row, result.data(), width + 2 * margin);
+      std::memcpy(dst, result.data() + size_t(margin) * 4, size_t(width) * 4 * sizeof(float));
+    } else {
+      sampledGaussianRow(weights, row, dst, width);
+    }
+  }
+};
+
+// A grey input, whose colour channels are equal and whose alpha is 1 inside its rect:
+// four rows travel as the four lanes of one RGBA row, and the alpha of every row inside
+// the rect is one filtered row of coverage. The filters work lane by lane, so the result
+// is the very one of the RGBA rows, for a quarter of the work.
+void horizontalPassOverGrey(const PixelBuffer& in, RowFilter& filter, PixelBuffer& out, const PixelRect& band) {
+  const int m = filter.margin, n = band.width + 2 * m;
+  const PixelRect r = in.rect();
+  std::vector<float> packed(size_t(n) * 4), coverage(size_t(band.width) * 4), lanes(size_t(band.width) * 4);
+  for (int i = 0; i < n; ++i) {
+    const int x = band.x - m + i;
+    std::fill_n(packed.data() + 4 * i, 4, x >= r.x && x < r.maxX() ? 1.0f : 0.0f);
+  }
+  filter.run(packed.data(), coverage.data(), band.width);
+  for (int y0 = band.y; y0 < band.maxY(); y0 += 4) {
+    std::fill(packed.begin(), packed.end(), 0.0f);
+    for (int c = 0; c < 4 && y0 + c < band.maxY(); ++c) {
+      const int y = y0 + c;
+      if (y < r.y || y >= r.maxY()) continue;
+      const int x0 = std::max(band.x - m, r.x), x1 = std::min(band.x - m + n, r.maxX());
+      const float* s = in.row(y) + (x0 - r.x);
+      for (int x = x0; x < x1; ++x) packed[size_t(x - (band.x - m)) * 4 + size_t(c)] = *s++;
+    }
+    filter.run(packed.data(), lanes.data(), band.width);
+    for (int c = 0; c < 4 && y0 + c < band.maxY(); ++c) {
+      const int y = y0 + c;
+      const bool inside = y >= r.y && y < r.maxY();
+      float* d = out.row(y) + size_t(band.x - out.rect().x) * 4;
+      for (int i = 0; i < band.width; ++i, d += 4) {
+        d[0] = d[1] = d[2] = inside ? lanes[size_t(i) * 4 + size_t(c)] : 0.0f;
+        d[3] = inside ? coverage[size_t(i) * 4 + 3] : 0.0f;
+      }
+    }
+  }
 }
 
 void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
-  const double sigma = args[1].number();
-  const int m = marginFor(sigma);
-  const int n = band.width + 2 * m;
-  std::vector<float> row(size_t(n) * 4), result(size_t(n) * 4);
-  const auto weights = isRecursive(sigma) ? std::vector<float>() : sampledWeights(sigma);
-  const auto g = RecursiveGaussian::forSigma(std::max(sigma, RecursiveGaussianSigma));
+  RowFilter filter(args[1].number(), band.width);
+  if (in && in->format() == PixelFormat::Rf) {
+    horizontalPassOverGrey(*in, filter, out, band);
+    return;
+  }
+  const int m = filter.margin, n = band.width + 2 * m;
+  std::vector<float> row(size_t(n) * 4);
   for (int y = band.y; y < band.maxY(); ++y) {
     readRow(in, band.x - m, y, n, row.data());
-    float* dst = out.row(y) + size_t(band.x - out.rect().x) * 4;
-    if (isRecursive(sigma)) {
-      recursiveGaussianRow(g, row.data(), result.data(), n);
-      std::memcpy(dst, result.data() + size_t(m) * 4, size_t(band.width) * 4 * sizeof(float));
-    } else {
-      sampledGaussianRow(weights, row.data(), dst, band.width);
-    }
+    filter.run(row.data(), out.row(y) + size_t(band.x - out.rect().x) * 4, band.width);
   }
 }
 
@@ -87,6 +143,7 @@ const KernelDefinition& passDefinition(bool vertical) {
     d.name = QStringLiteral("GaussianBlurHorizontalKernel");
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Number};
     d.general = horizontalPass;
+    d.readsGreyImages = true;
     return d;
   }();
   static const KernelDefinition verticalDefinition = [] {
@@ -95,6 +152,7 @@ const KernelDefinition& passDefinition(bool vertical) {
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Number};
     d.general = verticalPass;
     d.splitColumns = true;
+    d.readsGreyImages = true;
     return d;
   }();
   return vertical ? verticalDefinition : horizontal;

@@ -76,10 +76,12 @@ Ref<FilterImage> Kernel::applyWithExtent(const Rect& extent, const ROICallback& 
   node.kernel = m_definition;
   node.roi = roi;
   node.extent = isInfiniteRect(extent) ? infiniteRect() : extent;
+  const FilterImage* first = nullptr;  // whose properties the output keeps
   for (const Value& v : arguments) {
     KernelArgument arg;
     arg.type = *typeOf(v);
     if (auto* image = v.as<FilterImage>()) {
+      if (!first) first = image;
       node.inputs.push_back(image->node() ? image->node() : FilterImage::emptyImage()->node());
     } else if (auto* vector = v.as<FilterVector>()) {
       arg.values = vector->values();
@@ -90,7 +92,8 @@ Ref<FilterImage> Kernel::applyWithExtent(const Rect& extent, const ROICallback& 
     }
     node.arguments.push_back(std::move(arg));
   }
-  return FilterImage::imageWithNode(std::make_shared<const ImageNode>(std::move(node)));
+  Ref<FilterImage> out = FilterImage::imageWithNode(std::make_shared<const ImageNode>(std::move(node)));
+  return first ? out->imageBySettingProperties(first->properties()) : out;
 }
 
 Ref<FilterImage> Kernel::applyWithForeground(const Ref<FilterImage>& foreground, const Ref<FilterImage>& background,

@@ -48,8 +48,13 @@ struct KernelDefinition {
   GeneralKernelFunction general = nullptr;
   ColorKernelFunction color = nullptr;
   BlendKernelFunction blend = nullptr;
-  // Output format of general kernels (colour and blend kernels are RGBA).
+  // Output format. General kernels write the format they declare. A colour kernel may
+  // declare Rf when it writes opaque grey (v, v, v, 1): its result is then stored grey
+  // (the renderer keeps RGBA where grey cannot hold it). Blend kernels are RGBA.
   PixelFormat outputFormat = PixelFormat::RGBAf;
+  // General kernels that read their image arguments through pixelAt or readRGBARow (or
+  // handle grey rows themselves); others are given RGBA copies of grey inputs.
+  bool readsGreyImages = false;
   // General kernels whose work runs along columns (a vertical recursive filter) are
   // split into bands of columns instead of rows.
   bool splitColumns = false;

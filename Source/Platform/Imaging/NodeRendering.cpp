@@ -11,22 +11,21 @@ namespace vg {
 
 namespace {
 
-// Copies the part of `src` inside `rect` into the same rows of `dst` (RGBA).
+// Copies the part of `src` inside `band` into the same rows of `dst`: grey to grey, or
+// anything to RGBA (grey read as opaque grey).
 void copyRows(const PixelBuffer* src, PixelBuffer& dst, const PixelRect& band) {
   if (!src) return;
   const PixelRect common = intersect(band, src->rect());
   if (common.isEmpty()) return;
-  if (src->format() == PixelFormat::Rf) {
-    for (int y = common.y; y < common.maxY(); ++y) {
-      const float* s = src->row(y) + (common.x - src->rect().x);
-      float* d = dst.row(y) + size_t(common.x - dst.rect().x) * 4;
-      for (int x = 0; x < common.width; ++x) d[4 * x] = d[4 * x + 1] = d[4 * x + 2] = s[x], d[4 * x + 3] = 1.0f;
-    }
-    return;
+  const int channels = dst.channels();
+  for (int y = common.y; y < common.maxY(); ++y) {
+    float* d = dst.row(y) + size_t(common.x - dst.rect().x) * size_t(channels);
+    if (src->format() == dst.format())
+      std::memcpy(d, src->row(y) + size_t(common.x - src->rect().x) * size_t(channels),
+                  size_t(common.width) * size_t(channels) * sizeof(float));
+    else
+      src->readRGBARow(common.x, y, common.width, d);
   }
-  for (int y = common.y; y < common.maxY(); ++y)
-    std::memcpy(dst.row(y) + size_t(common.x - dst.rect().x) * 4, src->row(y) + size_t(common.x - src->rect().x) * 4,
-                size_t(common.width) * 4 * sizeof(float));
 }
 
 void renderConstant(const ImageNode& node, PixelBuffer& out) {
@@ -42,13 +41,20 @@ void renderClamp(const ImageNode& node, const PixelBuffer* in, PixelBuffer& out)
   if (!in) return;
   const PixelRect& c = intersect(node.rect, in->rect());
   if (c.isEmpty()) return;
+  const size_t channels = size_t(out.channels());
   forEachBand(out.rect(), [&](const PixelRect& band) {
+    std::vector<float> expanded(in->format() == out.format() ? 0 : size_t(c.width) * 4);
     for (int y = band.y; y < band.maxY(); ++y) {
-      const float* s = in->row(std::clamp(y, c.y, c.maxY() - 1));
-      float* d = out.row(y);
-      for (int x = band.x; x < band.maxX(); ++x) {
-        const int sx = std::clamp(x, c.x, c.maxX() - 1) - in->rect().x;
-        std::memcpy(d + size_t(x - band.x) * 4, s + size_t(sx) * 4, 4 * sizeof(float));
+      const int sy = std::clamp(y, c.y, c.maxY() - 1);
+      const float* s = expanded.data();  // pixel c.x of row sy
+      if (expanded.empty())
+        s = in->row(sy) + size_t(c.x - in->rect().x) * channels;
+      else
+        in->readRGBARow(c.x, sy, c.width, expanded.data());
+      float* d = out.row(y) + size_t(band.x - out.rect().x) * channels;
+      for (int x = band.x; x < band.maxX(); ++x, d += channels) {
+        const size_t sx = size_t(std::clamp(x, c.x, c.maxX() - 1) - c.x);
+        std::memcpy(d, s + sx * channels, channels * sizeof(float));
       }
     }
   });
@@ -59,8 +65,13 @@ void renderComposite(const PixelBuffer* fg, const PixelBuffer* bg, PixelBuffer& 
     copyRows(bg, out, band);
     if (!fg) return;
     const PixelRect common = intersect(band, fg->rect());
+    std::vector<float> expanded(fg->format() == PixelFormat::RGBAf ? 0 : size_t(std::max(common.width, 0)) * 4);
     for (int y = common.y; y < common.maxY(); ++y) {
-      const float* s = fg->row(y) + size_t(common.x - fg->rect().x) * 4;
+      const float* s = expanded.data();
+      if (expanded.empty())
+        s = fg->row(y) + size_t(common.x - fg->rect().x) * 4;
+      else
+        fg->readRGBARow(common.x, y, common.width, expanded.data());
       float* d = out.row(y) + size_t(common.x - out.rect().x) * 4;
       for (int x = 0; x < common.width; ++x, s += 4, d += 4) {
         const float k = 1.0f - s[3];
@@ -136,6 +147,7 @@ void renderAreaReduction(const ImageNode& node, const PixelBuffer* in, PixelBuff
   const PixelRect src = in->rect();
   forEachBand(r, [&](const PixelRect& band) {
     std::vector<float> accumulated(size_t(src.width) * 4);
+    std::vector<float> expanded(in->format() == PixelFormat::RGBAf ? 0 : size_t(src.width) * 4);
     for (int y = band.y; y < band.maxY(); ++y) {
       std::fill(accumulated.begin(), accumulated.end(), 0.0f);
       const Span& vs = ys[size_t(y - r.y)];
@@ -143,7 +155,11 @@ void renderAreaReduction(const ImageNode& node, const PixelBuffer* in, PixelBuff
         const int sy = vs.first + int(k);
         if (sy < src.y || sy >= src.maxY()) continue;
         const float w = vs.weights[k];
-        const float* s = in->row(sy);
+        const float* s = expanded.data();
+        if (expanded.empty())
+          s = in->row(sy);
+        else
+          in->readRGBARow(src.x, sy, src.width, expanded.data());
         for (size_t i = 0; i < accumulated.size(); ++i) accumulated[i] += s[i] * w;
       }
       float* d = out.row(y);
@@ -161,15 +177,31 @@ void renderAreaReduction(const ImageNode& node, const PixelBuffer* in, PixelBuff
   });
 }
 
-void renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& inputs, PixelBuffer& out) {
+// An RGBA copy of a grey buffer, for kernels that read rows as RGBA.
+std::shared_ptr<PixelBuffer> expandedToRGBA(const PixelBuffer& grey) {
+  auto out = PixelBuffer::create(grey.rect(), PixelFormat::RGBAf, false);
+  if (out) forEachBand(grey.rect(), [&](const PixelRect& band) { copyRows(&grey, *out, band); });
+  return out;
+}
+
+bool renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& inputs, PixelBuffer& out) {
   KernelArguments args = node.arguments;
+  std::vector<std::shared_ptr<PixelBuffer>> expansions;
   size_t next = 0;
-  for (auto& a : args)
-    if (a.type == KernelArgumentType::Image) a.image = next < inputs.size() ? inputs[next++] : nullptr;
+  for (auto& a : args) {
+    if (a.type != KernelArgumentType::Image) continue;
+    a.image = next < inputs.size() ? inputs[next++] : nullptr;
+    if (a.image && a.image->format() != PixelFormat::RGBAf && node.kernel.kind == KernelKind::General &&
+        !node.kernel.readsGreyImages) {
+      expansions.push_back(expandedToRGBA(*a.image));
+      if (!expansions.back()) return false;
+      a.image = expansions.back().get();
+    }
+  }
   if (node.kernel.kind == KernelKind::General) {
     forEachBand(out.rect(), [&](const PixelRect& band) { node.kernel.general(args, out, band); },
                 node.kernel.splitColumns);
-    return;
+    return true;
   }
   // Blend: foreground copied, then blended with the background row by row.
   const PixelBuffer* bg = inputs.size() > 1 ? inputs[1] : nullptr;
@@ -177,25 +209,34 @@ void renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& 
     copyRows(inputs.empty() ? nullptr : inputs[0], out, band);
     std::vector<float> background(size_t(band.width) * 4);
     for (int y = band.y; y < band.maxY(); ++y) {
-      std::fill(background.begin(), background.end(), 0.0f);
-      if (bg && y >= bg->rect().y && y < bg->rect().maxY()) {
-        const PixelRect common = intersect({band.x, y, band.width, 1}, bg->rect());
-        if (!common.isEmpty())
-          std::memcpy(background.data() + size_t(common.x - band.x) * 4, bg->row(y) + size_t(common.x - bg->rect().x) * 4,
-                      size_t(common.width) * 4 * sizeof(float));
-      }
+      if (bg)
+        bg->readRGBARow(band.x, y, band.width, background.data());
+      else
+        std::fill(background.begin(), background.end(), 0.0f);
       node.kernel.blend(args, out.row(y) + size_t(band.x - out.rect().x) * 4, background.data(), band.width);
     }
   });
+  return true;
+}
+
+// General kernels write the format they declare. Crops and clamps of a grey input stay
+// grey when allowed and every pixel they write comes from the input (a clear pixel has
+// no grey form).
+PixelFormat outputFormatOf(const ImageNode& node, const PixelRect& rect, const std::vector<const PixelBuffer*>& inputs,
+                           bool greyAllowed) {
+  if (node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General) return node.kernel.outputFormat;
+  const PixelBuffer* in = inputs.empty() ? nullptr : inputs[0];
+  if (!greyAllowed || !in || in->format() != PixelFormat::Rf) return PixelFormat::RGBAf;
+  if (node.kind == ImageNode::Kind::Crop && intersect(rect, in->rect()) == rect) return PixelFormat::Rf;
+  if (node.kind == ImageNode::Kind::Clamp && !intersect(node.rect, in->rect()).isEmpty()) return PixelFormat::Rf;
+  return PixelFormat::RGBAf;
 }
 
 }  // namespace
 
 std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& rect,
-                                        const std::vector<const PixelBuffer*>& inputs) {
-  const PixelFormat format = node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General
-                                 ? node.kernel.outputFormat
-                                 : PixelFormat::RGBAf;
+                                        const std::vector<const PixelBuffer*>& inputs, bool greyAllowed) {
+  const PixelFormat format = outputFormatOf(node, rect, inputs, greyAllowed);
   // Nodes that write every pixel skip clearing the new buffer.
   const bool writesAll = (node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General &&
                           node.kernel.general) ||
@@ -229,28 +270,42 @@ std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& 
         renderBilinear(node, first, *out);
       break;
     case ImageNode::Kind::Kernel:
-      if ((node.kernel.kind == KernelKind::General && node.kernel.general) ||
-          (node.kernel.kind == KernelKind::Blend && node.kernel.blend))
-        renderKernel(node, inputs, *out);
+      if (((node.kernel.kind == KernelKind::General && node.kernel.general) ||
+           (node.kernel.kind == KernelKind::Blend && node.kernel.blend)) &&
+          !renderKernel(node, inputs, *out))
+        return nullptr;
       break;
   }
   return out;
 }
 
 std::shared_ptr<PixelBuffer> renderColorChain(const std::vector<const ImageNode*>& chain, const PixelRect& rect,
-                                              const PixelBuffer* base) {
+                                              const PixelBuffer* base, bool greyAllowed) {
+  // Without a base the chain is clear, which has no grey form.
+  const bool grey = greyAllowed && base && chain.front()->kernel.outputFormat == PixelFormat::Rf;
   const bool baseCoversRect = base && intersect(rect, base->rect()) == rect && base->format() == PixelFormat::RGBAf;
-  auto out = PixelBuffer::create(rect, PixelFormat::RGBAf, !baseCoversRect);
+  auto out = PixelBuffer::create(rect, grey ? PixelFormat::Rf : PixelFormat::RGBAf, !baseCoversRect && !grey);
   if (!out || !base) return out;
   forEachBand(rect, [&](const PixelRect& band) {
-    if (!baseCoversRect) copyRows(base, *out, band);
+    // A grey result is computed in RGBA scratch rows of the band and stored grey.
+    std::vector<float> scratch(grey ? size_t(band.width) * 4 : 0);
     for (int y = band.y; y < band.maxY(); ++y) {
-      float* p = out->row(y) + size_t(band.x - rect.x) * 4;
+      float* p = grey ? scratch.data() : out->row(y) + size_t(band.x - rect.x) * 4;
+      if (grey) {
+        if (!baseCoversRect) base->readRGBARow(band.x, y, band.width, p);
+      } else if (!baseCoversRect) {
+        copyRows(base, *out, {band.x, y, band.width, 1});
+      }
       // Straight colour, read from the input in the same pass when it covers the rect.
       const float* from = baseCoversRect ? base->row(y) + size_t(band.x - base->rect().x) * 4 : p;
       const int n = band.width;
       unpremultiplyRow(from, p, n);
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->kernel.color((*it)->arguments, p, n);
+      if (grey) {
+        float* g = out->row(y) + (band.x - rect.x);
+        for (int i = 0; i < n; ++i) g[i] = p[4 * i];  // the kernel wrote opaque grey
+        continue;
+      }
       premultiplyRow(p, n);
     }
   });

@@ -1,11 +1,11 @@
 #include "Platform/Imaging/PeopleDetection.h"
 
-#include <QFileInfo>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Imaging/DetectionSupport.h"
 
 namespace vg {
 
@@ -15,9 +15,6 @@ const UnifiedLog& imagingLog() {
   static const UnifiedLog* log = new UnifiedLog(QStringLiteral("com.zevrant.platform"), QStringLiteral("imaging"));
   return *log;
 }
-
-// The cascades of Debian's opencv-data package, at its fixed place.
-const char* const kCascadeFolder = "/usr/share/opencv4/haarcascades/";
 
 class Detectors {
  public:
@@ -60,14 +57,9 @@ class Detectors {
     if (m_loaded) return;
     m_loaded = true;
     m_hog.setSVMDetector(cv::HOGDescriptor::getDefaultPeopleDetector());
-    auto load = [](cv::CascadeClassifier& c, const char* file) {
-      const std::string path = std::string(kCascadeFolder) + file;
-      if (!QFileInfo::exists(QString::fromStdString(path)) || !c.load(path))
-        imagingLog().write(LogType::Info, QStringLiteral("No cascade %1; people are found without it").arg(QLatin1String(file)));
-    };
-    load(m_fullBody, "haarcascade_fullbody.xml");
-    load(m_upperBody, "haarcascade_upperbody.xml");
-    load(m_face, "haarcascade_frontalface_default.xml");
+    loadHaarCascade(m_fullBody, "haarcascade_fullbody.xml");
+    loadHaarCascade(m_upperBody, "haarcascade_upperbody.xml");
+    loadHaarCascade(m_face, "haarcascade_frontalface_default.xml");
   }
 
   std::mutex m_mutex;
@@ -79,21 +71,8 @@ class Detectors {
 }  // namespace
 
 std::optional<PeopleMask> detectPeople(const PixelBuffer& picture) {
-  const PixelRect& r = picture.rect();
-  if (r.isEmpty()) return std::nullopt;
   // Detection at most 640 pixels a side, rows top first, 8-bit BGR.
-  const double scale = std::min(1.0, 640.0 / std::max(r.width, r.height));
-  cv::Mat full(r.height, r.width, CV_8UC3);
-  for (int row = 0; row < r.height; ++row) {
-    const float* p = picture.row(r.maxY() - 1 - row);
-    auto* d = full.ptr<uint8_t>(row);
-    for (int x = 0; x < r.width; ++x, p += 4, d += 3) {
-      const float inv = p[3] > 0 ? 1.0f / p[3] : 0.0f;
-      for (int c = 0; c < 3; ++c) d[2 - c] = cv::saturate_cast<uint8_t>(p[c] * inv * 255.0f + 0.5f);
-    }
-  }
-  cv::Mat small;
-  cv::resize(full, small, cv::Size(), scale, scale, cv::INTER_AREA);
+  const cv::Mat small = detectionPicture(picture, 640);
   if (small.empty()) return std::nullopt;
   static Detectors detectors;
   const cv::Mat mask = detectors.personMask(small);

@@ -138,6 +138,20 @@ void PixelBuffer::pixelAt(int x, int y, float out[4]) const {
   }
 }
 
+void PixelBuffer::readRGBARow(int x, int y, int count, float* dst) const {
+  std::memset(dst, 0, size_t(std::max(count, 0)) * 4 * sizeof(float));
+  if (y < m_rect.y || y >= m_rect.maxY()) return;
+  const int x0 = std::max(x, m_rect.x), x1 = std::min(x + count, m_rect.maxX());
+  if (x1 <= x0) return;
+  float* d = dst + size_t(x0 - x) * 4;
+  if (m_format == PixelFormat::RGBAf) {
+    std::memcpy(d, row(y) + size_t(x0 - m_rect.x) * 4, size_t(x1 - x0) * 4 * sizeof(float));
+    return;
+  }
+  const float* s = row(y) + (x0 - m_rect.x);
+  for (int i = 0; i < x1 - x0; ++i, d += 4) d[0] = d[1] = d[2] = s[i], d[3] = 1.0f;
+}
+
 void PixelBuffer::clear() { std::memset(m_data, 0, m_stride * size_t(m_rect.height) * sizeof(float)); }
 
 }  // namespace vg

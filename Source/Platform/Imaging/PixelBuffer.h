@@ -28,6 +28,10 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b);
 PixelRect unite(const PixelRect& a, const PixelRect& b);  // either may be empty
 PixelRect inset(const PixelRect& r, int dx, int dy);
 
+// RGBAf: premultiplied RGBA. Rf: one grey channel for opaque grey intermediates; every
+// reader that wants colour sees a grey value v as (v, v, v, 1) inside the buffer's rect
+// and clear outside it, so a kernel whose RGBA output would be exactly (v, v, v, 1) can
+// write Rf instead without changing any result.
 enum class PixelFormat { RGBAf, Rf };
 
 class PixelBuffer {
@@ -53,8 +57,11 @@ class PixelBuffer {
   // The row at image-space y (rect.y <= y < rect.maxY()), starting at rect.x.
   float* row(int y) { return m_data + size_t(y - m_rect.y) * m_stride; }
   const float* row(int y) const { return m_data + size_t(y - m_rect.y) * m_stride; }
-  // The pixel at image-space (x, y); all channels 0 outside the rect.
+  // The pixel at image-space (x, y) as premultiplied RGBA; all channels 0 outside the rect.
   void pixelAt(int x, int y, float out[4]) const;
+  // Pixels [x, x + count) of row y as premultiplied RGBA into `dst` (4 * count floats),
+  // clear outside the rect.
+  void readRGBARow(int x, int y, int count, float* dst) const;
   bool contains(int x, int y) const {
     return x >= m_rect.x && y >= m_rect.y && x < m_rect.maxX() && y < m_rect.maxY();
   }

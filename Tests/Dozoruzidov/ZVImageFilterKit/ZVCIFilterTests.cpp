@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
 #include "Platform/Foundation/Class.h"
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/ColorKernels.h"
 #include "Platform/Imaging/FilterValues.h"
 #include "Platform/Imaging/KernelLibrary.h"
@@ -157,6 +158,12 @@ TEST_F(ZVCIFilterTest, ColourAndBlendFilters) {
   auto masked = context.render(mask->outputImage());
   EXPECT_FLOAT_EQ(pixelOf(*masked, 0, 0).r, 1.0f);
   EXPECT_FLOAT_EQ(pixelOf(*masked, 1, 0).r, 0.0f);
+  // Opaque black and white: one channel as an intermediate, read back as opaque grey.
+  RenderStatistics statistics;
+  auto spread = context.render(gaussianBlurredImage(mask->outputImage(), 1), makeRect(-4, -4, 10, 9), nullptr, &statistics);
+  EXPECT_EQ(statistics.greyBuffers, 1);
+  EXPECT_GT(pixelOf(*spread, 0, 0).r, pixelOf(*spread, 1, 0).r);
+  EXPECT_NEAR(pixelOf(*spread, 0, 0).a, pixelOf(*spread, 1, 0).a, 1e-6);
 
   // Lab there and back.
   for (float c : {0.0f, 0.2f, 0.7f, 1.0f}) {

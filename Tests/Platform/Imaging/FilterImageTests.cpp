@@ -7,6 +7,7 @@
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/ColorKernels.h"
+#include "Platform/Imaging/FilterKeys.h"
 #include "Platform/Imaging/FilterValues.h"
 
 namespace vg {
@@ -160,6 +161,37 @@ TEST(TemperatureTest, LocusAndAdaptation) {
   // Adapting from a warm light to daylight turns its white neutral: blue rises over red.
   const auto cool = chromaticAdaptation(chromaticityForTemperature(3000, 0), d65);
   EXPECT_GT(cool[6] + cool[7] + cool[8], cool[0] + cool[1] + cool[2]);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(FilterImagePropertiesTest, PropertiesAreKeptByDerivedImages) {
+  auto plain = test::makeSolid({0, 0, 4, 4}, 0.5f, 0.25f, 0, 1);
+  EXPECT_TRUE(plain->properties()->isEmpty());
+  EXPECT_EQ(imageOrientationOf(*plain), 0);
+  auto tagged = plain->imageBySettingProperties(makeDictionary({{kCGImagePropertyOrientation, Value(int64_t(6))}}));
+  EXPECT_EQ(tagged->node(), plain->node());  // the same pixels
+  EXPECT_TRUE(plain->properties()->isEmpty());
+  tagged->properties()->set(kCGImagePropertyOrientation, Value(int64_t(3)));  // a copy: no effect
+  EXPECT_EQ(imageOrientationOf(*tagged), 6);
+
+  const KernelDefinition invert = colorKernel("TestPropertiesInvert", colorInvertKernel, {});
+  const std::vector<Ref<FilterImage>> derived{
+      tagged->imageByApplyingTransform(AffineTransformMakeScale(2, 2)),
+      tagged->imageByCroppingToRect(makeRect(1, 1, 2, 2)),
+      tagged->imageByClampingToExtent(),
+      tagged->imageByCompositingOverImage(plain),
+      Kernel::kernelWithDefinition(invert)->applyWithExtent(tagged->extent(), {Value(tagged)}),
+      gaussianBlurredImage(tagged, 2),
+  };
+  for (const auto& image : derived) EXPECT_EQ(imageOrientationOf(*image), 6) << image->nodeSummary().toStdString();
+  EXPECT_EQ(imageOrientationOf(*plain->imageByCompositingOverImage(tagged)), 0);  // the foreground's
+  for (const Value& v : {Value(int64_t(0)), Value(int64_t(9)), Value(QStringLiteral("6"))})
+    EXPECT_EQ(imageOrientationOf(*plain->imageBySettingProperties(makeDictionary({{kCGImagePropertyOrientation, v}}))), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilter.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Imaging/BitmapBridge.h"
+#include "Platform/Imaging/FilterKeys.h"
 
 namespace vg {
 
@@ -24,7 +25,11 @@ Ref<ZVImage> ZVImageUsingColorSpaceWithName(const Ref<FilterImage>& image, const
 Ref<FilterImage> filterImageWithZVImage(const ZVImage* image) {
   if (!image) return FilterImage::emptyImage();
   Ref<BitmapImage> bitmap = image->CGImage();
-  return filterImageFromBitmap(bitmap.get());
+  Ref<FilterImage> pixels = filterImageFromBitmap(bitmap.get());
+  // The stored pixels, with the orientation they are shown in among the properties.
+  const int64_t orientation = image->orientation();
+  if (!pixels || pixels->isEmpty() || orientation < 1 || orientation > 8) return pixels;
+  return pixels->imageBySettingProperties(makeDictionary({{kCGImagePropertyOrientation, Value(orientation)}}));
 }
 
 }  // namespace vg

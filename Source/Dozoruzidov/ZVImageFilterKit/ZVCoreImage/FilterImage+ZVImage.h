@@ -10,7 +10,8 @@ namespace vg {
 Ref<ZVImage> ZVImageUsingColorSpaceWithName(const Ref<FilterImage>& image, const QString& colorSpaceName = {},
                                             bool sixteenBit = false);
 inline Ref<ZVImage> ZVImageOfFilterImage(const Ref<FilterImage>& image) { return ZVImageUsingColorSpaceWithName(image); }
-// The ZVImage's bitmap as an engine image; the empty image when it has none.
+// The ZVImage's bitmap (its stored pixels) as an engine image, its orientation (1 to 8)
+// under kCGImagePropertyOrientation in the properties; the empty image when it has none.
 Ref<FilterImage> filterImageWithZVImage(const ZVImage* image);
 
 }  // namespace vg

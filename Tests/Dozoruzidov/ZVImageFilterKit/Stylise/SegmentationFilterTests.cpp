@@ -101,6 +101,17 @@ TEST_F(SegmentationFilters, KeepOnlyHumansAndTheModelFilter) {
   EXPECT_NEAR(pixelOf(*out, 20, 150).b, 0.9f, 1e-3);  // the person keeps the picture
   EXPECT_NEAR(pixelOf(*out, 380, 150).r, 1.0f, 1e-3);  // elsewhere the background
   EXPECT_EQ(out->rect(), (PixelRect{0, 0, 400, 300}));
+  // Across the mask's soft edge the picture and the background share each pixel: with
+  // k the mask, blue is 0.9 k and red 0.3 k + (1 - k), fully opaque.
+  bool sawEdge = false;
+  for (int x = 196; x < 204; ++x) {
+    const auto p = pixelOf(*out, x, 150);
+    const float k = p.b / 0.9f;
+    sawEdge |= k > 0.01f && k < 0.99f;
+    EXPECT_NEAR(p.r, 0.3f * k + (1 - k), 1e-5) << x;
+    EXPECT_NEAR(p.a, 1.0f, 1e-6) << x;
+  }
+  EXPECT_TRUE(sawEdge);
 
   Ref<Filter> model = Filter::filterWithName(QStringLiteral("ZVCICoreMLModel"));
   ASSERT_TRUE(model);

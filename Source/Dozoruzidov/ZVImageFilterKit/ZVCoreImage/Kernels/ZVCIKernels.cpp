@@ -127,7 +127,9 @@ void ZVLabToRGB(const float* lab, float* rgb) {
 }
 
 void ZVAddImageFilterKitKernels(KernelLibrary& library) {
-  library.addKernel(colorKernel("CIColorMaskKernel", colorMaskKernel, {T::Number, T::Color}));
+  KernelDefinition mask = colorKernel("CIColorMaskKernel", colorMaskKernel, {T::Number, T::Color});
+  mask.outputFormat = PixelFormat::Rf;  // opaque black and white
+  library.addKernel(mask);
   library.addKernel(colorKernel("CIColorMonochromeKernel", monochromeKernel, {T::Color, T::Number}));
   library.addKernel(colorKernel("CIFalseColorKernel", falseColorKernel, {T::Color, T::Color}));
   library.addKernel(colorKernel("CIRGB2LABKernel", rgbToLabKernel, {}));

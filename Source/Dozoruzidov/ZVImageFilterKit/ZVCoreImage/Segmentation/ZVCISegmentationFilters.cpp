@@ -80,14 +80,34 @@ void ZVCIDeepSegmentationFilter::setValueForUndefinedKey(const Value& value, con
   ZVCIFilter::setValueForUndefinedKey(value, key);
 }
 
-Ref<FilterImage> ZVCIDeepSegmentationFilter::imageOfMap(const ZVSegmentationMap& map, uint64_t classMask, bool useColors,
-                                                        double aspect) {
-  // The picture's part: its aspect fitted into the map and centred, in whole pixels.
+namespace {
+// The part of the map that holds a picture of the aspect fitted and centred, in whole
+// pixels: left and top in the map, width and height.
+PixelRect fittedPartOfMap(const ZVSegmentationMap& map, double aspect) {
   const Rect fitted = ZVFitRectInRect(makeRect(0, 0, aspect > 0 && std::isfinite(aspect) ? aspect : 1.0, 1.0),
                                       makeRect(0, 0, map.width, map.height), false);
   const int w = std::clamp(int(std::lround(fitted.size.width)), 1, map.width);
   const int h = std::clamp(int(std::lround(fitted.size.height)), 1, map.height);
-  const int x0 = (map.width - w) / 2, y0 = (map.height - h) / 2;
+  return {(map.width - w) / 2, (map.height - h) / 2, w, h};
+}
+
+// The people of the fitted part as an opaque grey mask: 1 for a person, 0 elsewhere.
+Ref<FilterImage> personMaskOfMap(const ZVSegmentationMap& map, double aspect) {
+  const PixelRect part = fittedPartOfMap(map, aspect);
+  auto buffer = PixelBuffer::create({0, 0, part.width, part.height}, PixelFormat::Rf);
+  if (!buffer) return nullptr;
+  for (int row = 0; row < part.height; ++row) {
+    float* d = buffer->row(part.height - 1 - row);  // rows of the map are top first
+    for (int x = 0; x < part.width; ++x) d[x] = map.at(x + part.x, part.y + row) == ZVSegmentationPersonClass ? 1.0f : 0.0f;
+  }
+  return FilterImage::imageWithBuffer(std::move(buffer));
+}
+}  // namespace
+
+Ref<FilterImage> ZVCIDeepSegmentationFilter::imageOfMap(const ZVSegmentationMap& map, uint64_t classMask, bool useColors,
+                                                        double aspect) {
+  const PixelRect part = fittedPartOfMap(map, aspect);
+  const int w = part.width, h = part.height, x0 = part.x, y0 = part.y;
   auto buffer = PixelBuffer::create({0, 0, w, h});
   if (!buffer) return nullptr;
   const auto& colours = pixelsColors();
@@ -128,8 +148,8 @@ Ref<FilterImage> ZVCIKeepOnlyHumansFilter::outputImage() {
   if (!input) return nullptr;
   auto map = segmentationOf(input);
   if (!map) return input;
-  Ref<FilterImage> mask = ZVCIDeepSegmentationFilter::imageOfMap(*map, uint64_t(1) << ZVSegmentationPersonClass, false,
-                                                                 aspectOf(input));
+  // The mask's first channel is all the masking reads, so it is kept grey.
+  Ref<FilterImage> mask = personMaskOfMap(*map, aspectOf(input));
   if (!mask) return input;
   const Rect e = input->extent(), m = mask->extent();
   mask = mask->imageByApplyingTransform(AffineTransformConcat(
@@ -140,6 +160,7 @@ Ref<FilterImage> ZVCIKeepOnlyHumansFilter::outputImage() {
     KernelDefinition d;
     d.name = QStringLiteral("MaskedOverKernel");
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Image};
+    d.readsGreyImages = true;
     d.general = [](const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
       for (int y = band.y; y < band.maxY(); ++y)
         for (int x = band.x; x < band.maxX(); ++x) {

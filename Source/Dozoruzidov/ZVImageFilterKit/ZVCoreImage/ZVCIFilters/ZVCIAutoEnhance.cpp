@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Class.h"
 #include "Platform/Imaging/BuiltinFilters.h"
+#include "Platform/Imaging/FilterKeys.h"
 
 namespace vg {
 
@@ -10,7 +11,10 @@ VG_DEFINE_CLASS(ZVCIAutoEnhance)
 Ref<FilterImage> ZVCIAutoEnhance::outputImage() {
   Ref<FilterImage> image = inputImage();
   if (!image || !valueForKey(QStringLiteral("inputEnabled")).toBool()) return image;
-  for (const Ref<Filter>& filter : autoAdjustmentFilters(image)) {
+  DictionaryPtr options;
+  const Value orientation = image->properties()->get(kCGImagePropertyOrientation);
+  if (!orientation.isNil()) options = makeDictionary({{kCIDetectorImageOrientation, orientation}});
+  for (const Ref<Filter>& filter : autoAdjustmentFilters(image, options)) {
     filter->setInputImage(image);
     if (Ref<FilterImage> out = filter->outputImage()) image = out;
   }
