@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Kernels/ZVCIKernels.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUAlphaMaskFragments.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUColorMask.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFunctionLibrary.h"
 #include "Platform/Imaging/GaussianPasses.h"
 #include "Platform/Imaging/ParallelBands.h"
@@ -91,80 +93,6 @@ void gaussianPassFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
   });
 }
 
-// First channel 0 where the texel's (un-premultiplied) value lies within the squared
-// tolerance of the colour, 1 elsewhere.
-void colorMaskFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
-  const ZVGPUTexture2D* in = b.texture(0);
-  const float tolerance = b.floatValue(QStringLiteral("tolerance")) + 1e-6f;
-  const std::array<float, 4> c = b.floats(QStringLiteral("color"));
-  auto inside = [&](float r, float g, float bl) {
-    const float dr = r - c[0], dg = g - c[1], db = bl - c[2];
-    return dr * dr + dg * dg + db * db <= tolerance;
-  };
-  if (in && in->pixelFormat() == 1 && target.pixelFormat() == 1 && in->width() == target.width() &&
-      in->height() == target.height()) {
-    // Byte fast path: distances looked up per channel value.
-    forEachIndex(target.height(), [&](int begin, int end) {
-      for (int y = begin; y < end; ++y) {
-        const uint8_t* s = in->bytes() + size_t(y) * size_t(in->bytesPerRow());
-        uint8_t* d = target.bytes() + size_t(y) * size_t(target.bytesPerRow());
-        for (int x = 0; x < target.width(); ++x, s += 4, d += 4) {
-          const float a = s[3] / 255.0f, k = a > 0 ? 1.0f / a : 0.0f;
-          const bool hit = a > 0 ? inside(s[0] / 255.0f * k, s[1] / 255.0f * k, s[2] / 255.0f * k) : inside(0, 0, 0);
-          d[0] = d[1] = d[2] = hit ? 0 : 255;
-          d[3] = 255;
-        }
-      }
-    });
-    return;
-  }
-  ZVGPUShadeEachTexel(target, [&](int x, int y) {
-    ZVGPUFloat4 t = unpremultiplied(ZVGPUSampleAt(in, target, x, y));
-    return inside(t.r, t.g, t.b) ? ZVGPUFloat4{0, 0, 0, 1} : ZVGPUFloat4{1, 1, 1, 1};
-  });
-}
-
-// The union of two masks held in alpha: 1 - (1 - fx a) (1 - fy b).
-void multiplyAlphaFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
-  const ZVGPUTexture2D* in = b.texture(0);
-  const ZVGPUTexture2D* background = b.texture(1);
-  std::array<float, 4> factor = b.floats(QStringLiteral("factor"));
-  if (!b.isBound(QStringLiteral("factor"))) factor = {1, 1, 0, 0};
-  ZVGPUShadeEachTexel(target, [&](int x, int y) {
-    const float a = ZVGPUSampleAt(in, target, x, y).a, m = ZVGPUSampleAt(background, target, x, y).a;
-    const float alpha = 1 - (1 - factor[0] * a) * (1 - factor[1] * m);
-    return ZVGPUFloat4{0, 0, 0, clamp01(alpha)};
-  });
-}
-
-// The source with its alpha cut by the mask's alpha: masked regions become transparent.
-void copyAlphaFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
-  const ZVGPUTexture2D* in = b.texture(0);
-  const ZVGPUTexture2D* mask = b.texture(1);
-  const bool sameSize = in && mask && in->width() == target.width() && in->height() == target.height() &&
-                        mask->width() == target.width() && mask->height() == target.height();
-  if (sameSize && in->pixelFormat() == 1 && target.pixelFormat() == 1 && (mask->pixelFormat() == 9 || mask->pixelFormat() == 1)) {
-    const int step = mask->pixelFormat() == 9 ? 1 : 4, offset = mask->pixelFormat() == 9 ? 0 : 3;
-    forEachIndex(target.height(), [&](int begin, int end) {
-      for (int y = begin; y < end; ++y) {
-        const uint8_t* s = in->bytes() + size_t(y) * size_t(in->bytesPerRow());
-        const uint8_t* m = mask->bytes() + size_t(y) * size_t(mask->bytesPerRow()) + offset;
-        uint8_t* d = target.bytes() + size_t(y) * size_t(target.bytesPerRow());
-        for (int x = 0; x < target.width(); ++x, s += 4, d += 4, m += step) {
-          const unsigned keep = 255u - *m;
-          for (int c = 0; c < 4; ++c) d[c] = uint8_t((s[c] * keep + 127) / 255);
-        }
-      }
-    });
-    return;
-  }
-  ZVGPUShadeEachTexel(target, [&](int x, int y) {
-    ZVGPUFloat4 s = ZVGPUSampleAt(in, target, x, y);
-    const float keep = 1 - ZVGPUSampleAt(mask, target, x, y).a;
-    return ZVGPUFloat4{s.r * keep, s.g * keep, s.b * keep, s.a * keep};
-  });
-}
-
 // Texels equal to the colour (within the squared tolerance over RGBA) become opaque white.
 void smartColorMaskFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
   const ZVGPUTexture2D* in = b.texture(0);
@@ -243,12 +171,12 @@ void ZVAddGPUKitFunctions(ZVGPUFunctionLibrary& library) {
                        gaussianPassFragment});
   library.addFunction({QStringLiteral("ColorMaskFragment"), false,
                        {texture("inputTexture", 0), value("tolerance", 0, Type::Float), value("color", 1, Type::Float3)},
-                       colorMaskFragment});
+                       ZVGPUColorMaskFragment});
   library.addFunction({QStringLiteral("MultiplyAlphaFragment"), false,
                        {texture("inputTexture", 0), texture("inputBackgroundImage", 1), value("factor", 0, Type::Float2)},
-                       multiplyAlphaFragment});
+                       ZVGPUMultiplyAlphaFragment});
   library.addFunction({QStringLiteral("CopyAlphaFragment"), false,
-                       {texture("inputTexture", 0), texture("inputBackgroundImage", 1)}, copyAlphaFragment});
+                       {texture("inputTexture", 0), texture("inputBackgroundImage", 1)}, ZVGPUCopyAlphaFragment});
   library.addFunction({QStringLiteral("ZVSmartColorMaskFragment"), false,
                        {texture("inputTexture", 0), value("tolerance", 0, Type::Float), value("color", 1, Type::Float4)},
                        smartColorMaskFragment});

@@ -95,6 +95,10 @@ int64_t ZVGPUTexture2D::MTLPixelFormatToZVGPUTexture2DPixelFormat(uint64_t forma
   }
 }
 
+int64_t ZVGPUTexture2D::recordedPixelFormat(int64_t code) {
+  return MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code == 0 ? 1 : code));
+}
+
 int ZVGPUTexture2D::bytesPerPixelForCode(int64_t code) {
   switch (code) {
     case 1: return 4;
@@ -127,8 +131,7 @@ bool ZVGPUTexture2D::allocate(int64_t code, int width, int height) {
 
 Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithData(const QByteArray& data, int64_t code, int width, int height,
                                                     Size contentSize, bool uninitialised) {
-  if (code == 0) code = 1;
-  code = MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code));
+  code = recordedPixelFormat(code);
   Ref<ZVGPUTexture2D> texture = make<ZVGPUTexture2D>();
   if (!texture->allocate(code, width, height)) return nullptr;
   if (!data.isEmpty()) {

@@ -50,6 +50,9 @@ class ZVGPUTexture2D : public Object {
   static int maxReasonableTextureSize();
   static uint64_t ZVGPUTexture2DPixelFormatToMTLPixelFormat(int64_t code);
   static int64_t MTLPixelFormatToZVGPUTexture2DPixelFormat(uint64_t format);
+  // The code a texture made with `code` records (0 and 5 are kept as 1); -1 for codes
+  // without a texture format.
+  static int64_t recordedPixelFormat(int64_t code);
   // Bytes per texel of a recorded code; 0 for codes without storage.
   static int bytesPerPixelForCode(int64_t code);
   // The texture size for an image under a limit: scaled down, sides rounded up.
