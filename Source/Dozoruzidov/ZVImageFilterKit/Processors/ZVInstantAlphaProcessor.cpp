@@ -204,7 +204,7 @@ Ref<ZVGPUImage> ZVInstantAlphaProcessor::regionMaskFromColorTest(const ZVGPUColo
   // The last preview's mask takes the new region when nothing else holds it any more;
   // the transfer filter lets go of it here, as its next run would.
   m_transferAlphaFilter->setValueForKey(Value(), BackgroundImageKey);
-  const bool spareFree = m_spareRegionMask && m_spareRegionMask->retainCount() == 1 &&
+  const bool spareFree = m_spareRegionMask && m_spareRegionMask->isUnshared() &&
                          m_spareRegionMask->width() == input.width() && m_spareRegionMask->height() == input.height();
   Ref<ZVGPUTexture2D> texture =
       spareFree ? m_spareRegionMask : ZVGPUTexture2D::textureWithData({}, 9, input.width(), input.height(), {}, true);

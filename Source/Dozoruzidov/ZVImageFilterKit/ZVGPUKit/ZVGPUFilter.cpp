@@ -312,8 +312,8 @@ Ref<ZVGPUImage> ZVGPUFilter::renderImage(const Ref<ZVGPUImage>& image, const ZVG
   const Size textureSize = sizing->textureSize();
   const int width = int(textureSize.width), height = int(textureSize.height);
   Ref<ZVGPUTexture2D> output;
-  // A spare held by nothing else is written whole by the pass, as a new target would be.
-  if (spare && *spare && (*spare)->retainCount() == 1 &&
+  // A spare shared with nothing else is written whole by the pass, as a new target would be.
+  if (spare && *spare && (*spare)->isUnshared() &&
       (*spare)->pixelFormat() == ZVGPUTexture2D::recordedPixelFormat(code) && (*spare)->width() == width &&
       (*spare)->height() == height && (*spare)->isValid()) {
     output = *spare;

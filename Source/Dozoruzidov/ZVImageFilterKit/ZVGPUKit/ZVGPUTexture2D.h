@@ -75,6 +75,9 @@ class ZVGPUTexture2D : public Object {
   int width() const { return m_width; }
   int height() const { return m_height; }
   bool isValid() const { return m_width > 0 && m_height > 0; }
+  // Held by one reference only, and its pixels by no read-back: a pass may write it
+  // whole again in place of a new texture.
+  bool isUnshared() const { return retainCount() == 1 && m_bytes.isDetached(); }
   int bytesPerRow() const { return m_width * bytesPerPixelForCode(m_pixelFormat); }
   // The pixel bytes in the recorded format (half floats for code 6).
   // Writable access counts as a change of the content.

@@ -145,6 +145,11 @@ TEST(ZVGPUFilter, RendersIntoASpareOnlyWhenNothingElseHoldsIt) {
   EXPECT_EQ(third->texture().get(), released);
   EXPECT_EQ(third->colorAtXY(2, 2)->rgba().blue, 0);
   EXPECT_EQ(first->texture()->copyRGBA8FromRect(first->extent()), pixels);
+  // A read-back sharing the spare's pixels keeps them: the pass takes a new texture.
+  const QByteArray readBack = third->texture()->copyRGBA8FromRect(third->extent());
+  const ZVGPUTexture2D* readTexture = third->texture().get();
+  third = nullptr;
+  EXPECT_NE(invert->outputImageReusingTexture(spare)->texture().get(), readTexture);
   // A spare of another size or format is left alone.
   Ref<ZVGPUTexture2D> small = ZVGPUTexture2D::textureWithContentSize({3, 3}, 1);
   spare = small;

@@ -252,9 +252,16 @@ TEST(ZVInstantAlphaProcessor, APreviewStillHeldKeepsItsPixels) {
   Ref<ZVGPUImage> wider = processor->outputImage();
   EXPECT_NE(pixelsOf(*wider), before);
   EXPECT_EQ(pixelsOf(*held), before);
+  const QByteArray widerPixels = pixelsOf(*wider);  // a read-back outliving its image
+  const QByteArray widerCopy(widerPixels.constData(), widerPixels.size());
   wider = nullptr;
   processor->updateTolerance(0.02f);
-  EXPECT_EQ(pixelsOf(*processor->outputImage()), before);  // into the released preview's pixels
+  EXPECT_EQ(pixelsOf(*processor->outputImage()), before);
+  EXPECT_EQ(widerPixels, widerCopy);
+  const ZVGPUTexture2D* released = processor->outputImage()->texture().get();
+  processor->updateTolerance(0.5f);  // into the pixels of the preview just released
+  EXPECT_EQ(processor->outputImage()->texture().get(), released);
+  EXPECT_EQ(pixelsOf(*processor->outputImage()), widerCopy);
   processor->rollbackTransaction();
   EXPECT_EQ(pixelsOf(*processor->outputImage()), pixelsOf(*processor->inputImage()));
   EXPECT_EQ(pixelsOf(*held), before);
