@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -24,9 +23,16 @@ bool alphaBytesOf(const ZVGPUTexture2D* texture, const ZVGPUTexture2D& target, i
   return false;
 }
 
-// A texel channel as the texture reads and writes it.
-float alphaMaskUnit(uint8_t byte) { return float(byte) / 255.0f; }
-uint8_t alphaMaskByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// An alpha byte as the texture reads and writes it.
+float alphaMaskUnit(uint8_t byte) {
+  const uint8_t texel[4] = {0, 0, 0, byte};
+  return ZVGPUTexture2D::texelOfRGBA8(texel).a;
+}
+uint8_t alphaMaskByte(float v) {
+  uint8_t texel[4];
+  ZVGPUTexture2D::storeRGBA8(texel, {0, 0, 0, v});
+  return texel[3];
+}
 
 // One row of the transfer: source pixels scaled by 255 minus their mask byte. Stretches
 // of mask 0 are copied and stretches of mask 255 cleared, the same as scaling them.

@@ -2,6 +2,7 @@
 // hold premultiplied colour.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -32,13 +33,54 @@ ZVGPUFloat4 premultiplied(ZVGPUFloat4 c) { return {c.r * c.a, c.g * c.a, c.b * c
 float luma(const ZVGPUFloat4& c) { return 0.2125f * c.r + 0.7154f * c.g + 0.0721f * c.b; }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+using ZVGPUColorFunction = std::function<ZVGPUFloat4(ZVGPUFloat4, const ZVGPUBindings&)>;
+
+// `f` over 8-bit RGBA rows of one size. A colour function answers from the texel alone,
+// so each texel value seen again is answered from a small table of recent ones.
+void shadeRGBA8Colors(const ZVGPUTexture2D& in, ZVGPUTexture2D& target, const ZVGPUColorFunction& f,
+                      const ZVGPUBindings& b) {
+  struct Recent {
+    uint32_t texel, answer;
+    bool known;
+  };
+  constexpr int RecentBits = 13;
+  const uint8_t* source = in.bytes();
+  uint8_t* out = target.bytes();
+  const size_t stride = size_t(target.bytesPerRow());
+  forEachIndex(target.height(), [&](int begin, int end) {
+    std::vector<Recent> recent(size_t(1) << RecentBits, Recent{0, 0, false});
+    for (int y = begin; y < end; ++y) {
+      const uint8_t* s = source + size_t(y) * stride;
+      uint8_t* d = out + size_t(y) * stride;
+      for (int x = 0; x < target.width(); ++x, s += 4, d += 4) {
+        uint32_t texel;
+        std::memcpy(&texel, s, 4);
+        Recent& entry = recent[(texel * 0x9E3779B1u) >> (32 - RecentBits)];
+        if (!entry.known || entry.texel != texel) {
+          uint8_t answer[4];
+          ZVGPUTexture2D::storeRGBA8(answer, premultiplied(f(unpremultiplied(ZVGPUTexture2D::texelOfRGBA8(s)), b)));
+          entry.texel = texel, entry.known = true;
+          std::memcpy(&entry.answer, answer, 4);
+        }
+        std::memcpy(d, &entry.answer, 4);
+      }
+    }
+  });
+}
+
 // Applies `f` to the un-premultiplied colour of each texel of texture 0.
 void addColorFunction(ZVGPUFunctionLibrary& library, const char* name, std::vector<ZVGPUArgument> values,
-                      std::function<ZVGPUFloat4(ZVGPUFloat4, const ZVGPUBindings&)> f) {
+                      ZVGPUColorFunction f) {
   values.insert(values.begin(), texture("inputTexture", 0));
   library.addFunction({QString::fromLatin1(name), false, std::move(values),
                        [f](const ZVGPUBindings& b, ZVGPUTexture2D& target) {
                          const ZVGPUTexture2D* in = b.texture(0);
+                         if (in && in->pixelFormat() == ZVGPUTexture2DPixelFormatRGBA8888 &&
+                             target.pixelFormat() == ZVGPUTexture2DPixelFormatRGBA8888 &&
+                             in->width() == target.width() && in->height() == target.height()) {
+                           shadeRGBA8Colors(*in, target, f, b);
+                           return;
+                         }
                          ZVGPUShadeEachTexel(target, [&](int x, int y) {
                            ZVGPUFloat4 c = unpremultiplied(ZVGPUSampleAt(in, target, x, y));
                            return premultiplied(f(c, b));

@@ -92,6 +92,11 @@ class ZVGPUTexture2D : public Object {
   uint64_t contentGeneration() const { return m_generation.load(std::memory_order_relaxed); }
   void contentDidChange();
 
+  // An 8-bit RGBA texel as the fragment functions see it, and a texel stored as 8-bit
+  // RGBA (clamped, rounded): how textures of code 1 read and write.
+  static ZVGPUFloat4 texelOfRGBA8(const uint8_t* bytes);
+  static void storeRGBA8(uint8_t* bytes, const ZVGPUFloat4& texel);
+
   // Texel access for the fragment functions; coordinates are clamped to the texture.
   // Writes while the texture has focus count as one change when focus ends.
   ZVGPUFloat4 texel(int x, int y) const;

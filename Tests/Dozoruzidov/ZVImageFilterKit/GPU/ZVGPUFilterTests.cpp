@@ -126,6 +126,35 @@ TEST(ZVGPUFilter, MaskPassesKeepTheirExactResults) {
   EXPECT_EQ(hash, 0xc0f734ab0b8594e2ull);
 }
 
+TEST(ZVGPUFilter, ColourFunctionsKeepTheirExactResults) {
+  // 8-bit passes of colour functions over translucent pixels with repeated values, and
+  // one into half floats; one hash of all their outputs.
+  CurrentGPUContext context;
+  std::mt19937 rng(3);
+  uint64_t hash = 1469598103934665603ull;
+  const std::vector<std::pair<QString, int64_t>> passes = {{QStringLiteral("CIRGB2LAB"), 1},
+                                                           {QStringLiteral("CILAB2RGB"), 1},
+                                                           {QStringLiteral("CIExposureAdjust"), 1},
+                                                           {QStringLiteral("CIColorControls"), 1},
+                                                           {QStringLiteral("CIRGB2LAB"), 6}};
+  for (int round = 0; round < 6; ++round) {
+    Ref<ZVGPUImage> picture = randomTextureImage(rng, 1 + int(rng() % 90), 1 + int(rng() % 60), 1);
+    uint32_t* texels = reinterpret_cast<uint32_t*>(picture->texture()->bytes());
+    const uint32_t count = uint32_t(picture->texture()->width() * picture->texture()->height());
+    for (uint32_t i = 1; i < count; ++i)
+      if (rng() % 2) texels[i] = texels[rng() % i];
+    for (const auto& [name, code] : passes) {
+      Ref<ZVGPUFilter> filter = ZVGPUStage(name, false, false);
+      filter->setValueForKey(Value(code), ZVGPUFilterOutputPixelFormatKey);
+      filter->setValueForKey(Value(0.5 * (round - 2)), QStringLiteral("inputEV"));
+      filter->setValueForKey(Value(0.3 * round), QStringLiteral("inputSaturation"));
+      filter->setValueForKey(Value(1.5), QStringLiteral("inputContrast"));
+      hash = hashImageBytes(hash, ZVGPURunStage(*filter, picture));
+    }
+  }
+  EXPECT_EQ(hash, 0x3c5d5142d31464f7ull);
+}
+
 TEST(ZVGPUFilter, RendersIntoASpareOnlyWhenNothingElseHoldsIt) {
   CurrentGPUContext context;
   Ref<ZVGPUFilter> invert = ZVGPUStage(QStringLiteral("CIColorInvert"), true, false);
