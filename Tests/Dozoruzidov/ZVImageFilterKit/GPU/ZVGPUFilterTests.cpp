@@ -138,7 +138,8 @@ TEST(ZVGPUFilter, ColourFunctionsKeepTheirExactResults) {
                                                            {QStringLiteral("CIColorControls"), 1},
                                                            {QStringLiteral("CIRGB2LAB"), 6}};
   for (int round = 0; round < 6; ++round) {
-    Ref<ZVGPUImage> picture = randomTextureImage(rng, 1 + int(rng() % 90), 1 + int(rng() % 60), 1);
+    const int height = 1 + int(rng() % 60);  // drawn first: the order the pinned hash was made with
+    Ref<ZVGPUImage> picture = randomTextureImage(rng, 1 + int(rng() % 90), height, 1);
     uint32_t* texels = reinterpret_cast<uint32_t*>(picture->texture()->bytes());
     const uint32_t count = uint32_t(picture->texture()->width() * picture->texture()->height());
     for (uint32_t i = 1; i < count; ++i)

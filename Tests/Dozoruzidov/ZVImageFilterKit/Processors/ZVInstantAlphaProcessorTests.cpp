@@ -69,17 +69,26 @@ uint64_t hashBytes(uint64_t hash, const QByteArray& bytes) {
 
 // Premultiplied pixels from a small palette with some noise; unless opaque, some clear
 // and some translucent.
+// Random values are drawn one statement each (argument order is the compiler's), in
+// the order the pinned hash was made with.
 QImage randomPicture(std::mt19937& rng, bool opaque) {
-  QImage image(1 + int(rng() % 24), 1 + int(rng() % 24), QImage::Format_ARGB32_Premultiplied);
+  const int height = 1 + int(rng() % 24);
+  const int width = 1 + int(rng() % 24);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   QRgb palette[4];
-  for (QRgb& c : palette) c = qRgb(int(rng() % 256), int(rng() % 256), int(rng() % 256));
+  for (QRgb& c : palette) {
+    const int blue = int(rng() % 256);
+    const int green = int(rng() % 256);
+    c = qRgb(int(rng() % 256), green, blue);
+  }
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QRgb c = palette[rng() % 4];
       auto channel = [&](int v) { return rng() % 8 == 0 ? std::clamp(v + int(rng() % 9) - 4, 0, 255) : v; };
       const int roll = int(rng() % 20), a = opaque || roll < 12 ? 255 : roll < 15 ? 0 : int(rng() % 256);
-      reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(channel(qRed(c)) * a / 255, channel(qGreen(c)) * a / 255,
-                                                            channel(qBlue(c)) * a / 255, a);
+      const int blue = channel(qBlue(c)) * a / 255;
+      const int green = channel(qGreen(c)) * a / 255;
+      reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(channel(qRed(c)) * a / 255, green, blue, a);
     }
   return image;
 }
@@ -94,8 +103,9 @@ uint64_t strokesHash(uint32_t seed, bool opaque, const std::function<void(ZVInst
     Ref<ZVInstantAlphaProcessor> processor = processorFor(picture);
     if (setUp) setUp(*processor);
     for (int stroke = 0; stroke < 4; ++stroke) {
-      const Point press{double(int(rng() % uint32_t(picture.width() + 2)) - 1) + 0.5 * (rng() % 2),
-                        double(int(rng() % uint32_t(picture.height() + 2)) - 1)};
+      const int column = int(rng() % uint32_t(picture.width() + 2)) - 1;
+      const double half = 0.5 * (rng() % 2);
+      const Point press{column + half, double(int(rng() % uint32_t(picture.height() + 2)) - 1)};
       processor->beginTransactionAtLocationTolerance(press, 0);
       for (int update = 0; update < 3; ++update) {
         processor->updateTolerance(float(rng() % 400) / 1000.0f);
