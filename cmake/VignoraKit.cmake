@@ -61,7 +61,7 @@ endfunction()
 # A source included into a group counts as a header there: a test fixture in an
 # anonymous namespace would be reported as a base of a type with linkage.
 function(vg_unity_options target)
-  if(VG_UNITY_BUILD AND VG_PYTHON)
+  if(VG_UNITY_BUILD AND VG_PYTHON AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

@@ -111,7 +111,7 @@ TEST_F(LoggingTest, SitesFormatOnlyAfterTheGateAndWriteTheSiteForm) {
   logSite();
   EXPECT_EQ(gFormatted, 1);
   ASSERT_EQ(texts().size(), 1);
-  QRegularExpression form(QStringLiteral(R"(^INFO: void vg::\{anonymous\}::logSite\(\) line: \d+ \| message 5 built$)"));
+  QRegularExpression form(QStringLiteral(R"(^INFO: void vg::(\{anonymous\}|\(anonymous namespace\))::logSite\(\) line: \d+ \| message 5 built$)"));
   EXPECT_TRUE(form.match(texts()[0]).hasMatch()) << texts()[0].toStdString();
 }
 

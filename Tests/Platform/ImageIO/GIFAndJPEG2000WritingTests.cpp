@@ -167,7 +167,7 @@ TEST(JPEG2000WritingTest, LosslessRoundTripsKeepPixelsAlphaGreyAndResolution) {
     QImage back = readBack(data, &source);
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(source->type(), QStringLiteral("public.jpeg-2000"));
-    EXPECT_EQ(source->pixelSize(), Size(c.image.width(), c.image.height()));
+    EXPECT_EQ(source->pixelSize(), (Size{double(c.image.width()), double(c.image.height())}));
     // Premultiplied storage rounds colours under partial alpha; compare what it keeps.
     QImage expected = image->image().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < back.height(); ++y)

@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUTexture2D.h"
 
 #include <QImage>
+#include <QtCore/qfloat16.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -230,7 +231,7 @@ ZVGPUFloat4 ZVGPUTexture2D::texel(int x, int y) const {
       return {float((v >> 11) & 31) / 31, float((v >> 5) & 63) / 63, float(v & 31) / 31, 1};
     }
     case 6: {
-      _Float16 h[4];
+      qfloat16 h[4];
       std::memcpy(h, p + index * 8, 8);
       return {float(h[0]), float(h[1]), float(h[2]), float(h[3])};
     }
@@ -263,7 +264,7 @@ void ZVGPUTexture2D::setTexel(int x, int y, const ZVGPUFloat4& c) {
       return;
     }
     case 6: {
-      _Float16 h[4] = {_Float16(c.r), _Float16(c.g), _Float16(c.b), _Float16(c.a)};
+      qfloat16 h[4] = {qfloat16(c.r), qfloat16(c.g), qfloat16(c.b), qfloat16(c.a)};
       std::memcpy(p + index * 8, h, 8);
       return;
     }

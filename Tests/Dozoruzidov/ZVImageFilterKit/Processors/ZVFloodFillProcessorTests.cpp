@@ -45,7 +45,13 @@ uint64_t floodFixtureHash(Fill fill) {
   for (int round = 0; round < 300; ++round) {
     const int w = 1 + int(rng() % 24), h = 1 + int(rng() % 24);
     uint32_t palette[4];
-    for (uint32_t& p : palette) p = premultiplied(rng() % 256, rng() % 256, rng() % 256, rng() % 3 ? 255 : rng() % 256);
+    // Components are drawn alpha first: the order the pinned hash was made with.
+    auto randomColor = [&](bool mostlyOpaque) {
+      const uint32_t a = mostlyOpaque ? (rng() % 3 ? 255 : rng() % 256) : rng() % 256;
+      const uint32_t b = rng() % 256, g = rng() % 256, r = rng() % 256;
+      return premultiplied(r, g, b, a);
+    };
+    for (uint32_t& p : palette) p = randomColor(true);
     std::vector<uint32_t> source(size_t(w) * size_t(h));
     for (uint32_t& p : source) {
       const uint32_t r = rng() % 10;
@@ -64,7 +70,7 @@ uint64_t floodFixtureHash(Fill fill) {
     }
     const int column = int(rng() % uint32_t(w)), row = int(rng() % uint32_t(h));
     const uint32_t seed = rng() % 5 ? source[size_t(row) * size_t(w) + size_t(column)] : palette[rng() % 4];
-    const uint32_t fillColor = rng() % 4 ? premultiplied(rng() % 256, rng() % 256, rng() % 256, rng() % 256) : 0;
+    const uint32_t fillColor = rng() % 4 ? randomColor(false) : 0;
     const bool mask = rng() % 3 == 0, blend = rng() % 2, useMap = rng() % 3 == 0;
     const size_t destinationRow = size_t(w) + rng() % 3, mapRow = size_t(w) + rng() % 3;
     std::vector<uint32_t> map, destination(destinationRow * size_t(h), 0);

@@ -55,7 +55,9 @@ uint64_t fill8FixtureHash(Fill fill) {
     const int density = int(rng() % 60);
     std::vector<uint8_t> rgba(rgbaRow * size_t(h)), mask(maskRow * size_t(h), 0);
     for (uint8_t& b : rgba) b = int(rng() % 100) < density ? uint8_t(rng() % 256) : 0;
-    fill(rgba.data(), rgbaRow, mask.data(), maskRow, w, h, int(rng() % uint32_t(w)), int(rng() % uint32_t(h)));
+    const int row = int(rng() % uint32_t(h));  // drawn before the column: the order the pinned hash was made with
+    const int column = int(rng() % uint32_t(w));
+    fill(rgba.data(), rgbaRow, mask.data(), maskRow, w, h, column, row);
     for (uint8_t b : rgba) hash = (hash ^ b) * 1099511628211ull;
     for (uint8_t b : mask) hash = (hash ^ b) * 1099511628211ull;
   }
