@@ -1,10 +1,12 @@
-// One instant-alpha update on a 12-megapixel picture, and the scanline fills (flood
-// fill and instant alpha) beside OpenCV's floodFill on the same mask.
+// One instant-alpha update on a 12-megapixel picture on one thread and on all, and the
+// scanline fills (flood fill and instant alpha) beside OpenCV's floodFill on the same mask.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
+#include <tbb/global_control.h>
+#include <thread>
 
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillProcessor.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVInstantAlphaProcessor.h"
@@ -33,7 +35,9 @@ QImage picture() {
 // A maze of walls: every 50th column is a wall with a gap every 200 rows.
 bool isWall(int x, int y) { return x % 50 == 49 && y % 200 != 0; }
 
+// The argument is the number of threads.
 void BM_InstantAlphaUpdate(benchmark::State& state) {
+  tbb::global_control threads(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
   Ref<ZVGPUImage> image = ZVGPUImage::imageWithCGImage(BitmapImage::create(picture()).get(), 1);
   Ref<ZVInstantAlphaProcessor> processor = make<ZVInstantAlphaProcessor>()->initWithZVGPUImage(image);
   processor->beginTransactionAtLocationTolerance({350, 100}, 0);
@@ -44,7 +48,11 @@ void BM_InstantAlphaUpdate(benchmark::State& state) {
     benchmark::DoNotOptimize(processor->outputImage());
   }
 }
-BENCHMARK(BM_InstantAlphaUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InstantAlphaUpdate)
+    ->Arg(1)
+    ->Arg(int(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FloodFill_Ours(benchmark::State& state) {
   std::vector<uint32_t> pattern(size_t(Width) * Height), source, destination(size_t(Width) * Height);

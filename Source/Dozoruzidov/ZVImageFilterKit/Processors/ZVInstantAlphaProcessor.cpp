@@ -1,14 +1,18 @@
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVInstantAlphaProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVByteStretches.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUColorMask.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUContext.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilter.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUVector.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/Imaging/ParallelBands.h"
 
 namespace vg {
 
@@ -21,8 +25,8 @@ const QString ColorKey = QStringLiteral("color");
 const QString FactorKey = QStringLiteral("factor");
 const QString BackgroundImageKey = QStringLiteral("inputBackgroundImage");
 constexpr int32_t InitialQueueSize = 100;
-// A pixel of the read-back is fillable while its first byte is 0.
-constexpr uint32_t FillableMask = 0xFF;
+// The region map: 0 within the tolerance (fillable), then the region's mark.
+constexpr uint8_t RegionMapOutside = 0xFF, RegionMapFilled = 0x80;
 
 Ref<ZVGPUFilter> filterWithFormat(const QString& name, int64_t format) {
   Ref<ZVGPUFilter> filter = ZVGPUFilter::filterWithName(name);
@@ -79,6 +83,9 @@ void ZVInstantAlphaProcessor::updateTolerance(float tolerance) {
 void ZVInstantAlphaProcessor::endTransactionWithCommit(bool commit) {
   m_inTransaction = false;
   updateOutputImage(commit);
+  m_regionMap = {};
+  m_spareRegionMask = nullptr;
+  m_spareOutput = nullptr;
 }
 
 Ref<ZVGPUImage> ZVInstantAlphaProcessor::outputImage() {
@@ -97,6 +104,8 @@ Ref<ZVGPUImage> ZVInstantAlphaProcessor::newRegionMask() {
   m_colorMaskFilter->setValueForKey(
       Value(ZVGPUVector::vectorWithArray({double(float(lab.red)), double(float(lab.green)), double(float(lab.blue))})),
       ColorKey);
+  if (std::optional<ZVGPUColorMaskTest> test = ZVGPUColorMaskTest::forFilterPass(*m_colorMaskFilter))
+    return regionMaskFromColorTest(*test);
   Ref<ZVGPUImage> colorMask = m_colorMaskFilter->outputImage();
   if (!colorMask || colorMask == m_labImage) return nullptr;
   const Rect extent = colorMask->extent();
@@ -155,7 +164,7 @@ void ZVInstantAlphaProcessor::updateOutputImage(bool commit) {
     Ref<ZVGPUImage> source = m_inTransaction ? (m_previousResult ? m_previousResult : m_inputImage) : m_inputImage;
     m_transferAlphaFilter->setInputImage(source);
     m_transferAlphaFilter->setValueForKey(Value(mask), BackgroundImageKey);
-    output = m_transferAlphaFilter->outputImage();
+    output = m_transferAlphaFilter->outputImageReusingTexture(m_spareOutput);
     if (!m_inTransaction) m_previousResult = output;
     m_transferAlphaFilter->setInputImage(nullptr);
   } else {
@@ -170,46 +179,52 @@ void ZVInstantAlphaProcessor::floodfill8(uint8_t* rgba, size_t rgbaBytesPerRow, 
                                          int width, int height, int column, int row) {
   m_queueTop = -1;
   m_queue.clear();
-  if (!rgba || !mask || width <= 0 || height <= 0 || column < 0 || row < 0 || column >= width || row >= height) {
-    m_queueSize = 0;
-    return;
-  }
-  m_queue.reserve(InitialQueueSize);
-  m_queueSize = InitialQueueSize;
-  std::vector<Position> above, below;
-  // One push at the start of every stretch of fillable pixels next to the run: the
-  // region is the same as pushing every pixel, with far fewer stack entries.
-  auto stretchStarts = [&](const uint8_t* rgbaRow, int left, int right, int32_t y, std::vector<Position>& pushes) {
-    pushes.clear();
-    for (int x = left; x <= right;) {
-      x = ZVStretchEndUnlike(rgbaRow, x, right + 1, FillableMask, 0);  // past pixels not fillable
-      if (x > right) break;
-      pushes.push_back({x, y});
-      x = ZVStretchEnd(rgbaRow, x + 1, right + 1, FillableMask, 0);  // past the fillable stretch
-    }
-  };
-  m_queue.push_back({column, row});
-  while (!m_queue.empty()) {
-    const Position p = m_queue.back();
-    m_queue.pop_back();
-    uint8_t* rgbaRow = rgba + size_t(p.y) * rgbaBytesPerRow;
-    const int left = p.x > 0 ? ZVStretchStartLeftwards(rgbaRow, p.x - 1, 0, FillableMask, 0) : p.x;
-    const int right = ZVStretchEnd(rgbaRow, p.x + 1, width, FillableMask, 0) - 1;
-    std::memset(mask + size_t(p.y) * maskBytesPerRow + size_t(left), 255, size_t(right - left + 1));
-    std::memset(rgbaRow + size_t(left) * 4, 0xFF, size_t(right - left + 1) * 4);
-    if (p.y > 0) stretchStarts(rgbaRow - rgbaBytesPerRow, left, right, p.y - 1, above);
-    else above.clear();
-    if (p.y < height - 1) stretchStarts(rgbaRow + rgbaBytesPerRow, left, right, p.y + 1, below);
-    else below.clear();
-    // In the order of looking pixel by pixel: by column, the row above first.
-    size_t i = 0, j = 0;
-    while (i < above.size() || j < below.size())
-      m_queue.push_back(j == below.size() || (i < above.size() && above[i].x <= below[j].x) ? above[i++] : below[j++]);
-    if (int32_t(m_queue.capacity()) > m_queueSize) m_queueSize = int32_t(m_queue.capacity());
-  }
-  m_queueTop = -1;
-  m_queue = {};
   m_queueSize = 0;
+  if (!rgba || !mask || width <= 0 || height <= 0 || column < 0 || row < 0 || column >= width || row >= height) return;
+  m_queue.reserve(InitialQueueSize);
+  ZVInstantAlphaFillRGBA(rgba, rgbaBytesPerRow, mask, maskBytesPerRow, width, height, column, row, m_queue);
+  m_queue = {};
+}
+
+Ref<ZVGPUImage> ZVInstantAlphaProcessor::regionMaskFromColorTest(const ZVGPUColorMaskTest& test) {
+  const ZVGPUTexture2D& lab = *m_labImage->texture();
+  const ZVGPUTexture2D& input = *m_inputImage->texture();
+  const size_t mapRow = size_t(lab.width());
+  m_regionMap.resize(mapRow * size_t(lab.height()));
+  test.markTexture(lab, m_regionMap.data(), mapRow, 0, RegionMapOutside);
+  // The fill covers the LAB image within the input texture, as over a read-back.
+  const int width = std::min(lab.width(), input.width()), height = std::min(lab.height(), input.height());
+  const int column = int(m_location.x), row = int(m_location.y);
+  ZVInstantAlphaFillRows filled{0, -1};
+  if (column >= 0 && row >= 0 && column < width && row < height) {
+    m_queue.reserve(InitialQueueSize);
+    filled = ZVInstantAlphaFillBytes(m_regionMap.data(), mapRow, RegionMapFilled, width, height, column, row, m_queue);
+    m_queue = {};
+  }
+  // The last preview's mask takes the new region when nothing else holds it any more;
+  // the transfer filter lets go of it here, as its next run would.
+  m_transferAlphaFilter->setValueForKey(Value(), BackgroundImageKey);
+  const bool spareFree = m_spareRegionMask && m_spareRegionMask->isUnshared() &&
+                         m_spareRegionMask->width() == input.width() && m_spareRegionMask->height() == input.height();
+  Ref<ZVGPUTexture2D> texture =
+      spareFree ? m_spareRegionMask : ZVGPUTexture2D::textureWithData({}, 9, input.width(), input.height(), {}, true);
+  if (!texture) return nullptr;
+  texture->setContentSize(m_inputImage->extent().size);
+  m_spareRegionMask = texture;
+  uint8_t* maskBytes = texture->bytes();
+  const size_t maskRow = size_t(input.width());
+  forEachIndex(input.height(), [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      uint8_t* out = maskBytes + size_t(y) * maskRow;
+      if (y < filled.first || y > filled.last) {
+        std::memset(out, 0, maskRow);
+        continue;
+      }
+      ZVMarkBytesEqual(m_regionMap.data() + size_t(y) * mapRow, width, RegionMapFilled, out);
+      std::memset(out + width, 0, maskRow - size_t(width));
+    }
+  });
+  return ZVGPUImage::imageWithTexture(texture);
 }
 
 }  // namespace vg

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVInstantAlphaFill.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilter.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Runtime.h"
@@ -12,6 +13,7 @@
 
 namespace vg {
 
+class ZVGPUColorMaskTest;
 class ZVImage;
 
 class ZVInstantAlphaProcessor : public Object {
@@ -56,15 +58,19 @@ class ZVInstantAlphaProcessor : public Object {
   Size originalSize() const { return m_originalSize; }
 
  private:
-  struct Position {
-    int32_t x, y;
-  };
   void updateOutputImage(bool commit);
   Ref<ZVGPUImage> newRegionMask();
+  // The region straight from the colour test of the LAB pixels, one byte per pixel.
+  Ref<ZVGPUImage> regionMaskFromColorTest(const ZVGPUColorMaskTest& test);
 
   int32_t m_queueTop = -1;
   int32_t m_queueSize = 0;
-  std::vector<Position> m_queue;
+  std::vector<ZVInstantAlphaFillPosition> m_queue;
+  // Kept from one update of a stroke to the next: the colour test's answers, then the
+  // region; and the last preview's mask and output, taken again when nothing else holds them.
+  std::vector<uint8_t> m_regionMap;
+  Ref<ZVGPUTexture2D> m_spareRegionMask;
+  Ref<ZVGPUTexture2D> m_spareOutput;
   bool m_inTransaction = false;
   float m_tolerance = 0;
   Ref<ZVGPUImage> m_inputImage;

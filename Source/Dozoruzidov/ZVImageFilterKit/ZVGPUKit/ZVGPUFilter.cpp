@@ -207,6 +207,11 @@ Ref<ZVGPUImage> ZVGPUFilter::outputImage() {
   return renderImage(m_inputImage, m_pipelineDescriptor.get());
 }
 
+Ref<ZVGPUImage> ZVGPUFilter::outputImageReusingTexture(Ref<ZVGPUTexture2D>& spare) {
+  if (isDisabled()) return m_inputImage;
+  return renderImage(m_inputImage, m_pipelineDescriptor.get(), nullptr, &spare);
+}
+
 const ZVGPUArgument* ZVGPUFilter::argumentForFragmentParameterName(const QString& name) const {
   if (!m_hasReflection) return nullptr;
   for (const ZVGPUArgument& argument : m_reflection)
@@ -293,7 +298,7 @@ void ZVGPUFilter::setFragmentParameterValueForName(const Value& value, const QSt
 }
 
 Ref<ZVGPUImage> ZVGPUFilter::renderImage(const Ref<ZVGPUImage>& image, const ZVGPURenderPipelineDescriptor* descriptor,
-                                         const Dictionary* parameters) {
+                                         const Dictionary* parameters, Ref<ZVGPUTexture2D>* spare) {
   if (!descriptor || !image) return image;
   if (!parameters) parameters = &m_parameters;
   {
@@ -305,8 +310,17 @@ Ref<ZVGPUImage> ZVGPUFilter::renderImage(const Ref<ZVGPUImage>& image, const ZVG
   const int64_t code = format.isNumber() ? format.toInt64() : 6;
   const Ref<ZVGPUImage>& sizing = m_inputImage ? m_inputImage : image;
   const Size textureSize = sizing->textureSize();
-  Ref<ZVGPUTexture2D> output = ZVGPUTexture2D::textureWithData({}, code, int(textureSize.width),
-                                                               int(textureSize.height), image->extent().size, true);
+  const int width = int(textureSize.width), height = int(textureSize.height);
+  Ref<ZVGPUTexture2D> output;
+  // A spare shared with nothing else is written whole by the pass, as a new target would be.
+  if (spare && *spare && (*spare)->isUnshared() &&
+      (*spare)->pixelFormat() == ZVGPUTexture2D::recordedPixelFormat(code) && (*spare)->width() == width &&
+      (*spare)->height() == height && (*spare)->isValid()) {
+    output = *spare;
+    output->setContentSize(image->extent().size);
+  } else {
+    output = ZVGPUTexture2D::textureWithData({}, code, width, height, image->extent().size, true);
+  }
   bool failed = !output || !descriptor->fragmentFunction || !descriptor->fragmentFunction->body ||
                 !descriptor->vertexFunction;
   if (!failed) {
@@ -330,6 +344,7 @@ Ref<ZVGPUImage> ZVGPUFilter::renderImage(const Ref<ZVGPUImage>& image, const ZVG
     ZVLOG(ZVLogLevelError, "Filter %@ failed", m_name);
     return image;
   }
+  if (spare) *spare = output;
   return ZVGPUImage::imageWithTexture(output);
 }
 

@@ -61,6 +61,10 @@ class ZVGPUFilter : public Object {
   void setValueForKey(const Value& value, const QString& key) override;
 
   virtual Ref<ZVGPUImage> outputImage();
+  // The output rendered into `spare` when nothing else holds that texture and it has the
+  // pass's format and size, else into a new texture; `spare` then holds the texture
+  // rendered into. For callers that render the same pass again and again.
+  Ref<ZVGPUImage> outputImageReusingTexture(Ref<ZVGPUTexture2D>& spare);
   virtual bool shouldLoadShaderInfo() const { return true; }
   virtual void setDefaults();
   bool isValid() const { return m_pipelineDescriptor != nullptr; }
@@ -71,10 +75,11 @@ class ZVGPUFilter : public Object {
     return m_hasReflection ? &m_reflection : nullptr;
   }
 
-  // One pass: `image` drawn through the descriptor into a new texture, with `parameters`
-  // (the filter's own when none) bound by name. The image itself when the pass fails.
+  // One pass: `image` drawn through the descriptor into a new texture (or `*spare`, as
+  // outputImageReusingTexture), with `parameters` (the filter's own when none) bound by
+  // name. The image itself when the pass fails.
   Ref<ZVGPUImage> renderImage(const Ref<ZVGPUImage>& image, const ZVGPURenderPipelineDescriptor* descriptor,
-                              const Dictionary* parameters = nullptr);
+                              const Dictionary* parameters = nullptr, Ref<ZVGPUTexture2D>* spare = nullptr);
   const ZVGPUArgument* argumentForFragmentParameterName(const QString& name) const;
   void setFragmentParameterValueForArgument(const Value& value, const ZVGPUArgument& argument,
                                             ZVGPUBindings& bindings) const;

@@ -2,10 +2,13 @@
 // hold premultiplied colour.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Kernels/ZVCIKernels.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUAlphaMaskFragments.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUColorMask.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFunctionLibrary.h"
 #include "Platform/Imaging/GaussianPasses.h"
 #include "Platform/Imaging/ParallelBands.h"
@@ -30,13 +33,54 @@ ZVGPUFloat4 premultiplied(ZVGPUFloat4 c) { return {c.r * c.a, c.g * c.a, c.b * c
 float luma(const ZVGPUFloat4& c) { return 0.2125f * c.r + 0.7154f * c.g + 0.0721f * c.b; }
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+using ZVGPUColorFunction = std::function<ZVGPUFloat4(ZVGPUFloat4, const ZVGPUBindings&)>;
+
+// `f` over 8-bit RGBA rows of one size. A colour function answers from the texel alone,
+// so each texel value seen again is answered from a small table of recent ones.
+void shadeRGBA8Colors(const ZVGPUTexture2D& in, ZVGPUTexture2D& target, const ZVGPUColorFunction& f,
+                      const ZVGPUBindings& b) {
+  struct Recent {
+    uint32_t texel, answer;
+    bool known;
+  };
+  constexpr int RecentBits = 13;
+  const uint8_t* source = in.bytes();
+  uint8_t* out = target.bytes();
+  const size_t stride = size_t(target.bytesPerRow());
+  forEachIndex(target.height(), [&](int begin, int end) {
+    std::vector<Recent> recent(size_t(1) << RecentBits, Recent{0, 0, false});
+    for (int y = begin; y < end; ++y) {
+      const uint8_t* s = source + size_t(y) * stride;
+      uint8_t* d = out + size_t(y) * stride;
+      for (int x = 0; x < target.width(); ++x, s += 4, d += 4) {
+        uint32_t texel;
+        std::memcpy(&texel, s, 4);
+        Recent& entry = recent[(texel * 0x9E3779B1u) >> (32 - RecentBits)];
+        if (!entry.known || entry.texel != texel) {
+          uint8_t answer[4];
+          ZVGPUTexture2D::storeRGBA8(answer, premultiplied(f(unpremultiplied(ZVGPUTexture2D::texelOfRGBA8(s)), b)));
+          entry.texel = texel, entry.known = true;
+          std::memcpy(&entry.answer, answer, 4);
+        }
+        std::memcpy(d, &entry.answer, 4);
+      }
+    }
+  });
+}
+
 // Applies `f` to the un-premultiplied colour of each texel of texture 0.
 void addColorFunction(ZVGPUFunctionLibrary& library, const char* name, std::vector<ZVGPUArgument> values,
-                      std::function<ZVGPUFloat4(ZVGPUFloat4, const ZVGPUBindings&)> f) {
+                      ZVGPUColorFunction f) {
   values.insert(values.begin(), texture("inputTexture", 0));
   library.addFunction({QString::fromLatin1(name), false, std::move(values),
                        [f](const ZVGPUBindings& b, ZVGPUTexture2D& target) {
                          const ZVGPUTexture2D* in = b.texture(0);
+                         if (in && in->pixelFormat() == ZVGPUTexture2DPixelFormatRGBA8888 &&
+                             target.pixelFormat() == ZVGPUTexture2DPixelFormatRGBA8888 &&
+                             in->width() == target.width() && in->height() == target.height()) {
+                           shadeRGBA8Colors(*in, target, f, b);
+                           return;
+                         }
                          ZVGPUShadeEachTexel(target, [&](int x, int y) {
                            ZVGPUFloat4 c = unpremultiplied(ZVGPUSampleAt(in, target, x, y));
                            return premultiplied(f(c, b));
@@ -88,80 +132,6 @@ void gaussianPassFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
         else target.setTexel(i, l, v);
       }
     }
-  });
-}
-
-// First channel 0 where the texel's (un-premultiplied) value lies within the squared
-// tolerance of the colour, 1 elsewhere.
-void colorMaskFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
-  const ZVGPUTexture2D* in = b.texture(0);
-  const float tolerance = b.floatValue(QStringLiteral("tolerance")) + 1e-6f;
-  const std::array<float, 4> c = b.floats(QStringLiteral("color"));
-  auto inside = [&](float r, float g, float bl) {
-    const float dr = r - c[0], dg = g - c[1], db = bl - c[2];
-    return dr * dr + dg * dg + db * db <= tolerance;
-  };
-  if (in && in->pixelFormat() == 1 && target.pixelFormat() == 1 && in->width() == target.width() &&
-      in->height() == target.height()) {
-    // Byte fast path: distances looked up per channel value.
-    forEachIndex(target.height(), [&](int begin, int end) {
-      for (int y = begin; y < end; ++y) {
-        const uint8_t* s = in->bytes() + size_t(y) * size_t(in->bytesPerRow());
-        uint8_t* d = target.bytes() + size_t(y) * size_t(target.bytesPerRow());
-        for (int x = 0; x < target.width(); ++x, s += 4, d += 4) {
-          const float a = s[3] / 255.0f, k = a > 0 ? 1.0f / a : 0.0f;
-          const bool hit = a > 0 ? inside(s[0] / 255.0f * k, s[1] / 255.0f * k, s[2] / 255.0f * k) : inside(0, 0, 0);
-          d[0] = d[1] = d[2] = hit ? 0 : 255;
-          d[3] = 255;
-        }
-      }
-    });
-    return;
-  }
-  ZVGPUShadeEachTexel(target, [&](int x, int y) {
-    ZVGPUFloat4 t = unpremultiplied(ZVGPUSampleAt(in, target, x, y));
-    return inside(t.r, t.g, t.b) ? ZVGPUFloat4{0, 0, 0, 1} : ZVGPUFloat4{1, 1, 1, 1};
-  });
-}
-
-// The union of two masks held in alpha: 1 - (1 - fx a) (1 - fy b).
-void multiplyAlphaFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
-  const ZVGPUTexture2D* in = b.texture(0);
-  const ZVGPUTexture2D* background = b.texture(1);
-  std::array<float, 4> factor = b.floats(QStringLiteral("factor"));
-  if (!b.isBound(QStringLiteral("factor"))) factor = {1, 1, 0, 0};
-  ZVGPUShadeEachTexel(target, [&](int x, int y) {
-    const float a = ZVGPUSampleAt(in, target, x, y).a, m = ZVGPUSampleAt(background, target, x, y).a;
-    const float alpha = 1 - (1 - factor[0] * a) * (1 - factor[1] * m);
-    return ZVGPUFloat4{0, 0, 0, clamp01(alpha)};
-  });
-}
-
-// The source with its alpha cut by the mask's alpha: masked regions become transparent.
-void copyAlphaFragment(const ZVGPUBindings& b, ZVGPUTexture2D& target) {
-  const ZVGPUTexture2D* in = b.texture(0);
-  const ZVGPUTexture2D* mask = b.texture(1);
-  const bool sameSize = in && mask && in->width() == target.width() && in->height() == target.height() &&
-                        mask->width() == target.width() && mask->height() == target.height();
-  if (sameSize && in->pixelFormat() == 1 && target.pixelFormat() == 1 && (mask->pixelFormat() == 9 || mask->pixelFormat() == 1)) {
-    const int step = mask->pixelFormat() == 9 ? 1 : 4, offset = mask->pixelFormat() == 9 ? 0 : 3;
-    forEachIndex(target.height(), [&](int begin, int end) {
-      for (int y = begin; y < end; ++y) {
-        const uint8_t* s = in->bytes() + size_t(y) * size_t(in->bytesPerRow());
-        const uint8_t* m = mask->bytes() + size_t(y) * size_t(mask->bytesPerRow()) + offset;
-        uint8_t* d = target.bytes() + size_t(y) * size_t(target.bytesPerRow());
-        for (int x = 0; x < target.width(); ++x, s += 4, d += 4, m += step) {
-          const unsigned keep = 255u - *m;
-          for (int c = 0; c < 4; ++c) d[c] = uint8_t((s[c] * keep + 127) / 255);
-        }
-      }
-    });
-    return;
-  }
-  ZVGPUShadeEachTexel(target, [&](int x, int y) {
-    ZVGPUFloat4 s = ZVGPUSampleAt(in, target, x, y);
-    const float keep = 1 - ZVGPUSampleAt(mask, target, x, y).a;
-    return ZVGPUFloat4{s.r * keep, s.g * keep, s.b * keep, s.a * keep};
   });
 }
 
@@ -243,12 +213,12 @@ void ZVAddGPUKitFunctions(ZVGPUFunctionLibrary& library) {
                        gaussianPassFragment});
   library.addFunction({QStringLiteral("ColorMaskFragment"), false,
                        {texture("inputTexture", 0), value("tolerance", 0, Type::Float), value("color", 1, Type::Float3)},
-                       colorMaskFragment});
+                       ZVGPUColorMaskFragment});
   library.addFunction({QStringLiteral("MultiplyAlphaFragment"), false,
                        {texture("inputTexture", 0), texture("inputBackgroundImage", 1), value("factor", 0, Type::Float2)},
-                       multiplyAlphaFragment});
+                       ZVGPUMultiplyAlphaFragment});
   library.addFunction({QStringLiteral("CopyAlphaFragment"), false,
-                       {texture("inputTexture", 0), texture("inputBackgroundImage", 1)}, copyAlphaFragment});
+                       {texture("inputTexture", 0), texture("inputBackgroundImage", 1)}, ZVGPUCopyAlphaFragment});
   library.addFunction({QStringLiteral("ZVSmartColorMaskFragment"), false,
                        {texture("inputTexture", 0), value("tolerance", 0, Type::Float), value("color", 1, Type::Float4)},
                        smartColorMaskFragment});

@@ -96,6 +96,10 @@ int64_t ZVGPUTexture2D::MTLPixelFormatToZVGPUTexture2DPixelFormat(uint64_t forma
   }
 }
 
+int64_t ZVGPUTexture2D::recordedPixelFormat(int64_t code) {
+  return MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code == 0 ? 1 : code));
+}
+
 int ZVGPUTexture2D::bytesPerPixelForCode(int64_t code) {
   switch (code) {
     case 1: return 4;
@@ -128,8 +132,7 @@ bool ZVGPUTexture2D::allocate(int64_t code, int width, int height) {
 
 Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithData(const QByteArray& data, int64_t code, int width, int height,
                                                     Size contentSize, bool uninitialised) {
-  if (code == 0) code = 1;
-  code = MTLPixelFormatToZVGPUTexture2DPixelFormat(ZVGPUTexture2DPixelFormatToMTLPixelFormat(code));
+  code = recordedPixelFormat(code);
   Ref<ZVGPUTexture2D> texture = make<ZVGPUTexture2D>();
   if (!texture->allocate(code, width, height)) return nullptr;
   if (!data.isEmpty()) {
@@ -198,6 +201,12 @@ Ref<ZVGPUTexture2D> ZVGPUTexture2D::textureWithCGImage(const BitmapImage* image,
   return texture;
 }
 
+ZVGPUFloat4 ZVGPUTexture2D::texelOfRGBA8(const uint8_t* q) { return {unit(q[0]), unit(q[1]), unit(q[2]), unit(q[3])}; }
+
+void ZVGPUTexture2D::storeRGBA8(uint8_t* q, const ZVGPUFloat4& c) {
+  q[0] = byteOf(c.r), q[1] = byteOf(c.g), q[2] = byteOf(c.b), q[3] = byteOf(c.a);
+}
+
 ZVGPUFloat4 ZVGPUTexture2D::texel(int x, int y) const {
   if (!isValid()) return {};
   x = std::clamp(x, 0, m_width - 1);
@@ -205,10 +214,7 @@ ZVGPUFloat4 ZVGPUTexture2D::texel(int x, int y) const {
   size_t index = size_t(y) * size_t(m_width) + size_t(x);
   const uint8_t* p = bytes();
   switch (m_pixelFormat) {
-    case 1: {
-      const uint8_t* q = p + index * 4;
-      return {unit(q[0]), unit(q[1]), unit(q[2]), unit(q[3])};
-    }
+    case 1: return texelOfRGBA8(p + index * 4);
     case 2: {
       uint16_t v;
       std::memcpy(&v, p + index * 2, 2);
@@ -241,11 +247,7 @@ void ZVGPUTexture2D::setTexel(int x, int y, const ZVGPUFloat4& c) {
   size_t index = size_t(y) * size_t(m_width) + size_t(x);
   uint8_t* p = reinterpret_cast<uint8_t*>(m_bytes.data());
   switch (m_pixelFormat) {
-    case 1: {
-      uint8_t* q = p + index * 4;
-      q[0] = byteOf(c.r), q[1] = byteOf(c.g), q[2] = byteOf(c.b), q[3] = byteOf(c.a);
-      return;
-    }
+    case 1: storeRGBA8(p + index * 4, c); return;
     case 2: {
       uint16_t v = uint16_t(bitsOf(c.r, 15) << 12 | bitsOf(c.g, 15) << 8 | bitsOf(c.b, 15) << 4 | bitsOf(c.a, 15));
       std::memcpy(p + index * 2, &v, 2);

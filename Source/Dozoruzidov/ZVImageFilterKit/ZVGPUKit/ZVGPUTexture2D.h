@@ -50,6 +50,9 @@ class ZVGPUTexture2D : public Object {
   static int maxReasonableTextureSize();
   static uint64_t ZVGPUTexture2DPixelFormatToMTLPixelFormat(int64_t code);
   static int64_t MTLPixelFormatToZVGPUTexture2DPixelFormat(uint64_t format);
+  // The code a texture made with `code` records (0 and 5 are kept as 1); -1 for codes
+  // without a texture format.
+  static int64_t recordedPixelFormat(int64_t code);
   // Bytes per texel of a recorded code; 0 for codes without storage.
   static int bytesPerPixelForCode(int64_t code);
   // The texture size for an image under a limit: scaled down, sides rounded up.
@@ -72,6 +75,9 @@ class ZVGPUTexture2D : public Object {
   int width() const { return m_width; }
   int height() const { return m_height; }
   bool isValid() const { return m_width > 0 && m_height > 0; }
+  // Held by one reference only, and its pixels by no read-back: a pass may write it
+  // whole again in place of a new texture.
+  bool isUnshared() const { return retainCount() == 1 && m_bytes.isDetached(); }
   int bytesPerRow() const { return m_width * bytesPerPixelForCode(m_pixelFormat); }
   // The pixel bytes in the recorded format (half floats for code 6).
   // Writable access counts as a change of the content.
@@ -85,6 +91,11 @@ class ZVGPUTexture2D : public Object {
   // of results made from the texture can tell when its pixels were edited in place.
   uint64_t contentGeneration() const { return m_generation.load(std::memory_order_relaxed); }
   void contentDidChange();
+
+  // An 8-bit RGBA texel as the fragment functions see it, and a texel stored as 8-bit
+  // RGBA (clamped, rounded): how textures of code 1 read and write.
+  static ZVGPUFloat4 texelOfRGBA8(const uint8_t* bytes);
+  static void storeRGBA8(uint8_t* bytes, const ZVGPUFloat4& texel);
 
   // Texel access for the fragment functions; coordinates are clamped to the texture.
   // Writes while the texture has focus count as one change when focus ends.

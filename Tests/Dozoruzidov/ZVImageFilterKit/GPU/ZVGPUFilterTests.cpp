@@ -2,6 +2,8 @@
 // argument binding by name and kind, built-in size arguments, and the blur.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVImageFilterKit/GPU/GPUTestSupport.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUFilter.h"
@@ -66,7 +68,124 @@ struct PassLog {
   }
 };
 
+// Random premultiplied RGBA bytes (some clear, some opaque) as a texture of code 1, or
+// random bytes as an alpha-only texture of code 9.
+Ref<ZVGPUImage> randomTextureImage(std::mt19937& rng, int width, int height, int64_t code) {
+  QByteArray bytes(qsizetype(width) * height * (code == 9 ? 1 : 4), '\0');
+  for (qsizetype i = 0; i < bytes.size(); i += code == 9 ? 1 : 4) {
+    const int roll = int(rng() % 4), a = roll == 0 ? 0 : roll == 1 ? 255 : int(rng() % 256);
+    if (code == 9) {
+      bytes[i] = char(a);
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) bytes[i + c] = char(a ? int(rng() % uint32_t(a + 1)) : 0);
+    bytes[i + 3] = char(a);
+  }
+  return ZVGPUImage::imageWithTexture(
+      ZVGPUTexture2D::textureWithData(bytes, code, width, height, {double(width), double(height)}));
+}
+
+uint64_t hashImageBytes(uint64_t hash, const Ref<ZVGPUImage>& image) {
+  const QByteArray bytes = image->texture()->copyRGBA8FromRect(image->extent());
+  for (char b : bytes) hash = (hash ^ uint8_t(b)) * 1099511628211ull;
+  return hash;
+}
+
 }  // namespace
+
+TEST(ZVGPUFilter, MaskPassesKeepTheirExactResults) {
+  // The colour mask over translucent pixels, the mask union and the alpha transfer with
+  // masks of every value, one hash of all their outputs.
+  CurrentGPUContext context;
+  std::mt19937 rng(5);
+  uint64_t hash = 1469598103934665603ull;
+  Ref<ZVGPUFilter> colorMask = ZVGPUStage(QStringLiteral("ColorMask"), false, false);
+  Ref<ZVGPUFilter> mix = ZVGPUStage(QStringLiteral("MultiplyAlpha"), false, false);
+  Ref<ZVGPUFilter> transfer = ZVGPUStage(QStringLiteral("CopyAlpha"), false, false);
+  for (Ref<ZVGPUFilter> filter : {colorMask, mix, transfer})
+    filter->setValueForKey(Value(int64_t(1)), ZVGPUFilterOutputPixelFormatKey);
+  colorMask->setValueForKey(Value(int64_t(5)), ZVGPUFilterOutputPixelFormatKey);
+  for (int round = 0; round < 12; ++round) {
+    const int w = 1 + int(rng() % 40), h = 1 + int(rng() % 20);
+    Ref<ZVGPUImage> picture = randomTextureImage(rng, w, h, 1);
+    Ref<ZVGPUImage> alphaMask = randomTextureImage(rng, w, h, 9), rgbaMask = randomTextureImage(rng, w, h, 1);
+    colorMask->setValueForKey(Value(double(rng() % 300) / 1000), QStringLiteral("tolerance"));
+    colorMask->setValueForKey(Value(ZVGPUVector::vectorWithArray({double(rng() % 256) / 255, double(rng() % 256) / 255,
+                                                                   double(rng() % 256) / 255})),
+                              QStringLiteral("color"));
+    hash = hashImageBytes(hash, ZVGPURunStage(*colorMask, picture));
+    if (round % 3 == 0) mix->setValueForKey(Value(), QStringLiteral("factor"));
+    else mix->setValueForKey(Value(ZVGPUVector::vectorWithArray({0.25 * (round % 4), 0.75})), QStringLiteral("factor"));
+    for (const Ref<ZVGPUImage>& background : {alphaMask, rgbaMask}) {
+      mix->setValueForKey(Value(background), QStringLiteral("inputBackgroundImage"));
+      hash = hashImageBytes(hash, ZVGPURunStage(*mix, alphaMask));
+      transfer->setValueForKey(Value(background), QStringLiteral("inputBackgroundImage"));
+      hash = hashImageBytes(hash, ZVGPURunStage(*transfer, picture));
+    }
+  }
+  EXPECT_EQ(hash, 0xc0f734ab0b8594e2ull);
+}
+
+TEST(ZVGPUFilter, ColourFunctionsKeepTheirExactResults) {
+  // 8-bit passes of colour functions over translucent pixels with repeated values, and
+  // one into half floats; one hash of all their outputs.
+  CurrentGPUContext context;
+  std::mt19937 rng(3);
+  uint64_t hash = 1469598103934665603ull;
+  const std::vector<std::pair<QString, int64_t>> passes = {{QStringLiteral("CIRGB2LAB"), 1},
+                                                           {QStringLiteral("CILAB2RGB"), 1},
+                                                           {QStringLiteral("CIExposureAdjust"), 1},
+                                                           {QStringLiteral("CIColorControls"), 1},
+                                                           {QStringLiteral("CIRGB2LAB"), 6}};
+  for (int round = 0; round < 6; ++round) {
+    const int height = 1 + int(rng() % 60);  // drawn first: the order the pinned hash was made with
+    Ref<ZVGPUImage> picture = randomTextureImage(rng, 1 + int(rng() % 90), height, 1);
+    uint32_t* texels = reinterpret_cast<uint32_t*>(picture->texture()->bytes());
+    const uint32_t count = uint32_t(picture->texture()->width() * picture->texture()->height());
+    for (uint32_t i = 1; i < count; ++i)
+      if (rng() % 2) texels[i] = texels[rng() % i];
+    for (const auto& [name, code] : passes) {
+      Ref<ZVGPUFilter> filter = ZVGPUStage(name, false, false);
+      filter->setValueForKey(Value(code), ZVGPUFilterOutputPixelFormatKey);
+      filter->setValueForKey(Value(0.5 * (round - 2)), QStringLiteral("inputEV"));
+      filter->setValueForKey(Value(0.3 * round), QStringLiteral("inputSaturation"));
+      filter->setValueForKey(Value(1.5), QStringLiteral("inputContrast"));
+      hash = hashImageBytes(hash, ZVGPURunStage(*filter, picture));
+    }
+  }
+  EXPECT_EQ(hash, 0x3c5d5142d31464f7ull);
+}
+
+TEST(ZVGPUFilter, RendersIntoASpareOnlyWhenNothingElseHoldsIt) {
+  CurrentGPUContext context;
+  Ref<ZVGPUFilter> invert = ZVGPUStage(QStringLiteral("CIColorInvert"), true, false);
+  invert->setInputImage(vg::test::gpuImageOf(vg::test::solidImage(6, 4, Qt::red), 1));
+  Ref<ZVGPUTexture2D> spare;
+  Ref<ZVGPUImage> first = invert->outputImageReusingTexture(spare);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(spare, first->texture());
+  const QByteArray pixels = first->texture()->copyRGBA8FromRect(first->extent());
+  Ref<ZVGPUImage> second = invert->outputImageReusingTexture(spare);  // the first is still held
+  EXPECT_NE(second->texture(), first->texture());
+  EXPECT_EQ(spare, second->texture());
+  const ZVGPUTexture2D* released = second->texture().get();
+  second = nullptr;
+  invert->setInputImage(vg::test::gpuImageOf(vg::test::solidImage(6, 4, Qt::blue), 1));
+  Ref<ZVGPUImage> third = invert->outputImageReusingTexture(spare);
+  EXPECT_EQ(third->texture().get(), released);
+  EXPECT_EQ(third->colorAtXY(2, 2)->rgba().blue, 0);
+  EXPECT_EQ(first->texture()->copyRGBA8FromRect(first->extent()), pixels);
+  // A read-back sharing the spare's pixels keeps them: the pass takes a new texture.
+  const QByteArray readBack = third->texture()->copyRGBA8FromRect(third->extent());
+  const ZVGPUTexture2D* readTexture = third->texture().get();
+  third = nullptr;
+  EXPECT_NE(invert->outputImageReusingTexture(spare)->texture().get(), readTexture);
+  // A spare of another size or format is left alone.
+  Ref<ZVGPUTexture2D> small = ZVGPUTexture2D::textureWithContentSize({3, 3}, 1);
+  spare = small;
+  small = nullptr;
+  EXPECT_EQ(invert->outputImageReusingTexture(spare)->texture()->width(), 6);
+}
 
 TEST(ZVGPUFilter, FunctionLookupAndSharedDescriptions) {
   Ref<ZVGPUFunctionLibrary> library = ZVGPUFunctionLibrary::kitLibrary();

@@ -1,9 +1,11 @@
 // Instant alpha: regions grown from the pressed pixel, four-neighbour connectivity,
 // committed strokes accumulating, roll-back, presses outside, the cached output, the
-// fill on wide buffers, and a sky cut out of a photograph.
+// fill on wide buffers, exact results of random strokes, and a sky cut out of a photograph.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -58,6 +60,63 @@ uint64_t fill8FixtureHash(Fill fill) {
     fill(rgba.data(), rgbaRow, mask.data(), maskRow, w, h, column, row);
     for (uint8_t b : rgba) hash = (hash ^ b) * 1099511628211ull;
     for (uint8_t b : mask) hash = (hash ^ b) * 1099511628211ull;
+  }
+  return hash;
+}
+
+uint64_t hashBytes(uint64_t hash, const QByteArray& bytes) {
+  for (char b : bytes) hash = (hash ^ uint8_t(b)) * 1099511628211ull;
+  return (hash ^ uint64_t(bytes.size())) * 1099511628211ull;
+}
+
+// Premultiplied pixels from a small palette with some noise; unless opaque, some clear
+// and some translucent.
+// Random values are drawn one statement each (argument order is the compiler's), in
+// the order the pinned hash was made with.
+QImage randomPicture(std::mt19937& rng, bool opaque) {
+  const int height = 1 + int(rng() % 24);
+  const int width = 1 + int(rng() % 24);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QRgb palette[4];
+  for (QRgb& c : palette) {
+    const int blue = int(rng() % 256);
+    const int green = int(rng() % 256);
+    c = qRgb(int(rng() % 256), green, blue);
+  }
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = palette[rng() % 4];
+      auto channel = [&](int v) { return rng() % 8 == 0 ? std::clamp(v + int(rng() % 9) - 4, 0, 255) : v; };
+      const int roll = int(rng() % 20), a = opaque || roll < 12 ? 255 : roll < 15 ? 0 : int(rng() % 256);
+      const int blue = channel(qBlue(c)) * a / 255;
+      const int green = channel(qGreen(c)) * a / 255;
+      reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(channel(qRed(c)) * a / 255, green, blue, a);
+    }
+  return image;
+}
+
+// Strokes of random presses (some outside), tolerances, commits and roll-backs; one
+// hash of every output and committed mask.
+uint64_t strokesHash(uint32_t seed, bool opaque, const std::function<void(ZVInstantAlphaProcessor&)>& setUp = {}) {
+  std::mt19937 rng(seed);
+  uint64_t hash = 1469598103934665603ull;
+  for (int round = 0; round < 40; ++round) {
+    const QImage picture = randomPicture(rng, opaque);
+    Ref<ZVInstantAlphaProcessor> processor = processorFor(picture);
+    if (setUp) setUp(*processor);
+    for (int stroke = 0; stroke < 4; ++stroke) {
+      const int column = int(rng() % uint32_t(picture.width() + 2)) - 1;
+      const double half = 0.5 * (rng() % 2);
+      const Point press{column + half, double(int(rng() % uint32_t(picture.height() + 2)) - 1)};
+      processor->beginTransactionAtLocationTolerance(press, 0);
+      for (int update = 0; update < 3; ++update) {
+        processor->updateTolerance(float(rng() % 400) / 1000.0f);
+        hash = hashBytes(hash, pixelsOf(*processor->outputImage()));
+      }
+      processor->endTransactionWithCommit(rng() % 3 != 0);
+      hash = hashBytes(hash, pixelsOf(*processor->outputImage()));
+      if (Ref<ZVGPUImage> mask = processor->currentMask()) hash = hashBytes(hash, pixelsOf(*mask));
+    }
   }
   return hash;
 }
@@ -177,4 +236,45 @@ TEST(ZVInstantAlphaProcessor, ScanlineFillKeepsItsExactResults) {
   EXPECT_EQ(fill8FixtureHash([&](uint8_t* rgba, size_t rgbaRow, uint8_t* mask, size_t maskRow, int w, int h, int x,
                                  int y) { processor.floodfill8(rgba, rgbaRow, mask, maskRow, w, h, x, y); }),
             0x719e36475deaa101ull);
+}
+
+TEST(ZVInstantAlphaProcessor, StrokesKeepTheirExactResults) {
+  // Translucent and clear pixels included; the hash of the results of the filter passes
+  // run one by one over RGBA read-backs.
+  EXPECT_EQ(strokesHash(7, false), 0xb1a1902b67bf39e5ull);
+}
+
+TEST(ZVInstantAlphaProcessor, ColourTestOutsideThePassMatchesThePass) {
+  // A half-float colour mask cannot be answered one byte per pixel: the pass runs and
+  // is read back. On opaque pictures both ways answer the same.
+  const uint64_t direct = strokesHash(11, true);
+  EXPECT_EQ(strokesHash(11, true,
+                        [](ZVInstantAlphaProcessor& p) {
+                          p.colorMaskFilter()->setValueForKey(Value(int64_t(6)), ZVGPUFilterOutputPixelFormatKey);
+                        }),
+            direct);
+}
+
+TEST(ZVInstantAlphaProcessor, APreviewStillHeldKeepsItsPixels) {
+  Ref<ZVInstantAlphaProcessor> processor = processorFor(fixture());
+  processor->beginTransactionAtLocationTolerance({11, 9}, 0.02f);
+  Ref<ZVGPUImage> held = processor->outputImage();
+  const QByteArray before = pixelsOf(*held);
+  processor->updateTolerance(0.5f);
+  Ref<ZVGPUImage> wider = processor->outputImage();
+  EXPECT_NE(pixelsOf(*wider), before);
+  EXPECT_EQ(pixelsOf(*held), before);
+  const QByteArray widerPixels = pixelsOf(*wider);  // a read-back outliving its image
+  const QByteArray widerCopy(widerPixels.constData(), widerPixels.size());
+  wider = nullptr;
+  processor->updateTolerance(0.02f);
+  EXPECT_EQ(pixelsOf(*processor->outputImage()), before);
+  EXPECT_EQ(widerPixels, widerCopy);
+  const ZVGPUTexture2D* released = processor->outputImage()->texture().get();
+  processor->updateTolerance(0.5f);  // into the pixels of the preview just released
+  EXPECT_EQ(processor->outputImage()->texture().get(), released);
+  EXPECT_EQ(pixelsOf(*processor->outputImage()), widerCopy);
+  processor->rollbackTransaction();
+  EXPECT_EQ(pixelsOf(*processor->outputImage()), pixelsOf(*processor->inputImage()));
+  EXPECT_EQ(pixelsOf(*held), before);
 }
