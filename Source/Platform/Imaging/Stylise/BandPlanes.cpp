@@ -16,8 +16,8 @@ std::vector<float>& planeScratch(PlaneScratchKind kind) {
   return scratch[kind];
 }
 
-// The part of `wanted` inside `source`; where they miss each other, the edge row or
-// column of `source` nearest to it, which is what clamping would read.
+}  // namespace
+
 PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
   PixelRect r;
   r.x = std::clamp(wanted.x, source.x, source.maxX() - 1);
@@ -27,7 +27,6 @@ PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
   return r;
 }
 
-}  // namespace
 
 ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale) {
   const PixelRect rect = coverWithin(inset(band, -margin, -margin), source.rect());

@@ -19,6 +19,10 @@ struct ChannelPlane {
   bool holdsColumn(int x, int reach) const { return x - reach - 1 >= rect.x && x + reach + 1 < rect.maxX(); }
 };
 
+// The part of `wanted` inside `source`; where they miss each other, the edge row or
+// column of `source` nearest to it, which is what clamping would read.
+PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source);
+
 // Channel `channel` of `source` times `scale` over `band` grown by `margin`. Planes live
 // in the calling thread's scratch, valid until the next plane of the same kind.
 ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale);
