@@ -16,6 +16,26 @@ namespace hn = hwy::HWY_NAMESPACE;
 using FlowDoGTag = hn::ScalableTag<float>;
 using FlowDoGVec = hn::Vec<FlowDoGTag>;
 
+// The floats at base[index] and base[index + 1] for every lane, read as one 64-bit
+// element a lane (half the elements of two gathers).
+HWY_INLINE void GatherPairs(const float* base, hn::Vec<hn::RebindToSigned<FlowDoGTag>> index, FlowDoGVec& first,
+                            FlowDoGVec& second) {
+  const FlowDoGTag d;
+#if HWY_TARGET == HWY_SCALAR
+  first = hn::GatherIndex(d, base, index), second = hn::GatherIndex(d, base + 1, index);
+#else
+  const hn::Repartition<double, FlowDoGTag> dw;
+  const hn::RebindToSigned<decltype(dw)> dwi;
+  const hn::Half<hn::RebindToSigned<FlowDoGTag>> dh;
+  const double* pairs = reinterpret_cast<const double*>(base);
+  const auto low = hn::ShiftLeft<2>(hn::PromoteTo(dwi, hn::LowerHalf(dh, index)));
+  const auto high = hn::ShiftLeft<2>(hn::PromoteTo(dwi, hn::UpperHalf(dh, index)));
+  const FlowDoGVec lowPairs = hn::BitCast(d, hn::GatherOffset(dw, pairs, low));
+  const FlowDoGVec highPairs = hn::BitCast(d, hn::GatherOffset(dw, pairs, high));
+  first = hn::ConcatEven(d, highPairs, lowPairs), second = hn::ConcatOdd(d, highPairs, lowPairs);
+#endif
+}
+
 // Bilinear samples of a plane at local coordinates; with Clamp the plane's edges
 // repeat, without it all four pixels must lie inside.
 template <bool Clamp>
@@ -41,8 +61,9 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
     const auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);  // positive: truncation is floor
     const FlowDoGVec wx = hn::Sub(px, hn::ConvertTo(d, xi)), wy = hn::Sub(py, hn::ConvertTo(d, yi));
     const auto index = hn::Add(hn::Mul(yi, hn::Set(di, width)), xi);
-    const FlowDoGVec p00 = hn::GatherIndex(d, v, index), p01 = hn::GatherIndex(d, v + 1, index);
-    const FlowDoGVec p10 = hn::GatherIndex(d, v + width, index), p11 = hn::GatherIndex(d, v + width + 1, index);
+    FlowDoGVec p00, p01, p10, p11;
+    GatherPairs(v, index, p00, p01);
+    GatherPairs(v + width, index, p10, p11);
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
     return hn::MulAdd(hn::Sub(bottom, top), wy, top);
   }
@@ -53,7 +74,6 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
 template <bool Clamp>
 HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowDoGVec py, FlowDoGVec& tx,
                             FlowDoGVec& ty) {
-  const FlowDoGTag d;
   const hn::RebindToSigned<FlowDoGTag> di;
   auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);
   if constexpr (Clamp) {
@@ -61,7 +81,7 @@ HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowD
     yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
   }
   const auto index = hn::ShiftLeft<1>(hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
-  tx = hn::GatherIndex(d, flow.vectors, index), ty = hn::GatherIndex(d, flow.vectors + 1, index);
+  GatherPairs(flow.vectors, index, tx, ty);
 }
 
 HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
@@ -201,6 +221,7 @@ void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::Flow
     bx = hn::Add(bx, bvx), by = hn::Add(by, bvy);
     sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, ax), hn::Add(ly, ay)), sum);
     sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, bx), hn::Add(ly, by)), sum);
+    if (s == steps) break;  // the last step's flow leads nowhere
     follow(hn::Add(fx, ax), hn::Add(fy, ay), avx, avy);
     follow(hn::Add(fx, bx), hn::Add(fy, by), bvx, bvy);
   }
