@@ -3,20 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Imaging/Stylise/FlowWalk.h"
-
 namespace vg::stylise {
-
-namespace {
-
-enum PlaneScratchKind { ChannelScratch, FlowScratch };
-
-std::vector<float>& planeScratch(PlaneScratchKind kind) {
-  thread_local std::vector<float> scratch[2];
-  return scratch[kind];
-}
-
-}  // namespace
 
 PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
   PixelRect r;
@@ -27,10 +14,9 @@ PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
   return r;
 }
 
-
 ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale) {
   const PixelRect rect = coverWithin(inset(band, -margin, -margin), source.rect());
-  std::vector<float>& plane = planeScratch(ChannelScratch);
+  thread_local std::vector<float> plane;
   plane.resize(size_t(rect.area()));
   const int step = source.channels();
   channel = std::min(channel, step - 1);
@@ -45,24 +31,29 @@ ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int 
 FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin) {
   const PixelRect grown = inset(band, -margin, -margin);
   const PixelRect rect = flow ? coverWithin(grown, flow->rect()) : grown;
-  std::vector<float>& plane = planeScratch(FlowScratch);
-  plane.resize(size_t(rect.area()) * 2);
+  thread_local std::vector<int32_t> plane;
+  plane.resize(size_t(rect.area()));
+  auto pack = [](float x, float y) {
+    // Rounded to nearest: |v| <= 1 stays within 16 bits.
+    const auto fixed = [](float v) {
+      return uint32_t(uint16_t(int16_t(v * FlowPlaneUnit + (v >= 0 ? 0.5f : -0.5f))));
+    };
+    return int32_t(fixed(x) | fixed(y) << 16);
+  };
   for (int y = rect.y; y < rect.maxY(); ++y) {
-    float* d = plane.data() + size_t(y - rect.y) * size_t(rect.width) * 2;
+    int32_t* d = plane.data() + size_t(y - rect.y) * size_t(rect.width);
     if (!flow) {
-      for (int x = 0; x < rect.width; ++x) d[2 * x] = 0, d[2 * x + 1] = 1;
+      std::fill_n(d, rect.width, pack(0, 1));
       continue;
     }
     const float* f = flow->row(y) + size_t(rect.x - flow->rect().x) * 4;
-    for (int x = 0; x < rect.width; ++x, d += 2, f += 4) {
+    for (int x = 0; x < rect.width; ++x, f += 4) {
       // As flowAt: unit vectors stand, others are normalised, null ones point up.
       const float squared = f[0] * f[0] + f[1] * f[1];
-      if (std::abs(squared - 1.0f) < 1e-3f) {
-        d[0] = f[0], d[1] = f[1];
-        continue;
-      }
-      const FlowVector t = flowAt(flow, rect.x + x, y);
-      d[0] = t.x, d[1] = t.y;
+      const float length = std::sqrt(squared);
+      const bool unit = std::abs(squared - 1.0f) < 1e-3f, directed = length > 1e-6f;
+      const float scale = unit ? 1.0f : directed ? 1.0f / length : 0.0f;
+      d[x] = pack(f[0] * scale, unit || directed ? f[1] * scale : 1.0f);
     }
   }
   return {rect, plane.data()};

@@ -3,6 +3,7 @@
 // plane covers the band grown by a margin, clipped to its buffer, and repeats its edges
 // as the buffer would: clamping to the plane is clamping to the buffer.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "Platform/Imaging/PixelBuffer.h"
@@ -27,9 +28,13 @@ PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source);
 // in the calling thread's scratch, valid until the next plane of the same kind.
 ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int margin, int channel, float scale);
 
+// Flow vectors packed into 32 bits: x and y as 16-bit fixed-point numbers of
+// FlowPlaneUnit (x in the low half), so that one 32-bit gather reads both.
+inline constexpr float FlowPlaneUnit = 32767.0f;
+
 struct FlowPlane {
   PixelRect rect;
-  const float* vectors;  // (x, y) pairs, rect.width pairs a row
+  const int32_t* vectors;  // rect.width packed vectors a row
 
   // Whether every pixel within `reach` of a pixel of row y (column x) lies inside.
   bool holdsRow(int y, int reach) const { return y - reach >= rect.y && y + reach < rect.maxY(); }

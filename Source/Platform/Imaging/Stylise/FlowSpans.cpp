@@ -87,8 +87,10 @@ HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowD
     xi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(px)), hn::Zero(di)), hn::Set(di, flow.rect.width - 1));
     yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
   }
-  const auto index = hn::ShiftLeft<1>(hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
-  GatherPairs(flow.vectors, index, tx, ty);
+  const auto packed = hn::GatherIndex(di, flow.vectors, hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
+  const FlowDoGVec unit = hn::Set(FlowDoGTag(), 1.0f / stylise::FlowPlaneUnit);
+  tx = hn::Mul(hn::ConvertTo(FlowDoGTag(), hn::ShiftRight<16>(hn::ShiftLeft<16>(packed))), unit);
+  ty = hn::Mul(hn::ConvertTo(FlowDoGTag(), hn::ShiftRight<16>(packed)), unit);
 }
 
 HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
