@@ -337,7 +337,7 @@ void anisotropicKuwaharaKernel(const KernelArguments& args, PixelBuffer& out, co
                         float(std::clamp(args[3].number(), 1.0, StyliseMaximumRadius)),
                         float(std::clamp(args[4].number(), 0.0, 64.0)), float(std::max(args[5].number(), 1e-3)), 8,
                         {}, nullptr};
-  if (!st.in) {
+  if (!st.in || st.in->rect().isEmpty()) {
     for (int y = band.y; y < band.maxY(); ++y) std::fill_n(stylise::outputPixel(out, band.x, y), size_t(band.width) * 4, 0.0f);
     return;
   }
