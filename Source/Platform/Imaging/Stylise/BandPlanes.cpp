@@ -57,6 +57,45 @@ int PackedFlowOfPixels(const float* flow, int count, int32_t* out) {
   return x;
 }
 
+// Fills `quads` (see ChannelPlane) from a plane of `width` x `height` floats, the last
+// row and column repeating; answers false where the target has no use for them.
+bool HalfQuadsOfPlane(const float* values, int width, int height, uint64_t* quads) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  // Word k of each quarter of the two 16-half inputs into quad k: (a, b) then (c, e).
+  alignas(64) static constexpr uint16_t kLow[32] = {0, 16, 32, 48, 1, 17, 33, 49, 2, 18, 34, 50, 3, 19, 35, 51,
+                                                    4, 20, 36, 52, 5, 21, 37, 53, 6, 22, 38, 54, 7, 23, 39, 55};
+  alignas(64) static constexpr uint16_t kHigh[32] = {8,  24, 40, 56, 9,  25, 41, 57, 10, 26, 42, 58, 11, 27, 43, 59,
+                                                     12, 28, 44, 60, 13, 29, 45, 61, 14, 30, 46, 62, 15, 31, 47, 63};
+  const __m512i low = _mm512_load_si512(kLow), high = _mm512_load_si512(kHigh);
+  constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  for (int y = 0; y < height; ++y) {
+    const float* row = values + size_t(y) * size_t(width);
+    const float* below = values + size_t(std::min(y + 1, height - 1)) * size_t(width);
+    uint64_t* out = quads + size_t(y) * size_t(width);
+    int x = 0;
+    for (; x + 17 <= width; x += 16) {
+      const __m256i a = _mm512_cvtps_ph(_mm512_loadu_ps(row + x), kRound);
+      const __m256i b = _mm512_cvtps_ph(_mm512_loadu_ps(row + x + 1), kRound);
+      const __m256i c = _mm512_cvtps_ph(_mm512_loadu_ps(below + x), kRound);
+      const __m256i e = _mm512_cvtps_ph(_mm512_loadu_ps(below + x + 1), kRound);
+      const __m512i ab = _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+      const __m512i ce = _mm512_inserti64x4(_mm512_castsi256_si512(c), e, 1);
+      _mm512_storeu_si512(out + x, _mm512_permutex2var_epi16(ab, low, ce));
+      _mm512_storeu_si512(out + x + 8, _mm512_permutex2var_epi16(ab, high, ce));
+    }
+    for (; x < width; ++x) {
+      const int right = std::min(x + 1, width - 1);
+      const __m128 four = _mm_setr_ps(row[x], row[right], below[x], below[right]);
+      out[x] = uint64_t(_mm_cvtsi128_si64(_mm_cvtps_ph(four, kRound)));
+    }
+  }
+  return true;
+#else
+  (void)values, (void)width, (void)height, (void)quads;
+  return false;
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vg
 HWY_AFTER_NAMESPACE();
@@ -66,6 +105,7 @@ namespace vg::stylise {
 
 HWY_EXPORT(ChannelOfPixels);
 HWY_EXPORT(PackedFlowOfPixels);
+HWY_EXPORT(HalfQuadsOfPlane);
 
 PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
   PixelRect r;
@@ -88,7 +128,10 @@ ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int 
     const int done = step == 4 ? HWY_DYNAMIC_DISPATCH(ChannelOfPixels)(s, channel, scale, rect.width, d) : 0;
     for (int x = done; x < rect.width; ++x) d[x] = s[size_t(x) * size_t(step) + size_t(channel)] * scale;
   }
-  return {rect, plane.data()};
+  thread_local std::vector<uint64_t> quads;
+  quads.resize(plane.size());
+  const bool quick = HWY_DYNAMIC_DISPATCH(HalfQuadsOfPlane)(plane.data(), rect.width, rect.height, quads.data());
+  return {rect, plane.data(), quick ? quads.data() : nullptr};
 }
 
 namespace {

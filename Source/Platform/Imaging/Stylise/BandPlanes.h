@@ -13,6 +13,11 @@ namespace vg::stylise {
 struct ChannelPlane {
   PixelRect rect;        // image space
   const float* values;   // rect.width floats a row
+  // Where the processor converts and gathers half floats quickly, each pixel's
+  // bilinear neighbourhood (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1) as four half
+  // floats in 64 bits, rect.width a row, so that one gather reads a sample's four
+  // values; otherwise null.
+  const uint64_t* quads = nullptr;
 
   // Whether every bilinear sample within `reach` of a pixel of row y (column x) reads
   // only pixels inside.

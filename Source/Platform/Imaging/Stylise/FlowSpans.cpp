@@ -43,6 +43,26 @@ HWY_INLINE void GatherPairs(const float* base, hn::Vec<hn::RebindToSigned<FlowDo
 #endif
 }
 
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+// The four half floats of the quads at each lane's index, as floats.
+HWY_INLINE void HalfQuads(const uint64_t* quads, hn::Vec<hn::RebindToSigned<FlowDoGTag>> index, FlowDoGVec& q00,
+                          FlowDoGVec& q01, FlowDoGVec& q10, FlowDoGVec& q11) {
+  // Words 0 and 1 of the sixteen quads, then words 2 and 3.
+  alignas(64) static constexpr uint16_t kTop[32] = {0,  4,  8,  12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60,
+                                                    1,  5,  9,  13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57, 61};
+  alignas(64) static constexpr uint16_t kBottom[32] = {2,  6,  10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 54, 58, 62,
+                                                       3,  7,  11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63};
+  const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256(index.raw), quads, 8);
+  const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index.raw, 1), quads, 8);
+  const __m512i top = _mm512_permutex2var_epi16(low, _mm512_load_si512(kTop), high);
+  const __m512i bottom = _mm512_permutex2var_epi16(low, _mm512_load_si512(kBottom), high);
+  q00 = FlowDoGVec{_mm512_cvtph_ps(_mm512_castsi512_si256(top))};
+  q01 = FlowDoGVec{_mm512_cvtph_ps(_mm512_extracti64x4_epi64(top, 1))};
+  q10 = FlowDoGVec{_mm512_cvtph_ps(_mm512_castsi512_si256(bottom))};
+  q11 = FlowDoGVec{_mm512_cvtph_ps(_mm512_extracti64x4_epi64(bottom, 1))};
+}
+#endif
+
 // Bilinear samples of a plane at local coordinates; with Clamp the plane's edges
 // repeat, without it all four pixels must lie inside.
 template <bool Clamp>
@@ -60,8 +80,16 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
     const auto x0 = hn::Min(hn::Max(xi, zero), lastX), x1 = hn::Min(hn::Max(hn::Add(xi, one), zero), lastX);
     const auto y0 = hn::Mul(hn::Min(hn::Max(yi, zero), lastY), hn::Set(di, width));
     const auto y1 = hn::Mul(hn::Min(hn::Max(hn::Add(yi, one), zero), lastY), hn::Set(di, width));
-    const FlowDoGVec p00 = hn::GatherIndex(d, v, hn::Add(y0, x0)), p01 = hn::GatherIndex(d, v, hn::Add(y0, x1));
-    const FlowDoGVec p10 = hn::GatherIndex(d, v, hn::Add(y1, x0)), p11 = hn::GatherIndex(d, v, hn::Add(y1, x1));
+    FlowDoGVec p00 = hn::GatherIndex(d, v, hn::Add(y0, x0)), p01 = hn::GatherIndex(d, v, hn::Add(y0, x1));
+    FlowDoGVec p10 = hn::GatherIndex(d, v, hn::Add(y1, x0)), p11 = hn::GatherIndex(d, v, hn::Add(y1, x1));
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    if (plane.quads) {
+      // As the quads hold them, so that no pixel's answer depends on which path it took.
+      constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+      auto half = [](FlowDoGVec f) { return FlowDoGVec{_mm512_cvtph_ps(_mm512_cvtps_ph(f.raw, kRound))}; };
+      p00 = half(p00), p01 = half(p01), p10 = half(p10), p11 = half(p11);
+    }
+#endif
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
     return hn::MulAdd(hn::Sub(bottom, top), wy, top);
   } else {
@@ -69,8 +97,15 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
     const FlowDoGVec wx = hn::Sub(px, hn::ConvertTo(d, xi)), wy = hn::Sub(py, hn::ConvertTo(d, yi));
     const auto index = hn::Add(hn::Mul(yi, hn::Set(di, width)), xi);
     FlowDoGVec p00, p01, p10, p11;
-    GatherPairs(v, index, p00, p01);
-    GatherPairs(v + width, index, p10, p11);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    if (plane.quads) {
+      HalfQuads(plane.quads, index, p00, p01, p10, p11);
+    } else
+#endif
+    {
+      GatherPairs(v, index, p00, p01);
+      GatherPairs(v + width, index, p10, p11);
+    }
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
     return hn::MulAdd(hn::Sub(bottom, top), wy, top);
   }
