@@ -23,13 +23,6 @@ HWY_INLINE void GatherPairs(const float* base, hn::Vec<hn::RebindToSigned<FlowDo
   const FlowDoGTag d;
 #if HWY_TARGET == HWY_SCALAR
   first = hn::GatherIndex(d, base, index), second = hn::GatherIndex(d, base + 1, index);
-#elif HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
-  // Eight 32-bit indices a gather of eight 64-bit elements, without widening them.
-  const double* pairs = reinterpret_cast<const double*>(base);
-  const __m512d low = _mm512_i32gather_pd(_mm512_castsi512_si256(index.raw), pairs, 4);
-  const __m512d high = _mm512_i32gather_pd(_mm512_extracti64x4_epi64(index.raw, 1), pairs, 4);
-  const FlowDoGVec lowPairs{_mm512_castpd_ps(low)}, highPairs{_mm512_castpd_ps(high)};
-  first = hn::ConcatEven(d, highPairs, lowPairs), second = hn::ConcatOdd(d, highPairs, lowPairs);
 #else
   const hn::Repartition<double, FlowDoGTag> dw;
   const hn::RebindToSigned<decltype(dw)> dwi;
