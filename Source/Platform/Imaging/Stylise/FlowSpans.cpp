@@ -104,6 +104,14 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
   }
 }
 
+// The vectors of packed flow (see FlowPlane).
+HWY_INLINE void UnpackFlow(hn::Vec<hn::RebindToSigned<FlowDoGTag>> packed, FlowDoGVec& tx, FlowDoGVec& ty) {
+  const FlowDoGTag d;
+  const FlowDoGVec unit = hn::Set(d, 1.0f / stylise::FlowPlaneUnit);
+  tx = hn::Mul(hn::ConvertTo(d, hn::ShiftRight<16>(hn::ShiftLeft<16>(packed))), unit);
+  ty = hn::Mul(hn::ConvertTo(d, hn::ShiftRight<16>(packed)), unit);
+}
+
 // The flow vectors at the pixels nearest to local coordinates (px, py) + 0.5 (the
 // edges repeating with Clamp).
 template <bool Clamp>
@@ -115,10 +123,20 @@ HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowD
     xi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(px)), hn::Zero(di)), hn::Set(di, flow.rect.width - 1));
     yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
   }
-  const auto packed = hn::GatherIndex(di, flow.vectors, hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
-  const FlowDoGVec unit = hn::Set(FlowDoGTag(), 1.0f / stylise::FlowPlaneUnit);
-  tx = hn::Mul(hn::ConvertTo(FlowDoGTag(), hn::ShiftRight<16>(hn::ShiftLeft<16>(packed))), unit);
-  ty = hn::Mul(hn::ConvertTo(FlowDoGTag(), hn::ShiftRight<16>(packed)), unit);
+  UnpackFlow(hn::GatherIndex(di, flow.vectors, hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi)), tx, ty);
+}
+
+// The flow vectors at pixels x, x + 1, ... of row y (the edges repeating with Clamp).
+template <bool Clamp>
+HWY_INLINE void FlowAtPixels(const stylise::FlowPlane& flow, int x, int y, FlowDoGVec& tx, FlowDoGVec& ty) {
+  const FlowDoGTag d;
+  if constexpr (Clamp) {
+    FlowSamples<true>(flow, hn::Iota(d, float(x - flow.rect.x)), hn::Set(d, float(y - flow.rect.y)), tx, ty);
+  } else {
+    const hn::RebindToSigned<FlowDoGTag> di;
+    const size_t at = size_t(y - flow.rect.y) * size_t(flow.rect.width) + size_t(x - flow.rect.x);
+    UnpackFlow(hn::LoadU(di, flow.vectors + at), tx, ty);
+  }
 }
 
 HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
@@ -210,7 +228,7 @@ void GradientChunk(const stylise::ChannelPlane& lightness, const stylise::FlowPl
                    int x, int y, float* out) {
   const FlowDoGTag d;
   FlowDoGVec tx, ty;
-  FlowSamples<Clamp>(flow, hn::Iota(d, float(x - flow.rect.x)), hn::Set(d, float(y - flow.rect.y)), tx, ty);
+  FlowAtPixels<Clamp>(flow, x, y, tx, ty);
   // Across the flow: (ty, -tx).
   const FlowDoGVec ux = ty, uy = hn::Neg(tx);
   const FlowDoGVec lx = hn::Iota(d, float(x - lightness.rect.x)), ly = hn::Set(d, float(y - lightness.rect.y));
@@ -249,7 +267,7 @@ void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::Flow
   const FlowDoGVec fx = hn::Iota(d, float(x - flow.rect.x) + 0.5f), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
   FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlaneSamples<Clamp>(difference, lx, ly));
   FlowDoGVec sx, sy;
-  FlowSamples<Clamp>(flow, fx, fy, sx, sy);
+  FlowAtPixels<Clamp>(flow, x, y, sx, sy);
   FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
   FlowDoGVec bx = zero, by = zero, bvx = hn::Neg(sx), bvy = hn::Neg(sy);  // backwards
   for (int s = 1; s <= steps; ++s) {
