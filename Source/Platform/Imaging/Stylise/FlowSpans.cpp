@@ -37,6 +37,12 @@ HWY_INLINE void GatherPairs(const float* base, hn::Vec<hn::RebindToSigned<FlowDo
 }
 
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+// Floats rounded to half floats, as the quads hold them.
+HWY_INLINE FlowDoGVec AsHalf(FlowDoGVec f) {
+  constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  return FlowDoGVec{_mm512_cvtph_ps(_mm512_cvtps_ph(f.raw, kRound))};
+}
+
 // The four half floats of the quads at each lane's index, as floats.
 HWY_INLINE void HalfQuads(const uint64_t* quads, hn::Vec<hn::RebindToSigned<FlowDoGTag>> index, FlowDoGVec& q00,
                           FlowDoGVec& q01, FlowDoGVec& q10, FlowDoGVec& q11) {
@@ -78,9 +84,7 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
     if (plane.quads) {
       // As the quads hold them, so that no pixel's answer depends on which path it took.
-      constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-      auto half = [](FlowDoGVec f) { return FlowDoGVec{_mm512_cvtph_ps(_mm512_cvtps_ph(f.raw, kRound))}; };
-      p00 = half(p00), p01 = half(p01), p10 = half(p10), p11 = half(p11);
+      p00 = AsHalf(p00), p01 = AsHalf(p01), p10 = AsHalf(p10), p11 = AsHalf(p11);
     }
 #endif
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
@@ -101,6 +105,23 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
     }
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
     return hn::MulAdd(hn::Sub(bottom, top), wy, top);
+  }
+}
+
+// The plane at pixels x, x + 1, ... of row y, as bilinear samples there give it (the
+// edges repeating with Clamp).
+template <bool Clamp>
+HWY_INLINE FlowDoGVec PlanePixels(const stylise::ChannelPlane& plane, int x, int y) {
+  const FlowDoGTag d;
+  if constexpr (Clamp) {
+    return PlaneSamples<true>(plane, hn::Iota(d, float(x - plane.rect.x)), hn::Set(d, float(y - plane.rect.y)));
+  } else {
+    const size_t at = size_t(y - plane.rect.y) * size_t(plane.rect.width) + size_t(x - plane.rect.x);
+    FlowDoGVec v = hn::LoadU(d, plane.values + at);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    if (plane.quads) v = AsHalf(v);
+#endif
+    return v;
   }
 }
 
@@ -235,8 +256,9 @@ void GradientChunk(const stylise::ChannelPlane& lightness, const stylise::FlowPl
   FlowDoGVec sum = hn::Zero(d);
   for (int s = -m; s <= m; ++s) {
     const FlowDoGVec step = hn::Set(d, float(s));
-    sum = hn::MulAdd(hn::Set(d, taps[s + m]),
-                     PlaneSamples<Clamp>(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly)), sum);
+    const FlowDoGVec sample = s == 0 ? PlanePixels<Clamp>(lightness, x, y)
+                                     : PlaneSamples<Clamp>(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly));
+    sum = hn::MulAdd(hn::Set(d, taps[s + m]), sample, sum);
   }
   StoreGrey(sum, out);
 }
@@ -265,7 +287,7 @@ void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::Flow
   };
   const FlowDoGVec lx = hn::Iota(d, float(x - difference.rect.x)), ly = hn::Set(d, float(y - difference.rect.y));
   const FlowDoGVec fx = hn::Iota(d, float(x - flow.rect.x) + 0.5f), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
-  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlaneSamples<Clamp>(difference, lx, ly));
+  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlanePixels<Clamp>(difference, x, y));
   FlowDoGVec sx, sy;
   FlowAtPixels<Clamp>(flow, x, y, sx, sy);
   FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
