@@ -2,10 +2,13 @@
 // windows of 7 and 11 (cv::bilateralFilter on 8-bit RGB), the flow-based DoG and the
 // anisotropic Kuwahara filter (R 8, N 8) in pixels a second, Ink on 2048 x 1536 beside
 // OpenCV's Gaussian sigma 8 on 8-bit RGBA, watercolour at 1 MP, and every named look on
-// one thread and on all (argument: threads). Pictures: the shared coffee photograph
+// one thread and on eight (argument: threads; oneTBB arenas of that many), with each
+// look's speed-up from one thread to eight. Pictures: the shared coffee photograph
 // scaled to size.
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
+
+#include <chrono>
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -48,11 +51,8 @@ cv::Mat mat8(const PixelBuffer& buffer, int type) {
 
 template <class F>
 void withThreads(int threads, F&& body) {
-  cv::setNumThreads(threads == 1 ? 1 : -1);
-  if (threads == 1)
-    tbb::task_arena(1).execute(body);
-  else
-    body();
+  cv::setNumThreads(threads);
+  tbb::task_arena(threads).execute(body);
 }
 
 template <class F>
@@ -125,6 +125,31 @@ void BM_Look_Ours(benchmark::State& state, const char* look, int width, int heig
              int64_t(width) * height);
 }
 
+// Thread scaling of a look in one benchmark: each iteration renders it on one thread,
+// then on eight, and the counters give both times and their ratio.
+void BM_LookScaling(benchmark::State& state, const char* look) {
+  setUp();
+  auto source = FilterImage::imageWithBuffer(picture(1024, 768));
+  const Ref<FilterImage> result = FilterFactory::filterCIImageNamed(QString::fromLatin1(look), source, nullptr);
+  FilterContext context;
+  auto seconds = [&](int threads) {
+    const auto start = std::chrono::steady_clock::now();
+    withThreads(threads, [&] { benchmark::DoNotOptimize(context.render(result, source->extent())); });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  seconds(8);
+  double one = 0, eight = 0;
+  for (auto _ : state) {
+    const double a = seconds(1), b = seconds(8);
+    one += a, eight += b;
+    state.SetIterationTime(a + b);
+  }
+  const double n = double(state.iterations());
+  state.counters["one_thread_ms"] = 1000 * one / n;
+  state.counters["eight_threads_ms"] = 1000 * eight / n;
+  state.counters["speedup"] = eight > 0 ? one / eight : 0;
+}
+
 void BM_GaussianSigma8_OpenCV8RGBA(benchmark::State& state) {
   cv::Mat src = mat8(*picture(2048, 1536), CV_8UC4), dst;
   measure(state, 2048 * 1536, [&] { cv::GaussianBlur(src, dst, cv::Size(0, 0), 8); });
@@ -140,7 +165,8 @@ BENCHMARK_CAPTURE(BM_Look_Ours, Ink2048, "Sketch/Ink", 2048, 1536)->Arg(1)->Unit
 BENCHMARK(BM_GaussianSigma8_OpenCV8RGBA)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Look_Ours, Watercolor1MP, "Paint/Watercolor", 1024, 1024)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #define VG_LOOK(name, look)                                                                              \
-  BENCHMARK_CAPTURE(BM_Look_Ours, name, look, 1024, 768)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+  BENCHMARK_CAPTURE(BM_Look_Ours, name, look, 1024, 768)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK_CAPTURE(BM_LookScaling, name, look)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 VG_LOOK(Ink, "Sketch/Ink")
 VG_LOOK(Pencil, "Sketch/Pencil")
 VG_LOOK(Pen, "Sketch/Pen")

@@ -1,5 +1,6 @@
 // Blurs with a fixed reach: the directional Gaussian passes, the motion blur and the
 // painted (Kuwahara) look.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,27 @@
 namespace vg {
 
 using namespace stylise;
+
+namespace {
+
+// out[i] = sum of weights[s] rows[s][i] over `count` taps, for `floats` floats: a block
+// at a time, so that the sums stay in the nearest cache while the taps add up.
+void sumShiftedRows(const float* const* rows, const float* weights, int count, size_t floats, float* out) {
+  constexpr size_t kBlock = 1024;
+  for (size_t at = 0; at < floats; at += kBlock) {
+    const size_t n = std::min(kBlock, floats - at);
+    float* o = out + at;
+    const float* p = rows[0] + at;
+    for (size_t i = 0; i < n; ++i) o[i] = weights[0] * p[i];
+    for (int s = 1; s < count; ++s) {
+      const float weight = weights[s];
+      p = rows[s] + at;
+      for (size_t i = 0; i < n; ++i) o[i] += weight * p[i];
+    }
+  }
+}
+
+}  // namespace
 
 void directionalGaussianKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
@@ -23,32 +45,35 @@ void directionalGaussianKernel(const KernelArguments& args, PixelBuffer& out, co
     for (int y = band.y; y < band.maxY(); ++y) std::fill_n(outputPixel(out, band.x, y), size_t(band.width) * 4, 0.0f);
     return;
   }
+  std::vector<const float*> taps(w.size());
   const PixelRect& area = in->rect();
   const bool columnsInside = band.x >= area.x && band.maxX() <= area.maxX();
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
     if (vertical && columnsInside) {
       // Whole rows at a time: the taps' rows summed in order.
-      std::fill_n(d, size_t(band.width) * 4, 0.0f);
-      for (int s = -m; s <= m; ++s) {
-        const float* p = in->row(std::clamp(y + s, area.y, area.maxY() - 1)) + size_t(band.x - area.x) * 4;
-        const float weight = w[size_t(s + m)];
-        for (size_t i = 0; i < size_t(band.width) * 4; ++i) d[i] += weight * p[i];
-      }
+      for (int s = -m; s <= m; ++s)
+        taps[size_t(s + m)] = in->row(std::clamp(y + s, area.y, area.maxY() - 1)) + size_t(band.x - area.x) * 4;
+      sumShiftedRows(taps.data(), w.data(), 2 * m + 1, size_t(band.width) * 4, d);
       continue;
     }
     const float* row = in->row(std::clamp(y, area.y, area.maxY() - 1));
+    // Along a row, the pixels whose taps all lie inside are a sum of shifted rows too.
+    int first = band.maxX(), end = band.maxX();
+    if (!vertical && y >= area.y && y < area.maxY()) {
+      first = std::clamp(area.x + m, band.x, band.maxX());
+      end = std::clamp(area.maxX() - m, first, band.maxX());
+    }
+    if (first < end) {
+      for (int s = 0; s <= 2 * m; ++s) taps[size_t(s)] = row + size_t(first - m + s - area.x) * 4;
+      sumShiftedRows(taps.data(), w.data(), 2 * m + 1, size_t(end - first) * 4, d + size_t(first - band.x) * 4);
+    }
     for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+      if (x >= first && x < end) continue;
       float sum[4] = {0, 0, 0, 0};
-      if (!vertical && x - m >= area.x && x + m < area.maxX() && y >= area.y && y < area.maxY()) {
-        const float* p = row + size_t(x - m - area.x) * 4;
-        for (int s = 0; s <= 2 * m; ++s, p += 4)
-          for (int k = 0; k < 4; ++k) sum[k] += w[size_t(s)] * p[k];
-      } else {
-        for (int s = -m; s <= m; ++s) {
-          const float* p = vertical ? clampedPixel(*in, x, y + s) : clampedPixel(*in, x + s, y);
-          for (int k = 0; k < 4; ++k) sum[k] += w[size_t(s + m)] * p[k];
-        }
+      for (int s = -m; s <= m; ++s) {
+        const float* p = vertical ? clampedPixel(*in, x, y + s) : clampedPixel(*in, x + s, y);
+        for (int k = 0; k < 4; ++k) sum[k] += w[size_t(s + m)] * p[k];
       }
       std::copy(sum, sum + 4, d);
     }

@@ -16,6 +16,52 @@ namespace hn = hwy::HWY_NAMESPACE;
 using FlowDoGTag = hn::ScalableTag<float>;
 using FlowDoGVec = hn::Vec<FlowDoGTag>;
 
+// The floats at base[index] and base[index + 1] for every lane, read as one 64-bit
+// element a lane (half the elements of two gathers).
+HWY_INLINE void GatherPairs(const float* base, hn::Vec<hn::RebindToSigned<FlowDoGTag>> index, FlowDoGVec& first,
+                            FlowDoGVec& second) {
+  const FlowDoGTag d;
+#if HWY_TARGET == HWY_SCALAR
+  first = hn::GatherIndex(d, base, index), second = hn::GatherIndex(d, base + 1, index);
+#else
+  const hn::Repartition<double, FlowDoGTag> dw;
+  const hn::RebindToSigned<decltype(dw)> dwi;
+  const hn::Half<hn::RebindToSigned<FlowDoGTag>> dh;
+  const double* pairs = reinterpret_cast<const double*>(base);
+  const auto low = hn::ShiftLeft<2>(hn::PromoteTo(dwi, hn::LowerHalf(dh, index)));
+  const auto high = hn::ShiftLeft<2>(hn::PromoteTo(dwi, hn::UpperHalf(dh, index)));
+  const FlowDoGVec lowPairs = hn::BitCast(d, hn::GatherOffset(dw, pairs, low));
+  const FlowDoGVec highPairs = hn::BitCast(d, hn::GatherOffset(dw, pairs, high));
+  first = hn::ConcatEven(d, highPairs, lowPairs), second = hn::ConcatOdd(d, highPairs, lowPairs);
+#endif
+}
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+// Floats rounded to half floats, as the quads hold them.
+HWY_INLINE FlowDoGVec AsHalf(FlowDoGVec f) {
+  constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  return FlowDoGVec{_mm512_cvtph_ps(_mm512_cvtps_ph(f.raw, kRound))};
+}
+
+// The four half floats of the quads at each lane's index, as floats.
+HWY_INLINE void HalfQuads(const uint64_t* quads, hn::Vec<hn::RebindToSigned<FlowDoGTag>> index, FlowDoGVec& q00,
+                          FlowDoGVec& q01, FlowDoGVec& q10, FlowDoGVec& q11) {
+  // Words 0 and 1 of the sixteen quads, then words 2 and 3.
+  alignas(64) static constexpr uint16_t kTop[32] = {0,  4,  8,  12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60,
+                                                    1,  5,  9,  13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57, 61};
+  alignas(64) static constexpr uint16_t kBottom[32] = {2,  6,  10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 54, 58, 62,
+                                                       3,  7,  11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63};
+  const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256(index.raw), quads, 8);
+  const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(index.raw, 1), quads, 8);
+  const __m512i top = _mm512_permutex2var_epi16(low, _mm512_load_si512(kTop), high);
+  const __m512i bottom = _mm512_permutex2var_epi16(low, _mm512_load_si512(kBottom), high);
+  q00 = FlowDoGVec{_mm512_cvtph_ps(_mm512_castsi512_si256(top))};
+  q01 = FlowDoGVec{_mm512_cvtph_ps(_mm512_extracti64x4_epi64(top, 1))};
+  q10 = FlowDoGVec{_mm512_cvtph_ps(_mm512_castsi512_si256(bottom))};
+  q11 = FlowDoGVec{_mm512_cvtph_ps(_mm512_extracti64x4_epi64(bottom, 1))};
+}
+#endif
+
 // Bilinear samples of a plane at local coordinates; with Clamp the plane's edges
 // repeat, without it all four pixels must lie inside.
 template <bool Clamp>
@@ -33,19 +79,58 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
     const auto x0 = hn::Min(hn::Max(xi, zero), lastX), x1 = hn::Min(hn::Max(hn::Add(xi, one), zero), lastX);
     const auto y0 = hn::Mul(hn::Min(hn::Max(yi, zero), lastY), hn::Set(di, width));
     const auto y1 = hn::Mul(hn::Min(hn::Max(hn::Add(yi, one), zero), lastY), hn::Set(di, width));
-    const FlowDoGVec p00 = hn::GatherIndex(d, v, hn::Add(y0, x0)), p01 = hn::GatherIndex(d, v, hn::Add(y0, x1));
-    const FlowDoGVec p10 = hn::GatherIndex(d, v, hn::Add(y1, x0)), p11 = hn::GatherIndex(d, v, hn::Add(y1, x1));
+    FlowDoGVec p00 = hn::GatherIndex(d, v, hn::Add(y0, x0)), p01 = hn::GatherIndex(d, v, hn::Add(y0, x1));
+    FlowDoGVec p10 = hn::GatherIndex(d, v, hn::Add(y1, x0)), p11 = hn::GatherIndex(d, v, hn::Add(y1, x1));
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    if (plane.quads) {
+      // As the quads hold them, so that no pixel's answer depends on which path it took.
+      p00 = AsHalf(p00), p01 = AsHalf(p01), p10 = AsHalf(p10), p11 = AsHalf(p11);
+    }
+#endif
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
     return hn::MulAdd(hn::Sub(bottom, top), wy, top);
   } else {
     const auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);  // positive: truncation is floor
     const FlowDoGVec wx = hn::Sub(px, hn::ConvertTo(d, xi)), wy = hn::Sub(py, hn::ConvertTo(d, yi));
     const auto index = hn::Add(hn::Mul(yi, hn::Set(di, width)), xi);
-    const FlowDoGVec p00 = hn::GatherIndex(d, v, index), p01 = hn::GatherIndex(d, v + 1, index);
-    const FlowDoGVec p10 = hn::GatherIndex(d, v + width, index), p11 = hn::GatherIndex(d, v + width + 1, index);
+    FlowDoGVec p00, p01, p10, p11;
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    if (plane.quads) {
+      HalfQuads(plane.quads, index, p00, p01, p10, p11);
+    } else
+#endif
+    {
+      GatherPairs(v, index, p00, p01);
+      GatherPairs(v + width, index, p10, p11);
+    }
     const FlowDoGVec top = hn::MulAdd(hn::Sub(p01, p00), wx, p00), bottom = hn::MulAdd(hn::Sub(p11, p10), wx, p10);
     return hn::MulAdd(hn::Sub(bottom, top), wy, top);
   }
+}
+
+// The plane at pixels x, x + 1, ... of row y, as bilinear samples there give it (the
+// edges repeating with Clamp).
+template <bool Clamp>
+HWY_INLINE FlowDoGVec PlanePixels(const stylise::ChannelPlane& plane, int x, int y) {
+  const FlowDoGTag d;
+  if constexpr (Clamp) {
+    return PlaneSamples<true>(plane, hn::Iota(d, float(x - plane.rect.x)), hn::Set(d, float(y - plane.rect.y)));
+  } else {
+    const size_t at = size_t(y - plane.rect.y) * size_t(plane.rect.width) + size_t(x - plane.rect.x);
+    FlowDoGVec v = hn::LoadU(d, plane.values + at);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    if (plane.quads) v = AsHalf(v);
+#endif
+    return v;
+  }
+}
+
+// The vectors of packed flow (see FlowPlane).
+HWY_INLINE void UnpackFlow(hn::Vec<hn::RebindToSigned<FlowDoGTag>> packed, FlowDoGVec& tx, FlowDoGVec& ty) {
+  const FlowDoGTag d;
+  const FlowDoGVec unit = hn::Set(d, 1.0f / stylise::FlowPlaneUnit);
+  tx = hn::Mul(hn::ConvertTo(d, hn::ShiftRight<16>(hn::ShiftLeft<16>(packed))), unit);
+  ty = hn::Mul(hn::ConvertTo(d, hn::ShiftRight<16>(packed)), unit);
 }
 
 // The flow vectors at the pixels nearest to local coordinates (px, py) + 0.5 (the
@@ -53,15 +138,26 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
 template <bool Clamp>
 HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowDoGVec py, FlowDoGVec& tx,
                             FlowDoGVec& ty) {
-  const FlowDoGTag d;
   const hn::RebindToSigned<FlowDoGTag> di;
   auto xi = hn::ConvertTo(di, px), yi = hn::ConvertTo(di, py);
   if constexpr (Clamp) {
     xi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(px)), hn::Zero(di)), hn::Set(di, flow.rect.width - 1));
     yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
   }
-  const auto index = hn::ShiftLeft<1>(hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi));
-  tx = hn::GatherIndex(d, flow.vectors, index), ty = hn::GatherIndex(d, flow.vectors + 1, index);
+  UnpackFlow(hn::GatherIndex(di, flow.vectors, hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi)), tx, ty);
+}
+
+// The flow vectors at pixels x, x + 1, ... of row y (the edges repeating with Clamp).
+template <bool Clamp>
+HWY_INLINE void FlowAtPixels(const stylise::FlowPlane& flow, int x, int y, FlowDoGVec& tx, FlowDoGVec& ty) {
+  const FlowDoGTag d;
+  if constexpr (Clamp) {
+    FlowSamples<true>(flow, hn::Iota(d, float(x - flow.rect.x)), hn::Set(d, float(y - flow.rect.y)), tx, ty);
+  } else {
+    const hn::RebindToSigned<FlowDoGTag> di;
+    const size_t at = size_t(y - flow.rect.y) * size_t(flow.rect.width) + size_t(x - flow.rect.x);
+    UnpackFlow(hn::LoadU(di, flow.vectors + at), tx, ty);
+  }
 }
 
 HWY_INLINE void StoreGrey(FlowDoGVec v, float* out) {
@@ -153,15 +249,16 @@ void GradientChunk(const stylise::ChannelPlane& lightness, const stylise::FlowPl
                    int x, int y, float* out) {
   const FlowDoGTag d;
   FlowDoGVec tx, ty;
-  FlowSamples<Clamp>(flow, hn::Iota(d, float(x - flow.rect.x)), hn::Set(d, float(y - flow.rect.y)), tx, ty);
+  FlowAtPixels<Clamp>(flow, x, y, tx, ty);
   // Across the flow: (ty, -tx).
   const FlowDoGVec ux = ty, uy = hn::Neg(tx);
   const FlowDoGVec lx = hn::Iota(d, float(x - lightness.rect.x)), ly = hn::Set(d, float(y - lightness.rect.y));
   FlowDoGVec sum = hn::Zero(d);
   for (int s = -m; s <= m; ++s) {
     const FlowDoGVec step = hn::Set(d, float(s));
-    sum = hn::MulAdd(hn::Set(d, taps[s + m]),
-                     PlaneSamples<Clamp>(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly)), sum);
+    const FlowDoGVec sample = s == 0 ? PlanePixels<Clamp>(lightness, x, y)
+                                     : PlaneSamples<Clamp>(lightness, hn::MulAdd(step, ux, lx), hn::MulAdd(step, uy, ly));
+    sum = hn::MulAdd(hn::Set(d, taps[s + m]), sample, sum);
   }
   StoreGrey(sum, out);
 }
@@ -190,9 +287,9 @@ void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::Flow
   };
   const FlowDoGVec lx = hn::Iota(d, float(x - difference.rect.x)), ly = hn::Set(d, float(y - difference.rect.y));
   const FlowDoGVec fx = hn::Iota(d, float(x - flow.rect.x) + 0.5f), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
-  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlaneSamples<Clamp>(difference, lx, ly));
+  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlanePixels<Clamp>(difference, x, y));
   FlowDoGVec sx, sy;
-  FlowSamples<Clamp>(flow, fx, fy, sx, sy);
+  FlowAtPixels<Clamp>(flow, x, y, sx, sy);
   FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
   FlowDoGVec bx = zero, by = zero, bvx = hn::Neg(sx), bvy = hn::Neg(sy);  // backwards
   for (int s = 1; s <= steps; ++s) {
@@ -201,6 +298,7 @@ void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::Flow
     bx = hn::Add(bx, bvx), by = hn::Add(by, bvy);
     sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, ax), hn::Add(ly, ay)), sum);
     sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, bx), hn::Add(ly, by)), sum);
+    if (s == steps) break;  // the last step's flow leads nowhere
     follow(hn::Add(fx, ax), hn::Add(fy, ay), avx, avy);
     follow(hn::Add(fx, bx), hn::Add(fy, by), bvx, bvy);
   }
