@@ -115,7 +115,7 @@ TEST(GreyBufferTest, GreyIntermediatesGiveTheSamePixelsAsRGBA) {
     auto expected = FilterContext().render(consumer(asRGBA, colour), area, nullptr, &rgbaStats);
     auto actual = FilterContext().render(consumer(asGrey, colour), area, nullptr, &greyStats);
     std::shared_ptr<PixelBuffer> oneThread;
-    tbb::task_arena(1).execute([&] { oneThread = FilterContext().render(consumer(asGrey, colour), area); });
+    tbb::task_arena(1).execute([&, &consumer = consumer] { oneThread = FilterContext().render(consumer(asGrey, colour), area); });
     ASSERT_TRUE(expected && actual && oneThread);
     ASSERT_EQ(actual->format(), PixelFormat::RGBAf);
     EXPECT_EQ(rgbaStats.greyBuffers, 0);
