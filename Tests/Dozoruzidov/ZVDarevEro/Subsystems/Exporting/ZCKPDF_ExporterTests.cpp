@@ -106,4 +106,23 @@ TEST(ZCKPDF_Exporter, EmbedsAnUnfilteredJPEGUnchangedAndReleasesPicturesAfterEac
   const QByteArray pdf = written.readAll();
   EXPECT_EQ(pdf.count(jpeg), 1) << "both pages share the one embedded photo";
   EXPECT_EQ(ZVImageRep::imageRepCacheCount(), 0u);
+
+  // The photo lies where page imaging draws it, the same way up.
+  QProcess render;
+  render.start("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", path, dir.filePath("pdfpage")});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QImage fromPDF(dir.filePath("pdfpage.png"));
+  const QImage imaged = QImage::fromData(renderPageData(*pages, 0, "png", 72, 1));
+  ASSERT_EQ(fromPDF.size(), QSize(612, 792));
+  ASSERT_EQ(imaged.size(), QSize(612, 792));
+  int compared = 0;
+  for (int y = 4; y < 792; y += 24)
+    for (int x = 4; x < 612; x += 24) {
+      const QRgb a = fromPDF.pixel(x, y), b = imaged.pixel(x, y);
+      if (qAlpha(b) < 255) continue;  // page imaging leaves the paper clear
+      ++compared;
+      EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 60)
+          << x << ", " << y;
+    }
+  EXPECT_GT(compared, 40) << "the photo covers part of the page";
 }
