@@ -106,6 +106,8 @@ class ExportCoreLimit {
 void runExport(benchmark::State& state, const char* name) {
   ExportFixture& f = exportFixture();
   const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
+  // One export untimed first: the steady state, not the process's first touch of its memory.
+  ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages)->exportTo(path);
   for (auto _ : state) {
     std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
     if (std::optional<QString> error = exporter->exportTo(path)) {

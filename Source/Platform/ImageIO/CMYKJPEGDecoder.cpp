@@ -1,5 +1,7 @@
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 
+#include "Platform/Graphics/ZeroedPixels.h"
+
 #include <QColorSpace>
 #include <QFile>
 #include <csetjmp>
@@ -146,7 +148,8 @@ QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenomi
   info.scale_denom = unsigned(std::clamp(scaleDenominator, 1, 8));
   jpeg_start_decompress(&info);
   QImage& image = state->image;
-  image = QImage(int(info.output_width), int(info.output_height), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  image = grey ? QImage(int(info.output_width), int(info.output_height), QImage::Format_Grayscale8)
+               : createZeroedImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
   if (image.isNull()) std::longjmp(errors.jump, 1);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = image.scanLine(int(info.output_scanline));

@@ -72,7 +72,7 @@ Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, const QStri
   bitmap->translateCTM(0, pixels.height);
   bitmap->scaleCTM(pixels.width / points.width, -pixels.height / points.height);
   pages.drawPage(index, *bitmap);
-  return bitmap->makeImage();
+  return bitmap->takeImage();
 }
 
 QByteArray encodePageImage(const BitmapImage* image, const QString& fileType, int dpi, double quality) {
