@@ -22,6 +22,13 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
+// libjpeg's errors jump back to the caller's setjmp; its warnings stay silent.
+void attachJumpingErrors(jpeg_decompress_struct& info, ErrorManager& errors) {
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
+  errors.base.output_message = [](j_common_ptr) {};
+}
+
 // Profiles a CMYK file without its own profile is read with, first found wins.
 const char* const kDefaultCMYKProfiles[] = {
     "/usr/share/color/icc/ghostscript/default_cmyk.icc",
@@ -39,9 +46,7 @@ cmsHPROFILE openDefaultCMYKProfile() {
 QImage decodeCMYKJPEG(const QByteArray& data, int allocationLimitMB) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
-  errors.base.output_message = [](j_common_ptr) {};
+  attachJumpingErrors(info, errors);
   // Everything changed after setjmp lives on the heap, so it survives the jump.
   struct State {
     QImage image;
@@ -118,9 +123,7 @@ QImage decodeCMYKJPEG(const QByteArray& data, int allocationLimitMB) {
 QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenominator) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
-  errors.base.output_message = [](j_common_ptr) {};
+  attachJumpingErrors(info, errors);
   struct State {
     QImage image;
     JOCTET* iccData = nullptr;
@@ -167,9 +170,7 @@ QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenomi
 std::optional<PlainJPEGHeader> readPlainJPEGHeader(const QByteArray& data, int allocationLimitMB) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
-  errors.base.output_message = [](j_common_ptr) {};
+  attachJumpingErrors(info, errors);
   struct Profile {
     JOCTET* data = nullptr;
     unsigned int size = 0;
