@@ -14,7 +14,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 using namespace vg;
@@ -125,4 +127,45 @@ TEST(ZCKPDF_Exporter, EmbedsAnUnfilteredJPEGUnchangedAndReleasesPicturesAfterEac
           << x << ", " << y;
     }
   EXPECT_GT(compared, 40) << "the photo covers part of the page";
+}
+
+// Bitmap pages draw a photo much larger than its frame from a copy decoded at a
+// fraction of its size, made ahead of the drawing; the whole photo is never decoded.
+TEST(ZCKComicPageSource, DecodesPicturesAheadAtTheSizeTheyAreDrawn) {
+  registerModelClasses();
+  QTemporaryDir dir;
+  QImage photo(800, 600, QImage::Format_RGB32);
+  photo.fill(qRgb(220, 20, 20));
+  const QString photoPath = dir.filePath("red.jpg");
+  ASSERT_TRUE(photo.save(photoPath, "JPEG", 90));
+  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
+  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
+  Ref<Page> page = comic->newPage();
+  comic->addPage(page.get());
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
+  ASSERT_TRUE(comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false));
+  auto* element = dynamic_cast<Image*>(page->elements().back().get());
+  ASSERT_TRUE(element);
+  element->setSize({100, 75});
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+
+  constexpr int Dpi = 144;  // 2 pixels a point: the frame takes 200 x 150 of the photo's 800 x 600
+  EXPECT_FALSE(pages->pictureDecodingForPage(1, Dpi / 72.0)) << "no such page";
+  std::function<void()> decode = pages->pictureDecodingForPage(0, Dpi / 72.0);
+  ASSERT_TRUE(decode);
+  decode();
+  Ref<BitmapImage> pixels = element->image()->imageRep()->CGImage();
+  ASSERT_TRUE(pixels);
+  EXPECT_FALSE(pixels->isDecoded());
+
+  const QImage drawn = QImage::fromData(renderPageData(*pages, 0, "png", Dpi, 1));
+  ASSERT_EQ(drawn.size(), QSize(1224, 1584));
+  EXPECT_FALSE(pixels->isDecoded());
+  int red = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb c = drawn.pixel(x, y);
+      red += qAlpha(c) == 255 && qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70;
+    }
+  EXPECT_NEAR(red, 200 * 150, 200 * 150 / 10) << "the photo fills its frame";
 }
