@@ -106,6 +106,8 @@ class ExportCoreLimit {
 void runExport(benchmark::State& state, const char* name) {
   ExportFixture& f = exportFixture();
   const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
+  // One export untimed first: the steady state, not the process's first touch of its memory.
+  ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages)->exportTo(path);
   for (auto _ : state) {
     std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
     if (std::optional<QString> error = exporter->exportTo(path)) {
@@ -124,22 +126,19 @@ BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTi
 
 cairo_status_t discardExportStream(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
 
-// The floor: 24 pages, each with its JPEG passed through into a bare Cairo PDF.
+// The floor: 24 pages, each with its JPEG passed through into a bare Cairo PDF. Each
+// photo is an empty recording of the picture's size carrying the JPEG, so nothing
+// is decoded and no pixels exist to be copied.
 void BM_ExportPDFCairoFloor(benchmark::State& state) {
   ExportFixture& f = exportFixture();
-  // Cairo passes a JPEG through only for a surface of the picture's size; the pixels are unused.
-  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, PhotoWidth, PhotoHeight);
+  const cairo_rectangle_t photoExtents{0, 0, double(PhotoWidth), double(PhotoHeight)};
   for (auto _ : state) {
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discardExportStream, nullptr, LetterWidth, LetterHeight);
     cairo_t* cr = cairo_create(surface);
-    // The photos live until the PDF is finished, so Cairo need not snapshot their pixels.
-    std::vector<cairo_surface_t*> photos;
     for (const QByteArray& jpeg : f.jpegs) {
-      cairo_surface_t* photo = cairo_image_surface_create_for_data(cairo_image_surface_get_data(pixels), CAIRO_FORMAT_RGB24,
-                                                                   PhotoWidth, PhotoHeight, cairo_image_surface_get_stride(pixels));
+      cairo_surface_t* photo = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &photoExtents);
       cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                                   (unsigned long)(jpeg.size()), nullptr, nullptr);
-      photos.push_back(photo);
       cairo_save(cr);
       cairo_translate(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y);
       cairo_scale(cr, ExportPhotoFrame.size.width / PhotoWidth, ExportPhotoFrame.size.height / PhotoHeight);
@@ -147,13 +146,12 @@ void BM_ExportPDFCairoFloor(benchmark::State& state) {
       cairo_paint(cr);
       cairo_restore(cr);
       cairo_show_page(cr);
+      cairo_surface_destroy(photo);
     }
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    for (cairo_surface_t* photo : photos) cairo_surface_destroy(photo);
   }
-  cairo_surface_destroy(pixels);
   state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ExportPDFCairoFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/ZeroedPixels.h"
 
 namespace vg {
 
@@ -24,6 +25,11 @@ Ref<BitmapContext> BitmapContext::create(int width, int height, BitmapFormat for
   if (bytesPerRow > 0 && format != BitmapFormat::Gray8) {
     context->m_pixels.assign(size_t(bytesPerRow) * size_t(height), 0);
     surface = cairo_image_surface_create_for_data(context->m_pixels.data(), cairoFormat, width, height, bytesPerRow);
+  } else if (format == BitmapFormat::PremultipliedARGB) {
+    context->m_image = createZeroedImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (context->m_image.isNull()) return nullptr;
+    surface = cairo_image_surface_create_for_data(context->m_image.bits(), cairoFormat, width, height,
+                                                  int(context->m_image.bytesPerLine()));
   } else {
     surface = cairo_image_surface_create(cairoFormat, width, height);
   }
@@ -77,6 +83,15 @@ Ref<BitmapImage> BitmapContext::makeImage() {
   if (!rows) return nullptr;
   QImage view(rows, m_width, m_height, bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
   return BitmapImage::create(view.copy());
+}
+
+Ref<BitmapImage> BitmapContext::takeImage() {
+  if (m_image.isNull() || !surface()) return makeImage();
+  cairo_surface_flush(surface());
+  releaseCairo();  // nothing draws into the pixels from here on
+  QImage pixels = std::move(m_image);
+  m_image = QImage();
+  return BitmapImage::create(std::move(pixels));
 }
 
 }  // namespace vg

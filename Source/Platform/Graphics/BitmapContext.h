@@ -3,6 +3,7 @@
 // unit square whose lower-left corner is (x, y) and lives in memory row
 // height - 1 - y (rows are stored top row first).
 #pragma once
+#include <QImage>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,9 @@ class BitmapContext : public GraphicsContext {
 
   // A copy of the current pixels as an image; none when the context has none.
   Ref<BitmapImage> makeImage();
+  // The pixels themselves as an image, without a copy where they allow it; the
+  // context draws nothing afterwards.
+  Ref<BitmapImage> takeImage();
 
   BitmapContext() = default;
 
@@ -52,6 +56,7 @@ class BitmapContext : public GraphicsContext {
   int m_height = 0;
   BitmapFormat m_format = BitmapFormat::PremultipliedARGB;
   int m_bytesPerRow = 0;
+  QImage m_image;                 // the rows of a colour bitmap of the smallest stride
   std::vector<uint8_t> m_pixels;  // the rows when the caller chose the stride
   std::vector<uint8_t> m_gray;    // the grey rows, made from the colour pixels on demand
 };

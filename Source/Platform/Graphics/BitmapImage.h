@@ -1,10 +1,14 @@
 // An immutable bitmap in memory, the drawing layer's image: shared pixels in a
 // QImage (32-bit premultiplied ARGB, opaque RGB or 8-bit grey), drawn through
 // Cairo without a copy. An image decoded unchanged from a JPEG file can carry the
-// file's bytes, so that a PDF embeds the original instead of re-encoded pixels.
+// file's bytes, so that a PDF embeds the original instead of re-encoded pixels; such
+// an image may also defer decoding until someone asks for its pixels.
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <atomic>
+#include <functional>
+#include <map>
 #include <mutex>
 
 #include "Platform/Foundation/Runtime.h"
@@ -25,13 +29,30 @@ class BitmapImage : public Object {
   // alpha) or opaque RGB; grey stays grey.
   static Ref<BitmapImage> create(QImage image);
 
-  int width() const { return m_image.width(); }
-  int height() const { return m_image.height(); }
+  // Decodes a JPEG scaled down by 1, 2, 4 or 8; a null image when it cannot.
+  using JPEGDecoder = std::function<QImage(int scaleDenominator)>;
+  // An opaque image of the given size whose pixels are decoded from the JPEG on
+  // first use, once, on whichever thread asks first. Drawn into a PDF it embeds the
+  // bytes and is never decoded; drawn much smaller it decodes a reduced copy only.
+  // Should decoding fail, the pixels are clear and a warning is logged.
+  static Ref<BitmapImage> createDeferredJPEG(QSize size, bool grey, const QByteArray& jpeg,
+                                             const QByteArray& uniqueName, JPEGDecoder decode);
+
+  int width() const { return m_size.width(); }
+  int height() const { return m_size.height(); }
   Size pixelSize() const { return {double(width()), double(height())}; }
   ColorModel colorModel() const;
-  bool hasAlpha() const { return m_image.hasAlphaChannel(); }
-  // Rows top row first.
-  const QImage& image() const { return m_image; }
+  bool hasAlpha() const { return isDecoded() ? m_image.hasAlphaChannel() : false; }
+  // Rows top row first (decoded first if need be).
+  const QImage& image() const;
+  bool isDecoded() const;
+  // Bytes the pixels take once decoded.
+  size_t byteCount() const;
+
+  // For drawing at `scale` device pixels per image pixel: a copy decoded smaller
+  // (by 2, 4 or 8) that is still at least that large, kept for the next use; none
+  // when no such copy can be had.
+  Ref<BitmapImage> reducedCopyForScale(double scale) const;
 
   // The part within the rect (pixels, origin at the top left), clamped to the
   // image; none when nothing of it remains.
@@ -48,14 +69,25 @@ class BitmapImage : public Object {
   // A Cairo surface over the pixels (grey is expanded once and kept); the caller
   // destroys it. The surface keeps this image alive.
   cairo_surface_t* createCairoSurface() const;
+  // For a vector target only: a surface of the image's size that carries the source
+  // JPEG and no pixels, so that nothing is decoded or copied; none without a JPEG.
+  cairo_surface_t* createJPEGPassThroughSurface() const;
 
   BitmapImage() = default;
   ~BitmapImage() override;
 
  private:
-  QImage m_image;
+  void decodeDeferred() const;
+  mutable QImage m_image;
+  QSize m_size;
+  bool m_deferredGrey = false;
+  JPEGDecoder m_decode;  // set for deferred images
+  mutable std::once_flag m_decodeOnce;
+  mutable std::atomic<bool> m_decoded{true};
   mutable QImage m_expanded;  // grey as RGB32 for Cairo
   mutable std::once_flag m_expandOnce;
+  mutable std::mutex m_reducedLock;
+  mutable std::map<int, Ref<BitmapImage>> m_reduced;  // by scale denominator
   QByteArray m_sourceJPEG;
   QByteArray m_sourceName;
 };

@@ -37,17 +37,40 @@ void GraphicsContext::paintImagePattern(cairo_pattern_t* pattern, bool maskOnly)
   }
 }
 
+// A picture painted straight onto a PDF page (no shadow, blend or group in
+// between) can be the JPEG it came from, undecoded.
+bool GraphicsContext::canPassJPEGThrough(const BitmapImage& image) const {
+  cairo_surface_t* target = cairo_get_target(m_cr);
+  return !image.sourceJPEG().isEmpty() && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF &&
+         cairo_get_group_target(m_cr) == target && !m_state.shadow.on && m_state.blendMode == BlendMode::Normal;
+}
+
 void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
   if (!image || !canDraw() || !isDrawableRect(rect)) return;
-  cairo_surface_t* surface = image->createCairoSurface();
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+  // Padding keeps a bitmap's edges from fading under the filter. A vector target
+  // needs none, and Cairo would turn a padded picture into new pixels there,
+  // losing the original JPEG it could embed.
+  const bool raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  Ref<BitmapImage> reduced;
+  cairo_surface_t* surface = nullptr;
+  if (canPassJPEGThrough(*image)) {
+    surface = image->createJPEGPassThroughSurface();
+  } else {
+    if (raster && m_state.interpolation != InterpolationQuality::None) {
+      // Much smaller on a bitmap: drawn from a copy decoded at a fraction of the size.
+      double wx = rect.size.width, wy = 0, hx = 0, hy = rect.size.height;
+      cairo_user_to_device_distance(m_cr, &wx, &wy);
+      cairo_user_to_device_distance(m_cr, &hx, &hy);
+      reduced = image->reducedCopyForScale(
+          std::max(std::hypot(wx, wy) / image->width(), std::hypot(hx, hy) / image->height()));
+    }
+    if (reduced) image = reduced.get();
+    surface = image->createCairoSurface();
+  }
+  if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     cairo_path_t* path = cairo_copy_path(m_cr);  // the clip below needs a path of its own
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_filter(pattern, cairoFilter(m_state.interpolation));
-    // Padding keeps a bitmap's edges from fading under the filter. A vector target
-    // needs none, and Cairo would turn a padded picture into new pixels there,
-    // losing the original JPEG it could embed.
-    bool raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
     cairo_pattern_set_extend(pattern, raster ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, rect.minX(), rect.maxY());
@@ -70,7 +93,7 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(m_cr, path);
     cairo_path_destroy(path);
   }
-  cairo_surface_destroy(surface);
+  if (surface) cairo_surface_destroy(surface);
 }
 
 void GraphicsContext::drawTiledImage(const Rect& tile, const BitmapImage* image) {

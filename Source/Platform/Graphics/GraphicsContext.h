@@ -180,6 +180,7 @@ class GraphicsContext : public Object {
   void drawShadow(cairo_pattern_t* content, int x, int y, int width, int height);
   void paintGradientPattern(cairo_pattern_t* pattern);
   void paintImagePattern(cairo_pattern_t* pattern, bool maskOnly);
+  bool canPassJPEGThrough(const BitmapImage& image) const;
   void applyTransform();
   bool canDraw() const { return m_cr && m_invertible; }
   void setSource(const RGBAColor& color) const;

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <QFile>
+#include <QIODevice>
 
 #include "Platform/Graphics/GraphicsLog.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -11,6 +12,11 @@
 namespace vg {
 
 VG_DEFINE_CLASS(PDFContext)
+
+struct PDFContext::DeviceSink {
+  QIODevice* device;  // not owned
+  bool failed;
+};
 
 namespace {
 
@@ -52,6 +58,23 @@ Ref<PDFContext> PDFContext::createWithData(const Rect& mediaBox) {
   return context;
 }
 
+Ref<PDFContext> PDFContext::createWithDevice(QIODevice* device, const Rect& mediaBox) {
+  if (!device || !device->isWritable() || !usableBox(mediaBox)) return nullptr;
+  Rect box = RectStandardize(mediaBox);
+  Ref<PDFContext> context = make<PDFContext>();
+  context->m_sink = std::make_unique<DeviceSink>(DeviceSink{device, false});
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      [](void* closure, const unsigned char* bytes, unsigned int length) {
+        auto* sink = static_cast<DeviceSink*>(closure);
+        if (!sink->failed)
+          sink->failed = sink->device->write(reinterpret_cast<const char*>(bytes), qint64(length)) != qint64(length);
+        return sink->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+      },
+      context->m_sink.get(), box.size.width, box.size.height);
+  if (!context->open(surface, box)) return nullptr;
+  return context;
+}
+
 bool PDFContext::open(cairo_surface_t* surface, const Rect& mediaBox) {
   m_mediaBox = mediaBox;
   if (!attachSurface(surface, pageBase(mediaBox))) return false;
@@ -80,12 +103,16 @@ void PDFContext::endPage() {
   m_pageOpen = false;
 }
 
-void PDFContext::close() {
-  if (m_closed) return;
+bool PDFContext::close() {
+  if (m_closed) return m_written;
   endPage();
-  if (surface()) cairo_surface_finish(surface());
+  if (surface()) {
+    cairo_surface_finish(surface());
+    m_written = cairo_surface_status(surface()) == CAIRO_STATUS_SUCCESS && !(m_sink && m_sink->failed);
+  }
   releaseCairo();
   m_closed = true;
+  return m_written;
 }
 
 }  // namespace vg

@@ -8,6 +8,8 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 
+class QIODevice;
+
 namespace vg {
 
 class PDFContext : public GraphicsContext {
@@ -17,6 +19,9 @@ class PDFContext : public GraphicsContext {
   // None when the media box is empty or the file cannot be created.
   static Ref<PDFContext> createWithFile(const QString& path, const Rect& mediaBox);
   static Ref<PDFContext> createWithData(const Rect& mediaBox);
+  // Writes the document to the device as it goes (each page once it ends); the
+  // device must outlive the context.
+  static Ref<PDFContext> createWithDevice(QIODevice* device, const Rect& mediaBox);
   ~PDFContext() override;
 
   // Starts a page of the given media box (the context's own when none) with a
@@ -25,7 +30,8 @@ class PDFContext : public GraphicsContext {
   void endPage();
   bool isPageOpen() const { return m_pageOpen; }
   // Ends an open page and finishes the document; drawing afterwards does nothing.
-  void close();
+  // False when the document could not be written completely.
+  bool close();
   bool isClosed() const { return m_closed; }
   // The document written so far (complete after close) for a context made with data.
   const QByteArray& data() const { return *m_data; }
@@ -37,6 +43,9 @@ class PDFContext : public GraphicsContext {
   Rect m_mediaBox;
   bool m_pageOpen = false;
   bool m_closed = false;
+  bool m_written = false;
+  struct DeviceSink;
+  std::unique_ptr<DeviceSink> m_sink;  // for a context made with a device
   std::unique_ptr<QByteArray> m_data = std::make_unique<QByteArray>();
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 
+#include "Platform/Graphics/ZeroedPixels.h"
+
 #include <QColorSpace>
 #include <QFile>
 #include <csetjmp>
@@ -20,6 +22,13 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
+// libjpeg's errors jump back to the caller's setjmp; its warnings stay silent.
+void attachJumpingErrors(jpeg_decompress_struct& info, ErrorManager& errors) {
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
+  errors.base.output_message = [](j_common_ptr) {};
+}
+
 // Profiles a CMYK file without its own profile is read with, first found wins.
 const char* const kDefaultCMYKProfiles[] = {
     "/usr/share/color/icc/ghostscript/default_cmyk.icc",
@@ -37,9 +46,7 @@ cmsHPROFILE openDefaultCMYKProfile() {
 QImage decodeCMYKJPEG(const QByteArray& data, int allocationLimitMB) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
-  errors.base.output_message = [](j_common_ptr) {};
+  attachJumpingErrors(info, errors);
   // Everything changed after setjmp lives on the heap, so it survives the jump.
   struct State {
     QImage image;
@@ -116,9 +123,7 @@ QImage decodeCMYKJPEG(const QByteArray& data, int allocationLimitMB) {
 QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenominator) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); };
-  errors.base.output_message = [](j_common_ptr) {};
+  attachJumpingErrors(info, errors);
   struct State {
     QImage image;
     JOCTET* iccData = nullptr;
@@ -146,7 +151,8 @@ QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenomi
   info.scale_denom = unsigned(std::clamp(scaleDenominator, 1, 8));
   jpeg_start_decompress(&info);
   QImage& image = state->image;
-  image = QImage(int(info.output_width), int(info.output_height), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  image = grey ? QImage(int(info.output_width), int(info.output_height), QImage::Format_Grayscale8)
+               : createZeroedImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
   if (image.isNull()) std::longjmp(errors.jump, 1);
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = image.scanLine(int(info.output_scanline));
@@ -159,6 +165,41 @@ QImage decodeJPEG(const QByteArray& data, int allocationLimitMB, int scaleDenomi
     if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) image.setColorSpace(space);
   }
   return std::move(image);
+}
+
+std::optional<PlainJPEGHeader> readPlainJPEGHeader(const QByteArray& data, int allocationLimitMB) {
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  attachJumpingErrors(info, errors);
+  struct Profile {
+    JOCTET* data = nullptr;
+    unsigned int size = 0;
+    ~Profile() { free(data); }
+  };
+  auto profile = std::make_unique<Profile>();
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
+  jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_read_header(&info, TRUE);
+  const bool grey = info.num_components == 1;
+  const bool fits = double(info.image_width) * info.image_height * 4 <= double(allocationLimitMB) * 1024 * 1024;
+  const bool plainColour = grey || (info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr);
+  jpeg_read_icc_profile(&info, &profile->data, &profile->size);
+  const QSize size(int(info.image_width), int(info.image_height));
+  // Starting a single scan checks its tables without decoding anything (a file of
+  // several scans would be read whole, so that waits for the decode).
+  if (fits && plainColour && !jpeg_has_multiple_scans(&info)) jpeg_start_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  if (!fits || !plainColour || size.isEmpty()) return std::nullopt;
+  if (profile->data) {
+    QColorSpace space = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(profile->data), int(profile->size)));
+    if (!grey && space.isValid() && space != QColorSpace(QColorSpace::SRgb)) return std::nullopt;
+  }
+  return PlainJPEGHeader{size, grey};
 }
 
 }  // namespace vg

@@ -67,6 +67,12 @@ int scaleDenominator(double scale, int most = 8) {
   return denominator;
 }
 
+// A name that stays the same for one JPEG file, so a PDF embeds it once.
+QByteArray passThroughJPEGName(const QString& path, const QByteArray& bytes) {
+  return "vg-jpeg:" + path.toUtf8() + ':' + QByteArray::number(qlonglong(bytes.size())) + ':' +
+         QByteArray::number(qHash(bytes.left(4096)));
+}
+
 }  // namespace
 
 void ImageSource::setAllocationLimitMB(int megabytes) { gAllocationLimitMB.store(std::max(1, megabytes)); }
@@ -171,6 +177,15 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
       scaled = QSize(std::max(1, int(std::lround(m_pixelSize.width * scale))),
                      std::max(1, int(std::lround(m_pixelSize.height * scale))));
   }
+  if (!scaled.isValid() && m_type == QLatin1String("public.jpeg") && !m_path.isEmpty() && m_facts.jpegComponents != 4) {
+    // Pixels that would decode unchanged wait until someone asks for them.
+    std::optional<PlainJPEGHeader> header = readPlainJPEGHeader(bytes, allocationLimitMB());
+    if (header && QSizeF(header->size) == QSizeF(m_pixelSize.width, m_pixelSize.height))
+      return BitmapImage::createDeferredJPEG(header->size, header->grey, bytes, passThroughJPEGName(m_path, bytes),
+                                             [bytes](int denominator) {
+                                               return decodeJPEG(bytes, allocationLimitMB(), denominator);
+                                             });
+  }
   QImage image;
   bool converted = false;
   if (m_type == QLatin1String("public.jpeg") && m_facts.jpegComponents == 4) {
@@ -208,11 +223,8 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
     image = image.convertToFormat(QImage::Format_Grayscale8);
   Ref<BitmapImage> result = BitmapImage::create(std::move(image));
   // Unchanged JPEG pixels carry their file for PDF output.
-  if (result && !converted && !scaled.isValid() && m_type == QLatin1String("public.jpeg") && !m_path.isEmpty()) {
-    QByteArray name = "vg-jpeg:" + m_path.toUtf8() + ':' + QByteArray::number(qlonglong(bytes.size())) + ':' +
-                      QByteArray::number(qHash(bytes.left(4096)));
-    result->setSourceJPEG(bytes, name);
-  }
+  if (result && !converted && !scaled.isValid() && m_type == QLatin1String("public.jpeg") && !m_path.isEmpty())
+    result->setSourceJPEG(bytes, passThroughJPEGName(m_path, bytes));
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 using namespace vg;
@@ -36,6 +37,29 @@ TEST(BitmapContext, UserSpaceHasItsOriginAtTheBottomLeft) {
   EXPECT_EQ(lastRowFirstPixel, 0xFFFF0000u);
   EXPECT_EQ(c->pixelAt(-1, 0), kClear);  // outside the image
   EXPECT_EQ(c->pixelAt(0, 10), kClear);
+}
+
+// A fresh bitmap is clear at every size (large ones come straight from the system);
+// taking its pixels hands over exactly what was drawn, and drawing afterwards does
+// nothing to them.
+TEST(BitmapContext, StartsClearAndHandsItsPixelsOver) {
+  for (QSize size : {QSize(20, 20), QSize(1500, 1200)}) {
+    Ref<BitmapContext> context = bitmap(size.width(), size.height());
+    EXPECT_EQ(context->pixelAt(0, 0), kClear);
+    EXPECT_EQ(context->pixelAt(size.width() - 1, size.height() - 1), kClear);
+    context->setFillColor({1, 0, 0, 1});
+    context->fillRect(makeRect(0, 0, 10, 10));
+    Ref<BitmapImage> taken = context->takeImage();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(QSize(taken->width(), taken->height()), size);
+    const QImage& pixels = taken->image();
+    EXPECT_EQ(pixels.pixel(5, size.height() - 5), qRgb(255, 0, 0));  // rows top first
+    EXPECT_EQ(qAlpha(pixels.pixel(15, size.height() - 15)), 0);
+    context->setFillColor({0, 0, 1, 1});
+    context->fillRect(makeRect(0, 0, 20, 20));
+    EXPECT_EQ(pixels.pixel(5, size.height() - 5), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(pixels.pixel(15, size.height() - 15)), 0);
+  }
 }
 
 TEST(BitmapContext, RefusesUnusableSizes) {

@@ -100,3 +100,55 @@ TEST(PDFContext, EmbedsAPicturesJPEGUnchangedAtAnyScale) {
     EXPECT_EQ(pdf->data().count(jpeg), 1) << scale;
   }
 }
+
+namespace {
+
+// Takes the first `room` bytes, then refuses every write (a full disk).
+class PDFFullDevice : public QIODevice {
+ public:
+  explicit PDFFullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+  QByteArray written;
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 length) override {
+    if (written.size() + length > m_room) return -1;
+    written.append(data, length);
+    return length;
+  }
+
+ private:
+  qint64 m_room;
+};
+
+}  // namespace
+
+// A document written to a device goes out page by page, and a write that fails makes
+// closing report it.
+TEST(PDFContext, WritesToADeviceAndReportsAFailedWrite) {
+  PDFFullDevice roomy(1 << 20);
+  Ref<PDFContext> pdf = PDFContext::createWithDevice(&roomy, makeRect(0, 0, 200, 100));
+  ASSERT_TRUE(pdf);
+  pdf->beginPage();
+  drawSomething(*pdf);
+  pdf->endPage();
+  const qsizetype afterFirstPage = roomy.written.size();
+  EXPECT_GT(afterFirstPage, 0);
+  pdf->beginPage();
+  drawSomething(*pdf);
+  EXPECT_TRUE(pdf->close());
+  EXPECT_TRUE(roomy.written.startsWith("%PDF-"));
+  EXPECT_TRUE(roomy.written.trimmed().endsWith("%%EOF"));
+
+  PDFFullDevice cramped(300);
+  pdf = PDFContext::createWithDevice(&cramped, makeRect(0, 0, 200, 100));
+  ASSERT_TRUE(pdf);
+  pdf->beginPage();
+  drawSomething(*pdf);
+  EXPECT_FALSE(pdf->close());
+
+  QBuffer readOnly;
+  readOnly.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(PDFContext::createWithDevice(&readOnly, makeRect(0, 0, 200, 100)));
+  EXPECT_FALSE(PDFContext::createWithDevice(nullptr, makeRect(0, 0, 200, 100)));
+}

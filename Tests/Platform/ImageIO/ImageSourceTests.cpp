@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QDataStream>
 
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/ImageIO/CMYKJPEGDecoder.h"
 #include "Platform/ImageIO/ImageDestination.h"
 #include "Platform/ImageIO/ImageHeaderFacts.h"
 #include "Platform/ImageIO/ImageSource.h"
@@ -162,4 +164,77 @@ TEST(ImageDestinationTest, AFailedWriteLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// The first Huffman table made to promise three one-bit codes (two at most exist),
+// which libjpeg refuses once it starts the scan.
+QByteArray withOversubscribedHuffmanTable(QByteArray jpeg) {
+  const qsizetype table = jpeg.indexOf(QByteArray("\xFF\xC4", 2));
+  if (table < 0) return {};
+  char* counts = jpeg.data() + table + 5;  // marker, length, class and id
+  for (int length = 15; length >= 0; --length)
+    if (uint8_t(counts[length]) >= 3) {
+      counts[length] = char(uint8_t(counts[length]) - 3);
+      counts[0] = char(uint8_t(counts[0]) + 3);
+      return jpeg;
+    }
+  return {};
+}
+
+}  // namespace
+
+// A JPEG file whose pixels would decode unchanged is not decoded until they are
+// asked for, and then decodes as before; anything else decodes at once, as before.
+TEST(ImageSourceTest, PlainJPEGFilesDecodeWhenTheirPixelsAreAskedFor) {
+  test::TemporaryFolder folder;
+  QImage colour = test::quadrantImage(120, 80);
+  QImage wideGamut = colour;
+  wideGamut.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+  struct Case {
+    const char* name;
+    QByteArray file;
+    bool deferred;
+    ColorModel model;
+  };
+  const Case cases[] = {
+      {"colour", test::encodeQImage(colour, "jpeg"), true, ColorModel::RGB},
+      {"grey", test::encodeQImage(colour.convertToFormat(QImage::Format_Grayscale8), "jpeg"), true, ColorModel::Monochrome},
+      {"Display P3 profile", test::encodeQImage(wideGamut, "jpeg"), false, ColorModel::RGB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.file(QString::fromLatin1(c.name) + ".jpg");
+    ASSERT_TRUE(test::writeBytes(path, c.file));
+    Ref<ImageSource> source = ImageSource::createWithURL(path);
+    ASSERT_TRUE(source);
+    Ref<BitmapImage> image = source->createImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->isDecoded(), !c.deferred);
+    EXPECT_EQ(image->pixelSize(), makeSize(120, 80));
+    EXPECT_EQ(image->colorModel(), c.model);
+    EXPECT_EQ(image->sourceJPEG().isEmpty(), !c.deferred);
+    if (!c.deferred) continue;
+    EXPECT_EQ(image->image(), decodeJPEG(c.file, ImageSource::allocationLimitMB(), 1));
+    EXPECT_TRUE(image->isDecoded());
+    EXPECT_EQ(image->colorModel(), c.model);
+  }
+
+  // Data without a file, and scaled pictures, are decoded at once.
+  EXPECT_TRUE(ImageSource::createWithData(cases[0].file)->createImage()->isDecoded());
+  const QString colourPath = folder.file("colour.jpg");
+  EXPECT_TRUE(ImageSource::createWithURL(colourPath)->createImage({60, 60})->isDecoded());
+
+  // A table libjpeg refuses is found before anything is deferred: no picture, as before.
+  const QByteArray broken = withOversubscribedHuffmanTable(cases[0].file);
+  ASSERT_FALSE(broken.isEmpty());
+  const QString brokenPath = folder.file("broken.jpg");
+  ASSERT_TRUE(test::writeBytes(brokenPath, broken));
+  Ref<ImageSource> source = ImageSource::createWithURL(brokenPath);
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(source->createImage());
+}
+
 }  // namespace vg

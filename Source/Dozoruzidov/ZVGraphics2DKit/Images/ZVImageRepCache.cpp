@@ -103,7 +103,7 @@ ImageCache& imageCache() {
 }  // namespace
 
 size_t ZVImageCacheEntry::byteCount() const {
-  return image ? size_t(image->image().sizeInBytes()) : 0;
+  return image ? image->byteCount() : 0;
 }
 
 void ZVImageRep::cacheImageWithKey(ZVImageCacheEntryPtr entry, const QString& key) {

@@ -72,7 +72,7 @@ Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, const QStri
   bitmap->translateCTM(0, pixels.height);
   bitmap->scaleCTM(pixels.width / points.width, -pixels.height / points.height);
   pages.drawPage(index, *bitmap);
-  return bitmap->makeImage();
+  return bitmap->takeImage();
 }
 
 QByteArray encodePageImage(const BitmapImage* image, const QString& fileType, int dpi, double quality) {
@@ -108,9 +108,23 @@ std::optional<QString> renderAndEncodePages(
     if (data.isEmpty()) return QStringLiteral("Unable to render page %1").arg(oldest.index + 1);
     return sink(oldest.index, data);
   };
+  // The pictures of the next few pages decode on workers while this page is drawn.
+  const double pixelsPerPoint = pixelSizeForPage(pages.pageSize(), options.dpi).width / std::max(1.0, pages.pageSize().width);
+  std::deque<std::future<void>> decodingAhead;  // for the pages after the one being drawn
+  size_t nextToDecode = first;
+  auto decodeAhead = [&](size_t through) {
+    for (; nextToDecode <= std::min(through, last); ++nextToDecode) {
+      std::function<void()> job = pages.pictureDecodingForPage(nextToDecode, pixelsPerPoint);
+      decodingAhead.push_back(job ? std::async(std::launch::async, std::move(job)) : std::future<void>());
+    }
+  };
   for (size_t i = first; i <= last; ++i) {
     if (cancel && cancel()) return ZCKExportCancelledError;  // waiting encodings finish as the futures go
+    decodeAhead(i + MaxWaiting);
+    std::future<void> decodingThis = std::move(decodingAhead.front());
+    decodingAhead.pop_front();
     Ref<BitmapImage> image = renderPageImage(pages, i, options.fileType, options.dpi);
+    if (decodingThis.valid()) decodingThis.wait();
     waiting.push_back({i, std::async(std::launch::async, [image, type = options.fileType, dpi = options.dpi,
                                                          quality = options.quality] {
                          return encodePageImage(image.get(), type, dpi, quality);

@@ -22,6 +22,10 @@ class ZCKPageSource {
   virtual size_t pageCount() const = 0;
   virtual Size pageSize() const = 0;
   virtual void drawPage(size_t index, GraphicsContext& gc) = 0;
+  // Gathers, on the calling thread, the pictures the page will draw at that many
+  // pixels per point, and answers a job that decodes them ahead of the drawing on
+  // any thread (touching no model); none when there is nothing to decode ahead.
+  virtual std::function<void()> pictureDecodingForPage(size_t, double) { return {}; }
 };
 
 // The pages of a comic, drawn through the page drawing of the model.

@@ -14,8 +14,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Support/ImageFixtures.h"
 
 using namespace vg;
 
@@ -40,6 +43,34 @@ QString pdfinfo(const QString& path) {
   info.start("pdfinfo", {"-f", "1", "-l", "99", path});
   info.waitForFinished(60000);
   return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+// Renders the first page of the PDF and page imaging's first page at 72 dpi and
+// compares them at points 24 pixels apart wherever page imaging drew (away from
+// edges, which the two may place a pixel apart); answers how many points were compared.
+int comparePDFPageWithPageImaging(const QString& path, ZCKPageSource& pages, const QTemporaryDir& dir) {
+  QProcess render;
+  render.start("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", path, dir.filePath("pdfpage")});
+  render.waitForFinished(60000);
+  const QImage fromPDF(dir.filePath("pdfpage.png"));
+  const QImage imaged = QImage::fromData(renderPageData(pages, 0, "png", 72, 1));
+  EXPECT_EQ(fromPDF.size(), QSize(612, 792));
+  EXPECT_EQ(imaged.size(), QSize(612, 792));
+  if (fromPDF.size() != imaged.size()) return 0;
+  auto difference = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) +
+           std::abs(qAlpha(a) - qAlpha(b));
+  };
+  int compared = 0;
+  for (int y = 4; y < imaged.height() - 1; y += 24)
+    for (int x = 4; x < imaged.width() - 1; x += 24) {
+      const QRgb b = imaged.pixel(x, y);
+      if (qAlpha(b) < 255) continue;  // page imaging leaves the paper clear
+      if (difference(b, imaged.pixel(x - 2, y - 2)) > 30 || difference(b, imaged.pixel(x + 2, y + 2)) > 30) continue;
+      ++compared;
+      EXPECT_LE(difference(fromPDF.pixel(x, y), b), 60) << x << ", " << y;
+    }
+  return compared;
 }
 
 }  // namespace
@@ -106,4 +137,71 @@ TEST(ZCKPDF_Exporter, EmbedsAnUnfilteredJPEGUnchangedAndReleasesPicturesAfterEac
   const QByteArray pdf = written.readAll();
   EXPECT_EQ(pdf.count(jpeg), 1) << "both pages share the one embedded photo";
   EXPECT_EQ(ZVImageRep::imageRepCacheCount(), 0u);
+
+  // The photo lies where page imaging draws it, the same way up.
+  EXPECT_GT(comparePDFPageWithPageImaging(path, *pages, dir), 40) << "the photo covers part of the page";
+}
+
+// A photo stored turned (EXIF orientation 6) is passed through as stored and turned
+// upright by the page, as page imaging shows it.
+TEST(ZCKPDF_Exporter, PassesATurnedPhotoThroughUpright) {
+  registerModelClasses();
+  QTemporaryDir dir;
+  const QString photoPath = dir.filePath("turned.jpg");
+  const QByteArray jpeg = test::jpegWithExif(test::quadrantImage(320, 200), {{0x0112, 3, 6}});
+  ASSERT_TRUE(test::writeBytes(photoPath, jpeg));
+  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
+  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
+  Ref<Page> page = comic->newPage();
+  comic->addPage(page.get());
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
+  ASSERT_TRUE(comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false));
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+  const QString path = dir.filePath("comic.pdf");
+  ASSERT_EQ(ZCKExporterFactory::exporterNamed("PDF", *pages)->exportTo(path), std::nullopt);
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().count(jpeg), 1);
+  EXPECT_GT(comparePDFPageWithPageImaging(path, *pages, dir), 40);
+}
+
+// Bitmap pages draw a photo much larger than its frame from a copy decoded at a
+// fraction of its size, made ahead of the drawing; the whole photo is never decoded.
+TEST(ZCKComicPageSource, DecodesPicturesAheadAtTheSizeTheyAreDrawn) {
+  registerModelClasses();
+  QTemporaryDir dir;
+  QImage photo(800, 600, QImage::Format_RGB32);
+  photo.fill(qRgb(220, 20, 20));
+  const QString photoPath = dir.filePath("red.jpg");
+  ASSERT_TRUE(photo.save(photoPath, "JPEG", 90));
+  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
+  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
+  Ref<Page> page = comic->newPage();
+  comic->addPage(page.get());
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
+  ASSERT_TRUE(comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false));
+  auto* element = dynamic_cast<Image*>(page->elements().back().get());
+  ASSERT_TRUE(element);
+  element->setSize({100, 75});
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+
+  constexpr int Dpi = 144;  // 2 pixels a point: the frame takes 200 x 150 of the photo's 800 x 600
+  EXPECT_FALSE(pages->pictureDecodingForPage(1, Dpi / 72.0)) << "no such page";
+  std::function<void()> decode = pages->pictureDecodingForPage(0, Dpi / 72.0);
+  ASSERT_TRUE(decode);
+  decode();
+  Ref<BitmapImage> pixels = element->image()->imageRep()->CGImage();
+  ASSERT_TRUE(pixels);
+  EXPECT_FALSE(pixels->isDecoded());
+
+  const QImage drawn = QImage::fromData(renderPageData(*pages, 0, "png", Dpi, 1));
+  ASSERT_EQ(drawn.size(), QSize(1224, 1584));
+  EXPECT_FALSE(pixels->isDecoded());
+  int red = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb c = drawn.pixel(x, y);
+      red += qAlpha(c) == 255 && qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70;
+    }
+  EXPECT_NEAR(red, 200 * 150, 200 * 150 / 10) << "the photo fills its frame";
 }

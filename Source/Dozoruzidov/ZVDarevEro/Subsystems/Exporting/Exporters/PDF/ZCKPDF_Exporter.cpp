@@ -1,5 +1,7 @@
 #include "ZCKPDF_Exporter.h"
 
+#include <QSaveFile>
+
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Platform/Graphics/PDFContext.h"
 
@@ -14,7 +16,11 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
     return QStringLiteral("The page range %1 to %2 lies outside the comic's %3 pages").arg(first).arg(last).arg(count);
   const Size size = pages().pageSize();
   const Rect mediaBox{{0, 0}, size};
-  Ref<PDFContext> pdf = PDFContext::createWithData(mediaBox);
+  // Pages go to a temporary sibling as they end; it replaces the file at the path
+  // only once complete (a failure or cancel leaves the earlier file).
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Unable to save the PDF to: %1").arg(path);
+  Ref<PDFContext> pdf = PDFContext::createWithDevice(&file, mediaBox);
   if (!pdf) return QStringLiteral("Unable to begin the PDF for: %1").arg(path);
   for (size_t number = first; number <= last; ++number) {
     if (cancel && cancel()) return ZCKExportCancelledError;
@@ -29,11 +35,7 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
     ZVImageRep::clearImageRepCache();
     if (progress) progress(number - first + 1, last - first + 1);
   }
-  pdf->close();
-  const QByteArray data = pdf->data();
-  // The file replaces what was at the path only once completely written.
-  if (!writeDataAtomically(data, path))
-    return QStringLiteral("Unable to save the PDF to: %1").arg(path);
+  if (!pdf->close() || !file.commit()) return QStringLiteral("Unable to save the PDF to: %1").arg(path);
   return std::nullopt;
 }
 
