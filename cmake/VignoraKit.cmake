@@ -4,6 +4,8 @@ function(vg_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# The system's interpreter: a version manager's shim costs a second at every call.
+find_program(VG_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(VG_PYTHON python3)
 
 # Unity builds: the sources of a kit or suite compile in groups, so the large shared
@@ -18,7 +20,7 @@ function(vg_unity_sources target out sources)
     return()
   endif()
   execute_process(COMMAND ${VG_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py
-      ${VG_UNITY_BATCH_SIZE} ${sources}
+      --cache ${CMAKE_BINARY_DIR}/unity-scan.json ${VG_UNITY_BATCH_SIZE} ${sources}
     OUTPUT_VARIABLE grouping RESULT_VARIABLE failed)
   if(failed)
     message(WARNING "Unity grouping of ${target} failed: it compiles file by file")

@@ -6,9 +6,10 @@ file-local names (anonymous namespaces, statics, constants, macros) meet would
 clash or, worse, overload each other. Each source's namespace-scope names are
 read with a light scanner and no group holds two sources sharing a name.
 
-usage: unity_groups.py <batch size> <source>...
+usage: unity_groups.py [--cache <file>] <batch size> <source>...
 prints one "<source>|<group>" line per source; group "-" keeps a source apart.
 """
+import json
 import os
 import re
 import sys
@@ -24,41 +25,25 @@ KEYWORDS = {
 }
 
 
+LITERAL = re.compile(
+    r"//[^\n]*"                                   # line comment
+    r"|/\*.*?(?:\*/|\Z)"                          # block comment
+    r'|R"(?P<delim>[^(\s]*)\(.*?(?:\)(?P=delim)"|\Z)'  # raw string
+    r'|"(?:\\.|[^"\\])*(?:"|\Z)'                  # string
+    r"|(?<![A-Za-z0-9_])'(?:\\.|[^'\\])*(?:'|\Z)",  # character (not a digit separator 1'000)
+    re.S)
+
+
 def strip(text):
     """Removes comments, string and character literals; keeps preprocessor lines."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            i = n if j < 0 else j + 2
-            out.append(" ")
-        elif c == 'R' and text.startswith('R"', i):
-            m = re.match(r'R"([^(\s]*)\(', text[i:])
-            if m:
-                end = text.find(")" + m.group(1) + '"', i)
-                i = n if end < 0 else end + len(m.group(1)) + 2
-                out.append('""')
-            else:
-                out.append(c)
-                i += 1
-        elif c in "\"'":
-            if c == "'" and i > 0 and (text[i - 1].isalnum()):  # digit separator 1'000
-                i += 1
-                continue
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            i = j + 1
-            out.append('""')
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    def replace(m):
+        token = m.group(0)
+        if token.startswith("//"):
+            return ""
+        if token.startswith("/*"):
+            return " "
+        return '""'
+    return LITERAL.sub(replace, text)
 
 
 def declared_name(header):
@@ -147,41 +132,87 @@ def names_of(path):
     return names, self_including
 
 
-HEADER_NAMES = {}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
-def header_names(path, roots, seen):
-    """Names the project headers a source includes declare, followed transitively."""
-    text = open(path, encoding="utf-8", errors="replace").read()
-    found = set()
-    for include in re.findall(r'^\s*#\s*include\s*"([^"]+)"', text, flags=re.M):
-        for root in [os.path.dirname(path)] + roots:
-            candidate = os.path.normpath(os.path.join(root, include))
-            if os.path.isfile(candidate):
-                break
-        else:
-            continue
-        if candidate in seen or candidate.endswith(".cpp"):
-            continue
-        seen.add(candidate)
-        if candidate not in HEADER_NAMES:
-            own, _ = names_of(candidate)
-            HEADER_NAMES[candidate] = own | header_names(candidate, roots, seen)
-        found |= HEADER_NAMES[candidate]
-    return found
+class Scanner:
+    """Scans each file once; with a cache file, once per configure for all targets."""
+
+    def __init__(self, roots, cache_path):
+        self.roots = roots
+        self.cache_path = cache_path
+        self.cache = {}
+        self.dirty = False
+        if cache_path:
+            try:
+                with open(cache_path, encoding="utf-8") as f:
+                    self.cache = json.load(f)
+            except (OSError, ValueError):
+                self.cache = {}
+        self.closures = {}
+
+    def scan(self, path):
+        """(names, self-including, resolved project includes) of one file."""
+        try:
+            st = os.stat(path)
+        except OSError:
+            return set(), False, []
+        stamp = [st.st_mtime_ns, st.st_size]
+        entry = self.cache.get(path)
+        if entry is None or entry[0] != stamp:
+            names, apart = names_of(path)
+            text = open(path, encoding="utf-8", errors="replace").read()
+            includes = []
+            for include in INCLUDE.findall(text):
+                for root in [os.path.dirname(path)] + self.roots:
+                    candidate = os.path.normpath(os.path.join(root, include))
+                    if os.path.isfile(candidate):
+                        if not candidate.endswith(".cpp"):
+                            includes.append(candidate)
+                        break
+            entry = [stamp, sorted(names), apart, includes]
+            self.cache[path] = entry
+            self.dirty = True
+        return set(entry[1]), entry[2], entry[3]
+
+    def header_names(self, path):
+        """Names declared by the project headers a file includes, followed transitively."""
+        found, stack, seen = set(), list(self.scan(path)[2]), set()
+        while stack:
+            header = stack.pop()
+            if header in seen:
+                continue
+            seen.add(header)
+            names, _, includes = self.scan(header)
+            found |= names
+            stack.extend(includes)
+        return found
+
+    def save(self):
+        if not (self.cache_path and self.dirty):
+            return
+        temporary = self.cache_path + ".tmp"
+        with open(temporary, "w", encoding="utf-8") as f:
+            json.dump(self.cache, f)
+        os.replace(temporary, self.cache_path)
 
 
 def main():
-    batch = max(1, int(sys.argv[1]))
+    args = sys.argv[1:]
+    cache_path = None
+    if args[:1] == ["--cache"]:
+        cache_path, args = args[1], args[2:]
+    batch = max(1, int(args[0]))
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     roots = [os.path.join(root, "Source"), os.path.join(root, "Tests")]
     groups = []  # [own names, names seen through headers, count]
-    for source in sys.argv[2:]:
-        names, apart = names_of(source)
+    scanner = Scanner(roots, cache_path)
+    for source in args[1:]:
+        names, apart, _ = scanner.scan(source)
         if apart:
             print(f"{source}|-")
             continue
-        seen = header_names(source, roots, set()) - names
+        seen = scanner.header_names(source) - names
         for index, group in enumerate(groups):
             own, through, count = group
             if count < batch and not (own & (names | seen)) and not (through & names):
@@ -193,6 +224,7 @@ def main():
             groups.append([set(names), set(seen), 1])
             index = len(groups) - 1
         print(f"{source}|{index}")
+    scanner.save()
 
 
 if __name__ == "__main__":
