@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ImagingTestSupport.h"
@@ -50,6 +51,35 @@ TEST(FilterImageTest, GeometryNodesRenderWhatTheyDescribe) {
   EXPECT_FLOAT_EQ(pixelOf(*composed, 0, 0).r, 0.5f);
   EXPECT_FLOAT_EQ(pixelOf(*composed, 0, 0).b, 0.5f);
   EXPECT_FLOAT_EQ(pixelOf(*composed, 3, 3).b, 1.0f);
+}
+
+// Freed pixel memory is reused without clearing, so every node must clear what it does
+// not draw: render over a rect larger than every extent after leaving dirty blocks behind.
+TEST(FilterImageTest, ReusedMemoryIsClearWhereNothingIsDrawn) {
+  const PixelRect area{-4, -4, 16, 16};
+  const Ref<FilterImage> cases[] = {
+      ramp()->imageByCroppingToRect(makeRect(2, 2, 3, 3)),
+      makeSolid({0, 0, 2, 2}, 1, 0, 0, 0.5f)->imageByCompositingOverImage(makeSolid({1, 1, 3, 3}, 0, 0, 1)),
+      ramp()->imageByApplyingTransform(AffineTransformMakeScale(0.5, 0.5), true),
+      ramp()->imageByApplyingTransform(AffineTransformMakeTranslation(1, 1)),
+      ramp(),
+  };
+  FilterContext context;
+  for (const auto& image : cases) {
+    for (int i = 0; i < 8; ++i) {
+      auto dirty = PixelBuffer::create(area);
+      for (int y = area.y; y < area.maxY(); ++y) std::fill_n(dirty->row(y), area.width * 4, 0.75f);
+    }
+    auto rendered = context.render(image, area.toRect());
+    ASSERT_TRUE(rendered);
+    const PixelRect drawn = pixelRectEnclosing(image->extent());
+    for (int y = area.y; y < area.maxY(); ++y)
+      for (int x = area.x; x < area.maxX(); ++x)
+        if (!(x >= drawn.x && y >= drawn.y && x < drawn.maxX() && y < drawn.maxY())) {
+          ASSERT_EQ(pixelOf(*rendered, x, y).a, 0.0f) << x << "," << y;
+        }
+    EXPECT_EQ(pixelOf(*rendered, drawn.x + drawn.width / 2, drawn.y + drawn.height / 2).a, 1.0f);
+  }
 }
 
 TEST(FilterImageTest, RefusesWhatItCannotRender) {
