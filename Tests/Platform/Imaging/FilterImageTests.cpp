@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "ImagingTestSupport.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -54,7 +56,8 @@ TEST(FilterImageTest, GeometryNodesRenderWhatTheyDescribe) {
 }
 
 // Freed pixel memory is reused without clearing, so every node must clear what it does
-// not draw: render over a rect larger than every extent after leaving dirty blocks behind.
+// not draw: rendering after leaving blocks of two different garbage values behind gives
+// the same pixels, clear outside the extent.
 TEST(FilterImageTest, ReusedMemoryIsClearWhereNothingIsDrawn) {
   const PixelRect area{-4, -4, 16, 16};
   const Ref<FilterImage> cases[] = {
@@ -65,20 +68,28 @@ TEST(FilterImageTest, ReusedMemoryIsClearWhereNothingIsDrawn) {
       ramp(),
   };
   FilterContext context;
+  auto renderAfterGarbage = [&](const Ref<FilterImage>& image, float garbage) {
+    std::vector<std::shared_ptr<PixelBuffer>> dirty;
+    for (int height = 1; height <= area.height; ++height)
+      for (int i = 0; i < 4; ++i) {
+        dirty.push_back(PixelBuffer::create({0, 0, area.width, height}));
+        for (int y = 0; y < height; ++y) std::fill_n(dirty.back()->row(y), area.width * 4, garbage);
+      }
+    dirty.clear();
+    return context.render(image, area.toRect());
+  };
   for (const auto& image : cases) {
-    for (int i = 0; i < 8; ++i) {
-      auto dirty = PixelBuffer::create(area);
-      for (int y = area.y; y < area.maxY(); ++y) std::fill_n(dirty->row(y), area.width * 4, 0.75f);
-    }
-    auto rendered = context.render(image, area.toRect());
-    ASSERT_TRUE(rendered);
+    auto first = renderAfterGarbage(image, 0.75f), second = renderAfterGarbage(image, 0.25f);
+    ASSERT_TRUE(first && second);
     const PixelRect drawn = pixelRectEnclosing(image->extent());
     for (int y = area.y; y < area.maxY(); ++y)
-      for (int x = area.x; x < area.maxX(); ++x)
+      for (int x = area.x; x < area.maxX(); ++x) {
+        const auto p = pixelOf(*first, x, y), q = pixelOf(*second, x, y);
+        ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a) << x << "," << y;
         if (!(x >= drawn.x && y >= drawn.y && x < drawn.maxX() && y < drawn.maxY())) {
-          ASSERT_EQ(pixelOf(*rendered, x, y).a, 0.0f) << x << "," << y;
+          ASSERT_EQ(p.a, 0.0f) << x << "," << y;
         }
-    EXPECT_EQ(pixelOf(*rendered, drawn.x + drawn.width / 2, drawn.y + drawn.height / 2).a, 1.0f);
+      }
   }
 }
 
