@@ -178,17 +178,19 @@ std::shared_ptr<PixelBuffer> FilterContext::render(const Ref<FilterImage>& image
   if (result && result->rect() == target && result.use_count() == 1 && result->format() == PixelFormat::RGBAf &&
       image->node()->kind != ImageNode::Kind::Source)
     return std::const_pointer_cast<PixelBuffer>(result);
-  auto out = PixelBuffer::create(target);
+  auto out = PixelBuffer::create(target, PixelFormat::RGBAf, false);
   if (!out) {
     if (error) *error = QStringLiteral("out of memory");
     return nullptr;
   }
-  if (result) {
-    const PixelRect common = intersect(target, result->rect());
-    forEachBand(common, [&](const PixelRect& band) {
-      for (int y = band.y; y < band.maxY(); ++y) result->readRGBARow(band.x, y, band.width, out->row(y) + size_t(band.x - target.x) * 4);
-    });
-  }
+  // Every pixel is written: the result where it reaches, clear elsewhere.
+  const PixelRect common = result ? intersect(target, result->rect()) : PixelRect{};
+  forEachBand(target, [&](const PixelRect& band) {
+    out->clearOutside(band, common);
+    const PixelRect copied = intersect(band, common);
+    for (int y = copied.y; y < copied.maxY(); ++y)
+      result->readRGBARow(copied.x, y, copied.width, out->row(y) + size_t(copied.x - target.x) * 4);
+  });
   return out;
 }
 
@@ -217,7 +219,7 @@ std::shared_ptr<PixelBuffer> bufferFromRGBA8(const uint8_t* rows, int width, int
                                              Point origin) {
   if (!rows || width <= 0 || height <= 0 || bytesPerRow < size_t(width) * 4) return nullptr;
   const PixelRect rect{int(std::floor(origin.x)), int(std::floor(origin.y)), width, height};
-  auto buffer = PixelBuffer::create(rect);
+  auto buffer = PixelBuffer::create(rect, PixelFormat::RGBAf, false);
   if (!buffer) return nullptr;
   forEachBand(rect, [&](const PixelRect& band) {
     for (int y = band.y; y < band.maxY(); ++y) {

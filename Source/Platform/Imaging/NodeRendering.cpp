@@ -11,11 +11,12 @@ namespace vg {
 
 namespace {
 
-// Copies the part of `src` inside `band` into the same rows of `dst`: grey to grey, or
-// anything to RGBA (grey read as opaque grey).
-void copyRows(const PixelBuffer* src, PixelBuffer& dst, const PixelRect& band) {
-  if (!src) return;
-  const PixelRect common = intersect(band, src->rect());
+// Writes every pixel of `band` in `dst`: the part of `src` inside `band` and `clip` copied
+// into the same rows, grey to grey or anything to RGBA (grey read as opaque grey), the rest
+// cleared.
+void copyRows(const PixelBuffer* src, PixelBuffer& dst, const PixelRect& band, const PixelRect& clip) {
+  const PixelRect common = src ? intersect(intersect(band, clip), src->rect()) : PixelRect{};
+  dst.clearOutside(band, common);
   if (common.isEmpty()) return;
   const int channels = dst.channels();
   for (int y = common.y; y < common.maxY(); ++y) {
@@ -27,6 +28,8 @@ void copyRows(const PixelBuffer* src, PixelBuffer& dst, const PixelRect& band) {
       src->readRGBARow(common.x, y, common.width, d);
   }
 }
+
+void copyRows(const PixelBuffer* src, PixelBuffer& dst, const PixelRect& band) { copyRows(src, dst, band, band); }
 
 void renderConstant(const ImageNode& node, PixelBuffer& out) {
   forEachBand(out.rect(), [&](const PixelRect& band) {
@@ -232,19 +235,35 @@ PixelFormat outputFormatOf(const ImageNode& node, const PixelRect& rect, const s
   return PixelFormat::RGBAf;
 }
 
+// Whether rendering the node writes every pixel of its buffer (clearing as it goes where
+// needed), so the new buffer need not be cleared first.
+bool writesEveryPixel(const ImageNode& node, const std::vector<const PixelBuffer*>& inputs) {
+  const PixelBuffer* first = inputs.empty() ? nullptr : inputs[0];
+  switch (node.kind) {
+    case ImageNode::Kind::Empty:
+    case ImageNode::Kind::Source:
+      return false;
+    case ImageNode::Kind::Constant:
+    case ImageNode::Kind::Crop:
+    case ImageNode::Kind::Composite:
+      return true;
+    case ImageNode::Kind::Clamp:
+      return first && !intersect(node.rect, first->rect()).isEmpty();
+    case ImageNode::Kind::Transform:
+      return first != nullptr;
+    case ImageNode::Kind::Kernel:
+      return (node.kernel.kind == KernelKind::General && node.kernel.general) ||
+             (node.kernel.kind == KernelKind::Blend && node.kernel.blend);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& rect,
                                         const std::vector<const PixelBuffer*>& inputs, bool greyAllowed) {
   const PixelFormat format = outputFormatOf(node, rect, inputs, greyAllowed);
-  // Nodes that write every pixel skip clearing the new buffer.
-  const bool writesAll = (node.kind == ImageNode::Kind::Kernel && node.kernel.kind == KernelKind::General &&
-                          node.kernel.general) ||
-                         node.kind == ImageNode::Kind::Constant ||
-                         (node.kind == ImageNode::Kind::Clamp && !inputs.empty() && inputs[0] &&
-                          !intersect(node.rect, inputs[0]->rect()).isEmpty()) ||
-                         (node.kind == ImageNode::Kind::Transform && !isAreaReduction(node) && !inputs.empty() && inputs[0]);
-  auto out = PixelBuffer::create(rect, format, !writesAll);
+  auto out = PixelBuffer::create(rect, format, !writesEveryPixel(node, inputs));
   if (!out) return nullptr;
   const PixelBuffer* first = inputs.empty() ? nullptr : inputs[0];
   switch (node.kind) {
@@ -255,7 +274,7 @@ std::shared_ptr<PixelBuffer> renderNode(const ImageNode& node, const PixelRect& 
       renderConstant(node, *out);
       break;
     case ImageNode::Kind::Crop:
-      forEachBand(intersect(rect, node.rect), [&](const PixelRect& band) { copyRows(first, *out, band); });
+      forEachBand(rect, [&](const PixelRect& band) { copyRows(first, *out, band, node.rect); });
       break;
     case ImageNode::Kind::Clamp:
       renderClamp(node, first, *out);
@@ -284,7 +303,7 @@ std::shared_ptr<PixelBuffer> renderColorChain(const std::vector<const ImageNode*
   // Without a base the chain is clear, which has no grey form.
   const bool grey = greyAllowed && base && chain.front()->kernel.outputFormat == PixelFormat::Rf;
   const bool baseCoversRect = base && intersect(rect, base->rect()) == rect && base->format() == PixelFormat::RGBAf;
-  auto out = PixelBuffer::create(rect, grey ? PixelFormat::Rf : PixelFormat::RGBAf, !baseCoversRect && !grey);
+  auto out = PixelBuffer::create(rect, grey ? PixelFormat::Rf : PixelFormat::RGBAf, !base);
   if (!out || !base) return out;
   forEachBand(rect, [&](const PixelRect& band) {
     // A grey result is computed in RGBA scratch rows of the band and stored grey.

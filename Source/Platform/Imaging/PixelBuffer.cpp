@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace vg {
 
 namespace {
@@ -99,6 +101,25 @@ BlockPool& pool() {
   static BlockPool p;
   return p;
 }
+
+constexpr size_t HugePageBytes = size_t(2) << 20;
+// From this size a block is huge-page aligned and asks for huge pages: on some systems a
+// first touch of small pages costs more than the work done on a buffer.
+constexpr size_t HugePageBlockMinimum = size_t(4) << 20;
+
+size_t blockBytes(size_t bytes) {
+  return bytes >= HugePageBlockMinimum ? (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes
+                                       : (bytes + 63) / 64 * 64;
+}
+
+float* allocateBlock(size_t bytes) {
+  const size_t rounded = blockBytes(bytes);
+  if (float* reused = pool().take(rounded)) return reused;
+  if (rounded < HugePageBlockMinimum) return static_cast<float*>(std::aligned_alloc(64, rounded));
+  void* p = std::aligned_alloc(HugePageBytes, rounded);
+  if (p) madvise(p, rounded, MADV_HUGEPAGE);
+  return static_cast<float*>(p);
+}
 }  // namespace
 
 bool PixelBuffer::fitsLimits(const PixelRect& rect) {
@@ -113,15 +134,14 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(const PixelRect& rect, PixelFor
   const size_t channels = format == PixelFormat::RGBAf ? 4 : 1;
   buffer->m_stride = (size_t(rect.width) * channels + 15) / 16 * 16;
   const size_t bytes = buffer->m_stride * size_t(rect.height) * sizeof(float);
-  buffer->m_data = pool().take(bytes);
-  if (!buffer->m_data) buffer->m_data = static_cast<float*>(std::aligned_alloc(64, bytes));
+  buffer->m_data = allocateBlock(bytes);
   if (!buffer->m_data) return nullptr;
   if (clear) std::memset(buffer->m_data, 0, bytes);
   return buffer;
 }
 
 PixelBuffer::~PixelBuffer() {
-  if (m_data) pool().give(m_data, m_stride * size_t(m_rect.height) * sizeof(float));
+  if (m_data) pool().give(m_data, blockBytes(m_stride * size_t(m_rect.height) * sizeof(float)));
 }
 
 void PixelBuffer::pixelAt(int x, int y, float out[4]) const {
@@ -150,6 +170,21 @@ void PixelBuffer::readRGBARow(int x, int y, int count, float* dst) const {
   }
   const float* s = row(y) + (x0 - m_rect.x);
   for (int i = 0; i < x1 - x0; ++i, d += 4) d[0] = d[1] = d[2] = s[i], d[3] = 1.0f;
+}
+
+void PixelBuffer::clearOutside(const PixelRect& band, const PixelRect& kept) {
+  const PixelRect b = intersect(band, m_rect);
+  const PixelRect k = intersect(b, kept);
+  const size_t pixelBytes = size_t(channels()) * sizeof(float);
+  for (int y = b.y; y < b.maxY(); ++y) {
+    float* start = row(y) + size_t(b.x - m_rect.x) * size_t(channels());
+    if (k.isEmpty() || y < k.y || y >= k.maxY()) {
+      std::memset(start, 0, size_t(b.width) * pixelBytes);
+      continue;
+    }
+    std::memset(start, 0, size_t(k.x - b.x) * pixelBytes);
+    std::memset(row(y) + size_t(k.maxX() - m_rect.x) * size_t(channels()), 0, size_t(b.maxX() - k.maxX()) * pixelBytes);
+  }
 }
 
 void PixelBuffer::clear() { std::memset(m_data, 0, m_stride * size_t(m_rect.height) * sizeof(float)); }

@@ -66,6 +66,8 @@ class PixelBuffer {
     return x >= m_rect.x && y >= m_rect.y && x < m_rect.maxX() && y < m_rect.maxY();
   }
   void clear();
+  // Clears the pixels of `band` outside `kept` (both in image space, within the rect).
+  void clearOutside(const PixelRect& band, const PixelRect& kept);
 
  private:
   PixelBuffer() = default;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "ImagingTestSupport.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -50,6 +53,44 @@ TEST(FilterImageTest, GeometryNodesRenderWhatTheyDescribe) {
   EXPECT_FLOAT_EQ(pixelOf(*composed, 0, 0).r, 0.5f);
   EXPECT_FLOAT_EQ(pixelOf(*composed, 0, 0).b, 0.5f);
   EXPECT_FLOAT_EQ(pixelOf(*composed, 3, 3).b, 1.0f);
+}
+
+// Freed pixel memory is reused without clearing, so every node must clear what it does
+// not draw: rendering after leaving blocks of two different garbage values behind gives
+// the same pixels, clear outside the extent.
+TEST(FilterImageTest, ReusedMemoryIsClearWhereNothingIsDrawn) {
+  const PixelRect area{-4, -4, 16, 16};
+  const Ref<FilterImage> cases[] = {
+      ramp()->imageByCroppingToRect(makeRect(2, 2, 3, 3)),
+      makeSolid({0, 0, 2, 2}, 1, 0, 0, 0.5f)->imageByCompositingOverImage(makeSolid({1, 1, 3, 3}, 0, 0, 1)),
+      ramp()->imageByApplyingTransform(AffineTransformMakeScale(0.5, 0.5), true),
+      ramp()->imageByApplyingTransform(AffineTransformMakeTranslation(1, 1)),
+      ramp(),
+  };
+  FilterContext context;
+  auto renderAfterGarbage = [&](const Ref<FilterImage>& image, float garbage) {
+    std::vector<std::shared_ptr<PixelBuffer>> dirty;
+    for (int height = 1; height <= area.height; ++height)
+      for (int i = 0; i < 4; ++i) {
+        dirty.push_back(PixelBuffer::create({0, 0, area.width, height}));
+        for (int y = 0; y < height; ++y) std::fill_n(dirty.back()->row(y), area.width * 4, garbage);
+      }
+    dirty.clear();
+    return context.render(image, area.toRect());
+  };
+  for (const auto& image : cases) {
+    auto first = renderAfterGarbage(image, 0.75f), second = renderAfterGarbage(image, 0.25f);
+    ASSERT_TRUE(first && second);
+    const PixelRect drawn = pixelRectEnclosing(image->extent());
+    for (int y = area.y; y < area.maxY(); ++y)
+      for (int x = area.x; x < area.maxX(); ++x) {
+        const auto p = pixelOf(*first, x, y), q = pixelOf(*second, x, y);
+        ASSERT_TRUE(p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a) << x << "," << y;
+        if (!(x >= drawn.x && y >= drawn.y && x < drawn.maxX() && y < drawn.maxY())) {
+          ASSERT_EQ(p.a, 0.0f) << x << "," << y;
+        }
+      }
+  }
 }
 
 TEST(FilterImageTest, RefusesWhatItCannotRender) {
