@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <iterator>
 
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKZipWriter.h"
 
