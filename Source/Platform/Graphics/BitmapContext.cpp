@@ -42,6 +42,22 @@ Ref<BitmapContext> BitmapContext::create(int width, int height, BitmapFormat for
   return context;
 }
 
+Ref<BitmapContext> BitmapContext::createOverPixels(QImage pixels) {
+  const int width = pixels.width(), height = pixels.height();
+  if (pixels.isNull() || pixels.format() != QImage::Format_ARGB32_Premultiplied || width > 32767 || height > 32767 ||
+      pixels.bytesPerLine() != qsizetype(width) * 4)
+    return nullptr;
+  Ref<BitmapContext> context = make<BitmapContext>();
+  context->m_image = std::move(pixels);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(context->m_image.bits(), CAIRO_FORMAT_ARGB32, width,
+                                                                 height, int(context->m_image.bytesPerLine()));
+  if (!context->attachSurface(surface, AffineTransformMake(1, 0, 0, -1, 0, height))) return nullptr;
+  context->m_width = width;
+  context->m_height = height;
+  context->m_bytesPerRow = cairo_image_surface_get_stride(context->surface());
+  return context;
+}
+
 int BitmapContext::bytesPerRow() const { return surface() ? m_bytesPerRow : 0; }
 
 const uint8_t* BitmapContext::data() {

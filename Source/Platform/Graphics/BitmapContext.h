@@ -31,6 +31,9 @@ class BitmapContext : public GraphicsContext {
   // The same in a format, with rows `bytesPerRow` apart (0: the smallest). None when
   // the stride is smaller than a row or not a multiple of 4.
   static Ref<BitmapContext> create(int width, int height, BitmapFormat format, int bytesPerRow = 0);
+  // A colour bitmap drawing over `pixels` as they are (premultiplied ARGB32, of the
+  // smallest stride), so they can be prepared elsewhere; none for any other image.
+  static Ref<BitmapContext> createOverPixels(QImage pixels);
   BitmapFormat format() const { return m_format; }
 
   int width() const { return m_width; }

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <future>
 
@@ -11,6 +12,7 @@
 #include "Exporters/PDF/ZCKPDF_Exporter.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/ZeroedPixels.h"
 #include "Platform/ImageIO/ImageDestination.h"
 
 namespace vg {
@@ -58,19 +60,25 @@ static QString imageTypeForFileType(const QString& fileType) {
 
 namespace {
 
-Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi) {
-  if (dpi <= 0) return nullptr;
-  const Size points = pages.pageSize();
+// The blank pixels of a page, opaque white for JPEG and transparent otherwise, written
+// throughout so drawing into them meets no fresh memory. Touches no model: any thread.
+QImage blankPagePixels(Size points, const QString& fileType, int dpi) {
+  if (dpi <= 0) return {};
   const Size pixels = pixelSizeForPage(points, dpi);
-  if (pixels.width < 1 || pixels.height < 1 || pixels.width > 30000 || pixels.height > 30000) return nullptr;
-  Ref<BitmapContext> bitmap = BitmapContext::create(int(pixels.width), int(pixels.height));
+  if (pixels.width < 1 || pixels.height < 1 || pixels.width > 30000 || pixels.height > 30000) return {};
+  QImage blank = createZeroedImage(int(pixels.width), int(pixels.height), QImage::Format_ARGB32_Premultiplied);
+  if (blank.isNull()) return {};
+  // Opaque white premultiplied is all ones.
+  std::memset(blank.bits(), fileType == QLatin1String("jpg") ? 0xff : 0, size_t(blank.sizeInBytes()));
+  return blank;
+}
+
+Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, QImage blank) {
+  Ref<BitmapContext> bitmap = BitmapContext::createOverPixels(std::move(blank));
   if (!bitmap) return nullptr;
-  if (fileType == QLatin1String("jpg")) {
-    bitmap->setFillColor({1, 1, 1, 1});
-    bitmap->fillRect({{0, 0}, pixels});
-  }
-  bitmap->translateCTM(0, pixels.height);
-  bitmap->scaleCTM(pixels.width / points.width, -pixels.height / points.height);
+  const Size points = pages.pageSize();
+  bitmap->translateCTM(0, bitmap->height());
+  bitmap->scaleCTM(bitmap->width() / points.width, -bitmap->height() / points.height);
   pages.drawPage(index, *bitmap);
   return bitmap->takeImage();
 }
@@ -88,7 +96,7 @@ QByteArray encodePageImage(const BitmapImage* image, const QString& fileType, in
 
 QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality) {
   if (imageTypeForFileType(fileType).isEmpty()) return {};
-  Ref<BitmapImage> image = renderPageImage(pages, index, fileType, dpi);
+  Ref<BitmapImage> image = renderPageImage(pages, index, blankPagePixels(pages.pageSize(), fileType, dpi));
   return encodePageImage(image.get(), fileType, dpi, quality);
 }
 
@@ -118,12 +126,19 @@ std::optional<QString> renderAndEncodePages(
       decodingAhead.push_back(job ? std::async(std::launch::async, std::move(job)) : std::future<void>());
     }
   };
+  // The next page's blank pixels are prepared on a worker while this page is drawn.
+  auto prepareBlank = [size = pages.pageSize(), type = options.fileType, dpi = options.dpi] {
+    return std::async(std::launch::async, [size, type, dpi] { return blankPagePixels(size, type, dpi); });
+  };
+  std::future<QImage> nextBlank = prepareBlank();
   for (size_t i = first; i <= last; ++i) {
     if (cancel && cancel()) return ZCKExportCancelledError;  // waiting encodings finish as the futures go
     decodeAhead(i + MaxWaiting);
     std::future<void> decodingThis = std::move(decodingAhead.front());
     decodingAhead.pop_front();
-    Ref<BitmapImage> image = renderPageImage(pages, i, options.fileType, options.dpi);
+    QImage blank = nextBlank.get();
+    if (i < last) nextBlank = prepareBlank();
+    Ref<BitmapImage> image = renderPageImage(pages, i, std::move(blank));
     if (decodingThis.valid()) decodingThis.wait();
     waiting.push_back({i, std::async(std::launch::async, [image, type = options.fileType, dpi = options.dpi,
                                                          quality = options.quality] {

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <iterator>
+
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKZipWriter.h"
+
+using namespace vg;
+
+namespace {
+
+QByteArray zipEntryBytes(zip_t* z, const char* name) {
+  zip_stat_t st;
+  if (zip_stat(z, name, 0, &st) != 0) return "<missing>";
+  QByteArray data(qsizetype(st.size), '\0');
+  zip_file_t* f = zip_fopen(z, name, 0);
+  if (!f) return "<unreadable>";
+  const zip_int64_t read = zip_fread(f, data.data(), st.size);
+  zip_fclose(f);
+  return read == zip_int64_t(st.size) ? data : QByteArray("<short>");
+}
+
+}  // namespace
+
+// Deflated entries are compressed on workers and handed to the archive as they are:
+// another reader must find the same bytes, sizes, CRCs and methods.
+TEST(ZCKZipWriter, DeflatedAndStoredEntriesReadBackIntact) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("out.zip"));
+  QByteArray repetitive;
+  for (int i = 0; i < 200000; ++i) repetitive += char('a' + i % 7);
+  QByteArray noisy(300000, '\0');
+  for (int i = 0; i < noisy.size(); ++i) noisy[i] = char((i * 2654435761u) >> 13);
+  struct Entry {
+    const char* name;
+    QByteArray data;
+    ZCKZipWriter::Compression compression;
+  };
+  const Entry entries[] = {{"mimetype", "application/epub+zip", ZCKZipWriter::Stored},
+                           {"empty.txt", QByteArray(), ZCKZipWriter::Deflated},
+                           {"repetitive.txt", repetitive, ZCKZipWriter::Deflated},
+                           {"noisy.bin", noisy, ZCKZipWriter::Deflated},
+                           {"stored.bin", noisy.left(1000), ZCKZipWriter::Stored}};
+  {
+    ZCKZipWriter zip(path);
+    ASSERT_FALSE(zip.open());
+    for (const Entry& e : entries) ASSERT_FALSE(zip.add(QString::fromLatin1(e.name), e.data, e.compression));
+    ASSERT_FALSE(zip.commit());
+  }
+
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_TRUE(z);
+  ASSERT_EQ(zip_get_num_entries(z, 0), zip_int64_t(std::size(entries)));
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    const Entry& e = entries[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_STREQ(zip_get_name(z, i, 0), e.name);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(z, i, 0, &st), 0);
+    EXPECT_EQ(st.comp_method, e.compression == ZCKZipWriter::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
+    EXPECT_EQ(zipEntryBytes(z, e.name), e.data);
+  }
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(z, "repetitive.txt", 0, &st), 0);
+  EXPECT_LT(st.comp_size, st.size / 100);
+  zip_close(z);
+
+  // An independent reader tests every entry's CRC.
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
+  ASSERT_TRUE(unzip.waitForFinished(30000));
+  EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+}
