@@ -48,6 +48,17 @@ QString pdfinfo(const QString& path) {
 // Renders the first page of the PDF and page imaging's first page at 72 dpi and
 // compares them at points 24 pixels apart wherever page imaging drew (away from
 // edges, which the two may place a pixel apart); answers how many points were compared.
+// A one-page US Letter comic holding the photo at photoPath, or null.
+Ref<Comic> comicWithPhoto(const QTemporaryDir& dir, const QString& photoPath) {
+  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
+  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
+  Ref<Page> page = comic->newPage();
+  comic->addPage(page.get());
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
+  if (!comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false)) return nullptr;
+  return comic;
+}
+
 int comparePDFPageWithPageImaging(const QString& path, ZCKPageSource& pages, const QTemporaryDir& dir) {
   QProcess render;
   render.start("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile", path, dir.filePath("pdfpage")});
@@ -150,12 +161,8 @@ TEST(ZCKPDF_Exporter, PassesATurnedPhotoThroughUpright) {
   const QString photoPath = dir.filePath("turned.jpg");
   const QByteArray jpeg = test::jpegWithExif(test::quadrantImage(320, 200), {{0x0112, 3, 6}});
   ASSERT_TRUE(test::writeBytes(photoPath, jpeg));
-  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
-  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
-  Ref<Page> page = comic->newPage();
-  comic->addPage(page.get());
-  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
-  ASSERT_TRUE(comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false));
+  Ref<Comic> comic = comicWithPhoto(dir, photoPath);
+  ASSERT_TRUE(comic);
   std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
   const QString path = dir.filePath("comic.pdf");
   ASSERT_EQ(ZCKExporterFactory::exporterNamed("PDF", *pages)->exportTo(path), std::nullopt);
@@ -174,13 +181,9 @@ TEST(ZCKComicPageSource, DecodesPicturesAheadAtTheSizeTheyAreDrawn) {
   photo.fill(qRgb(220, 20, 20));
   const QString photoPath = dir.filePath("red.jpg");
   ASSERT_TRUE(photo.save(photoPath, "JPEG", 90));
-  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
-  comic->imageManager()->setWorkingImageDir(dir.filePath("Images"));
-  Ref<Page> page = comic->newPage();
-  comic->addPage(page.get());
-  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
-  ASSERT_TRUE(comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page.get(), {300, 300}, false));
-  auto* element = dynamic_cast<Image*>(page->elements().back().get());
+  Ref<Comic> comic = comicWithPhoto(dir, photoPath);
+  ASSERT_TRUE(comic);
+  auto* element = dynamic_cast<Image*>(comic->pages().front()->elements().back().get());
   ASSERT_TRUE(element);
   element->setSize({100, 75});
   std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
