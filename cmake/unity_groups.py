@@ -92,11 +92,8 @@ def top_level_split(text):
     return parts
 
 
-def names_of(path):
-    try:
-        text = open(path, encoding="utf-8", errors="replace").read()
-    except OSError:
-        return set(), False
+def names_of(text):
+    """A file's namespace-scope names, and whether it includes itself once per SIMD target."""
     self_including = "hwy/foreach_target.h" in text
     names = set(re.findall(r"^\s*#\s*define\s+(\w+)", text, flags=re.M))
     code = strip(text)
@@ -160,8 +157,11 @@ class Scanner:
         stamp = [st.st_mtime_ns, st.st_size]
         entry = self.cache.get(path)
         if entry is None or entry[0] != stamp:
-            names, apart = names_of(path)
-            text = open(path, encoding="utf-8", errors="replace").read()
+            try:
+                text = open(path, encoding="utf-8", errors="replace").read()
+            except OSError:
+                return set(), False, []
+            names, apart = names_of(text)
             includes = []
             for include in INCLUDE.findall(text):
                 for root in [os.path.dirname(path)] + self.roots:
