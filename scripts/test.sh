@@ -17,8 +17,9 @@ if [ "${1:-}" = "--tsan" ]; then
     -R "Operation|RunLoop|Timer|NotificationCenter|PageCleaning|Autosave"
   exit
 fi
-# Line tables only: enough for test failures and sanitizer reports, far cheaper to build.
-dir=build-tests; args=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+# No debug information: test failures name their lines without it, and the sanitizer
+# build adds the line tables its reports need.
+dir=build-tests; args=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
 if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize; args+=(-DVG_SANITIZE=ON -DVG_BUILD_BENCHMARKS=OFF); fi
 "$root/scripts/build.sh" "$dir" "${args[@]}"
 cd "$root/$dir"
