@@ -87,7 +87,9 @@ TEST(ZCKEPub_Exporter, WritesAValidFixedLayoutBook) {
 
   QProcess check;
   // The packaged checker is a jar; run it through java so binfmt support is not needed.
-  check.start("java", {"-jar", "/usr/share/java/epubcheck.jar", path});
+  // A short run: the quick compiler and one garbage-collector thread take a third of the
+  // processor time of the defaults.
+  check.start("java", {"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-jar", "/usr/share/java/epubcheck.jar", path});
   ASSERT_TRUE(check.waitForFinished(120000));
   const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
   EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
