@@ -7,6 +7,7 @@
 
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVByteStretches.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
+#include "Platform/Imaging/ParallelBands.h"
 
 namespace vg {
 
@@ -28,6 +29,8 @@ constexpr uint8_t FloodStatePaintedSeed = 3;  // seed colour painted, written ou
 constexpr uint8_t FloodStateWritten = 0x80;   // flag: the destination was not 0 before the fill
 // Any state from FloodStateStopped up, or with the flag, needs no look as a neighbour.
 constexpr uint8_t FloodStateSettledBits = 0xFE;
+// Fills of fewer pixels than this write their seed-colour pixels out on one thread.
+constexpr int64_t FloodParallelWriteMinimum = int64_t(1) << 18;
 
 // Whether a pixel of match value m is taken at running level `level`.
 inline bool floodTaken(uint32_t m, int level) {
@@ -289,22 +292,31 @@ class ZVFloodFillScanner {
     }
   }
 
-  // The seed-colour pixels painted during the fill get their output and the stop value.
+  // The seed-colour pixels painted during the fill get their output and the stop value;
+  // rows are independent, so large fills share them out.
   void writePaintedSeedColour(const ZVFloodFillExtent& extent) {
-    const int end = extent.maxX + 1;
-    for (int y = extent.minY; y <= extent.maxY; ++y) {
-      if (!m_rowReady[size_t(y)]) continue;
-      const uint8_t* states = m_states.get() + size_t(y) * size_t(m_width);
-      uint32_t* const values = valuesRow(y);
-      uint32_t* const destination = destinationRow(y);
-      for (int x = extent.minX;;) {
-        x = ZVByteStretchEndUnlike(states, x, end, FloodStatePaintedSeed);
-        if (x >= end) break;
-        const int stretchEnd = ZVByteStretchEnd(states, x + 1, end, FloodStatePaintedSeed);
-        ZVFillPixels(destination, x, stretchEnd, m_pureOutput);
-        ZVFillPixels(values, x, stretchEnd, ZVFloodFillStopValue);
-        x = stretchEnd;
-      }
+    const int rows = extent.maxY - extent.minY + 1;
+    auto writeRows = [&](int begin, int end) {
+      for (int y = extent.minY + begin; y < extent.minY + end; ++y) writePaintedSeedColourRow(y, extent.minX, extent.maxX + 1);
+    };
+    if (int64_t(rows) * (extent.maxX - extent.minX + 1) < FloodParallelWriteMinimum)
+      writeRows(0, rows);
+    else
+      forEachIndex(rows, writeRows);
+  }
+
+  void writePaintedSeedColourRow(int y, int begin, int end) const {
+    if (!m_rowReady[size_t(y)]) return;
+    const uint8_t* states = m_states.get() + size_t(y) * size_t(m_width);
+    uint32_t* const values = valuesRow(y);
+    uint32_t* const destination = destinationRow(y);
+    for (int x = begin;;) {
+      x = ZVByteStretchEndUnlike(states, x, end, FloodStatePaintedSeed);
+      if (x >= end) break;
+      const int stretchEnd = ZVByteStretchEnd(states, x + 1, end, FloodStatePaintedSeed);
+      ZVFillPixels(destination, x, stretchEnd, m_pureOutput);
+      ZVFillPixels(values, x, stretchEnd, ZVFloodFillStopValue);
+      x = stretchEnd;
     }
   }
 
