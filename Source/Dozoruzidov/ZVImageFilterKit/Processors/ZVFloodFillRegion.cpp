@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVByteStretches.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
