@@ -207,6 +207,29 @@ TEST(ZVFloodFillProcessor, ScanlineFillKeepsItsExactResults) {
   EXPECT_EQ(floodFixtureHash(RegionFill{}, {90, true, true}), 0x539207cbd835fabfull);
 }
 
+TEST(ZVFloodFillProcessor, LargeMazeFillsEveryOpenPixel) {
+  // Walls every 50th column with a gap every 200 rows: the fill winds through all of it.
+  const int width = 640, height = 480;
+  auto isWall = [](int x, int y) { return x % 50 == 49 && y % 200 != 0; };
+  const uint32_t wall = 0xFFFFFFFF, seed = 0xFF0000FF, fill = 0xFF00FF00;
+  std::vector<uint32_t> source(size_t(width) * height), destination(source.size(), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) source[size_t(y) * width + x] = isWall(x, y) ? wall : seed;
+  ZVFloodFillProcessor processor;
+  Rect bounds;
+  processor.floodfill(nullptr, 0, destination.data(), size_t(width) * 4, source.data(), width, height, 320, 240, fill,
+                      seed, &bounds, false, false);
+  EXPECT_EQ(bounds, makeRect(0, 0, width, height));
+  size_t wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = size_t(y) * width + x;
+      const bool open = !isWall(x, y);
+      wrong += destination[i] != (open ? fill : 0u) || source[i] != (open ? ZVFloodFillProcessor::StopValue : wall);
+    }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST(ZVFloodFillProcessor, SeedOfTheStopValueFillsNothing) {
   // Filled pixels carry the stop value: a seed of that colour must not take them again.
   std::vector<uint32_t> source(5 * 4, ZVFloodFillProcessor::StopValue), destination(5 * 4, 0);
