@@ -152,7 +152,7 @@ class ZVFloodFillScanner {
   }
 
   int seedStretchEnd(const uint8_t* states, int begin, int end) const {
-    return ZVByteStretchEnd(states, begin, end, FloodStateSeedColour, uint8_t(~FloodStateWritten));
+    return ZVByteStretchEndWhile<true, true>(states, begin, end, FloodStateSeedColour, uint8_t(~FloodStateWritten));
   }
 
   // The last column taken walking from x in direction `step`, the level rising to the
@@ -164,8 +164,8 @@ class ZVFloodFillScanner {
       if (level < 70 && m_hasPure && next >= 0 && next < m_width) {
         // pixels of the seed colour are taken and leave the level alone
         const int stretchEnd = step > 0 ? seedStretchEnd(states, next, m_width)
-                                        : ZVByteStretchStartLeftwards(states, next, 0, FloodStateSeedColour,
-                                                                      uint8_t(~FloodStateWritten)) -
+                                        : ZVByteStretchStartLeftwards<true>(states, next, 0, FloodStateSeedColour,
+                                                                            uint8_t(~FloodStateWritten)) -
                                               1;
         if (stretchEnd != next) last = stretchEnd - step, next = stretchEnd;
       }
@@ -230,7 +230,7 @@ class ZVFloodFillScanner {
     for (int x = begin; x < end;) {
       if (floodSettled(states[x])) {
         last = -1;
-        x = ZVByteStretchEndUnlike(states, x + 1, end, 0, FloodStateSettledBits);
+        x = ZVByteStretchEndWhile<false, true>(states, x + 1, end, 0, FloodStateSettledBits);
         continue;
       }
       const uint32_t n = match(states, values, x);
