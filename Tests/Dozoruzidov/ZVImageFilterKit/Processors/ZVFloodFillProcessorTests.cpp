@@ -128,6 +128,7 @@ TEST(ZVFloodFillProcessor, WholeAndEmptyFills) {
   EXPECT_EQ(bounds, makeRect(0, 0, 9, 7));
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(*filled, x, y), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(*texture, 4, 3), (Pixel{10, 200, 30, 255}));  // the fill marks a copy, not the texture
 
   bounds = makeRect(-9, -9, 1, 1);
   for (Point seed : {Point{-1, 5}, Point{9, 0}, Point{0, 7}}) {
