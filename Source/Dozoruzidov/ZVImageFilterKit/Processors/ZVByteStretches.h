@@ -1,5 +1,6 @@
 // Walking along rows of bytes sixteen at a time: where a stretch of bytes equal (or
-// unequal) to a value ends, rightwards or leftwards; marking the bytes equal to a value.
+// unequal) to a value, optionally under a mask, ends, rightwards or leftwards; marking
+// the bytes equal to a value.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,20 +10,22 @@
 
 namespace vg {
 
-// The first index from `begin` (before `end`) where "the byte is `value`" stops being kWhileEqual.
-template <bool kWhileEqual>
-inline int ZVByteStretchEndWhile(const uint8_t* row, int begin, int end, uint8_t value) {
+// The first index from `begin` (before `end`) where "the byte (masked when kMasked) is
+// `value`" stops being kWhileEqual.
+template <bool kWhileEqual, bool kMasked = false>
+inline int ZVByteStretchEndWhile(const uint8_t* row, int begin, int end, uint8_t value, uint8_t mask = 0xFF) {
   int x = begin;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(char(value));
+  const __m128i wanted = _mm_set1_epi8(char(value)), m = _mm_set1_epi8(char(mask));
   for (; x + 16 <= end; x += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    if constexpr (kMasked) v = _mm_and_si128(v, m);
     unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
     const unsigned stops = kWhileEqual ? ~same & 0xFFFFu : same;
     if (stops) return x + __builtin_ctz(stops);
   }
 #endif
-  while (x < end && (row[x] == value) == kWhileEqual) ++x;
+  while (x < end && (uint8_t(kMasked ? row[x] & mask : row[x]) == value) == kWhileEqual) ++x;
   return x;
 }
 
@@ -37,18 +40,20 @@ inline int ZVByteStretchEndUnlike(const uint8_t* row, int begin, int end, uint8_
 }
 
 // Walking left from `begin` down to `stop`: the lowest index of the stretch of bytes
-// equal to `value` (begin + 1 when the byte at begin is not).
-inline int ZVByteStretchStartLeftwards(const uint8_t* row, int begin, int stop, uint8_t value) {
+// (masked when kMasked) equal to `value` (begin + 1 when the byte at begin is not).
+template <bool kMasked = false>
+inline int ZVByteStretchStartLeftwards(const uint8_t* row, int begin, int stop, uint8_t value, uint8_t mask = 0xFF) {
   int x = begin;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(char(value));
+  const __m128i wanted = _mm_set1_epi8(char(value)), m = _mm_set1_epi8(char(mask));
   for (; x - 15 >= stop; x -= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 15));
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x - 15));
+    if constexpr (kMasked) v = _mm_and_si128(v, m);
     const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))) & 0xFFFFu;
     if (differ) return x - 15 + (31 - __builtin_clz(differ)) + 1;
   }
 #endif
-  while (x >= stop && row[x] == value) --x;
+  while (x >= stop && uint8_t(kMasked ? row[x] & mask : row[x]) == value) --x;
   return x + 1;
 }
 

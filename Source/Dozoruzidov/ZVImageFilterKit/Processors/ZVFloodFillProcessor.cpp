@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVFloodFillRegion.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUContext.h"
@@ -59,16 +58,16 @@ Ref<ZVGPUTexture2D> ZVFloodFillProcessor::floodFillTexture(ZVGPUTexture2D* textu
   ZVGPUBracket bracket;
   const int width = texture->width(), height = texture->height();
   const uint32_t seed = packColor(texture->colorAtXY(float(point.x), float(point.y)).get());
+  // The fill marks the read-back as it goes: a copy of its own (detached from the texture's bytes).
   QByteArray pixels = texture->copyRGBA8FromRect(makeRect(0, 0, width, height));
   QByteArray destination(qsizetype(width) * height * 4, '\0');
-  std::vector<uint32_t> source(size_t(width) * size_t(height));
-  std::memcpy(source.data(), pixels.constData(), source.size() * 4);
-  pixels = QByteArray();
   // Truncated towards zero, as the fill's seed; negative seeds fill nothing.
   const double x = std::trunc(point.x), y = std::trunc(point.y);
-  if (x >= 0 && y >= 0 && x < width && y < height)
-    floodfill(nullptr, 0, reinterpret_cast<uint32_t*>(destination.data()), size_t(width) * 4, source.data(), width,
-              height, int(x), int(y), packColor(color), seed, floodedBounds, mask, blend);
+  if (x >= 0 && y >= 0 && x < width && y < height && pixels.size() >= destination.size())
+    floodfill(nullptr, 0, reinterpret_cast<uint32_t*>(destination.data()), size_t(width) * 4,
+              reinterpret_cast<uint32_t*>(pixels.data()), width, height, int(x), int(y), packColor(color), seed,
+              floodedBounds, mask, blend);
+  pixels = QByteArray();
   return ZVGPUTexture2D::textureWithData(destination, 1, width, height, {double(width), double(height)});
 }
 

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVByteStretches.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
+#include "Platform/Imaging/ParallelBands.h"
 
 namespace vg {
 
@@ -14,44 +21,57 @@ inline int floodAlpha(uint32_t v) { return int(v >> 24); }
 inline uint32_t floodPack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 inline uint32_t floodDivide255(uint32_t x) { return (x * 0x8081u) >> 23; }
 
-// The end of the stretch from `begin` where neighbours need no look: painted ones
-// (marked in `values`) or ones already written in `destination`.
-inline int floodSettledStretch(const uint32_t* destination, const uint32_t* values, int begin, int end) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i stop = _mm_set1_epi32(int(ZVFloodFillStopValue)), zero = _mm_setzero_si128();
-  for (; x + 4 <= end; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + x));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, stop)) == 0xFFFF) continue;
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
-    const __m128i open = _mm_andnot_si128(_mm_cmpeq_epi32(v, stop), _mm_cmpeq_epi32(d, zero));
-    if (_mm_movemask_epi8(open) != 0) break;
-  }
-#endif
-  while (x < end && (values[x] == ZVFloodFillStopValue || destination[x] != 0)) ++x;
-  return x;
-}
-
-// The end of the stretch from `begin` of unwritten neighbours holding `value`.
-inline int floodOpenStretch(const uint32_t* destination, const uint32_t* values, int begin, int end, uint32_t value) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi32(int(value)), zero = _mm_setzero_si128();
-  for (; x + 4 <= end; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + x));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + x));
-    if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(v, wanted), _mm_cmpeq_epi32(d, zero))) != 0xFFFF) break;
-  }
-#endif
-  while (x < end && destination[x] == 0 && values[x] == value) ++x;
-  return x;
-}
+// The fill walks a map of one byte per pixel, made for a row when the fill first
+// reaches it, rather than the 32-bit values and destination: far less memory to move
+// when rows are visited column by column. Pixels of the seed colour painted during the
+// fill are written to the destination and marked in the values afterwards, row by row.
+constexpr uint8_t FloodStateSeedColour = 0;  // the seed colour itself (match 0)
+constexpr uint8_t FloodStateOther = 1;       // another value, matched when looked at
+constexpr uint8_t FloodStateStopped = 2;     // the stop value, a match of it, or painted
+constexpr uint8_t FloodStatePaintedSeed = 3;  // seed colour painted, written out after the fill
+constexpr uint8_t FloodStateWritten = 0x80;   // flag: the destination was not 0 before the fill
+// Any state from FloodStateStopped up, or with the flag, needs no look as a neighbour.
+constexpr uint8_t FloodStateSettledBits = 0xFE;
+// Fills of fewer pixels than this write their seed-colour pixels out on one thread.
+constexpr int64_t FloodParallelWriteMinimum = int64_t(1) << 18;
 
 // Whether a pixel of match value m is taken at running level `level`.
 inline bool floodTaken(uint32_t m, int level) {
   if (m == ZVFloodFillStopValue) return false;
   const int a = floodAlpha(m);
   return (a == 0 && level < 70) || (a < 255 && (a > level || a + 1 >= level));
+}
+
+inline bool floodSettled(uint8_t state) { return (state & FloodStateSettledBits) != 0; }
+inline bool floodSeedColour(uint8_t state) { return (state & ~FloodStateWritten) == FloodStateSeedColour; }
+
+// States of `count` pixels from their values and destination.
+inline void floodClassifyRow(const uint32_t* values, const uint32_t* destination, int count, bool hasSeedColour,
+                             uint32_t seedValue, uint8_t* states) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i seed = _mm_set1_epi32(int(seedValue)), stop = _mm_set1_epi32(int(ZVFloodFillStopValue));
+  const __m128i seedKnown = hasSeedColour ? _mm_set1_epi32(-1) : _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi32(1), written = _mm_set1_epi32(FloodStateWritten), zero = _mm_setzero_si128();
+  auto four = [&](int i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i isSeed = _mm_and_si128(_mm_cmpeq_epi32(v, seed), seedKnown);
+    const __m128i state = _mm_add_epi32(_mm_andnot_si128(isSeed, one), _mm_and_si128(_mm_cmpeq_epi32(v, stop), one));
+    return _mm_or_si128(state, _mm_andnot_si128(_mm_cmpeq_epi32(d, zero), written));
+  };
+  for (; x + 16 <= count; x += 16) {
+    const __m128i low = _mm_packs_epi32(four(x), four(x + 4)), high = _mm_packs_epi32(four(x + 8), four(x + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(states + x), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < count; ++x) {
+    const uint32_t v = values[x];
+    const uint8_t state = hasSeedColour && v == seedValue ? FloodStateSeedColour
+                          : v == ZVFloodFillStopValue     ? FloodStateStopped
+                                                          : FloodStateOther;
+    states[x] = uint8_t(state | (destination[x] != 0 ? FloodStateWritten : 0));
+  }
 }
 
 // The fill over one kind of value buffer: precomputed match values, or source pixels
@@ -68,7 +88,9 @@ class ZVFloodFillScanner {
         m_width(b.width),
         m_height(b.height),
         m_options(o),
-        m_stack(stack) {
+        m_stack(stack),
+        m_states(new uint8_t[size_t(b.width) * size_t(b.height)]),
+        m_rowReady(size_t(b.height), 0) {
     m_seedAlpha = float(floodAlpha(o.seedColor)) / 255.0f;
     for (int i = 0; i < 3; ++i) m_fill[i] = float(floodChannel(o.fillColor, i)) / 255;
     m_fill[3] = float(floodAlpha(o.fillColor)) / 255;
@@ -83,25 +105,33 @@ class ZVFloodFillScanner {
     while (!m_stack.empty()) {
       const ZVFloodFillSpanEntry e = m_stack.back();
       m_stack.pop_back();
-      uint32_t* values = valuesRow(e.y);
-      if (!floodTaken(match(values[e.x]), e.level)) continue;
-      bool allSeedColour = pure(values[e.x]);
-      const int left = scan(values, e.x, e.level, -1, allSeedColour);
-      const int right = scan(values, e.x, e.level, 1, allSeedColour);
+      uint8_t* states = statesRow(e.y);
+      const uint32_t* values = valuesRow(e.y);
+      if (!floodTaken(match(states, values, e.x), e.level)) continue;
+      bool allSeedColour = floodSeedColour(states[e.x]);
+      const int left = scan(states, values, e.x, e.level, -1, allSeedColour);
+      const int right = scan(states, values, e.x, e.level, 1, allSeedColour);
       extent.minX = std::min(extent.minX, left), extent.maxX = std::max(extent.maxX, right);
       extent.minY = std::min(extent.minY, e.y), extent.maxY = std::max(extent.maxY, e.y);
-      paintRun(values, e.y, left, right, allSeedColour);
+      paintRun(states, e.y, left, right, allSeedColour);
     }
+    if (extent.maxX >= 0) writePaintedSeedColour(extent);
     return extent;
   }
 
  private:
   uint32_t* valuesRow(int y) const { return m_values + size_t(y) * m_valuesStride; }
   uint32_t* destinationRow(int y) const { return m_destination + size_t(y) * m_destinationStride; }
+  uint8_t* statesRow(int y) {
+    uint8_t* states = m_states.get() + size_t(y) * size_t(m_width);
+    if (!m_rowReady[size_t(y)]) {
+      floodClassifyRow(valuesRow(y), destinationRow(y), m_width, m_hasPure, m_pureValue, states);
+      m_rowReady[size_t(y)] = 1;
+    }
+    return states;
+  }
 
-  // Whether a stored value means the seed colour itself (match 0).
-  bool pure(uint32_t v) const { return m_hasPure && v == m_pureValue; }
-  uint32_t match(uint32_t v) {
+  uint32_t matchValue(uint32_t v) {
     if constexpr (kUsesMatchMap) {
       return v;
     } else {
@@ -111,24 +141,39 @@ class ZVFloodFillScanner {
       return m_lastMatch;  // edges and walls often repeat one colour
     }
   }
+  // The match of pixel x of a row; a pixel found outside the region is remembered so.
+  uint32_t match(uint8_t* states, const uint32_t* values, int x) {
+    const uint8_t state = states[x] & ~FloodStateWritten;
+    if (state == FloodStateSeedColour) return 0;
+    if (state != FloodStateOther) return ZVFloodFillStopValue;
+    const uint32_t m = matchValue(values[x]);
+    if (m == ZVFloodFillStopValue) states[x] = FloodStateStopped;
+    return m;
+  }
+
+  int seedStretchEnd(const uint8_t* states, int begin, int end) const {
+    return ZVByteStretchEndWhile<true, true>(states, begin, end, FloodStateSeedColour, uint8_t(~FloodStateWritten));
+  }
 
   // The last column taken walking from x in direction `step`, the level rising to the
   // alpha of every pixel taken.
   // `allSeedColour` is cleared when a pixel of another colour is taken.
-  int scan(const uint32_t* values, int x, int level, int step, bool& allSeedColour) {
+  int scan(uint8_t* states, const uint32_t* values, int x, int level, int step, bool& allSeedColour) {
     int last = x;
     for (int next = x + step;;) {
       if (level < 70 && m_hasPure && next >= 0 && next < m_width) {
         // pixels of the seed colour are taken and leave the level alone
-        const int stretchEnd = step > 0 ? ZVStretchEnd(values, next, m_width, ~0u, m_pureValue)
-                                        : ZVStretchStartLeftwards(values, next, 0, ~0u, m_pureValue) - 1;
+        const int stretchEnd = step > 0 ? seedStretchEnd(states, next, m_width)
+                                        : ZVByteStretchStartLeftwards<true>(states, next, 0, FloodStateSeedColour,
+                                                                            uint8_t(~FloodStateWritten)) -
+                                              1;
         if (stretchEnd != next) last = stretchEnd - step, next = stretchEnd;
       }
       if (next < 0 || next >= m_width) break;
-      const uint32_t m = match(values[next]);
+      const uint32_t m = match(states, values, next);
       if (!floodTaken(m, level)) break;
       level = std::max(level, floodAlpha(m));
-      allSeedColour = allSeedColour && pure(values[next]);
+      allSeedColour = allSeedColour && floodSeedColour(states[next]);
       last = next, next += step;
     }
     return last;
@@ -155,12 +200,12 @@ class ZVFloodFillScanner {
 
   // The neighbour at column d of row ny, seen from a run pixel of alpha a; `last` is
   // the level of the push for the stretch of seed-colour neighbours being walked.
-  void look(const uint32_t* destination, const uint32_t* values, int d, int ny, int a, int& last) {
-    if (destination[d] != 0) {
+  void look(uint8_t* states, const uint32_t* values, int d, int ny, int a, int& last) {
+    if (floodSettled(states[d])) {
       last = -1;
       return;
     }
-    const uint32_t n = match(values[d]);
+    const uint32_t n = match(states, values, d);
     if (n == ZVFloodFillStopValue) {
       last = -1;
       return;
@@ -178,17 +223,17 @@ class ZVFloodFillScanner {
   }
 
   // Neighbours of a stretch [begin, end) of seed-colour run pixels (alpha 0): the
-  // same pushes as looking at each in turn, with already painted and unbroken
-  // seed-colour stretches skipped in tight loops.
-  void lookAlongSeedStretch(const uint32_t* destination, const uint32_t* values, int begin, int end, int ny, int& last,
+  // same pushes as looking at each in turn, with settled and unbroken seed-colour
+  // stretches skipped in tight loops.
+  void lookAlongSeedStretch(uint8_t* states, const uint32_t* values, int begin, int end, int ny, int& last,
                             std::vector<ZVFloodFillSpanEntry>& pushes) {
     for (int x = begin; x < end;) {
-      if (destination[x] != 0 || values[x] == ZVFloodFillStopValue) {
+      if (floodSettled(states[x])) {
         last = -1;
-        x = floodSettledStretch(destination, values, x + 1, end);
+        x = ZVByteStretchEndWhile<false, true>(states, x + 1, end, 0, FloodStateSettledBits);
         continue;
       }
-      const uint32_t n = match(values[x]);
+      const uint32_t n = match(states, values, x);
       if (n == ZVFloodFillStopValue) {
         last = -1;
         ++x;
@@ -203,38 +248,38 @@ class ZVFloodFillScanner {
       }
       if (last != 0) pushes.push_back({x, ny, 0});
       last = 0;
-      x = m_hasPure ? floodOpenStretch(destination, values, x + 1, end, m_pureValue) : x + 1;
+      x = m_hasPure ? ZVByteStretchEnd(states, x + 1, end, FloodStateSeedColour) : x + 1;
     }
   }
 
-  void paintRun(uint32_t* values, int y, int left, int right, bool allSeedColour) {
+  void paintRun(uint8_t* states, int y, int left, int right, bool allSeedColour) {
+    uint32_t* const values = valuesRow(y);
     uint32_t* const destination = destinationRow(y);
     const bool hasAbove = y > 0, hasBelow = y + 1 < m_height;
-    const uint32_t* const aboveDestination = hasAbove ? destinationRow(y - 1) : nullptr;
+    uint8_t* const aboveStates = hasAbove ? statesRow(y - 1) : nullptr;
     const uint32_t* const aboveValues = hasAbove ? valuesRow(y - 1) : nullptr;
-    const uint32_t* const belowDestination = hasBelow ? destinationRow(y + 1) : nullptr;
+    uint8_t* const belowStates = hasBelow ? statesRow(y + 1) : nullptr;
     const uint32_t* const belowValues = hasBelow ? valuesRow(y + 1) : nullptr;
     int lastAbove = -1, lastBelow = -1;
     for (int d = left; d <= right;) {
-      const uint32_t v = values[d];
-      if (pure(v)) {
-        const int end = allSeedColour ? right + 1 : ZVStretchEnd(values, d + 1, right + 1, ~0u, m_pureValue);
-        ZVFillPixels(destination, d, end, m_pureOutput);
-        ZVFillPixels(values, d, end, ZVFloodFillStopValue);
+      if (floodSeedColour(states[d])) {
+        const int end = allSeedColour ? right + 1 : seedStretchEnd(states, d + 1, right + 1);
+        std::memset(states + d, FloodStatePaintedSeed, size_t(end - d));
         m_abovePushes.clear();
         m_belowPushes.clear();
-        if (hasAbove) lookAlongSeedStretch(aboveDestination, aboveValues, d, end, y - 1, lastAbove, m_abovePushes);
-        if (hasBelow) lookAlongSeedStretch(belowDestination, belowValues, d, end, y + 1, lastBelow, m_belowPushes);
+        if (hasAbove) lookAlongSeedStretch(aboveStates, aboveValues, d, end, y - 1, lastAbove, m_abovePushes);
+        if (hasBelow) lookAlongSeedStretch(belowStates, belowValues, d, end, y + 1, lastBelow, m_belowPushes);
         mergePushes();
         d = end;
         continue;
       }
-      const uint32_t m = match(v);
+      const uint32_t m = match(states, values, d);
       const int a = floodAlpha(m);
       if (m != ZVFloodFillStopValue) destination[d] = output(m, kUsesMatchMap ? 0 : sourcePixel(y, d));
       values[d] = ZVFloodFillStopValue;
-      if (hasAbove) look(aboveDestination, aboveValues, d, y - 1, a, lastAbove);
-      if (hasBelow) look(belowDestination, belowValues, d, y + 1, a, lastBelow);
+      states[d] = FloodStateStopped;
+      if (hasAbove) look(aboveStates, aboveValues, d, y - 1, a, lastAbove);
+      if (hasBelow) look(belowStates, belowValues, d, y + 1, a, lastBelow);
       ++d;
     }
   }
@@ -250,6 +295,34 @@ class ZVFloodFillScanner {
     }
   }
 
+  // The seed-colour pixels painted during the fill get their output and the stop value;
+  // rows are independent, so large fills share them out.
+  void writePaintedSeedColour(const ZVFloodFillExtent& extent) {
+    const int rows = extent.maxY - extent.minY + 1;
+    auto writeRows = [&](int begin, int end) {
+      for (int y = extent.minY + begin; y < extent.minY + end; ++y) writePaintedSeedColourRow(y, extent.minX, extent.maxX + 1);
+    };
+    if (int64_t(rows) * (extent.maxX - extent.minX + 1) < FloodParallelWriteMinimum)
+      writeRows(0, rows);
+    else
+      forEachIndex(rows, writeRows);
+  }
+
+  void writePaintedSeedColourRow(int y, int begin, int end) const {
+    if (!m_rowReady[size_t(y)]) return;
+    const uint8_t* states = m_states.get() + size_t(y) * size_t(m_width);
+    uint32_t* const values = valuesRow(y);
+    uint32_t* const destination = destinationRow(y);
+    for (int x = begin;;) {
+      x = ZVByteStretchEndUnlike(states, x, end, FloodStatePaintedSeed);
+      if (x >= end) break;
+      const int stretchEnd = ZVByteStretchEnd(states, x + 1, end, FloodStatePaintedSeed);
+      ZVFillPixels(destination, x, stretchEnd, m_pureOutput);
+      ZVFillPixels(values, x, stretchEnd, ZVFloodFillStopValue);
+      x = stretchEnd;
+    }
+  }
+
   uint32_t sourcePixel(int y, int x) const { return m_source ? m_source[size_t(y) * size_t(m_width) + size_t(x)] : 0; }
 
   uint32_t* m_values;
@@ -260,6 +333,8 @@ class ZVFloodFillScanner {
   int m_width, m_height;
   ZVFloodFillOptions m_options;
   std::vector<ZVFloodFillSpanEntry>& m_stack;
+  std::unique_ptr<uint8_t[]> m_states;  // rows of `width` states, each made on first use
+  std::vector<uint8_t> m_rowReady;
   float m_seedAlpha = 0;
   float m_fill[4] = {};
   uint32_t m_pureOutput = 0;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVByteStretches.h"
-#include "Dozoruzidov/ZVImageFilterKit/Processors/ZVPixelStretches.h"
 
 namespace vg {
 
@@ -12,28 +15,80 @@ namespace {
 
 // A pixel of the read-back is fillable while its first byte is 0.
 constexpr uint32_t InstantAlphaFillableBits = 0xFF;
+// The fill over a read-back walks one byte per pixel, made for a row when the fill
+// first reaches it: 0 fillable, 1 not, 2 filled. Filled pixels are written to the
+// read-back and the mask row by row afterwards.
+constexpr uint8_t InstantAlphaBlocked = 1, InstantAlphaFilled = 2;
 
-struct InstantAlphaRGBARows {
-  uint8_t* pixels;
-  size_t stride;
-  uint8_t* mask;
-  size_t maskStride;
+// states[x] = 0 where the pixel's first byte is 0, else InstantAlphaBlocked.
+inline void instantAlphaClassifyRow(const uint8_t* rgba, int count, uint8_t* states) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i firstByte = _mm_set1_epi32(int(InstantAlphaFillableBits)), zero = _mm_setzero_si128();
+  const __m128i blocked = _mm_set1_epi32(InstantAlphaBlocked);
+  auto four = [&](int i) {
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + size_t(i) * 4)), firstByte);
+    return _mm_andnot_si128(_mm_cmpeq_epi32(v, zero), blocked);
+  };
+  for (; x + 16 <= count; x += 16) {
+    const __m128i low = _mm_packs_epi32(four(x), four(x + 4)), high = _mm_packs_epi32(four(x + 8), four(x + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(states + x), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < count; ++x) states[x] = rgba[size_t(x) * 4] == 0 ? 0 : InstantAlphaBlocked;
+}
 
-  uint8_t* row(int y) const { return pixels + size_t(y) * stride; }
-  bool fillable(const uint8_t* r, int x) const { return r[size_t(x) * 4] == 0; }
-  int fillableEnd(const uint8_t* r, int begin, int end) const {
-    return ZVStretchEnd(r, begin, end, InstantAlphaFillableBits, 0);
+class InstantAlphaRGBARows {
+ public:
+  InstantAlphaRGBARows(uint8_t* pixels, size_t stride, uint8_t* mask, size_t maskStride, int width, int height)
+      : m_pixels(pixels),
+        m_stride(stride),
+        m_mask(mask),
+        m_maskStride(maskStride),
+        m_width(width),
+        m_states(new uint8_t[size_t(width) * size_t(height)]),
+        m_rowReady(size_t(height), 0) {}
+
+  uint8_t* row(int y) const {
+    uint8_t* states = m_states.get() + size_t(y) * size_t(m_width);
+    if (!m_rowReady[size_t(y)]) {
+      instantAlphaClassifyRow(m_pixels + size_t(y) * m_stride, m_width, states);
+      m_rowReady[size_t(y)] = 1;
+    }
+    return states;
   }
-  int blockedEnd(const uint8_t* r, int begin, int end) const {
-    return ZVStretchEndUnlike(r, begin, end, InstantAlphaFillableBits, 0);
+  bool fillable(const uint8_t* r, int x) const { return r[x] == 0; }
+  int fillableEnd(const uint8_t* r, int begin, int end) const { return ZVByteStretchEnd(r, begin, end, 0); }
+  int blockedEnd(const uint8_t* r, int begin, int end) const { return ZVByteStretchEndUnlike(r, begin, end, 0); }
+  int fillableStartLeftwards(const uint8_t* r, int begin) const { return ZVByteStretchStartLeftwards(r, begin, 0, 0); }
+  void fill(uint8_t* r, int, int left, int right) const {
+    std::memset(r + left, InstantAlphaFilled, size_t(right - left + 1));
   }
-  int fillableStartLeftwards(const uint8_t* r, int begin) const {
-    return ZVStretchStartLeftwards(r, begin, 0, InstantAlphaFillableBits, 0);
+
+  // The filled pixels of rows [first, last] into the mask (255) and the read-back (0xFF).
+  void writeFilled(int first, int last) const {
+    for (int y = first; y <= last; ++y) {
+      if (!m_rowReady[size_t(y)]) continue;
+      const uint8_t* states = m_states.get() + size_t(y) * size_t(m_width);
+      for (int x = 0;;) {
+        x = ZVByteStretchEndUnlike(states, x, m_width, InstantAlphaFilled);
+        if (x >= m_width) break;
+        const int end = ZVByteStretchEnd(states, x + 1, m_width, InstantAlphaFilled);
+        std::memset(m_mask + size_t(y) * m_maskStride + size_t(x), 255, size_t(end - x));
+        std::memset(m_pixels + size_t(y) * m_stride + size_t(x) * 4, 0xFF, size_t(end - x) * 4);
+        x = end;
+      }
+    }
   }
-  void fill(uint8_t* r, int y, int left, int right) const {
-    std::memset(mask + size_t(y) * maskStride + size_t(left), 255, size_t(right - left + 1));
-    std::memset(r + size_t(left) * 4, 0xFF, size_t(right - left + 1) * 4);
-  }
+
+ private:
+  uint8_t* m_pixels;
+  size_t m_stride;
+  uint8_t* m_mask;
+  size_t m_maskStride;
+  int m_width;
+  std::unique_ptr<uint8_t[]> m_states;
+  mutable std::vector<uint8_t> m_rowReady;
 };
 
 struct InstantAlphaByteRows {
@@ -88,8 +143,10 @@ ZVInstantAlphaFillRows fillInstantAlphaRegion(const Rows& rows, int width, int h
 ZVInstantAlphaFillRows ZVInstantAlphaFillRGBA(uint8_t* rgba, size_t rgbaBytesPerRow, uint8_t* mask,
                                               size_t maskBytesPerRow, int width, int height, int column, int row,
                                               std::vector<ZVInstantAlphaFillPosition>& stack) {
-  return fillInstantAlphaRegion(InstantAlphaRGBARows{rgba, rgbaBytesPerRow, mask, maskBytesPerRow}, width, height,
-                                column, row, stack);
+  const InstantAlphaRGBARows rows(rgba, rgbaBytesPerRow, mask, maskBytesPerRow, width, height);
+  const ZVInstantAlphaFillRows touched = fillInstantAlphaRegion(rows, width, height, column, row, stack);
+  rows.writeFilled(touched.first, touched.last);
+  return touched;
 }
 
 ZVInstantAlphaFillRows ZVInstantAlphaFillBytes(uint8_t* map, size_t mapBytesPerRow, uint8_t filledMark, int width,

@@ -43,27 +43,6 @@ inline int ZVStretchEnd(const void* pixels, int begin, int end, uint32_t mask, u
   return ZVStretchEndWhile<true>(pixels, begin, end, mask, value);
 }
 
-// The first index from `begin` (before `end`) whose pixel, masked, is `value`.
-inline int ZVStretchEndUnlike(const void* pixels, int begin, int end, uint32_t mask, uint32_t value) {
-  return ZVStretchEndWhile<false>(pixels, begin, end, mask, value);
-}
-
-// Walking left from `begin` down to `stop`: the lowest index of the stretch whose
-// pixels, masked, are `value` (begin + 1 when the pixel at begin is not).
-inline int ZVStretchStartLeftwards(const void* pixels, int begin, int stop, uint32_t mask, uint32_t value) {
-  int x = begin;
-#if defined(__SSE2__)
-  const __m128i m = _mm_set1_epi32(int(mask)), wanted = _mm_set1_epi32(int(value));
-  for (; x - 3 >= stop; x -= 4) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const uint8_t*>(pixels) + size_t(x - 3) * 4));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, m), wanted)) != 0xFFFF) break;
-  }
-#endif
-  while (x >= stop && (ZVPixelAt(pixels, x) & mask) == value) --x;
-  return x + 1;
-}
-
 inline void ZVFillPixels(void* pixels, int begin, int end, uint32_t value) {
   uint8_t* p = static_cast<uint8_t*>(pixels);
   int x = begin;

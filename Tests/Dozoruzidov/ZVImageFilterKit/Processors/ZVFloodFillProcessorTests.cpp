@@ -32,18 +32,25 @@ Ref<ZVGPUTexture2D> edgeTexture() {
   return vg::test::gpuImageOf(image)->texture();
 }
 
-// Random small pictures of a few colours, blends between them and stray pixels, filled
-// in every mode, with and without a match map; one hash of every result.
+// Random pictures of a few colours, blends between them and stray pixels, filled in
+// every mode, with and without a match map; one hash of every result. Wider pictures
+// repeat pixels along rows for long stretches; a written destination has stray
+// non-zero pixels before the fill.
+struct FloodFixtureShape {
+  uint32_t maxSide = 24;
+  bool longStretches = false, writtenDestination = false;
+};
+
 template <class Fill>
-uint64_t floodFixtureHash(Fill fill) {
-  std::mt19937 rng(2024);
+uint64_t floodFixtureHash(Fill fill, FloodFixtureShape shape = {}) {
+  std::mt19937 rng(2024), extra(7);
   auto premultiplied = [](uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r * a / 255 | (g * a / 255) << 8 | (b * a / 255) << 16 | a << 24;
   };
   uint64_t hash = 1469598103934665603ull;
   auto mix = [&](uint32_t v) { hash = (hash ^ v) * 1099511628211ull; };
   for (int round = 0; round < 300; ++round) {
-    const int w = 1 + int(rng() % 24), h = 1 + int(rng() % 24);
+    const int w = 1 + int(rng() % shape.maxSide), h = 1 + int(rng() % shape.maxSide);
     uint32_t palette[4];
     // Components are drawn alpha first: the order the pinned hash was made with.
     auto randomColor = [&](bool mostlyOpaque) {
@@ -68,12 +75,18 @@ uint64_t floodFixtureHash(Fill fill) {
           p |= (((palette[0] >> (8 * i)) & 255) * (255 - t) + ((other >> (8 * i)) & 255) * t) / 255 << (8 * i);
       }
     }
+    if (shape.longStretches)
+      for (size_t i = 1; i < source.size(); ++i)
+        if (i % size_t(w) != 0 && extra() % 8 != 0) source[i] = source[i - 1];
     const int column = int(rng() % uint32_t(w)), row = int(rng() % uint32_t(h));
     const uint32_t seed = rng() % 5 ? source[size_t(row) * size_t(w) + size_t(column)] : palette[rng() % 4];
     const uint32_t fillColor = rng() % 4 ? randomColor(false) : 0;
     const bool mask = rng() % 3 == 0, blend = rng() % 2, useMap = rng() % 3 == 0;
     const size_t destinationRow = size_t(w) + rng() % 3, mapRow = size_t(w) + rng() % 3;
     std::vector<uint32_t> map, destination(destinationRow * size_t(h), 0);
+    if (shape.writtenDestination)
+      for (uint32_t& d : destination)
+        if (extra() % 16 == 0) d = uint32_t(extra()) | 1;
     if (useMap) {
       map.assign(mapRow * size_t(h), 0);
       for (int y = 0; y < h; ++y)
@@ -115,6 +128,7 @@ TEST(ZVFloodFillProcessor, WholeAndEmptyFills) {
   EXPECT_EQ(bounds, makeRect(0, 0, 9, 7));
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 9; ++x) EXPECT_EQ(pixelAt(*filled, x, y), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(*texture, 4, 3), (Pixel{10, 200, 30, 255}));  // the fill marks a copy, not the texture
 
   bounds = makeRect(-9, -9, 1, 1);
   for (Point seed : {Point{-1, 5}, Point{9, 0}, Point{0, 7}}) {
@@ -188,6 +202,33 @@ TEST(ZVFloodFillProcessor, ScanlineFillKeepsItsExactResults) {
   // The hash of the pixel-by-pixel fill over the same pictures: spans, levels at
   // anti-aliased edges, push order and the destination test all feed into it.
   EXPECT_EQ(floodFixtureHash(RegionFill{}), 0x1b78068717d24ecull);
+  // Long stretches in wide rows, and destinations already written in places.
+  EXPECT_EQ(floodFixtureHash(RegionFill{}, {24, false, true}), 0xd076212b64b6ad74ull);
+  EXPECT_EQ(floodFixtureHash(RegionFill{}, {90, true, false}), 0x644e01473f4678e9ull);
+  EXPECT_EQ(floodFixtureHash(RegionFill{}, {90, true, true}), 0x539207cbd835fabfull);
+}
+
+TEST(ZVFloodFillProcessor, LargeMazeFillsEveryOpenPixel) {
+  // Walls every 50th column with a gap every 200 rows: the fill winds through all of it.
+  const int width = 640, height = 480;
+  auto isWall = [](int x, int y) { return x % 50 == 49 && y % 200 != 0; };
+  const uint32_t wall = 0xFFFFFFFF, seed = 0xFF0000FF, fill = 0xFF00FF00;
+  std::vector<uint32_t> source(size_t(width) * height), destination(source.size(), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) source[size_t(y) * width + x] = isWall(x, y) ? wall : seed;
+  ZVFloodFillProcessor processor;
+  Rect bounds;
+  processor.floodfill(nullptr, 0, destination.data(), size_t(width) * 4, source.data(), width, height, 320, 240, fill,
+                      seed, &bounds, false, false);
+  EXPECT_EQ(bounds, makeRect(0, 0, width, height));
+  size_t wrong = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = size_t(y) * width + x;
+      const bool open = !isWall(x, y);
+      wrong += destination[i] != (open ? fill : 0u) || source[i] != (open ? ZVFloodFillProcessor::StopValue : wall);
+    }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(ZVFloodFillProcessor, SeedOfTheStopValueFillsNothing) {
