@@ -2,9 +2,11 @@
 // every page). PDF prints its floor beside it: the same JPEGs passed through into a
 // bare Cairo PDF, in the same run (goal: at least 50 pages/s). CBZ (2244 x 2904 pages)
 // and EPUB (1122 x 1452) run on 1, 2, 4 and all cores the process may use (goal:
-// near-linear scaling up to 4 cores). Every run reports pages_per_s.
+// near-linear scaling up to 4 cores). Every run reports pages_per_s, and the CPU time
+// per page of the whole process and of the calling thread, which draws every page.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QImage>
@@ -103,11 +105,20 @@ class ExportCoreLimit {
   cpu_set_t m_saved;
 };
 
+// CPU milliseconds used so far by RUSAGE_SELF (the process) or RUSAGE_THREAD.
+double exportCPUMilliseconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 void runExport(benchmark::State& state, const char* name) {
   ExportFixture& f = exportFixture();
   const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
   // One export untimed first: the steady state, not the process's first touch of its memory.
   ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages)->exportTo(path);
+  const double processCPU = exportCPUMilliseconds(RUSAGE_SELF), drawingCPU = exportCPUMilliseconds(RUSAGE_THREAD);
   for (auto _ : state) {
     std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
     if (std::optional<QString> error = exporter->exportTo(path)) {
@@ -116,6 +127,9 @@ void runExport(benchmark::State& state, const char* name) {
     }
   }
   state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+  const double pages = double(ExportPageCount) * double(state.iterations());
+  state.counters["cpu_ms_per_page"] = (exportCPUMilliseconds(RUSAGE_SELF) - processCPU) / pages;
+  state.counters["caller_cpu_ms_per_page"] = (exportCPUMilliseconds(RUSAGE_THREAD) - drawingCPU) / pages;
 }
 
 void BM_ExportPDF(benchmark::State& state) {
