@@ -3,6 +3,7 @@
 #include <pixman.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 
 #include <cmath>
 
@@ -75,10 +76,14 @@ bool resampleBilinear(const ResamplePixels& source, const ResampleMap& map, cons
     resampleBilinearRows(source, transform, destination, 0, destination.height);
     return true;
   }
-  // A few dozen rows a band: cheap to schedule, and enough bands for idle cores to share.
-  tbb::parallel_for(tbb::blocked_range<int>(0, destination.height, 48), [&](const tbb::blocked_range<int>& rows) {
-    resampleBilinearRows(source, transform, destination, rows.begin(), rows.end());
-  });
+  // Bands of a few dozen rows, never merged: cheap to schedule, and a worker that the
+  // system preempts holds up only a small one.
+  tbb::parallel_for(
+      tbb::blocked_range<int>(0, destination.height, 32),
+      [&](const tbb::blocked_range<int>& rows) {
+        resampleBilinearRows(source, transform, destination, rows.begin(), rows.end());
+      },
+      tbb::simple_partitioner());
   return true;
 }
 
