@@ -124,7 +124,8 @@ TEST(ImageResampling, RefusesWhatItCannotSampleAndWritesNothing) {
 
 // Cairo drawing the picture as the context did before bands: the same transforms,
 // clip and pattern, on the calling thread.
-QImage drawnByCairo(const QImage& picture, const Rect& rect, double rotation, double alpha, int size) {
+QImage drawnByCairo(const QImage& picture, const Rect& rect, double rotation, double alpha, bool triangleClip,
+                    int size) {
   QImage pixels(size, size, QImage::Format_ARGB32_Premultiplied);
   pixels.fill(Qt::white);
   cairo_surface_t* target = cairo_image_surface_create_for_data(pixels.bits(), CAIRO_FORMAT_ARGB32, size, size,
@@ -135,10 +136,14 @@ QImage drawnByCairo(const QImage& picture, const Rect& rect, double rotation, do
   cairo_translate(cr, size / 2.0, size / 2.0);
   cairo_rotate(cr, rotation);
   cairo_translate(cr, -size / 2.0, -size / 2.0);
-  cairo_move_to(cr, 20, 30);
-  cairo_line_to(cr, size - 40.5, 60);
-  cairo_line_to(cr, size / 2.0, size - 25.25);
-  cairo_close_path(cr);
+  if (triangleClip) {
+    cairo_move_to(cr, 20, 30);
+    cairo_line_to(cr, size - 40.5, 60);
+    cairo_line_to(cr, size / 2.0, size - 25.25);
+    cairo_close_path(cr);
+  } else {
+    cairo_rectangle(cr, 10, 100, size - 60, size - 150);
+  }
   cairo_clip(cr);
   QImage source = picture;
   cairo_surface_t* from = cairo_image_surface_create_for_data(
@@ -170,11 +175,14 @@ TEST(ImageResampling, LargePictureDrawnIntoABitmapMatchesCairoThroughTheClip) {
     double rotation;
     double alpha;
     bool pictureAlpha;
+    bool triangleClip;
   };
   const DrawCase cases[] = {
-      {"reduced, fractional frame", makeRect(31.3, 17.6, 702.4, 541.9), 0, 1, false},
-      {"rotated, half transparent", makeRect(60, 80, 650, 600), 0.35, 0.5, false},
-      {"enlarged picture with alpha", makeRect(-20.5, 40.25, 820, 700), 0, 1, true},
+      {"reduced, fractional frame", makeRect(31.3, 17.6, 702.4, 541.9), 0, 1, false, true},
+      {"rotated, half transparent", makeRect(60, 80, 650, 600), 0.35, 0.5, false, true},
+      {"enlarged picture with alpha", makeRect(-20.5, 40.25, 820, 700), 0, 1, true, true},
+      // Whole pixels under a rectangular clip: resampled straight into the bitmap.
+      {"whole pixels, clipped to a rectangle", makeRect(40, 30, 690, 600), 0, 1, false, false},
   };
   constexpr int Size = 760;
   for (const DrawCase& c : cases) {
@@ -188,15 +196,19 @@ TEST(ImageResampling, LargePictureDrawnIntoABitmapMatchesCairoThroughTheClip) {
     bitmap->rotateCTM(c.rotation);
     bitmap->translateCTM(-Size / 2.0, -Size / 2.0);
     bitmap->beginPath();
-    bitmap->moveToPoint({20, 30});
-    bitmap->addLineToPoint({Size - 40.5, 60});
-    bitmap->addLineToPoint({Size / 2.0, Size - 25.25});
-    bitmap->closePath();
+    if (c.triangleClip) {
+      bitmap->moveToPoint({20, 30});
+      bitmap->addLineToPoint({Size - 40.5, 60});
+      bitmap->addLineToPoint({Size / 2.0, Size - 25.25});
+      bitmap->closePath();
+    } else {
+      bitmap->addRect(makeRect(10, 100, Size - 60, Size - 150));
+    }
     bitmap->clip();
     bitmap->setAlpha(c.alpha);
     bitmap->drawImage(c.rect, BitmapImage::create(picture).get());
 
-    const QImage expected = drawnByCairo(picture, c.rect, c.rotation, c.alpha, Size);
+    const QImage expected = drawnByCairo(picture, c.rect, c.rotation, c.alpha, c.triangleClip, Size);
     const QImage drawn(bitmap->data(), Size, Size, bitmap->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
     int worst = 0;
     size_t painted = 0;
