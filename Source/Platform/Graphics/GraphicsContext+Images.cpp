@@ -142,7 +142,8 @@ void resampleIntoDeviceTile(cairo_t* cr, const Rect& rect, cairo_surface_t* sour
 // Paints go straight onto the target: no shadow, no blend composited on the side and
 // no transparency layer in between.
 bool GraphicsContext::isPlainImagePaint() const {
-  return !m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker && cairo_get_group_target(m_cr) == cairo_get_target(m_cr);
+  return !m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker &&
+         cairo_get_group_target(m_cr) == cairo_get_target(m_cr);
 }
 
 // Paints the pattern (or, for a shadow's mask, white through its alpha) with the

@@ -1,6 +1,7 @@
 #include "Platform/ImageIO/ImageDestination.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -52,9 +53,10 @@ bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format
   const int quality = properties.lossyCompressionQuality
                           ? int(std::lround(std::clamp(*properties.lossyCompressionQuality, 0.0, 1.0) * 100))
                           : -1;
-  if (format == "jpeg" && !properties.grey) {
-    // Colour pixels go to the encoder as they lie, without a converted copy.
-    const QImage& pixels = image->image();
+  const QImage& pixels = image->image();
+  if (format == "jpeg" && !properties.grey && !pixels.colorSpace().isValid() && pixels.textKeys().isEmpty()) {
+    // Colour pixels go to the encoder as they lie, without a converted copy; a
+    // profile or text to embed is left to Qt's writer.
     QByteArray encoded = encodeJPEGPixels(pixels, quality < 0 ? QtDefaultJPEGQuality : quality, properties.dpi);
     if (!encoded.isEmpty()) {
       bool ok = device->write(encoded) == encoded.size();

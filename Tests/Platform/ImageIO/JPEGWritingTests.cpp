@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -76,6 +77,17 @@ TEST(JPEGWriting, ColourPixelsEncodeAsQtsWriterDoes) {
     EXPECT_EQ(decoded.dotsPerMeterX(), 11811);  // 300 dpi
     EXPECT_EQ(decoded.dotsPerMeterY(), 11811);
   }
+}
+
+TEST(JPEGWriting, AProfileOfThePixelsIsKept) {
+  QImage pixels = jpegPagePixels(QImage::Format_RGB32);
+  pixels.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+  ImageDestinationProperties properties;
+  properties.lossyCompressionQuality = 0.8;
+  const QByteArray bytes = encodeImage(BitmapImage::create(pixels).get(), QStringLiteral("public.jpeg"), properties);
+  QBuffer buffer(const_cast<QByteArray*>(&bytes));
+  buffer.open(QIODevice::ReadOnly);
+  EXPECT_EQ(QImageReader(&buffer, "jpeg").read().colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 }
 
 }  // namespace
