@@ -8,12 +8,17 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+
+#include <memory>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -72,6 +77,8 @@ struct ExportFixture {
       image->setPanel(panel.get());
     }
     pages = makeComicPageSource(*comic);
+    // The pool takes its size from the CPUs of its first use, before any run limits them.
+    tbb::parallel_for(0, 1, [](int) {});
   }
 };
 
@@ -80,7 +87,16 @@ ExportFixture& exportFixture() {
   return f;
 }
 
-// Restricts this thread (and the threads it starts) to the first `count` CPUs it may use.
+// Sets the CPUs of every thread of the process: the pool's workers live on from run to
+// run and would otherwise keep the CPUs of the run that started them.
+void setExportAffinityOfEveryThread(const cpu_set_t& cpus) {
+  QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    sched_setaffinity(pid_t(task.toInt()), sizeof(cpus), &cpus);
+}
+
+// Restricts the process to the first `count` CPUs it may use, and the pool to as many
+// threads.
 class ExportCoreLimit {
  public:
   explicit ExportCoreLimit(int count) {
@@ -92,9 +108,13 @@ class ExportCoreLimit {
         CPU_SET(cpu, &limited);
         ++taken;
       }
-    sched_setaffinity(0, sizeof(limited), &limited);
+    setExportAffinityOfEveryThread(limited);
+    m_pool = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, size_t(count));
   }
-  ~ExportCoreLimit() { sched_setaffinity(0, sizeof(m_saved), &m_saved); }
+  ~ExportCoreLimit() {
+    m_pool.reset();
+    setExportAffinityOfEveryThread(m_saved);
+  }
   static int available() {
     cpu_set_t set;
     sched_getaffinity(0, sizeof(set), &set);
@@ -103,6 +123,7 @@ class ExportCoreLimit {
 
  private:
   cpu_set_t m_saved;
+  std::unique_ptr<tbb::global_control> m_pool;
 };
 
 // CPU milliseconds used so far by RUSAGE_SELF (the process) or RUSAGE_THREAD.

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
@@ -33,11 +34,25 @@ struct JPEGEncoderState {
   }
 };
 
+// Eight pixels a step, two to a 64-bit word, in four independent lanes: the scan
+// keeps up with the encoder reading the same row right after.
 bool isOpaqueRow(const uchar* row, int width) {
-  const auto* pixels = reinterpret_cast<const quint32*>(row);
-  quint32 alphas = 0xff000000u;
-  for (int x = 0; x < width; ++x) alphas &= pixels[x];
-  return alphas == 0xff000000u;
+  constexpr quint64 OpaquePair = 0xff000000ff000000ull;
+  quint64 lanes[4] = {OpaquePair, OpaquePair, OpaquePair, OpaquePair};
+  int x = 0;
+  for (; x + 8 <= width; x += 8)
+    for (int lane = 0; lane < 4; ++lane) {
+      quint64 pair;
+      std::memcpy(&pair, row + size_t(x + 2 * lane) * 4, sizeof(pair));
+      lanes[lane] &= pair;
+    }
+  quint64 alphas = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+  for (; x < width; ++x) {
+    quint32 pixel;
+    std::memcpy(&pixel, row + size_t(x) * 4, sizeof(pixel));
+    alphas &= quint64(pixel) * 0x0000000100000001ull;  // in both halves
+  }
+  return (alphas & OpaquePair) == OpaquePair;
 }
 
 }  // namespace

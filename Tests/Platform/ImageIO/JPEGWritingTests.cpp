@@ -52,6 +52,10 @@ TEST(JPEGWriting, ColourPixelsEncodeAsQtsWriterDoes) {
     translucent.setPixel(x, 3, qPremultiply(qRgba(200, 100, 50, 128)));
     translucent.setPixel(x, 90, qPremultiply(qRgba(10, 220, 130, 0)));
   }
+  // Rows with a single translucent pixel: among the first, in the middle, the very last.
+  translucent.setPixel(1, 20, qPremultiply(qRgba(250, 20, 20, 100)));
+  translucent.setPixel(86, 40, qPremultiply(qRgba(20, 250, 20, 100)));
+  translucent.setPixel(172, 70, qPremultiply(qRgba(20, 20, 250, 100)));
   struct Case {
     const char* name;
     QImage pixels;
