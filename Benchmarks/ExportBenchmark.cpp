@@ -2,16 +2,23 @@
 // every page). PDF prints its floor beside it: the same JPEGs passed through into a
 // bare Cairo PDF, in the same run (goal: at least 50 pages/s). CBZ (2244 x 2904 pages)
 // and EPUB (1122 x 1452) run on 1, 2, 4 and all cores the process may use (goal:
-// near-linear scaling up to 4 cores). Every run reports pages_per_s.
+// near-linear scaling up to 4 cores). Every run reports pages_per_s, and the CPU time
+// per page of the whole process and of the calling thread, which draws every page.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+
+#include <memory>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -70,6 +77,8 @@ struct ExportFixture {
       image->setPanel(panel.get());
     }
     pages = makeComicPageSource(*comic);
+    // The pool takes its size from the CPUs of its first use, before any run limits them.
+    tbb::parallel_for(0, 1, [](int) {});
   }
 };
 
@@ -78,7 +87,16 @@ ExportFixture& exportFixture() {
   return f;
 }
 
-// Restricts this thread (and the threads it starts) to the first `count` CPUs it may use.
+// Sets the CPUs of every thread of the process: the pool's workers live on from run to
+// run and would otherwise keep the CPUs of the run that started them.
+void setExportAffinityOfEveryThread(const cpu_set_t& cpus) {
+  QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    sched_setaffinity(pid_t(task.toInt()), sizeof(cpus), &cpus);
+}
+
+// Restricts the process to the first `count` CPUs it may use, and the pool to as many
+// threads.
 class ExportCoreLimit {
  public:
   explicit ExportCoreLimit(int count) {
@@ -90,9 +108,13 @@ class ExportCoreLimit {
         CPU_SET(cpu, &limited);
         ++taken;
       }
-    sched_setaffinity(0, sizeof(limited), &limited);
+    setExportAffinityOfEveryThread(limited);
+    m_pool = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, size_t(count));
   }
-  ~ExportCoreLimit() { sched_setaffinity(0, sizeof(m_saved), &m_saved); }
+  ~ExportCoreLimit() {
+    m_pool.reset();
+    setExportAffinityOfEveryThread(m_saved);
+  }
   static int available() {
     cpu_set_t set;
     sched_getaffinity(0, sizeof(set), &set);
@@ -101,13 +123,23 @@ class ExportCoreLimit {
 
  private:
   cpu_set_t m_saved;
+  std::unique_ptr<tbb::global_control> m_pool;
 };
+
+// CPU milliseconds used so far by RUSAGE_SELF (the process) or RUSAGE_THREAD.
+double exportCPUMilliseconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 void runExport(benchmark::State& state, const char* name) {
   ExportFixture& f = exportFixture();
   const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
   // One export untimed first: the steady state, not the process's first touch of its memory.
   ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages)->exportTo(path);
+  const double processCPU = exportCPUMilliseconds(RUSAGE_SELF), drawingCPU = exportCPUMilliseconds(RUSAGE_THREAD);
   for (auto _ : state) {
     std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
     if (std::optional<QString> error = exporter->exportTo(path)) {
@@ -116,6 +148,9 @@ void runExport(benchmark::State& state, const char* name) {
     }
   }
   state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+  const double pages = double(ExportPageCount) * double(state.iterations());
+  state.counters["cpu_ms_per_page"] = (exportCPUMilliseconds(RUSAGE_SELF) - processCPU) / pages;
+  state.counters["caller_cpu_ms_per_page"] = (exportCPUMilliseconds(RUSAGE_THREAD) - drawingCPU) / pages;
 }
 
 void BM_ExportPDF(benchmark::State& state) {

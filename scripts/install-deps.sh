@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config lld clang
   qt6-base-dev libplist-dev nlohmann-json3-dev libtinyxml2-dev libarchive-dev zlib1g-dev libssl-dev
-  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libcairo2-dev libpixman-1-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev lib2geom-dev
   zip unzip poppler-utils python3
   liblcms2-dev icc-profiles-free libpoppler-glib-dev qt6-image-formats-plugins libgif-dev libopenjp2-7-dev

@@ -1,9 +1,13 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
 
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/ImageResampling.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -23,7 +27,124 @@ bool isDrawableRect(const Rect& r) {
          std::isfinite(r.size.height) && r.size.width != 0 && r.size.height != 0;
 }
 
+// Below this many device pixels a picture is left to Cairo on the calling thread.
+constexpr double MinPixelsToResampleInBands = 512.0 * 512.0;
+
+// A picture drawn large into a bitmap, already resampled to the device pixels that
+// the rect and the clip share, at (x, y) on the device.
+struct DeviceTile {
+  std::unique_ptr<uint8_t[]> pixels;
+  cairo_surface_t* surface = nullptr;
+  int x = 0, y = 0;
+  ~DeviceTile() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+// The map from device pixels, counted from (x, y), to the pattern's pixels.
+bool deviceToPatternMap(cairo_t* cr, const cairo_matrix_t& userToPattern, double x, double y, ResampleMap& map) {
+  cairo_matrix_t deviceToPattern, deviceToUser;
+  cairo_get_matrix(cr, &deviceToUser);
+  if (cairo_matrix_invert(&deviceToUser) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_matrix_multiply(&deviceToPattern, &deviceToUser, &userToPattern);
+  map = {deviceToPattern.xx, deviceToPattern.yx, deviceToPattern.xy, deviceToPattern.yy,
+         deviceToPattern.x0 + deviceToPattern.xx * x + deviceToPattern.xy * y,
+         deviceToPattern.y0 + deviceToPattern.yx * x + deviceToPattern.yy * y};
+  return true;
+}
+
+ResamplePixels imageSurfacePixels(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  return {cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+          cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24};
+}
+
+bool isLargeEnoughForBands(double width, double height) {
+  return width * height >= MinPixelsToResampleInBands && width <= 32767 && height <= 32767;
+}
+
+// An opaque picture painted over whole device pixels, its rect within the clip and both
+// a rectangle of whole pixels there: the resampled rows are the painted pixels, so
+// they go straight into the target in bands. False, with nothing drawn, otherwise.
+bool resampleStraightOntoTarget(cairo_t* cr, const Rect& rect, cairo_surface_t* source,
+                                const cairo_matrix_t& userToPattern) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  if (cairo_image_surface_get_format(source) != CAIRO_FORMAT_RGB24 || offsetX != 0 || offsetY != 0 ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  // What the rect leaves of the clip, in device space as Cairo holds it.
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+  cairo_clip(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* visible = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  const bool oneRectangle = visible->status == CAIRO_STATUS_SUCCESS && visible->num_rectangles == 1;
+  const cairo_rectangle_t box = oneRectangle ? visible->rectangles[0] : cairo_rectangle_t{};
+  cairo_rectangle_list_destroy(visible);
+  for (double v : {box.x, box.y, box.width, box.height})
+    if (!std::isfinite(v) || v != std::floor(v)) return false;
+  if (box.x < 0 || box.y < 0 || box.x + box.width > cairo_image_surface_get_width(target) ||
+      box.y + box.height > cairo_image_surface_get_height(target) || !isLargeEnoughForBands(box.width, box.height))
+    return false;
+  ResampleMap map;
+  if (!deviceToPatternMap(cr, userToPattern, box.x, box.y, map)) return false;
+  ResamplePixels onto = imageSurfacePixels(target);
+  onto.data += size_t(box.y) * size_t(onto.bytesPerRow) + size_t(box.x) * 4;
+  onto.width = int(box.width);
+  onto.height = int(box.height);
+  if (!resampleBilinear(imageSurfacePixels(source), map, onto, true)) return false;
+  cairo_surface_mark_dirty_rectangle(target, int(box.x), int(box.y), int(box.width), int(box.height));
+  return true;
+}
+
+// Resamples `source` (pattern space = its pixels) into a device tile with row bands
+// spread over the pool. No surface when Cairo had better draw it itself.
+void resampleIntoDeviceTile(cairo_t* cr, const Rect& rect, cairo_surface_t* source,
+                            const cairo_matrix_t& userToPattern, DeviceTile& tile) {
+  const cairo_format_t format = cairo_image_surface_get_format(source);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return;
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (Point corner : {Point{rect.minX(), rect.minY()}, Point{rect.maxX(), rect.minY()},
+                       Point{rect.minX(), rect.maxY()}, Point{rect.maxX(), rect.maxY()}}) {
+    cairo_user_to_device(cr, &corner.x, &corner.y);
+    x0 = std::min(x0, corner.x), y0 = std::min(y0, corner.y);
+    x1 = std::max(x1, corner.x), y1 = std::max(y1, corner.y);
+  }
+  double clipX0, clipY0, clipX1, clipY1;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+  cairo_restore(cr);
+  x0 = std::floor(std::max(x0, clipX0)), y0 = std::floor(std::max(y0, clipY0));
+  x1 = std::ceil(std::min(x1, clipX1)), y1 = std::ceil(std::min(y1, clipY1));
+  ResampleMap map;
+  if (!(x1 > x0 && y1 > y0) || !isLargeEnoughForBands(x1 - x0, y1 - y0) ||
+      !deviceToPatternMap(cr, userToPattern, x0, y0, map))
+    return;
+  const ResamplePixels from = imageSurfacePixels(source);
+  const int width = int(x1 - x0), height = int(y1 - y0);
+  const int stride = cairo_format_stride_for_width(format, width);
+  // Left unwritten here: the workers that fill the rows take their first touch.
+  tile.pixels.reset(new (std::nothrow) uint8_t[size_t(stride) * size_t(height)]);
+  const ResamplePixels to{tile.pixels.get(), width, height, stride, from.opaque};
+  if (!tile.pixels || !resampleBilinear(from, map, to, true)) return;
+  tile.surface = cairo_image_surface_create_for_data(tile.pixels.get(), format, width, height, stride);
+  tile.x = int(x0), tile.y = int(y0);
+}
+
 }  // namespace
+
+// Paints go straight onto the target: no shadow, no blend composited on the side and
+// no transparency layer in between.
+bool GraphicsContext::isPlainImagePaint() const {
+  return !m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker &&
+         cairo_get_group_target(m_cr) == cairo_get_target(m_cr);
+}
 
 // Paints the pattern (or, for a shadow's mask, white through its alpha) with the
 // global alpha.
@@ -75,19 +196,37 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     cairo_matrix_t m;
     cairo_matrix_init_translate(&m, rect.minX(), rect.maxY());
     cairo_matrix_scale(&m, rect.size.width / image->width(), -rect.size.height / image->height());
-    if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) {
-      cairo_pattern_set_matrix(pattern, &m);
+    DeviceTile tile;
+    const bool invertible = cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS;
+    bool drawnInBands = false;
+    if (invertible && raster && isPlainImagePaint() && cairoFilter(m_state.interpolation) == CAIRO_FILTER_BILINEAR) {
+      drawnInBands = m_state.blendMode == BlendMode::Normal && m_state.alpha == 1 &&
+                resampleStraightOntoTarget(m_cr, rect, surface, m);
+      if (!drawnInBands) resampleIntoDeviceTile(m_cr, rect, surface, m, tile);
+    }
+    const bool tiled = tile.surface && cairo_surface_status(tile.surface) == CAIRO_STATUS_SUCCESS;
+    cairo_pattern_t* painted = pattern;
+    if (tiled) {
+      // Already at device pixels: Cairo only copies them through the clip.
+      painted = cairo_pattern_create_for_surface(tile.surface);
+      cairo_matrix_init_translate(&m, -tile.x, -tile.y);
+      cairo_pattern_set_filter(painted, CAIRO_FILTER_NEAREST);
+    }
+    if (invertible && !drawnInBands) {
+      cairo_pattern_set_matrix(painted, &m);
       paintOperation(
           [&](bool maskOnly) {
             cairo_save(m_cr);
             cairo_new_path(m_cr);
             cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
             cairo_clip(m_cr);
-            paintImagePattern(pattern, maskOnly);
+            if (tiled) cairo_identity_matrix(m_cr);
+            paintImagePattern(painted, maskOnly);
             cairo_restore(m_cr);
           },
           rect);
     }
+    if (tiled) cairo_pattern_destroy(painted);
     cairo_pattern_destroy(pattern);
     cairo_new_path(m_cr);
     if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(m_cr, path);

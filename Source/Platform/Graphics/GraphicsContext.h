@@ -181,6 +181,7 @@ class GraphicsContext : public Object {
   void paintGradientPattern(cairo_pattern_t* pattern);
   void paintImagePattern(cairo_pattern_t* pattern, bool maskOnly);
   bool canPassJPEGThrough(const BitmapImage& image) const;
+  bool isPlainImagePaint() const;
   void applyTransform();
   bool canDraw() const { return m_cr && m_invertible; }
   void setSource(const RGBAColor& color) const;

@@ -1,6 +1,7 @@
 #include "Platform/ImageIO/ImageDestination.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -10,10 +11,14 @@
 #include "Platform/ImageIO/BMPEncoder.h"
 #include "Platform/ImageIO/GIFEncoder.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
+#include "Platform/ImageIO/JPEGEncoder.h"
 
 namespace vg {
 
 namespace {
+
+// Qt's JPEG writer's quality when none is set.
+constexpr int QtDefaultJPEGQuality = 75;
 
 QImage prepared(const BitmapImage* image, const QByteArray& format, const ImageDestinationProperties& properties) {
   QImage pixels = image->image();
@@ -45,9 +50,22 @@ bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format
     if (!ok && errorText) *errorText = QStringLiteral("the %1 encoder failed").arg(QString::fromLatin1(format));
     return ok;
   }
+  const int quality = properties.lossyCompressionQuality
+                          ? int(std::lround(std::clamp(*properties.lossyCompressionQuality, 0.0, 1.0) * 100))
+                          : -1;
+  const QImage& pixels = image->image();
+  if (format == "jpeg" && !properties.grey && !pixels.colorSpace().isValid() && pixels.textKeys().isEmpty()) {
+    // Colour pixels go to the encoder as they lie, without a converted copy; a
+    // profile or text to embed is left to Qt's writer.
+    QByteArray encoded = encodeJPEGPixels(pixels, quality < 0 ? QtDefaultJPEGQuality : quality, properties.dpi);
+    if (!encoded.isEmpty()) {
+      bool ok = device->write(encoded) == encoded.size();
+      if (!ok && errorText) *errorText = device->errorString();
+      return ok;
+    }
+  }
   QImageWriter writer(device, format);
-  if (properties.lossyCompressionQuality)
-    writer.setQuality(int(std::lround(std::clamp(*properties.lossyCompressionQuality, 0.0, 1.0) * 100)));
+  if (quality >= 0) writer.setQuality(quality);
   if (format == "tiff") writer.setCompression(1);  // LZW
   bool ok = writer.write(prepared(image, format, properties));
   if (!ok && errorText) *errorText = writer.errorString();

@@ -140,9 +140,12 @@ std::optional<QString> renderAndEncodePages(
     if (i < last) nextBlank = prepareBlank();
     Ref<BitmapImage> image = renderPageImage(pages, i, std::move(blank));
     if (decodingThis.valid()) decodingThis.wait();
-    waiting.push_back({i, std::async(std::launch::async, [image, type = options.fileType, dpi = options.dpi,
-                                                         quality = options.quality] {
-                         return encodePageImage(image.get(), type, dpi, quality);
+    // The page's pixels are let go on the worker too: unmapping them is not free.
+    waiting.push_back({i, std::async(std::launch::async, [image = std::move(image), type = options.fileType,
+                                                         dpi = options.dpi, quality = options.quality]() mutable {
+                         QByteArray data = encodePageImage(image.get(), type, dpi, quality);
+                         image = nullptr;
+                         return data;
                        })});
     if (waiting.size() >= MaxWaiting)
       if (std::optional<QString> error = writeOldest()) return error;
