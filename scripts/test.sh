@@ -7,7 +7,7 @@ if [ "${1:-}" = "--tsan" ]; then
   # ThreadSanitizer over the tests of the code that runs work on other threads or hands
   # it back through the run loop: operation queues, timers, page cleaning, autosave.
   dir="$root/build-tsan"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE_THREAD=ON \
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE_THREAD=ON -DVG_SHARD_TESTS=OFF \
     -DVG_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$dir" --target PlatformFoundationTests ZVDarevEroDocumentLoadingTests -- -j"$(nproc)"
   cd "$dir"
