@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tsan" ]; then
   cd "$dir"
   export QT_QPA_PLATFORM=offscreen
   export TSAN_OPTIONS="suppressions=$root/Tests/Support/ThreadSanitizerSuppressions.txt halt_on_error=1${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
-  ctest --output-on-failure -j"$(nproc)" --timeout 300 \
+  ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300 \
     -R "Operation|RunLoop|Timer|NotificationCenter|PageCleaning|Autosave"
   exit
 fi
@@ -25,4 +25,4 @@ if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize; args+=(-DVG_SANITIZE=ON
 cd "$root/$dir"
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$root/Tests/Support/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300
