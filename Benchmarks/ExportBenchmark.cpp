@@ -4,6 +4,9 @@
 // and EPUB (1122 x 1452) run on 1, 2, 4 and all cores the process may use (goal:
 // near-linear scaling up to 4 cores). Every run reports pages_per_s, and the CPU time
 // per page of the whole process and of the calling thread, which draws every page.
+// Beside them, the machine's own scaling: the same decoding, encoding and compressing
+// of each CBZ page, the pages shared out among as many threads with nothing between
+// them.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -18,7 +21,11 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
+#include <atomic>
+#include <cstring>
+#include <libdeflate.h>
 #include <memory>
+#include <thread>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -28,6 +35,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+#include "Platform/ImageIO/CMYKJPEGDecoder.h"
+#include "Platform/ImageIO/JPEGEncoder.h"
 
 namespace {
 
@@ -209,6 +218,42 @@ void BM_ExportEPUBOnCores(benchmark::State& state) {
   runExport(state, "EPUB");
 }
 BENCHMARK(BM_ExportEPUBOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// One CBZ page's codec work on the calling thread: the photo decoded at half size and
+// copied into the page's white pixels, the page encoded as JPEG and the JPEG deflated.
+size_t independentPageWork(const QByteArray& photoJPEG, QImage& page, libdeflate_compressor* compressor) {
+  std::memset(page.bits(), 0xff, size_t(page.sizeInBytes()));
+  const QImage photo = decodeJPEG(photoJPEG, 1024, 2);
+  const int left = int(ExportPhotoFrame.origin.x * 264 / 72), top = int(ExportPhotoFrame.origin.y * 264 / 72);
+  const int width = std::min(photo.width(), page.width() - left);
+  for (int y = 0; y < photo.height() && top + y < page.height(); ++y)
+    std::memcpy(page.scanLine(top + y) + left * 4, photo.constScanLine(y), size_t(width) * 4);
+  const QByteArray jpeg = encodeJPEGPixels(page, 50, 264.0);
+  std::vector<char> deflated(libdeflate_deflate_compress_bound(compressor, size_t(jpeg.size())));
+  return libdeflate_deflate_compress(compressor, jpeg.constData(), size_t(jpeg.size()), deflated.data(), deflated.size());
+}
+
+void BM_ScalingFloorOnCores(benchmark::State& state) {
+  ExportFixture& f = exportFixture();
+  ExportCoreLimit limit(int(state.range(0)));
+  auto runPages = [&] {
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < state.range(0); ++t)
+      threads.emplace_back([&] {
+        QImage page(2244, 2904, QImage::Format_ARGB32_Premultiplied);
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
+        for (int n; (n = next++) < ExportPageCount;)
+          benchmark::DoNotOptimize(independentPageWork(f.jpegs[size_t(n)], page, compressor));
+        libdeflate_free_compressor(compressor);
+      });
+    for (std::thread& thread : threads) thread.join();
+  };
+  runPages();  // untimed, as the exports
+  for (auto _ : state) runPages();
+  state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ScalingFloorOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

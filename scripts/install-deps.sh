@@ -11,7 +11,7 @@ packages=(
   libjpeg-dev libpng-dev ghostscript libjpeg-turbo-progs
   libpango1.0-dev libharfbuzz-dev libfribidi-dev fonts-comic-neue fonts-humor-sans fonts-courier-prime
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libtbb-dev libhwy-dev qt6-declarative-dev
-  libzip-dev epubcheck
+  libzip-dev libdeflate-dev epubcheck
   libpoppler-cpp-dev
   opencv-data
   desktop-file-utils

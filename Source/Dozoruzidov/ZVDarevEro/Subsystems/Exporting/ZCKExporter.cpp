@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <mutex>
+#include <vector>
 
 #include "Exporters/CBZ/ZCKCBZ_Exporter.h"
 #include "Exporters/EPub/ZCKEPub_Exporter.h"
@@ -60,13 +62,41 @@ static QString imageTypeForFileType(const QString& fileType) {
 
 namespace {
 
+// Page buffers let go by encoded pages, kept for the pages after them: a fresh mapping
+// costs the kernel a zeroing pass and its unmapping a flush on every core.
+class PagePixelsRecycler {
+ public:
+  QImage take() {
+    std::lock_guard lock(m_mutex);
+    if (m_free.empty()) return {};
+    QImage pixels = std::move(m_free.back());
+    m_free.pop_back();
+    return pixels;
+  }
+  void give(QImage pixels) {
+    // Only a buffer no one else shares can be written over.
+    if (pixels.isNull() || !pixels.isDetached()) return;
+    std::lock_guard lock(m_mutex);
+    if (m_free.size() < Capacity) m_free.push_back(std::move(pixels));
+  }
+
+ private:
+  static constexpr size_t Capacity = 2;
+  std::mutex m_mutex;
+  std::vector<QImage> m_free;
+};
+
 // The blank pixels of a page, opaque white for JPEG and transparent otherwise, written
-// throughout so drawing into them meets no fresh memory. Touches no model: any thread.
-QImage blankPagePixels(Size points, const QString& fileType, int dpi) {
+// throughout so drawing into them meets no fresh memory. Reuses `recycled` when it has
+// the page's size. Touches no model: any thread.
+QImage blankPagePixels(Size points, const QString& fileType, int dpi, QImage recycled = {}) {
   if (dpi <= 0) return {};
   const Size pixels = pixelSizeForPage(points, dpi);
   if (pixels.width < 1 || pixels.height < 1 || pixels.width > 30000 || pixels.height > 30000) return {};
-  QImage blank = createZeroedImage(int(pixels.width), int(pixels.height), QImage::Format_ARGB32_Premultiplied);
+  QImage blank = recycled.size() == QSize(int(pixels.width), int(pixels.height)) &&
+                         recycled.format() == QImage::Format_ARGB32_Premultiplied
+                     ? std::move(recycled)
+                     : createZeroedImage(int(pixels.width), int(pixels.height), QImage::Format_ARGB32_Premultiplied);
   if (blank.isNull()) return {};
   // Opaque white premultiplied is all ones.
   std::memset(blank.bits(), fileType == QLatin1String("jpg") ? 0xff : 0, size_t(blank.sizeInBytes()));
@@ -126,9 +156,12 @@ std::optional<QString> renderAndEncodePages(
       decodingAhead.push_back(job ? std::async(std::launch::async, std::move(job)) : std::future<void>());
     }
   };
-  // The next page's blank pixels are prepared on a worker while this page is drawn.
-  auto prepareBlank = [size = pages.pageSize(), type = options.fileType, dpi = options.dpi] {
-    return std::async(std::launch::async, [size, type, dpi] { return blankPagePixels(size, type, dpi); });
+  // The next page's blank pixels are prepared on a worker while this page is drawn,
+  // in the buffer of a page already encoded when there is one.
+  auto recycler = std::make_shared<PagePixelsRecycler>();
+  auto prepareBlank = [&recycler, size = pages.pageSize(), type = options.fileType, dpi = options.dpi] {
+    return std::async(std::launch::async,
+                      [recycler, size, type, dpi] { return blankPagePixels(size, type, dpi, recycler->take()); });
   };
   std::future<QImage> nextBlank = prepareBlank();
   for (size_t i = first; i <= last; ++i) {
@@ -140,11 +173,12 @@ std::optional<QString> renderAndEncodePages(
     if (i < last) nextBlank = prepareBlank();
     Ref<BitmapImage> image = renderPageImage(pages, i, std::move(blank));
     if (decodingThis.valid()) decodingThis.wait();
-    // The page's pixels are let go on the worker too: unmapping them is not free.
-    waiting.push_back({i, std::async(std::launch::async, [image = std::move(image), type = options.fileType,
+    waiting.push_back({i, std::async(std::launch::async, [recycler, image = std::move(image), type = options.fileType,
                                                          dpi = options.dpi, quality = options.quality]() mutable {
                          QByteArray data = encodePageImage(image.get(), type, dpi, quality);
+                         QImage pixels = image ? image->image() : QImage();
                          image = nullptr;
+                         recycler->give(std::move(pixels));
                          return data;
                        })});
     if (waiting.size() >= MaxWaiting)

@@ -1,16 +1,21 @@
 #include "ZCKZipWriter.h"
 
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <unistd.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
+#include <vector>
 
 namespace vg {
 
@@ -22,21 +27,19 @@ struct DeflatedZipEntry {
   zip_uint32_t crc = 0;
 };
 
+// libdeflate compresses a whole buffer at once: at level 9 about twice as fast as zlib,
+// and no larger.
 DeflatedZipEntry deflateZipEntry(const QByteArray& data) {
   DeflatedZipEntry entry;
   entry.size = zip_uint64_t(data.size());
-  entry.crc = zip_uint32_t(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
-  z_stream z{};
-  if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) return entry;
-  QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  const int status = deflate(&z, Z_FINISH);
-  const uLong written = z.total_out;
-  deflateEnd(&z);
-  if (status != Z_STREAM_END) return entry;
+  entry.crc = libdeflate_crc32(0, data.constData(), size_t(data.size()));
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(libdeflate_alloc_compressor(9),
+                                                                                     libdeflate_free_compressor);
+  if (!compressor) return entry;
+  QByteArray out(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size_t(data.size()))), Qt::Uninitialized);
+  const size_t written =
+      libdeflate_deflate_compress(compressor.get(), data.constData(), size_t(data.size()), out.data(), size_t(out.size()));
+  if (written == 0) return entry;
   out.truncate(qsizetype(written));
   entry.compressed = std::move(out);
   return entry;
@@ -93,6 +96,111 @@ zip_int64_t pendingDeflateSource(void* state, void* data, zip_uint64_t length, z
   }
 }
 
+// The archive's own file, written through a large buffer: libzip's file writer goes
+// through stdio in 4 KB writes, all of them when the archive closes. It writes into the
+// file reserved beside the target; an empty file stands for the archive to replace.
+struct ArchiveFile {
+  static constexpr size_t BufferSize = size_t(1) << 20;
+  QByteArray path;
+  int fd = -1;
+  std::vector<char> buffer;
+  zip_uint64_t position = 0;  // of the descriptor, where the buffer goes
+  zip_error_t error;
+
+  bool flush() {
+    size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t written = ::write(fd, buffer.data() + done, buffer.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return fail(ZIP_ER_WRITE, written < 0 ? errno : ENOSPC);
+      done += size_t(written);
+    }
+    position += done;
+    buffer.clear();
+    return true;
+  }
+  bool fail(int zipError, int systemError) {
+    zip_error_set(&error, zipError, systemError);
+    return false;
+  }
+  void closeFile() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+zip_int64_t archiveFileSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* file = static_cast<ArchiveFile*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_REMOVE:  // the writer removes its own file
+      return 0;
+    case ZIP_SOURCE_READ: return 0;
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->valid = ZIP_STAT_SIZE;
+      stat->size = 0;
+      return zip_int64_t(sizeof(zip_stat_t));
+    }
+    case ZIP_SOURCE_BEGIN_WRITE:
+      file->fd = ::open(file->path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (file->fd < 0) return file->fail(ZIP_ER_OPEN, errno), -1;
+      file->position = 0;
+      file->buffer.clear();
+      file->buffer.reserve(ArchiveFile::BufferSize);
+      return 0;
+    case ZIP_SOURCE_WRITE: {
+      const auto* bytes = static_cast<const char*>(data);
+      if (file->buffer.size() + length > ArchiveFile::BufferSize && !file->flush()) return -1;
+      if (length >= ArchiveFile::BufferSize) {
+        file->buffer.assign(bytes, bytes + length);
+        if (!file->flush()) return -1;
+      } else {
+        file->buffer.insert(file->buffer.end(), bytes, bytes + length);
+      }
+      return zip_int64_t(length);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+      auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &file->error);
+      if (!args || !file->flush()) return -1;
+      const off_t moved = ::lseek(file->fd, off_t(args->offset), args->whence);
+      if (moved < 0) return file->fail(ZIP_ER_SEEK, errno), -1;
+      file->position = zip_uint64_t(moved);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: return zip_int64_t(file->position + file->buffer.size());
+    case ZIP_SOURCE_COMMIT_WRITE: {
+      const bool flushed = file->flush();
+      const int closed = ::close(file->fd);
+      file->fd = -1;
+      if (!flushed) return -1;
+      if (closed != 0) return file->fail(ZIP_ER_CLOSE, errno), -1;
+      return 0;
+    }
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      file->closeFile();
+      file->buffer.clear();
+      return 0;
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&file->error, data, length);
+    case ZIP_SOURCE_FREE:
+      file->closeFile();
+      zip_error_fini(&file->error);
+      delete file;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+          ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+          ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE,
+          -1);
+    default: zip_error_set(&file->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
+
 }  // namespace
 
 ZCKZipWriter::ZCKZipWriter(QString path) : m_path(std::move(path)) {}
@@ -115,15 +223,24 @@ std::optional<QString> ZCKZipWriter::open() {
   if (!reserve.open()) return QStringLiteral("Unable to write the archive %1: %2").arg(m_path, reserve.errorString());
   m_temporaryPath = reserve.fileName();
   reserve.close();
-  int error = 0;
-  m_zip = zip_open(QFile::encodeName(m_temporaryPath).constData(), ZIP_TRUNCATE, &error);
+  auto* file = new ArchiveFile;
+  file->path = QFile::encodeName(m_temporaryPath);
+  zip_error_init(&file->error);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(archiveFileSource, file, &error);
+  if (source) m_zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
   if (!m_zip) {
-    zip_error_t z;
-    zip_error_init_with_code(&z, error);
-    const QString reason = QString::fromUtf8(zip_error_strerror(&z));
-    zip_error_fini(&z);
+    if (source) zip_source_free(source);  // frees the file too
+    else {
+      zip_error_fini(&file->error);
+      delete file;
+    }
+    const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
     return QStringLiteral("Unable to write the archive %1: %2").arg(m_path, reason);
   }
+  zip_error_fini(&error);
   return std::nullopt;
 }
 

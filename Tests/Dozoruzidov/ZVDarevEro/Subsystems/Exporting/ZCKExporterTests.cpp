@@ -30,6 +30,22 @@ class SquarePages : public ZCKPageSource {
   Size m_size;
 };
 
+// Page 1 is black all over; the others draw nothing on their white.
+class FirstPageBlack : public ZCKPageSource {
+ public:
+  explicit FirstPageBlack(size_t count) : m_count(count) {}
+  size_t pageCount() const override { return m_count; }
+  Size pageSize() const override { return {72, 72}; }
+  void drawPage(size_t index, GraphicsContext& gc) override {
+    if (index != 0) return;
+    gc.setFillColor({0, 0, 0, 1});
+    gc.fillRect({{0, 0}, {72, 72}});
+  }
+
+ private:
+  size_t m_count;
+};
+
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 QStringList zipEntries(const QString& path) {
@@ -156,4 +172,19 @@ TEST(ZCKCBZ_Exporter, JPEGPagesOnlyInOrder) {
   ASSERT_TRUE(after.open(QIODevice::ReadOnly));
   EXPECT_EQ(after.readAll(), before);
   EXPECT_EQ(filesIn(dir.path()), QStringList{"comic.cbz"});
+}
+
+TEST(ZCKCBZ_Exporter, LaterPagesStartBlankWhateverCameBefore) {
+  // More pages than are ever in flight, so later pages are drawn into buffers of earlier ones.
+  QTemporaryDir dir;
+  FirstPageBlack pages(12);
+  const QString path = dir.filePath("comic.cbz");
+  ASSERT_EQ(ZCKExporterFactory::exporterNamed("CBZ", pages)->exportTo(path), std::nullopt);
+  for (size_t n = 1; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    const QImage page = zipImage(path, ZCKCBZ_Exporter::entryNameForPageNumber(n));
+    ASSERT_EQ(page.size(), QSize(264, 264));
+    for (QPoint at : {QPoint(2, 2), QPoint(132, 132), QPoint(261, 261)})
+      EXPECT_NEAR(qGray(page.pixel(at)), n == 1 ? 0 : 255, 3);
+  }
 }
