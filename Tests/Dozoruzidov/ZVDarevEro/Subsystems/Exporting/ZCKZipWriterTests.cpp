@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,4 +74,31 @@ TEST(ZCKZipWriter, DeflatedAndStoredEntriesReadBackIntact) {
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
   ASSERT_TRUE(unzip.waitForFinished(30000));
   EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+}
+
+// The archive is written into a file reserved beside the target: when that file cannot be
+// written, the commit fails and the previous archive stays as it was.
+TEST(ZCKZipWriter, FailedWriteLeavesThePreviousArchive) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("out.zip"));
+  {
+    QFile previous(path);
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("previous");
+  }
+  {
+    ZCKZipWriter zip(path);
+    ASSERT_FALSE(zip.open());
+    ASSERT_FALSE(zip.add(QStringLiteral("page.bin"), QByteArray(100000, 'x'), ZCKZipWriter::Deflated));
+    const QStringList reserved = QDir(dir.path()).entryList({QStringLiteral(".out.zip-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(reserved.size(), 1);
+    ASSERT_TRUE(QFile::remove(dir.filePath(reserved.first())));
+    const std::optional<QString> error = zip.commit();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(path)) << error->toStdString();
+  }
+  QFile after(path);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), QByteArray("previous"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.zip")});
 }
