@@ -107,17 +107,20 @@ struct ArchiveFile {
   zip_uint64_t position = 0;  // of the descriptor, where the buffer goes
   zip_error_t error;
 
-  bool flush() {
-    size_t done = 0;
-    while (done < buffer.size()) {
-      const ssize_t written = ::write(fd, buffer.data() + done, buffer.size() - done);
+  bool writeAll(const char* bytes, size_t count) {
+    for (size_t done = 0; done < count;) {
+      const ssize_t written = ::write(fd, bytes + done, count - done);
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) return fail(ZIP_ER_WRITE, written < 0 ? errno : ENOSPC);
       done += size_t(written);
     }
-    position += done;
-    buffer.clear();
+    position += count;
     return true;
+  }
+  bool flush() {
+    const bool written = writeAll(buffer.data(), buffer.size());
+    buffer.clear();
+    return written;
   }
   bool fail(int zipError, int systemError) {
     zip_error_set(&error, zipError, systemError);
@@ -132,13 +135,13 @@ struct ArchiveFile {
 zip_int64_t archiveFileSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
   auto* file = static_cast<ArchiveFile*>(state);
   switch (command) {
+    // Reading finds the empty file the archive replaces; the writer removes its own file.
     case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_REMOVE:  // the writer removes its own file
-      return 0;
-    case ZIP_SOURCE_READ: return 0;
+    case ZIP_SOURCE_READ:
     case ZIP_SOURCE_SEEK:
-    case ZIP_SOURCE_TELL: return 0;
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_REMOVE: return 0;
     case ZIP_SOURCE_STAT: {
       auto* stat = static_cast<zip_stat_t*>(data);
       zip_stat_init(stat);
@@ -157,8 +160,7 @@ zip_int64_t archiveFileSource(void* state, void* data, zip_uint64_t length, zip_
       const auto* bytes = static_cast<const char*>(data);
       if (file->buffer.size() + length > ArchiveFile::BufferSize && !file->flush()) return -1;
       if (length >= ArchiveFile::BufferSize) {
-        file->buffer.assign(bytes, bytes + length);
-        if (!file->flush()) return -1;
+        if (!file->writeAll(bytes, size_t(length))) return -1;
       } else {
         file->buffer.insert(file->buffer.end(), bytes, bytes + length);
       }
@@ -223,19 +225,20 @@ std::optional<QString> ZCKZipWriter::open() {
   if (!reserve.open()) return QStringLiteral("Unable to write the archive %1: %2").arg(m_path, reserve.errorString());
   m_temporaryPath = reserve.fileName();
   reserve.close();
-  auto* file = new ArchiveFile;
+  auto file = std::make_unique<ArchiveFile>();
   file->path = QFile::encodeName(m_temporaryPath);
   zip_error_init(&file->error);
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_function_create(archiveFileSource, file, &error);
-  if (source) m_zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+  zip_source_t* source = zip_source_function_create(archiveFileSource, file.get(), &error);
+  if (source) {
+    file.release();  // the source frees it
+    m_zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    if (!m_zip) zip_source_free(source);
+  } else {
+    zip_error_fini(&file->error);
+  }
   if (!m_zip) {
-    if (source) zip_source_free(source);  // frees the file too
-    else {
-      zip_error_fini(&file->error);
-      delete file;
-    }
     const QString reason = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return QStringLiteral("Unable to write the archive %1: %2").arg(m_path, reason);
