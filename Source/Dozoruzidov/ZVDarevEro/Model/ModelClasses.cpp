@@ -22,10 +22,12 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtGuide.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Pages/ArtPage.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
+#include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 
 namespace vg {
@@ -51,6 +53,10 @@ void registerModelClasses() {
     Lettering::staticClass();
     LetteringArtGuide::staticClass();
     Path::staticClass();
+    MutablePath::staticClass();
+    PathNode::staticClass();
+    MutablePathNode::staticClass();
+    ZVImageCorrectionProcessor::staticClass();
     Comic::staticClass();
     ProxyComic::staticClass();
     ViewSettings::staticClass();
