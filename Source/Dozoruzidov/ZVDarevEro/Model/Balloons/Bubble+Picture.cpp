@@ -39,14 +39,14 @@ void Bubble::setImageHelper(ImageHelper* helper) {
 }
 
 void Bubble::setFilterSettings(const ZVImageCorrectionProcessor* settings) {
-  replaceCorrectionSettings(m_filterSettings, settings, this);
+  announce(BubbleFilterSettingsKey, [&] { replaceCorrectionSettings(m_filterSettings, settings, this); });
 }
 
 ImageHandle* Bubble::imageHandle() const { return m_imageHelper->imageHandle(); }
 
 void Bubble::setImageHandle(ImageHandle* handle) {
   willChangeValueForKey(BubbleIsImageKey);
-  m_imageHelper->setImageHandle(handle);
+  announce(BubbleImageHandleKey, [&] { m_imageHelper->setImageHandle(handle); });
   // The correction source is the old picture's: taken again from the new one when needed.
   m_filterSettings->setUncorrectedImage(nullptr);
   didChangeValueForKey(BubbleIsImageKey);
@@ -60,9 +60,13 @@ Ref<ZVImage> Bubble::image() const {
 QString Bubble::fileInfo() const { return m_imageHelper->fileInfo(); }
 bool Bubble::isImage() const { return imageHandle() != nullptr; }
 bool Bubble::flippedHorizontalAxis() const { return m_imageHelper->flippedHorizontalAxis(); }
-void Bubble::setFlippedHorizontalAxis(bool flip) { m_imageHelper->setFlippedHorizontalAxis(flip); }
+void Bubble::setFlippedHorizontalAxis(bool flip) {
+  announce(QStringLiteral("flippedHorizontalAxis"), [&] { m_imageHelper->setFlippedHorizontalAxis(flip); });
+}
 bool Bubble::flippedVerticalAxis() const { return m_imageHelper->flippedVerticalAxis(); }
-void Bubble::setFlippedVerticalAxis(bool flip) { m_imageHelper->setFlippedVerticalAxis(flip); }
+void Bubble::setFlippedVerticalAxis(bool flip) {
+  announce(QStringLiteral("flippedVerticalAxis"), [&] { m_imageHelper->setFlippedVerticalAxis(flip); });
+}
 bool Bubble::hasFilteredImage() const { return isImage() && m_filterSettings->isFiltered(); }
 
 ValueArray Bubble::imageHandles() const {

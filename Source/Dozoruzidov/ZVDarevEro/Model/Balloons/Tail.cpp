@@ -43,7 +43,7 @@ const KeySet& Tail::geometryProperties() {
 }
 
 const KeySet& Tail::otherUndoableProperties() {
-  static const KeySet keys = Element::otherUndoableProperties() | KeySet{IsEditedKey, IsThoughtTailKey};
+  static const KeySet keys = Element::otherUndoableProperties() | KeySet{IsEditedKey, IsThoughtTailKey} | geometryProperties();
   return keys;
 }
 

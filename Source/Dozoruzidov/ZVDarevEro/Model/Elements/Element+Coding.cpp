@@ -46,8 +46,8 @@ void Element::encodeWithCoder(Coder& coder) const {
   coder.encodeBoolForKey(m_locked, LockKey);
   coder.encodeBoolForKey(m_hidden, HiddenKey);
   coder.encodeBoolForKey(m_shouldClip, ClipKey);
-  coder.encodeConditionalObjectForKey(Value(page()), PageKey);
-  encodePanel(coder, panel(), page());
+  coder.encodeConditionalObjectForKey(Value(pageLink()), PageKey);
+  encodePanel(coder, panel(), pageLink());
   coder.encodeConditionalObjectForKey(Value(group()), GroupKey);
   coder.encodeObjectForKey(Value(m_styleDef), StyleKey);
   coder.encodeObjectForKey(Value(std::make_shared<Dictionary>(m_styleOverrides)), OverridesKey);
@@ -103,7 +103,7 @@ Ref<Object> Element::copy() const {
     e->m_styleOverrides.set(key, copied ? Value(copied) : value.deepCopy());
   }
   e->setComic(comic());
-  e->setPage(page());
+  e->setPage(pageLink());
   e->setPanel(panel());
   e->setVirgin(m_virgin);
   return made;

@@ -170,13 +170,17 @@ void Element::setStyleDef(StyleDef* style) {
   }
   Ref<StyleDef> old = m_styleDef;
   QStringList oldKeys = old ? old->keys() : QStringList();
-  for (const QString& k : oldKeys) willChangeValueForKey(k);
-  announce(K::styleDef, [&] { m_styleDef = Ref<StyleDef>(style); });
-  if (style)
-    for (const QString& k : style->keys()) didChangeValueForKey(k);
-  // Balance the will-changes of keys the new style lacks.
-  for (const QString& k : oldKeys)
-    if (!style || !style->storedValue(k)) didChangeValueForKey(k);
+  // The style's announcement encloses those of its keys: undo restores the style
+  // first and then the values, which then read as the style's again.
+  announce(K::styleDef, [&] {
+    for (const QString& k : oldKeys) willChangeValueForKey(k);
+    m_styleDef = Ref<StyleDef>(style);
+    if (style)
+      for (const QString& k : style->keys()) didChangeValueForKey(k);
+    // Balance the will-changes of keys the new style lacks.
+    for (const QString& k : oldKeys)
+      if (!style || !style->storedValue(k)) didChangeValueForKey(k);
+  });
 }
 
 void Element::setHidden(bool v) { announce(K::hidden, [&] { m_hidden = v; }); }
@@ -191,7 +195,8 @@ void Element::setGroup(GroupElement* g) { announce(K::group, [&] { m_group = Wea
 
 // Links are non-owning; each answers its object while someone else keeps it alive.
 ComicBase* Element::comic() const { return static_cast<ComicBase*>(m_comic.lock().get()); }
-Page* Element::page() const { return static_cast<Page*>(m_page.lock().get()); }
+Page* Element::page() const { return pageLink(); }
+Page* Element::pageLink() const { return static_cast<Page*>(m_page.lock().get()); }
 Panel* Element::panel() const { return static_cast<Panel*>(m_panel.lock().get()); }
 GroupElement* Element::group() const { return static_cast<GroupElement*>(m_group.lock().get()); }
 

@@ -53,7 +53,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   }
 
   // Class-level lists and style hooks; subclasses answer their own and register them
-  // as class methods of the same names.
+  // as class methods of the same names. A class's undoable keys hold its geometry keys.
   static const KeySet& geometryProperties();
   static const KeySet& otherUndoableProperties();
   static bool isLockableKeyPath(const QString& keyPath);
@@ -91,6 +91,8 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   void setComic(ComicBase* comic);
   virtual Page* page() const;
   void setPage(Page* page);
+  // The page link as stored, whatever the class answers for `page`.
+  Page* pageLink() const;
   Panel* panel() const;
   void setPanel(Panel* panel);
   GroupElement* group() const;

@@ -30,6 +30,10 @@ const QString MaintainAspectRatioKey = QStringLiteral("maintainAspectRatio");
 const QString AspectRatioKey = QStringLiteral("aspectRatio");
 const QString AlreadyAutoSizedKey = QStringLiteral("alreadyAutoSized");
 const QString FilterSettingsKey = QStringLiteral("filterSettings");
+const QString ImageHandleKey = QStringLiteral("imageHandle");
+const QString EditedImageHandleKey = QStringLiteral("editedImageHandle");
+const QString FlippedVerticalAxisKey = QStringLiteral("flippedVerticalAxis");
+const QString FlippedHorizontalAxisKey = QStringLiteral("flippedHorizontalAxis");
 
 }  // namespace
 
@@ -68,8 +72,9 @@ void Image::adjustDefaultValuesInStyle(StyleDef& style) {
 const KeySet& Image::otherUndoableProperties() {
   static const KeySet keys = [] {
     KeySet k = Element::otherUndoableProperties() |
-               KeySet{QStringLiteral("flippedVerticalAxis"), QStringLiteral("flippedHorizontalAxis"), AspectRatioKey,
-                      QStringLiteral("imageHandle"), QStringLiteral("editedImageHandle")};
+               KeySet{FlippedVerticalAxisKey, FlippedHorizontalAxisKey, AspectRatioKey, ImageHandleKey,
+                      EditedImageHandleKey} |
+               geometryProperties();
     for (const QString& key : ZVImageCorrectionProcessor::parametersKeys()) k.insert(FilterSettingsKey + u'.' + key);
     return k;
   }();
@@ -129,7 +134,7 @@ ImageHandle* Image::imageHandle() const { return m_imageHelper->imageHandle(); }
 void Image::setImageHandle(ImageHandle* handle) {
   willChangeValueForKey(FileInfoKey);
   willChangeValueForKey(FileURLKey);
-  m_imageHelper->setImageHandle(handle);
+  announce(ImageHandleKey, [&] { m_imageHelper->setImageHandle(handle); });
   didChangeValueForKey(FileURLKey);
   didChangeValueForKey(FileInfoKey);
 }
@@ -139,13 +144,15 @@ ImageHandle* Image::editedImageHandle() const {
 }
 
 void Image::setEditedImageHandle(ImageHandle* handle) {
-  if (!handle) {
-    if (m_editedImageHelper) m_editedImageHelper->setElement(nullptr);
-    m_editedImageHelper = nullptr;
-  } else {
-    if (!m_editedImageHelper) m_editedImageHelper = ImageHelper::helperWithElementHandle(this, nullptr);
-    m_editedImageHelper->setImageHandle(handle);
-  }
+  announce(EditedImageHandleKey, [&] {
+    if (!handle) {
+      if (m_editedImageHelper) m_editedImageHelper->setElement(nullptr);
+      m_editedImageHelper = nullptr;
+    } else {
+      if (!m_editedImageHelper) m_editedImageHelper = ImageHelper::helperWithElementHandle(this, nullptr);
+      m_editedImageHelper->setImageHandle(handle);
+    }
+  });
   clearUncorrectedImage();
 }
 
@@ -161,7 +168,7 @@ void Image::replaceImageHandle(ImageHandle* handle) {
   setEditedImageHandle(nullptr);
   m_imageHelper->updateImageInfo();
   Size actual = m_imageHelper->actualSize();
-  if (actual.height != 0) m_aspectRatio = float(actual.width / actual.height);
+  if (actual.height != 0) setAspectRatio(float(actual.width / actual.height));
   if (!m_maintainAspectRatio) return;
   float newRatio = m_aspectRatio;
   Point c = center();
@@ -192,9 +199,13 @@ Ref<ZVImage> Image::editedImage() const {
 }
 
 bool Image::flippedHorizontalAxis() const { return m_imageHelper->flippedHorizontalAxis(); }
-void Image::setFlippedHorizontalAxis(bool flip) { m_imageHelper->setFlippedHorizontalAxis(flip); }
+void Image::setFlippedHorizontalAxis(bool flip) {
+  announce(FlippedHorizontalAxisKey, [&] { m_imageHelper->setFlippedHorizontalAxis(flip); });
+}
 bool Image::flippedVerticalAxis() const { return m_imageHelper->flippedVerticalAxis(); }
-void Image::setFlippedVerticalAxis(bool flip) { m_imageHelper->setFlippedVerticalAxis(flip); }
+void Image::setFlippedVerticalAxis(bool flip) {
+  announce(FlippedVerticalAxisKey, [&] { m_imageHelper->setFlippedVerticalAxis(flip); });
+}
 QString Image::fileInfo() const { return m_imageHelper->fileInfo(); }
 QString Image::fileURL() const { return m_imageHelper->fileURL(); }
 Size Image::actualSize() const { return m_imageHelper->actualSize(); }
@@ -231,7 +242,7 @@ void Image::reconnectImagesFromComic(ComicBase* c) {
 // ---- Correction and look -------------------------------------------------------------------
 
 void Image::setFilterSettings(const ZVImageCorrectionProcessor* settings) {
-  replaceCorrectionSettings(m_filterSettings, settings, this);
+  announce(FilterSettingsKey, [&] { replaceCorrectionSettings(m_filterSettings, settings, this); });
 }
 
 void Image::reset() { m_filterSettings->reset(); }
@@ -273,6 +284,22 @@ void Image::imageCorrectionProcessorWillFilterUncorrectedImage(ZVImageCorrection
 
 // ---- Key-value access ----------------------------------------------------------------------
 
+// The pictures and the correction settings are object-valued keys, so that the undo
+// tracking reaches "imageHandle" and "filterSettings.brightness" alike.
+Value Image::valueForKey(const QString& key) const {
+  if (key == ImageHandleKey) return Value(Ref<ImageHandle>(imageHandle()));
+  if (key == EditedImageHandleKey) return Value(Ref<ImageHandle>(editedImageHandle()));
+  if (key == FilterSettingsKey) return Value(m_filterSettings);
+  return Element::valueForKey(key);
+}
+
+void Image::setValueForKey(const Value& value, const QString& key) {
+  if (key == ImageHandleKey) return setImageHandle(value.as<ImageHandle>());
+  if (key == EditedImageHandleKey) return setEditedImageHandle(value.as<ImageHandle>());
+  if (key == FilterSettingsKey) return setFilterSettings(value.as<ZVImageCorrectionProcessor>());
+  Element::setValueForKey(value, key);
+}
+
 void Image::setValueForUndefinedKey(const Value& value, const QString& key) {
   if (ZVImageCorrectionProcessor::parametersKeys().contains(key)) return m_filterSettings->setValueForKey(value, key);
   Element::setValueForUndefinedKey(value, key);
@@ -299,6 +326,8 @@ void Image::didChangeValueForKey(const QString& key) {
 }
 
 // ---- Geometry ------------------------------------------------------------------------------
+
+void Image::setAspectRatio(float ratio) { announce(AspectRatioKey, [&] { m_aspectRatio = ratio; }); }
 
 float Image::aspectRatio() const {
   if (m_aspectRatio == 0) m_aspectRatio = Element::aspectRatio();
@@ -340,6 +369,12 @@ bool Image::isLessThanDPIAtSize(double dpi, Size size) const {
   Size actual = actualSize();
   if (size.width <= 0 || size.height <= 0) return false;
   return float(actual.width / size.width * 72) < dpi || float(actual.height / size.height * 72) < dpi;
+}
+
+void Image::updateLayoutForKey(const QString& key) {
+  if (key != QStringLiteral("size")) return;
+  for (ImageHelper* helper : {m_imageHelper.get(), m_editedImageHelper.get()})
+    if (helper) helper->setImageSize(size());
 }
 
 Page* Image::page() const {

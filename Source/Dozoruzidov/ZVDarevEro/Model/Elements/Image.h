@@ -88,6 +88,8 @@ class Image : public Element, public ZVImageCorrectionProcessorDelegate, public 
   void imageCorrectionProcessorWillFilterUncorrectedImage(ZVImageCorrectionProcessor* processor) override;
 
   // Key-value access: the correction values are keys of the image.
+  Value valueForKey(const QString& key) const override;
+  void setValueForKey(const Value& value, const QString& key) override;
   void setValueForUndefinedKey(const Value& value, const QString& key) override;
   Value valueForUndefinedKey(const QString& key) const override;
   bool keyIsModelProperty(const QString& key) const override;
@@ -96,7 +98,7 @@ class Image : public Element, public ZVImageCorrectionProcessorDelegate, public 
 
   // Geometry.
   float aspectRatio() const override;
-  void setAspectRatio(float ratio) { m_aspectRatio = ratio; }
+  void setAspectRatio(float ratio);
   bool maintainAspectRatio() const { return m_maintainAspectRatio; }
   void setMaintainAspectRatio(bool keep) { m_maintainAspectRatio = keep; }
   bool alreadyAutoSized() const { return m_alreadyAutoSized; }
@@ -106,6 +108,8 @@ class Image : public Element, public ZVImageCorrectionProcessorDelegate, public 
   bool containsPointWithinClipPath(Point p, bool withinClipPath) const override;
   bool isLessThanDPIAtSize(double dpi, Size size) const;
   Page* page() const override;
+  // A new size is the size the helpers scale the pictures to.
+  void updateLayoutForKey(const QString& key) override;
 
   // Drawing: picture, frame fill and stroke and shadow.
   void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;

@@ -36,7 +36,9 @@ class Page : public Assembly {
   int32_t newPageNumber() const { return m_newPageNumber; }
   void setNewPageNumber(int32_t number);
 
-  // Page answers.
+  // Page answers. A page is its own page, so it posts element changes and registers
+  // the undo of its z-order moves like the elements on it.
+  Page* page() const override { return const_cast<Page*>(this); }
   Rect styledExtent() override { return frame(); }
   bool isEmpty() const { return elements().empty(); }
   bool canBeResized() const override { return false; }

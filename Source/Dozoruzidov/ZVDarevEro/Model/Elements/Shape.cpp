@@ -46,7 +46,7 @@ void Shape::adjustDefaultValuesInStyle(StyleDef& style) {
 }
 
 const KeySet& Shape::otherUndoableProperties() {
-  static const KeySet keys = Contour::otherUndoableProperties() | KeySet{TypeKey, CountKey};
+  static const KeySet keys = Contour::otherUndoableProperties() | KeySet{TypeKey, CountKey} | geometryProperties();
   return keys;
 }
 

@@ -14,6 +14,7 @@ VG_DEFINE_CLASS(Stamp)
 
 namespace {
 const QString ImageInfoKey = QStringLiteral("imageInfo");
+const QString ImageHandleKey = QStringLiteral("imageHandle");
 }
 
 void Stamp::describe(ClassBuilder<Stamp>& b) {
@@ -35,7 +36,7 @@ void Stamp::adjustDefaultValuesInStyle(StyleDef& style) {
 }
 
 const KeySet& Stamp::otherUndoableProperties() {
-  static const KeySet keys = Element::otherUndoableProperties() | KeySet{QStringLiteral("imageHandle")};
+  static const KeySet keys = Element::otherUndoableProperties() | KeySet{ImageHandleKey};
   return keys;
 }
 
@@ -59,7 +60,19 @@ Ref<Stamp> Stamp::createWithImageHandleSizeStyle(ImageHandle* handle, Size size,
 }
 
 ImageHandle* Stamp::imageHandle() const { return m_imageHelper->imageHandle(); }
-void Stamp::setImageHandle(ImageHandle* handle) { m_imageHelper->setImageHandle(handle); }
+void Stamp::setImageHandle(ImageHandle* handle) {
+  announce(ImageHandleKey, [&] { m_imageHelper->setImageHandle(handle); });
+}
+
+Value Stamp::valueForKey(const QString& key) const {
+  if (key == ImageHandleKey) return Value(Ref<ImageHandle>(imageHandle()));
+  return Element::valueForKey(key);
+}
+
+void Stamp::setValueForKey(const Value& value, const QString& key) {
+  if (key == ImageHandleKey) return setImageHandle(value.as<ImageHandle>());
+  Element::setValueForKey(value, key);
+}
 
 Ref<ZVImage> Stamp::image() const {
   ImageHandle* handle = imageHandle();

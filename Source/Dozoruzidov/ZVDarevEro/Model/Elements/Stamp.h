@@ -29,6 +29,8 @@ class Stamp : public Element {
   ImageHandle* imageHandle() const;
   void setImageHandle(ImageHandle* handle);
   Ref<ZVImage> image() const;
+  Value valueForKey(const QString& key) const override;
+  void setValueForKey(const Value& value, const QString& key) override;
   bool canPreserveAspectRatio() const override { return true; }
   bool canUseFastPath() const override { return true; }
   bool isUsingImage(const Value& handle) const override;

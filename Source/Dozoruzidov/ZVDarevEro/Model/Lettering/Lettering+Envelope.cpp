@@ -145,9 +145,10 @@ void Lettering::updateShapeGeometry() {
 void Lettering::synchronizePathGeometry() {
   if (!m_layoutPath) return;
   Point c = centerOf(m_layoutPath->bounds());
+  if (c == center()) return;
   Ref<ZVBezierPath> moved = m_layoutPath->copyPath();
   translatePath(*moved, center().x - c.x, center().y - c.y);
-  m_layoutPath = moved;
+  setLayoutPath(moved);
 }
 
 }  // namespace vg

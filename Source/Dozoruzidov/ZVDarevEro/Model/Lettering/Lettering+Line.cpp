@@ -28,9 +28,9 @@ void Lettering::changeLayoutMode(int mode) {
   didChangeValueForKey(IsLineModeKey);
   if (mode == 1 && !m_layoutPath) {
     Rect f = frame();
-    m_layoutPath = ZVBezierPath::bezierPathWithLineFromTo({f.minX(), RectGetMidY(f)}, {f.maxX(), RectGetMidY(f)});
+    setLayoutPath(ZVBezierPath::bezierPathWithLineFromTo({f.minX(), RectGetMidY(f)}, {f.maxX(), RectGetMidY(f)}));
     double h = f.size.height;
-    m_scalePoints = {{0, h}, {0.5, h}, {1, h}};
+    setScalePoints({{0, h}, {0.5, h}, {1, h}});
   }
   m_needsGlyphRebuild = true;
   updateGeometry();
@@ -94,9 +94,10 @@ void Lettering::synchronizeShapeGeometry() {
   Rect b = m_path->bounds();
   if (RectIsNull(b)) return;
   Point c = centerOf(b);
+  if (c == center()) return;
   Ref<MutablePath> moved = m_path->mutableCopyPath();
   moved->offsetByDelta({center().x - c.x, center().y - c.y});
-  m_path = moved;
+  setPath(moved);
 }
 
 // The profile is the polyline through (100 x, y) of the scale points in ascending x;

@@ -65,7 +65,8 @@ Lettering::~Lettering() = default;
 const KeySet& Lettering::otherUndoableProperties() {
   static const KeySet keys = Assembly::otherUndoableProperties() |
                              KeySet{SkewKey, SpreadKey, StaggerKey, TiltKey, VerticalSpreadKey, StringKey, TopNodeKey,
-                                    BottomNodeKey};
+                                    BottomNodeKey} |
+                             geometryProperties();
   return keys;
 }
 

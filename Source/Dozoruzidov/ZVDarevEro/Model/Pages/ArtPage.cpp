@@ -42,7 +42,35 @@ void ArtPage::setArtWork(ImageHandle* handle) {
   Ref<ImageHandle> keep(handle);
   if (handle) handle->use();
   if (m_artWork) m_artWork->unuse();
-  m_artWork = keep;
+  announce(ArtWorkKey, [&] { m_artWork = keep; });
+}
+
+void ArtPage::setArtGuides(const std::vector<Ref<ArtGuide>>& guides) {
+  announce(ArtGuidesKey, [&] { m_artGuides = guides; });
+}
+
+// The artwork and the guide list are object-valued keys, for the undo tracking.
+Value ArtPage::valueForKey(const QString& key) const {
+  if (key == ArtWorkKey) return Value(m_artWork);
+  if (key == ArtGuidesKey) {
+    auto list = makeArray();
+    for (const auto& g : m_artGuides) list->push_back(Value(g));
+    return Value(list);
+  }
+  return Page::valueForKey(key);
+}
+
+void ArtPage::setValueForKey(const Value& value, const QString& key) {
+  if (key == ArtWorkKey) return setArtWork(value.as<ImageHandle>());
+  if (key == ArtGuidesKey) {
+    std::vector<Ref<ArtGuide>> guides;
+    if (ArrayPtr list = value.array())
+      for (const Value& v : *list)
+        if (auto* g = v.as<ArtGuide>(); g && std::find(guides.begin(), guides.end(), Ref<ArtGuide>(g)) == guides.end())
+          guides.emplace_back(g);
+    return setArtGuides(guides);
+  }
+  Page::setValueForKey(value, key);
 }
 
 ArtGuide* ArtPage::artGuideAtIndex(size_t index) const {

@@ -22,6 +22,10 @@ class ArtPage : public Page {
   // Counts a use of the new handle and ends the use of the old one.
   void setArtWork(ImageHandle* handle);
   const std::vector<Ref<ArtGuide>>& artGuides() const { return m_artGuides; }
+  // Replaces the whole list (undo of an insertion or removal).
+  void setArtGuides(const std::vector<Ref<ArtGuide>>& guides);
+  Value valueForKey(const QString& key) const override;
+  void setValueForKey(const Value& value, const QString& key) override;
   size_t countOfArtGuides() const { return m_artGuides.size(); }
   ArtGuide* artGuideAtIndex(size_t index) const;
   // Nothing happens for a guide already on the page or an index past the end.
