@@ -25,16 +25,7 @@ std::string firstDifference(const QByteArray& a, const QByteArray& b) {
   return out;
 }
 
-struct UndoSweep : RichComic {
-  Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
-
-  UndoSweep() {
-    undo->setGroupsByEvent(false);
-    comic->setUndoManager(undo.get());
-    comic->beginUndoTracking();
-  }
-  ~UndoSweep() { comic->endUndoTracking(); }
-
+struct UndoSweep : UndoSweepComic {
   QByteArray text() { return archiveText(comic.get(), folder); }
 
   // The change in one undo group: it must change the index, undo must give back the
@@ -43,9 +34,7 @@ struct UndoSweep : RichComic {
   void check(const char* name, F change) {
     SCOPED_TRACE(name);
     QByteArray before = text();
-    undo->beginUndoGrouping();
-    change();
-    undo->endUndoGrouping();
+    group(change);
     QByteArray after = text();
     ASSERT_NE(before, after) << "the change changed nothing";
     ASSERT_TRUE(undo->canUndo());

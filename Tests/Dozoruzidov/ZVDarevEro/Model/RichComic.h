@@ -219,4 +219,22 @@ struct RichComic {
   bool write() { return writeComicPackage(comic.get(), package()); }
 };
 
+// The rich comic tracked on its own undo manager, as the document wires it.
+struct UndoSweepComic : RichComic {
+  Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
+
+  UndoSweepComic() {
+    undo->setGroupsByEvent(false);
+    comic->setUndoManager(undo.get());
+    comic->beginUndoTracking();
+  }
+  ~UndoSweepComic() { comic->endUndoTracking(); }
+  template <class F>
+  void group(F change) {
+    undo->beginUndoGrouping();
+    change();
+    undo->endUndoGrouping();
+  }
+};
+
 }  // namespace vg::test
