@@ -157,18 +157,22 @@ TEST(ComicUndo, FrontAndBackMovesUndoAndAPictureMovedOverAPanelJoinsIt) {
   t.undo->undo();
   EXPECT_EQ(t.page->elements(), order);
 
-  t.loose->moveToPoint({200, 150});
+  t.group([&] { t.loose->moveToPoint({200, 150}); });
   ASSERT_EQ(t.loose->panel(), nullptr);
-  t.page->moveElementsForwardToZOrderIndex({t.loose.get()}, t.page->zOrderIndexOfElement(t.panel.get()) + 1);
+  t.group([&] { t.page->moveElementsForwardToZOrderIndex({t.loose.get()}, t.page->zOrderIndexOfElement(t.panel.get()) + 1); });
   EXPECT_EQ(t.loose->panel(), t.panel.get());
+  t.undo->undo();
+  EXPECT_EQ(t.loose->panel(), nullptr);
 }
 
 TEST(ComicUndo, PagesPostElementChanges) {
   UndoSweepComic t;
   EXPECT_EQ(t.page->page(), t.page.get());
   NotificationLog log({ElementWillChangeNotification, ElementDidChangeNotification});
-  t.page->setUseMasterPage(false);
-  t.page->setValueForKey(Value(true), StyleFillEnabled);
+  t.group([&] {
+    t.page->setUseMasterPage(false);
+    t.page->setValueForKey(Value(true), StyleFillEnabled);
+  });
   EXPECT_EQ(log.entries, (std::vector<QString>{
                              QStringLiteral("ElementWillChangeNotification:useMasterPage"),
                              QStringLiteral("ElementChangedNotification:useMasterPage"),
