@@ -78,27 +78,39 @@ inline Ref<Element> makePicture(Point center, Size size) {
   return e;
 }
 
-// A comic with one page holding one shape, tracked on its own undo manager.
-struct TrackedComic {
+// An undo manager wired to a comic as the document wires it, grouped by hand.
+struct ComicUndoWiring {
   Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
-  Ref<Comic> comic = newLetterComic();
-  Ref<Page> page = comic->newPage();
-  Ref<Shape> shape = makeShape({100, 100}, {20, 20});
+  Ref<Comic> tracked;
 
-  TrackedComic() {
+  void wire(Comic* comic) {
     undo->setGroupsByEvent(false);
-    page->addElement(shape.get());
-    shape->setPage(page.get());
-    comic->addPage(page.get());
     comic->setUndoManager(undo.get());
     comic->beginUndoTracking();
+    tracked = Ref<Comic>(comic);
   }
-  ~TrackedComic() { comic->endUndoTracking(); }
+  ~ComicUndoWiring() {
+    if (tracked) tracked->endUndoTracking();
+  }
   template <class F>
   void group(F change) {
     undo->beginUndoGrouping();
     change();
     undo->endUndoGrouping();
+  }
+};
+
+// A comic with one page holding one shape, tracked on its own undo manager.
+struct TrackedComic : ComicUndoWiring {
+  Ref<Comic> comic = newLetterComic();
+  Ref<Page> page = comic->newPage();
+  Ref<Shape> shape = makeShape({100, 100}, {20, 20});
+
+  TrackedComic() {
+    page->addElement(shape.get());
+    shape->setPage(page.get());
+    comic->addPage(page.get());
+    wire(comic.get());
   }
 };
 

@@ -29,7 +29,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
-#include "ModelTestSupport.h"
+#include "ComicTestSupport.h"
 #include "Platform/Foundation/FileManager.h"
 
 namespace vg::test {
@@ -84,7 +84,7 @@ struct RichComic {
   Ref<Shape> shape, line;
   Ref<Image> picture, loose;
   Ref<Stamp> stamp;
-  Ref<GroupElement> group;
+  Ref<GroupElement> grouped;
   Ref<Balloon> balloon;
   Ref<Caption> caption, following;
   Ref<Lettering> bent, lined;
@@ -187,7 +187,7 @@ struct RichComic {
     b->moveToPoint({120, 720});
     comic->addElementToAssembly(a.get(), second.get());
     comic->addElementToAssembly(b.get(), second.get());
-    group = second->groupElements({a.get(), b.get()});
+    grouped = second->groupElements({a.get(), b.get()});
 
     // The master page holds a caption with the page number; a template page holds a panel.
     auto folio = Caption::captionWithStyleAndText(style(QStringLiteral("Caption")), QStringLiteral("Page"));
@@ -220,21 +220,8 @@ struct RichComic {
 };
 
 // The rich comic tracked on its own undo manager, as the document wires it.
-struct UndoSweepComic : RichComic {
-  Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
-
-  UndoSweepComic() {
-    undo->setGroupsByEvent(false);
-    comic->setUndoManager(undo.get());
-    comic->beginUndoTracking();
-  }
-  ~UndoSweepComic() { comic->endUndoTracking(); }
-  template <class F>
-  void group(F change) {
-    undo->beginUndoGrouping();
-    change();
-    undo->endUndoGrouping();
-  }
+struct UndoSweepComic : RichComic, ComicUndoWiring {
+  UndoSweepComic() { wire(comic.get()); }
 };
 
 }  // namespace vg::test
