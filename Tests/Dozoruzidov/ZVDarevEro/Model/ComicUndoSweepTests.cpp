@@ -91,6 +91,17 @@ TEST(ComicUndoSweep, EveryElementChangeUndoesAndRedoesToTheSameIndex) {
     tail->setCurvature(node.get());
   });
   t.check("balloon type", [&] { t.balloon->changeType(2); });
+  t.check("balloon text", [&] {
+    t.balloon->primaryBubble()->setString(MutableAttributedString::withString(QStringLiteral("Hi")).get());
+  });
+  t.check("add tail", [&] {
+    Ref<Tail> tail = Tail::tailForBalloon(t.balloon.get());
+    t.comic->addElementToAssembly(tail.get(), t.balloon.get());
+    tail->resetControlPoints();
+    t.balloon->updateGeometryFromSubcomponents();
+  });
+  t.check("group move", [&] { t.grouped->moveToPoint({150, 650}); });
+  t.check("caption leaves its thread", [&] { t.comic->removeCaptionFromThread(t.following.get(), t.caption->thread()); });
   t.check("lettering move", [&] { t.bent->moveToPoint({320, 300}); });
   t.check("envelope reshape", [&] {
     Ref<MutablePath> envelope = t.bent->path()->mutableCopyPath();

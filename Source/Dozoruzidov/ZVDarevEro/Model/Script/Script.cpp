@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 
+#include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
@@ -35,6 +36,7 @@ Ref<Script> Script::scriptWithContentsOfFile(const QString& packagePath, const A
     ZVRecordLogMessage(ZVLogLevelError, QStringLiteral("script with nil path"));
     return nullptr;
   }
+  registerModelClasses();
   Value root = ZVXMLUnarchiver::unarchiveObjectWithFileCustomNamespacePrefixUrlWarnings(
       scriptXMLForPath(packagePath), ScriptArchivePrefix, namespaceURI(), warnings);
   Ref<Script> script = root.asRef<Script>();
