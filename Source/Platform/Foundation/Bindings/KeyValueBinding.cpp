@@ -177,8 +177,8 @@ Ref<ValueTransformer> transformerFromOptions(const DictionaryPtr& options) {
   return name.isString() ? ValueTransformer::valueTransformerForName(name.string()) : nullptr;
 }
 
-void bind(Object& bindable, const QString& binding, Object* observable, const QString& keyPath,
-          const DictionaryPtr& options) {
+void bindToObject(Object& bindable, const QString& binding, Object* observable, const QString& keyPath,
+                  const DictionaryPtr& options) {
   unbind(bindable, binding);
   if (!observable) return;
   Ref<BindingTable> t(table(bindable));

@@ -20,8 +20,8 @@ class BindingDisplay {
   virtual void showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) = 0;
 };
 
-void bind(Object& bindable, const QString& binding, Object* observable, const QString& keyPath,
-          const DictionaryPtr& options = nullptr);
+void bindToObject(Object& bindable, const QString& binding, Object* observable, const QString& keyPath,
+                  const DictionaryPtr& options = nullptr);
 void unbind(Object& bindable, const QString& binding);
 void unbindAll(Object& bindable);
 // {NSObservedObject, NSObservedKeyPath, NSOptions}, or none when the name is not bound

@@ -3,6 +3,7 @@
 #pragma once
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "Platform/Foundation/UnifiedLog.h"
 
 namespace vg::test {
 
@@ -57,5 +58,16 @@ class Recorder : public Object {
   }
 };
 
+
+// Captures the log while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    UnifiedLog::setCaptureSink([this](const LogEntry& e) { entries.push_back(e); });
+  }
+  ~LogCapture() { UnifiedLog::setCaptureSink(nullptr); }
+  size_t count() const { return entries.size(); }
+  std::vector<LogEntry> entries;
+};
 
 }  // namespace vg::test
