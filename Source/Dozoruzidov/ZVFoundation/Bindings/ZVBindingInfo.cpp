@@ -61,7 +61,10 @@ DictionaryPtr ZVBindingInfo::info() const {
 
 void ZVBindingInfo::bind() {
   Ref<ZVBindingInfo> self(this);
-  if (Ref<Object> o = observable()) o->addObserver(this, m_keyPath, 0, &g_modelContext);
+  if (Ref<Object> o = observable()) {
+    UndefinedKeyTrap trap;  // a key path nobody answers is reported once, by the push
+    o->addObserver(this, m_keyPath, 0, &g_modelContext);
+  }
   if (bothWaysBinding())
     if (Ref<Object> b = bindable()) b->addObserver(this, m_bindingName, ObservingOptionNew, &g_bindableContext);
   m_updating = true;

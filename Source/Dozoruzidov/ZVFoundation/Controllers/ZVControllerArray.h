@@ -6,6 +6,7 @@
 #pragma once
 #include <optional>
 
+#include "Platform/Foundation/Collections/ArrayConvertible.h"
 #include "Platform/Foundation/Collections/IndexSet.h"
 #include "Platform/Foundation/Runtime.h"
 
@@ -52,7 +53,7 @@ class ZVObservationProxy final : public Object {
   bool m_notifyObject = false;
 };
 
-class ZVControllerArray final : public Object {
+class ZVControllerArray final : public Object, public ArrayConvertible {
   VG_OBJECT(ZVControllerArray, Object)
  public:
   ZVControllerArray() = default;
@@ -63,6 +64,7 @@ class ZVControllerArray final : public Object {
   // Nil outside the array.
   Value objectAtIndex(size_t index) const { return index < m_array.size() ? m_array[index] : Value(); }
   const ValueArray& array() const { return m_array; }
+  ValueArray arrayValue() const override { return m_array; }
   // The primitive changes; an index outside the array is logged and ignored.
   void insertObject(const Value& object, size_t index);
   void removeObjectAtIndex(size_t index);

@@ -23,7 +23,10 @@ class KeyValueBinding final : public Object {
   ~KeyValueBinding() override { detach(); }
 
   void attach() {
-    if (Ref<Object> model = m_observable.lock()) model->addObserver(this, m_keyPath, 0, &g_bindingContext);
+    if (Ref<Object> model = m_observable.lock()) {
+      UndefinedKeyTrap trap;  // a key path nobody answers is reported once, by the push
+      model->addObserver(this, m_keyPath, 0, &g_bindingContext);
+    }
     push();
   }
   void detach() {
