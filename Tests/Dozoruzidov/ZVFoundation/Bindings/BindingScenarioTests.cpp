@@ -36,7 +36,7 @@ class FakeField : public Object, public BindingDisplay {
     b.property("value", &FakeField::valueText, &FakeField::setValueText).field("editable", &FakeField::editable);
   }
 };
-VG_DEFINE_CLASS(FakeField)
+VG_DEFINE_CLASS_NAMED(FakeField, "BindingTestField")
 
 TEST(BindingScenarios, MultipleValuesTypedThenUndone) {
   setDefaultPlaceholder(Value(MultipleValuesPlaceholderText), multipleValuesMarker(), FakeField::staticClass(),

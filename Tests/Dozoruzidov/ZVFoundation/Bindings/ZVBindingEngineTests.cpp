@@ -31,7 +31,7 @@ class Widget : public Object {
  private:
   Value m_value;
 };
-VG_DEFINE_CLASS(Widget)
+VG_DEFINE_CLASS_NAMED(Widget, "BindingTestWidget")
 
 // Doubles on the way in; a second kind refuses to reverse.
 class Doubler : public ValueTransformer {

@@ -2,6 +2,6 @@
 
 namespace vg::test {
 
-VG_DEFINE_CLASS(Person)
+VG_DEFINE_CLASS_NAMED(Person, "ControllerTestPerson")
 
 }  // namespace vg::test

@@ -36,7 +36,7 @@ TEST(ZVObjectController, InitialisersAndEditing) {
   withContent->setContent(Value());
   EXPECT_FALSE(withContent->canRemove());
   Person::staticClass();  // classes are registered before they are looked up by name
-  withContent->setObjectClassName(QStringLiteral("Person"));
+  withContent->setObjectClassName(QStringLiteral("ControllerTestPerson"));
   EXPECT_TRUE(withContent->newObject().as<Person>());
   withContent->setObjectClassName(QStringLiteral("NoSuchClass"));
   EXPECT_TRUE(withContent->newObject().isNil());

@@ -49,7 +49,7 @@ class Shape : public Object {
   QString m_name;
   double m_opacity = 1;
 };
-VG_DEFINE_CLASS(Shape)
+VG_DEFINE_CLASS_NAMED(Shape, "BindingTestShape")
 
 void typeAndReturn(QLineEdit& edit, const QString& text) {
   edit.setFocus();
