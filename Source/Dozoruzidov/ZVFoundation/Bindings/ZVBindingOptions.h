@@ -1,25 +1,26 @@
-// Option keys of the binding engine, the keys of a binding's info and its observation
-// contexts.
+// Option keys of the binding engine, the keys of a binding's info. Most are the
+// platform's own option keys.
 #pragma once
-#include <QString>
+#include "Platform/Foundation/Bindings/BindingOptions.h"
 
 namespace vg {
 
-inline const QString ZVValueTransformerBindingOption = QStringLiteral("NSValueTransformer");
-inline const QString ZVValueTransformerNameBindingOption = QStringLiteral("NSValueTransformerName");
-inline const QString ZVAllowsNullArgumentBindingOption = QStringLiteral("NSAllowsNullArgument");
+inline const QString& ZVValueTransformerBindingOption = ValueTransformerBindingOption;
+inline const QString& ZVValueTransformerNameBindingOption = ValueTransformerNameBindingOption;
+inline const QString& ZVAllowsNullArgumentBindingOption = AllowsNullArgumentBindingOption;
 inline const QString ZVConditionallySetsEditableBindingOption = QStringLiteral("NSZVConditionallySetsEditable");
-inline const QString ZVConditionallySetsEnabledBindingOption = QStringLiteral("NSConditionallySetsEnabled");
-inline const QString ZVConditionallySetsHiddenBindingOption = QStringLiteral("NSConditionallySetsHidden");
-inline const QString ZVMultipleValuesPlaceholderBindingOption = QStringLiteral("NSMultipleValuesPlaceholder");
-inline const QString ZVNoSelectionPlaceholderBindingOption = QStringLiteral("NSNoSelectionPlaceholder");
-inline const QString ZVNotApplicablePlaceholderBindingOption = QStringLiteral("NSNotApplicablePlaceholder");
-inline const QString ZVNullPlaceholderBindingOption = QStringLiteral("NSNullPlaceholder");
-inline const QString ZVRaisesForNotApplicableKeysBindingOption = QStringLiteral("NSRaisesForNotApplicableKeys");
+inline const QString& ZVConditionallySetsEnabledBindingOption = ConditionallySetsEnabledBindingOption;
+inline const QString& ZVConditionallySetsHiddenBindingOption = ConditionallySetsHiddenBindingOption;
+inline const QString& ZVMultipleValuesPlaceholderBindingOption = MultipleValuesPlaceholderBindingOption;
+inline const QString& ZVNoSelectionPlaceholderBindingOption = NoSelectionPlaceholderBindingOption;
+inline const QString& ZVNotApplicablePlaceholderBindingOption = NotApplicablePlaceholderBindingOption;
+inline const QString& ZVNullPlaceholderBindingOption = NullPlaceholderBindingOption;
+inline const QString& ZVRaisesForNotApplicableKeysBindingOption = RaisesForNotApplicableKeysBindingOption;
 inline const QString ZVBothWaysBindingOption = QStringLiteral("NSBothWays");
 
-inline const QString ZVObservedObjectKey = QStringLiteral("NSObservedObject");
-inline const QString ZVObservedKeyPathKey = QStringLiteral("NSObservedKeyPath");
+inline const QString& ZVObservedObjectKey = ObservedObjectKey;
+inline const QString& ZVObservedKeyPathKey = ObservedKeyPathKey;
+// Singular, unlike the platform's.
 inline const QString ZVOptionsKey = QStringLiteral("NSOption");
 
 }  // namespace vg

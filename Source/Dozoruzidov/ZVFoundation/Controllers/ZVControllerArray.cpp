@@ -122,66 +122,52 @@ void ZVControllerArray::unregisterObserver(Object* observer, const QString& keyP
   }
 }
 
-void ZVControllerArray::insertObject(const Value& object, size_t index) {
-  if (outOfRange("insertObject", index, m_array.size() + 1)) return;
+template <class Store>
+void ZVControllerArray::change(size_t index, const Value* removed, const Value* added, Store store) {
   Ref<ZVControllerArray> self(this);
-  auto proxies = m_observationProxies;
-  for (auto& p : proxies) {
-    if (isOperatorPath(p->keyPath())) {
-      willChangeValueForKey(p->keyPath());
-      if (auto rest = restOf(p->keyPath()); rest && !rest->isEmpty()) observe(object, *p, *rest);
-    } else if (!m_roi) {
-      observe(object, *p, p->keyPath());
-    }
-  }
-  m_array.insert(m_array.begin() + std::ptrdiff_t(index), object);
-  if (m_roi) m_roi->shift(index, 1);
-  for (auto& p : proxies)
-    if (isOperatorPath(p->keyPath())) didChangeValueForKey(p->keyPath());
-}
-
-void ZVControllerArray::removeObjectAtIndex(size_t index) {
-  if (outOfRange("removeObjectAtIndex", index, m_array.size())) return;
-  Ref<ZVControllerArray> self(this);
-  Value old = m_array[index];
-  auto proxies = m_observationProxies;
-  for (auto& p : proxies) {
-    if (isOperatorPath(p->keyPath())) {
-      willChangeValueForKey(p->keyPath());
-      if (auto rest = restOf(p->keyPath()); rest && !rest->isEmpty()) unobserve(old, *p, *rest);
-    } else if (!m_roi || m_roi->contains(index)) {
-      unobserve(old, *p, p->keyPath());
-    }
-  }
-  m_array.erase(m_array.begin() + std::ptrdiff_t(index));
-  if (m_roi) {
-    m_roi->remove(index);
-    m_roi->shift(index + 1, -1);
-  }
-  for (auto& p : proxies)
-    if (isOperatorPath(p->keyPath())) didChangeValueForKey(p->keyPath());
-}
-
-void ZVControllerArray::replaceObjectAtIndex(size_t index, const Value& object) {
-  if (outOfRange("replaceObjectAtIndex", index, m_array.size())) return;
-  Ref<ZVControllerArray> self(this);
-  Value old = m_array[index];
   auto proxies = m_observationProxies;
   for (auto& p : proxies) {
     if (isOperatorPath(p->keyPath())) {
       willChangeValueForKey(p->keyPath());
       if (auto rest = restOf(p->keyPath()); rest && !rest->isEmpty()) {
-        unobserve(old, *p, *rest);
-        observe(object, *p, *rest);
+        if (removed) unobserve(*removed, *p, *rest);
+        if (added) observe(*added, *p, *rest);
       }
-    } else if (!m_roi || m_roi->contains(index)) {
-      unobserve(old, *p, p->keyPath());
-      observe(object, *p, p->keyPath());
+    } else if (!m_roi || (removed && m_roi->contains(index))) {
+      // A new element is observed only while no region of interest is set.
+      if (removed) unobserve(*removed, *p, p->keyPath());
+      if (added) observe(*added, *p, p->keyPath());
     }
   }
-  m_array[index] = object;
+  store();
   for (auto& p : proxies)
     if (isOperatorPath(p->keyPath())) didChangeValueForKey(p->keyPath());
+}
+
+void ZVControllerArray::insertObject(const Value& object, size_t index) {
+  if (outOfRange("insertObject", index, m_array.size() + 1)) return;
+  change(index, nullptr, &object, [&] {
+    m_array.insert(m_array.begin() + std::ptrdiff_t(index), object);
+    if (m_roi) m_roi->shift(index, 1);
+  });
+}
+
+void ZVControllerArray::removeObjectAtIndex(size_t index) {
+  if (outOfRange("removeObjectAtIndex", index, m_array.size())) return;
+  Value old = m_array[index];
+  change(index, &old, nullptr, [&] {
+    m_array.erase(m_array.begin() + std::ptrdiff_t(index));
+    if (m_roi) {
+      m_roi->remove(index);
+      m_roi->shift(index + 1, -1);
+    }
+  });
+}
+
+void ZVControllerArray::replaceObjectAtIndex(size_t index, const Value& object) {
+  if (outOfRange("replaceObjectAtIndex", index, m_array.size())) return;
+  Value old = m_array[index];
+  change(index, &old, &object, [&] { m_array[index] = object; });
 }
 
 void ZVControllerArray::setROI(const std::optional<IndexSet>& roi) {

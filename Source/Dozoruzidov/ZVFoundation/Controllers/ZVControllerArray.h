@@ -88,6 +88,10 @@ class ZVControllerArray final : public Object, public ArrayConvertible {
  private:
   std::vector<size_t> observedIndexes() const;
   void detachProxy(ZVObservationProxy& proxy);
+  // Moves the registrations from the removed element to the added one around `store`,
+  // announcing collection-operator paths.
+  template <class Store>
+  void change(size_t index, const Value* removed, const Value* added, Store store);
 
   ValueArray m_array;
   std::vector<Ref<ZVObservationProxy>> m_observationProxies;
