@@ -110,6 +110,12 @@ TEST(ZVBindingEngine, NilAndMarkersDisableUnlessAPlaceholderIsGiven) {
   zv_bind(*widget, "value", controller.get(), "selection.age", conditional);
   EXPECT_EQ(widget->value().toInt(), 7);
   EXPECT_FALSE(widget->enabled);
+  // The class's default placeholder for the marker, when one is registered.
+  setDefaultPlaceholder(Value(-1), multipleValuesMarker(), Widget::staticClass(), "value");
+  zv_bind(*widget, "value", controller.get(), "selection.age", conditional);
+  EXPECT_EQ(widget->value().toInt(), -1);
+  EXPECT_TRUE(widget->enabled);
+  setDefaultPlaceholder(Value(), multipleValuesMarker(), Widget::staticClass(), "value");
   auto placeholder = std::make_shared<Dictionary>(*conditional);
   placeholder->set(ZVMultipleValuesPlaceholderBindingOption, 50);
   placeholder->set(ZVValueTransformerBindingOption, Value(make<Doubler>()));
@@ -202,9 +208,9 @@ TEST(ZVAppKitBindingAdditions, NotifyBoundObjectWritesOnlyChangedValues) {
   auto dict = makeDictionary();
   auto holder = ZVObjectController::createWithContent(Value(dict));
   bindToObject(*widget, "value", holder.get(), "content.k");
-  widget->setValue(Value());
+  widget->setValue(Value("x"));
   notifyBoundObjectForKey(*widget, "value");  // a nil model value is always overwritten
-  EXPECT_TRUE(dict->contains("k") || dict->get("k").isNil());
+  EXPECT_EQ(dict->get("k").string(), "x");
   zvUnbindAll(*widget);
   EXPECT_TRUE(exposedBindings(*widget).isEmpty());
   EXPECT_EQ(person->observationCount(), 0u);

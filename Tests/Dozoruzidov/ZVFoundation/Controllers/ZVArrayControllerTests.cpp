@@ -42,6 +42,12 @@ TEST(ZVObjectController, InitialisersAndEditing) {
   EXPECT_TRUE(withContent->newObject().isNil());
 
   auto recorder = make<Recorder>();
+  plain->addObserver(recorder.get(), "canAdd");  // depends on "editable"
+  plain->setEditable(true);
+  EXPECT_EQ(recorder->count("canAdd"), 1u);
+  EXPECT_TRUE(plain->canAdd());
+  plain->removeObserver(recorder.get(), "canAdd");
+  recorder->entries.clear();
   withContent->addObserver(recorder.get(), "content");
   withContent->addObserver(recorder.get(), "content");
   EXPECT_EQ(withContent->observedKeys()->value("content"), 2);
@@ -137,6 +143,9 @@ TEST(ZVArrayController, SelectionOperations) {
   EXPECT_TRUE(c->homogeneousSelection());
   c->addObject(Value(7));
   c->setSelectionIndexes({0, 5});
+  EXPECT_FALSE(c->homogeneousSelection());
+  c->setAvoidsEmptySelection(false);
+  c->setSelectionIndexes({});
   EXPECT_FALSE(c->homogeneousSelection());
 }
 
