@@ -25,6 +25,8 @@ ArrayPtr mutableArrayFrom(const Value& content) {
 void ZVArrayController::describe(ClassBuilder<ZVArrayController>& b) {
   b.property("content", &ZVArrayController::contentValue, &ZVArrayController::setContentValue)
       .property("contentArray", &ZVArrayController::contentValue, &ZVArrayController::setContentValue)
+      .property("contentSet", &ZVArrayController::contentSetValue, &ZVArrayController::setContentSetValue)
+      .property("contentArrayForMultipleSelection", &ZVArrayController::noValue, &ZVArrayController::ignoreValue)
       .property("arrangedObjects", &ZVArrayController::arrangedObjectsValue)
       .property("selectionIndexes", &ZVArrayController::selectionIndexesValue,
                 &ZVArrayController::setSelectionIndexesValue)
@@ -84,6 +86,11 @@ void ZVArrayController::setContent(const Value& content) {
   ZVObjectController::setContent(Value(array));
   if (m_clearsFilterPredicateOnInsertion && m_filterPredicate) setFilterPredicate(nullptr);
   rearrangeObjects();
+}
+
+Value ZVArrayController::contentSetValue() const {
+  ArrayPtr array = contentArray();
+  return Value(makeArray(array ? arrayContainingUniqueStrings(*array) : ValueArray{}));
 }
 
 ValueArray ZVArrayController::arrangeObjects(const ValueArray& objects) const {

@@ -95,6 +95,12 @@ class ZVArrayController : public ZVObjectController {
   void setSelectedObjectsValue(const Value& value);
   void setSelectionIndexValue(size_t index) { setSelectionIndex(index); }
   Value contentValue() const { return content(); }
+  // The content as a set (distinct objects, in content order), and set from one.
+  Value contentSetValue() const;
+  void setContentSetValue(const Value& set) { setContent(set); }
+  // Bindings of a multiple selection's content are accepted and ignored.
+  Value noValue() const { return {}; }
+  void ignoreValue(const Value&) {}
   void setContentValue(const Value& value) { setContent(value); }
 
   bool m_avoidsEmptySelection = false;

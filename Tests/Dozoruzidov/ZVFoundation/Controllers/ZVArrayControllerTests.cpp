@@ -102,6 +102,10 @@ TEST(ZVArrayController, ContentIsAlwaysAMutableArray) {
   EXPECT_EQ(ZVArrayController::createWithContent(Value(7))->contentArray()->size(), 1u);
   EXPECT_EQ(ZVArrayController::createWithContent(Value())->contentArray()->size(), 0u);
   EXPECT_EQ(c->selectionIndexes(), IndexSet{0});  // avoids an empty selection
+  c->setValueForKey(Value(makeArray({3, 3, 4})), "contentArray");
+  EXPECT_EQ(c->valueForKey("contentSet").array()->size(), 2u);
+  c->setValueForKey(Value(makeArray({5})), "contentArrayForMultipleSelection");  // ignored
+  EXPECT_EQ(c->contentArray()->size(), 3u);
 }
 
 TEST(ZVArrayController, SortingFilteringAndPreservedSelection) {

@@ -198,6 +198,25 @@ TEST(ControlBindings, PopUpListContentAndSelection) {
   EXPECT_EQ(b->observationCount(), 1u);  // the selection proxy's own, for the key it read
 }
 
+TEST(ControlBindings, EnabledHiddenAndToolTipFollowTheModel) {
+  auto flags = makeDictionary({{"on", true}, {"away", false}, {"tip", "Opacity of the shape"}});
+  auto holder = ZVObjectController::createWithContent(Value(flags));
+  QSlider slider;
+  auto binding = SliderBinding::create(&slider);
+  binding->bind(EnabledBinding, holder.get(), "content.on");
+  binding->bind(HiddenBinding, holder.get(), "content.away");
+  binding->bind(ToolTipBinding, holder.get(), "content.tip");
+  EXPECT_TRUE(slider.isEnabled());
+  EXPECT_FALSE(slider.isHidden());
+  EXPECT_EQ(slider.toolTip(), "Opacity of the shape");
+  holder->setValueForKeyPath(Value(false), "content.on");
+  holder->setContent(Value(makeDictionary({{"on", false}, {"away", true}, {"tip", "Off"}})));
+  EXPECT_FALSE(slider.isEnabled());
+  EXPECT_TRUE(slider.isHidden());
+  EXPECT_EQ(slider.toolTip(), "Off");
+  EXPECT_EQ(exposedBindings(*binding), QStringList({"enabled", "hidden", "toolTip"}));
+}
+
 TEST(ControlBindings, ContinuousUpdatesWriteEveryKeystroke) {
   auto shape = Shape::create("");
   QLineEdit edit;
