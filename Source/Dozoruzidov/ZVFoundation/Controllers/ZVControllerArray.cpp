@@ -181,7 +181,7 @@ void ZVControllerArray::setROI(const std::optional<IndexSet>& roi) {
 
 Value ZVControllerArray::valueForKey(const QString& key) const {
   auto elements = std::make_shared<ValueArray>(m_array);
-  if (key.startsWith(u'@')) return Value(elements).valueForKey(key);
+  if (key.startsWith(u'@')) return Value(elements).valueForKeyPath(key);
   auto out = std::make_shared<ValueArray>();
   out->reserve(m_array.size());
   for (const Value& e : m_array) {

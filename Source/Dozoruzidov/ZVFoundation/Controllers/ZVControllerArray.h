@@ -80,8 +80,8 @@ class ZVControllerArray final : public Object, public ArrayConvertible {
   void registerObserver(Object* observer, const QString& keyPath, unsigned options, void* context) override;
   void unregisterObserver(Object* observer, const QString& keyPath, void* context) override;
 
-  // Collection operators on the elements; any other key answers the array of the
-  // elements' values for it.
+  // Collection operators on the elements (with the path after them: "@sum.price");
+  // any other key answers the array of the elements' values for it.
   Value valueForKey(const QString& key) const override;
   QString description() const override;
 

@@ -72,7 +72,7 @@ Value ZVControllerSelectionProxy::valueForKey(const QString& key) const {
   ValueArray selected = controller ? controller->selectedObjects() : ValueArray{};
   Value v;
   if (key.startsWith(u'@')) {
-    v = Value(makeArray(selected)).valueForKey(key);
+    v = Value(makeArray(selected)).valueForKeyPath(key);
   } else {
     ValueArray values;
     values.reserve(selected.size());

@@ -88,6 +88,7 @@ TEST_F(ArrayFixture, CollectionOperatorPathsAnnounceEveryChange) {
   e->setAge(40);  // the new element is observed for the part after the operator
   EXPECT_EQ(recorder->count("@max.age"), before + 1);
   EXPECT_EQ(array->valueForKeyPath("@count").toInt(), 3);
+  EXPECT_EQ(Value(array).valueForKeyPath("@max.age").toInt(), 40);
   array->removeObserver(recorder.get(), "@count");
   array->removeObserver(recorder.get(), "@max.age");
   EXPECT_EQ(array->observationCount(), 0u);

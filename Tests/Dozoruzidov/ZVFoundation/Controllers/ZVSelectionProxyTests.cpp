@@ -23,6 +23,8 @@ TEST_F(SelectionFixture, CommonValueOrMarkers) {
   EXPECT_EQ(proxy().valueForKey("age").toInt(), 30);
   EXPECT_TRUE(proxy().valueForKey("name").isIdenticalTo(ZVMultipleValuesMarker()));
   EXPECT_EQ(proxy().valueForKey("@count").toInt(), 2);
+  EXPECT_EQ(controller->valueForKeyPath("selection.@sum.age").toInt(), 60);
+  EXPECT_EQ(controller->valueForKeyPath("arrangedObjects.@max.age").toInt(), 40);
   controller->setAlwaysUsesMultipleValuesMarker(true);
   controller->setSelectionIndexes({0, 1, 2});
   controller->setSelectionIndexes({0, 1});
