@@ -119,7 +119,8 @@ class KeyValueBinding final : public Object {
   }
   static void setFlag(Object& bindable, const char* key, bool on) {
     QString k = QString::fromLatin1(key);
-    if (bindable.objectClass().property(k)) bindable.setValueForKey(on, k);
+    const PropertyInfo* p = bindable.objectClass().property(k);
+    if (p && (!p->get || p->get(bindable).toBool() != on)) bindable.setValueForKey(on, k);
   }
   QString bindableDescription() const {
     Ref<Object> b = m_bindable.lock();
