@@ -148,12 +148,43 @@ TEST(ZVTokens, RefreshReplacesEachTokenRunAndKeepsUnknownKinds) {
   EXPECT_EQ(token->get(ZVTokenUUIDKey).string(), QStringLiteral("u2"));
   EXPECT_EQ(run, makeRange(11, 3));
 
-  // Two adjacent tokens with equal records stay two.
+  // Two adjacent tokens stay two; runs of one record are one token.
   auto twice = text("##");
+  auto otherPage = std::make_shared<Dictionary>(*page);
+  otherPage->set(ZVTokenUUIDKey, "u4");
   twice->addAttribute(ZVTokenAttributeName, Value(std::make_shared<Dictionary>(*page)), {0, 1});
-  twice->addAttribute(ZVTokenAttributeName, Value(std::make_shared<Dictionary>(*page)), {1, 1});
+  twice->addAttribute(ZVTokenAttributeName, Value(otherPage), {1, 1});
   updateAllTokenValues(*twice, provider, {});
   EXPECT_EQ(twice->string(), QStringLiteral("1212"));
+}
+
+TEST(ZVTokens, RefreshReplacesATokenWithSeveralFormatsOnce) {
+  struct Case {
+    const char* text;
+    Range token;
+    Range styled;
+    const char* value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Date: December 16, 2025.", {6, 17}, {6, 8}, "December 17, 2025", "Date: December 17, 2025."},
+      {"Page 12 end", {5, 2}, {5, 1}, "77", "Page 77 end"},
+      {"Page 12 end", {5, 2}, {6, 1}, "77", "Page 77 end"},
+  };
+  for (const Case& c : cases) {
+    auto t = text(c.text);
+    auto token = std::make_shared<Dictionary>(Dictionary{{ZVTokenKindKey, "date"}, {ZVTokenUUIDKey, "u1"}});
+    t->addAttribute(ZVTokenAttributeName, Value(token), c.token);
+    t->addAttribute(ForegroundColorAttributeName, Color::calibratedRGB(1, 0, 0), c.styled);
+    QString value = QString::fromUtf8(c.value);
+    updateAllTokenValues(
+        *t, [&](const QString&, const DictionaryPtr&, const Attributes& defaults) { return AttributedString::withString(value, defaults); },
+        {});
+    EXPECT_EQ(t->string(), QString::fromUtf8(c.expected)) << c.text;
+    Range run;
+    ASSERT_TRUE(t->attributeAtIndex(ZVTokenAttributeName, c.token.location, &run).dictionary());
+    EXPECT_EQ(run, makeRange(c.token.location, size_t(value.size()))) << c.text;
+  }
 }
 
 TEST(ZVBidiReorder, ReordersByLevelsAndTreatsLowLevelsAsTheBase) {
