@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 
 #include "Platform/Foundation/Bundle.h"
@@ -93,6 +94,14 @@ void ZVFontAssistant::loadFontList(const QByteArray& plist) {
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     int c = customGroupNameCompare(a.group, b.group);
     return c != 0 ? c < 0 : a.family < b.family;
+  });
+  // A family is listed once, under its first group in sort order; a group whose
+  // families are all listed already gets no heading.
+  QSet<QString> seen;
+  std::erase_if(entries, [&](const Entry& e) {
+    if (seen.contains(e.family)) return true;
+    seen.insert(e.family);
+    return false;
   });
   QString previous;
   for (const Entry& e : entries) {

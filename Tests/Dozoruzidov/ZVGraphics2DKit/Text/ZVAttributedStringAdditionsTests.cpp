@@ -218,6 +218,7 @@ TEST(ZVFontAssistant, GroupsSortWithHeadingsAndSeparators) {
 <dict><key>GroupName</key><string>System</string><key>FamilyName</key><string>Hidden</string></dict>
 <dict><key>GroupName</key><string>Title</string><key>FamilyName</key><string>Head</string></dict>
 <dict><key>GroupName</key><string>Extra</string></dict>
+<dict><key>GroupName</key><string>Other</string><key>FamilyName</key><string>Head</string></dict>
 </array></plist>)";
   auto assistant = ZVFontAssistant::withFontListData(plist);
   QString t = BundledFontPlistSectionTitlePrefix, s = BundledFontPlistSeparator;
@@ -228,6 +229,18 @@ TEST(ZVFontAssistant, GroupsSortWithHeadingsAndSeparators) {
   // The shipped list names families that are installed.
   const QStringList& shipped = ZVFontAssistant::sharedFontAssistant().availableFontFamilies();
   ASSERT_TRUE(shipped.contains("Comic Neue"));
+  for (const QStringList& list : {shipped, assistant->availableFontFamilies()}) {
+    // Every heading has a family under it and no family is listed twice.
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      if (!list[i].startsWith(t)) continue;
+      ASSERT_LT(i + 1, list.size()) << list[i].toStdString();
+      EXPECT_FALSE(list[i + 1].startsWith(t) || list[i + 1] == s) << list[i].toStdString();
+    }
+    QStringList families;
+    for (const QString& entry : list)
+      if (!entry.startsWith(t) && entry != s) families << entry;
+    EXPECT_EQ(families.removeDuplicates(), 0);
+  }
   EXPECT_EQ(ZVFontAssistant::sharedFontAssistant().faceOfFontWithFamilyAndStyle("Comic Neue", "Bold"),
             QStringLiteral("ComicNeue-Bold"));
   Ref<Font> regular = comic(12);
