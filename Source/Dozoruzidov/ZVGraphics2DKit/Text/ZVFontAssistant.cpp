@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Text/FontManager.h"
@@ -63,6 +64,7 @@ int customGroupNameCompare(const QString& a, const QString& b) {
 
 ZVFontAssistant& ZVFontAssistant::sharedFontAssistant() {
   static Ref<ZVFontAssistant>* shared = [] {
+    ZVRegisterBundledFonts();
     QFile file(Bundle::resourcePath() + QStringLiteral("/Fonts/BundledFonts.plist"));
     QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     return new Ref<ZVFontAssistant>(withFontListData(data));

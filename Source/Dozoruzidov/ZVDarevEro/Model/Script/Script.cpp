@@ -1,11 +1,14 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontSubstitution.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/RichText.h"
 
 namespace vg {
@@ -25,6 +28,16 @@ void Script::setMetaData(const ScriptMetaData& metaData) {
 
 void Script::setText(const AttributedString* text) {
   m_text = text ? Ref<AttributedString>(static_cast<AttributedString*>(text->copy().get())) : nullptr;
+}
+
+const Attributes& Script::defaultScriptTypingAttributes() {
+  static const Attributes* attributes = [] {
+    ZVRegisterBundledFonts();
+    Ref<Font> font = Font::fontWithFamilyFaceSize(QStringLiteral("Courier Prime"), QString(), 12);
+    if (!font) font = ZVUserFontOfSize(12);
+    return new Attributes{{FontAttributeName, Value(font)}};
+  }();
+  return *attributes;
 }
 
 QString Script::scriptRTFForPath(const QString& packagePath) { return packagePath + QStringLiteral("/script.rtf"); }
