@@ -13,10 +13,12 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -47,6 +49,15 @@ struct SavingAsTemplateScope {
 };
 
 QString documentImagesFolder(const QString& folder) { return folder + QStringLiteral("/Images"); }
+
+// An error of reading a document: the product's domain, code 0, the localised message
+// as the failure reason (and as the description, for whoever shows it).
+Ref<Error> readError(const QString& message, const QString& path) {
+  QString text = Bundle::localizedString(message);
+  auto info = makeDictionary({{LocalizedFailureReasonErrorKey, Value(text)}, {LocalizedDescriptionKey, Value(text)}});
+  if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
+  return Error::create(ZCKDocumentErrorDomain, 0, info);
+}
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
@@ -84,7 +95,9 @@ void ZCKBaseDocument::markPageDirty(Page* page) {
 uint64_t ZCKBaseDocument::savedDocumentModelVersion(const QString& packagePath) {
   DictionaryPtr info = Comic::infoPListForPath(packagePath);
   Value version = info ? info->get(PackageInfoModelVersionKey) : Value();
-  return version.isNumber() ? uint64_t(std::max<int64_t>(0, version.toInt64())) : OldestDocumentModelVersion;
+  if (version.isNumber()) return uint64_t(std::max<int64_t>(0, version.toInt64()));
+  ZVLogInfo("opening pre-2.1 file %@", packagePath);
+  return OldestDocumentModelVersion;
 }
 
 bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type, Ref<Error>* error) {
@@ -116,28 +129,40 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
 
 bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
                                            const QString& storage, Ref<Error>* error) {
+  m_readFromArchive = false;
   if (isDirectory) return readFromPackage(path, type, storage, error);
   // An archive is unpacked into the working folder, which is then read as the package.
+  ZVLogDebug("Tarchive!");
+  ZVLogInfo("opening comic archive at : %@ ...", path);
+  ZVLogInfo("unarchiving comic to : %@ ...", storage);
   Ref<Error> unpackError;
-  bool ok = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError) &&
-            readFromPackage(storage, ZCKDocumentUTIType, storage, error);
+  bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError);
+  if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
+  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error);
   if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  // A document read from a single file is saved next in the preferred type.
+  m_readFromArchive = ok;
   return ok;
 }
 
 bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, const QString& storage,
                                       Ref<Error>* error) {
+  ZVLogInfo("opening comic package at path: %@ ...", path);
+  ZVLogInfo("validating package...");
+  // The index is chosen once per read.
+  const QString index = Comic::indexXMLForPath(path);
   bool valid = FileManager::fileExists(Script::scriptRTFForPath(path)) ||
                FileManager::fileExists(path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf")) ||
-               !Comic::indexXMLForPath(path).isEmpty();
+               !index.isEmpty();
   if (!valid) {
-    setError(error, documentError(FileReadCorruptFileError, QStringLiteral("It doesn't seem to be a valid document."), path));
+    setError(error, readError(QStringLiteral("It doesn't seem to be a valid document."), path));
     return false;
   }
+  ZVLogInfo("checking version of document...");
   uint64_t version = savedDocumentModelVersion(path);
   if (version > kZVComicLatestModelVersion) {
-    setError(error, documentError(FileReadCorruptFileError,
-                                  QStringLiteral("This file was created with a more recent version of the app."), path));
+    ZVLogError("%@ is a future version (%ld) we don't understand", path, version);
+    setError(error, readError(QStringLiteral("This file was created with a more recent version of the app."), path));
     return false;
   }
 
@@ -152,26 +177,34 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   Ref<Comic> comic;
   std::vector<Ref<Page>> dirty;
   ArrayPtr warnings = makeArray();
-  if (!Comic::indexXMLForPath(path).isEmpty()) {
-    comic = Comic::comicWithContentsOfFile(path, warnings);
+  if (index.isEmpty()) {
+    ZVLogInfo("no comic data found - assuming user is still working on their script");
+  } else {
+    ZVLogInfo("loading comic data...");
+    comic = Comic::comicWithContentsOfIndexFile(index, warnings);
     if (!comic) {
-      setError(error, documentError(FileReadCorruptFileError, QStringLiteral("Unable to load the Vignora data file."), path));
+      ZVLogError("unable to load comic from file: %@", index);
+      setError(error, readError(QStringLiteral("Unable to load the Vignora data file."), path));
       return false;
     }
+    ZVLogInfo("done loading comic data...");
+    ZVLogInfo("loading page thumbnails...");
     const auto& pages = comic->pages();
     // A page without a usable stored thumbnail is stale.
     for (size_t i = 0; i < pages.size(); ++i) {
       QString base = path + QStringLiteral("/Thumbnails/") + pageThumbnailName(i);
-      bool usable = false;
+      bool usable = false, found = false;
       for (const char* extension : {".jpg", ".tiff"}) {
         QString file = base + QString::fromLatin1(extension);
         if (!FileManager::fileExists(file)) continue;
+        found = true;
         QImageReader reader(file);
         QSize size = reader.size();
         usable = size.width() > 0 && size.height() > 0;
         if (usable) pages[i]->setThumbnail(ZVImage::createByReferencingFile(file));
         break;
       }
+      if (!found) ZVLogWarn("no thumbnail found for: %@", base);
       if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
     }
     DictionaryPtr info = Comic::infoPListForPath(path);
@@ -215,7 +248,13 @@ bool ZCKBaseDocument::bringPicturesIn(Comic& comic, const QString& packagePath, 
   return true;
 }
 
+QString ZCKBaseDocument::preferredSaveType() {
+  return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("NewDocumentSaveAsPackage")) ? ZCKDocumentUTIType
+                                                                                                      : ZCKArchiveUTIType;
+}
+
 void ZCKBaseDocument::documentDidRead() {
+  if (m_readFromArchive) setFileType(preferredSaveType());
   if (!m_opensAsUntitledCopy) return;
   setFilePath(QString());
   setFileType(preferredSaveType());

@@ -7,6 +7,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 
 namespace vg {
 namespace {
@@ -129,7 +132,7 @@ TEST(ZCKBaseDocument, LegacyArchiveHeaderAndTemplates) {
     auto fromTemplate = make<ZCKBaseDocument>();
     ASSERT_TRUE(fromTemplate->readFromPath(templ, type));
     EXPECT_TRUE(fromTemplate->filePath().isEmpty());
-    EXPECT_EQ(fromTemplate->fileType(), ZCKDocumentUTIType);
+    EXPECT_EQ(fromTemplate->fileType(), ZCKBaseDocument::preferredSaveType());
     // The template's pages are offered as template pages; the document starts with the first.
     EXPECT_EQ(fromTemplate->comic()->pages().size(), 1u);
     EXPECT_EQ(fromTemplate->comic()->templatePages().size(), 2u);
@@ -153,7 +156,7 @@ TEST(ZCKBaseDocument, ModelVersionGateAndBadFiles) {
   setModelVersion(package, 399);
   ASSERT_TRUE(doc->readFromPath(package, ZCKDocumentUTIType));
   EXPECT_TRUE(doc->filePath().isEmpty());
-  EXPECT_EQ(doc->fileType(), ZCKDocumentUTIType);
+  EXPECT_EQ(doc->fileType(), ZCKArchiveUTIType);  // the preferred save type
 
   ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/info.plist")));
   EXPECT_EQ(ZCKBaseDocument::savedDocumentModelVersion(package), 100u);
@@ -176,6 +179,86 @@ TEST(ZCKBaseDocument, ModelVersionGateAndBadFiles) {
       EXPECT_EQ(error->code(), -1006) << name;
     }
   }
+}
+
+// The log lines written while `body` runs, at every level.
+QStringList logLinesOf(const std::function<void()>& body) {
+  QStringList lines;
+  uint32_t threshold = ZVLogThreshold();
+  ZVLogSetThreshold(ZVLogLevelTrace);
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) { lines << e.text; });
+  body();
+  UnifiedLog::setCaptureSink(nullptr);
+  ZVLogSetThreshold(threshold);
+  return lines;
+}
+
+int linesContaining(const QStringList& lines, const QString& text) {
+  return int(std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); }));
+}
+
+TEST(ZCKBaseDocument, ReadErrorsCarryTheProductDomainAndTheReadIsLogged) {
+  test::TemporaryFolder folder;
+  QString package = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/Thumbnails/Page-002.jpg")));
+
+  QStringList lines = logLinesOf([&] { ASSERT_TRUE(make<ZCKBaseDocument>()->readFromPath(package, ZCKDocumentUTIType)); });
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("loading from simple index.xml file...")), 1);
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("no thumbnail found for: ") + package + QStringLiteral("/Thumbnails/Page-002")), 1);
+
+  auto expectReadError = [](const Ref<Error>& error, const char* reason) {
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), QStringLiteral("com.zevrant.vignora"));
+    EXPECT_EQ(error->code(), 0);
+    EXPECT_EQ(error->localizedFailureReason(), QString::fromUtf8(reason));
+  };
+  Ref<Error> error;
+  setModelVersion(package, 401);
+  lines = logLinesOf([&] { EXPECT_FALSE(make<ZCKBaseDocument>()->readFromPath(package, ZCKDocumentUTIType, &error)); });
+  expectReadError(error, "This file was created with a more recent version of the app.");
+  EXPECT_EQ(linesContaining(lines, package + QStringLiteral(" is a future version (401) we don't understand")), 1);
+
+  // An index cut short in the middle cannot be decoded.
+  ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/info.plist")));
+  QByteArray index = *FileManager::readFile(package + QStringLiteral("/index.xml.gz"));
+  ASSERT_GT(index.size(), 1200);
+  ASSERT_TRUE(FileManager::writeFileAtomically(package + QStringLiteral("/index.xml.gz"), index.left(1100)));
+  error = nullptr;
+  lines = logLinesOf([&] { EXPECT_FALSE(make<ZCKBaseDocument>()->readFromPath(package, ZCKDocumentUTIType, &error)); });
+  expectReadError(error, "Unable to load the Vignora data file.");
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("opening pre-2.1 file ") + package), 1);
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("unable to load comic from file: ") + package + QStringLiteral("/index.xml.gz")), 1);
+
+  QString empty = folder.file(QStringLiteral("Empty.vignora"));
+  ASSERT_TRUE(FileManager::createDirectory(empty, false));
+  error = nullptr;
+  EXPECT_FALSE(make<ZCKBaseDocument>()->readFromPath(empty, ZCKDocumentUTIType, &error));
+  expectReadError(error, "It doesn't seem to be a valid document.");
+}
+
+TEST(ZCKBaseDocument, AnOpenedArchiveIsSavedNextInThePreferredType) {
+  test::TemporaryFolder folder;
+  QString archive = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(archive, ZCKArchiveUTIType, SaveOperationType::SaveTo));
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  for (bool asPackage : {false, true}) {
+    defaults.setObjectForKey(Value(asPackage), QStringLiteral("NewDocumentSaveAsPackage"));
+    QString expected = asPackage ? ZCKDocumentUTIType : ZCKArchiveUTIType;
+    EXPECT_EQ(ZCKBaseDocument::preferredSaveType(), expected);
+    auto doc = make<ZCKBaseDocument>();
+    QStringList lines = logLinesOf([&] { ASSERT_TRUE(doc->readFromPath(archive, ZCKDocumentUTIType)); });
+    EXPECT_EQ(doc->fileType(), expected);
+    EXPECT_EQ(doc->filePath(), archive);
+    EXPECT_EQ(linesContaining(lines, QStringLiteral("Tarchive!")), 1);
+  }
+  defaults.removeObjectForKey(QStringLiteral("NewDocumentSaveAsPackage"));
+  // A package keeps the type it was opened with.
+  QString package = folder.file(QStringLiteral("Package.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  auto doc = make<ZCKBaseDocument>();
+  ASSERT_TRUE(doc->readFromPath(package, ZCKDocumentUTIType));
+  EXPECT_EQ(doc->fileType(), ZCKDocumentUTIType);
 }
 
 }  // namespace
