@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -151,6 +152,44 @@ TEST(ZCKPDF_Exporter, EmbedsAnUnfilteredJPEGUnchangedAndReleasesPicturesAfterEac
 
   // The photo lies where page imaging draws it, the same way up.
   EXPECT_GT(comparePDFPageWithPageImaging(path, *pages, dir), 40) << "the photo covers part of the page";
+}
+
+// The sizes of the images a PDF holds, as pdfimages lists them.
+std::vector<QSize> imagesInPDF(const QString& path) {
+  QProcess list;
+  list.start("pdfimages", {"-list", path});
+  list.waitForFinished(60000);
+  std::vector<QSize> sizes;
+  const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
+  for (const QString& line : lines.mid(2)) {
+    const QStringList fields = line.simplified().split(' ');
+    if (fields.size() > 4 && fields[2] == "image") sizes.emplace_back(fields[3].toInt(), fields[4].toInt());
+  }
+  return sizes;
+}
+
+// With an image resolution chosen, the pictures inside the pages are resampled to it.
+TEST(ZCKPDF_Exporter, PicturesTakeTheChosenImageResolution) {
+  if (QStandardPaths::findExecutable("pdfimages").isEmpty()) GTEST_SKIP() << "pdfimages not installed";
+  registerModelClasses();
+  QTemporaryDir dir;
+  QImage photo(320, 200, QImage::Format_RGB32);
+  photo.fill(qRgb(200, 120, 40));
+  const QString photoPath = dir.filePath("photo.jpg");
+  ASSERT_TRUE(photo.save(photoPath, "JPEG", 85));
+  Ref<Comic> comic = comicWithPhoto(dir, photoPath);
+  ASSERT_TRUE(comic);
+  comic->pages()[0]->elements().back()->setSize({240, 150});
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+  for (const auto& [dpi, expected] : {std::pair{0, QSize(320, 200)}, std::pair{72, QSize(240, 150)}, std::pair{144, QSize(480, 300)}}) {
+    ZCKExportOptions options;
+    options.imageDPI = dpi;
+    const QString path = dir.filePath(QStringLiteral("at-%1.pdf").arg(dpi));
+    EXPECT_EQ(ZCKExporterFactory::exporterNamed("PDF", *pages, options)->exportTo(path), std::nullopt);
+    const std::vector<QSize> images = imagesInPDF(path);
+    ASSERT_EQ(images.size(), 1u) << dpi;
+    EXPECT_EQ(images[0], expected) << dpi;
+  }
 }
 
 // A photo stored turned (EXIF orientation 6) is passed through as stored and turned
