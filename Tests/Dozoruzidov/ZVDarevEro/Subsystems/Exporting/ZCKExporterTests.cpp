@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/CBZ/ZCKCBZ_Exporter.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/ImageFile/ZCKImageFile_Exporter.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -149,6 +151,26 @@ TEST(ZCKImageFile_Exporter, NeverDeletesWhatWasThere) {
   auto outside = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 2, 7});
   EXPECT_TRUE(outside->exportTo(dir.filePath("x")).has_value());
   EXPECT_EQ(ZCKExporterFactory::exporterNamed("Nope", pages), nullptr);
+}
+
+// The exported folder and its pages get the modes the user's mask gives, not private ones.
+TEST(ZCKImageFile_Exporter, TheFolderTakesTheUsersModes) {
+  QTemporaryDir dir;
+  SquarePages pages(2, {72, 72});
+  for (mode_t mask : {mode_t(022), mode_t(027)}) {
+    const mode_t previous = ::umask(mask);
+    const QString folder = dir.filePath(QStringLiteral("comic-%1").arg(mask, 0, 8));
+    const auto error = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 1, 0})->exportTo(folder);
+    ::umask(previous);
+    ASSERT_EQ(error, std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask) << std::oct << mask;
+    for (const QString& name : filesIn(folder)) {
+      ASSERT_EQ(::stat(QFile::encodeName(folder + u'/' + name).constData(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name.toStdString();
+    }
+  }
 }
 
 TEST(ZCKCBZ_Exporter, JPEGPagesOnlyInOrder) {
