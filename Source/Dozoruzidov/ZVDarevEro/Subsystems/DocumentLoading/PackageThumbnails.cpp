@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/ImageIO/ImageDestination.h"
@@ -16,6 +17,10 @@ constexpr double ThumbnailSide = 512;
 }
 
 QString pageThumbnailName(size_t index) { return QStringLiteral("Page-%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
+
+QString templatePageThumbnailName(size_t index) {
+  return QStringLiteral("TemplatePage-%1").arg(index + 1, 3, 10, QLatin1Char('0'));
+}
 
 Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
   Size size = page.size();
@@ -56,7 +61,37 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>
       return false;
     }
   }
+  const auto& templatePages = comic.templatePages();
+  for (size_t i = 0; i < templatePages.size(); ++i) {
+    Ref<BitmapImage> image = renderPageThumbnail(*templatePages[i], ThumbnailSide);
+    QString path = thumbnails + u'/' + templatePageThumbnailName(i) + QStringLiteral(".jpg");
+    QString reason;
+    if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
+      setError(error, Error::posix(EIO, path));
+      return false;
+    }
+  }
   return true;
+}
+
+void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool isTemplate) {
+  const auto& templatePages = comic.templatePages();
+  for (size_t i = 0; i < templatePages.size(); ++i) {
+    const QString base = packagePath + QStringLiteral("/Thumbnails/") +
+                         (isTemplate ? pageThumbnailName(i) : templatePageThumbnailName(i));
+    Ref<ZVImage> thumbnail;
+    for (const char* extension : {".jpg", ".tiff"}) {
+      const QString file = base + QString::fromLatin1(extension);
+      if (!FileManager::fileExists(file)) continue;
+      if (!isTemplate) {
+        thumbnail = ZVImage::createByReferencingFile(file);
+      } else if (std::optional<QByteArray> data = FileManager::readFile(file)) {
+        thumbnail = ZVImage::createWithData(*data);
+      }
+      break;
+    }
+    templatePages[i]->setThumbnail(thumbnail);
+  }
 }
 
 }  // namespace vg

@@ -12,6 +12,8 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageInfo.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/TemplateLocalization.h"
+#include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
@@ -207,6 +209,16 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
       if (!found) ZVLogWarn("no thumbnail found for: %@", base);
       if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
     }
+    readTemplatePageThumbnails(*comic, path, isTemplateDocumentType(type));
+    if (isTemplateDocumentType(type)) {
+      // A new comic from the template: its texts in the user's language, no history,
+      // and the first page's picture made afresh.
+      ZVLogInfo("creating new comic from template...");
+      applyTemplateLocalization(*comic, path);
+      comic->resetRevisionHistory();
+      if (!pages.empty() && std::none_of(dirty.begin(), dirty.end(), [&](const Ref<Page>& p) { return p.get() == pages[0].get(); }))
+        dirty.push_back(Ref<Page>(pages[0].get()));
+    }
     DictionaryPtr info = Comic::infoPListForPath(path);
     for (const Ref<Page>& page : dirtyPagesFromPackageInfo(info.get(), *comic))
       if (std::none_of(dirty.begin(), dirty.end(), [&](const Ref<Page>& p) { return p.get() == page.get(); }))
@@ -269,16 +281,44 @@ bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, 
     FileManager::removeItem(package);
     return ok;
   }
-  if (type != ZCKDocumentUTIType && type != ZCKTemplateUTIType) return false;
+  if (type == ZCKTemplateUTIType) {
+    ZVLogInfo("saving template to path: %@ ...", path);
+    if (!writePackage(path, type, error)) return false;
+    if (m_comic && UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ZCKEmitLocalizableTemplates")))
+      emitTemplateLocalization(*m_comic, path);  // a help for translators: its failure fails nothing
+    return true;
+  }
+  if (type != ZCKDocumentUTIType) return false;
+  return writePackage(path, type, error);
+}
+
+bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Ref<Error>* error) {
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
   if (m_comic && !writeComic(path, type, error)) return false;
+  if (!m_comic) writeScriptPreview(path);
   const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   return FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error);
+}
+
+// A document without a comic shows the start of its script as its preview.
+void ZCKBaseDocument::writeScriptPreview(const QString& path) {
+  ZCKComicImager imager;
+  Ref<ZVImage> preview = imager.imageOfScriptWithMaximumSize(m_script.get(), {512, 512});
+  if (!preview) return;
+  const QString folder = path + QStringLiteral("/QuickLook");
+  Ref<Error> error;
+  if (!FileManager::createDirectory(folder, false, &error) && !QFileInfo(folder).isDir()) {
+    ZVLogError("unable to create %@: %@", folder, error);
+    return;
+  }
+  const QString file = folder + QStringLiteral("/Thumbnail.png");
+  if (!FileManager::writeFileAtomically(file, preview->PNGRepresentation()))
+    ZVLogError("unable to write thumbnail %@ to %@", preview, file);
 }
 
 bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<Error>* error) {

@@ -87,7 +87,9 @@ class ZCKBaseDocument : public Document {
   bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
+  bool writePackage(const QString& path, const QString& type, Ref<Error>* error);
   bool writeComic(const QString& path, const QString& type, Ref<Error>* error);
+  void writeScriptPreview(const QString& path);
 
   QString m_workingStorage;
   Ref<Comic> m_comic;

@@ -7,6 +7,10 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/StringsFile.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleValues.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -259,6 +263,89 @@ TEST(ZCKBaseDocument, AnOpenedArchiveIsSavedNextInThePreferredType) {
   auto doc = make<ZCKBaseDocument>();
   ASSERT_TRUE(doc->readFromPath(package, ZCKDocumentUTIType));
   EXPECT_EQ(doc->fileType(), ZCKDocumentUTIType);
+}
+
+TEST(ZCKBaseDocument, TemplatesCarryTranslationsAndTemplatePagePictures) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  Comic& comic = *doc->comic();
+  StyleDef* style = comic.stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
+  auto caption = Caption::captionWithStyleAndText(style, QStringLiteral("Hello"));
+  comic.addElementToAssembly(caption.get(), comic.pages()[0].get());
+
+  // A package keeps a picture of every template page.
+  QString package = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  ASSERT_FALSE(comic.templatePages().empty());
+  for (size_t i = 0; i < comic.templatePages().size(); ++i)
+    EXPECT_TRUE(FileManager::fileExists(package + QStringLiteral("/Thumbnails/TemplatePage-%1.jpg").arg(i + 1, 3, 10, QChar(u'0'))));
+  auto reopened = make<ZCKBaseDocument>();
+  ASSERT_TRUE(reopened->readFromPath(package, ZCKDocumentUTIType));
+  for (const auto& page : reopened->comic()->templatePages()) EXPECT_TRUE(page->thumbnail());
+
+  // The translators' table is written only when asked for, in French for "…iso".
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  QString plain = folder.file(QStringLiteral("Plain.vignoratemplate"));
+  ASSERT_TRUE(doc->saveToPath(plain, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  EXPECT_FALSE(FileManager::fileExists(plain + QStringLiteral("/en.lproj")));
+  defaults.setObjectForKey(Value(true), QStringLiteral("ZCKEmitLocalizableTemplates"));
+  QString english = folder.file(QStringLiteral("Grid.vignoratemplate"));
+  QString french = folder.file(QStringLiteral("Gridiso.vignoratemplate"));
+  ASSERT_TRUE(doc->saveToPath(english, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  ASSERT_TRUE(doc->saveToPath(french, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  defaults.removeObjectForKey(QStringLiteral("ZCKEmitLocalizableTemplates"));
+  EXPECT_TRUE(FileManager::fileExists(french + QStringLiteral("/fr.lproj/Localizable.strings")));
+  const QString strings = english + QStringLiteral("/en.lproj/Localizable.strings");
+  DictionaryPtr emitted = stringsTableFromData(FileManager::readFile(strings).value_or(QByteArray()));
+  ASSERT_TRUE(emitted);
+  EXPECT_EQ(emitted->get(QStringLiteral("Hello")).string(), QStringLiteral("Hello"));
+
+  // Opening the template applies its table, starts without history and marks page 1 stale.
+  emitted->set(QStringLiteral("Hello"), Value(QStringLiteral("Bonjour")));
+  ASSERT_TRUE(FileManager::writeFileAtomically(strings, stringsDataFromTable(*emitted)));
+  auto fromTemplate = make<ZCKBaseDocument>();
+  ASSERT_TRUE(fromTemplate->readFromPath(english, ZCKTemplateUTIType));
+  Comic* started = fromTemplate->comic();
+  ASSERT_TRUE(started);
+  QStringList texts;
+  for (const auto& element : started->pages()[0]->elements())
+    if (auto* text = dynamic_cast<Caption*>(element.get())) texts << text->string()->string();
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Bonjour")});
+  ASSERT_FALSE(fromTemplate->dirtyPages().empty());
+  EXPECT_EQ(std::count_if(fromTemplate->dirtyPages().begin(), fromTemplate->dirtyPages().end(),
+                          [&](const Ref<Page>& p) { return p.get() == started->pages()[0].get(); }),
+            1);
+  // Template pages keep their pictures in memory: the template is not kept open.
+  ASSERT_EQ(started->templatePages().size(), 2u);
+  ASSERT_TRUE(FileManager::removeItem(english + QStringLiteral("/Thumbnails")));
+  for (const auto& page : started->templatePages()) {
+    ASSERT_TRUE(page->thumbnail());
+    EXPECT_GT(page->thumbnail()->size().width, 0);
+  }
+
+  // A table that is a link out of the package is not read.
+  ASSERT_TRUE(FileManager::removeItem(strings));
+  const QString elsewhere = folder.file(QStringLiteral("elsewhere.strings"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(elsewhere, stringsDataFromTable(*emitted)));
+  ASSERT_TRUE(QFile::link(elsewhere, strings));
+  ASSERT_TRUE(FileManager::removeItem(french));
+  auto linked = make<ZCKBaseDocument>();
+  ASSERT_TRUE(linked->readFromPath(english, ZCKTemplateUTIType));
+  for (const auto& element : linked->comic()->pages()[0]->elements())
+    if (auto* text = dynamic_cast<Caption*>(element.get())) EXPECT_EQ(text->string()->string(), QStringLiteral("Hello"));
+}
+
+TEST(ZCKBaseDocument, AScriptOnlyPackageHasAScriptPreview) {
+  test::TemporaryFolder folder;
+  auto doc = make<ZCKBaseDocument>();
+  doc->script()->setText(AttributedString::withString(QStringLiteral("PAGE ONE\nPANEL 1: A street.")).get());
+  QString package = folder.file(QStringLiteral("Script.vignora"));
+  ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  QImage preview(package + QStringLiteral("/QuickLook/Thumbnail.png"));
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_EQ(std::max(preview.width(), preview.height()), 512);
+  EXPECT_EQ(preview.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_FALSE(FileManager::fileExists(package + QStringLiteral("/index.xml.gz")));
 }
 
 }  // namespace
