@@ -64,7 +64,7 @@ bool Script::writeToPackage(const QString& packagePath, Ref<Error>* error) const
   QString xml = scriptXMLForPath(packagePath);
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(const_cast<Script*>(this)), xml,
                                                                       ScriptArchivePrefix, namespaceURI())) {
-    setError(error, Error::posix(EIO, xml));
+    setError(error, Error::posix(failedWriteCode(xml), xml));
     return false;
   }
   return true;

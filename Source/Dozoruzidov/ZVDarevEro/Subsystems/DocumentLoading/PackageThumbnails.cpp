@@ -52,12 +52,12 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>
     QString path = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
     QString reason;
     if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
-      setError(error, Error::posix(EIO, path));
+      setError(error, Error::posix(failedWriteCode(path), path));
       return false;
     }
     if (i == 0 && !writeImageToFile(image.get(), quickLook + QStringLiteral("/Thumbnail.png"),
                                     QStringLiteral("public.png"), {}, &reason)) {
-      setError(error, Error::posix(EIO, quickLook));
+      setError(error, Error::posix(failedWriteCode(quickLook), quickLook));
       return false;
     }
   }
@@ -67,7 +67,7 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>
     QString path = thumbnails + u'/' + templatePageThumbnailName(i) + QStringLiteral(".jpg");
     QString reason;
     if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
-      setError(error, Error::posix(EIO, path));
+      setError(error, Error::posix(failedWriteCode(path), path));
       return false;
     }
   }

@@ -326,7 +326,7 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<E
   QString index = path + QStringLiteral("/index.xml.gz");
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
                                                                       QString::fromLatin1(zvxml::XGNamespaceURI))) {
-    setError(error, Error::posix(EIO, index));
+    setError(error, Error::posix(failedWriteCode(index), index));
     return false;
   }
   if (!writePackageThumbnails(*m_comic, path, error)) return false;

@@ -89,6 +89,9 @@ std::optional<QString> renderAndEncodePages(
 // Writes the data to a file staged beside the path, which replaces the path only
 // once complete; false (the path untouched) on empty data or any failure.
 bool writeDataAtomically(const QByteArray& data, const QString& path);
+// The message of a write to `path` that just failed: that the disk is full and where,
+// when it is, else `otherwise`.
+QString writeFailureMessage(const QString& path, const QString& otherwise);
 // The pixel size of a page at a resolution.
 Size pixelSizeForPage(Size points, int dpi);
 

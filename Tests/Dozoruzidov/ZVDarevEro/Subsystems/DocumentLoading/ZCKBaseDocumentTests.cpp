@@ -8,6 +8,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/StringsFile.h"
+#include "Support/FullDisk.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleValues.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
@@ -333,6 +334,29 @@ TEST(ZCKBaseDocument, TemplatesCarryTranslationsAndTemplatePagePictures) {
   ASSERT_TRUE(linked->readFromPath(english, ZCKTemplateUTIType));
   for (const auto& element : linked->comic()->pages()[0]->elements())
     if (auto* text = dynamic_cast<Caption*>(element.get())) EXPECT_EQ(text->string()->string(), QStringLiteral("Hello"));
+}
+
+TEST(ZCKBaseDocument, SavingToAFullDiskSaysSo) {
+  std::optional<QString> answer = test::runOnFullDisk([](const QString& folder) {
+    QStringList messages;
+    // A few kilobytes are left: the package begins and then runs out of room.
+    if (!FileManager::writeFileAtomically(folder + QStringLiteral("/filler"), QByteArray(56 * 1024, 'x')))
+      return QStringLiteral("no filler");
+    for (const QString& type : {ZCKDocumentUTIType, ZCKArchiveUTIType}) {
+      Ref<Error> error;
+      auto doc = documentWithTwoPages();
+      if (doc->saveToPath(folder + QStringLiteral("/Story.vignora"), type, SaveOperationType::SaveAs, &error))
+        messages << QStringLiteral("saved");
+      else
+        messages << (error ? error->localizedDescription() : QStringLiteral("no error"));
+    }
+    return messages.join(u'\n');
+  });
+  if (!answer) GTEST_SKIP() << "no private mounts here";
+  for (const QString& message : answer->split(u'\n')) {
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The disk is full"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("/vg-full-"))) << message.toStdString();
+  }
 }
 
 TEST(ZCKBaseDocument, AScriptOnlyPackageHasAScriptPreview) {

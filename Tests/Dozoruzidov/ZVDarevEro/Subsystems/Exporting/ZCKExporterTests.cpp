@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/CBZ/ZCKCBZ_Exporter.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/ImageFile/ZCKImageFile_Exporter.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Support/FullDisk.h"
 
 using namespace vg;
 
@@ -170,6 +171,30 @@ TEST(ZCKImageFile_Exporter, TheFolderTakesTheUsersModes) {
       ASSERT_EQ(::stat(QFile::encodeName(folder + u'/' + name).constData(), &info), 0);
       EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name.toStdString();
     }
+  }
+}
+
+// A full disk is reported as such, naming the place, by each kind of export.
+TEST(ZCKExporter, AFullDiskIsReportedAsFull) {
+  std::optional<QString> answer = test::runOnFullDisk([](const QString& folder) {
+    SquarePages pages(12, {612, 792});
+    QStringList messages;
+    QFile filler(folder + QStringLiteral("/filler"));  // leaves a few kilobytes
+    if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(56 * 1024, 'x')) != 56 * 1024) return QStringLiteral("no filler");
+    filler.close();
+    for (const auto& [name, target] : {std::pair{"Images", "pages"}, std::pair{"Images", "one.jpg"}, std::pair{"CBZ", "comic.cbz"}}) {
+      ZCKExportOptions options{"jpg", 300, 0.9, 1, std::string_view(target) == "one.jpg" ? size_t(1) : size_t(0)};
+      auto error = ZCKExporterFactory::exporterNamed(name, pages, options)->exportTo(folder + u'/' + QLatin1String(target));
+      messages << error.value_or(QStringLiteral("exported"));
+    }
+    return messages.join(u'\n');
+  });
+  if (!answer) GTEST_SKIP() << "no private mounts here";
+  const QStringList messages = answer->split(u'\n');
+  ASSERT_EQ(messages.size(), 3) << answer->toStdString();
+  for (const QString& message : messages) {
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The disk is full"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("/vg-full-"))) << message.toStdString();
   }
 }
 

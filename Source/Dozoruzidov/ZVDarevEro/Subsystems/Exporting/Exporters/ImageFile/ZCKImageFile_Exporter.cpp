@@ -65,7 +65,7 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
     if (cancel && cancel()) return ZCKExportCancelledError;
     const QByteArray data = renderPageData(pages(), first - 1, extension, options().dpi, options().quality);
     if (!writeDataAtomically(data, path))
-      return QStringLiteral("Unable to export image to: %1. Reducing the DPI might help.").arg(path);
+      return writeFailureMessage(path, QStringLiteral("Unable to export image to: %1. Reducing the DPI might help.").arg(path));
     if (progress) progress(1, 1);
     return std::nullopt;
   }
@@ -81,7 +81,9 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
     const QByteArray data = renderPageData(pages(), number - 1, extension, options().dpi, options().quality);
     const QString name = formattedFilename(filename(), digits, number, extension);
     if (!writeDataAtomically(data, staging.filePath(name)))
-      return QStringLiteral("Unable to export page %1 to: %2. Reducing the DPI might help.").arg(number).arg(path);
+      return writeFailureMessage(
+          staging.filePath(name),
+          QStringLiteral("Unable to export page %1 to: %2. Reducing the DPI might help.").arg(number).arg(path));
     if (progress) progress(number - first + 1, total);
   }
   // An empty folder left at the target is replaced; anything else there is kept.

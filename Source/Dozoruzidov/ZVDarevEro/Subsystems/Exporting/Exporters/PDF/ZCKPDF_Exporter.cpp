@@ -41,7 +41,8 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
     ZVImageRep::clearImageRepCache();
     if (progress) progress(number - first + 1, last - first + 1);
   }
-  if (!pdf->close() || !file.commit()) return QStringLiteral("Unable to save the PDF to: %1").arg(path);
+  if (!pdf->close() || !file.commit())
+    return writeFailureMessage(path, QStringLiteral("Unable to save the PDF to: %1").arg(path));
   return std::nullopt;
 }
 
