@@ -47,14 +47,19 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>
   QString quickLook = packagePath + QStringLiteral("/QuickLook");
   if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error))
     return false;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    Ref<BitmapImage> image = renderPageThumbnail(*pages[i], ThumbnailSide);
-    QString path = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
+  // Renders the page into "<name>.jpg"; the rendered picture, or none (with the error).
+  auto write = [&](Page& page, const QString& name) -> Ref<BitmapImage> {
+    Ref<BitmapImage> image = renderPageThumbnail(page, ThumbnailSide);
+    QString path = thumbnails + u'/' + name + QStringLiteral(".jpg");
     QString reason;
-    if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
-      setError(error, Error::posix(failedWriteCode(path), path));
-      return false;
-    }
+    if (image && writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) return image;
+    setError(error, Error::posix(failedWriteCode(path), path));
+    return nullptr;
+  };
+  for (size_t i = 0; i < pages.size(); ++i) {
+    Ref<BitmapImage> image = write(*pages[i], pageThumbnailName(i));
+    if (!image) return false;
+    QString reason;
     if (i == 0 && !writeImageToFile(image.get(), quickLook + QStringLiteral("/Thumbnail.png"),
                                     QStringLiteral("public.png"), {}, &reason)) {
       setError(error, Error::posix(failedWriteCode(quickLook), quickLook));
@@ -62,15 +67,8 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>
     }
   }
   const auto& templatePages = comic.templatePages();
-  for (size_t i = 0; i < templatePages.size(); ++i) {
-    Ref<BitmapImage> image = renderPageThumbnail(*templatePages[i], ThumbnailSide);
-    QString path = thumbnails + u'/' + templatePageThumbnailName(i) + QStringLiteral(".jpg");
-    QString reason;
-    if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
-      setError(error, Error::posix(failedWriteCode(path), path));
-      return false;
-    }
-  }
+  for (size_t i = 0; i < templatePages.size(); ++i)
+    if (!write(*templatePages[i], templatePageThumbnailName(i))) return false;
   return true;
 }
 

@@ -49,6 +49,14 @@ QString pdfinfo(const QString& path) {
 // Renders the first page of the PDF and page imaging's first page at 72 dpi and
 // compares them at points 24 pixels apart wherever page imaging drew (away from
 // edges, which the two may place a pixel apart); answers how many points were compared.
+// A JPEG of one colour in the folder; its path, empty when it cannot be written.
+QString flatJPEG(const QTemporaryDir& dir, QSize size, QRgb colour, const char* name) {
+  QImage photo(size, QImage::Format_RGB32);
+  photo.fill(colour);
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  return photo.save(path, "JPEG", 90) ? path : QString();
+}
+
 // A one-page US Letter comic holding the photo at photoPath, or null.
 Ref<Comic> comicWithPhoto(const QTemporaryDir& dir, const QString& photoPath) {
   Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
@@ -173,11 +181,7 @@ TEST(ZCKPDF_Exporter, PicturesTakeTheChosenImageResolution) {
   if (QStandardPaths::findExecutable("pdfimages").isEmpty()) GTEST_SKIP() << "pdfimages not installed";
   registerModelClasses();
   QTemporaryDir dir;
-  QImage photo(320, 200, QImage::Format_RGB32);
-  photo.fill(qRgb(200, 120, 40));
-  const QString photoPath = dir.filePath("photo.jpg");
-  ASSERT_TRUE(photo.save(photoPath, "JPEG", 85));
-  Ref<Comic> comic = comicWithPhoto(dir, photoPath);
+  Ref<Comic> comic = comicWithPhoto(dir, flatJPEG(dir, {320, 200}, qRgb(200, 120, 40), "photo.jpg"));
   ASSERT_TRUE(comic);
   comic->pages()[0]->elements().back()->setSize({240, 150});
   std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
@@ -216,10 +220,7 @@ TEST(ZCKPDF_Exporter, PassesATurnedPhotoThroughUpright) {
 TEST(ZCKComicPageSource, DecodesPicturesAheadAtTheSizeTheyAreDrawn) {
   registerModelClasses();
   QTemporaryDir dir;
-  QImage photo(800, 600, QImage::Format_RGB32);
-  photo.fill(qRgb(220, 20, 20));
-  const QString photoPath = dir.filePath("red.jpg");
-  ASSERT_TRUE(photo.save(photoPath, "JPEG", 90));
+  const QString photoPath = flatJPEG(dir, {800, 600}, qRgb(220, 20, 20), "red.jpg");
   Ref<Comic> comic = comicWithPhoto(dir, photoPath);
   ASSERT_TRUE(comic);
   auto* element = dynamic_cast<Image*>(comic->pages().front()->elements().back().get());
