@@ -1,6 +1,7 @@
 #include "ZCKExporterCatalogue.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <array>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -146,6 +147,11 @@ QString ZCKDefaultSavePanelFolder(const QString& fallback) {
 void ZCKSaveDefaultSavePanelFolder(const QString& path) {
   if (path.isEmpty()) return;
   UserDefaults::standardUserDefaults().setObjectForKey(Value(path), ZCKExporterDirectoryPreferenceKey);
+}
+
+QString ZCKDocumentsFolder() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : folder;
 }
 
 }  // namespace vg

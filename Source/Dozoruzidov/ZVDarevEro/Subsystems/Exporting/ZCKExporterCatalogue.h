@@ -58,5 +58,7 @@ void ZCKSaveExportOptionsToUserDefaults(const QString& factoryName, const ZCKExp
 QString ZCKDefaultSavePanelFolder(const QString& fallback);
 // Remembers the folder of an export; an empty path changes nothing.
 void ZCKSaveDefaultSavePanelFolder(const QString& path);
+// The user's Documents folder, where a first export goes when none is remembered.
+QString ZCKDocumentsFolder();
 
 }  // namespace vg

@@ -100,6 +100,7 @@ TEST(ZCKExporterCatalogue, RegisteredDefaultsStoredOptionsAndTheExportFolder) {
   EXPECT_EQ(ZCKExportOptionsFromUserDefaults("Images").fileType, QStringLiteral("jpg"));
 
   EXPECT_EQ(ZCKDefaultSavePanelFolder("~/Documents"), QDir::homePath() + QStringLiteral("/Documents"));
+  EXPECT_TRUE(ZCKDocumentsFolder().startsWith(QDir::homePath())) << ZCKDocumentsFolder().toStdString();
   ZCKSaveDefaultSavePanelFolder("/srv/exports");
   ZCKSaveDefaultSavePanelFolder("");
   EXPECT_EQ(ZCKDefaultSavePanelFolder("~/Documents"), QStringLiteral("/srv/exports"));
