@@ -169,12 +169,13 @@ bool replaceItem(const QString& destination, const QString& replacement, const Q
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, Ref<Error>* error) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return fail(error, errno, path);
+  // A write that fails where errno was lost on the way is checked against a full disk.
   if (file.write(bytes) != bytes.size()) {
-    int err = errno;
+    int err = failedWriteCode(path, errno ? errno : EIO);
     file.cancelWriting();
     return fail(error, err, path);
   }
-  if (!file.commit()) return fail(error, errno, path);
+  if (!file.commit()) return fail(error, failedWriteCode(path, errno ? errno : EIO), path);
   return true;
 }
 

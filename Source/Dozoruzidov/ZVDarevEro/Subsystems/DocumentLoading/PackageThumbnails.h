@@ -1,5 +1,6 @@
-// The page pictures a package keeps: "Thumbnails/Page-%03d.jpg" for each page and the
-// first page as "QuickLook/Thumbnail.png", each fitted within 512 x 512.
+// The page pictures a package keeps: "Thumbnails/Page-%03d.jpg" for each page,
+// "Thumbnails/TemplatePage-%03d.jpg" for each template page and the first page as
+// "QuickLook/Thumbnail.png", each fitted within 512 x 512.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Platform/Foundation/Error.h"
@@ -11,6 +12,12 @@ namespace vg {
 Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide);
 // The thumbnail name of page `index` (from 0), without extension: "Page-001" for the first.
 QString pageThumbnailName(size_t index);
+// The thumbnail name of template page `index` (from 0): "TemplatePage-001" for the first.
+QString templatePageThumbnailName(size_t index);
 bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>* error);
+// Gives each template page its stored thumbnail ("jpg", else "tiff"), or none. A
+// template stores the pages it offers under the page names and is not kept open, so
+// its pictures are read into memory.
+void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool isTemplate);
 
 }  // namespace vg

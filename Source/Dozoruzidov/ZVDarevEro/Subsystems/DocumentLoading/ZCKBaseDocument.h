@@ -17,13 +17,17 @@ inline const QString ZCKArchiveUTIType = QStringLiteral("com.zevrant.vignora.for
 inline const QString ZCKDocumentUTIType = QStringLiteral("com.zevrant.vignora.format.bundle");
 inline const QString ZCKTemplateUTIType = QStringLiteral("com.zevrant.vignora.format.template");
 inline const QString ZCK2TemplateUTIType = QStringLiteral("com.zevrant.vignora2.template");
+// The domain of the errors a document read reports of its own.
+inline const QString ZCKDocumentErrorDomain = QStringLiteral("com.zevrant.vignora");
 
 class ZCKBaseDocument : public Document {
   VG_OBJECT(ZCKBaseDocument, Document)
  public:
   ZCKBaseDocument();
   ~ZCKBaseDocument() override;
-  static QString preferredSaveType() { return ZCKDocumentUTIType; }
+  // The type a new or converted document is saved in: the single-file archive, or the
+  // package when the user default "NewDocumentSaveAsPackage" is set.
+  static QString preferredSaveType();
 
   Comic* comic() const { return m_comic.get(); }
   // The warnings the last successful read gave ("type", "description"), in order: the
@@ -83,7 +87,9 @@ class ZCKBaseDocument : public Document {
   bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
+  bool writePackage(const QString& path, const QString& type, Ref<Error>* error);
   bool writeComic(const QString& path, const QString& type, Ref<Error>* error);
+  void writeScriptPreview(const QString& path);
 
   QString m_workingStorage;
   Ref<Comic> m_comic;
@@ -92,6 +98,7 @@ class ZCKBaseDocument : public Document {
   std::vector<Ref<Page>> m_dirtyPages;
   bool m_readOnly = false;
   bool m_opensAsUntitledCopy = false;
+  bool m_readFromArchive = false;
 
   void runNextPageCleaningOperation();
   Ref<Timer> m_syncTimer;
