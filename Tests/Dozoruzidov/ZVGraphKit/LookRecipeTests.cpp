@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 #include "../ZVImageFilterKit/Stylise/StylisingTestSupport.h"
@@ -62,23 +64,79 @@ TEST_F(LookRecipes, InkOutlinesADisc) {
   EXPECT_GE(double(farLight), 0.99 * double(far));
 }
 
-// Renders every look on the shared photographs for looking at them (see
-// LookRenderingTests.cpp in the filter kit's tests for how to run it).
+// The thirteen named looks.
+const char* const kAllLooks[] = {"Sketch/Ink",       "Sketch/Pencil",   "Sketch/Pen",     "Cartoon/Rotoscope",
+                                 "Cartoon/Retro",    "Cartoon/Halftone", "Paint/Watercolor", "Paint/Kuwahara",
+                                 "Paint/Abstract",   "Photo/Faded",     "Photo/Mono",     "Photo/Noir",
+                                 "Photo/Sepia"};
+
+// The picture with everything outside an ellipse made clear, as a cut-out.
+Ref<FilterImage> cutOut(const Ref<FilterImage>& picture) {
+  auto pixels = FilterContext().render(picture, picture->extent());
+  if (!pixels) return nullptr;
+  const PixelRect& r = pixels->rect();
+  const double cx = r.x + r.width / 2.0, cy = r.y + r.height / 2.0;
+  for (int y = r.y; y < r.maxY(); ++y)
+    for (int x = r.x; x < r.maxX(); ++x) {
+      const double dx = (x + 0.5 - cx) / (0.4 * r.width), dy = (y + 0.5 - cy) / (0.45 * r.height);
+      if (dx * dx + dy * dy > 1) std::fill_n(pixels->row(y) + size_t(x - r.x) * 4, 4, 0.0f);
+    }
+  return FilterImage::imageWithBuffer(std::move(pixels));
+}
+
+// One tile: the pixels over a checkerboard (so that clear areas show), marked with its index.
+QImage viewingTile(const PixelBuffer& buffer, int index, int width) {
+  const auto bytes = rgba8FromBuffer(buffer);
+  const QImage picture(bytes.data(), buffer.rect().width, buffer.rect().height, buffer.rect().width * 4,
+                       QImage::Format_RGBA8888_Premultiplied);
+  const QImage scaled = picture.scaledToWidth(width, Qt::SmoothTransformation);
+  QImage tile(scaled.width(), scaled.height() + 20, QImage::Format_RGB32);
+  tile.fill(Qt::white);
+  QPainter painter(&tile);
+  for (int y = 0; y < scaled.height(); y += 16)
+    for (int x = 0; x < scaled.width(); x += 16)
+      painter.fillRect(x, y, 16, 16, ((x + y) / 16) % 2 ? QColor(200, 120, 200) : QColor(120, 200, 120));
+  painter.drawImage(0, 0, scaled);
+  // A mark for each look's index instead of text (no fonts in the test run).
+  for (int i = 0; i < index; ++i) painter.fillRect(4 + i * 8, scaled.height() + 6, 5, 8, Qt::black);
+  return tile;
+}
+
+// Renders every look on the shared photographs and on a cut-out into one sheet per
+// picture, for looking at them:
+//   VG_LOOKS_OUT=/tmp/looks ZVGraphKitTests --gtest_also_run_disabled_tests
+//       --gtest_filter='*RenderForViewing*'
 TEST_F(LookRecipes, DISABLED_RenderForViewing) {
   const QString out = qEnvironmentVariable("VG_LOOKS_OUT");
   if (out.isEmpty()) GTEST_SKIP() << "VG_LOOKS_OUT is not set";
   QDir().mkpath(out);
+  const int side = qEnvironmentVariableIntValue("VG_LOOKS_SIDE") > 0 ? qEnvironmentVariableIntValue("VG_LOOKS_SIDE") : 1024;
   for (const QString& photoName : {QStringLiteral("coffee.png"), QStringLiteral("chelsea.png"),
-                                   QStringLiteral("astronaut.png"), QStringLiteral("rocket.jpg")}) {
-    Ref<FilterImage> picture = test::photo(QStringLiteral("/work/shared/photos/") + photoName, 1024);
+                                   QStringLiteral("astronaut.png"), QStringLiteral("rocket.jpg"),
+                                   QStringLiteral("chelsea-cutout")}) {
+    const bool cut = photoName.endsWith(QStringLiteral("cutout"));
+    Ref<FilterImage> picture = test::photo(
+        QStringLiteral("/work/shared/photos/") + (cut ? QStringLiteral("chelsea.png") : photoName), side);
     if (!picture) continue;
-    for (const char* name : kLooks) {
+    if (cut) picture = cutOut(picture);
+    std::vector<QImage> tiles;
+    tiles.push_back(viewingTile(*FilterContext().render(picture, picture->extent()), 0, 400));
+    int index = 0;
+    for (const char* name : kAllLooks) {
       Ref<FilterImage> look = FilterFactory::filterCIImageNamed(QString::fromLatin1(name), picture, nullptr);
       auto pixels = look ? FilterContext().render(look, picture->extent()) : nullptr;
       ASSERT_TRUE(pixels) << name;
-      test::savePNG(*pixels, out + u'/' + QString::fromLatin1(name).replace(u'/', u'-') + u'-' +
-                                 photoName.section(u'.', 0, 0) + QStringLiteral(".png"));
+      const QString base = QString::fromLatin1(name).replace(u'/', u'-') + u'-' + photoName.section(u'.', 0, 0);
+      test::savePNG(*pixels, out + u'/' + base + QStringLiteral(".png"));
+      tiles.push_back(viewingTile(*pixels, ++index, 400));
     }
+    const int columns = 5, w = tiles[0].width(), h = tiles[0].height();
+    QImage sheet(columns * w, int((tiles.size() + columns - 1) / columns) * h, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < tiles.size(); ++i) painter.drawImage(int(i % columns) * w, int(i / columns) * h, tiles[i]);
+    painter.end();
+    sheet.save(out + QStringLiteral("/sheet-") + photoName.section(u'.', 0, 0) + QStringLiteral(".png"));
   }
 }
 
