@@ -88,12 +88,21 @@ Ref<FilterImage> ZVCIFilterGraph::filterCIImage(const Ref<FilterImage>& image, c
                                                 Ref<Error>* error) {
   if (error) *error = nullptr;
   if (!image) return nullptr;
+  // The graph is shared by every picture: parameters set for this one go back to the
+  // recipe's values afterwards, so that they never carry over to the next picture.
+  std::vector<std::pair<QString, Value>> recipeValues;
   if (options && m_graphNode)
     for (const auto& [key, value] : *options)
-      if (hasParameter(key)) m_graphNode->setValueForKey(value, key);
+      if (hasParameter(key)) {
+        recipeValues.emplace_back(key, m_graphNode->inputWithName(key)->defaultValue());
+        m_graphNode->setValueForKey(value, key);
+      }
   const ZVFilterLookup lookup = [](const QString& name) { return filterWithName(name); };
   Ref<FilterImage> corrected = ZVCorrectWithPictureOptions(image, options);
   Ref<FilterImage> result = processImage(corrected, ZVPictureOptionPostFilters(options, lookup), error);
+  // Images are computed when rendered, from the values captured now; restoring the
+  // recipe's values leaves the result as it is.
+  for (const auto& [key, value] : recipeValues) m_graphNode->setValueForKey(value, key);
   return result ? result->imageByCroppingToRect(image->extent()) : nullptr;
 }
 
