@@ -84,6 +84,35 @@ Ref<FilterImage> cutOut(const Ref<FilterImage>& picture) {
   return FilterImage::imageWithBuffer(std::move(pixels));
 }
 
+// Every look keeps the picture's alpha: a cut-out comes back cut out, not on a box of
+// paper.
+TEST_F(LookRecipes, EveryLookKeepsACutOutsAlpha) {
+  const PixelRect rect{0, 0, 256, 192};
+  auto buffer = PixelBuffer::create(rect);
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      float* p = buffer->row(y) + size_t(x) * 4;
+      p[0] = 0.5f + 0.4f * float(std::sin(x * 0.2)), p[1] = 0.4f + 0.3f * float(std::cos(y * 0.15)), p[2] = 0.3f;
+      p[3] = 1;
+    }
+  Ref<FilterImage> picture = cutOut(FilterImage::imageWithBuffer(std::move(buffer)));
+  ASSERT_TRUE(picture);
+  auto alphaOf = [](const PixelBuffer& b, int x, int y) {
+    float p[4];
+    b.pixelAt(x, y, p);
+    return p[3];
+  };
+  for (const char* name : kAllLooks) {
+    Ref<FilterImage> look = FilterFactory::filterCIImageNamed(QString::fromLatin1(name), picture, nullptr);
+    auto pixels = look ? FilterContext().render(look, picture->extent()) : nullptr;
+    ASSERT_TRUE(pixels) << name;
+    for (auto [x, y] : {std::pair{2, 2}, {253, 2}, {2, 189}, {253, 189}, {128, 4}, {6, 96}})
+      EXPECT_EQ(alphaOf(*pixels, x, y), 0.0f) << name << " at " << x << "," << y;
+    for (auto [x, y] : {std::pair{128, 96}, {80, 96}, {128, 40}})
+      EXPECT_NEAR(alphaOf(*pixels, x, y), 1.0f, 1e-5) << name << " at " << x << "," << y;
+  }
+}
+
 // One tile: the pixels over a checkerboard (so that clear areas show), marked with its index.
 QImage viewingTile(const PixelBuffer& buffer, int index, int width) {
   const auto bytes = rgba8FromBuffer(buffer);

@@ -45,6 +45,17 @@ Ref<FilterImage> ZVCorrectWithPictureOptions(const Ref<FilterImage>& image, cons
   return corrected;
 }
 
+// The look's colours with the picture's own alpha: a cut-out stays cut out, whatever
+// a look makes of its clear background.
+Ref<FilterImage> withAlphaOf(const Ref<FilterImage>& picture, const Ref<FilterImage>& look) {
+  Ref<Filter> copyAlpha = ZGKRegisteredFilterNamed(QStringLiteral("ZVCICopyAlpha"));
+  if (!copyAlpha || !picture || !look) return look;
+  copyAlpha->setInputImage(picture);
+  copyAlpha->setValueForKey(Value(look), kCIInputBackgroundImageKey);
+  Ref<FilterImage> kept = copyAlpha->outputImage();
+  return kept ? kept : look;
+}
+
 }  // namespace
 
 ZVCIFilterGraph::ZVCIFilterGraph() : m_name(QStringLiteral("None")) {}
@@ -123,7 +134,7 @@ Ref<FilterImage> ZVCIFilterGraph::processImage(const Ref<FilterImage>& image, co
     Ref<FilterImage> output = m_graphNode->valueForOutputNamed(kCIOutputImageKey).asRef<FilterImage>();
     // The graph no longer holds the picture once it has answered.
     m_graphNode->setValueForInputNamed(Value(), kCIInputImageKey);
-    if (output) current = output;
+    if (output) current = output = withAlphaOf(image, output);
     result = output;
   }
   for (const auto& filter : postFilters) {
