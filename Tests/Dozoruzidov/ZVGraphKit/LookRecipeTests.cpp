@@ -43,24 +43,35 @@ TEST_F(LookRecipes, EveryLookPublishesItsStrength) {
     EXPECT_DOUBLE_EQ(publishedDefault(*filters.at(QString::fromLatin1(name)), "inputDPI").toDouble(), 72) << name;
 }
 
-// Ink draws an outline on both sides of an edge and leaves flat areas, dark or light,
-// as paper.
-TEST_F(LookRecipes, InkOutlinesADisc) {
-  Ref<FilterImage> disc = test::discImage(1024, 300);
+// Ink draws one line along an edge (not one on each side of it) and leaves flat areas,
+// dark or light, as paper.
+TEST_F(LookRecipes, InkDrawsOneLinePerEdge) {
+  // A soft edge, as of a face in a photograph.
+  Ref<FilterImage> disc = test::discImage(1024, 300, 4);
   Ref<FilterImage> ink = FilterFactory::filterCIImageNamed(QStringLiteral("Sketch/Ink"), disc, nullptr);
   ASSERT_TRUE(ink);
   EXPECT_EQ(ink->extent(), disc->extent());
   auto pixels = FilterContext().render(ink, disc->extent());
   ASSERT_TRUE(pixels);
-  int64_t near = 0, nearDark = 0, far = 0, farLight = 0;
-  for (int y = 0; y < 1024; ++y)
-    for (int x = 0; x < 1024; ++x) {
-      const double d = std::abs(std::hypot(x + 0.5 - 512, y + 0.5 - 512) - 300);
-      const float v = pixels->row(y)[x * 4 + 1];
-      if (d <= 2) near++, nearDark += v < 0.5f;
-      if (d > 8) far++, farLight += v > 0.9f;
+  auto grey = [&](double x, double y) { return pixels->row(int(y))[int(x) * 4 + 1]; };
+  // Across the edge, along 72 rays: the number of separate dark runs.
+  int single = 0;
+  for (int a = 0; a < 72; ++a) {
+    const double angle = a * M_PI / 36;
+    int runs = 0;
+    bool dark = false;
+    for (double r = 270; r <= 330; r += 0.25) {
+      const bool now = grey(512 + r * std::cos(angle), 512 + r * std::sin(angle)) < 0.5f;
+      runs += now && !dark;
+      dark = now;
     }
-  EXPECT_GE(double(nearDark), 0.9 * double(near));
+    single += runs == 1;
+  }
+  EXPECT_GE(single, 68);
+  int64_t far = 0, farLight = 0;
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 1024; ++x)
+      if (std::abs(std::hypot(x + 0.5 - 512, y + 0.5 - 512) - 300) > 12) far++, farLight += grey(x, y) > 0.9f;
   EXPECT_GE(double(farLight), 0.99 * double(far));
 }
 
@@ -135,10 +146,12 @@ QImage viewingTile(const PixelBuffer& buffer, int index, int width) {
 // picture, for looking at them:
 //   VG_LOOKS_OUT=/tmp/looks ZVGraphKitTests --gtest_also_run_disabled_tests
 //       --gtest_filter='*RenderForViewing*'
+// (VG_LOOKS_ONLY=Ink renders only the looks whose names hold the text.)
 TEST_F(LookRecipes, DISABLED_RenderForViewing) {
   const QString out = qEnvironmentVariable("VG_LOOKS_OUT");
   if (out.isEmpty()) GTEST_SKIP() << "VG_LOOKS_OUT is not set";
   QDir().mkpath(out);
+  const QString only = qEnvironmentVariable("VG_LOOKS_ONLY");  // a part of the looks' names
   const int side = qEnvironmentVariableIntValue("VG_LOOKS_SIDE") > 0 ? qEnvironmentVariableIntValue("VG_LOOKS_SIDE") : 1024;
   for (const QString& photoName : {QStringLiteral("coffee.png"), QStringLiteral("chelsea.png"),
                                    QStringLiteral("astronaut.png"), QStringLiteral("rocket.jpg"),
@@ -152,6 +165,7 @@ TEST_F(LookRecipes, DISABLED_RenderForViewing) {
     tiles.push_back(viewingTile(*FilterContext().render(picture, picture->extent()), 0, 400));
     int index = 0;
     for (const char* name : kAllLooks) {
+      if (!only.isEmpty() && !QString::fromLatin1(name).contains(only)) continue;
       Ref<FilterImage> look = FilterFactory::filterCIImageNamed(QString::fromLatin1(name), picture, nullptr);
       auto pixels = look ? FilterContext().render(look, picture->extent()) : nullptr;
       ASSERT_TRUE(pixels) << name;
