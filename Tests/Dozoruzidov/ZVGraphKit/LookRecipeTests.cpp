@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../ZVImageFilterKit/Stylise/StylisingTestSupport.h"
+#include "GraphKitImageSupport.h"
 #include "Dozoruzidov/ZVGraphKit/Graph/ZGKGraphNode.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInput.h"
 #include "Dozoruzidov/ZVGraphKit/Recipes/FilterFactory.h"
@@ -73,6 +74,28 @@ TEST_F(LookRecipes, InkDrawsOneLinePerEdge) {
     for (int x = 0; x < 1024; ++x)
       if (std::abs(std::hypot(x + 0.5 - 512, y + 0.5 - 512) - 300) > 12) far++, farLight += grey(x, y) > 0.9f;
   EXPECT_GE(double(farLight), 0.99 * double(far));
+}
+
+// Noir is grey and contrasty but keeps the detail of a night sky: dark tones stay
+// apart and above black.
+TEST_F(LookRecipes, NoirKeepsShadowDetail) {
+  float previous = 0;
+  for (float level : {0.08f, 0.12f, 0.16f, 0.2f, 0.25f, 0.3f}) {
+    auto grey = test::pixelOf(FilterFactory::filterCIImageNamed(
+                                  QStringLiteral("Photo/Noir"), test::uniformImage(level, level, level * 1.6, makeRect(0, 0, 8, 8)),
+                                  nullptr),
+                              2, 2);
+    EXPECT_NEAR(grey[0], grey[2], 1e-4) << level;
+    EXPECT_GT(grey[1], previous + 0.012f) << level;
+    previous = grey[1];
+  }
+  const auto mid = test::pixelOf(
+      FilterFactory::filterCIImageNamed(QStringLiteral("Photo/Noir"), test::uniformImage(0.5, 0.5, 0.5, makeRect(0, 0, 8, 8)), nullptr),
+      2, 2);
+  const auto light = test::pixelOf(
+      FilterFactory::filterCIImageNamed(QStringLiteral("Photo/Noir"), test::uniformImage(0.8, 0.8, 0.8, makeRect(0, 0, 8, 8)), nullptr),
+      2, 2);
+  EXPECT_GT(light[1] - mid[1], 0.3f);  // more contrast than the picture (0.3 apart)
 }
 
 // The thirteen named looks.
