@@ -1,6 +1,7 @@
 // The flow field of an image (structure tensor, its minor eigenvector) and the filters
 // that follow it: the separable oriented bilateral blur and line integral convolution.
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
@@ -93,6 +94,31 @@ FlowVector flowAt(const PixelBuffer* flow, int x, int y) {
   return length > 1e-6f ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
 }
 
+namespace {
+
+// One RGBA pixel as a vector of four floats.
+typedef float Pixel4 __attribute__((vector_size(16)));
+
+inline Pixel4 loadPixel(const float* p) {
+  Pixel4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A bilinear sample whose four pixels are inside the buffer.
+inline Pixel4 bilinearInside(const PixelBuffer& b, float x, float y) {
+  const float fx = std::floor(x), fy = std::floor(y);
+  const float wx = x - fx, wy = y - fy;
+  const PixelRect& r = b.rect();
+  const float* p = b.row(int(fy)) + size_t(int(fx) - r.x) * 4;
+  const float* q = p + b.stride();
+  const Pixel4 p0 = loadPixel(p), p1 = loadPixel(p + 4), q0 = loadPixel(q), q1 = loadPixel(q + 4);
+  const Pixel4 top = p0 + (p1 - p0) * wx, bottom = q0 + (q1 - q0) * wx;
+  return top + (bottom - top) * wy;
+}
+
+}  // namespace
+
 void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
   const PixelBuffer* flow = args[1].image;
@@ -103,22 +129,35 @@ void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, cons
   std::vector<float> spatial(size_t(2 * m + 1));
   for (int s = -m; s <= m; ++s) spatial[size_t(s + m)] = float(std::exp(-0.5 * s * s / (sigmaD * sigmaD)));
   const float rangeScale = float(0.5 / (sigmaR * sigmaR));
+  // Pixels whose samples, up to m away in any direction, all fall inside the input take
+  // the unchecked path.
+  const PixelRect inner = in ? inset(in->rect(), m + 1, m + 1) : PixelRect{};
   forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      const float* c = clampedPixel(*in, x, y);
+      const Pixel4 c = loadPixel(clampedPixel(*in, x, y));
       const FlowVector t = flowAt(flow, x, y);
       // Across the flow: the gradient direction.
       const float ux = alongFlow ? t.x : t.y, uy = alongFlow ? t.y : -t.x;
-      float sum[4] = {c[0], c[1], c[2], c[3]}, total = 1.0f;
+      const bool inside = inner.width > 0 && x >= inner.x && x < inner.maxX() && y >= inner.y && y < inner.maxY();
+      Pixel4 sum = c;
+      float total = 1.0f;
       for (int s = 1; s <= m; ++s)
         for (int side : {-1, 1}) {
-          float p[4];
-          bilinearSample(*in, float(x + side * s * ux), float(y + side * s * uy), p);
-          const float dr = p[0] - c[0], dg = p[1] - c[1], db = p[2] - c[2];
-          const float w = spatial[size_t(s + m)] * decay((dr * dr + dg * dg + db * db) * rangeScale);
-          for (int k = 0; k < 4; ++k) sum[k] += w * p[k];
+          const float px = float(x + side * s * ux), py = float(y + side * s * uy);
+          Pixel4 p;
+          if (inside) {
+            p = bilinearInside(*in, px, py);
+          } else {
+            float q[4];
+            bilinearSample(*in, px, py, q);
+            p = loadPixel(q);
+          }
+          const Pixel4 e = p - c;
+          const float w = spatial[size_t(s + m)] * decay((e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) * rangeScale);
+          sum += w * p;
           total += w;
         }
-      for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
+      const Pixel4 result = sum / total;
+      std::memcpy(d, &result, sizeof result);
   });
 }
 
