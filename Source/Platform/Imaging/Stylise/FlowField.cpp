@@ -99,14 +99,14 @@ namespace {
 // One RGBA pixel as a vector of four floats.
 typedef float Pixel4 __attribute__((vector_size(16)));
 
-inline Pixel4 loadPixel(const float* p) {
+__attribute__((always_inline)) inline Pixel4 loadPixel(const float* p) {
   Pixel4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
 // A bilinear sample whose four pixels are inside the buffer.
-inline Pixel4 bilinearInside(const PixelBuffer& b, float x, float y) {
+__attribute__((always_inline)) inline Pixel4 bilinearInside(const PixelBuffer& b, float x, float y) {
   const float fx = std::floor(x), fy = std::floor(y);
   const float wx = x - fx, wy = y - fy;
   const PixelRect& r = b.rect();
@@ -119,46 +119,74 @@ inline Pixel4 bilinearInside(const PixelBuffer& b, float x, float y) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VG_VECTOR_CLONES
+#endif
+
+struct OrientedBilateral {
+  const PixelBuffer& in;
+  const PixelBuffer* flow;
+  const float* spatial;  // 2 m + 1 weights, the centre at m
+  int m;
+  float rangeScale;
+  bool alongFlow;
+  PixelRect inner;  // pixels whose samples all fall inside the input
+};
+
+// Pixels [x0, x1) of row y, to d.
+VG_VECTOR_CLONES
+void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
+  const int m = b.m;
+  const bool rowInside = y >= b.inner.y && y < b.inner.maxY();
+  for (int x = x0; x < x1; ++x, d += 4) {
+    const Pixel4 c = loadPixel(clampedPixel(b.in, x, y));
+    const FlowVector t = flowAt(b.flow, x, y);
+    // Across the flow: the gradient direction.
+    const float ux = b.alongFlow ? t.x : t.y, uy = b.alongFlow ? t.y : -t.x;
+    const bool inside = rowInside && x >= b.inner.x && x < b.inner.maxX();
+    Pixel4 sum = c;
+    float total = 1.0f;
+    for (int s = 1; s <= m; ++s)
+      for (int side : {-1, 1}) {
+        const float px = float(x + side * s * ux), py = float(y + side * s * uy);
+        Pixel4 p;
+        if (inside) {
+          p = bilinearInside(b.in, px, py);
+        } else {
+          float q[4];
+          bilinearSample(b.in, px, py, q);
+          p = loadPixel(q);
+        }
+        const Pixel4 e = p - c;
+        const float w = b.spatial[s + m] * decay((e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) * b.rangeScale);
+        sum += w * p;
+        total += w;
+      }
+    const Pixel4 result = sum / total;
+    std::memcpy(d, &result, sizeof result);
+  }
+}
+
+}  // namespace
+
 void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
-  const PixelBuffer* flow = args[1].image;
+  if (!in) {
+    forBandPixels(in, out, band, [](int, int, float*) {});
+    return;
+  }
   const double sigmaD = std::clamp(args[2].number(), 0.0, StyliseMaximumSigma);
   const double sigmaR = std::max(args[3].number(), 1e-6);
-  const bool alongFlow = args[4].number() >= 0.5;
   const int m = int(std::floor(2 * sigmaD));
   std::vector<float> spatial(size_t(2 * m + 1));
   for (int s = -m; s <= m; ++s) spatial[size_t(s + m)] = float(std::exp(-0.5 * s * s / (sigmaD * sigmaD)));
-  const float rangeScale = float(0.5 / (sigmaR * sigmaR));
-  // Pixels whose samples, up to m away in any direction, all fall inside the input take
-  // the unchecked path.
-  const PixelRect inner = in ? inset(in->rect(), m + 1, m + 1) : PixelRect{};
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      const Pixel4 c = loadPixel(clampedPixel(*in, x, y));
-      const FlowVector t = flowAt(flow, x, y);
-      // Across the flow: the gradient direction.
-      const float ux = alongFlow ? t.x : t.y, uy = alongFlow ? t.y : -t.x;
-      const bool inside = inner.width > 0 && x >= inner.x && x < inner.maxX() && y >= inner.y && y < inner.maxY();
-      Pixel4 sum = c;
-      float total = 1.0f;
-      for (int s = 1; s <= m; ++s)
-        for (int side : {-1, 1}) {
-          const float px = float(x + side * s * ux), py = float(y + side * s * uy);
-          Pixel4 p;
-          if (inside) {
-            p = bilinearInside(*in, px, py);
-          } else {
-            float q[4];
-            bilinearSample(*in, px, py, q);
-            p = loadPixel(q);
-          }
-          const Pixel4 e = p - c;
-          const float w = spatial[size_t(s + m)] * decay((e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) * rangeScale);
-          sum += w * p;
-          total += w;
-        }
-      const Pixel4 result = sum / total;
-      std::memcpy(d, &result, sizeof result);
-  });
+  const OrientedBilateral b{*in, args[1].image, spatial.data(), m, float(0.5 / (sigmaR * sigmaR)),
+                            args[4].number() >= 0.5, inset(in->rect(), m + 1, m + 1)};
+  for (int y = band.y; y < band.maxY(); ++y) orientedBilateralRow(b, y, band.x, band.maxX(), outputPixel(out, band.x, y));
 }
 
 void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
