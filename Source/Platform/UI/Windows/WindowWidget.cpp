@@ -1,0 +1,72 @@
+#include "Platform/UI/Windows/WindowWidget.h"
+
+#include <QCloseEvent>
+#include <QInputEvent>
+
+#include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Events/QtEventTranslation.h"
+#include "Platform/UI/Windows/CursorRectTable.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+WindowWidget::WindowWidget(Window* window, Qt::WindowFlags flags) : QWidget(nullptr, flags), m_window(window) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+WindowWidget::~WindowWidget() = default;
+
+void WindowWidget::closeFromWindow() {
+  m_closingFromWindow = true;
+  close();
+  m_closingFromWindow = false;
+}
+
+bool WindowWidget::event(QEvent* event) {
+  if (m_window && isQtInputEvent(event)) {
+    if (event->type() == QEvent::MouseButtonDblClick) return true;  // counted at the press
+    if (event->type() == QEvent::MouseButtonRelease &&
+        EventSource::shared().takeReleaseConsumedByLoop(static_cast<QInputEvent*>(event)->timestamp())) {
+      return true;
+    }
+    deliver(event);
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void WindowWidget::deliver(QEvent* event) {
+  Ref<Window> window(m_window);
+  Ref<Event> translated = eventFromQt(event, window.get(), height());
+  if (translated) window->sendEvent(*translated);
+  event->accept();
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_window) m_window->widgetResized();
+}
+
+void WindowWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (m_window) m_window->widgetMoved();
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (m_window && event->type() == QEvent::ActivationChange) m_window->widgetActivated(isActiveWindow());
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  if (m_closingFromWindow || !m_window || m_window->widgetCloseRequested()) event->accept();
+  else event->ignore();
+}
+
+void WindowWidget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (m_window) m_window->cursorRects().pointerLeft();
+}
+
+}  // namespace vg
