@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,60 @@ TEST(ViewDrawing, YUpAndFlippedPlacementAtRatioOneAndTwo) {
       window->close();
     }
   }
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(ViewDrawing, SetNeedsDisplayInRectRepaintsOnlyThatRect) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  auto view = make<FillView>();
+  view->initWithFrame(makeRect(0, 0, 300, 200));
+  window->contentView()->addSubview(view.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  view->asked.clear();
+  view->askedArea = 0;
+  view->setNeedsDisplayInRect(makeRect(40, 30, 24, 18));
+  window->displayIfNeeded();
+  ASSERT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(view->asked[0], makeRect(40, 30, 24, 18));
+  EXPECT_EQ(view->askedArea, 24 * 18);
+  // A fractional rect asks for the whole pixels covering it.
+  view->asked.clear();
+  view->setNeedsDisplayInRect(makeRect(10.5, 10.5, 2, 2));
+  window->displayIfNeeded();
+  ASSERT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(view->asked[0], makeRect(10, 10, 3, 3));
+  window->close();
+}
+
+TEST(ViewDrawing, ConversionsAndHitTestingFollowBoundsScaleAndFlipping) {
+  auto root = View::create(makeRect(0, 0, 400, 300));
+  auto zoomed = View::create(makeRect(100, 50, 200, 200));
+  zoomed->scaleUnitSquareToSize(makeSize(2, 2));  // bounds 100 x 100, each unit 2 points
+  root->addSubview(zoomed.get());
+  auto child = make<FillView>();
+  child->flipped = true;
+  child->initWithFrame(makeRect(10, 10, 20, 20));
+  zoomed->addSubview(child.get());
+  // Child (0, 0) is its top-left: zoomed (10, 30), root (120, 110).
+  EXPECT_EQ(child->convertPointToView(makePoint(0, 0), root.get()), makePoint(120, 110));
+  EXPECT_EQ(root->convertPointToView(makePoint(120, 110), child.get()), makePoint(0, 0));
+  EXPECT_EQ(root->hitTest(makePoint(125, 100)), child.get());
+  EXPECT_EQ(root->hitTest(makePoint(105, 60)), zoomed.get());
+  EXPECT_EQ(root->hitTest(makePoint(5, 5)), root.get());
+  EXPECT_EQ(root->hitTest(makePoint(500, 5)), nullptr);
+  // Autoresizing: width-sizable keeps the margins.
+  auto bar = View::create(makeRect(10, 0, 380, 20));
+  bar->setAutoresizingMask(ViewWidthSizable | ViewMaxYMargin);
+  root->addSubview(bar.get());
+  root->setFrameSize(makeSize(500, 300));
+  EXPECT_EQ(bar->frame(), makeRect(10, 0, 480, 20));
 }
 
 }  // namespace

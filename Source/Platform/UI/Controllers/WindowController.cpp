@@ -8,6 +8,8 @@ namespace vg {
 
 VG_DEFINE_CLASS(WindowController)
 
+WindowController::WindowController() = default;
+
 WindowController::~WindowController() {
   if (m_window && m_window->windowController() == this) m_window->setWindowController(nullptr);
 }

@@ -15,7 +15,7 @@ class WindowController : public Responder {
   VG_OBJECT(WindowController, Responder)
 
  public:
-  WindowController() = default;
+  WindowController();
   ~WindowController() override;
 
   Window* window();

@@ -22,6 +22,7 @@ struct EventSource::Queued {
   Ref<Event> event;
   std::unique_ptr<QEvent> original;  // input set aside, reposted when the session ends
   QPointer<QObject> receiver;
+  bool fromInput = false;  // made by the filter from the window system's input
 };
 
 namespace {
@@ -158,7 +159,7 @@ void EventSource::endSession() {
   std::deque<std::unique_ptr<Queued>> leftovers;
   leftovers.swap(m_queue);
   for (auto& q : leftovers) {
-    if (isMoveOrRelease(q->event->type()) || q->event->type() == EventType::Periodic) continue;
+    if (q->event->type() == EventType::Periodic || (q->fromInput && isMoveOrRelease(q->event->type()))) continue;
     if (q->original) {
       if (q->receiver) QCoreApplication::postEvent(q->receiver, q->original.release());
     } else {
@@ -238,6 +239,7 @@ bool EventSource::filterInput(QObject* receiver, QEvent* event) {
   if (!translated) return true;
   auto queued = std::make_unique<Queued>();
   queued->event = translated;
+  queued->fromInput = true;
   const bool release = event->type() == QEvent::MouseButtonRelease;
   if (!isMoveOrRelease(translated->type())) {
     queued->original.reset(event->clone());
