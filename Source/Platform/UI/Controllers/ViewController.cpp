@@ -36,6 +36,11 @@ Responder* ViewController::naturalNextResponder() const {
   return nullptr;
 }
 
+Value ViewController::valueForKey(const QString& key) const {
+  if (key == QLatin1String("representedObject")) return m_representedObject;
+  return Responder::valueForKey(key);
+}
+
 void ViewController::setRepresentedObject(const Value& object) {
   changeValueForKey(QStringLiteral("representedObject"), [&] { m_representedObject = object; });
 }

@@ -42,10 +42,8 @@ class ViewController : public Responder {
   Responder* naturalNextResponder() const override;
   // For views: the view entered or left a window.
   void viewMovedToWindow(bool inWindow);
-
-  template <class B> static void describe(B& b) {
-    b.property("representedObject", &ViewController::representedObject, &ViewController::setRepresentedObject);
-  }
+  // Announces "representedObject" to its observers.
+  Value valueForKey(const QString& key) const override;
 
  private:
   Ref<View> m_view;
