@@ -122,7 +122,16 @@ BENCHMARK(QtCompositeDirtyRect)->Unit(benchmark::kMicrosecond);
 
 // ---- Event to repaint in an X server ------------------------------------------------
 
-bool inXServer() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+// A second connection to the X server for XTest; none (the benchmark skipped) without one.
+Display* openXTestDisplay(benchmark::State& state) {
+  Display* display = QGuiApplication::platformName() == QLatin1String("xcb") ? XOpenDisplay(nullptr) : nullptr;
+  if (!display) {
+    state.SkipWithError("needs an X server with XTest: run under xvfb-run");
+    for (auto _ : state) {
+    }
+  }
+  return display;
+}
 
 void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
   if (ms.empty()) return;
@@ -160,13 +169,8 @@ class LoopView : public CachedImageView {
 };
 
 void EventToRepaintThroughMouseLoop(benchmark::State& state) {
-  Display* display = inXServer() ? XOpenDisplay(nullptr) : nullptr;
-  if (!display) {
-    state.SkipWithError("needs an X server with XTest: run under xvfb-run");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  Display* display = openXTestDisplay(state);
+  if (!display) return;
   Ref<vg::Window> window = vg::Window::create(makeRect(0, 0, 800, 600), WindowStyleTitled);
   auto view = make<LoopView>();
   view->initWithFrame(makeRect(0, 0, 800, 600));
@@ -191,13 +195,8 @@ void EventToRepaintThroughMouseLoop(benchmark::State& state) {
 BENCHMARK(EventToRepaintThroughMouseLoop)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void EventToRepaintQtAlone(benchmark::State& state) {
-  Display* display = inXServer() ? XOpenDisplay(nullptr) : nullptr;
-  if (!display) {
-    state.SkipWithError("needs an X server with XTest: run under xvfb-run");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  Display* display = openXTestDisplay(state);
+  if (!display) return;
   PlainImageWidget widget(pageImage());
   widget.resize(800, 600);
   widget.show();

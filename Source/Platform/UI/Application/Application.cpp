@@ -25,6 +25,8 @@ std::unique_ptr<QApplication>& ownedQtApplication() {
 
 }  // namespace
 
+bool haveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
 Application::Application() = default;
 Application::~Application() = default;
 

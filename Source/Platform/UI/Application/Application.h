@@ -26,6 +26,9 @@ class ApplicationDelegate {
 
 extern const QString ApplicationWillTerminateNotification;
 
+// Whether a widget application object exists (views and windows make widgets only then).
+bool haveWidgetApplication();
+
 class Application : public Responder {
   VG_OBJECT(Application, Responder)
 

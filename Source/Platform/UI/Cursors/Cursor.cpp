@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/UILog.h"
 
 namespace vg {
@@ -27,8 +28,6 @@ Ref<Cursor>& currentSetCursor() {
   static Ref<Cursor> cursor;
   return cursor;
 }
-
-bool haveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 

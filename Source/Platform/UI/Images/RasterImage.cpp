@@ -60,22 +60,29 @@ int BitmapImageRep::pixelsHigh() const { return m_bitmap ? m_bitmap->height() : 
 float BitmapImageRep::dpiX() const { return float(pixelsWide() * 72.0 / m_size.width); }
 float BitmapImageRep::dpiY() const { return float(pixelsHigh() * 72.0 / m_size.height); }
 
-bool BitmapImageRep::setDpiX(int dpi) {
+namespace {
+
+// Points for `pixels` at `dpi`; none (logged) for a resolution that is not positive.
+std::optional<double> pointsAtResolution(int pixels, int dpi) {
   if (dpi <= 0) {
     interfaceLog().write(LogType::Default, QStringLiteral("Refusing a resolution of %1 DPI").arg(dpi));
-    return false;
+    return std::nullopt;
   }
-  m_size.width = pixelsWide() * 72.0 / dpi;
-  return true;
+  return pixels * 72.0 / dpi;
+}
+
+}  // namespace
+
+bool BitmapImageRep::setDpiX(int dpi) {
+  std::optional<double> width = pointsAtResolution(pixelsWide(), dpi);
+  if (width) m_size.width = *width;
+  return width.has_value();
 }
 
 bool BitmapImageRep::setDpiY(int dpi) {
-  if (dpi <= 0) {
-    interfaceLog().write(LogType::Default, QStringLiteral("Refusing a resolution of %1 DPI").arg(dpi));
-    return false;
-  }
-  m_size.height = pixelsHigh() * 72.0 / dpi;
-  return true;
+  std::optional<double> height = pointsAtResolution(pixelsHigh(), dpi);
+  if (height) m_size.height = *height;
+  return height.has_value();
 }
 
 void BitmapImageRep::drawInRect(const Rect& rect) const {

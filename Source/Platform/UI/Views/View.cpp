@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/ViewWidget.h"
@@ -15,8 +16,6 @@ namespace vg {
 VG_DEFINE_CLASS(View)
 
 namespace {
-
-bool haveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Whole pixels covering a rect of window pixels (for widget updates).
 QRect coveringPixels(const Rect& r) {

@@ -31,8 +31,6 @@ const QString WindowDidMoveNotification = QStringLiteral("NSWindowDidMoveNotific
 
 namespace {
 
-bool haveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
 void post(const QString& name, Window* window) { NotificationCenter::defaultCenter().postNotificationName(name, window); }
 
 // Marks the window's dispatch for the event source, so a loop started inside ends with it.
