@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QInputEvent>
+#include <QWindow>
 
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Events/QtEventTranslation.h"
@@ -27,8 +28,14 @@ void WindowWidget::closeFromWindow() {
 bool WindowWidget::event(QEvent* event) {
   if (m_window && isQtInputEvent(event)) {
     if (event->type() == QEvent::MouseButtonDblClick) return true;  // counted at the press
-    if (event->type() == QEvent::MouseButtonRelease &&
-        EventSource::shared().takeReleaseConsumedByLoop(static_cast<QInputEvent*>(event)->timestamp())) {
+    EventSource& source = EventSource::shared();
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const unsigned long stamp = static_cast<QInputEvent*>(event)->timestamp();
+    if (release && source.takeReleaseConsumedByLoop(stamp)) return true;
+    if (source.isTracking() && windowHandle()) {
+      // Input sent to the widget itself (not through its window) during a loop: the loop takes it.
+      source.filterInput(windowHandle(), event);
+      if (release) source.takeReleaseConsumedByLoop(stamp);
       return true;
     }
     deliver(event);
