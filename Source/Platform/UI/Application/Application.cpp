@@ -18,8 +18,9 @@ const QString ApplicationWillTerminateNotification = QStringLiteral("NSApplicati
 
 namespace {
 
-std::unique_ptr<QApplication>& ownedQtApplication() {
-  static std::unique_ptr<QApplication> app;
+// Deleted by shutdown only, never by a static destructor.
+QApplication*& ownedQtApplication() {
+  static QApplication* app = nullptr;
   return app;
 }
 
@@ -64,10 +65,19 @@ bool Application::start(int& argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
     return false;
   }
-  ownedQtApplication() = std::make_unique<QApplication>(argc, argv);
+  ownedQtApplication() = new QApplication(argc, argv);
   EventSource::shared().installFilter();
   shared();
   return true;
+}
+
+void Application::shutdown() {
+  QApplication* app = ownedQtApplication();
+  if (!app) return;
+  for (const Ref<Window>& window : shared().windows()) window->close();
+  shared().setCurrentEvent(nullptr);
+  ownedQtApplication() = nullptr;
+  delete app;
 }
 
 int Application::run() {

@@ -45,6 +45,9 @@ class Application : public Responder {
   static bool start(int& argc, char** argv);
   // Runs the main loop until terminate; answers the exit code.
   int run();
+  // Ends the Qt application object made by start; call before main returns (Qt's own
+  // state is gone by the time static objects are destroyed).
+  static void shutdown();
 
   Object* delegate() const { return m_delegate.lock().get(); }
   void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }
