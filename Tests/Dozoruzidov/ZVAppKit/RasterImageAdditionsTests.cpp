@@ -101,7 +101,7 @@ TEST(RasterImageAdditions, PasteboardBestImageDataKeepsVectorsVector) {
   EXPECT_FALSE(bestImageRepWithPasteboard(none));
   // Hostile data under an image type is no image.
   QMimeData broken;
-  broken.setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n garbage", 20));
+  broken.setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n garbage"));
   broken.setData(QStringLiteral("application/pdf"), QByteArray("%PDF-1.4 truncated"));
   EXPECT_TRUE(bestImageData(broken).isEmpty());
 }
