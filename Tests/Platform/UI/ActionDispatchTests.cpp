@@ -90,6 +90,13 @@ TEST(ActionDispatch, CopyReachesFirstResponderThenWindowControllerThenApplicatio
   app.terminate(nullptr);
   EXPECT_EQ(delegate->asked, 1);
   EXPECT_FALSE(app.isTerminating());
+  // Later: the application waits for the answer; a no keeps it running.
+  delegate->reply = TerminateReply::Later;
+  app.terminate(nullptr);
+  app.terminate(nullptr);  // asked once while an answer is pending
+  EXPECT_EQ(delegate->asked, 2);
+  app.replyToApplicationShouldTerminate(false);
+  EXPECT_FALSE(app.isTerminating());
   window->close();
   app.setDelegate(nullptr);
 }

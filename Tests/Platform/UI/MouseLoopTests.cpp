@@ -77,11 +77,16 @@ TEST(MouseLoop, ScriptedDragTakesMovesInOrderWithPeriodicEventsAndSetsKeysAside)
 
   ASSERT_TRUE(f.view->loopDone);
   std::vector<Point> moves;
-  for (const Ref<Event>& e : f.view->seen)
-    if (e->type() == EventType::LeftMouseDragged) moves.push_back(e->locationInWindow());
+  std::vector<Point> deltas;
+  for (const Ref<Event>& e : f.view->seen) {
+    if (e->type() != EventType::LeftMouseDragged) continue;
+    moves.push_back(e->locationInWindow());
+    deltas.push_back(makePoint(e->deltaX(), e->deltaY()));
+  }
   ASSERT_GE(moves.size(), 2u);  // the release may bring a move to its own position
   EXPECT_EQ(moves[0], makePoint(60, 100));  // y up in the window
   EXPECT_EQ(moves[1], makePoint(70, 110));
+  EXPECT_EQ(deltas[1], makePoint(10, -10));  // deltas are y down, as the platform's
   ASSERT_EQ(f.view->seen.back()->type(), EventType::LeftMouseUp);
   EXPECT_EQ(f.view->seen.back()->locationInWindow(), makePoint(80, 120));
 

@@ -1,4 +1,5 @@
 // Starting the interface with no display: one clear line, never Qt's abort.
+#include <QFontDatabase>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -33,6 +34,19 @@ TEST(Startup, NoDisplayFailsWithOneLineNamingTheDisplayAndXvfbRun) {
   // Offscreen needs no display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   EXPECT_TRUE(Application::displayProblem().isEmpty());
+}
+
+TEST(Startup, TheTestsSeeOnlyTheShippedFonts) {
+  const QStringList families = QFontDatabase::families();
+  ASSERT_FALSE(families.isEmpty());
+  const QStringList generic = {QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+  for (const QString& family : families) {
+    if (generic.contains(family)) continue;  // Qt's names for the default faces
+    const bool shipped = family.startsWith(QLatin1String("Comic Neue")) || family == QLatin1String("Humor Sans") ||
+                         family.startsWith(QLatin1String("Courier Prime")) || family.startsWith(QLatin1String("DejaVu"));
+    EXPECT_TRUE(shipped) << family.toStdString();
+  }
+  EXPECT_TRUE(families.contains(QStringLiteral("Comic Neue")));
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ ClickCounter& clickCounter() {
   return counter;
 }
 
+// The pointer's last global position, for the deltas of moves (y down, as the platform's).
+QPointF& lastGlobalPosition() {
+  static QPointF position;
+  return position;
+}
+
 EventType pressType(Qt::MouseButton button) {
   if (button == Qt::LeftButton) return EventType::LeftMouseDown;
   if (button == Qt::RightButton) return EventType::RightMouseDown;
@@ -146,6 +152,9 @@ Ref<Event> eventFromQt(QEvent* event, Window* window, double windowHeight) {
       const QPointF p = mouse->position();
       const Point location = makePoint(p.x(), windowHeight - p.y());
       const uint64_t flags = modifierFlagsFromQt(mouse->modifiers());
+      const QPointF global = mouse->globalPosition();
+      const QPointF delta = global - lastGlobalPosition();
+      lastGlobalPosition() = global;
       if (event->type() == QEvent::MouseButtonPress) {
         int clicks = clickCounter().press(mouse->button(), p, now);
         auto e = Event::mouseEvent(pressType(mouse->button()), location, flags, window, clicks, now);
@@ -153,7 +162,9 @@ Ref<Event> eventFromQt(QEvent* event, Window* window, double windowHeight) {
       }
       if (event->type() == QEvent::MouseButtonRelease)
         return Event::mouseEvent(releaseType(mouse->button()), location, flags, window, clickCounter().count, now);
-      return Event::mouseEvent(moveType(mouse->buttons()), location, flags, window, 0, now);
+      Ref<Event> moved = Event::mouseEvent(moveType(mouse->buttons()), location, flags, window, 0, now);
+      moved->setDeltas(delta.x(), delta.y());
+      return moved;
     }
     case QEvent::Wheel: {
       auto* wheel = static_cast<QWheelEvent*>(event);
