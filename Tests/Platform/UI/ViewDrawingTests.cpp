@@ -125,3 +125,55 @@ TEST(ViewDrawing, ConversionsAndHitTestingFollowBoundsScaleAndFlipping) {
 
 }  // namespace
 }  // namespace vg
+
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Screens/Screen.h"
+
+namespace vg {
+namespace {
+
+TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 200, 100));
+  window->contentView()->addSubview(clip.get());
+  auto document = make<FillView>();
+  document->flipped = true;
+  document->initWithFrame(makeRect(0, 0, 1000, 800));
+  clip->setDocumentView(document.get());
+  EXPECT_EQ(document->visibleRect(), makeRect(0, 0, 200, 100));
+  document->scrollPoint(makePoint(300, 250));
+  EXPECT_EQ(clip->documentVisibleRect(), makeRect(300, 250, 200, 100));
+  EXPECT_EQ(document->visibleRect(), makeRect(300, 250, 200, 100));
+  document->scrollPoint(makePoint(5000, -40));  // kept inside the document
+  EXPECT_EQ(clip->bounds().origin, makePoint(800, 0));
+  // An event 30 points right of the clip view scrolls 30 points.
+  document->scrollPoint(makePoint(100, 100));
+  Ref<Event> drag = Event::mouseEvent(EventType::LeftMouseDragged, makePoint(230, 50), 0, window.get());
+  EXPECT_TRUE(document->autoscroll(*drag));
+  EXPECT_EQ(clip->bounds().origin, makePoint(130, 100));
+  Ref<Event> inside = Event::mouseEvent(EventType::LeftMouseDragged, makePoint(50, 50), 0, window.get());
+  EXPECT_FALSE(document->autoscroll(*inside));
+  EXPECT_TRUE(document->scrollRectToVisible(makeRect(600, 500, 10, 10)));
+  EXPECT_TRUE(RectContainsPoint(clip->documentVisibleRect(), makePoint(605, 505)));
+  window->close();
+}
+
+TEST(ViewDrawing, ScreensAndWindowsUseYUpScreenCoordinates) {
+  Ref<Screen> screen = Screen::menuBarScreen();
+  ASSERT_TRUE(screen);
+  const Rect frame = screen->frame();
+  EXPECT_EQ(frame.origin, makePoint(0, 0));
+  EXPECT_TRUE(RectContainsPoint(frame, makePoint(1, 1)));
+  const Rect r = makeRect(10, 20, 30, 40);
+  EXPECT_EQ(Screen::rectFromQt(Screen::rectToQt(r).origin.x, Screen::rectToQt(r).origin.y, 30, 40), r);
+  // A window whose content sits 100 points above the bottom of the screen.
+  Ref<Window> window = Window::create(makeRect(50, 100, 200, 150), WindowStyleTitled);
+  EXPECT_EQ(window->frame(), makeRect(50, 100, 200, 150));
+  EXPECT_EQ(window->widget()->geometry(), QRect(50, int(frame.size.height) - 250, 200, 150));
+  EXPECT_EQ(window->convertPointToScreen(makePoint(5, 6)), makePoint(55, 106));
+  EXPECT_EQ(window->convertRectFromScreen(makeRect(55, 106, 1, 1)), makeRect(5, 6, 1, 1));
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
