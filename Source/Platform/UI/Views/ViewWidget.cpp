@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Views/View.h"
