@@ -106,3 +106,51 @@ TEST(ZVZoomView, OptionWheelZoomsAndPlainWheelDoesNot) {
 
 }  // namespace
 }  // namespace vg
+
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+namespace {
+
+class SquareZoomView : public ZVZoomView {
+ public:
+  void drawRect(const Rect&) override {
+    GraphicsContext* gc = GraphicsContext::current();
+    gc->setRGBFillColor(1, 1, 1, 1);
+    gc->fillRect(bounds());
+    gc->setRGBFillColor(1, 0, 0, 1);
+    gc->fillRect(makeRect(10, 10, 20, 20));
+  }
+};
+
+TEST(ZVZoomView, AZoomedViewDrawsItsBoundsLarger) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 100, 100), WindowStyleTitled);
+  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 100, 100));
+  window->contentView()->addSubview(clip.get());
+  auto zoom = make<SquareZoomView>();
+  zoom->initWithFrame(makeRect(0, 0, 100, 100));
+  clip->setDocumentView(zoom.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  zoom->zoomViewByFactorCenterAtPoint(2, makePoint(20, 20));
+  EXPECT_EQ(clip->documentVisibleRect(), makeRect(0, 0, 50, 50));
+  const QImage image = window->widget()->grab().toImage();
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/zoomed.png"));
+  // The square (10..30 in the document) now covers 20..60 of the window, y up.
+  EXPECT_EQ(QColor(image.pixel(40, 100 - 40)), QColor(Qt::red));
+  EXPECT_EQ(QColor(image.pixel(22, 100 - 58)), QColor(Qt::red));
+  EXPECT_EQ(QColor(image.pixel(70, 100 - 40)), QColor(Qt::white));
+  EXPECT_EQ(QColor(image.pixel(40, 100 - 70)), QColor(Qt::white));
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
