@@ -5,6 +5,7 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Views/ClipView.h"
 
 namespace vg {
 namespace {

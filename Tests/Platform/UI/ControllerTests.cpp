@@ -15,7 +15,7 @@
 #include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/Window.h"
+#include "Platform/UI/Windows/Panel.h"
 
 namespace vg {
 namespace {

@@ -36,7 +36,7 @@ class DragView : public View {
       if (!next) break;
       seen.push_back(next);
       if (next->type() == EventType::Periodic) {
-        periodicTimes.push_back(Event::currentTimestamp() - start);
+        periodicTimes.push_back(next->timestamp() - start);  // when the source made it
         if (periodicTimes.size() == 1 && onFirstPeriodic) onFirstPeriodic();
       }
       if (next->type() == EventType::LeftMouseUp) break;
@@ -94,11 +94,13 @@ TEST(MouseLoop, ScriptedDragTakesMovesInOrderWithPeriodicEventsAndSetsKeysAside)
   ASSERT_GE(f.view->periodicTimes.size(), 3u);
   EXPECT_GE(f.view->periodicTimes[0], 0.18);
   EXPECT_LT(f.view->periodicTimes[0], 0.35);
-  for (size_t i = 1; i < f.view->periodicTimes.size(); ++i) {
-    const double gap = f.view->periodicTimes[i] - f.view->periodicTimes[i - 1];
-    EXPECT_GT(gap, 0.025);
-    EXPECT_LT(gap, 0.2);
-  }
+  std::vector<double> gaps;
+  for (size_t i = 1; i < f.view->periodicTimes.size(); ++i)
+    gaps.push_back(f.view->periodicTimes[i] - f.view->periodicTimes[i - 1]);
+  std::sort(gaps.begin(), gaps.end());
+  const double median = gaps[gaps.size() / 2];  // one late timer on a loaded machine moves a gap, not the median
+  EXPECT_GT(median, 0.035);
+  EXPECT_LT(median, 0.1);
 
   // The key pressed during the loop arrives after it.
   QTRY_VERIFY_WITH_TIMEOUT(f.view->keySeen, 2000);

@@ -10,7 +10,7 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
-#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {

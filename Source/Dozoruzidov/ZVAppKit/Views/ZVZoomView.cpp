@@ -4,6 +4,7 @@
 
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Views/ClipView.h"
 
 namespace vg {
 

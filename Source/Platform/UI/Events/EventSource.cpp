@@ -78,6 +78,7 @@ EventSource& EventSource::shared() {
 
 EventSource::EventSource() : d(std::make_unique<Private>()) {
   d->deadline.setSingleShot(true);
+  d->periodic.setTimerType(Qt::PreciseTimer);
   QObject::connect(&d->deadline, &QTimer::timeout, [this] { wake(); });
   QObject::connect(&d->periodic, &QTimer::timeout, [this] { periodicFired(); });
 }

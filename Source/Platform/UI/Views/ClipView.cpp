@@ -1,6 +1,6 @@
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
-#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Views/ClipView.h"
 
 namespace vg {
 

@@ -19,7 +19,6 @@
 namespace vg {
 
 VG_DEFINE_CLASS(Window)
-VG_DEFINE_CLASS(Panel)
 
 const QString WindowDidBecomeKeyNotification = QStringLiteral("NSWindowDidBecomeKeyNotification");
 const QString WindowDidResignKeyNotification = QStringLiteral("NSWindowDidResignKeyNotification");
@@ -32,14 +31,6 @@ const QString WindowDidMoveNotification = QStringLiteral("NSWindowDidMoveNotific
 namespace {
 
 void post(const QString& name, Window* window) { NotificationCenter::defaultCenter().postNotificationName(name, window); }
-
-// Marks the window's dispatch for the event source, so a loop started inside ends with it.
-struct DispatchScope {
-  DispatchScope(Event& event, View* view) { EventSource::shared().beginDispatch(event, view); }
-  ~DispatchScope() { EventSource::shared().endDispatch(); }
-};
-
-QString autosaveKey(const QString& name) { return QStringLiteral("NSWindow Frame ") + name; }
 
 }  // namespace
 
@@ -331,164 +322,5 @@ void Window::setWindowController(WindowController* controller) {
 }
 
 Responder* Window::naturalNextResponder() const { return windowController(); }
-
-// ---- Events ------------------------------------------------------------------------
-
-void Window::dispatchMouseDown(Event& event) {
-  View* hit = m_contentView ? m_contentView->hitTest(event.locationInWindow()) : nullptr;
-  Ref<Responder> target(hit ? static_cast<Responder*>(hit) : this);
-  if (hit && hit->acceptsFirstResponder() && firstResponder() != hit) makeFirstResponder(hit);
-  m_mouseDownView = WeakRef<View>(hit);
-  DispatchScope scope(event, hit);
-  target->dispatchEvent(event);
-}
-
-void Window::sendEvent(Event& event) {
-  Ref<Window> hold(this);
-  Ref<Event> keep(&event);
-  Application::shared().setCurrentEvent(&event);
-  switch (event.type()) {
-    case EventType::LeftMouseDown:
-    case EventType::RightMouseDown:
-    case EventType::OtherMouseDown:
-      dispatchMouseDown(event);
-      break;
-    case EventType::LeftMouseDragged:
-    case EventType::RightMouseDragged:
-    case EventType::OtherMouseDragged:
-    case EventType::LeftMouseUp:
-    case EventType::RightMouseUp:
-    case EventType::OtherMouseUp: {
-      Ref<View> view = m_mouseDownView.lock();
-      Ref<Responder> target(view ? static_cast<Responder*>(view.get()) : this);
-      if (event.type() == EventType::LeftMouseUp || event.type() == EventType::RightMouseUp ||
-          event.type() == EventType::OtherMouseUp)
-        m_mouseDownView = nullptr;
-      DispatchScope scope(event, nullptr);
-      target->dispatchEvent(event);
-      break;
-    }
-    case EventType::MouseMoved: {
-      m_cursorRects->pointerMoved(event.locationInWindow());
-      if (m_acceptsMouseMoved) {
-        DispatchScope scope(event, nullptr);
-        Ref<Responder>(firstResponder())->mouseMoved(event);
-      }
-      break;
-    }
-    case EventType::ScrollWheel:
-    case EventType::Magnify:
-    case EventType::Rotate: {
-      View* hit = m_contentView ? m_contentView->hitTest(event.locationInWindow()) : nullptr;
-      Ref<Responder> target(hit ? static_cast<Responder*>(hit) : this);
-      DispatchScope scope(event, nullptr);
-      target->dispatchEvent(event);
-      break;
-    }
-    case EventType::KeyDown:
-    case EventType::KeyUp:
-    case EventType::FlagsChanged: {
-      DispatchScope scope(event, nullptr);
-      Ref<Responder>(firstResponder())->dispatchEvent(event);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-Point Window::mouseLocationOutsideOfEventStream() const {
-  if (!m_widget) return {};
-  const QPoint p = m_widget->mapFromGlobal(QCursor::pos());
-  return makePoint(p.x(), m_widget->height() - p.y());
-}
-
-// ---- Coordinates -------------------------------------------------------------------
-
-Rect Window::convertRectToScreen(const Rect& rect) const {
-  const Point origin = frame().origin;
-  return makeRect(rect.origin.x + origin.x, rect.origin.y + origin.y, rect.size.width, rect.size.height);
-}
-
-Rect Window::convertRectFromScreen(const Rect& rect) const {
-  const Point origin = frame().origin;
-  return makeRect(rect.origin.x - origin.x, rect.origin.y - origin.y, rect.size.width, rect.size.height);
-}
-
-Point Window::convertPointToScreen(Point point) const { return convertRectToScreen({point, {}}).origin; }
-Point Window::convertPointFromScreen(Point point) const { return convertRectFromScreen({point, {}}).origin; }
-
-double Window::backingScaleFactor() const { return m_widget ? m_widget->devicePixelRatioF() : 1; }
-
-Ref<Screen> Window::screen() const {
-  if (m_widget && m_widget->screen()) return Screen::forQScreen(m_widget->screen());
-  return Screen::menuBarScreen();
-}
-
-// ---- Cursor rects ------------------------------------------------------------------
-
-void Window::invalidateCursorRectsForView(View*) { m_cursorRects->invalidate(); }
-void Window::resetCursorRects() { m_cursorRects->rebuild(); }
-void Window::discardCursorRects() { m_cursorRects->discardAll(); }
-
-// ---- Frame autosave ----------------------------------------------------------------
-
-bool Window::setFrameAutosaveName(const QString& name) {
-  if (name == m_autosaveName) return true;
-  if (!name.isEmpty()) {
-    for (const Ref<Window>& other : Application::shared().windows())
-      if (other.get() != this && other->m_autosaveName == name) return false;
-  }
-  m_autosaveName = name;
-  if (!name.isEmpty() && !setFrameUsingName(name)) saveFrameUsingName(name);
-  return true;
-}
-
-void Window::saveFrameUsingName(const QString& name) const {
-  if (name.isEmpty()) return;
-  const Rect f = frame();
-  UserDefaults::standardUserDefaults().setObjectForKey(
-      Value(QStringLiteral("%1 %2 %3 %4").arg(f.origin.x).arg(f.origin.y).arg(f.size.width).arg(f.size.height)),
-      autosaveKey(name));
-}
-
-bool Window::setFrameUsingName(const QString& name) {
-  std::optional<QString> saved = UserDefaults::standardUserDefaults().stringForKey(autosaveKey(name));
-  if (!saved) return false;
-  const QStringList parts = saved->split(u' ', Qt::SkipEmptyParts);
-  if (parts.size() != 4) return false;
-  double v[4];
-  for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    v[i] = parts[i].toDouble(&ok);
-    if (!ok || !std::isfinite(v[i])) return false;
-  }
-  if (!(v[2] > 0) || !(v[3] > 0) || v[2] > 100000 || v[3] > 100000) return false;
-  const QString keep = m_autosaveName;
-  m_autosaveName.clear();  // not saved back while applying
-  setFrame(makeRect(v[0], v[1], v[2], v[3]));
-  m_autosaveName = keep;
-  return true;
-}
-
-void Window::display() {
-  if (m_widget) m_widget->repaint();
-}
-
-void Window::displayIfNeeded() {
-  if (m_widget) QCoreApplication::sendPostedEvents(m_widget, QEvent::UpdateRequest);
-}
-
-// ---- Panel -------------------------------------------------------------------------
-
-Panel::Panel() { setLevel(WindowLevel::Floating); }
-
-Ref<Panel> Panel::create(const Rect& contentRect, unsigned styleMask) {
-  auto panel = make<Panel>();
-  panel->initWithContentRect(contentRect, styleMask);
-  return panel;
-}
-
-unsigned Panel::widgetFlags() const { return Window::widgetFlags() | Qt::Tool; }
 
 }  // namespace vg
