@@ -4,6 +4,7 @@
 
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Views/ClipView.h"
 
@@ -73,8 +74,8 @@ TEST(ZVZoomView, ZoomsCentreOnThePointAndFitRects) {
   EXPECT_FLOAT_EQ(f.zoom->currentScale(), 1.0f);
   EXPECT_EQ(f.visibleCentre(), makePoint(100 + visible.size.width, 100 + visible.size.height));
 
-  // Fit in the window: 800 x 600 into 400 x 300.
-  f.zoom->zoomFitInWindow(nullptr);
+  // Fit in the window (sent as an action by name): 800 x 600 into 400 x 300.
+  EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("zoomFitInWindow:"), f.zoom.get(), nullptr));
   EXPECT_FLOAT_EQ(f.zoom->currentScale(), 0.5f);
   EXPECT_EQ(f.zoom->frame().size, makeSize(400, 300));
   EXPECT_FLOAT_EQ(f.zoom->calcScaleForHeight(150), 2.0f);
