@@ -109,8 +109,10 @@ TEST(ZVZoomView, OptionWheelZoomsAndPlainWheelDoesNot) {
 }  // namespace
 }  // namespace vg
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QWheelEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -151,6 +153,13 @@ TEST(ZVZoomView, AZoomedViewDrawsItsBoundsLarger) {
   EXPECT_EQ(QColor(image.pixel(22, 100 - 58)), QColor(Qt::red));
   EXPECT_EQ(QColor(image.pixel(70, 100 - 40)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(40, 100 - 70)), QColor(Qt::white));
+
+  // Alt (Option) with the wheel over the view zooms in by 1.1 through the window's routing.
+  const float before = zoom->currentScale();
+  QWheelEvent wheel(QPointF(50, 50), window->widget()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::AltModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window->widget()->windowHandle(), &wheel);
+  EXPECT_FLOAT_EQ(zoom->currentScale(), before * 1.1f);
   window->close();
 }
 
