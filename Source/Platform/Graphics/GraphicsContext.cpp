@@ -67,6 +67,15 @@ thread_local std::vector<Ref<GraphicsContext>> tCurrentContexts;
 
 GraphicsContext::~GraphicsContext() { releaseCairo(); }
 
+Ref<GraphicsContext> GraphicsContext::createOverSurface(cairo_surface_t* surface, const AffineTransform& base,
+                                                        bool drawingToScreen) {
+  if (!surface) return nullptr;
+  Ref<GraphicsContext> context(new GraphicsContext());
+  if (!context->attachSurface(cairo_surface_reference(surface), base)) return nullptr;
+  context->setDrawingToScreen(drawingToScreen);
+  return context;
+}
+
 void GraphicsContext::releaseCairo() {
   if (m_cr) cairo_destroy(m_cr);
   if (m_surface) cairo_surface_destroy(m_surface);

@@ -28,6 +28,12 @@ class GraphicsContext : public Object {
  public:
   ~GraphicsContext() override;
 
+  // A context drawing into a surface that the caller keeps (a window's scratch image):
+  // the context holds its own reference to it; `base` maps the default space to the
+  // surface's pixels. None for a missing or failed surface.
+  static Ref<GraphicsContext> createOverSurface(cairo_surface_t* surface, const AffineTransform& base,
+                                                bool drawingToScreen = true);
+
   // Graphics state: colours, alpha, blend mode, line style, transform and clip.
   void saveGState();
   // Restores the last saved state; an unbalanced restore is ignored.
