@@ -47,15 +47,33 @@ struct SavingAsTemplateScope {
 };
 
 QString documentImagesFolder(const QString& folder) { return folder + QStringLiteral("/Images"); }
+constexpr size_t UndoLevels = 200;
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
   registerModelClasses();
   m_script->setText(AttributedString::withString().get());
+  auto undo = make<ZVCoalescingUndoManager>();
+  undo->setLevelsOfUndo(UndoLevels);
+  setUndoManager(undo);
+  enableAutosave();
+}
+
+// The comic's undo tracking feeds the document's undo manager, except in a read-only document.
+void ZCKBaseDocument::installComic(Ref<Comic> comic) {
+  if (m_comic == comic) return;
+  if (m_comic) {
+    m_comic->endUndoTracking();
+    m_comic->setUndoManager(nullptr);
+  }
+  m_comic = std::move(comic);
+  if (!m_comic || m_readOnly) return;
+  m_comic->setUndoManager(dynamic_cast<ZVCoalescingUndoManager*>(undoManager()));
+  m_comic->beginUndoTracking();
 }
 
 void ZCKBaseDocument::setComic(Ref<Comic> comic) {
-  m_comic = std::move(comic);
+  installComic(std::move(comic));
   if (!m_comic || !m_comic->imageManager() || !m_comic->imageManager()->workingImageDir().isEmpty()) return;
   QString storage = workingStorage();
   if (!storage.isEmpty()) m_comic->imageManager()->setWorkingImageDir(documentImagesFolder(storage));
@@ -182,7 +200,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   }
 
   m_script = script;
-  if (comic) m_comic = comic;
+  if (comic) installComic(comic);
   m_loadWarnings.clear();
   for (const Value& warning : *warnings)
     if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
