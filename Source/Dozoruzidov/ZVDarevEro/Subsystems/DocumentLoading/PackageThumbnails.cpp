@@ -1,10 +1,15 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 
+#include <QFile>
+#include <QImage>
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/ImageIO/ImageDestination.h"
@@ -13,7 +18,80 @@ namespace vg {
 
 namespace {
 constexpr double ThumbnailSide = 512;
+const QString StoredThumbnailPrefix = QStringLiteral("Thumb-");
+
+QString newStoredThumbnailPath(const QString& store) {
+  return store + u'/' + StoredThumbnailPrefix + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
 }
+
+// A hard link where the file system allows one, else a copy.
+bool linkOrCopy(const QString& source, const QString& destination, Ref<Error>* error) {
+  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0) return true;
+  return FileManager::copyItem(source, destination, error);
+}
+
+bool writeStoredFile(const QString& path, const QByteArray& bytes, Ref<Error>* error) {
+  if (bytes.isEmpty()) {
+    setError(error, Error::posix(EIO, path));
+    return false;
+  }
+  return FileManager::writeFileAtomically(path, bytes, error);
+}
+
+struct StoredThumbnail {
+  QString path;                 // inside the store
+  Ref<BitmapImage> rendered;    // when rendered by this save
+};
+
+// The stored file of the page's thumbnail, rendering the page when it is stale or has none.
+bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredThumbnail& out, Ref<Error>* error) {
+  Ref<ZVImage> thumbnail = stale ? nullptr : page.thumbnail();
+  QString file = thumbnail ? thumbnail->URL() : QString();
+  if (!file.isEmpty() && file.startsWith(store + u'/') && FileManager::fileExists(file)) {
+    out.path = file;
+    return true;
+  }
+  out.path = newStoredThumbnailPath(store);
+  QByteArray bytes;
+  if (thumbnail && !file.isEmpty() && thumbnail->isJPEG()) {
+    if (auto data = FileManager::readFile(file)) bytes = *data;
+  } else if (thumbnail) {
+    bytes = thumbnail->JPEGRepresentation();
+  }
+  if (bytes.isEmpty()) {
+    out.rendered = renderPageThumbnail(page, ThumbnailSide);
+    if (out.rendered) bytes = encodeImage(out.rendered.get(), QStringLiteral("public.jpeg"), {});
+  }
+  if (!writeStoredFile(out.path, bytes, error)) return false;
+  page.setThumbnail(ZVImage::createByReferencingFile(out.path));
+  return true;
+}
+
+// The first page's preview, kept in the store beside its thumbnail.
+bool storePreview(const StoredThumbnail& thumbnail, QString& preview, Ref<Error>* error) {
+  preview = thumbnail.path.chopped(4) + QStringLiteral(".png");
+  if (FileManager::fileExists(preview)) return true;
+  QByteArray bytes;
+  if (thumbnail.rendered) {
+    bytes = encodeImage(thumbnail.rendered.get(), QStringLiteral("public.png"), {});
+  } else if (auto image = ZVImage::createWithContentsOfFile(thumbnail.path)) {
+    bytes = image->PNGRepresentation();
+  }
+  return writeStoredFile(preview, bytes, error);
+}
+
+// Drops the stored files that no page refers to any longer.
+void pruneStore(const Comic& comic, const QString& store) {
+  QStringList used;
+  for (const auto& page : comic.pages())
+    if (Ref<ZVImage> thumbnail = page->thumbnail()) used << thumbnail->URL().section(u'/', -1).chopped(4);
+  auto names = FileManager::contentsOfDirectory(store);
+  if (!names) return;
+  for (const QString& name : *names)
+    if (name.startsWith(StoredThumbnailPrefix) && !used.contains(name.chopped(4))) FileManager::removeItem(store + u'/' + name);
+}
+
+}  // namespace
 
 QString pageThumbnailName(size_t index) { return QStringLiteral("Page-%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
 
@@ -35,27 +113,28 @@ Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
   return bitmap->makeImage();
 }
 
-bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>* error) {
-  const auto& pages = comic.pages();
+bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
+                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error) {
+  const auto pages = comic.pages();
   if (pages.empty()) return true;
   QString thumbnails = packagePath + QStringLiteral("/Thumbnails");
   QString quickLook = packagePath + QStringLiteral("/QuickLook");
-  if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error))
+  if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error) ||
+      !FileManager::createDirectory(store, true, error))
     return false;
   for (size_t i = 0; i < pages.size(); ++i) {
-    Ref<BitmapImage> image = renderPageThumbnail(*pages[i], ThumbnailSide);
-    QString path = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
-    QString reason;
-    if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
-      setError(error, Error::posix(EIO, path));
+    Page& page = *pages[i];
+    bool isStale = std::any_of(stale.begin(), stale.end(), [&](const Ref<Page>& p) { return p.get() == &page; });
+    StoredThumbnail stored;
+    if (!storeThumbnailOfPage(page, isStale, store, stored, error)) return false;
+    if (stored.rendered) rendered.push_back(&page);
+    if (!linkOrCopy(stored.path, thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg"), error)) return false;
+    QString preview;
+    if (i == 0 && (!storePreview(stored, preview, error) ||
+                   !linkOrCopy(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)))
       return false;
-    }
-    if (i == 0 && !writeImageToFile(image.get(), quickLook + QStringLiteral("/Thumbnail.png"),
-                                    QStringLiteral("public.png"), {}, &reason)) {
-      setError(error, Error::posix(EIO, quickLook));
-      return false;
-    }
   }
+  pruneStore(comic, store);
   return true;
 }
 

@@ -252,15 +252,17 @@ bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, 
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
-  if (m_comic && !writeComic(path, type, error)) return false;
-  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
+  // The save works on a snapshot: the information names the pages that were stale when it began.
+  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
+  if (m_comic && !writeComic(path, type, dirtyPages, error)) return false;
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   return FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error);
 }
 
-bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<Error>* error) {
+bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
+                                 Ref<Error>* error) {
   SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
   QString index = path + QStringLiteral("/index.xml.gz");
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
@@ -268,7 +270,15 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<E
     setError(error, Error::posix(EIO, index));
     return false;
   }
-  if (!writePackageThumbnails(*m_comic, path, error)) return false;
+  // Rendered thumbnails stay on their pages, which are then no longer stale.
+  std::vector<Page*> rendered;
+  QString storage = workingStorage(error);
+  if (storage.isEmpty()) return false;
+  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error);
+  std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
+    return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
+  });
+  if (!written) return false;
   ImageManager* images = m_comic->imageManager();
   if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
   Ref<Error> copyError;

@@ -86,7 +86,7 @@ class ZCKBaseDocument : public Document {
   bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
-  bool writeComic(const QString& path, const QString& type, Ref<Error>* error);
+  bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, Ref<Error>* error);
 
   QString m_workingStorage;
   Ref<Comic> m_comic;

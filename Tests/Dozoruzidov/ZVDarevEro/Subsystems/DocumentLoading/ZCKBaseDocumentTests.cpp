@@ -180,3 +180,47 @@ TEST(ZCKBaseDocument, ModelVersionGateAndBadFiles) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+// A save renders only the stale pages and the pages without a thumbnail; they leave the
+// stale list, and every other page's stored thumbnail follows its page.
+TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  auto third = doc->comic()->newPage();
+  doc->comic()->addPage(third.get());
+  const auto pages = doc->comic()->pages();
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  auto thumbnail = [&](size_t i) { return *FileManager::readFile(path + QStringLiteral("/Thumbnails/Page-00%1.jpg").arg(i + 1)); };
+  doc->markPageDirty(pages[0].get());
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  std::vector<Ref<ZVImage>> before;
+  for (const auto& page : pages) before.push_back(page->thumbnail());
+  ASSERT_TRUE(before[0] && before[1] && before[2]);
+  QByteArray firstBefore = thumbnail(0), middleBefore = thumbnail(1), lastBefore = thumbnail(2);
+
+  // Page 2 changes and is marked; pages 1 and 3 swap places without being marked.
+  pages[1]->addElement(test::makeShape({300, 300}, {200, 200}).get());
+  doc->markPageDirty(pages[1].get());
+  doc->comic()->movePageFromTo(2, 0);
+  doc->comic()->movePageFromTo(1, 3);
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::Save));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  EXPECT_EQ(pages[0]->thumbnail(), before[0]);
+  EXPECT_EQ(pages[2]->thumbnail(), before[2]);
+  EXPECT_NE(pages[1]->thumbnail(), before[1]);
+  EXPECT_EQ(thumbnail(0), lastBefore);
+  EXPECT_EQ(thumbnail(2), firstBefore);
+  EXPECT_NE(thumbnail(1), middleBefore);
+
+  // The thumbnails survive the save in place and read back for the reordered pages.
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(path, ZCKDocumentUTIType));
+  EXPECT_EQ(back->comic()->pages().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vg
