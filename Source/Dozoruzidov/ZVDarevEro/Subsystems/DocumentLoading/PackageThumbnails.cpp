@@ -110,6 +110,7 @@ Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
   ExportDrawingContext context;
   context.settings.scale = float(scale);
   page.drawPageWithContext(*bitmap, context);
+  if (bitmap->drawingFailed()) return nullptr;
   return bitmap->makeImage();
 }
 

@@ -89,6 +89,7 @@ Ref<ZVImage> ZCKPageImager::zvimageForPageWithTransparency(Page* page, bool tran
     }
     m_scale = 1;
     gc->restoreGState();
+    failed = failed || gc->drawingFailed();
   }
   image->unlockFocus();
   m_page = nullptr;
@@ -117,9 +118,9 @@ QByteArray ZCKPageImager::pdfOfRect(const Rect& rect, Page* page, bool transpare
   pdf->translateCTM(-rect.origin.x, -rect.origin.y);
   drawRect(*pdf, rect);
   pdf->restoreGState();
-  pdf->close();
+  bool written = pdf->close();
   m_page = nullptr;
-  return pdf->data();
+  return written ? pdf->data() : QByteArray();
 }
 
 }  // namespace vg
