@@ -224,3 +224,36 @@ TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
 
 }  // namespace
 }  // namespace vg
+
+#include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
+
+namespace vg {
+namespace {
+
+// Page thumbnails, saved or refreshed, show the master page's elements.
+TEST(ZCKBaseDocument, ThumbnailsShowTheMasterPage) {
+  test::TemporaryFolder folder;
+  auto doc = make<ZCKBaseDocument>();
+  auto comic = test::newLetterComic();
+  comic->masterPage()->addElement(test::makeShape({100, 100}, {80, 60}).get());
+  comic->addPage(comic->newPage().get());
+  doc->setComic(comic);
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  QImage saved(path + QStringLiteral("/Thumbnails/Page-001.jpg"));
+  ASSERT_FALSE(saved.isNull());
+  const double scale = saved.height() / 792.0;
+  EXPECT_LT(saved.pixelColor(int(100 * scale), int(100 * scale)).lightness(), 240);
+  EXPECT_GT(saved.pixelColor(int(300 * scale), int(300 * scale)).lightness(), 245);
+
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(path, ZCKDocumentUTIType));
+  ZCKComicImager imager;
+  Ref<ZVImage> refreshed = imager.imageOfPageScaleTrim(back->comic()->pages()[0].get(), 0.5, false);
+  ASSERT_TRUE(refreshed);
+  QImage pixels = QImage::fromData(refreshed->PNGRepresentation());
+  EXPECT_LT(pixels.pixelColor(50, 50).lightness(), 240);
+}
+
+}  // namespace
+}  // namespace vg

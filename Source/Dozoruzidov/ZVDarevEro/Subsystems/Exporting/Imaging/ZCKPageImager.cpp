@@ -60,6 +60,7 @@ void ZCKPageImager::drawRect(GraphicsContext& gc, const Rect& rect) {
     m_page->drawElementsInRectWithContext(gc, subset, rect, *this);
     return;
   }
+  m_page->updateMasterPageElementCache();  // the master page as it is now
   m_page->drawBackgroundInRectWithContext(gc, rect, *this);
   m_page->drawElementsInRectWithContext(gc, rect, *this);
   m_page->drawForegroundInRectWithContext(gc, rect, *this);
