@@ -16,7 +16,6 @@ constexpr double PageCleaningInterval = 2.0;
 
 ZCKBaseDocument::~ZCKBaseDocument() {
   if (m_syncTimer) m_syncTimer->invalidate();
-  if (m_comic) m_comic->endUndoTracking();
 }
 
 void ZCKBaseDocument::enablePageCleaning() {
