@@ -1,5 +1,5 @@
 // The master page's elements appear on every page that uses it, in every way a page
-// leaves the program: page images, image exports, PDF and print.
+// leaves the program: page images, image exports, PDF, CBZ, EPUB and print.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -41,8 +41,23 @@ Ref<Comic> comicWithMasterShape(const test::TemporaryFolder& folder) {
 }
 
 struct PagePictures {
-  QImage imager, exported, printed, pdf;
+  QImage imager, exported, printed, pdf, cbz, epub;
 };
+
+// The picture of the page whose entry name ends with `suffix` in a zip export.
+QImage pageInZip(const QString& zip, const QString& suffix) {
+  QProcess list;
+  list.start("unzip", {"-Z1", zip});
+  list.waitForFinished(60000);
+  for (const QString& name : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
+    if (!name.endsWith(suffix)) continue;
+    QProcess extract;
+    extract.start("unzip", {"-p", zip, name});
+    extract.waitForFinished(60000);
+    return QImage::fromData(extract.readAllStandardOutput());
+  }
+  return {};
+}
 
 PagePictures picturesOfPage(Comic& comic, size_t index, const QTemporaryDir& dir) {
   PagePictures out;
@@ -66,6 +81,14 @@ PagePictures picturesOfPage(Comic& comic, size_t index, const QTemporaryDir& dir
     out.printed = bitmap->makeImage()->image();
   }
 
+  if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
+    const QString cbz = dir.filePath("pages.cbz"), epub = dir.filePath("pages.epub");
+    EXPECT_EQ(ZCKExporterFactory::exporterNamed("CBZ", *pages)->exportTo(cbz), std::nullopt);
+    EXPECT_EQ(ZCKExporterFactory::exporterNamed("EPUB", *pages)->exportTo(epub), std::nullopt);
+    out.cbz = pageInZip(cbz, QStringLiteral("Page-%1.jpg").arg(index + 1, 3, 10, QLatin1Char('0')));
+    out.epub = pageInZip(epub, QStringLiteral("Page_%1.jpg").arg(index));
+    EXPECT_FALSE(out.cbz.isNull() || out.epub.isNull());
+  }
   if (!QStandardPaths::findExecutable("pdftoppm").isEmpty()) {
     const QString pdf = dir.filePath("pages.pdf");
     EXPECT_EQ(ZCKExporterFactory::exporterNamed("PDF", *pages)->exportTo(pdf), std::nullopt);
@@ -84,9 +107,13 @@ void expectInk(const PagePictures& pictures, Point point, bool inked) {
     const QImage& image;
     double pixelsPerPoint;
   };
+  auto perPoint = [](const QImage& image) { return image.width() / 612.0; };
   for (const Picture& p : {Picture{"page imager", pictures.imager, 0.5}, Picture{"image export", pictures.exported, 1},
-                           Picture{"print", pictures.printed, 1}, Picture{"PDF", pictures.pdf, 1}}) {
-    if (p.image.isNull() && std::string(p.name) == "PDF") continue;  // no pdftoppm
+                           Picture{"print", pictures.printed, 1}, Picture{"PDF", pictures.pdf, 1},
+                           Picture{"CBZ", pictures.cbz, perPoint(pictures.cbz)},
+                           Picture{"EPUB", pictures.epub, perPoint(pictures.epub)}}) {
+    const std::string name = p.name;
+    if (p.image.isNull() && (name == "PDF" || name == "CBZ" || name == "EPUB")) continue;  // no poppler or unzip
     ASSERT_FALSE(p.image.isNull()) << p.name;
     EXPECT_EQ(inkedAt(p.image, point, p.pixelsPerPoint), inked) << p.name << " at " << point.x << ", " << point.y;
   }
