@@ -32,33 +32,45 @@ namespace {
 constexpr int DocumentPages = 200;
 constexpr int DocumentPictures = 500;
 
+QByteArray jpegData(const QImage& image, int quality) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", quality);
+  return jpeg;
+}
+
 QByteArray noisePicture(std::mt19937& random) {
   QImage image(640, 480, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) line[x] = random();
   }
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 85);
-  return jpeg;
+  return jpegData(image, 85);
 }
 
-struct DocumentData {
+// A letter comic whose pictures go into the folder's "Working".
+Ref<Comic> letterComicWorkingIn(const QString& folder) {
+  registerModelClasses();
+  auto comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
+  comic->imageManager()->setWorkingImageDir(folder + QStringLiteral("/Working"));
+  FileManager::createDirectory(folder + QStringLiteral("/Working"), true);
+  return comic;
+}
+
+// A temporary folder and a document saved into it.
+struct DocumentFolder {
   QTemporaryDir folder;
   Ref<ZCKBaseDocument> document = make<ZCKBaseDocument>();
-  QString package, archive, packed, unpacked;
+  QString path(const char* name) const { return folder.path() + u'/' + QString::fromLatin1(name); }
+};
+
+struct DocumentData : DocumentFolder {
+  QString package = path("Story.comicdoc"), archive = path("Story.vignora");
+  QString packed = path("Bare.zip"), unpacked = path("Unpacked");
 
   DocumentData() {
-    package = folder.path() + QStringLiteral("/Story.comicdoc");
-    archive = folder.path() + QStringLiteral("/Story.vignora");
-    packed = folder.path() + QStringLiteral("/Bare.zip");
-    unpacked = folder.path() + QStringLiteral("/Unpacked");
-    registerModelClasses();
-    auto comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
-    comic->imageManager()->setWorkingImageDir(folder.path() + QStringLiteral("/Working"));
-    FileManager::createDirectory(folder.path() + QStringLiteral("/Working"), true);
+    auto comic = letterComicWorkingIn(folder.path());
     Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Image"));
     std::mt19937 random(7);
     std::vector<Ref<Page>> pages;
@@ -155,27 +167,15 @@ QByteArray photoOf12MP(int number) {
   QPainter painter(&photo);
   painter.fillRect(200 + 100 * number, 200, 80, 80, QColor::fromHsv(number * 15 % 360, 255, 255));
   painter.end();
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  photo.save(&buffer, "JPEG", 95);
-  return jpeg;
+  return jpegData(photo, 95);
 }
 
-struct PhotoComicData {
-  QTemporaryDir folder;
-  Ref<ZCKBaseDocument> document = make<ZCKBaseDocument>();
-  QString package, archive, copied, zipped;
+struct PhotoComicData : DocumentFolder {
+  QString package = path("Photos.comicdoc"), archive = path("Photos.vignora");
+  QString copied = path("Copied.comicdoc"), zipped = path("Zipped.zip");
 
   PhotoComicData() {
-    package = folder.path() + QStringLiteral("/Photos.comicdoc");
-    archive = folder.path() + QStringLiteral("/Photos.vignora");
-    copied = folder.path() + QStringLiteral("/Copied.comicdoc");
-    zipped = folder.path() + QStringLiteral("/Zipped.zip");
-    registerModelClasses();
-    auto comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
-    comic->imageManager()->setWorkingImageDir(folder.path() + QStringLiteral("/Working"));
-    FileManager::createDirectory(folder.path() + QStringLiteral("/Working"), true);
+    auto comic = letterComicWorkingIn(folder.path());
     Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Image"));
     for (int i = 0; i < PhotoPages; ++i) {
       auto page = comic->newPage();
