@@ -134,6 +134,9 @@ TEST(DocumentEditing, AnAutosavedEditSurvivesAKill) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QString::fromLatin1(ChildFolderVariable), folder.path());
   environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+  // The child runs its one test whatever shard of the suite this process runs.
+  for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+    environment.remove(QString::fromLatin1(name));
   child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=DocumentEditing.ChildEditsAndWaitsForTheKill")});
