@@ -110,6 +110,15 @@ bool copyItem(const QString& source, const QString& destination, Ref<Error>* err
   return ec ? fail(error, ec.value(), source) : true;
 }
 
+bool linkOrCopyItem(const QString& source, const QString& destination, Ref<Error>* error) {
+  struct stat st;
+  const QByteArray from = QFile::encodeName(source);
+  if (::lstat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::link(from.constData(), QFile::encodeName(destination).constData()) == 0)
+    return true;
+  return copyItem(source, destination, error);
+}
+
 bool moveItem(const QString& source, const QString& destination, Ref<Error>* error) {
   if (fileExists(destination)) return fail(error, EEXIST, destination);
   std::error_code ec;

@@ -1,11 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 
-#include <QFile>
-#include <QImage>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
-#include <unistd.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -22,12 +19,6 @@ const QString StoredThumbnailPrefix = QStringLiteral("Thumb-");
 
 QString newStoredThumbnailPath(const QString& store) {
   return store + u'/' + StoredThumbnailPrefix + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
-}
-
-// A hard link where the file system allows one, else a copy.
-bool linkOrCopy(const QString& source, const QString& destination, Ref<Error>* error) {
-  if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0) return true;
-  return FileManager::copyItem(source, destination, error);
 }
 
 bool writeStoredFile(const QString& path, const QByteArray& bytes, Ref<Error>* error) {
@@ -129,10 +120,11 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QStr
     StoredThumbnail stored;
     if (!storeThumbnailOfPage(page, isStale, store, stored, error)) return false;
     if (stored.rendered) rendered.push_back(&page);
-    if (!linkOrCopy(stored.path, thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg"), error)) return false;
+    QString name = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
+    if (!FileManager::linkOrCopyItem(stored.path, name, error)) return false;
     QString preview;
     if (i == 0 && (!storePreview(stored, preview, error) ||
-                   !linkOrCopy(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)))
+                   !FileManager::linkOrCopyItem(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)))
       return false;
   }
   pruneStore(comic, store);
