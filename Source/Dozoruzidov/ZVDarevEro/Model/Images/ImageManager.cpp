@@ -522,8 +522,12 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
           break;
         }
       }
+      // The working folder's pictures are written once and never rewritten: the package
+      // can share them. Pictures from elsewhere are copied.
       Ref<Error> copyError;
-      if (!FileManager::copyItem(source, destination, &copyError)) {
+      bool fromWorkingFolder = source == joinInsideFolder(working, picture.name);
+      if (!(fromWorkingFolder ? FileManager::linkOrCopyItem(source, destination, &copyError)
+                              : FileManager::copyItem(source, destination, &copyError))) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
         failure = copyFailure(copyError, destination);
         failed = true;

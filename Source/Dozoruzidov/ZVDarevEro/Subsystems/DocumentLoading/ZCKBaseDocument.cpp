@@ -60,15 +60,33 @@ Ref<Error> readError(const QString& message, const QString& path) {
   if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
   return Error::create(ZCKDocumentErrorDomain, 0, info);
 }
+constexpr size_t UndoLevels = 200;
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
   registerModelClasses();
   m_script->setText(AttributedString::withString().get());
+  auto undo = make<ZVCoalescingUndoManager>();
+  undo->setLevelsOfUndo(UndoLevels);
+  setUndoManager(undo);
+  enableAutosave();
+}
+
+// The comic's undo tracking feeds the document's undo manager, except in a read-only document.
+void ZCKBaseDocument::installComic(Ref<Comic> comic) {
+  if (m_comic == comic) return;
+  if (m_comic) {
+    m_comic->endUndoTracking();
+    m_comic->setUndoManager(nullptr);
+  }
+  m_comic = std::move(comic);
+  if (!m_comic || m_readOnly) return;
+  m_comic->setUndoManager(dynamic_cast<ZVCoalescingUndoManager*>(undoManager()));
+  m_comic->beginUndoTracking();
 }
 
 void ZCKBaseDocument::setComic(Ref<Comic> comic) {
-  m_comic = std::move(comic);
+  installComic(std::move(comic));
   if (!m_comic || !m_comic->imageManager() || !m_comic->imageManager()->workingImageDir().isEmpty()) return;
   QString storage = workingStorage();
   if (!storage.isEmpty()) m_comic->imageManager()->setWorkingImageDir(documentImagesFolder(storage));
@@ -227,7 +245,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   }
 
   m_script = script;
-  if (comic) m_comic = comic;
+  if (comic) installComic(comic);
   m_loadWarnings.clear();
   for (const Value& warning : *warnings)
     if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
@@ -296,9 +314,10 @@ bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Ref
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
-  if (m_comic && !writeComic(path, type, error)) return false;
+  // The save works on a snapshot: the information names the pages that were stale when it began.
+  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
+  if (m_comic && !writeComic(path, type, dirtyPages, error)) return false;
   if (!m_comic) writeScriptPreview(path);
-  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
@@ -321,7 +340,8 @@ void ZCKBaseDocument::writeScriptPreview(const QString& path) {
     ZVLogError("unable to write thumbnail %@ to %@", preview, file);
 }
 
-bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<Error>* error) {
+bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
+                                 Ref<Error>* error) {
   SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
   QString index = path + QStringLiteral("/index.xml.gz");
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
@@ -329,7 +349,15 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<E
     setError(error, Error::posix(failedWriteCode(index), index));
     return false;
   }
-  if (!writePackageThumbnails(*m_comic, path, error)) return false;
+  // Rendered thumbnails stay on their pages, which are then no longer stale.
+  std::vector<Page*> rendered;
+  QString storage = workingStorage(error);
+  if (storage.isEmpty()) return false;
+  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error);
+  std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
+    return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
+  });
+  if (!written) return false;
   ImageManager* images = m_comic->imageManager();
   if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
   Ref<Error> copyError;
