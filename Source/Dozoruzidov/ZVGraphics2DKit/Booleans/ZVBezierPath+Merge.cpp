@@ -110,6 +110,30 @@ void dropCoveredHoles(SubpathList& pieces, const SubpathList& inputs) {
   });
 }
 
+// Whether a subpath meets itself: a figure of eight or a loop. Cut at such a
+// meeting, it gives lobes turning against it and pieces that still cross
+// themselves, which the walk would take for holes or measure wrongly.
+bool meetsItself(const SubpathList& subpaths) {
+  return std::any_of(subpaths.begin(), subpaths.end(), [](const Ref<ZVBezierSubpath>& s) {
+    return std::any_of(s->intersections().begin(), s->intersections().end(),
+                       [&](const Ref<ZVBezierSubpathIntersection>& r) { return r->otherSubpathIdentity() == s.get(); });
+  });
+}
+
+// The union as the contour graph finds it, written the way the walk writes its
+// result (closed, on hundredths); without the holes when they are not kept.
+Ref<ZVBezierPath> contourGraphUnion(const std::vector<Ref<ZVBezierPath>>& paths, bool keepHoles) {
+  const SubpathList parts = _bezierSubpathsOfClosedSubpaths(ZVBezierPath::unionOfPaths(paths).get());
+  Ref<ZVBezierPath> result = ZVBezierPath::bezierPath();
+  for (const Ref<ZVBezierSubpath>& part : parts) {
+    const bool inside = !keepHoles && std::any_of(parts.begin(), parts.end(), [&](const Ref<ZVBezierSubpath>& other) {
+      return other != part && std::fabs(other->area()) > std::fabs(part->area()) && other->containsBezierSubpath(part.get());
+    });
+    if (!inside) addBezierCurveArrayClose(result.get(), part->bezierCurveArray(), true);
+  }
+  return result;
+}
+
 }  // namespace
 
 int compareBeziersArea(ZVBezierSubpath* a, ZVBezierSubpath* b) {
@@ -130,7 +154,8 @@ Ref<ZVBezierPath> combineBezierPaths(const std::vector<Ref<ZVBezierPath>>& paths
 Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>>& paths,
                                                            bool keepHoles) {
   if (paths.empty()) return ZVBezierPath::bezierPath();
-  const SubpathList all = _generateBezierSubpathsOfClosedBezierPaths(turnedAlike(paths));
+  const std::vector<Ref<ZVBezierPath>> turned = turnedAlike(paths);
+  const SubpathList all = _generateBezierSubpathsOfClosedBezierPaths(turned);
   if (all.size() < 2) return closedCopy(paths.front().get());
   SubpathList subpaths = withoutRepeats(all);
   if (subpaths.size() < 2) {
@@ -144,6 +169,7 @@ Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>
     inputs.push_back(ZVBezierSubpath::bezierSubpathWithBezierCurveArray(s->bezierCurveArray()));
   try {
     _intersectAllSubpaths(subpaths);
+    if (meetsItself(subpaths)) return contourGraphUnion(turned, keepHoles);
     SubpathList crossing, single;
     for (const Ref<ZVBezierSubpath>& s : subpaths) (s->intersections().size() > 1 ? crossing : single).push_back(s);
     SubpathList pieces = _buildSubpathsFromIntersections(crossing);
