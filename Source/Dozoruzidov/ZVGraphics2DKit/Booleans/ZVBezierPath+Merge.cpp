@@ -110,13 +110,35 @@ void dropCoveredHoles(SubpathList& pieces, const SubpathList& inputs) {
   });
 }
 
-// Whether a subpath meets itself: a figure of eight or a loop. Cut at such a
-// meeting, it gives lobes turning against it and pieces that still cross
-// themselves, which the walk would take for holes or measure wrongly.
+// Whether the open segments ab and cd cross.
+bool segmentsCross(Point a, Point b, Point c, Point d) {
+  auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether one cubic loops over itself, found on a polyline along it (the curve
+// intersection search does not look for a curve's own loop).
+bool curveLoops(const ZVBezierCurve& curve) {
+  constexpr int steps = 24;
+  Point line[steps + 1];
+  for (int k = 0; k <= steps; ++k) line[k] = pointForParameter(&curve, double(k) / steps);
+  for (int i = 0; i < steps; ++i)
+    for (int j = i + 2; j < steps; ++j)
+      if (segmentsCross(line[i], line[i + 1], line[j], line[j + 1])) return true;
+  return false;
+}
+
+// Whether a subpath meets itself: a figure of eight, a loop, a curve crossing
+// another of its subpath. Cut at such a meeting, it gives lobes turning against it
+// and pieces that still cross themselves, which the walk takes for holes or measures
+// wrongly.
 bool meetsItself(const SubpathList& subpaths) {
   return std::any_of(subpaths.begin(), subpaths.end(), [](const Ref<ZVBezierSubpath>& s) {
     return std::any_of(s->intersections().begin(), s->intersections().end(),
-                       [&](const Ref<ZVBezierSubpathIntersection>& r) { return r->otherSubpathIdentity() == s.get(); });
+                       [&](const Ref<ZVBezierSubpathIntersection>& r) { return r->otherSubpathIdentity() == s.get(); }) ||
+           std::any_of(s->bezierCurveArray().begin(), s->bezierCurveArray().end(),
+                       [](const Ref<ZVBezierCurve>& c) { return curveLoops(*c); });
   });
 }
 
