@@ -22,6 +22,16 @@ void plainLook(Balloon& balloon, double strokeWidth = 2) {
   balloon.setValueForKey(Value(false), StyleShadowEnabled);
 }
 
+// A sharp black shadow 10 to the right of and below the balloon.
+void hardShadow(Balloon& balloon) {
+  balloon.setValueForKey(Value(true), StyleShadowEnabled);
+  balloon.setValueForKey(rgb(0, 0, 0), StyleShadowColor);
+  balloon.setValueForKey(Value(1.0f), StyleShadowOpacity);
+  balloon.setValueForKey(Value(10.0f), StyleShadowXOffset);
+  balloon.setValueForKey(Value(-10.0f), StyleShadowYOffset);
+  balloon.setValueForKey(Value(0.0f), StyleShadowBlurRadius);
+}
+
 bool dark(const PremultipliedPixel& p) { return p.red < 100 && p.alpha > 200; }
 
 // Points of the top edge of a bubble of the frame (an oval for speech and whisper).
@@ -74,12 +84,7 @@ TEST(BalloonDrawing, ShadowIsCastByTheWholeOutline) {
   PageCanvas canvas({300, 200}, 1);
   auto balloon = simpleBalloon(kBubbleTypeSquare, {100, 60}, {100, 50}, {40, 150});
   plainLook(*balloon);
-  balloon->setValueForKey(Value(true), StyleShadowEnabled);
-  balloon->setValueForKey(rgb(0, 0, 0), StyleShadowColor);
-  balloon->setValueForKey(Value(1.0f), StyleShadowOpacity);
-  balloon->setValueForKey(Value(10.0f), StyleShadowXOffset);
-  balloon->setValueForKey(Value(-10.0f), StyleShadowYOffset);
-  balloon->setValueForKey(Value(0.0f), StyleShadowBlurRadius);
+  hardShadow(*balloon);
   canvas.draw(*balloon);
   canvas.save(QStringLiteral("/tmp/balloons-shadow.png"));
   EXPECT_EQ(canvas.at(100, 60), pixel(255, 255, 255));
@@ -171,12 +176,7 @@ TEST(BalloonDrawing, TurnedBalloonCastsItsWholeShadow) {
   auto balloon = simpleBalloon(kBubbleTypeSquare, {150, 150}, {240, 50}, {150, 200});
   plainLook(*balloon);
   balloon->setValueForKey(solid(0, 0, 1), StyleFillGradient);
-  balloon->setValueForKey(Value(true), StyleShadowEnabled);
-  balloon->setValueForKey(rgb(0, 0, 0), StyleShadowColor);
-  balloon->setValueForKey(Value(1.0f), StyleShadowOpacity);
-  balloon->setValueForKey(Value(10.0f), StyleShadowXOffset);
-  balloon->setValueForKey(Value(-10.0f), StyleShadowYOffset);
-  balloon->setValueForKey(Value(0.0f), StyleShadowBlurRadius);
+  hardShadow(*balloon);
   balloon->rotateByDegrees(90);
   canvas.draw(*balloon);
   canvas.save(QStringLiteral("/tmp/balloons-turned-shadow.png"));
