@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <tbb/task_arena.h>
 
+#include <cmath>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -78,6 +80,36 @@ void BM_GaussianSigma8_OpenCV8Bit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2048 * 1536);
 }
 
+// The blur on one thread at 3, 12 and 48 MP (4:3), ours beside OpenCV's 8-bit blur of
+// the same pixels, one after the other for each size: the time should grow with the
+// pixels alone. Each size's pictures are freed before the next is made.
+PixelRect sizeOf(const benchmark::State& state) {
+  const int64_t pixels = state.range(0) * 1'000'000;
+  const int height = int(std::lround(std::sqrt(double(pixels) * 3 / 4)));
+  return {0, 0, int(pixels / height), height};
+}
+
+void BM_GaussianSigma8BySize_Ours(benchmark::State& state) {
+  const PixelRect r = sizeOf(state);
+  auto source = FilterImage::imageWithBuffer(noiseBuffer(r.width, r.height));
+  auto blurred = gaussianBlurredImage(source, 8);
+  FilterContext context;
+  tbb::task_arena(1).execute([&] { context.render(blurred, source->extent()); });
+  for (auto _ : state)
+    tbb::task_arena(1).execute([&] { benchmark::DoNotOptimize(context.render(blurred, source->extent())); });
+  state.SetItemsProcessed(state.iterations() * int64_t(r.width) * r.height);
+}
+
+void BM_GaussianSigma8BySize_OpenCV8Bit(benchmark::State& state) {
+  const PixelRect r = sizeOf(state);
+  cv::Mat src, dst;
+  matOver(*noiseBuffer(r.width, r.height)).convertTo(src, CV_8UC4, 255.0);
+  cv::setNumThreads(1);
+  cv::GaussianBlur(src, dst, cv::Size(0, 0), 8.0);
+  for (auto _ : state) cv::GaussianBlur(src, dst, cv::Size(0, 0), 8.0);
+  state.SetItemsProcessed(state.iterations() * int64_t(r.width) * r.height);
+}
+
 void BM_CorrectionProcessorEverySetting(benchmark::State& state) {
   ZVRegisterImageFilterKit();
   auto source = FilterImage::imageWithBuffer(noiseBuffer(816, 612));
@@ -145,6 +177,12 @@ void BM_ColourMaskThenBlur_RGBAIntermediate(benchmark::State& state) { colourMas
 BENCHMARK(BM_GaussianSigma8_Ours) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCVFloat) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCV8Bit) VG_THREADS;
+#define VG_SIZE(mp) \
+  BENCHMARK(BM_GaussianSigma8BySize_Ours)->Arg(mp)->ArgName("MP")->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK(BM_GaussianSigma8BySize_OpenCV8Bit)->Arg(mp)->ArgName("MP")->Unit(benchmark::kMillisecond)->UseRealTime();
+VG_SIZE(3)
+VG_SIZE(12)
+VG_SIZE(48)
 BENCHMARK(BM_CorrectionProcessorEverySetting) VG_THREADS;
 BENCHMARK(BM_CorrectionProcessorGraphOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FusedColourChain_Ours) VG_THREADS;

@@ -134,16 +134,22 @@ function(vg_add_kit name dir)
   vg_precompiled_headers(${name} Kit ${level})
 endfunction()
 
-# vg_add_test_suite(NAME DIR DEPS ...): one GoogleTest program of the .cpp files under DIR.
+# vg_add_test_suite(NAME DIR [MAIN lib] [LABELS ...] [ENVIRONMENT ...] [XVFB] DEPS ...): one
+# GoogleTest program of the .cpp files under DIR. MAIN replaces the plain test entry (the
+# interface suites start a widget application); XVFB runs it in its own X server
+# (xvfb-run), one such suite at a time.
 function(vg_add_test_suite name dir)
-  cmake_parse_arguments(SUITE "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(SUITE "XVFB" "MAIN" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT SUITE_MAIN)
+    set(SUITE_MAIN VGTestMain)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   vg_unity_sources(${name} compiled "${sources}")
   add_executable(${name} ${compiled})
-  target_link_libraries(${name} PRIVATE ${SUITE_DEPS} VGTestMain GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${SUITE_DEPS} ${SUITE_MAIN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
   vg_target_warnings(${name})
   # Test code compiles three to four times faster unoptimised; the kits it tests keep
@@ -151,10 +157,17 @@ function(vg_add_test_suite name dir)
   target_compile_options(${name} PRIVATE -O0)
   vg_unity_options(${name})
   vg_precompiled_headers(${name} Test -O0)
-  set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")
-  if(NOT VG_SHARD_TESTS)
+  set(platform offscreen)
+  set(command ${name})
+  if(SUITE_XVFB)
+    set(platform xcb)
+    set(command ${VG_XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:${name}>)
+  endif()
+  set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${platform};VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")
+  list(APPEND environment ${SUITE_ENVIRONMENT})
+  if(NOT VG_SHARD_TESTS AND NOT SUITE_XVFB)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES ENVIRONMENT "${environment}")
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES ENVIRONMENT "${environment}" LABELS "${SUITE_LABELS}")
     return()
   endif()
   # Starting a test program costs far more than most tests: run each suite as a few
@@ -171,9 +184,17 @@ function(vg_add_test_suite name dir)
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
-    add_test(NAME ${name}.shard${index} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${name}.shard${index} PROPERTIES ENVIRONMENT
-      "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    set(test ${name}.shard${index})
+    add_test(NAME ${test} COMMAND ${command} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_property(TEST ${test} PROPERTY ENVIRONMENT ${environment}
+      "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+    if(SUITE_LABELS)
+      set_property(TEST ${test} PROPERTY LABELS ${SUITE_LABELS})
+    endif()
+    if(SUITE_XVFB)
+      # xvfb-run -a picks a free display by looking; two starting at once can pick the same.
+      set_property(TEST ${test} PROPERTY RESOURCE_LOCK xvfb)
+    endif()
   endforeach()
 endfunction()
 

@@ -15,6 +15,7 @@ packages=(
   libpoppler-cpp-dev
   opencv-data
   desktop-file-utils
+  xvfb xauth libxtst-dev libx11-dev libxcb1-dev
 )
 missing=()
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -4,6 +4,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace vg {
@@ -44,6 +45,7 @@ void startApplication(const QStringList& arguments) {
   UserDefaults::resetStandardUserDefaults(arguments);
   initializePreferences();
   initializePageFormats();
+  ZVRegisterBundledFonts();
 }
 
 }  // namespace vg

@@ -123,6 +123,15 @@ bool writeContent(struct archive* a, const QByteArray& fullPath, const QByteArra
   return ok;
 }
 
+// Entries whose data is compressed already (pictures, gzip streams) are stored as they
+// are: deflating them again costs time and saves nothing.
+bool isCompressedAlready(const QByteArray& name) {
+  static const char* const extensions[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".jp2", ".heic", ".gz", ".zip"};
+  const QByteArray lower = name.toLower();
+  return std::any_of(std::begin(extensions), std::end(extensions),
+                     [&](const char* extension) { return lower.endsWith(extension); });
+}
+
 bool isDirectory(const QByteArray& fullPath) {
   struct stat st;
   return ::lstat(fullPath.constData(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -175,6 +184,8 @@ bool ZVTarchive::archivePathToPathProgressDelegateProgressSelector(const QString
       ok = false;
       break;
     }
+    if (isCompressedAlready(name)) archive_write_zip_set_compression_store(a);
+    else archive_write_zip_set_compression_deflate(a);
     if (archive_write_header(a, entry) < ARCHIVE_WARN) {
       ZVLogError("Couldn't write header file '%@' '%s' '%s'", relative, name.constData(), archive_error_string(a));
       ok = false;

@@ -69,6 +69,14 @@ Value Class::callClassMethod(const QString& name, const std::vector<Value>& args
   return {};
 }
 
+const Class::Action* Class::action(const QString& name) const {
+  for (const Class* c = this; c; c = c->m_superclass) {
+    auto it = c->m_actions.constFind(name);
+    if (it != c->m_actions.constEnd()) return &*it;
+  }
+  return nullptr;
+}
+
 void Class::registerClass(const Class& cls) {
   Registry& r = registry();
   std::unique_lock lock(r.mutex);

@@ -28,6 +28,8 @@ class Class {
  public:
   using Factory = Ref<Object> (*)();
   using ClassMethod = std::function<Value(const Class&, const std::vector<Value>&)>;
+  // An action method ("copy:"): the receiver and the sender, which may be none.
+  using Action = std::function<void(Object&, Object* sender)>;
 
   Class(QString name, const Class* superclass, Factory factory);
   Class(const Class&) = delete;
@@ -51,6 +53,10 @@ class Class {
   bool respondsToClassMethod(const QString& name) const;
   Value callClassMethod(const QString& name, const std::vector<Value>& args = {}) const;
 
+  // Action methods by selector name ("copy:"), from this class or an ancestor.
+  const Action* action(const QString& name) const;
+  bool respondsToAction(const QString& name) const { return action(name) != nullptr; }
+
   // Registration and lookup by name.
   static void registerClass(const Class& cls);
   static const Class* named(const QString& name);
@@ -60,6 +66,7 @@ class Class {
   void addProperty(PropertyInfo info);
   void addDependency(const QString& key, QStringList keyPaths) { m_dependencies.insert(key, std::move(keyPaths)); }
   void addClassMethod(const QString& name, ClassMethod method) { m_classMethods.insert(name, std::move(method)); }
+  void addAction(const QString& name, Action action) { m_actions.insert(name, std::move(action)); }
 
   template <class T, class Describe>
   static const Class& define(const char* name, const Class* superclass, Describe describe);
@@ -72,6 +79,7 @@ class Class {
   QHash<QString, size_t> m_propertyIndex;
   QHash<QString, QStringList> m_dependencies;
   QHash<QString, ClassMethod> m_classMethods;
+  QHash<QString, Action> m_actions;
 };
 
 // Fills a class record with the properties of T.
@@ -122,6 +130,11 @@ class ClassBuilder {
   }
   ClassBuilder& classMethod(const char* name, Class::ClassMethod method) {
     m_class.addClassMethod(QString::fromUtf8(name), std::move(method));
+    return *this;
+  }
+  // An action method `void T::method(Object* sender)` under its selector name ("copy:").
+  ClassBuilder& action(const char* name, void (T::*method)(Object*)) {
+    m_class.addAction(QString::fromUtf8(name), [method](Object& o, Object* sender) { (static_cast<T&>(o).*method)(sender); });
     return *this;
   }
 

@@ -1,5 +1,8 @@
 #include "Platform/Foundation/Error.h"
 
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
 #include <cstring>
 
 namespace vg {
@@ -9,9 +12,46 @@ VG_DEFINE_CLASS(Error)
 Error::Error(QString domain, int64_t code, DictionaryPtr userInfo)
     : m_domain(std::move(domain)), m_code(code), m_userInfo(userInfo ? std::move(userInfo) : std::make_shared<Dictionary>()) {}
 
+namespace {
+
+// Below this many free bytes a volume whose write failed counts as full.
+constexpr qint64 NearlyFullVolumeBytes = 1024 * 1024;
+
+// The volume of a path that may not exist yet: that of its nearest existing folder.
+QStorageInfo volumeOf(const QString& path) {
+  QFileInfo info(path);
+  while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
+    info = QFileInfo(info.absolutePath());
+  return QStorageInfo(info.absoluteFilePath());
+}
+
+}  // namespace
+
+bool isDiskFullCode(int code) { return code == ENOSPC || code == EDQUOT; }
+
+int diskFullOrCode(const QString& path, int code) {
+  if (isDiskFullCode(code) || path.isEmpty()) return code;
+  QStorageInfo volume = volumeOf(path);
+  return volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < NearlyFullVolumeBytes ? ENOSPC
+                                                                                                             : code;
+}
+
+int failedWriteCode(const QString& path, int fallback) {
+  const int saved = errno;
+  return isDiskFullCode(saved) ? saved : diskFullOrCode(path, fallback);
+}
+
+QString diskFullDescription(const QString& path) {
+  QStorageInfo volume = volumeOf(path);
+  QString where = volume.isValid() ? volume.rootPath() : QFileInfo(path).absolutePath();
+  return QStringLiteral("The disk is full: there is no room left on \u201C%1\u201D to write \u201C%2\u201D.")
+      .arg(where, path);
+}
+
 Ref<Error> Error::posix(int code, const QString& path) {
   auto info = std::make_shared<Dictionary>();
   if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
+  if (isDiskFullCode(code) && !path.isEmpty()) info->set(LocalizedDescriptionKey, Value(diskFullDescription(path)));
   return create(POSIXErrorDomain, code, info);
 }
 

@@ -1,5 +1,6 @@
 // The error value that failures are reported with: domain, code and user info.
 #pragma once
+#include <cerrno>
 #include "Platform/Foundation/Runtime.h"
 
 namespace vg {
@@ -20,6 +21,7 @@ class Error : public Object {
     return make<Error>(domain, code, std::move(userInfo));
   }
   // A system error for errno `code`, with the file path when one is given.
+  // A full disk or quota (ENOSPC, EDQUOT) says so, naming the file and the volume.
   static Ref<Error> posix(int code, const QString& path = {});
 
   const QString& domain() const { return m_domain; }
@@ -44,5 +46,16 @@ class Error : public Object {
 inline void setError(Ref<Error>* out, Ref<Error> error) {
   if (out) *out = std::move(error);
 }
+
+// Whether a system error code means that the disk, or the user's quota on it, is full.
+bool isDiskFullCode(int code);
+// The code of a failed write to `path`: `code` when it already says why, else ENOSPC when
+// the volume that holds the path has no room left (writers that lose errno), else `code`.
+int diskFullOrCode(const QString& path, int code);
+// The code of a write to `path` that just failed: errno when it says the disk is full,
+// else as diskFullOrCode with `fallback`.
+int failedWriteCode(const QString& path, int fallback = EIO);
+// "The disk is full: ..." naming the file and the volume that holds it.
+QString diskFullDescription(const QString& path);
 
 }  // namespace vg

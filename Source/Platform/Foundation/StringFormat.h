@@ -30,7 +30,7 @@ struct FormatArg {
     else if constexpr (std::is_floating_point_v<T>) { a.kind = Kind::Floating; a.d = v; }
     else if constexpr (std::is_convertible_v<T, const char*>) { a.kind = Kind::CString; a.cstr = v; }
     else if constexpr (std::is_same_v<T, QString>) { a.kind = Kind::Text; a.text = v; }
-    else if constexpr (std::is_same_v<T, Value>) { a.kind = Kind::Text; a.text = v.description(); }
+    else if constexpr (std::is_same_v<T, Value>) a = fromValue(v);
     else if constexpr (std::is_base_of_v<Object, std::remove_pointer_t<T>> && std::is_pointer_v<T>) {
       a.kind = Kind::Text; a.text = v ? v->description() : QStringLiteral("(null)"); a.ptr = v;
     } else if constexpr (requires { v.get(); v->description(); }) {
@@ -39,7 +39,27 @@ struct FormatArg {
     else a = FormatArg::fromValue(Value(v));
     return a;
   }
-  static FormatArg fromValue(const Value& v) { FormatArg a; a.kind = Kind::Text; a.text = v.description(); return a; }
+  // A value prints its description under "%@" and, when it is a number, the number
+  // under the numeric conversions.
+  static FormatArg fromValue(const Value& v) {
+    FormatArg a;
+    a.kind = Kind::Text;
+    a.text = v.description();
+    if (v.isNumber()) {
+      const char code = v.numberType();
+      if (code == 'f' || code == 'd') {
+        a.kind = Kind::Floating;
+        a.d = v.toDouble();
+      } else if (code == 'C' || code == 'S' || code == 'I' || code == 'L' || code == 'Q') {
+        a.kind = Kind::Unsigned;
+        a.u = v.toUInt64();
+      } else {
+        a.kind = Kind::Signed;
+        a.i = v.toInt64();
+      }
+    }
+    return a;
+  }
 };
 
 QString formatWithArgs(const char* format, const std::vector<FormatArg>& args);

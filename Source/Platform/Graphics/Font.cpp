@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Foundation/StringFormat.h"
 
@@ -36,10 +37,50 @@ FT_Library freeTypeLibrary() {
 
 }  // namespace
 
+namespace {
+
+struct RegisteredFaces {
+  std::mutex mutex;
+  std::vector<std::pair<QString, FontFaceDescription>> faces;
+};
+
+RegisteredFaces& registeredFaces() {
+  static RegisteredFaces* faces = new RegisteredFaces;
+  return *faces;
+}
+
+std::optional<FontFaceDescription> registeredDescription(const QString& path, int index) {
+  if (index != 0) return std::nullopt;
+  RegisteredFaces& all = registeredFaces();
+  std::lock_guard lock(all.mutex);
+  for (const auto& [file, description] : all.faces)
+    if (file == path) return description;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void registerFontFaceDescription(const QString& path, const FontFaceDescription& description) {
+  RegisteredFaces& all = registeredFaces();
+  std::lock_guard lock(all.mutex);
+  std::erase_if(all.faces, [&](const auto& face) { return face.first == path; });
+  all.faces.emplace_back(path, description);
+}
+
+std::vector<std::pair<QString, FontFaceDescription>> registeredFontFaces(const QString& family) {
+  RegisteredFaces& all = registeredFaces();
+  std::lock_guard lock(all.mutex);
+  std::vector<std::pair<QString, FontFaceDescription>> faces;
+  for (const auto& face : all.faces)
+    if (face.second.family.compare(family, Qt::CaseInsensitive) == 0) faces.push_back(face);
+  return faces;
+}
+
 struct Font::Face {
   FT_Face face = nullptr;
   QString path;
   int index = 0;
+  std::optional<FontFaceDescription> description;
   ~Face() {
     std::lock_guard lock(freeTypeMutex());
     if (face) FT_Done_Face(face);
@@ -61,6 +102,7 @@ Ref<Font> Font::fontWithFileSize(const QString& path, double size, int faceIndex
   }
   face->path = path;
   face->index = faceIndex;
+  face->description = registeredDescription(path, faceIndex);
   Ref<Font> font = make<Font>();
   font->m_face = std::move(face);
   font->m_size = size;
@@ -95,6 +137,17 @@ double validSize(double size) { return size > 0 && std::isfinite(size) ? size : 
 
 Ref<Font> Font::fontWithNameSize(const QString& name, double size) {
   if (name.isEmpty() || !(size > 0) || !std::isfinite(size)) return nullptr;
+  {
+    RegisteredFaces& all = registeredFaces();
+    QString path;
+    {
+      std::lock_guard lock(all.mutex);
+      for (const auto& [file, description] : all.faces)
+        if (description.postScriptName == name) path = file;
+    }
+    if (!path.isEmpty())
+      if (Ref<Font> font = fontWithFileSize(path, size)) return font;
+  }
   const auto faces = scalableFaceFiles(FC_POSTSCRIPT_NAME, name);
   const auto [path, index] = faces.empty() ? std::pair<QString, int>{QString(), 0} : faces.front();
   if (path.isEmpty()) return nullptr;
@@ -118,6 +171,13 @@ Ref<Font> Font::fontWithSize(double size) const {
 
 Ref<Font> Font::fontWithFamilyFaceSize(const QString& family, const QString& face, double size) {
   if (family.isEmpty()) return nullptr;
+  // A family the application ships is chosen by its registered styles.
+  const auto shipped = registeredFontFaces(family);
+  if (!shipped.empty()) {
+    QString style = face.isEmpty() ? QStringLiteral("Regular") : face;
+    for (const auto& [file, description] : shipped)
+      if (description.style.compare(style, Qt::CaseInsensitive) == 0) return fontWithFileSize(file, size);
+  }
   FcPattern* pattern = FcPatternCreate();
   QByteArray familyUtf8 = family.toUtf8(), faceUtf8 = face.toUtf8();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.constData()));
@@ -152,18 +212,21 @@ Ref<Font> Font::fontWithFamilyFaceSize(const QString& family, const QString& fac
 
 QString Font::familyName() const {
   if (!m_face) return {};
+  if (m_face->description) return m_face->description->family;
   std::lock_guard lock(freeTypeMutex());
   return QString::fromUtf8(m_face->face->family_name ? m_face->face->family_name : "");
 }
 
 QString Font::faceName() const {
   if (!m_face) return {};
+  if (m_face->description) return m_face->description->style;
   std::lock_guard lock(freeTypeMutex());
   return QString::fromUtf8(m_face->face->style_name ? m_face->face->style_name : "");
 }
 
 QString Font::fontName() const {
   if (!m_face) return {};
+  if (m_face->description) return m_face->description->postScriptName;
   std::lock_guard lock(freeTypeMutex());
   const char* name = FT_Get_Postscript_Name(m_face->face);
   if (name) return QString::fromLatin1(name);
@@ -196,11 +259,17 @@ unsigned Font::traits() const {
     if (os2->usWidthClass > 5) traits |= ExpandedFontMask;
   }
   if (FT_IS_FIXED_WIDTH(face)) traits |= FixedPitchFontMask;
+  if (const auto& description = m_face->description) {
+    traits &= ~unsigned(ItalicFontMask | BoldFontMask);
+    if (description->italic) traits |= ItalicFontMask;
+    if (description->weight >= 8) traits |= BoldFontMask;
+  }
   return traits;
 }
 
 int Font::weight() const {
   if (!m_face) return RegularFontWeight;
+  if (m_face->description) return m_face->description->weight;
   std::lock_guard lock(freeTypeMutex());
   FT_Face face = m_face->face;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

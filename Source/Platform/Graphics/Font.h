@@ -111,6 +111,23 @@ class Font : public Object {
   double m_size = 0;
 };
 
+// How an application font file names its face, for files whose own names are wrong
+// (every face of a family calling itself the regular one).
+struct FontFaceDescription {
+  QString family;
+  QString style;           // "Regular", "Bold Italic", ...
+  QString postScriptName;  // "CourierPrime-Bold"
+  int weight = RegularFontWeight;  // 0-15
+  bool italic = false;
+};
+
+// Registers the description of face 0 of a font file: fonts opened from that file
+// answer its names, weight and traits, and lookups by family, face and PostScript
+// name find it before any installed face of that family.
+void registerFontFaceDescription(const QString& path, const FontFaceDescription& description);
+// The registered faces of a family (case ignored), with their files.
+std::vector<std::pair<QString, FontFaceDescription>> registeredFontFaces(const QString& family);
+
 // Every scalable face (file and face index) that fontconfig lists for one exact
 // property value (a fontconfig object name such as "family" or "postscriptname"), no
 // substitution, in listing order.

@@ -14,7 +14,13 @@ namespace {
 constexpr double UnknownDPI = 96;
 
 std::mutex gDPILock;
-std::map<QString, Size> gCachedDPIs;  // by screen name
+std::vector<std::pair<QString, Size>> gCachedDPIs;  // by screen name, in the order measured
+
+const Size* cachedDPI(const QString& name) {
+  for (const auto& [key, dpi] : gCachedDPIs)
+    if (key == name) return &dpi;
+  return nullptr;
+}
 
 QScreen* mainScreen() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
@@ -34,22 +40,26 @@ Size screenDPIFromPhysicalSize(double pixelsWide, double pixelsHigh, double mill
   return makeSize(d, d);
 }
 
-Size ZVScreen::mainScreenDPI() {
-  QScreen* screen = mainScreen();
+Size screenDPI(QScreen* screen) {
   if (!screen) return makeSize(UnknownDPI, UnknownDPI);
   std::lock_guard lock(gDPILock);
-  auto found = gCachedDPIs.find(screen->name());
-  if (found != gCachedDPIs.end()) return found->second;
-  // Displays are measured on the main thread only; elsewhere the first known value.
+  if (const Size* found = cachedDPI(screen->name())) return *found;
+  // Displays are measured on the main thread only.
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-    return gCachedDPIs.empty() ? makeSize(UnknownDPI, UnknownDPI) : gCachedDPIs.begin()->second;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* first = screens.isEmpty() ? nullptr : screens.first();
+    if (first && first != screen)
+      if (const Size* found = cachedDPI(first->name())) return *found;
+    return gCachedDPIs.empty() ? makeSize(UnknownDPI, UnknownDPI) : gCachedDPIs.front().second;
   }
   QSizeF millimetres = screen->physicalSize();
   QSize pixels = screen->size() * screen->devicePixelRatio();
   Size dpi = screenDPIFromPhysicalSize(pixels.width(), pixels.height(), millimetres.width(), millimetres.height());
-  gCachedDPIs[screen->name()] = dpi;
+  gCachedDPIs.emplace_back(screen->name(), dpi);
   return dpi;
 }
+
+Size ZVScreen::mainScreenDPI() { return screenDPI(mainScreen()); }
 
 double ZVScreen::mainScreenScale() {
   QScreen* screen = mainScreen();

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,25 +46,74 @@ bool indexExactly(const QImage& pixels, int limit, Indexed& out) {
   return true;
 }
 
+// Flat colours (paper, panel fills, lettering) keep a palette slot of their own: at most
+// this many, each covering at least 1/FlatColourShare of the opaque pixels.
+constexpr int kMaximumFlatColours = 32;
+constexpr size_t kFlatColourShare = 200;
+
+std::vector<QRgb> flatColours(const QImage& pixels) {
+  QHash<QRgb, size_t> counts;
+  size_t opaque = 0;
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x)
+      if (qAlpha(row[x]) >= kOpaqueThreshold) {
+        ++counts[row[x] | 0xFF000000u];
+        ++opaque;
+      }
+  }
+  std::vector<std::pair<size_t, QRgb>> frequent;
+  const size_t least = std::max<size_t>(1, opaque / kFlatColourShare);
+  for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+    if (it.value() >= least) frequent.emplace_back(it.value(), it.key());
+  std::sort(frequent.begin(), frequent.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<QRgb> flat;
+  for (size_t i = 0; i < frequent.size() && i < size_t(kMaximumFlatColours); ++i) flat.push_back(frequent[i].second);
+  return flat;
+}
+
+// The flat colours exactly, the other opaque pixels quantised into the slots left.
 bool quantize(const QImage& pixels, int colours, Indexed& out) {
-  size_t count = size_t(pixels.width()) * pixels.height();
-  std::vector<GifByteType> red(count), green(count), blue(count);
+  const size_t count = size_t(pixels.width()) * pixels.height();
+  const std::vector<QRgb> flat = flatColours(pixels);
+  QHash<QRgb, int> flatSlot;
+  for (QRgb colour : flat) flatSlot.insert(colour, int(flatSlot.size()));
+  std::vector<GifByteType> red, green, blue;
+  std::vector<size_t> where;  // the pixel of each quantised sample
+  out.indexes.assign(count, 0);
   for (int y = 0; y < pixels.height(); ++y) {
     auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
     for (int x = 0; x < pixels.width(); ++x) {
-      size_t i = size_t(y) * pixels.width() + x;
-      red[i] = GifByteType(qRed(row[x]));
-      green[i] = GifByteType(qGreen(row[x]));
-      blue[i] = GifByteType(qBlue(row[x]));
+      const size_t i = size_t(y) * pixels.width() + x;
+      if (qAlpha(row[x]) < kOpaqueThreshold) continue;
+      auto slot = flatSlot.constFind(row[x] | 0xFF000000u);
+      if (slot != flatSlot.constEnd()) {
+        out.indexes[i] = GifByteType(*slot);
+        continue;
+      }
+      red.push_back(GifByteType(qRed(row[x])));
+      green.push_back(GifByteType(qGreen(row[x])));
+      blue.push_back(GifByteType(qBlue(row[x])));
+      where.push_back(i);
     }
   }
-  int size = colours;
-  out.palette.assign(256, GifColorType{0, 0, 0});
-  out.indexes.resize(count);
-  if (GifQuantizeBuffer(unsigned(pixels.width()), unsigned(pixels.height()), &size, red.data(), green.data(),
-                        blue.data(), out.indexes.data(), out.palette.data()) != GIF_OK)
+  out.palette.clear();
+  for (QRgb colour : flat)
+    out.palette.push_back({GifByteType(qRed(colour)), GifByteType(qGreen(colour)), GifByteType(qBlue(colour))});
+  if (where.empty()) return true;
+  const int left = colours - int(flat.size());
+  int size = left;
+  std::vector<GifColorType> quantised(256, GifColorType{0, 0, 0});
+  std::vector<GifByteType> indexes(where.size());
+  if (GifQuantizeBuffer(unsigned(where.size()), 1, &size, red.data(), green.data(), blue.data(), indexes.data(),
+                        quantised.data()) != GIF_OK)
     return false;
-  out.palette.resize(size_t(std::clamp(size, 1, colours)));
+  size = std::clamp(size, 1, left);
+  out.palette.insert(out.palette.end(), quantised.begin(), quantised.begin() + size);
+  const int base = int(flat.size());
+  for (size_t k = 0; k < where.size(); ++k) out.indexes[where[k]] = GifByteType(base + std::min<int>(indexes[k], size - 1));
   return true;
 }
 

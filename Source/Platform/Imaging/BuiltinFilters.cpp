@@ -132,9 +132,11 @@ Ref<FilterImage> noiseReduction(const Filter& f) {
     k.general = noiseReductionKernel;
     return k;
   }();
+  // The neighbours of an edge pixel are read from the clamped picture, never from the
+  // clear space around it.
   Ref<FilterImage> out = Kernel::kernelWithDefinition(d)->applyWithExtent(
       f.inputImage()->extent(), [](int, const Rect& r) { return RectInset(r, -1, -1); },
-      {Value(f.inputImage()), Value(std::max(0.0, noise)), Value(sharp)});
+      {Value(f.inputImage()->imageByClampingToExtent()), Value(std::max(0.0, noise)), Value(sharp)});
   return out ? out : f.inputImage();
 }
 

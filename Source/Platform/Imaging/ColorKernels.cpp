@@ -32,15 +32,28 @@ void colorControlsKernel(const KernelArguments& args, float* p, int n) {
   }
 }
 
-// Shadows lift the dark tones (most near a third of full scale), highlights below 1
-// pull down the light ones (most near two thirds); hue is kept by scaling RGB together.
+// Tone curve of the shadows and highlights corrections on luminance l. Highlights
+// below 1 pull down the upper half only (a quadratic from mid-grey, steepest at white);
+// shadows lift (or, below 0, deepen) the lower half only, black and mid-grey staying
+// where they are. Both curves keep the order of tones.
+namespace {
+float highlightShadowTone(float l, float pull, float lift) {
+  constexpr float pivot = 0.5f;
+  if (l > pivot) {
+    const float t = (l - pivot) / (1 - pivot);
+    return l - pull * 0.45f * (1 - pivot) * t * t;
+  }
+  const float u = 1 - l / pivot;  // 1 at black, 0 at mid-grey
+  return l + lift * (lift > 0 ? 1.5f : 0.9f) * l * u * u;
+}
+}  // namespace
+
 void highlightShadowKernel(const KernelArguments& args, float* p, int n) {
   const float pull = 1.0f - float(args[1].number()), lift = float(args[2].number());
   for (int i = 0; i < n; ++i, p += 4) {
     const float l = std::clamp(lumaOf(p), 0.0f, 1.0f);
     if (l <= 0.0f) continue;
-    const float target = l + 2.7f * (lift * l * (1 - l) * (1 - l) - pull * l * l * (1 - l));
-    const float k = target / l;
+    const float k = highlightShadowTone(l, pull, lift) / l;
     p[0] *= k, p[1] *= k, p[2] *= k;
   }
 }

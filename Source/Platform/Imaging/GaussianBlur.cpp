@@ -41,22 +41,19 @@ struct RowFilter {
   int margin;
   std::vector<float> weights;
   RecursiveGaussian recursive;
-  std::vector<float> result;
 
-  RowFilter(double s, int width)
+  RowFilter(double s)
       : sigma(s),
         margin(marginFor(s)),
         weights(isRecursive(s) ? std::vector<float>() : sampledWeights(s)),
-        recursive(RecursiveGaussian::forSigma(std::max(s, RecursiveGaussianSigma))),
-        result(size_t(width + 2 * margin) * 4) {}
+        recursive(RecursiveGaussian::forSigma(std::max(s, RecursiveGaussianSigma))) {}
 
-  void run(const float* row, float* dst, int width) {
-    if (isRecursive(sigma)) {
-      recursiveGaussianRow(recursive, row, result.data(), width + 2 * margin);
-      std::memcpy(dst, result.data() + size_t(margin) * 4, size_t(width) * 4 * sizeof(float));
-    } else {
+  // `row` is left as scratch.
+  void run(float* row, float* dst, int width) {
+    if (isRecursive(sigma))
+      recursiveGaussianRowKeeping(recursive, row, width + 2 * margin, dst, margin, width);
+    else
       sampledGaussianRow(weights, row, dst, width);
-    }
   }
 };
 
@@ -97,7 +94,7 @@ void horizontalPassOverGrey(const PixelBuffer& in, RowFilter& filter, PixelBuffe
 
 void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
-  RowFilter filter(args[1].number(), band.width);
+  RowFilter filter(args[1].number());
   if (in && in->format() == PixelFormat::Rf) {
     horizontalPassOverGrey(*in, filter, out, band);
     return;
@@ -110,30 +107,64 @@ void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRe
   }
 }
 
+// Columns a strip at a time, narrow enough that the strip's rows stay in cache between
+// the recursive filter's two passes. Rows inside the input are read where they are and
+// the band's rows written straight into the output; only rows outside the input, and the
+// recursive filter's margin rows, live in scratch.
+constexpr int VerticalStripPixels = 16;
+
 void verticalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
   const double sigma = args[1].number();
   const int m = marginFor(sigma);
   const int rows = band.height + 2 * m;
-  const int lanes = band.width * 4;
-  std::vector<float> block(size_t(rows) * lanes);
-  std::vector<float*> pointers(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) {
-    pointers[size_t(r)] = block.data() + size_t(r) * lanes;
-    readRow(in, band.x, band.y - m + r, band.width, pointers[size_t(r)]);
-  }
-  if (isRecursive(sigma)) {
-    std::vector<float> scratch(static_cast<size_t>(lanes));
-    const auto g = RecursiveGaussian::forSigma(sigma);
-    recursiveGaussianColumns(g, pointers.data(), pointers.data(), rows, lanes, scratch.data());
-    for (int y = band.y; y < band.maxY(); ++y)
-      std::memcpy(out.row(y) + size_t(band.x - out.rect().x) * 4, pointers[size_t(y - band.y + m)],
-                  size_t(lanes) * sizeof(float));
-  } else {
-    const auto weights = sampledWeights(sigma);
-    for (int y = band.y; y < band.maxY(); ++y)
-      sampledGaussianColumns(weights, pointers.data() + (y - band.y), out.row(y) + size_t(band.x - out.rect().x) * 4,
-                             lanes);
+  const int stripWidth = std::min(band.width, VerticalStripPixels);
+  const int stripLanes = stripWidth * 4;
+  // Scratch rows: one per row that needs a copy (outside the input, or a strip reaching
+  // past its columns) and one per margin row of the recursive filter's output.
+  std::vector<float> copies;
+  std::vector<float> margins(isRecursive(sigma) ? size_t(2 * m) * size_t(stripLanes) : 0);
+  std::vector<const float*> sources(static_cast<size_t>(rows));
+  std::vector<float*> targets(static_cast<size_t>(rows));
+  std::vector<float> scratch(static_cast<size_t>(stripLanes));
+  const auto g = isRecursive(sigma) ? RecursiveGaussian::forSigma(sigma) : RecursiveGaussian();
+  const auto weights = isRecursive(sigma) ? std::vector<float>() : sampledWeights(sigma);
+  for (int x = band.x; x < band.maxX(); x += stripWidth) {
+    const int width = std::min(stripWidth, band.maxX() - x);
+    const int lanes = width * 4;
+    const bool columnsInside = in && in->format() == PixelFormat::RGBAf && x >= in->rect().x &&
+                               x + width <= in->rect().maxX();
+    copies.clear();
+    for (int r = 0; r < rows; ++r) {
+      const int y = band.y - m + r;
+      if (!(columnsInside && y >= in->rect().y && y < in->rect().maxY())) copies.resize(copies.size() + size_t(lanes));
+    }
+    size_t next = 0;
+    for (int r = 0; r < rows; ++r) {
+      const int y = band.y - m + r;
+      if (columnsInside && y >= in->rect().y && y < in->rect().maxY()) {
+        sources[size_t(r)] = in->row(y) + size_t(x - in->rect().x) * 4;
+      } else {
+        float* copy = copies.data() + next;
+        next += size_t(lanes);
+        readRow(in, x, y, width, copy);
+        sources[size_t(r)] = copy;
+      }
+    }
+    float* const firstOut = out.row(band.y) + size_t(x - out.rect().x) * 4;
+    if (isRecursive(sigma)) {
+      for (int r = 0; r < rows; ++r) {
+        const int y = band.y - m + r;
+        targets[size_t(r)] = y >= band.y && y < band.maxY()
+                                 ? firstOut + size_t(y - band.y) * out.stride()
+                                 : margins.data() + size_t(y < band.y ? r : r - band.height) * size_t(stripLanes);
+      }
+      recursiveGaussianColumns(g, sources.data(), targets.data(), rows, lanes, scratch.data());
+    } else {
+      for (int y = band.y; y < band.maxY(); ++y)
+        sampledGaussianColumns(weights, sources.data() + (y - band.y), firstOut + size_t(y - band.y) * out.stride(),
+                               lanes);
+    }
   }
 }
 

@@ -16,13 +16,18 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Up to four lanes: one RGBA pixel at a time where the target allows.
 using PixelTag = hn::CappedTag<float, 4>;
 
-void RecursiveRow(const RecursiveGaussian& g, const float* input, float* output, int count) {
+// The forward pass into `output`; the backward pass from there, stopping at `first`,
+// with pixels [first, first + keptCount) stored at `kept` (which may be output + first).
+void RecursiveRow(const RecursiveGaussian& g, const float* input, float* output, int count, float* kept, int first,
+                  int keptCount) {
   const PixelTag d;
   const int step = int(hn::Lanes(d));
   const auto B = hn::Set(d, g.B), c1 = hn::Set(d, g.c1), c2 = hn::Set(d, g.c2), c3 = hn::Set(d, g.c3);
+  const int last = first + keptCount;
   for (int channel = 0; channel < 4; channel += step) {
   const float* in = input + channel;
   float* out = output + channel;
+  float* keep = kept + channel - 4 * first;
   auto w1 = hn::LoadU(d, in), w2 = w1, w3 = w1;
   for (int i = 0; i < count; ++i) {
     auto w = hn::MulAdd(c1, w1, hn::MulAdd(c2, w2, hn::Mul(c3, w3)));
@@ -31,10 +36,16 @@ void RecursiveRow(const RecursiveGaussian& g, const float* input, float* output,
     w3 = w2, w2 = w1, w1 = w;
   }
   w1 = hn::LoadU(d, out + 4 * (count - 1)), w2 = w1, w3 = w1;
-  for (int i = count - 1; i >= 0; --i) {
+  int i = count - 1;
+  for (; i >= last; --i) {
     auto w = hn::MulAdd(c1, w1, hn::MulAdd(c2, w2, hn::Mul(c3, w3)));
     w = hn::MulAdd(B, hn::LoadU(d, out + 4 * i), w);
-    hn::StoreU(w, d, out + 4 * i);
+    w3 = w2, w2 = w1, w1 = w;
+  }
+  for (; i >= first; --i) {
+    auto w = hn::MulAdd(c1, w1, hn::MulAdd(c2, w2, hn::Mul(c3, w3)));
+    w = hn::MulAdd(B, hn::LoadU(d, out + 4 * i), w);
+    hn::StoreU(w, d, keep + 4 * i);
     w3 = w2, w2 = w1, w1 = w;
   }
   }
@@ -114,7 +125,13 @@ RecursiveGaussian RecursiveGaussian::forSigma(double sigma) {
 }
 
 void recursiveGaussianRow(const RecursiveGaussian& g, const float* in, float* out, int count) {
-  if (count > 0) HWY_DYNAMIC_DISPATCH(RecursiveRow)(g, in, out, count);
+  if (count > 0) HWY_DYNAMIC_DISPATCH(RecursiveRow)(g, in, out, count, out, 0, count);
+}
+
+void recursiveGaussianRowKeeping(const RecursiveGaussian& g, float* row, int count, float* kept, int first,
+                                 int keptCount) {
+  if (count > 0 && keptCount > 0 && first >= 0 && first + keptCount <= count)
+    HWY_DYNAMIC_DISPATCH(RecursiveRow)(g, row, row, count, kept, first, keptCount);
 }
 
 void recursiveGaussianColumns(const RecursiveGaussian& g, const float* const* rowsIn, float* const* rowsOut, int rows,

@@ -13,6 +13,10 @@ struct RecursiveGaussian {
 
 // Filters `count` RGBA pixels of `in` (in place allowed) along the row.
 void recursiveGaussianRow(const RecursiveGaussian& g, const float* in, float* out, int count);
+// The same in place on `row`, storing only pixels [first, first + keptCount) of the
+// result, at `kept`; `row` is left as scratch.
+void recursiveGaussianRowKeeping(const RecursiveGaussian& g, float* row, int count, float* kept, int first,
+                                 int keptCount);
 // Filters `rows` rows of `lanes` floats each, row r at rowsIn[r], writing rowsOut[r]
 // (in place allowed); scratch holds `lanes` floats.
 void recursiveGaussianColumns(const RecursiveGaussian& g, const float* const* rowsIn, float* const* rowsOut, int rows,

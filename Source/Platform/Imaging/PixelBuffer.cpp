@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace vg {
 
@@ -58,7 +59,16 @@ namespace {
 // buffers outweighs the work done on them.
 class BlockPool {
  public:
-  static constexpr size_t MaximumBytes = size_t(512) << 20;
+  // Enough for the buffers of one render of a large picture (a 48 MP blur holds two of
+  // 768 MB), within an eighth of the memory: between 512 MB and 4 GB.
+  static size_t maximumBytes() {
+    static const size_t bytes = [] {
+      const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+      const size_t physical = pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) : 0;
+      return std::clamp(physical / 8, size_t(512) << 20, size_t(4) << 30);
+    }();
+    return bytes;
+  }
 
   float* take(size_t bytes) {
     std::lock_guard lock(m_mutex);
@@ -74,13 +84,14 @@ class BlockPool {
 
   void give(float* p, size_t bytes) {
     std::lock_guard lock(m_mutex);
-    if (bytes > MaximumBytes / 2) {
+    const size_t maximum = maximumBytes();
+    if (bytes > maximum / 2) {
       std::free(p);
       return;
     }
     m_blocks.emplace_back(bytes, p);
     m_total += bytes;
-    while (m_total > MaximumBytes) {
+    while (m_total > maximum) {
       std::free(m_blocks.front().second);
       m_total -= m_blocks.front().first;
       m_blocks.erase(m_blocks.begin());

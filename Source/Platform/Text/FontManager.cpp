@@ -7,6 +7,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "Platform/Text/ParagraphShaper.h"
+
 namespace vg {
 
 namespace {
@@ -35,6 +37,58 @@ bool FontManager::addApplicationFontDirectory(const QString& path) {
   return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(encoded.constData())) == FcTrue;
 }
 
+namespace {
+
+// fontconfig's weight for one on the 0-15 scale.
+int fontconfigWeight(int weight) {
+  if (weight >= 12) return FC_WEIGHT_BLACK;
+  if (weight >= 10) return FC_WEIGHT_EXTRABOLD;
+  if (weight >= 9) return FC_WEIGHT_BOLD;
+  if (weight >= 7) return FC_WEIGHT_DEMIBOLD;
+  if (weight >= 6) return FC_WEIGHT_MEDIUM;
+  if (weight >= 5) return FC_WEIGHT_REGULAR;
+  if (weight >= 4) return FC_WEIGHT_LIGHT;
+  return FC_WEIGHT_EXTRALIGHT;
+}
+
+// A scan rule that gives the file's face the names of the description, so that Pango's
+// matching, which goes through fontconfig, picks the face by its real style.
+QByteArray scanRule(const QString& path, const FontFaceDescription& d) {
+  auto text = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
+  QByteArray rule = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\"><fontconfig>"
+                    "<match target=\"scan\"><test name=\"file\"><string>" + text(path) + "</string></test>";
+  auto edit = [&](const char* name, const QByteArray& value) {
+    rule += QByteArray("<edit name=\"") + name + "\" mode=\"assign_replace\">" + value + "</edit>";
+  };
+  edit("family", "<string>" + text(d.family) + "</string>");
+  edit("style", "<string>" + text(d.style) + "</string>");
+  edit("fullname", "<string>" + text(d.family + u' ' + d.style) + "</string>");
+  edit("postscriptname", "<string>" + text(d.postScriptName) + "</string>");
+  edit("weight", "<int>" + QByteArray::number(fontconfigWeight(d.weight)) + "</int>");
+  edit("slant", "<int>" + QByteArray::number(d.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN) + "</int>");
+  rule += "</match></fontconfig>";
+  return rule;
+}
+
+}  // namespace
+
+bool FontManager::addApplicationFontFile(const QString& path, const FontFaceDescription& description) {
+  if (!Font::fontWithFileSize(path, 12)) return false;
+  registerFontFaceDescription(path, description);
+  bool added = false;
+  {
+    std::lock_guard lock(fontconfigMutex());
+    FcConfig* config = FcConfigGetCurrent();
+    QByteArray rule = scanRule(path, description);
+    if (config) FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule.constData()), FcFalse);
+    QByteArray encoded = QFile::encodeName(path);
+    added = config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(encoded.constData())) == FcTrue;
+  }
+  // Shaping sees the new face from its next paragraph.
+  releaseShapingCaches();
+  return added;
+}
+
 QStringList FontManager::availableFontFamilies() const {
   std::lock_guard lock(fontconfigMutex());
   FcPattern* pattern = FcPatternCreate();
@@ -59,7 +113,9 @@ std::vector<FontMember> FontManager::availableMembersOfFontFamily(const QString&
   std::vector<FontMember> members;
   if (family.isEmpty()) return members;
   std::vector<std::pair<QString, int>> files;
-  {
+  // A family the application ships is its own files alone.
+  for (const auto& face : registeredFontFaces(family)) files.emplace_back(face.first, 0);
+  if (files.empty()) {
     std::lock_guard lock(fontconfigMutex());
     files = scalableFaceFiles(FC_FAMILY, family);
   }

@@ -26,6 +26,9 @@ class FontManager {
   // Registers a folder of fonts shipped with the application, so that lookups by
   // name and family find them. Answers whether fontconfig accepted it.
   bool addApplicationFontDirectory(const QString& path);
+  // Registers one font file shipped with the application under the names given, which
+  // stand over the file's own: lookups, shaping and drawing choose its faces by style.
+  bool addApplicationFontFile(const QString& path, const FontFaceDescription& description);
 
   QStringList availableFontFamilies() const;
   // The faces of the family in a stable order (by weight, then upright before italic);

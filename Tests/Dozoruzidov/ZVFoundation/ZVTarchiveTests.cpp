@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
@@ -169,6 +170,40 @@ TEST_F(ZVTarchiveTest, SynchronousPackingOrderSignatureAndProgress) {
   for (const Entry& e : entries) EXPECT_TRUE(e.type != AE_IFDIR || e.content.empty());
   EXPECT_EQ(entries[4].content, std::string(70000, 'p'));
   EXPECT_EQ(progress, (std::vector<double>{0, 0.2, 0.4, 0.6, 0.8, 1.0}));
+}
+
+// The compression method of each entry, from the archive's central directory.
+std::map<std::string, int> compressionMethods(const QByteArray& zip) {
+  std::map<std::string, int> methods;
+  auto u16 = [&](qsizetype at) { return int(uint8_t(zip[at])) | int(uint8_t(zip[at + 1])) << 8; };
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size(); at = zip.indexOf("PK\x01\x02", at + 4)) {
+    const int nameLength = u16(at + 28);
+    if (at + 46 + nameLength > zip.size()) break;
+    methods[zip.mid(at + 46, nameLength).toStdString()] = u16(at + 10);
+  }
+  return methods;
+}
+
+TEST_F(ZVTarchiveTest, CompressedEntriesAreStoredOthersDeflated) {
+  const QString package = makePackage();
+  writeFile(package + "/Thumbnails/Page-001.JPG", QByteArray(5000, 'j'));
+  writeFile(package + "/script.rtf", QByteArray(5000, 'r'));
+  const QString zip = m_folder.file("doc.zip");
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
+  const std::map<std::string, int> methods = compressionMethods(readFile(zip));
+  constexpr int Stored = 0, Deflated = 8;
+  EXPECT_EQ(methods.at("Images/picture.png"), Stored);
+  EXPECT_EQ(methods.at("Thumbnails/Page-001.JPG"), Stored);
+  EXPECT_EQ(methods.at("index.xml.gz"), Stored);
+  EXPECT_EQ(methods.at("script.rtf"), Deflated);
+  EXPECT_EQ(methods.at("Contents/PkgInfo"), Deflated);
+  // Every reader reads both kinds: the entries unpack as they were.
+  const std::vector<Entry> entries = readEntries(zip);
+  for (const Entry& e : entries)
+    if (e.name == "Images/picture.png") EXPECT_EQ(e.content, std::string(70000, 'p'));
+  QProcess unzip;
+  unzip.start("unzip", {"-tq", zip});
+  if (unzip.waitForFinished(60000)) EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
 }
 
 TEST_F(ZVTarchiveTest, DecomposedNamesAreStoredPrecomposed) {

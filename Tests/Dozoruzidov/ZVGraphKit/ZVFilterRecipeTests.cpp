@@ -234,6 +234,41 @@ TEST_F(ZVFilterRecipes, FactoryFiltersPictures) {
   EXPECT_NEAR(g->component(1), g->component(2), 2.0 / 255);
 }
 
+// Colourising takes the colour as the model stores it (a platform colour) and as an
+// engine colour; its alpha is the intensity.
+TEST_F(ZVFilterRecipes, ColorizeTakesPlatformAndEngineColours) {
+  auto image = uniformImage(0.6, 0.6, 0.6, makeRect(0, 0, 16, 16));
+  const Value colours[] = {Value(Color::calibratedRGB(0, 0, 1, 1)), Value(Color::deviceRGB(0, 0, 1, 1)),
+                           Value(FilterColor::colorWithRGBA(0, 0, 1, 1))};
+  for (const char* name : {"None", "Photo/Mono"})
+    for (const Value& colour : colours) {
+      Dictionary options{{ZVCIFilterColorizeOption, colour}};
+      auto p = pixelOf(FilterFactory::filterCIImageNamed(QString::fromLatin1(name), image, &options), 4, 4);
+      EXPECT_LT(p[0], 0.3) << name;
+      EXPECT_GT(p[2], p[0] + 0.2) << name;
+    }
+  Dictionary half{{ZVCIFilterColorizeOption, Value(Color::calibratedRGB(0, 0, 1, 0.5))}};
+  auto p = pixelOf(FilterFactory::filterCIImageNamed(QStringLiteral("None"), image, &half), 4, 4);
+  EXPECT_GT(p[2], p[0] + 0.05);
+  EXPECT_GT(p[0], 0.2);
+}
+
+// A parameter set for one picture does not carry over to the next picture, which has
+// none (as a thumbnail is made): the recipe is shared by every picture.
+TEST_F(ZVFilterRecipes, ParametersDoNotCarryOverToTheNextPicture) {
+  auto image = uniformImage(0.8, 0.4, 0.2, makeRect(0, 0, 16, 16));
+  for (const char* name : {"Photo/Sepia", "Photo/Faded"}) {
+    const QString recipe = QString::fromLatin1(name);
+    const auto plain = pixelOf(FilterFactory::filterCIImageNamed(recipe, image, nullptr), 4, 4);
+    Dictionary strong{{QStringLiteral("inputParameter"), 1.0}}, weak{{QStringLiteral("inputParameter"), 0.0}};
+    const auto one = pixelOf(FilterFactory::filterCIImageNamed(recipe, image, &strong), 4, 4);
+    const auto zero = pixelOf(FilterFactory::filterCIImageNamed(recipe, image, &weak), 4, 4);
+    EXPECT_GT(std::abs(one[0] - zero[0]) + std::abs(one[2] - zero[2]), 0.02f) << name;
+    const auto again = pixelOf(FilterFactory::filterCIImageNamed(recipe, image, nullptr), 4, 4);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(again[c], plain[c], 1e-6) << name << " " << c;
+  }
+}
+
 // The caller's correction settings under "FilterOption" run after the option filters;
 // settings at their defaults change nothing.
 TEST_F(ZVFilterRecipes, CorrectionSettingsOption) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QImage>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "../../Platform/Imaging/ImagingTestSupport.h"
@@ -122,6 +123,77 @@ TEST_F(ZVImageCorrectionProcessorTest, EverySliderMovedChangesThePictureAndKeeps
   ASSERT_TRUE(pixels);
   EXPECT_NE(pixelOf(*pixels, 16, 12).r, pixelOf(*FilterContext().render(image), 16, 12).r);
   EXPECT_FLOAT_EQ(pixelOf(*pixels, 0, 0).a, 1.0f);  // the clamp keeps the blurred edges opaque
+}
+
+// A uniform picture stays uniform and opaque through every correction, alone and all
+// together: no kernel reads the clear space around the picture.
+TEST_F(ZVImageCorrectionProcessorTest, UniformPictureStaysUniformAndOpaque) {
+  using P = ZVImageCorrectionProcessor;
+  const std::vector<std::function<void(P&)>> corrections = {
+      [](P& p) { p.setSharpness(2); },      [](P& p) { p.setDenoise(0.1); },
+      [](P& p) { p.setBlur(6); },           [](P& p) { p.setExposure(0.5); },
+      [](P& p) { p.setContrast(1.5); },     [](P& p) { p.setSaturation(0.3); },
+      [](P& p) { p.setBrightness(0.1); },   [](P& p) { p.setHighlights(0.3); },
+      [](P& p) { p.setShadows(1); },        [](P& p) { p.setTemperature(1); },
+      [](P& p) { p.setTint(-1); },          [](P& p) { p.setBlackLevel(0.1); },
+      [](P& p) { p.setGrayLevel(0.4); },    [](P& p) { p.setWhiteLevel(0.9); },
+      [](P& p) { p.setEnhance(true); },
+      [&](P& p) {
+        for (size_t i = 0; i + 1 < corrections.size(); ++i) corrections[i](p);
+      }};
+  const PixelRect rect{0, 0, 40, 30};
+  for (float level : {0.5f, 0.04f}) {
+    for (size_t i = 0; i < corrections.size(); ++i) {
+      auto grey = test::makeImage(rect, [=](int, int, float* p) { p[0] = p[1] = p[2] = level, p[3] = 1; });
+      Ref<ZVImageCorrectionProcessor> p(new ZVImageCorrectionProcessor());
+      corrections[i](*p);
+      auto pixels = FilterContext().render(p->processImage(grey), grey->extent());
+      ASSERT_TRUE(pixels) << i;
+      const auto centre = pixelOf(*pixels, 20, 15);
+      int odd = 0;
+      for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+          const auto q = pixelOf(*pixels, x, y);
+          odd += std::abs(q.r - centre.r) > 1e-4f || std::abs(q.g - centre.g) > 1e-4f ||
+                 std::abs(q.b - centre.b) > 1e-4f || std::abs(q.a - 1.0f) > 1e-5f;
+        }
+      EXPECT_EQ(odd, 0) << "grey " << level << ", correction " << i << ": corner " << pixelOf(*pixels, 0, 0).r << " alpha "
+                        << pixelOf(*pixels, 0, 0).a << ", centre " << centre.r;
+    }
+  }
+}
+
+// Highlights act on the top of the range and shadows on the bottom, as in a photo
+// editor: mid-grey stays nearly where it is, and the order of tones is kept.
+TEST_F(ZVImageCorrectionProcessorTest, HighlightsAndShadowsActOnTheirEndOfTheRange) {
+  struct Case {
+    double highlights, shadows;
+    float level, low, high;
+  };
+  const Case cases[] = {
+      {0.3, 0, 0.5f, 0.49f, 0.51f},  {0.3, 0, 0.9f, 0.70f, 0.86f},  {0.3, 0, 0.2f, 0.199f, 0.201f},
+      {0.3, 0, 1.0f, 0.75f, 0.95f},  {1, 1, 0.2f, 0.26f, 0.40f},    {1, 1, 0.5f, 0.49f, 0.51f},
+      {1, 1, 0.9f, 0.899f, 0.901f},  {1, 1, 0.02f, 0.02f, 0.06f},   {1, -1, 0.2f, 0.10f, 0.18f},
+      {1, -1, 0.5f, 0.49f, 0.51f},   {0, 1, 0.5f, 0.49f, 0.51f}};
+  auto through = [](double highlights, double shadows, float level) {
+    Ref<ZVImageCorrectionProcessor> p(new ZVImageCorrectionProcessor());
+    p->setHighlights(highlights), p->setShadows(shadows);
+    auto grey = test::makeSolid({0, 0, 4, 4}, level, level, level);
+    return pixelOf(*FilterContext().render(p->processImage(grey), grey->extent()), 1, 1).g;
+  };
+  for (const Case& c : cases) {
+    const float v = through(c.highlights, c.shadows, c.level);
+    EXPECT_GE(v, c.low) << c.highlights << " " << c.shadows << " at " << c.level;
+    EXPECT_LE(v, c.high) << c.highlights << " " << c.shadows << " at " << c.level;
+  }
+  for (const auto& [highlights, shadows] : {std::pair{0.0, 0.0}, {1.0, 1.0}, {1.0, -1.0}, {0.0, 1.0}}) {
+    float previous = -1;
+    for (int i = 0; i <= 20; ++i) {
+      const float v = through(highlights, shadows, i / 20.0f);
+      EXPECT_GT(v, previous) << highlights << " " << shadows << " at " << i / 20.0;
+      previous = v;
+    }
+  }
 }
 
 TEST_F(ZVImageCorrectionProcessorTest, RendersFromASnapshotWhileSettingsChange) {

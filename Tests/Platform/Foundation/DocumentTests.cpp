@@ -1,6 +1,7 @@
 #include "Platform/Foundation/Documents/Document.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,6 +144,51 @@ TEST(Document, FailedReadKeepsStateAndRevertDropsChanges) {
   EXPECT_EQ(doc->text, QByteArray("saved"));
   EXPECT_FALSE(doc->isDocumentEdited());
   EXPECT_FALSE(doc->undoManager()->canUndo());
+}
+
+// Changes count through the undo manager: each closed group of steps is one change,
+// undo and redo take it back and forth, empty groups and dropped groups count nothing.
+TEST(Document, ChangesCountThroughTheUndoManager) {
+  auto doc = make<TextDocument>();
+  UndoManager* undo = doc->undoManager();
+  undo->setGroupsByEvent(false);
+  // A step whose undoing registers its redoing, as model changes do.
+  std::function<void(Object&)> reversible = [&](Object& target) { undo->registerUndoAction(&target, reversible); };
+  auto step = [&] {
+    undo->beginUndoGrouping();
+    undo->registerUndoAction(doc.get(), reversible);
+    undo->endUndoGrouping();
+  };
+  undo->beginUndoGrouping();
+  undo->endUndoGrouping();
+  EXPECT_FALSE(doc->isDocumentEdited());
+  step();
+  step();
+  EXPECT_EQ(doc->changeCount(), 2);
+  undo->undo();
+  EXPECT_EQ(doc->changeCount(), 1);
+  undo->undo();
+  EXPECT_FALSE(doc->isDocumentEdited());
+  undo->redo();
+  EXPECT_EQ(doc->changeCount(), 1);
+
+  // A nested group is part of its parent's change; an open group dropped is none.
+  undo->beginUndoGrouping();
+  step();
+  undo->endUndoGrouping();
+  EXPECT_EQ(doc->changeCount(), 2);
+  undo->beginUndoGrouping();
+  undo->registerUndoAction(doc.get(), [](Object&) {});
+  undo->removeAllActions();
+  EXPECT_EQ(doc->changeCount(), 2);
+
+  // A replaced undo manager is no longer listened to.
+  Ref<UndoManager> old(undo);
+  doc->setUndoManager(make<UndoManager>());
+  old->beginUndoGrouping();
+  old->registerUndoAction(doc.get(), [](Object&) {});
+  old->endUndoGrouping();
+  EXPECT_EQ(doc->changeCount(), 2);
 }
 
 // Points the per-user state folder at a fresh folder for the test's life.

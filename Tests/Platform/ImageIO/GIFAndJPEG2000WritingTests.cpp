@@ -106,6 +106,31 @@ TEST(GIFWritingTest, RoundTripsThroughOurReaderAndImageMagick) {
   }
 }
 
+// A page: white paper, a black border, a grey panel and a photograph of many colours.
+TEST(GIFWritingTest, FlatPageColoursSurviveQuantisationExactly) {
+  QImage page(400, 300, QImage::Format_ARGB32);
+  page.fill(qRgb(255, 255, 255));
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (x < 4 || y < 4 || x >= 396 || y >= 296) page.setPixel(x, y, qRgb(0, 0, 0));
+      else if (x >= 220 && y >= 20 && x < 380 && y < 140) page.setPixel(x, y, qRgb(128, 128, 128));
+  QImage shot = photo();
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) page.setPixel(20 + x, 20 + y, shot.pixel(x, y));
+  Ref<BitmapImage> image = BitmapImage::create(page.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  test::TemporaryFolder folder;
+  QString path = folder.file(QStringLiteral("page.gif"));
+  ASSERT_TRUE(writeImageToFile(image.get(), path, QStringLiteral("com.compuserve.gif"), {}));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QImage back = readBack(file.readAll());
+  ASSERT_EQ(back.size(), page.size());
+  EXPECT_EQ(back.pixel(200, 250), qRgb(255, 255, 255));  // paper
+  EXPECT_EQ(back.pixel(1, 1), qRgb(0, 0, 0));            // border
+  EXPECT_EQ(back.pixel(300, 80), qRgb(128, 128, 128));   // panel
+  EXPECT_LT(meanAbsoluteError(shot, back.copy(20, 20, shot.width(), shot.height())), 8);
+}
+
 TEST(BMPWritingTest, KeepsAlphaAndResolutionForOurReaderAndImageMagick) {
   Ref<BitmapImage> image = BitmapImage::create(fewColours().convertToFormat(QImage::Format_ARGB32_Premultiplied));
   ImageDestinationProperties properties;

@@ -45,6 +45,17 @@ Ref<FilterImage> ZVCorrectWithPictureOptions(const Ref<FilterImage>& image, cons
   return corrected;
 }
 
+// The look's colours with the picture's own alpha: a cut-out stays cut out, whatever
+// a look makes of its clear background.
+Ref<FilterImage> withAlphaOf(const Ref<FilterImage>& picture, const Ref<FilterImage>& look) {
+  Ref<Filter> copyAlpha = ZGKRegisteredFilterNamed(QStringLiteral("ZVCICopyAlpha"));
+  if (!copyAlpha || !picture || !look) return look;
+  copyAlpha->setInputImage(picture);
+  copyAlpha->setValueForKey(Value(look), kCIInputBackgroundImageKey);
+  Ref<FilterImage> kept = copyAlpha->outputImage();
+  return kept ? kept : look;
+}
+
 }  // namespace
 
 ZVCIFilterGraph::ZVCIFilterGraph() : m_name(QStringLiteral("None")) {}
@@ -88,12 +99,21 @@ Ref<FilterImage> ZVCIFilterGraph::filterCIImage(const Ref<FilterImage>& image, c
                                                 Ref<Error>* error) {
   if (error) *error = nullptr;
   if (!image) return nullptr;
+  // The graph is shared by every picture: parameters set for this one go back to the
+  // recipe's values afterwards, so that they never carry over to the next picture.
+  std::vector<std::pair<QString, Value>> recipeValues;
   if (options && m_graphNode)
     for (const auto& [key, value] : *options)
-      if (hasParameter(key)) m_graphNode->setValueForKey(value, key);
+      if (hasParameter(key)) {
+        recipeValues.emplace_back(key, m_graphNode->inputWithName(key)->defaultValue());
+        m_graphNode->setValueForKey(value, key);
+      }
   const ZVFilterLookup lookup = [](const QString& name) { return filterWithName(name); };
   Ref<FilterImage> corrected = ZVCorrectWithPictureOptions(image, options);
   Ref<FilterImage> result = processImage(corrected, ZVPictureOptionPostFilters(options, lookup), error);
+  // Images are computed when rendered, from the values captured now; restoring the
+  // recipe's values leaves the result as it is.
+  for (const auto& [key, value] : recipeValues) m_graphNode->setValueForKey(value, key);
   return result ? result->imageByCroppingToRect(image->extent()) : nullptr;
 }
 
@@ -114,7 +134,7 @@ Ref<FilterImage> ZVCIFilterGraph::processImage(const Ref<FilterImage>& image, co
     Ref<FilterImage> output = m_graphNode->valueForOutputNamed(kCIOutputImageKey).asRef<FilterImage>();
     // The graph no longer holds the picture once it has answered.
     m_graphNode->setValueForInputNamed(Value(), kCIInputImageKey);
-    if (output) current = output;
+    if (output) current = output = withAlphaOf(image, output);
     result = output;
   }
   for (const auto& filter : postFilters) {

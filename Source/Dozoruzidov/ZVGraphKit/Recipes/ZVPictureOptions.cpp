@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Imaging/BuiltinFilters.h"
 #include "Platform/Imaging/Filter.h"
 #include "Platform/Imaging/FilterValues.h"
@@ -56,11 +58,16 @@ std::vector<Ref<Filter>> ZVPictureOptionPostFilters(const Dictionary* options, c
   if (invert && invert->isNumber() && invert->toBool())
     if (auto f = lookup(QStringLiteral("CIColorInvert"))) filters.push_back(f);
   if (const Value* colorize = option(options, ZVCIFilterColorizeOption)) {
-    if (auto* color = colorize->as<FilterColor>()) {
+    // The model stores its colours as platform colours; engine colours are taken too.
+    std::optional<RGBAColor> rgba;
+    if (auto* color = colorize->as<FilterColor>())
+      rgba = RGBAColor{color->red(), color->green(), color->blue(), color->alpha()};
+    else if (auto* platformColor = colorize->as<Color>())
+      rgba = platformColor->rgba();
+    if (rgba) {
       if (auto f = lookup(QStringLiteral("CIColorMonochrome"))) {
-        f->setValueForKey(Value(FilterColor::colorWithRGBA(color->red(), color->green(), color->blue(), 1.0)),
-                          kCIInputColorKey);
-        f->setValueForKey(color->alpha(), kCIInputIntensityKey);
+        f->setValueForKey(Value(FilterColor::colorWithRGBA(rgba->red, rgba->green, rgba->blue, 1.0)), kCIInputColorKey);
+        f->setValueForKey(rgba->alpha, kCIInputIntensityKey);
         filters.push_back(f);
       }
     }

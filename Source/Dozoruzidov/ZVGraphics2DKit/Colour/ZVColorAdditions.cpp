@@ -80,7 +80,16 @@ bool zvGetColorSpaceWhiteAlpha(const Color& color, double* white, double* alpha)
 
 void zvGetColorSpaceHueSaturationBrightnessAlpha(const Color& color, double* hue, double* saturation,
                                                  double* brightness, double* alpha) {
-  double r = color.component(0), g = color.component(1), b = color.component(2);
+  // Hue is read from red, green and blue: a grey is its level in all three, any other
+  // model is converted to RGB first.
+  double r = 0, g = 0, b = 0;
+  if (color.colorSpaceModel() == ColorSpaceModel::RGB) {
+    r = color.component(0), g = color.component(1), b = color.component(2);
+  } else if (color.colorSpaceModel() == ColorSpaceModel::Monochrome) {
+    r = g = b = color.component(0);
+  } else if (Ref<Color> rgb = zvColorInCalibratedRGBColorspace(color)) {
+    r = rgb->component(0), g = rgb->component(1), b = rgb->component(2);
+  }
   double lo = std::min({r, g, b}), hi = std::max({r, g, b});
   double h = 0, s = 0;
   if (lo != hi) {

@@ -101,7 +101,7 @@ bool ZVGradient::writeToFile(const QString& path, Ref<Error>* error) const {
   if (data.isNull()) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    if (error) *error = Error::posix(EIO, path);
+    if (error) *error = Error::posix(failedWriteCode(path), path);
     return false;
   }
   return true;

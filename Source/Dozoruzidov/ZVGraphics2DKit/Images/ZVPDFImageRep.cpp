@@ -80,7 +80,12 @@ Ref<PDFDocument> ZVPDFImageRep::loadImage() {
     return nullptr;
   }
   Rect media = document->mediaBox(), crop = document->cropBox();
-  setPixelSize({std::min(media.size.width, crop.size.width), std::min(media.size.height, crop.size.height)});
+  Size size = {std::min(media.size.width, crop.size.width), std::min(media.size.height, crop.size.height)};
+  // The size of the page as displayed: a quarter turn exchanges width and height.
+  int angle = document->rotation() % 360;
+  if (angle < 0) angle += 360;
+  if (angle == 90 || angle == 270) std::swap(size.width, size.height);
+  setPixelSize(size);
   setPDFDocument(document.get());
   return document;
 }

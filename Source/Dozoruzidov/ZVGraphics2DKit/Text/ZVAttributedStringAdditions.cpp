@@ -293,10 +293,10 @@ void updateAllTokenValues(MutableAttributedString& text, const ZVTokenValueProvi
   if (text.length() == 0 || !provider) return;
   size_t i = 0;
   while (i < text.length()) {
-    // The token's own run: adjacent tokens with equal dictionaries stay apart.
+    // The token's whole run, taken over the token attribute alone: a token whose text
+    // has several formats is still one token.
     Range run;
-    const Attributes& attrs = text.attributesAtIndex(i, &run);
-    DictionaryPtr token = attrs.get(ZVTokenAttributeName).dictionary();
+    DictionaryPtr token = text.attributeAtIndex(ZVTokenAttributeName, i, &run).dictionary();
     if (!token) {
       i = run.end();
       continue;

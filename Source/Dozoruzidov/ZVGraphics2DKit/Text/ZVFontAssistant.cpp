@@ -1,8 +1,10 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
 
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Text/FontManager.h"
@@ -62,6 +64,7 @@ int customGroupNameCompare(const QString& a, const QString& b) {
 
 ZVFontAssistant& ZVFontAssistant::sharedFontAssistant() {
   static Ref<ZVFontAssistant>* shared = [] {
+    ZVRegisterBundledFonts();
     QFile file(Bundle::resourcePath() + QStringLiteral("/Fonts/BundledFonts.plist"));
     QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     return new Ref<ZVFontAssistant>(withFontListData(data));
@@ -93,6 +96,14 @@ void ZVFontAssistant::loadFontList(const QByteArray& plist) {
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     int c = customGroupNameCompare(a.group, b.group);
     return c != 0 ? c < 0 : a.family < b.family;
+  });
+  // A family is listed once, under its first group in sort order; a group whose
+  // families are all listed already gets no heading.
+  QSet<QString> seen;
+  std::erase_if(entries, [&](const Entry& e) {
+    if (seen.contains(e.family)) return true;
+    seen.insert(e.family);
+    return false;
   });
   QString previous;
   for (const Entry& e : entries) {

@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontSubstitution.h"
 
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
+
 #include <QHash>
 
 namespace vg {
@@ -46,6 +48,7 @@ QString ZVSubstituteFamilyForFamily(const QString& family) { return lookUp(kFami
 QString ZVSubstitutePostScriptName(const QString& postScriptName) { return lookUp(kFaces, postScriptName); }
 
 Ref<Font> ZVFontWithNameSize(const QString& postScriptName, double size) {
+  ZVRegisterBundledFonts();
   if (Ref<Font> font = Font::fontWithNameSize(postScriptName, size)) return font;
   QString substitute = ZVSubstitutePostScriptName(postScriptName);
   return substitute.isEmpty() ? nullptr : Font::fontWithNameSize(substitute, size);

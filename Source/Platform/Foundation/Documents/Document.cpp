@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 namespace vg {
 
@@ -29,11 +30,41 @@ void Document::updateChangeCount(DocumentChangeType change) {
     case DocumentChangeType::Undone: --m_changeCount; break;
     case DocumentChangeType::Cleared: m_changeCount = 0; break;
   }
+  scheduleAutosave();
 }
 
 UndoManager* Document::undoManager() {
-  if (!m_undoManager) m_undoManager = make<UndoManager>();
+  if (!m_undoManager) setUndoManager(make<UndoManager>());
   return m_undoManager.get();
+}
+
+void Document::setUndoManager(Ref<UndoManager> manager) {
+  if (manager == m_undoManager) return;
+  observeUndoManager(m_undoManager.get(), false);
+  m_undoManager = std::move(manager);
+  observeUndoManager(m_undoManager.get(), true);
+}
+
+void Document::observeUndoManager(UndoManager* manager, bool start) {
+  if (!manager) return;
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  const QString names[] = {UndoManagerDidCloseUndoGroupNotification, UndoManagerDidUndoChangeNotification,
+                           UndoManagerDidRedoChangeNotification};
+  if (!start) {
+    for (const QString& name : names) center.removeObserver(this, name, manager);
+    return;
+  }
+  m_countedDoneGroups = manager->doneGroupCount();
+  // The handlers run only while the document lives (it is observed weakly).
+  center.addObserver(this, [this, manager](const Notification&) {
+    if (manager->doneGroupCount() == m_countedDoneGroups) return;  // an empty group, an undo or a redo
+    m_countedDoneGroups = manager->doneGroupCount();
+    updateChangeCount(DocumentChangeType::Done);
+  }, names[0], manager);
+  center.addObserver(this, [this](const Notification&) { updateChangeCount(DocumentChangeType::Undone); }, names[1],
+                     manager);
+  center.addObserver(this, [this](const Notification&) { updateChangeCount(DocumentChangeType::Redone); }, names[2],
+                     manager);
 }
 
 bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>* error) {

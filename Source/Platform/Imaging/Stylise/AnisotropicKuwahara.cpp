@@ -28,6 +28,7 @@ struct Settings {
   int sectors;  // 2, 4, 6 or 8
   PixelRect planeRect;  // the band grown by the reach, within the input
   const float* plane;
+  bool opaque;  // every alpha of the plane is 1: the sectors' alpha means are too
 };
 
 // The ellipse of one pixel: the map of offsets to the unit disc and the half extents of
@@ -109,7 +110,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // their normalisation a vector of samples at a time, then the sums. The long chain
 // from offset to weight then does not hold up the sums, and one division serves many
 // samples.
-template <int N>
+template <int N, bool Opaque>
 void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
   constexpr int P = N <= 2 ? 2 : N <= 4 ? 4 : 8;
   const hn::CappedTag<float, P> d;
@@ -161,7 +162,7 @@ void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const Pi
         sr[c] = hn::MulAdd(w, hn::Set(d, p[0]), sr[c]);
         sg[c] = hn::MulAdd(w, hn::Set(d, p[1]), sg[c]);
         sb[c] = hn::MulAdd(w, hn::Set(d, p[2]), sb[c]);
-        sa[c] = hn::MulAdd(w, hn::Set(d, p[3]), sa[c]);
+        if constexpr (!Opaque) sa[c] = hn::MulAdd(w, hn::Set(d, p[3]), sa[c]);
         sw[c] = hn::Add(w, sw[c]);
         ss[c] = hn::MulAdd(w, hn::Set(d, p[4]), ss[c]);
       };
@@ -239,7 +240,7 @@ void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const Pi
       for (int k = 0; k < N; ++k) {
         if (!(W[k] > 0)) continue;
         const float inv = 1.0f / W[k];
-        const float mr = R[k] * inv, mg = G[k] * inv, mb = B[k] * inv, ma = A[k] * inv;
+        const float mr = R[k] * inv, mg = G[k] * inv, mb = B[k] * inv, ma = Opaque ? 1.0f : A[k] * inv;
         const float variance = std::max(0.0f, S[k] * inv - (mr * mr + mg * mg + mb * mb));
         const float w = penalty(255.0f * variance);
         result[0] += w * mr, result[1] += w * mg, result[2] += w * mb, result[3] += w * ma;
@@ -250,13 +251,21 @@ void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const Pi
   }
 }
 
-void KuwaharaBandForTarget(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
+template <bool Opaque>
+void KuwaharaBandWithSectors(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
   switch (st.sectors) {
-    case 2: KuwaharaSectorBand<2>(st, out, band); break;
-    case 4: KuwaharaSectorBand<4>(st, out, band); break;
-    case 6: KuwaharaSectorBand<6>(st, out, band); break;
-    default: KuwaharaSectorBand<8>(st, out, band); break;
+    case 2: KuwaharaSectorBand<2, Opaque>(st, out, band); break;
+    case 4: KuwaharaSectorBand<4, Opaque>(st, out, band); break;
+    case 6: KuwaharaSectorBand<6, Opaque>(st, out, band); break;
+    default: KuwaharaSectorBand<8, Opaque>(st, out, band); break;
   }
+}
+
+void KuwaharaBandForTarget(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
+  if (st.opaque)
+    KuwaharaBandWithSectors<true>(st, out, band);
+  else
+    KuwaharaBandWithSectors<false>(st, out, band);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -271,20 +280,23 @@ HWY_EXPORT(KuwaharaBandForTarget);
 namespace {
 
 // The plane of a band's samples (see PlaneFloats) in the calling thread's scratch; a
-// grey buffer gives grey opaque pixels.
-const float* kuwaharaSamplePlane(const PixelBuffer& in, const PixelRect& rect) {
+// grey buffer gives grey opaque pixels. `opaque` tells whether every alpha is 1.
+const float* kuwaharaSamplePlane(const PixelBuffer& in, const PixelRect& rect, bool& opaque) {
   thread_local std::vector<float> plane;
   plane.resize(size_t(rect.area()) * kuwahara::PlaneFloats);
   const int step = in.channels();
   float* o = plane.data();
+  bool allOpaque = true;
   for (int y = rect.y; y < rect.maxY(); ++y) {
     const float* p = in.row(y) + size_t(rect.x - in.rect().x) * size_t(step);
     for (int x = 0; x < rect.width; ++x, p += step, o += kuwahara::PlaneFloats) {
       const float red = p[0], green = step == 4 ? p[1] : p[0], blue = step == 4 ? p[2] : p[0];
       o[0] = red, o[1] = green, o[2] = blue, o[3] = step == 4 ? p[3] : 1.0f;
       o[4] = red * red + green * green + blue * blue;
+      allOpaque &= o[3] == 1.0f;
     }
   }
+  opaque = allOpaque;
   return plane.data();
 }
 
@@ -336,7 +348,7 @@ void anisotropicKuwaharaKernel(const KernelArguments& args, PixelBuffer& out, co
   kuwahara::Settings st{args[0].image, args[2].image,
                         float(std::clamp(args[3].number(), 1.0, StyliseMaximumRadius)),
                         float(std::clamp(args[4].number(), 0.0, 64.0)), float(std::max(args[5].number(), 1e-3)), 8,
-                        {}, nullptr};
+                        {}, nullptr, false};
   if (!st.in || st.in->rect().isEmpty()) {
     for (int y = band.y; y < band.maxY(); ++y) std::fill_n(stylise::outputPixel(out, band.x, y), size_t(band.width) * 4, 0.0f);
     return;
@@ -346,7 +358,7 @@ void anisotropicKuwaharaKernel(const KernelArguments& args, PixelBuffer& out, co
   st.sectors = n <= 2 ? 2 : n <= 4 ? 4 : n <= 6 ? 6 : 8;
   const int reach = int(std::ceil(std::numbers::sqrt2_v<float> * st.radius)) + 1;
   st.planeRect = stylise::coverWithin(inset(band, -reach, -reach), st.in->rect());
-  st.plane = kuwaharaSamplePlane(*st.in, st.planeRect);
+  st.plane = kuwaharaSamplePlane(*st.in, st.planeRect, st.opaque);
   HWY_DYNAMIC_DISPATCH(KuwaharaBandForTarget)(st, out, band);
 }
 

@@ -1,6 +1,7 @@
 // The flow field of an image (structure tensor, its minor eigenvector) and the filters
 // that follow it: the separable oriented bilateral blur and line integral convolution.
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
@@ -93,33 +94,99 @@ FlowVector flowAt(const PixelBuffer* flow, int x, int y) {
   return length > 1e-6f ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
 }
 
+namespace {
+
+// One RGBA pixel as a vector of four floats.
+typedef float Pixel4 __attribute__((vector_size(16)));
+
+__attribute__((always_inline)) inline Pixel4 loadPixel(const float* p) {
+  Pixel4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A bilinear sample whose four pixels are inside the buffer.
+__attribute__((always_inline)) inline Pixel4 bilinearInside(const PixelBuffer& b, float x, float y) {
+  const float fx = std::floor(x), fy = std::floor(y);
+  const float wx = x - fx, wy = y - fy;
+  const PixelRect& r = b.rect();
+  const float* p = b.row(int(fy)) + size_t(int(fx) - r.x) * 4;
+  const float* q = p + b.stride();
+  const Pixel4 p0 = loadPixel(p), p1 = loadPixel(p + 4), q0 = loadPixel(q), q1 = loadPixel(q + 4);
+  const Pixel4 top = p0 + (p1 - p0) * wx, bottom = q0 + (q1 - q0) * wx;
+  return top + (bottom - top) * wy;
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VG_VECTOR_CLONES
+#endif
+
+struct OrientedBilateral {
+  const PixelBuffer& in;
+  const PixelBuffer* flow;
+  const float* spatial;  // 2 m + 1 weights, the centre at m
+  int m;
+  float rangeScale;
+  bool alongFlow;
+  PixelRect inner;  // pixels whose samples all fall inside the input
+};
+
+// Pixels [x0, x1) of row y, to d.
+VG_VECTOR_CLONES
+void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
+  const int m = b.m;
+  const bool rowInside = y >= b.inner.y && y < b.inner.maxY();
+  for (int x = x0; x < x1; ++x, d += 4) {
+    const Pixel4 c = loadPixel(clampedPixel(b.in, x, y));
+    const FlowVector t = flowAt(b.flow, x, y);
+    // Across the flow: the gradient direction.
+    const float ux = b.alongFlow ? t.x : t.y, uy = b.alongFlow ? t.y : -t.x;
+    const bool inside = rowInside && x >= b.inner.x && x < b.inner.maxX();
+    Pixel4 sum = c;
+    float total = 1.0f;
+    for (int s = 1; s <= m; ++s)
+      for (int side : {-1, 1}) {
+        const float px = float(x + side * s * ux), py = float(y + side * s * uy);
+        Pixel4 p;
+        if (inside) {
+          p = bilinearInside(b.in, px, py);
+        } else {
+          float q[4];
+          bilinearSample(b.in, px, py, q);
+          p = loadPixel(q);
+        }
+        const Pixel4 e = p - c;
+        const float w = b.spatial[s + m] * decay((e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) * b.rangeScale);
+        sum += w * p;
+        total += w;
+      }
+    const Pixel4 result = sum / total;
+    std::memcpy(d, &result, sizeof result);
+  }
+}
+
+}  // namespace
+
 void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
-  const PixelBuffer* flow = args[1].image;
+  if (!in) {
+    forBandPixels(in, out, band, [](int, int, float*) {});
+    return;
+  }
   const double sigmaD = std::clamp(args[2].number(), 0.0, StyliseMaximumSigma);
   const double sigmaR = std::max(args[3].number(), 1e-6);
-  const bool alongFlow = args[4].number() >= 0.5;
   const int m = int(std::floor(2 * sigmaD));
   std::vector<float> spatial(size_t(2 * m + 1));
   for (int s = -m; s <= m; ++s) spatial[size_t(s + m)] = float(std::exp(-0.5 * s * s / (sigmaD * sigmaD)));
-  const float rangeScale = float(0.5 / (sigmaR * sigmaR));
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
-      const float* c = clampedPixel(*in, x, y);
-      const FlowVector t = flowAt(flow, x, y);
-      // Across the flow: the gradient direction.
-      const float ux = alongFlow ? t.x : t.y, uy = alongFlow ? t.y : -t.x;
-      float sum[4] = {c[0], c[1], c[2], c[3]}, total = 1.0f;
-      for (int s = 1; s <= m; ++s)
-        for (int side : {-1, 1}) {
-          float p[4];
-          bilinearSample(*in, float(x + side * s * ux), float(y + side * s * uy), p);
-          const float dr = p[0] - c[0], dg = p[1] - c[1], db = p[2] - c[2];
-          const float w = spatial[size_t(s + m)] * decay((dr * dr + dg * dg + db * db) * rangeScale);
-          for (int k = 0; k < 4; ++k) sum[k] += w * p[k];
-          total += w;
-        }
-      for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
-  });
+  const OrientedBilateral b{*in, args[1].image, spatial.data(), m, float(0.5 / (sigmaR * sigmaR)),
+                            args[4].number() >= 0.5, inset(in->rect(), m + 1, m + 1)};
+  for (int y = band.y; y < band.maxY(); ++y) orientedBilateralRow(b, y, band.x, band.maxX(), outputPixel(out, band.x, y));
 }
 
 void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {

@@ -132,3 +132,27 @@ TEST(ImageHelper, ArchivesItsSizeFlipsAndHandleWithoutCountingAUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colourising takes the colour the style holds (a platform colour): the red half of the
+// picture comes out green, the blue half too, each as light as it was.
+TEST(ImageHelper, ColorizeTintsThePictureWithTheStyleColour) {
+  PictureComic fixture;
+  auto handle = fixture.picture(QStringLiteral("halves.png"), 40, 20);
+  auto image = Image::createWithSizeStyle({40, 20}, defaultStyleForType(QStringLiteral("Image")).get());
+  image->setImageHandle(handle.get());
+  image->setValueForKey(Value(QStringLiteral("None")), StyleImageFilterID);
+  image->setValueForKey(Value(true), StyleImageColorize);
+  image->setValueForKey(Value(Color::calibratedRGB(0, 1, 0)), StyleImageColor);
+  Ref<ZVImage> tinted = image->currentImageHelper()->filterImage(handle->image());
+  ASSERT_TRUE(tinted);
+  for (int x : {5, 35}) {
+    Ref<Color> c = tinted->colorAtXY(x, 10);
+    ASSERT_TRUE(c);
+    EXPECT_GT(c->component(1), c->component(0) + 0.03) << x;
+    EXPECT_GT(c->component(1), c->component(2) + 0.03) << x;
+  }
+}
+
+}  // namespace

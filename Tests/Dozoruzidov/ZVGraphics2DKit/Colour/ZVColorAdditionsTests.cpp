@@ -54,6 +54,21 @@ TEST(ZVColorAdditions, HueSaturationBrightness) {
   zvGetColorSpaceHueSaturationBrightnessAlpha(*Color::calibratedRGB(1, 0, 0, 1), nullptr, nullptr, nullptr, nullptr);
 }
 
+TEST(ZVColorAdditions, HueSaturationBrightnessOfGreyAndCMYKGoThroughRGB) {
+  double h = -1, s = -1, v = -1, a = -1;
+  zvGetColorSpaceHueSaturationBrightnessAlpha(*Color::calibratedWhite(0.5, 0.8), &h, &s, &v, &a);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(v, 0.5);  // not the alpha read as green
+  EXPECT_EQ(a, 0.8);
+  // Magenta and yellow ink make red, not the cyan its raw components would say.
+  zvGetColorSpaceHueSaturationBrightnessAlpha(*Color::deviceCMYK(0, 1, 1, 0, 0.6), &h, &s, &v, &a);
+  EXPECT_TRUE(h < 0.05 || h > 0.95) << h;
+  EXPECT_GT(s, 0.8);
+  EXPECT_GT(v, 0.8);
+  EXPECT_NEAR(a, 0.6, 1e-6);
+}
+
 TEST(ZVColorAdditions, ValueEquality) {
   Ref<Color> rgb = Color::calibratedRGB(0.5, 0.5, 0.5, 1);
   EXPECT_TRUE(isEqualToValueOfObject(*rgb, Color::calibratedRGB(0.5, 0.5, 0.5, 1).get()));

@@ -58,6 +58,25 @@ TEST_F(ZVPDFImageRepTest, RotatedPagesDrawTurnedClockwise) {
   EXPECT_EQ(plain->pixelAt(190, 10).alpha, 0);
 }
 
+TEST_F(ZVPDFImageRepTest, QuarterTurnedPagesAnswerTheirDisplayedSizeAndDrawUnsquashed) {
+  for (int rotate : {90, -90, 270}) {
+    // A 40 x 40 square in the middle of a 200 x 100 page.
+    Ref<ZVImage> image = ZVImage::createWithData(
+        test::pdfDocument(QStringLiteral("0 0 200 100"), {}, rotate, QStringLiteral("Square"), QStringLiteral("0 0 0 rg 80 30 40 40 re f\n")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), makeSize(100, 200)) << rotate;
+    Ref<BitmapContext> context = BitmapContext::create(100, 200);
+    {
+      CurrentGraphicsContextScope scope(context.get());
+      image->drawInRect(makeRect(0, 0, image->size().width, image->size().height));
+    }
+    for (Point inside : {makePoint(36, 100), makePoint(64, 100), makePoint(50, 86), makePoint(50, 114)})
+      EXPECT_EQ(context->pixelAt(int(inside.x), int(inside.y)).alpha, 255) << rotate << " " << inside.x << "," << inside.y;
+    for (Point outside : {makePoint(24, 100), makePoint(76, 100), makePoint(50, 74), makePoint(50, 126)})
+      EXPECT_EQ(context->pixelAt(int(outside.x), int(outside.y)).alpha, 0) << rotate << " " << outside.x << "," << outside.y;
+  }
+}
+
 TEST_F(ZVPDFImageRepTest, APageDrawnIntoAPDFStaysVector) {
   Ref<ZVImage> image = ZVImage::createWithData(test::pdfDocument(QStringLiteral("0 0 612 792"), {}, 0, QStringLiteral("VectorText")));
   ASSERT_TRUE(image);
@@ -83,8 +102,8 @@ TEST_F(ZVPDFImageRepTest, BitmapAndPDFDataOfThePage) {
   ASSERT_TRUE(image);
   Ref<BitmapImage> bitmap = image->CGImage();
   ASSERT_TRUE(bitmap);
-  EXPECT_EQ(bitmap->pixelSize(), makeSize(200, 100));
-  EXPECT_EQ(bitmap->image().pixel(150, 90), qRgb(255, 255, 255));  // on white
+  EXPECT_EQ(bitmap->pixelSize(), makeSize(100, 200));  // as displayed
+  EXPECT_EQ(bitmap->image().pixel(50, 100), qRgb(255, 255, 255));  // on white
   QByteArray pdf = image->bestRepresentation();
   ASSERT_TRUE(ZVImage::isPDFData(pdf));
   Ref<ZVImage> copy = ZVImage::createWithData(pdf);

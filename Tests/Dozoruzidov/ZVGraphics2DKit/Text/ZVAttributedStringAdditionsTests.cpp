@@ -148,12 +148,43 @@ TEST(ZVTokens, RefreshReplacesEachTokenRunAndKeepsUnknownKinds) {
   EXPECT_EQ(token->get(ZVTokenUUIDKey).string(), QStringLiteral("u2"));
   EXPECT_EQ(run, makeRange(11, 3));
 
-  // Two adjacent tokens with equal records stay two.
+  // Two adjacent tokens stay two; runs of one record are one token.
   auto twice = text("##");
+  auto otherPage = std::make_shared<Dictionary>(*page);
+  otherPage->set(ZVTokenUUIDKey, "u4");
   twice->addAttribute(ZVTokenAttributeName, Value(std::make_shared<Dictionary>(*page)), {0, 1});
-  twice->addAttribute(ZVTokenAttributeName, Value(std::make_shared<Dictionary>(*page)), {1, 1});
+  twice->addAttribute(ZVTokenAttributeName, Value(otherPage), {1, 1});
   updateAllTokenValues(*twice, provider, {});
   EXPECT_EQ(twice->string(), QStringLiteral("1212"));
+}
+
+TEST(ZVTokens, RefreshReplacesATokenWithSeveralFormatsOnce) {
+  struct Case {
+    const char* text;
+    Range token;
+    Range styled;
+    const char* value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Date: December 16, 2025.", {6, 17}, {6, 8}, "December 17, 2025", "Date: December 17, 2025."},
+      {"Page 12 end", {5, 2}, {5, 1}, "77", "Page 77 end"},
+      {"Page 12 end", {5, 2}, {6, 1}, "77", "Page 77 end"},
+  };
+  for (const Case& c : cases) {
+    auto t = text(c.text);
+    auto token = std::make_shared<Dictionary>(Dictionary{{ZVTokenKindKey, "date"}, {ZVTokenUUIDKey, "u1"}});
+    t->addAttribute(ZVTokenAttributeName, Value(token), c.token);
+    t->addAttribute(ForegroundColorAttributeName, Color::calibratedRGB(1, 0, 0), c.styled);
+    QString value = QString::fromUtf8(c.value);
+    updateAllTokenValues(
+        *t, [&](const QString&, const DictionaryPtr&, const Attributes& defaults) { return AttributedString::withString(value, defaults); },
+        {});
+    EXPECT_EQ(t->string(), QString::fromUtf8(c.expected)) << c.text;
+    Range run;
+    ASSERT_TRUE(t->attributeAtIndex(ZVTokenAttributeName, c.token.location, &run).dictionary());
+    EXPECT_EQ(run, makeRange(c.token.location, size_t(value.size()))) << c.text;
+  }
 }
 
 TEST(ZVBidiReorder, ReordersByLevelsAndTreatsLowLevelsAsTheBase) {
@@ -187,6 +218,7 @@ TEST(ZVFontAssistant, GroupsSortWithHeadingsAndSeparators) {
 <dict><key>GroupName</key><string>System</string><key>FamilyName</key><string>Hidden</string></dict>
 <dict><key>GroupName</key><string>Title</string><key>FamilyName</key><string>Head</string></dict>
 <dict><key>GroupName</key><string>Extra</string></dict>
+<dict><key>GroupName</key><string>Other</string><key>FamilyName</key><string>Head</string></dict>
 </array></plist>)";
   auto assistant = ZVFontAssistant::withFontListData(plist);
   QString t = BundledFontPlistSectionTitlePrefix, s = BundledFontPlistSeparator;
@@ -197,6 +229,18 @@ TEST(ZVFontAssistant, GroupsSortWithHeadingsAndSeparators) {
   // The shipped list names families that are installed.
   const QStringList& shipped = ZVFontAssistant::sharedFontAssistant().availableFontFamilies();
   ASSERT_TRUE(shipped.contains("Comic Neue"));
+  for (const QStringList& list : {shipped, assistant->availableFontFamilies()}) {
+    // Every heading has a family under it and no family is listed twice.
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      if (!list[i].startsWith(t)) continue;
+      ASSERT_LT(i + 1, list.size()) << list[i].toStdString();
+      EXPECT_FALSE(list[i + 1].startsWith(t) || list[i + 1] == s) << list[i].toStdString();
+    }
+    QStringList families;
+    for (const QString& entry : list)
+      if (!entry.startsWith(t) && entry != s) families << entry;
+    EXPECT_EQ(families.removeDuplicates(), 0);
+  }
   EXPECT_EQ(ZVFontAssistant::sharedFontAssistant().faceOfFontWithFamilyAndStyle("Comic Neue", "Bold"),
             QStringLiteral("ComicNeue-Bold"));
   Ref<Font> regular = comic(12);

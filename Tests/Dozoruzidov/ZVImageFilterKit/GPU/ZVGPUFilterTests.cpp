@@ -2,6 +2,8 @@
 // argument binding by name and kind, built-in size arguments, and the blur.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <cmath>
 #include <random>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
@@ -431,3 +433,91 @@ TEST(ZVGPURotoscopeFilter, PhotographPicture) {
   picture->CGImage()->image().save(QStringLiteral("/tmp/gpu-rotoscope.png"));
   EXPECT_NE(output->texture()->copyRGBA8FromRect(output->extent()), input->texture()->copyRGBA8FromRect(input->extent()));
 }
+
+namespace vg {
+namespace {
+
+// A disc of the radius (black on white unless given), drawn smooth.
+QImage discPicture(int side, int radius, QColor disc = Qt::black, QColor paper = Qt::white) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(paper);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(disc);
+  painter.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
+  return image;
+}
+
+// Lightness of the output's pixels (0 black, 255 white).
+QImage greyOf(const Ref<ZVGPUImage>& image) {
+  Ref<ZVImage> picture = image ? image->ZVImageValue() : nullptr;
+  return picture ? picture->CGImage()->image().convertToFormat(QImage::Format_Grayscale8) : QImage();
+}
+
+// The share of pixels darker than half within `band` pixels of the disc's edge, and
+// the share lighter than half far from it, inside and out.
+std::pair<double, double> edgeDarkness(const QImage& grey, int radius, double band) {
+  int near = 0, nearDark = 0, far = 0, farLight = 0;
+  const double c = grey.width() / 2.0;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) {
+      const double d = std::abs(std::hypot(x + 0.5 - c, y + 0.5 - c) - radius);
+      const int v = qGray(grey.pixel(x, y));
+      if (d <= band) near++, nearDark += v < 128;
+      if (d > 12) far++, farLight += v >= 128;
+    }
+  return {double(nearDark) / near, double(farLight) / far};
+}
+
+// The pen draws the outline of a disc, and lines on a photograph; the rotoscope's
+// outlines darken the disc's edge over its flat colours.
+TEST(ZVGPURotoscopeFilter, OutlinesAreDrawn) {
+  ZVGPURegisterKitFilters();
+  vg::test::CurrentGPUContext context;
+  const int side = 160, radius = 50;
+  Ref<ZVGPUImage> disc = vg::test::gpuImageOf(discPicture(side, radius));
+  Ref<ZVGPUFilter> pen = ZVGPUFilter::filterWithName(QStringLiteral("Pen"));
+  pen->setInputImage(disc);
+  const QImage penDisc = greyOf(pen->outputImage());
+  ASSERT_FALSE(penDisc.isNull());
+  penDisc.save(QStringLiteral("/tmp/gpu-pen-disc.png"));
+  // The disc's inside is dark in the picture but flat: only its edge gets a line.
+  auto [penNear, penFar] = edgeDarkness(penDisc, radius, 2.5);
+  EXPECT_GT(penNear, 0.3);
+  EXPECT_GT(penFar, 0.95);
+
+  // A mid-grey disc, so that a dark line shows on both of its sides.
+  Ref<ZVGPUFilter> rotoscope = ZVGPUFilter::filterWithName(QStringLiteral("CIRotoscope"));
+  rotoscope->setInputImage(vg::test::gpuImageOf(discPicture(side, radius, QColor(110, 110, 110), QColor(230, 230, 230))));
+  const QImage outlined = greyOf(rotoscope->outputImage());
+  rotoscope->setValueForKey(Value(false), QStringLiteral("inputBorders"));
+  const QImage flat = greyOf(rotoscope->outputImage());
+  ASSERT_FALSE(outlined.isNull() || flat.isNull());
+  outlined.save(QStringLiteral("/tmp/gpu-rotoscope-disc.png"));
+  int darker = 0, ring = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const double d = std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - radius);
+      if (d > 2.5) continue;
+      ring++;
+      darker += qGray(outlined.pixel(x, y)) + 40 < qGray(flat.pixel(x, y));
+    }
+  EXPECT_GT(double(darker) / ring, 0.3);
+
+  QImage photo(QStringLiteral("/work/shared/photos/chelsea.png"));
+  if (photo.isNull()) GTEST_SKIP() << "the shared photographs are not here";
+  pen->setInputImage(vg::test::gpuImageOf(photo.scaledToWidth(300)));
+  const QImage penPhoto = greyOf(pen->outputImage());
+  ASSERT_FALSE(penPhoto.isNull());
+  penPhoto.save(QStringLiteral("/tmp/gpu-pen-photo.png"));
+  int dark = 0;
+  for (int y = 0; y < penPhoto.height(); ++y)
+    for (int x = 0; x < penPhoto.width(); ++x) dark += qGray(penPhoto.pixel(x, y)) < 128;
+  const double share = double(dark) / (penPhoto.width() * penPhoto.height());
+  EXPECT_GT(share, 0.01);
+  EXPECT_LT(share, 0.5);
+}
+
+}  // namespace
+}  // namespace vg

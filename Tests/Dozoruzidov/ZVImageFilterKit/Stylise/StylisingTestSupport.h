@@ -34,14 +34,14 @@ inline bool savePNG(const PixelBuffer& buffer, const QString& path) {
 }
 
 // Black disc of the radius on white, centre of a square of the side, edge softened by
-// a Gaussian of sigma 1 (computed from the distance, as the blur of a sharp edge).
-inline Ref<FilterImage> discImage(int side, double radius) {
+// a Gaussian of the sigma (computed from the distance, as the blur of a sharp edge).
+inline Ref<FilterImage> discImage(int side, double radius, double sigma = 1) {
   auto buffer = PixelBuffer::create({0, 0, side, side});
   const double c = side / 2.0;
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       const double d = std::hypot(x + 0.5 - c, y + 0.5 - c) - radius;
-      const float v = float(0.5 * (1 + std::erf(d / std::sqrt(2.0))));
+      const float v = float(0.5 * (1 + std::erf(d / (sigma * std::sqrt(2.0)))));
       float* p = buffer->row(y) + size_t(x) * 4;
       p[0] = p[1] = p[2] = v, p[3] = 1;
     }

@@ -62,7 +62,11 @@ QString Comic::indexXMLForPath(const QString& package) {
 
 Ref<Comic> Comic::comicWithContentsOfFile(const QString& package, const ArrayPtr& warnings) {
   registerModelClasses();
-  QString index = indexXMLForPath(package);
+  return comicWithContentsOfIndexFile(indexXMLForPath(package), warnings);
+}
+
+Ref<Comic> Comic::comicWithContentsOfIndexFile(const QString& index, const ArrayPtr& warnings) {
+  registerModelClasses();
   if (index.isEmpty()) {
     ZVLogError("comic with nil path");
     return nullptr;

@@ -221,6 +221,8 @@ class Comic : public ComicBase, public ZVUndoer {
   static QString indexXMLForPath(const QString& packagePath);
   static QString validIndexXMLForBasePath(const QString& basePath);
   static Ref<Comic> comicWithContentsOfFile(const QString& packagePath, const ArrayPtr& warnings = nullptr);
+  // The comic of an index file that `indexXMLForPath` chose.
+  static Ref<Comic> comicWithContentsOfIndexFile(const QString& indexPath, const ArrayPtr& warnings = nullptr);
   static bool isScriptOnlyAtPath(const QString& packagePath);
   static QString infoPListPathForPath(const QString& packagePath);
   static QString infoPListFileForPath(const QString& packagePath);

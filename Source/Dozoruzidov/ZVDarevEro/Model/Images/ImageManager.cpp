@@ -26,6 +26,14 @@ VG_DEFINE_CLASS(ImageManager)
 const QString CKImageFileReplacedNotification = QStringLiteral("CKImageFileReplacedNotification");
 
 namespace {
+
+// A picture copy that failed: a full disk says so and where; anything else is the
+// copy error of the document's own kind.
+Ref<Error> copyFailure(const Ref<Error>& copyError, const QString& destination) {
+  const int code = copyError && copyError->domain() == POSIXErrorDomain ? int(copyError->code()) : EIO;
+  if (const int full = diskFullOrCode(destination, code); isDiskFullCode(full)) return Error::posix(full, destination);
+  return ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
+}
 const QString ImagesKey = QStringLiteral("images");
 // The path of a record whose picture comes from the application's picture catalogue.
 const QString CataloguePrefix = QStringLiteral("assets://");
@@ -514,10 +522,14 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
           break;
         }
       }
+      // The working folder's pictures are written once and never rewritten: the package
+      // can share them. Pictures from elsewhere are copied.
       Ref<Error> copyError;
-      if (!FileManager::copyItem(source, destination, &copyError)) {
+      bool fromWorkingFolder = source == joinInsideFolder(working, picture.name);
+      if (!(fromWorkingFolder ? FileManager::linkOrCopyItem(source, destination, &copyError)
+                              : FileManager::copyItem(source, destination, &copyError))) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
-        failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
+        failure = copyFailure(copyError, destination);
         failed = true;
       }
     } else if (!picture.path.isEmpty() && (isUnstablePath(picture.path) || asTemplate)) {
@@ -533,7 +545,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
         if (!asTemplate) nowInPackage.push_back(picture.file);
       } else {
         ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", picture.path, destination, Value(copyError.get()));
-        failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
+        failure = copyFailure(copyError, destination);
         failed = true;
       }
     }

@@ -2,11 +2,14 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontSubstitution.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/RichText.h"
 
 namespace vg {
@@ -26,6 +29,16 @@ void Script::setMetaData(const ScriptMetaData& metaData) {
 
 void Script::setText(const AttributedString* text) {
   m_text = text ? Ref<AttributedString>(static_cast<AttributedString*>(text->copy().get())) : nullptr;
+}
+
+const Attributes& Script::defaultScriptTypingAttributes() {
+  static const Attributes* attributes = [] {
+    ZVRegisterBundledFonts();
+    Ref<Font> font = Font::fontWithFamilyFaceSize(QStringLiteral("Courier Prime"), QString(), 12);
+    if (!font) font = ZVUserFontOfSize(12);
+    return new Attributes{{FontAttributeName, Value(font)}};
+  }();
+  return *attributes;
 }
 
 QString Script::scriptRTFForPath(const QString& packagePath) { return packagePath + QStringLiteral("/script.rtf"); }
@@ -53,7 +66,7 @@ bool Script::writeToPackage(const QString& packagePath, Ref<Error>* error) const
   QString xml = scriptXMLForPath(packagePath);
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(const_cast<Script*>(this)), xml,
                                                                       ScriptArchivePrefix, namespaceURI())) {
-    setError(error, Error::posix(EIO, xml));
+    setError(error, Error::posix(failedWriteCode(xml), xml));
     return false;
   }
   return true;

@@ -20,6 +20,10 @@ class Script : public Object {
   void setText(const AttributedString* text);
   bool hasContent() const { return m_text && m_text->length() > 0; }
 
+  // The typing attributes of the script editor: the typewriter face "Courier Prime" at
+  // 12 points, in its regular style. Made on first use; the same dictionary afterwards.
+  static const Attributes& defaultScriptTypingAttributes();
+
   static QString scriptRTFForPath(const QString& packagePath);
   static QString scriptXMLForPath(const QString& packagePath);
   // The script of a package: settings from "script.xml", text from "script.rtf" (none

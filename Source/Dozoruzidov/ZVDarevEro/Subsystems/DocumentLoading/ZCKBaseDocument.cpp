@@ -12,11 +12,15 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageInfo.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/TemplateLocalization.h"
+#include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -47,15 +51,42 @@ struct SavingAsTemplateScope {
 };
 
 QString documentImagesFolder(const QString& folder) { return folder + QStringLiteral("/Images"); }
+
+// An error of reading a document: the product's domain, code 0, the localised message
+// as the failure reason (and as the description, for whoever shows it).
+Ref<Error> readError(const QString& message, const QString& path) {
+  QString text = Bundle::localizedString(message);
+  auto info = makeDictionary({{LocalizedFailureReasonErrorKey, Value(text)}, {LocalizedDescriptionKey, Value(text)}});
+  if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
+  return Error::create(ZCKDocumentErrorDomain, 0, info);
+}
+constexpr size_t UndoLevels = 200;
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
   registerModelClasses();
   m_script->setText(AttributedString::withString().get());
+  auto undo = make<ZVCoalescingUndoManager>();
+  undo->setLevelsOfUndo(UndoLevels);
+  setUndoManager(undo);
+  enableAutosave();
+}
+
+// The comic's undo tracking feeds the document's undo manager, except in a read-only document.
+void ZCKBaseDocument::installComic(Ref<Comic> comic) {
+  if (m_comic == comic) return;
+  if (m_comic) {
+    m_comic->endUndoTracking();
+    m_comic->setUndoManager(nullptr);
+  }
+  m_comic = std::move(comic);
+  if (!m_comic || m_readOnly) return;
+  m_comic->setUndoManager(dynamic_cast<ZVCoalescingUndoManager*>(undoManager()));
+  m_comic->beginUndoTracking();
 }
 
 void ZCKBaseDocument::setComic(Ref<Comic> comic) {
-  m_comic = std::move(comic);
+  installComic(std::move(comic));
   if (!m_comic || !m_comic->imageManager() || !m_comic->imageManager()->workingImageDir().isEmpty()) return;
   QString storage = workingStorage();
   if (!storage.isEmpty()) m_comic->imageManager()->setWorkingImageDir(documentImagesFolder(storage));
@@ -84,7 +115,9 @@ void ZCKBaseDocument::markPageDirty(Page* page) {
 uint64_t ZCKBaseDocument::savedDocumentModelVersion(const QString& packagePath) {
   DictionaryPtr info = Comic::infoPListForPath(packagePath);
   Value version = info ? info->get(PackageInfoModelVersionKey) : Value();
-  return version.isNumber() ? uint64_t(std::max<int64_t>(0, version.toInt64())) : OldestDocumentModelVersion;
+  if (version.isNumber()) return uint64_t(std::max<int64_t>(0, version.toInt64()));
+  ZVLogInfo("opening pre-2.1 file %@", packagePath);
+  return OldestDocumentModelVersion;
 }
 
 bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type, Ref<Error>* error) {
@@ -116,28 +149,40 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
 
 bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
                                            const QString& storage, Ref<Error>* error) {
+  m_readFromArchive = false;
   if (isDirectory) return readFromPackage(path, type, storage, error);
   // An archive is unpacked into the working folder, which is then read as the package.
+  ZVLogDebug("Tarchive!");
+  ZVLogInfo("opening comic archive at : %@ ...", path);
+  ZVLogInfo("unarchiving comic to : %@ ...", storage);
   Ref<Error> unpackError;
-  bool ok = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError) &&
-            readFromPackage(storage, ZCKDocumentUTIType, storage, error);
+  bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError);
+  if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
+  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error);
   if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  // A document read from a single file is saved next in the preferred type.
+  m_readFromArchive = ok;
   return ok;
 }
 
 bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, const QString& storage,
                                       Ref<Error>* error) {
+  ZVLogInfo("opening comic package at path: %@ ...", path);
+  ZVLogInfo("validating package...");
+  // The index is chosen once per read.
+  const QString index = Comic::indexXMLForPath(path);
   bool valid = FileManager::fileExists(Script::scriptRTFForPath(path)) ||
                FileManager::fileExists(path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf")) ||
-               !Comic::indexXMLForPath(path).isEmpty();
+               !index.isEmpty();
   if (!valid) {
-    setError(error, documentError(FileReadCorruptFileError, QStringLiteral("It doesn't seem to be a valid document."), path));
+    setError(error, readError(QStringLiteral("It doesn't seem to be a valid document."), path));
     return false;
   }
+  ZVLogInfo("checking version of document...");
   uint64_t version = savedDocumentModelVersion(path);
   if (version > kZVComicLatestModelVersion) {
-    setError(error, documentError(FileReadCorruptFileError,
-                                  QStringLiteral("This file was created with a more recent version of the app."), path));
+    ZVLogError("%@ is a future version (%ld) we don't understand", path, version);
+    setError(error, readError(QStringLiteral("This file was created with a more recent version of the app."), path));
     return false;
   }
 
@@ -152,27 +197,45 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   Ref<Comic> comic;
   std::vector<Ref<Page>> dirty;
   ArrayPtr warnings = makeArray();
-  if (!Comic::indexXMLForPath(path).isEmpty()) {
-    comic = Comic::comicWithContentsOfFile(path, warnings);
+  if (index.isEmpty()) {
+    ZVLogInfo("no comic data found - assuming user is still working on their script");
+  } else {
+    ZVLogInfo("loading comic data...");
+    comic = Comic::comicWithContentsOfIndexFile(index, warnings);
     if (!comic) {
-      setError(error, documentError(FileReadCorruptFileError, QStringLiteral("Unable to load the Vignora data file."), path));
+      ZVLogError("unable to load comic from file: %@", index);
+      setError(error, readError(QStringLiteral("Unable to load the Vignora data file."), path));
       return false;
     }
+    ZVLogInfo("done loading comic data...");
+    ZVLogInfo("loading page thumbnails...");
     const auto& pages = comic->pages();
     // A page without a usable stored thumbnail is stale.
     for (size_t i = 0; i < pages.size(); ++i) {
       QString base = path + QStringLiteral("/Thumbnails/") + pageThumbnailName(i);
-      bool usable = false;
+      bool usable = false, found = false;
       for (const char* extension : {".jpg", ".tiff"}) {
         QString file = base + QString::fromLatin1(extension);
         if (!FileManager::fileExists(file)) continue;
+        found = true;
         QImageReader reader(file);
         QSize size = reader.size();
         usable = size.width() > 0 && size.height() > 0;
         if (usable) pages[i]->setThumbnail(ZVImage::createByReferencingFile(file));
         break;
       }
+      if (!found) ZVLogWarn("no thumbnail found for: %@", base);
       if (!usable) dirty.push_back(Ref<Page>(pages[i].get()));
+    }
+    readTemplatePageThumbnails(*comic, path, isTemplateDocumentType(type));
+    if (isTemplateDocumentType(type)) {
+      // A new comic from the template: its texts in the user's language, no history,
+      // and the first page's picture made afresh.
+      ZVLogInfo("creating new comic from template...");
+      applyTemplateLocalization(*comic, path);
+      comic->resetRevisionHistory();
+      if (!pages.empty() && std::none_of(dirty.begin(), dirty.end(), [&](const Ref<Page>& p) { return p.get() == pages[0].get(); }))
+        dirty.push_back(Ref<Page>(pages[0].get()));
     }
     DictionaryPtr info = Comic::infoPListForPath(path);
     for (const Ref<Page>& page : dirtyPagesFromPackageInfo(info.get(), *comic))
@@ -182,7 +245,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   }
 
   m_script = script;
-  if (comic) m_comic = comic;
+  if (comic) installComic(comic);
   m_loadWarnings.clear();
   for (const Value& warning : *warnings)
     if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
@@ -215,7 +278,13 @@ bool ZCKBaseDocument::bringPicturesIn(Comic& comic, const QString& packagePath, 
   return true;
 }
 
+QString ZCKBaseDocument::preferredSaveType() {
+  return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("NewDocumentSaveAsPackage")) ? ZCKDocumentUTIType
+                                                                                                      : ZCKArchiveUTIType;
+}
+
 void ZCKBaseDocument::documentDidRead() {
+  if (m_readFromArchive) setFileType(preferredSaveType());
   if (!m_opensAsUntitledCopy) return;
   setFilePath(QString());
   setFileType(preferredSaveType());
@@ -230,27 +299,65 @@ bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, 
     FileManager::removeItem(package);
     return ok;
   }
-  if (type != ZCKDocumentUTIType && type != ZCKTemplateUTIType) return false;
+  if (type == ZCKTemplateUTIType) {
+    ZVLogInfo("saving template to path: %@ ...", path);
+    if (!writePackage(path, type, error)) return false;
+    if (m_comic && UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ZCKEmitLocalizableTemplates")))
+      emitTemplateLocalization(*m_comic, path);  // a help for translators: its failure fails nothing
+    return true;
+  }
+  if (type != ZCKDocumentUTIType) return false;
+  return writePackage(path, type, error);
+}
+
+bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Ref<Error>* error) {
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
-  if (m_comic && !writeComic(path, type, error)) return false;
-  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
+  // The save works on a snapshot: the information names the pages that were stale when it began.
+  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
+  if (m_comic && !writeComic(path, type, dirtyPages, error)) return false;
+  if (!m_comic) writeScriptPreview(path);
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   return FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error);
 }
 
-bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<Error>* error) {
+// A document without a comic shows the start of its script as its preview.
+void ZCKBaseDocument::writeScriptPreview(const QString& path) {
+  ZCKComicImager imager;
+  Ref<ZVImage> preview = imager.imageOfScriptWithMaximumSize(m_script.get(), {512, 512});
+  if (!preview) return;
+  const QString folder = path + QStringLiteral("/QuickLook");
+  Ref<Error> error;
+  if (!FileManager::createDirectory(folder, false, &error) && !QFileInfo(folder).isDir()) {
+    ZVLogError("unable to create %@: %@", folder, error);
+    return;
+  }
+  const QString file = folder + QStringLiteral("/Thumbnail.png");
+  if (!FileManager::writeFileAtomically(file, preview->PNGRepresentation()))
+    ZVLogError("unable to write thumbnail %@ to %@", preview, file);
+}
+
+bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
+                                 Ref<Error>* error) {
   SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
   QString index = path + QStringLiteral("/index.xml.gz");
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
                                                                       QString::fromLatin1(zvxml::XGNamespaceURI))) {
-    setError(error, Error::posix(EIO, index));
+    setError(error, Error::posix(failedWriteCode(index), index));
     return false;
   }
-  if (!writePackageThumbnails(*m_comic, path, error)) return false;
+  // Rendered thumbnails stay on their pages, which are then no longer stale.
+  std::vector<Page*> rendered;
+  QString storage = workingStorage(error);
+  if (storage.isEmpty()) return false;
+  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error);
+  std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
+    return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
+  });
+  if (!written) return false;
   ImageManager* images = m_comic->imageManager();
   if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
   Ref<Error> copyError;

@@ -17,19 +17,25 @@ inline const QString ZCKArchiveUTIType = QStringLiteral("com.zevrant.vignora.for
 inline const QString ZCKDocumentUTIType = QStringLiteral("com.zevrant.vignora.format.bundle");
 inline const QString ZCKTemplateUTIType = QStringLiteral("com.zevrant.vignora.format.template");
 inline const QString ZCK2TemplateUTIType = QStringLiteral("com.zevrant.vignora2.template");
+// The domain of the errors a document read reports of its own.
+inline const QString ZCKDocumentErrorDomain = QStringLiteral("com.zevrant.vignora");
 
 class ZCKBaseDocument : public Document {
   VG_OBJECT(ZCKBaseDocument, Document)
  public:
   ZCKBaseDocument();
   ~ZCKBaseDocument() override;
-  static QString preferredSaveType() { return ZCKDocumentUTIType; }
+  // The type a new or converted document is saved in: the single-file archive, or the
+  // package when the user default "NewDocumentSaveAsPackage" is set.
+  static QString preferredSaveType();
 
   Comic* comic() const { return m_comic.get(); }
   // The warnings the last successful read gave ("type", "description"), in order: the
   // start of the document's warning list.
   const std::vector<DictionaryPtr>& loadWarnings() const { return m_loadWarnings; }
-  // Installs the comic; its pictures live in the working folder from then on.
+  // Installs the comic; its pictures live in the working folder from then on. Unless the
+  // document is read-only, the comic's changes register on the document's undo manager
+  // and count as the document's changes.
   void setComic(Ref<Comic> comic);
   Script* script() const { return m_script.get(); }
   bool isReadOnly() const { return m_readOnly; }
@@ -78,12 +84,15 @@ class ZCKBaseDocument : public Document {
   QString autosavingFileType() const override { return ZCKDocumentUTIType; }
 
  private:
+  void installComic(Ref<Comic> comic);
   bool readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type, const QString& storage,
                             Ref<Error>* error);
   bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
-  bool writeComic(const QString& path, const QString& type, Ref<Error>* error);
+  bool writePackage(const QString& path, const QString& type, Ref<Error>* error);
+  bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, Ref<Error>* error);
+  void writeScriptPreview(const QString& path);
 
   QString m_workingStorage;
   Ref<Comic> m_comic;
@@ -92,6 +101,7 @@ class ZCKBaseDocument : public Document {
   std::vector<Ref<Page>> m_dirtyPages;
   bool m_readOnly = false;
   bool m_opensAsUntitledCopy = false;
+  bool m_readFromArchive = false;
 
   void runNextPageCleaningOperation();
   Ref<Timer> m_syncTimer;

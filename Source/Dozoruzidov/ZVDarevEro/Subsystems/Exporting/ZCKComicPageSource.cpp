@@ -20,8 +20,11 @@ class ComicPageSource : public ZCKPageSource {
   void drawPage(size_t index, GraphicsContext& gc) override {
     if (index >= pageCount()) return;
     Page* page = m_comic.pages()[index].get();
+    page->updateMasterPageElementCache();  // the master page as it is now
     ExportDrawingContext context;
     context.page = page;
+    context.settings.useCustomImageDPI = m_customImageDPI > 0;
+    context.settings.customImageDPI = m_customImageDPI;
     page->drawPageWithContext(gc, context);
   }
   std::function<void()> pictureDecodingForPage(size_t index, double pixelsPerPoint) override {
@@ -48,8 +51,11 @@ class ComicPageSource : public ZCKPageSource {
     };
   }
 
+  void setCustomImageDPI(int dpi) override { m_customImageDPI = std::max(0, dpi); }
+
  private:
   Comic& m_comic;
+  int m_customImageDPI = 0;
 };
 
 }  // namespace

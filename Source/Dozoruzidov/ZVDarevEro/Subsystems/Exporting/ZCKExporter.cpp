@@ -12,6 +12,7 @@
 #include "Exporters/EPub/ZCKEPub_Exporter.h"
 #include "Exporters/ImageFile/ZCKImageFile_Exporter.h"
 #include "Exporters/PDF/ZCKPDF_Exporter.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/ZeroedPixels.h"
@@ -43,6 +44,10 @@ std::unique_ptr<ZCKExporter> ZCKExporterFactory::exporterNamed(const QString& na
 bool writeDataAtomically(const QByteArray& data, const QString& path) {
   QSaveFile file(path);
   return !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+QString writeFailureMessage(const QString& path, const QString& otherwise) {
+  return isDiskFullCode(failedWriteCode(path)) ? diskFullDescription(path) : otherwise;
 }
 
 Size pixelSizeForPage(Size points, int dpi) {
@@ -110,6 +115,7 @@ Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, QImage blan
   bitmap->translateCTM(0, bitmap->height());
   bitmap->scaleCTM(bitmap->width() / points.width, -bitmap->height() / points.height);
   pages.drawPage(index, *bitmap);
+  if (bitmap->drawingFailed()) return nullptr;  // an incomplete page is no page
   return bitmap->takeImage();
 }
 

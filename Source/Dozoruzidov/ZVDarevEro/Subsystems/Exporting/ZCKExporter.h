@@ -26,6 +26,9 @@ class ZCKPageSource {
   // pixels per point, and answers a job that decodes them ahead of the drawing on
   // any thread (touching no model); none when there is nothing to decode ahead.
   virtual std::function<void()> pictureDecodingForPage(size_t, double) { return {}; }
+  // Pictures inside pages drawn from now on are resampled to this many dots per inch;
+  // 0 draws them as they are.
+  virtual void setCustomImageDPI(int) {}
 };
 
 // The pages of a comic, drawn through the page drawing of the model.
@@ -37,6 +40,7 @@ struct ZCKExportOptions {
   double quality = 0.5;
   size_t firstPage = 1;  // one-based
   size_t lastPage = 0;   // one-based; 0: the last page
+  int imageDPI = 0;      // PDF: the resolution of the pictures inside pages; 0: their own
 };
 
 using ZCKExportProgress = std::function<void(size_t done, size_t total)>;
@@ -85,6 +89,9 @@ std::optional<QString> renderAndEncodePages(
 // Writes the data to a file staged beside the path, which replaces the path only
 // once complete; false (the path untouched) on empty data or any failure.
 bool writeDataAtomically(const QByteArray& data, const QString& path);
+// The message of a write to `path` that just failed: that the disk is full and where,
+// when it is, else `otherwise`.
+QString writeFailureMessage(const QString& path, const QString& otherwise);
 // The pixel size of a page at a resolution.
 Size pixelSizeForPage(Size points, int dpi);
 

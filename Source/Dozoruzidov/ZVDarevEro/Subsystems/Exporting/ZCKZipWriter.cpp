@@ -1,5 +1,7 @@
 #include "ZCKZipWriter.h"
 
+#include "Platform/Foundation/Error.h"
+
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <unistd.h>
@@ -213,6 +215,10 @@ ZCKZipWriter::~ZCKZipWriter() {
 }
 
 std::optional<QString> ZCKZipWriter::failure(const QString& what) {
+  zip_error_t* error = m_zip ? zip_get_error(m_zip) : nullptr;
+  const int system = error && zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+  if (isDiskFullCode(diskFullOrCode(m_temporaryPath.isEmpty() ? m_path : m_temporaryPath, system)))
+    return diskFullDescription(m_path);
   QString reason = m_zip ? QString::fromUtf8(zip_strerror(m_zip)) : QString();
   return QStringLiteral("Unable to write the archive %1: %2 %3").arg(m_path, what, reason).trimmed();
 }

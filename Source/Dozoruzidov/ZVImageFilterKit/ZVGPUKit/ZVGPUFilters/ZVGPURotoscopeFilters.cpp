@@ -90,7 +90,9 @@ Ref<ZVGPUImage> ZVGPURotoscopeFilter::outputImage() {
     multiply->setParameter(QStringLiteral("factor"), Value(ZVGPUVector::vectorWithArray({1.0, 1.0})));
   }
   if (borders) {
-    edges = ZVGPUStage(QStringLiteral("CIDogSep"), true, true);
+    // The first pass writes blurred lightness on a 0..100 scale, which an 8-bit texture
+    // would clamp: it keeps the base's half-float texture; the second writes grey.
+    edges = ZVGPUStage(QStringLiteral("CIDogSep"), false, true);
     edges->setParameter(QStringLiteral("pass"), Value(0));
   }
   const double sd = numbers.sd, sr = numbers.sr;
@@ -118,6 +120,7 @@ Ref<ZVGPUImage> ZVGPURotoscopeFilter::outputImage() {
   if (borders) {
     Ref<ZVGPUImage> firstPass = ZVGPURunStage(*edges, structure);
     edges->setParameter(QStringLiteral("pass"), Value(1));
+    edges->setParameter(ZVGPUFilterOutputPixelFormatKey, Value(int64_t(1)));
     outlines = ZVGPURunStage(*edges, firstPass);
   }
   Ref<ZVGPUImage> colour;

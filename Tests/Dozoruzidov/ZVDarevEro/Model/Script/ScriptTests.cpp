@@ -4,6 +4,13 @@
 
 #include "../ModelTestSupport.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/FontManager.h"
+#include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/ParagraphShaper.h"
+#include "Platform/Text/TextContainer.h"
+#include "Platform/Text/TextStorage.h"
 
 namespace vg {
 namespace {
@@ -156,6 +163,52 @@ TEST(Script, SettingsWithoutTablesFallBackToDefaults) {
   EXPECT_EQ(read->metaData()->styleNameForElementType(ScriptElementTypeCaption), QString());
   EXPECT_EQ(read->metaData()->author, std::optional<QString>(QStringLiteral("Ada")));
   EXPECT_EQ(read->metaData()->elementTypes().size(), 5);
+}
+
+// Ink of a line of text drawn with the layout machinery that prints script pages.
+int inkOfLine(const Ref<Font>& font) {
+  Ref<BitmapContext> context = BitmapContext::create(400, 40);
+  Ref<TextStorage> storage = TextStorage::withString(QStringLiteral("MMMMMMMMMM"), {{FontAttributeName, Value(font)}});
+  auto manager = make<LayoutManager>();
+  Ref<TextContainer> container = TextContainer::withSize({400, 40});
+  storage->addLayoutManager(manager);
+  manager->addTextContainer(container);
+  manager->drawGlyphsForGlyphRange(manager->glyphRangeForTextContainer(container.get()), {0, 0}, *context);
+  storage->removeLayoutManager(manager.get());
+  int ink = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 400; ++x) ink += context->pixelAt(x, y).alpha;
+  return ink;
+}
+
+TEST(Script, TypingAttributesAreTheShippedTypewriterFaceInItsRegularStyle) {
+  const Attributes& typing = Script::defaultScriptTypingAttributes();
+  EXPECT_EQ(&typing, &Script::defaultScriptTypingAttributes());
+  EXPECT_EQ(typing.count(), 1u);
+  Ref<Font> font = typing.get(FontAttributeName).asRef<Font>();
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->familyName(), QStringLiteral("Courier Prime"));
+  EXPECT_EQ(font->pointSize(), 12);
+  EXPECT_EQ(font->faceName(), QStringLiteral("Regular"));
+  EXPECT_FALSE(font->isBold());
+  EXPECT_TRUE(font->filePath().endsWith(QStringLiteral("Fonts/CourierPrime/CourierPrime-Regular.otf"))) << font->filePath().toStdString();
+  // Faces are chosen by style although the files all call themselves regular.
+  Ref<Font> bold = Font::fontWithFamilyFaceSize(QStringLiteral("Courier Prime"), QStringLiteral("Bold"), 12);
+  ASSERT_TRUE(bold);
+  EXPECT_TRUE(bold->isBold());
+  EXPECT_EQ(bold->fontName(), QStringLiteral("CourierPrime-Bold"));
+  Ref<Font> italic = FontManager::shared().convertFontToHaveTrait(font, ItalicFontMask);
+  EXPECT_TRUE(italic->isItalic());
+  EXPECT_FALSE(italic->isBold());
+  EXPECT_EQ(Font::fontWithNameSize(QStringLiteral("CourierPrime-BoldItalic"), 12)->faceName(), QStringLiteral("Bold Italic"));
+  // Shaping picks the same files, and drawn the regular face is lighter than the bold one.
+  for (const Ref<Font>& face : {font, bold, italic}) {
+    auto text = AttributedString::withString(QStringLiteral("JOHN: Hello"), {{FontAttributeName, Value(face)}});
+    auto shaped = shapeParagraph(*text, {0, text->length()});
+    ASSERT_FALSE(shaped->runs.empty());
+    EXPECT_EQ(shaped->runs.front().font->filePath(), face->filePath());
+  }
+  EXPECT_LT(inkOfLine(font) * 10, inkOfLine(bold) * 9);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "../../Model/ComicTestSupport.h"
@@ -23,6 +25,48 @@ struct TemporaryFolderScope {
 int modeOf(const QString& path) {
   struct stat info {};
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// The process id of a child that has ended.
+pid_t endedProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(WorkingStorage, FoldersOfEndedProcessesAreSweptAndNothingElse) {
+  test::TemporaryFolder parent, outside;
+  const pid_t ended = endedProcess();
+  ASSERT_GT(ended, 0);
+  auto make = [&](const QString& name) {
+    const QString folder = parent.file(name);
+    EXPECT_TRUE(FileManager::createDirectory(folder + QStringLiteral("/Images"), true));
+    return folder;
+  };
+  const QString gone = make(QStringLiteral("vignora-%1-a1B2c3").arg(ended));
+  const QStringList kept = {
+      make(QStringLiteral("vignora-%1-a1B2c3").arg(::getppid())),  // still running
+      make(QStringLiteral("vignora-%1-a1B2c3").arg(::getpid())),   // this process
+      make(QStringLiteral("vignora-%1-a1B2c").arg(ended)),         // not our naming
+      make(QStringLiteral("vignora-%1").arg(ended)),
+      make(QStringLiteral("other-%1-a1B2c3").arg(ended)),
+  };
+  // A link of our naming is not followed nor removed.
+  const QString link = parent.file(QStringLiteral("vignora-%1-L1nk00").arg(ended));
+  ASSERT_TRUE(QFile::link(outside.path(), link));
+  ASSERT_TRUE(FileManager::writeFileAtomically(outside.file(QStringLiteral("keep.txt")), "mine"));
+
+  EXPECT_EQ(WorkingStorage::sweepAbandonedFolders(parent.path()), QStringList{gone});
+  EXPECT_FALSE(FileManager::fileExists(gone));
+  for (const QString& folder : kept) EXPECT_TRUE(FileManager::fileExists(folder)) << folder.toStdString();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(FileManager::fileExists(outside.file(QStringLiteral("keep.txt"))));
+
+  // This process's own folder carries its id, so a later run can tell it is gone.
+  const QString own = QFileInfo(WorkingStorage::temporaryFolder()).fileName();
+  EXPECT_TRUE(own.startsWith(QStringLiteral("vignora-%1-").arg(::getpid()))) << own.toStdString();
 }
 
 TEST(WorkingStorage, FolderNamesFromDisplayNames) {

@@ -7,6 +7,14 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/StringsFile.h"
+#include "Support/FullDisk.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleValues.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 
 namespace vg {
 namespace {
@@ -129,7 +137,7 @@ TEST(ZCKBaseDocument, LegacyArchiveHeaderAndTemplates) {
     auto fromTemplate = make<ZCKBaseDocument>();
     ASSERT_TRUE(fromTemplate->readFromPath(templ, type));
     EXPECT_TRUE(fromTemplate->filePath().isEmpty());
-    EXPECT_EQ(fromTemplate->fileType(), ZCKDocumentUTIType);
+    EXPECT_EQ(fromTemplate->fileType(), ZCKBaseDocument::preferredSaveType());
     // The template's pages are offered as template pages; the document starts with the first.
     EXPECT_EQ(fromTemplate->comic()->pages().size(), 1u);
     EXPECT_EQ(fromTemplate->comic()->templatePages().size(), 2u);
@@ -153,7 +161,7 @@ TEST(ZCKBaseDocument, ModelVersionGateAndBadFiles) {
   setModelVersion(package, 399);
   ASSERT_TRUE(doc->readFromPath(package, ZCKDocumentUTIType));
   EXPECT_TRUE(doc->filePath().isEmpty());
-  EXPECT_EQ(doc->fileType(), ZCKDocumentUTIType);
+  EXPECT_EQ(doc->fileType(), ZCKArchiveUTIType);  // the preferred save type
 
   ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/info.plist")));
   EXPECT_EQ(ZCKBaseDocument::savedDocumentModelVersion(package), 100u);
@@ -176,6 +184,269 @@ TEST(ZCKBaseDocument, ModelVersionGateAndBadFiles) {
       EXPECT_EQ(error->code(), -1006) << name;
     }
   }
+}
+
+// The log lines written while `body` runs, at every level.
+QStringList logLinesOf(const std::function<void()>& body) {
+  QStringList lines;
+  uint32_t threshold = ZVLogThreshold();
+  ZVLogSetThreshold(ZVLogLevelTrace);
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) { lines << e.text; });
+  body();
+  UnifiedLog::setCaptureSink(nullptr);
+  ZVLogSetThreshold(threshold);
+  return lines;
+}
+
+int linesContaining(const QStringList& lines, const QString& text) {
+  return int(std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); }));
+}
+
+TEST(ZCKBaseDocument, ReadErrorsCarryTheProductDomainAndTheReadIsLogged) {
+  test::TemporaryFolder folder;
+  QString package = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/Thumbnails/Page-002.jpg")));
+
+  QStringList lines = logLinesOf([&] { ASSERT_TRUE(make<ZCKBaseDocument>()->readFromPath(package, ZCKDocumentUTIType)); });
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("loading from simple index.xml file...")), 1);
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("no thumbnail found for: ") + package + QStringLiteral("/Thumbnails/Page-002")), 1);
+
+  auto expectReadError = [](const Ref<Error>& error, const char* reason) {
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), QStringLiteral("com.zevrant.vignora"));
+    EXPECT_EQ(error->code(), 0);
+    EXPECT_EQ(error->localizedFailureReason(), QString::fromUtf8(reason));
+  };
+  Ref<Error> error;
+  setModelVersion(package, 401);
+  lines = logLinesOf([&] { EXPECT_FALSE(make<ZCKBaseDocument>()->readFromPath(package, ZCKDocumentUTIType, &error)); });
+  expectReadError(error, "This file was created with a more recent version of the app.");
+  EXPECT_EQ(linesContaining(lines, package + QStringLiteral(" is a future version (401) we don't understand")), 1);
+
+  // An index cut short in the middle cannot be decoded.
+  ASSERT_TRUE(FileManager::removeItem(package + QStringLiteral("/info.plist")));
+  QByteArray index = *FileManager::readFile(package + QStringLiteral("/index.xml.gz"));
+  ASSERT_GT(index.size(), 1200);
+  ASSERT_TRUE(FileManager::writeFileAtomically(package + QStringLiteral("/index.xml.gz"), index.left(1100)));
+  error = nullptr;
+  lines = logLinesOf([&] { EXPECT_FALSE(make<ZCKBaseDocument>()->readFromPath(package, ZCKDocumentUTIType, &error)); });
+  expectReadError(error, "Unable to load the Vignora data file.");
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("opening pre-2.1 file ") + package), 1);
+  EXPECT_EQ(linesContaining(lines, QStringLiteral("unable to load comic from file: ") + package + QStringLiteral("/index.xml.gz")), 1);
+
+  QString empty = folder.file(QStringLiteral("Empty.vignora"));
+  ASSERT_TRUE(FileManager::createDirectory(empty, false));
+  error = nullptr;
+  EXPECT_FALSE(make<ZCKBaseDocument>()->readFromPath(empty, ZCKDocumentUTIType, &error));
+  expectReadError(error, "It doesn't seem to be a valid document.");
+}
+
+TEST(ZCKBaseDocument, AnOpenedArchiveIsSavedNextInThePreferredType) {
+  test::TemporaryFolder folder;
+  QString archive = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(archive, ZCKArchiveUTIType, SaveOperationType::SaveTo));
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  for (bool asPackage : {false, true}) {
+    defaults.setObjectForKey(Value(asPackage), QStringLiteral("NewDocumentSaveAsPackage"));
+    QString expected = asPackage ? ZCKDocumentUTIType : ZCKArchiveUTIType;
+    EXPECT_EQ(ZCKBaseDocument::preferredSaveType(), expected);
+    auto doc = make<ZCKBaseDocument>();
+    QStringList lines = logLinesOf([&] { ASSERT_TRUE(doc->readFromPath(archive, ZCKDocumentUTIType)); });
+    EXPECT_EQ(doc->fileType(), expected);
+    EXPECT_EQ(doc->filePath(), archive);
+    EXPECT_EQ(linesContaining(lines, QStringLiteral("Tarchive!")), 1);
+  }
+  defaults.removeObjectForKey(QStringLiteral("NewDocumentSaveAsPackage"));
+  // A package keeps the type it was opened with.
+  QString package = folder.file(QStringLiteral("Package.vignora"));
+  ASSERT_TRUE(documentWithTwoPages()->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  auto doc = make<ZCKBaseDocument>();
+  ASSERT_TRUE(doc->readFromPath(package, ZCKDocumentUTIType));
+  EXPECT_EQ(doc->fileType(), ZCKDocumentUTIType);
+}
+
+TEST(ZCKBaseDocument, TemplatesCarryTranslationsAndTemplatePagePictures) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  Comic& comic = *doc->comic();
+  StyleDef* style = comic.stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
+  auto caption = Caption::captionWithStyleAndText(style, QStringLiteral("Hello"));
+  comic.addElementToAssembly(caption.get(), comic.pages()[0].get());
+
+  // A package keeps a picture of every template page.
+  QString package = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  ASSERT_FALSE(comic.templatePages().empty());
+  for (size_t i = 0; i < comic.templatePages().size(); ++i)
+    EXPECT_TRUE(FileManager::fileExists(package + QStringLiteral("/Thumbnails/TemplatePage-%1.jpg").arg(i + 1, 3, 10, QChar(u'0'))));
+  auto reopened = make<ZCKBaseDocument>();
+  ASSERT_TRUE(reopened->readFromPath(package, ZCKDocumentUTIType));
+  for (const auto& page : reopened->comic()->templatePages()) EXPECT_TRUE(page->thumbnail());
+
+  // The translators' table is written only when asked for, in French for "…iso".
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  QString plain = folder.file(QStringLiteral("Plain.vignoratemplate"));
+  ASSERT_TRUE(doc->saveToPath(plain, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  EXPECT_FALSE(FileManager::fileExists(plain + QStringLiteral("/en.lproj")));
+  defaults.setObjectForKey(Value(true), QStringLiteral("ZCKEmitLocalizableTemplates"));
+  QString english = folder.file(QStringLiteral("Grid.vignoratemplate"));
+  QString french = folder.file(QStringLiteral("Gridiso.vignoratemplate"));
+  ASSERT_TRUE(doc->saveToPath(english, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  ASSERT_TRUE(doc->saveToPath(french, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  defaults.removeObjectForKey(QStringLiteral("ZCKEmitLocalizableTemplates"));
+  EXPECT_TRUE(FileManager::fileExists(french + QStringLiteral("/fr.lproj/Localizable.strings")));
+  const QString strings = english + QStringLiteral("/en.lproj/Localizable.strings");
+  DictionaryPtr emitted = stringsTableFromData(FileManager::readFile(strings).value_or(QByteArray()));
+  ASSERT_TRUE(emitted);
+  EXPECT_EQ(emitted->get(QStringLiteral("Hello")).string(), QStringLiteral("Hello"));
+
+  // Opening the template applies its table, starts without history and marks page 1 stale.
+  emitted->set(QStringLiteral("Hello"), Value(QStringLiteral("Bonjour")));
+  ASSERT_TRUE(FileManager::writeFileAtomically(strings, stringsDataFromTable(*emitted)));
+  auto fromTemplate = make<ZCKBaseDocument>();
+  ASSERT_TRUE(fromTemplate->readFromPath(english, ZCKTemplateUTIType));
+  Comic* started = fromTemplate->comic();
+  ASSERT_TRUE(started);
+  QStringList texts;
+  for (const auto& element : started->pages()[0]->elements())
+    if (auto* text = dynamic_cast<Caption*>(element.get())) texts << text->string()->string();
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Bonjour")});
+  ASSERT_FALSE(fromTemplate->dirtyPages().empty());
+  EXPECT_EQ(std::count_if(fromTemplate->dirtyPages().begin(), fromTemplate->dirtyPages().end(),
+                          [&](const Ref<Page>& p) { return p.get() == started->pages()[0].get(); }),
+            1);
+  // Template pages keep their pictures in memory: the template is not kept open.
+  ASSERT_EQ(started->templatePages().size(), 2u);
+  ASSERT_TRUE(FileManager::removeItem(english + QStringLiteral("/Thumbnails")));
+  for (const auto& page : started->templatePages()) {
+    ASSERT_TRUE(page->thumbnail());
+    EXPECT_GT(page->thumbnail()->size().width, 0);
+  }
+
+  // A table that is a link out of the package is not read.
+  ASSERT_TRUE(FileManager::removeItem(strings));
+  const QString elsewhere = folder.file(QStringLiteral("elsewhere.strings"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(elsewhere, stringsDataFromTable(*emitted)));
+  ASSERT_TRUE(QFile::link(elsewhere, strings));
+  ASSERT_TRUE(FileManager::removeItem(french));
+  auto linked = make<ZCKBaseDocument>();
+  ASSERT_TRUE(linked->readFromPath(english, ZCKTemplateUTIType));
+  for (const auto& element : linked->comic()->pages()[0]->elements())
+    if (auto* text = dynamic_cast<Caption*>(element.get())) EXPECT_EQ(text->string()->string(), QStringLiteral("Hello"));
+}
+
+TEST(ZCKBaseDocument, SavingToAFullDiskSaysSo) {
+  std::optional<QString> answer = test::runOnFullDisk([](const QString& folder) {
+    QStringList messages;
+    // A few kilobytes are left: the package begins and then runs out of room.
+    if (!FileManager::writeFileAtomically(folder + QStringLiteral("/filler"), QByteArray(56 * 1024, 'x')))
+      return QStringLiteral("no filler");
+    for (const QString& type : {ZCKDocumentUTIType, ZCKArchiveUTIType}) {
+      Ref<Error> error;
+      auto doc = documentWithTwoPages();
+      if (doc->saveToPath(folder + QStringLiteral("/Story.vignora"), type, SaveOperationType::SaveAs, &error))
+        messages << QStringLiteral("saved");
+      else
+        messages << (error ? error->localizedDescription() : QStringLiteral("no error"));
+    }
+    return messages.join(u'\n');
+  });
+  if (!answer) GTEST_SKIP() << "no private mounts here";
+  for (const QString& message : answer->split(u'\n')) {
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The disk is full"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("/vg-full-"))) << message.toStdString();
+  }
+}
+
+TEST(ZCKBaseDocument, AScriptOnlyPackageHasAScriptPreview) {
+  test::TemporaryFolder folder;
+  auto doc = make<ZCKBaseDocument>();
+  doc->script()->setText(AttributedString::withString(QStringLiteral("PAGE ONE\nPANEL 1: A street.")).get());
+  QString package = folder.file(QStringLiteral("Script.vignora"));
+  ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  QImage preview(package + QStringLiteral("/QuickLook/Thumbnail.png"));
+  ASSERT_FALSE(preview.isNull());
+  EXPECT_EQ(std::max(preview.width(), preview.height()), 512);
+  EXPECT_EQ(preview.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_FALSE(FileManager::fileExists(package + QStringLiteral("/index.xml.gz")));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// A save renders only the stale pages and the pages without a thumbnail; they leave the
+// stale list, and every other page's stored thumbnail follows its page.
+TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  auto third = doc->comic()->newPage();
+  doc->comic()->addPage(third.get());
+  const auto pages = doc->comic()->pages();
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  auto thumbnail = [&](size_t i) { return *FileManager::readFile(path + QStringLiteral("/Thumbnails/Page-00%1.jpg").arg(i + 1)); };
+  doc->markPageDirty(pages[0].get());
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  std::vector<Ref<ZVImage>> before;
+  for (const auto& page : pages) before.push_back(page->thumbnail());
+  ASSERT_TRUE(before[0] && before[1] && before[2]);
+  QByteArray firstBefore = thumbnail(0), middleBefore = thumbnail(1), lastBefore = thumbnail(2);
+
+  // Page 2 changes and is marked; pages 1 and 3 swap places without being marked.
+  pages[1]->addElement(test::makeShape({300, 300}, {200, 200}).get());
+  doc->markPageDirty(pages[1].get());
+  doc->comic()->movePageFromTo(2, 0);
+  doc->comic()->movePageFromTo(1, 3);
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::Save));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  EXPECT_EQ(pages[0]->thumbnail(), before[0]);
+  EXPECT_EQ(pages[2]->thumbnail(), before[2]);
+  EXPECT_NE(pages[1]->thumbnail(), before[1]);
+  EXPECT_EQ(thumbnail(0), lastBefore);
+  EXPECT_EQ(thumbnail(2), firstBefore);
+  EXPECT_NE(thumbnail(1), middleBefore);
+
+  // The thumbnails survive the save in place and read back for the reordered pages.
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(path, ZCKDocumentUTIType));
+  EXPECT_EQ(back->comic()->pages().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vg
+
+#include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
+
+namespace vg {
+namespace {
+
+// Page thumbnails, saved or refreshed, show the master page's elements.
+TEST(ZCKBaseDocument, ThumbnailsShowTheMasterPage) {
+  test::TemporaryFolder folder;
+  auto doc = make<ZCKBaseDocument>();
+  auto comic = test::newLetterComic();
+  comic->masterPage()->addElement(test::makeShape({100, 100}, {80, 60}).get());
+  comic->addPage(comic->newPage().get());
+  doc->setComic(comic);
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  QImage saved(path + QStringLiteral("/Thumbnails/Page-001.jpg"));
+  ASSERT_FALSE(saved.isNull());
+  const double scale = saved.height() / 792.0;
+  EXPECT_LT(saved.pixelColor(int(100 * scale), int(100 * scale)).lightness(), 240);
+  EXPECT_GT(saved.pixelColor(int(300 * scale), int(300 * scale)).lightness(), 245);
+
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(path, ZCKDocumentUTIType));
+  ZCKComicImager imager;
+  Ref<ZVImage> refreshed = imager.imageOfPageScaleTrim(back->comic()->pages()[0].get(), 0.5, false);
+  ASSERT_TRUE(refreshed);
+  QImage pixels = QImage::fromData(refreshed->PNGRepresentation());
+  EXPECT_LT(pixels.pixelColor(50, 50).lightness(), 240);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/CBZ/ZCKCBZ_Exporter.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Exporters/ImageFile/ZCKImageFile_Exporter.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Support/FullDisk.h"
 
 using namespace vg;
 
@@ -149,6 +152,50 @@ TEST(ZCKImageFile_Exporter, NeverDeletesWhatWasThere) {
   auto outside = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 2, 7});
   EXPECT_TRUE(outside->exportTo(dir.filePath("x")).has_value());
   EXPECT_EQ(ZCKExporterFactory::exporterNamed("Nope", pages), nullptr);
+}
+
+// The exported folder and its pages get the modes the user's mask gives, not private ones.
+TEST(ZCKImageFile_Exporter, TheFolderTakesTheUsersModes) {
+  QTemporaryDir dir;
+  SquarePages pages(2, {72, 72});
+  for (mode_t mask : {mode_t(022), mode_t(027)}) {
+    const mode_t previous = ::umask(mask);
+    const QString folder = dir.filePath(QStringLiteral("comic-%1").arg(mask, 0, 8));
+    const auto error = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 1, 0})->exportTo(folder);
+    ::umask(previous);
+    ASSERT_EQ(error, std::nullopt);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask) << std::oct << mask;
+    for (const QString& name : filesIn(folder)) {
+      ASSERT_EQ(::stat(QFile::encodeName(folder + u'/' + name).constData(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name.toStdString();
+    }
+  }
+}
+
+// A full disk is reported as such, naming the place, by each kind of export.
+TEST(ZCKExporter, AFullDiskIsReportedAsFull) {
+  std::optional<QString> answer = test::runOnFullDisk([](const QString& folder) {
+    SquarePages pages(12, {612, 792});
+    QStringList messages;
+    QFile filler(folder + QStringLiteral("/filler"));  // leaves a few kilobytes
+    if (!filler.open(QIODevice::WriteOnly) || filler.write(QByteArray(56 * 1024, 'x')) != 56 * 1024) return QStringLiteral("no filler");
+    filler.close();
+    for (const auto& [name, target] : {std::pair{"Images", "pages"}, std::pair{"Images", "one.jpg"}, std::pair{"CBZ", "comic.cbz"}}) {
+      ZCKExportOptions options{"jpg", 300, 0.9, 1, std::string_view(target) == "one.jpg" ? size_t(1) : size_t(0)};
+      auto error = ZCKExporterFactory::exporterNamed(name, pages, options)->exportTo(folder + u'/' + QLatin1String(target));
+      messages << error.value_or(QStringLiteral("exported"));
+    }
+    return messages.join(u'\n');
+  });
+  if (!answer) GTEST_SKIP() << "no private mounts here";
+  const QStringList messages = answer->split(u'\n');
+  ASSERT_EQ(messages.size(), 3) << answer->toStdString();
+  for (const QString& message : messages) {
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The disk is full"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("/vg-full-"))) << message.toStdString();
+  }
 }
 
 TEST(ZCKCBZ_Exporter, JPEGPagesOnlyInOrder) {

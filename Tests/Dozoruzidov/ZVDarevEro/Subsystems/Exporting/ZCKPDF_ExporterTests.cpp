@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -48,6 +49,14 @@ QString pdfinfo(const QString& path) {
 // Renders the first page of the PDF and page imaging's first page at 72 dpi and
 // compares them at points 24 pixels apart wherever page imaging drew (away from
 // edges, which the two may place a pixel apart); answers how many points were compared.
+// A JPEG of one colour in the folder; its path, empty when it cannot be written.
+QString flatJPEG(const QTemporaryDir& dir, QSize size, QRgb colour, const char* name) {
+  QImage photo(size, QImage::Format_RGB32);
+  photo.fill(colour);
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  return photo.save(path, "JPEG", 90) ? path : QString();
+}
+
 // A one-page US Letter comic holding the photo at photoPath, or null.
 Ref<Comic> comicWithPhoto(const QTemporaryDir& dir, const QString& photoPath) {
   Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName("US Letter").get());
@@ -153,6 +162,40 @@ TEST(ZCKPDF_Exporter, EmbedsAnUnfilteredJPEGUnchangedAndReleasesPicturesAfterEac
   EXPECT_GT(comparePDFPageWithPageImaging(path, *pages, dir), 40) << "the photo covers part of the page";
 }
 
+// The sizes of the images a PDF holds, as pdfimages lists them.
+std::vector<QSize> imagesInPDF(const QString& path) {
+  QProcess list;
+  list.start("pdfimages", {"-list", path});
+  list.waitForFinished(60000);
+  std::vector<QSize> sizes;
+  const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
+  for (const QString& line : lines.mid(2)) {
+    const QStringList fields = line.simplified().split(' ');
+    if (fields.size() > 4 && fields[2] == "image") sizes.emplace_back(fields[3].toInt(), fields[4].toInt());
+  }
+  return sizes;
+}
+
+// With an image resolution chosen, the pictures inside the pages are resampled to it.
+TEST(ZCKPDF_Exporter, PicturesTakeTheChosenImageResolution) {
+  if (QStandardPaths::findExecutable("pdfimages").isEmpty()) GTEST_SKIP() << "pdfimages not installed";
+  registerModelClasses();
+  QTemporaryDir dir;
+  Ref<Comic> comic = comicWithPhoto(dir, flatJPEG(dir, {320, 200}, qRgb(200, 120, 40), "photo.jpg"));
+  ASSERT_TRUE(comic);
+  comic->pages()[0]->elements().back()->setSize({240, 150});
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+  for (const auto& [dpi, expected] : {std::pair{0, QSize(320, 200)}, std::pair{72, QSize(240, 150)}, std::pair{144, QSize(480, 300)}}) {
+    ZCKExportOptions options;
+    options.imageDPI = dpi;
+    const QString path = dir.filePath(QStringLiteral("at-%1.pdf").arg(dpi));
+    EXPECT_EQ(ZCKExporterFactory::exporterNamed("PDF", *pages, options)->exportTo(path), std::nullopt);
+    const std::vector<QSize> images = imagesInPDF(path);
+    ASSERT_EQ(images.size(), 1u) << dpi;
+    EXPECT_EQ(images[0], expected) << dpi;
+  }
+}
+
 // A photo stored turned (EXIF orientation 6) is passed through as stored and turned
 // upright by the page, as page imaging shows it.
 TEST(ZCKPDF_Exporter, PassesATurnedPhotoThroughUpright) {
@@ -177,10 +220,7 @@ TEST(ZCKPDF_Exporter, PassesATurnedPhotoThroughUpright) {
 TEST(ZCKComicPageSource, DecodesPicturesAheadAtTheSizeTheyAreDrawn) {
   registerModelClasses();
   QTemporaryDir dir;
-  QImage photo(800, 600, QImage::Format_RGB32);
-  photo.fill(qRgb(220, 20, 20));
-  const QString photoPath = dir.filePath("red.jpg");
-  ASSERT_TRUE(photo.save(photoPath, "JPEG", 90));
+  const QString photoPath = flatJPEG(dir, {800, 600}, qRgb(220, 20, 20), "red.jpg");
   Ref<Comic> comic = comicWithPhoto(dir, photoPath);
   ASSERT_TRUE(comic);
   auto* element = dynamic_cast<Image*>(comic->pages().front()->elements().back().get());

@@ -1,7 +1,11 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +48,10 @@ QString temporaryFolder(Ref<Error>* error) {
   std::lock_guard guard(r.lock);
   if (!r.chosenFolder.isEmpty()) return r.chosenFolder;
   if (r.ownFolder.isEmpty()) {
-    QByteArray pattern = QFile::encodeName(FileManager::temporaryDirectory() + QStringLiteral("/vignora-XXXXXX"));
+    // Folders left by processes that were killed go first.
+    sweepAbandonedFolders(FileManager::temporaryDirectory());
+    QByteArray pattern = QFile::encodeName(FileManager::temporaryDirectory() +
+                                           QStringLiteral("/vignora-%1-XXXXXX").arg(qint64(::getpid())));
     if (!makePrivateFolder(pattern, true)) {
       setError(error, Error::posix(errno, FileManager::temporaryDirectory()));
       return {};
@@ -52,6 +59,30 @@ QString temporaryFolder(Ref<Error>* error) {
     r.ownFolder = QFile::decodeName(pattern);
   }
   return r.ownFolder;
+}
+
+QStringList sweepAbandonedFolders(const QString& parent) {
+  // Only our own naming: "vignora-<pid>-" and the six characters mkdtemp chose.
+  static const QRegularExpression ours(QStringLiteral("^vignora-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+  QStringList removed;
+  const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+  for (const QString& name : names) {
+    const QRegularExpressionMatch match = ours.match(name);
+    if (!match.hasMatch()) continue;
+    const qint64 pid = match.captured(1).toLongLong();
+    if (pid == qint64(::getpid()) || pid > std::numeric_limits<pid_t>::max()) continue;
+    // A folder of this user, not a link, whose process is gone.
+    const QString folder = parent + u'/' + name;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+      continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    if (FileManager::removeItem(folder)) {
+      ZVLogInfo("removed the working folder of ended process %lld: %@", pid, folder);
+      removed << folder;
+    }
+  }
+  return removed;
 }
 
 void setTemporaryFolder(const QString& path) {

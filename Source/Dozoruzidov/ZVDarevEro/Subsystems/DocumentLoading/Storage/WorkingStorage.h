@@ -9,9 +9,13 @@
 
 namespace vg::WorkingStorage {
 
-// The folder this process keeps its documents' working folders in: made on first use,
-// readable by this user only.
+// The folder this process keeps its documents' working folders in, named after the
+// process: made on first use, readable by this user only.
 QString temporaryFolder(Ref<Error>* error = nullptr);
+// Removes, from `parent`, the process folders ("vignora-<pid>-XXXXXX") of this user
+// whose process no longer runs; answers the folders removed. Run before this process
+// makes its own.
+QStringList sweepAbandonedFolders(const QString& parent);
 // Uses another folder from now on (an empty path returns to the process's own).
 void setTemporaryFolder(const QString& path);
 

@@ -6,7 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Script/ScriptMetaData.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptCharacters.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptMetaDataParser.h"
 #include "Platform/Graphics/Font.h"
@@ -34,7 +34,7 @@ std::optional<QString> presentString(const std::optional<QString>& s) {
 }
 
 Ref<Font> printHeaderFont() {
-  Ref<Font> font = Font::fontWithFamilyFaceSize(QStringLiteral("Courier Prime"), QString(), 12);
+  Ref<Font> font = Script::defaultScriptTypingAttributes().get(FontAttributeName).asRef<Font>();
   return font ? font : Font::userFontOfSize(12);
 }
 
@@ -213,6 +213,7 @@ void ZCKPrintView::drawPrintablePage(size_t index, GraphicsContext& gc) {
     settings.customImageDPI = m_imageDPI;
     ExportDrawingContext context(settings);
     context.page = m_comic->pages()[page.index].get();
+    context.page->updateMasterPageElementCache();  // the master page as it is now
     context.page->drawPageWithContext(gc, context);
   }
   gc.restoreGState();

@@ -4,8 +4,30 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace vg {
+
+namespace {
+
+// The mode a folder the user makes gets: all access less the process's file mode mask,
+// read where the system shows it so that no other thread sees a changed mask.
+mode_t userFolderMode() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+      if (line.startsWith("Umask:")) {
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok) return mode_t(0777 & ~mask);
+      }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mode_t(0777 & ~mask);
+}
+
+}  // namespace
 
 QString ZCKImageFile_Exporter::formattedFilename(const QString& base, int digits, size_t pageNumber,
                                                  const QString& extension) {
@@ -43,7 +65,7 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
     if (cancel && cancel()) return ZCKExportCancelledError;
     const QByteArray data = renderPageData(pages(), first - 1, extension, options().dpi, options().quality);
     if (!writeDataAtomically(data, path))
-      return QStringLiteral("Unable to export image to: %1. Reducing the DPI might help.").arg(path);
+      return writeFailureMessage(path, QStringLiteral("Unable to export image to: %1. Reducing the DPI might help.").arg(path));
     if (progress) progress(1, 1);
     return std::nullopt;
   }
@@ -59,11 +81,16 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
     const QByteArray data = renderPageData(pages(), number - 1, extension, options().dpi, options().quality);
     const QString name = formattedFilename(filename(), digits, number, extension);
     if (!writeDataAtomically(data, staging.filePath(name)))
-      return QStringLiteral("Unable to export page %1 to: %2. Reducing the DPI might help.").arg(number).arg(path);
+      return writeFailureMessage(
+          staging.filePath(name),
+          QStringLiteral("Unable to export page %1 to: %2. Reducing the DPI might help.").arg(number).arg(path));
     if (progress) progress(number - first + 1, total);
   }
   // An empty folder left at the target is replaced; anything else there is kept.
   if (QFileInfo(path).isDir()) QDir().rmdir(path);
+  // The staging folder was private; the export is the user's like any folder of theirs.
+  if (::chmod(QFile::encodeName(staging.path()).constData(), userFolderMode()) != 0)
+    return QStringLiteral("Unable to export image to: %1").arg(path);
   if (std::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(path).constData()) != 0)
     return QStringLiteral("Unable to export image to: %1").arg(path);
   staging.setAutoRemove(false);

@@ -22,6 +22,12 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
   if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Unable to save the PDF to: %1").arg(path);
   Ref<PDFContext> pdf = PDFContext::createWithDevice(&file, mediaBox);
   if (!pdf) return QStringLiteral("Unable to begin the PDF for: %1").arg(path);
+  // Pictures inside the pages take the chosen resolution for this export only.
+  struct ImageDPIScope {
+    ZCKPageSource& pages;
+    ImageDPIScope(ZCKPageSource& pages, int dpi) : pages(pages) { pages.setCustomImageDPI(dpi); }
+    ~ImageDPIScope() { pages.setCustomImageDPI(0); }
+  } imageDPIScope(pages(), options().imageDPI);
   for (size_t number = first; number <= last; ++number) {
     if (cancel && cancel()) return ZCKExportCancelledError;
     pdf->beginPage(&mediaBox);
@@ -35,7 +41,8 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
     ZVImageRep::clearImageRepCache();
     if (progress) progress(number - first + 1, last - first + 1);
   }
-  if (!pdf->close() || !file.commit()) return QStringLiteral("Unable to save the PDF to: %1").arg(path);
+  if (!pdf->close() || !file.commit())
+    return writeFailureMessage(path, QStringLiteral("Unable to save the PDF to: %1").arg(path));
   return std::nullopt;
 }
 

@@ -1,0 +1,194 @@
+#include "Platform/UI/Application/Application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <xcb/xcb.h>
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(Application)
+
+const QString ApplicationWillTerminateNotification = QStringLiteral("NSApplicationWillTerminateNotification");
+
+namespace {
+
+// Deleted by shutdown only, never by a static destructor.
+QApplication*& ownedQtApplication() {
+  static QApplication* app = nullptr;
+  return app;
+}
+
+}  // namespace
+
+bool haveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+Application::Application() = default;
+Application::~Application() = default;
+
+Application& Application::shared() {
+  static Ref<Application> app = make<Application>();
+  return *app;
+}
+
+QString Application::displayProblem(const QString& program) {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const QString hint = QStringLiteral("; run it on a desktop, or without one as: xvfb-run -a %1").arg(program);
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) {
+    if (platform.startsWith("wayland") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      return QStringLiteral("%1: cannot start the interface: no Wayland display (WAYLAND_DISPLAY is not set)%2")
+          .arg(program, hint);
+    return {};  // offscreen, minimal, vnc...: no display needed
+  }
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty())
+    return QStringLiteral("%1: cannot start the interface: no display (DISPLAY is not set)%2").arg(program, hint);
+  xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+  const bool failed = !connection || xcb_connection_has_error(connection);
+  if (connection) xcb_disconnect(connection);
+  if (failed)
+    return QStringLiteral("%1: cannot start the interface: cannot open display \"%2\"%3")
+        .arg(program, QString::fromLocal8Bit(display), hint);
+  return {};
+}
+
+bool Application::start(int& argc, char** argv) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) return true;
+  const QString program = argc > 0 && argv[0] ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("vignora");
+  const QString problem = displayProblem(program);
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+    return false;
+  }
+  ownedQtApplication() = new QApplication(argc, argv);
+  EventSource::shared().installFilter();
+  shared();
+  return true;
+}
+
+void Application::shutdown() {
+  QApplication* app = ownedQtApplication();
+  if (!app) return;
+  for (const Ref<Window>& window : shared().windows()) window->close();
+  shared().setCurrentEvent(nullptr);
+  ownedQtApplication() = nullptr;
+  delete app;
+}
+
+int Application::run() {
+  if (!QCoreApplication::instance()) return 1;
+  return QCoreApplication::exec();
+}
+
+Window* Application::keyWindow() const { return m_keyWindow.lock().get(); }
+Window* Application::mainWindow() const { return m_mainWindow.lock().get(); }
+Event* Application::currentEvent() const { return m_currentEvent.get(); }
+void Application::setCurrentEvent(Event* event) { m_currentEvent = Ref<Event>(event); }
+
+std::vector<Ref<Window>> Application::windows() const {
+  std::vector<Ref<Window>> result;
+  for (const WeakRef<Window>& w : m_windows)
+    if (Ref<Window> window = w.lock()) result.push_back(window);
+  return result;
+}
+
+void Application::registerWindow(Window* window) {
+  std::erase_if(m_windows, [](const WeakRef<Window>& w) { return w.expired(); });
+  for (const WeakRef<Window>& w : m_windows)
+    if (w.identity() == window) return;
+  m_windows.emplace_back(window);
+}
+
+void Application::unregisterWindow(Window* window) {
+  std::erase_if(m_windows, [&](const WeakRef<Window>& w) { return w.identity() == window || w.expired(); });
+  if (m_keyWindow.identity() == window) m_keyWindow = nullptr;
+  if (m_mainWindow.identity() == window) m_mainWindow = nullptr;
+}
+
+void Application::setKeyWindow(Window* window) {
+  Ref<Window> old = m_keyWindow.lock();
+  if (old.get() == window) return;
+  m_keyWindow = WeakRef<Window>(window);
+  if (old) old->resignKeyWindow();
+  if (window) window->becomeKeyWindow();
+}
+
+void Application::setMainWindow(Window* window) {
+  Ref<Window> old = m_mainWindow.lock();
+  if (old.get() == window) return;
+  m_mainWindow = WeakRef<Window>(window);
+  if (old) old->resignMainWindow();
+  if (window) window->becomeMainWindow();
+}
+
+namespace {
+
+// The first responder of the window's chain that implements the action, else its delegate.
+Object* searchWindow(Window* window, const QString& action) {
+  if (!window) return nullptr;
+  Responder* first = window->firstResponder();
+  if (!first) first = window;
+  int guard = 0;
+  for (Responder* r = first; r && guard < 1000; r = r->nextResponder(), ++guard)
+    if (r->respondsToAction(action)) return r;
+  if (Object* delegate = window->delegate(); objectRespondsToAction(delegate, action)) return delegate;
+  return nullptr;
+}
+
+}  // namespace
+
+Object* Application::targetForAction(const QString& action, Object* target, Object*) const {
+  if (target) return objectRespondsToAction(target, action) ? target : nullptr;
+  Window* key = keyWindow();
+  Window* main = mainWindow();
+  if (Object* found = searchWindow(key, action)) return found;
+  if (main != key)
+    if (Object* found = searchWindow(main, action)) return found;
+  if (respondsToAction(action)) return const_cast<Application*>(this);
+  if (Object* d = delegate(); objectRespondsToAction(d, action)) return d;
+  if (Object* c = documentController(); objectRespondsToAction(c, action)) return c;
+  return nullptr;
+}
+
+bool Application::sendAction(const QString& action, Object* target, Object* sender) {
+  Ref<Object> receiver(targetForAction(action, target, sender));
+  return receiver && objectPerformAction(receiver.get(), action, sender);
+}
+
+bool Application::validateAction(const QString& action, Object* target, Object* item) const {
+  Object* receiver = targetForAction(action, target, item);
+  if (!receiver) return false;
+  if (auto* validator = dynamic_cast<UserInterfaceValidations*>(receiver))
+    return validator->validateUserInterfaceItem(action, item);
+  return true;
+}
+
+void Application::terminate(Object*) {
+  if (m_awaitingReply || m_terminating) return;
+  Ref<Object> held(delegate());
+  auto* d = dynamic_cast<ApplicationDelegate*>(held.get());
+  const TerminateReply reply = d ? d->applicationShouldTerminate(*this) : TerminateReply::Now;
+  if (reply == TerminateReply::Later) m_awaitingReply = true;
+  else if (reply == TerminateReply::Now) finishTermination();
+}
+
+void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
+  if (!m_awaitingReply) return;
+  m_awaitingReply = false;
+  if (shouldTerminate) finishTermination();
+}
+
+void Application::finishTermination() {
+  m_terminating = true;
+  Ref<Object> held(delegate());
+  if (auto* d = dynamic_cast<ApplicationDelegate*>(held.get())) d->applicationWillTerminate(*this);
+  NotificationCenter::defaultCenter().postNotificationName(ApplicationWillTerminateNotification, this);
+  if (QCoreApplication::instance()) QCoreApplication::exit(0);
+}
+
+}  // namespace vg

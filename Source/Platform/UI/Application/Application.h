@@ -1,0 +1,100 @@
+// The application: the Qt application object, action dispatch by name along the
+// responder chains with validation, key and main window, the current event, and
+// termination through the delegate.
+#pragma once
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "Platform/UI/Responder/Responder.h"
+
+class QApplication;
+
+namespace vg {
+
+class Window;
+
+enum class TerminateReply { Cancel = 0, Now = 1, Later = 2 };
+
+// What the application asks its delegate (a runtime object that may also implement actions).
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual TerminateReply applicationShouldTerminate(class Application&) { return TerminateReply::Now; }
+  virtual void applicationWillTerminate(class Application&) {}
+};
+
+extern const QString ApplicationWillTerminateNotification;
+
+// Whether a widget application object exists (views and windows make widgets only then).
+bool haveWidgetApplication();
+
+class Application : public Responder {
+  VG_OBJECT(Application, Responder)
+
+ public:
+  Application();
+  ~Application() override;
+  static Application& shared();
+
+  // Why the interface cannot start here, as one line naming the missing display and
+  // how to run under xvfb-run; empty when it can.
+  static QString displayProblem(const QString& program = QStringLiteral("vignora"));
+  // Makes the Qt application object; on failure prints displayProblem() on standard
+  // error and answers false (Qt is never asked to open a display it cannot reach).
+  static bool start(int& argc, char** argv);
+  // Runs the main loop until terminate; answers the exit code.
+  int run();
+  // Ends the Qt application object made by start; call before main returns (Qt's own
+  // state is gone by the time static objects are destroyed).
+  static void shutdown();
+
+  Object* delegate() const { return m_delegate.lock().get(); }
+  void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }
+  // The last responder of every search (the document controller, when there is one).
+  Object* documentController() const { return m_documentController.lock().get(); }
+  void setDocumentController(Object* controller) { m_documentController = WeakRef<Object>(controller); }
+
+  // Windows.
+  Window* keyWindow() const;
+  Window* mainWindow() const;
+  std::vector<Ref<Window>> windows() const;
+  // Called by windows.
+  void registerWindow(Window* window);
+  void unregisterWindow(Window* window);
+  void setKeyWindow(Window* window);
+  void setMainWindow(Window* window);
+
+  // The event being handled (a loop's last event while one runs).
+  Event* currentEvent() const;
+  void setCurrentEvent(Event* event);
+
+  // Actions. With a target, the target alone; without, the key window's first
+  // responder chain and delegate, then the main window's, then the application, its
+  // delegate and the document controller.
+  Object* targetForAction(const QString& action, Object* target = nullptr, Object* sender = nullptr) const;
+  bool sendAction(const QString& action, Object* target, Object* sender);
+  // Whether an item sending `action` is enabled: someone must implement the action,
+  // and that target's validation (where it has one) must agree.
+  bool validateAction(const QString& action, Object* target, Object* item) const;
+
+  // Termination: asks the delegate; Now (or no delegate) posts the will-terminate
+  // notification and ends the main loop; Later waits for replyToApplicationShouldTerminate.
+  void terminate(Object* sender);
+  void replyToApplicationShouldTerminate(bool shouldTerminate);
+  bool isTerminating() const { return m_terminating; }
+
+ private:
+  void finishTermination();
+
+  WeakRef<Object> m_delegate;
+  WeakRef<Object> m_documentController;
+  WeakRef<Window> m_keyWindow;
+  WeakRef<Window> m_mainWindow;
+  std::vector<WeakRef<Window>> m_windows;
+  Ref<Event> m_currentEvent;
+  bool m_terminating = false;
+  bool m_awaitingReply = false;
+};
+
+}  // namespace vg

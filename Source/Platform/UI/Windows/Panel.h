@@ -1,0 +1,30 @@
+// Panels: floating tool windows above the application's windows.
+#pragma once
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+// A floating panel (a tool window above its application's windows).
+class Panel : public Window {
+  VG_OBJECT(Panel, Window)
+
+ public:
+  Panel();
+  static Ref<Panel> create(const Rect& contentRect, unsigned styleMask);
+  bool isFloatingPanel() const { return level() == WindowLevel::Floating; }
+  void setFloatingPanel(bool floating) { setLevel(floating ? WindowLevel::Floating : WindowLevel::Normal); }
+  bool becomesKeyOnlyIfNeeded() const { return m_keyOnlyIfNeeded; }
+  void setBecomesKeyOnlyIfNeeded(bool on) { m_keyOnlyIfNeeded = on; }
+  bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
+  void setHidesOnDeactivate(bool on) { m_hidesOnDeactivate = on; }
+  bool canBecomeMainWindow() const override { return false; }
+
+ protected:
+  unsigned widgetFlags() const override;
+
+ private:
+  bool m_keyOnlyIfNeeded = false;
+  bool m_hidesOnDeactivate = true;
+};
+
+}  // namespace vg

@@ -1,0 +1,53 @@
+// Starting the interface with no display: one clear line, never Qt's abort.
+#include <QFontDatabase>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include "Platform/UI/Application/Application.h"
+
+namespace vg {
+namespace {
+
+TEST(Startup, NoDisplayFailsWithOneLineNamingTheDisplayAndXvfbRun) {
+  struct Case {
+    const char* display;
+    const char* expect;
+  };
+  for (const Case& c : {Case{"", "DISPLAY is not set"}, Case{":7491", "cannot open display \":7491\""}}) {
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (*c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(c.display));
+    else env.remove(QStringLiteral("DISPLAY"));
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VG_UI_START_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);  // no abort
+    EXPECT_EQ(probe.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+    EXPECT_EQ(err.count(u'\n'), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.expect))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("xvfb-run -a UIStartProbe"))) << err.toStdString();
+  }
+  // Offscreen needs no display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  EXPECT_TRUE(Application::displayProblem().isEmpty());
+}
+
+TEST(Startup, TheTestsSeeOnlyTheShippedFonts) {
+  const QStringList families = QFontDatabase::families();
+  ASSERT_FALSE(families.isEmpty());
+  const QStringList generic = {QStringLiteral("Monospace"), QStringLiteral("Sans Serif"), QStringLiteral("Serif")};
+  for (const QString& family : families) {
+    if (generic.contains(family)) continue;  // Qt's names for the default faces
+    const bool shipped = family.startsWith(QLatin1String("Comic Neue")) || family == QLatin1String("Humor Sans") ||
+                         family.startsWith(QLatin1String("Courier Prime")) || family.startsWith(QLatin1String("DejaVu"));
+    EXPECT_TRUE(shipped) << family.toStdString();
+  }
+  EXPECT_TRUE(families.contains(QStringLiteral("Comic Neue")));
+}
+
+}  // namespace
+}  // namespace vg

@@ -1,0 +1,179 @@
+// Views drawn through the graphics context: y-up and flipped placement at pixel
+// ratios 1 and 2, and repaints limited to the dirty rect.
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+#include <QWindow>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+namespace {
+
+class FillView : public View {
+ public:
+  bool flipped = false;
+  Rect fill = makeRect(10, 10, 20, 20);
+  std::vector<Rect> asked;
+  double askedArea = 0;
+  bool isFlipped() const override { return flipped; }
+  void drawRect(const Rect& dirty) override {
+    asked.push_back(dirty);
+    for (const Rect& r : rectsBeingDrawn()) askedArea += r.size.width * r.size.height;
+    GraphicsContext* gc = GraphicsContext::current();
+    gc->setRGBFillColor(1, 1, 1, 1);
+    gc->fillRect(bounds());
+    gc->setRGBFillColor(1, 0, 0, 1);
+    gc->fillRect(fill);
+  }
+};
+
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 50 && qBlue(c) < 50; }
+
+TEST(ViewDrawing, YUpAndFlippedPlacementAtRatioOneAndTwo) {
+  for (double ratio : {1.0, 2.0}) {
+    for (bool flipped : {false, true}) {
+      Ref<Window> window = Window::create(makeRect(100, 100, 100, 80), WindowStyleTitled);
+      auto view = make<FillView>();
+      view->flipped = flipped;
+      view->initWithFrame(makeRect(0, 0, 100, 80));
+      window->contentView()->addSubview(view.get());
+      window->widget()->setAttribute(Qt::WA_DontShowOnScreen, false);
+      window->orderFront();
+      QImage image = window->widget()->grab().toImage();
+      if (ratio != 1.0) {
+        // Render at twice the pixels: what a screen of ratio 2 shows.
+        QPixmap pixmap(QSize(200, 160));
+        pixmap.setDevicePixelRatio(2);
+        pixmap.fill(Qt::black);
+        window->widget()->render(&pixmap);
+        image = pixmap.toImage();
+      }
+      if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+        image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/view-%1-%2.png").arg(ratio).arg(flipped));
+      const int h = 80;
+      const int x = int(20 * ratio), y = int((flipped ? 20 : h - 20) * ratio);
+      EXPECT_TRUE(isRed(image.pixel(x, y))) << "ratio " << ratio << " flipped " << flipped;
+      // Outside the square: white.
+      const int ox = int(50 * ratio), oy = int((flipped ? 50 : h - 50) * ratio);
+      EXPECT_FALSE(isRed(image.pixel(ox, oy))) << "ratio " << ratio << " flipped " << flipped;
+      window->close();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(ViewDrawing, SetNeedsDisplayInRectRepaintsOnlyThatRect) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  auto view = make<FillView>();
+  view->initWithFrame(makeRect(0, 0, 300, 200));
+  window->contentView()->addSubview(view.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  view->asked.clear();
+  view->askedArea = 0;
+  view->setNeedsDisplayInRect(makeRect(40, 30, 24, 18));
+  window->displayIfNeeded();
+  ASSERT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(view->asked[0], makeRect(40, 30, 24, 18));
+  EXPECT_EQ(view->askedArea, 24 * 18);
+  // A fractional rect asks for the whole pixels covering it.
+  view->asked.clear();
+  view->setNeedsDisplayInRect(makeRect(10.5, 10.5, 2, 2));
+  window->displayIfNeeded();
+  ASSERT_EQ(view->asked.size(), 1u);
+  EXPECT_EQ(view->asked[0], makeRect(10, 10, 3, 3));
+  window->close();
+}
+
+TEST(ViewDrawing, ConversionsAndHitTestingFollowBoundsScaleAndFlipping) {
+  auto root = View::create(makeRect(0, 0, 400, 300));
+  auto zoomed = View::create(makeRect(100, 50, 200, 200));
+  zoomed->scaleUnitSquareToSize(makeSize(2, 2));  // bounds 100 x 100, each unit 2 points
+  root->addSubview(zoomed.get());
+  auto child = make<FillView>();
+  child->flipped = true;
+  child->initWithFrame(makeRect(10, 10, 20, 20));
+  zoomed->addSubview(child.get());
+  // Child (0, 0) is its top-left: zoomed (10, 30), root (120, 110).
+  EXPECT_EQ(child->convertPointToView(makePoint(0, 0), root.get()), makePoint(120, 110));
+  EXPECT_EQ(root->convertPointToView(makePoint(120, 110), child.get()), makePoint(0, 0));
+  EXPECT_EQ(root->hitTest(makePoint(125, 100)), child.get());
+  EXPECT_EQ(root->hitTest(makePoint(105, 60)), zoomed.get());
+  EXPECT_EQ(root->hitTest(makePoint(5, 5)), root.get());
+  EXPECT_EQ(root->hitTest(makePoint(500, 5)), nullptr);
+  // Autoresizing: width-sizable keeps the margins.
+  auto bar = View::create(makeRect(10, 0, 380, 20));
+  bar->setAutoresizingMask(ViewWidthSizable | ViewMaxYMargin);
+  root->addSubview(bar.get());
+  root->setFrameSize(makeSize(500, 300));
+  EXPECT_EQ(bar->frame(), makeRect(10, 0, 480, 20));
+}
+
+}  // namespace
+}  // namespace vg
+
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Screens/Screen.h"
+
+namespace vg {
+namespace {
+
+TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 200, 100));
+  window->contentView()->addSubview(clip.get());
+  auto document = make<FillView>();
+  document->flipped = true;
+  document->initWithFrame(makeRect(0, 0, 1000, 800));
+  clip->setDocumentView(document.get());
+  EXPECT_EQ(document->visibleRect(), makeRect(0, 0, 200, 100));
+  document->scrollPoint(makePoint(300, 250));
+  EXPECT_EQ(clip->documentVisibleRect(), makeRect(300, 250, 200, 100));
+  EXPECT_EQ(document->visibleRect(), makeRect(300, 250, 200, 100));
+  document->scrollPoint(makePoint(5000, -40));  // kept inside the document
+  EXPECT_EQ(clip->bounds().origin, makePoint(800, 0));
+  // An event 30 points right of the clip view scrolls 30 points.
+  document->scrollPoint(makePoint(100, 100));
+  Ref<Event> drag = Event::mouseEvent(EventType::LeftMouseDragged, makePoint(230, 50), 0, window.get());
+  EXPECT_TRUE(document->autoscroll(*drag));
+  EXPECT_EQ(clip->bounds().origin, makePoint(130, 100));
+  Ref<Event> inside = Event::mouseEvent(EventType::LeftMouseDragged, makePoint(50, 50), 0, window.get());
+  EXPECT_FALSE(document->autoscroll(*inside));
+  EXPECT_TRUE(document->scrollRectToVisible(makeRect(600, 500, 10, 10)));
+  EXPECT_TRUE(RectContainsPoint(clip->documentVisibleRect(), makePoint(605, 505)));
+  window->close();
+}
+
+TEST(ViewDrawing, ScreensAndWindowsUseYUpScreenCoordinates) {
+  Ref<Screen> screen = Screen::menuBarScreen();
+  ASSERT_TRUE(screen);
+  const Rect frame = screen->frame();
+  EXPECT_EQ(frame.origin, makePoint(0, 0));
+  EXPECT_TRUE(RectContainsPoint(frame, makePoint(1, 1)));
+  const Rect r = makeRect(10, 20, 30, 40);
+  EXPECT_EQ(Screen::rectFromQt(Screen::rectToQt(r).origin.x, Screen::rectToQt(r).origin.y, 30, 40), r);
+  // A window whose content sits 100 points above the bottom of the screen.
+  Ref<Window> window = Window::create(makeRect(50, 100, 200, 150), WindowStyleTitled);
+  EXPECT_EQ(window->frame(), makeRect(50, 100, 200, 150));
+  EXPECT_EQ(window->widget()->geometry(), QRect(50, int(frame.size.height) - 250, 200, 150));
+  EXPECT_EQ(window->convertPointToScreen(makePoint(5, 6)), makePoint(55, 106));
+  EXPECT_EQ(window->convertRectFromScreen(makeRect(55, 106, 1, 1)), makeRect(5, 6, 1, 1));
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
