@@ -5,7 +5,7 @@
 
 #include <unordered_set>
 
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVBindingManager.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVBindingManager.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"
 

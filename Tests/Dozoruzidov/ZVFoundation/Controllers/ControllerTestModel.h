@@ -38,6 +38,9 @@ inline void Person::setName(const QString& name) {
   setAndNotify(m_name, name, QStringLiteral("name"));
 }
 
+// Inline, so that every suite including this header shares one class record.
+inline VG_DEFINE_CLASS_NAMED(Person, "ControllerTestPerson")
+
 // Records the changes it is told about.
 class Recorder : public Object {
  public:

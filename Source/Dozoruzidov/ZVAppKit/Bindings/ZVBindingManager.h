@@ -2,7 +2,7 @@
 // The bindable owns its manager (as an associated object); the manager and the
 // bindings refer back only weakly.
 #pragma once
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVBindingInfo.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVBindingInfo.h"
 
 namespace vg {
 

@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVBindingManager.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVBindingManager.h"
 
 namespace vg {
 

@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVScalingValueTransformer.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVScalingValueTransformer.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVBindingInfo.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVBindingInfo.h"
 
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"
 #include "Platform/Foundation/UndefinedKeyTrap.h"

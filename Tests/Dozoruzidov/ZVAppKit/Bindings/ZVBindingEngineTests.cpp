@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVAppKitBindingAdditions.h"
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVBindingManager.h"
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVScalingValueTransformer.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVBindingManager.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVScalingValueTransformer.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ControllerTestModel.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"

@@ -2,7 +2,7 @@
 // follows a key path of the observable, and with the both-ways option the bindable's
 // changes go back to the model. Neither side is kept alive by the binding.
 #pragma once
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVBindingOptions.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVBindingOptions.h"
 #include "Platform/Foundation/Bindings/ValueTransformer.h"
 
 namespace vg {

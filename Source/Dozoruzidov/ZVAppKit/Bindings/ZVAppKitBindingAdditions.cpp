@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVAppKitBindingAdditions.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
 
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Dozoruzidov/ZVFoundation/Bindings/ZVScalingValueTransformer.h"
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVScalingValueTransformer.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVUserDefaultsController.h"
 #include "Platform/Foundation/UndoManager.h"

@@ -1,7 +1,0 @@
-#include "Dozoruzidov/ZVFoundation/Controllers/ControllerTestModel.h"
-
-namespace vg::test {
-
-VG_DEFINE_CLASS_NAMED(Person, "ControllerTestPerson")
-
-}  // namespace vg::test
