@@ -73,7 +73,7 @@ Ref<ImageSource> ZVFileBitmapImageRep::imageSource() {
 Ref<BitmapImage> ZVFileBitmapImageRep::CGImage() {
   if (ZVImageCacheEntryPtr entry = cachedImageWithKey(m_URL); entry && entry->image) return entry->image;
   Ref<ImageSource> source = imageSource();
-  Ref<BitmapImage> image = source ? source->createImage() : nullptr;
+  Ref<BitmapImage> image = decodeWithinCacheBudget(source.get());
   if (!image) {
     ZVLogWarn("unable to create CGImage from %@", m_URL);
     return nullptr;
@@ -83,6 +83,14 @@ Ref<BitmapImage> ZVFileBitmapImageRep::CGImage() {
     entry.imageSource = source;
   });
   return image;
+}
+
+Ref<BitmapImage> ZVFileBitmapImageRep::decodeWithinCacheBudget(ImageSource* source) {
+  if (!source) return nullptr;
+  // Decoded pixels of every file share the cache's budget: what cannot fit is not decoded.
+  const double bytes = source->pixelSize().width * source->pixelSize().height * 4;
+  if (!makeRoomInImageCacheForBytes(bytes < double(SIZE_MAX) ? size_t(bytes) : SIZE_MAX)) return nullptr;
+  return source->createImage();
 }
 
 void ZVFileBitmapImageRep::setDPIFromSource(ImageSource* source) {

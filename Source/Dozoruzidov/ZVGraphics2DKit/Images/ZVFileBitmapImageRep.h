@@ -47,6 +47,9 @@ class ZVFileBitmapImageRep : public ZVBitmapImageRep {
  protected:
   void cacheValue(const std::function<void(ZVImageCacheEntry&)>& change);
   void setDPIFromSource(ImageSource* source);
+  // The source's first image when its pixels fit the decoded-image cache's budget
+  // beside the rest (older pixels are dropped to make room); none otherwise.
+  static Ref<BitmapImage> decodeWithinCacheBudget(ImageSource* source);
   bool isType(const QString& type);
 
   QString m_URL;

@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelDecoding.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
@@ -67,6 +68,8 @@ void ImageManager::setPackagedImageDir(const QString& path) {
   Lock lock(m_lock);
   m_packagedImageDir = path;
 }
+
+bool ImageManager::workingFolderIsReal() const { return isRealFolder(workingImageDir()); }
 
 QString ImageManager::workingPathForName(const QString& name) const {
   return joinInsideFolder(workingImageDir(), name);
@@ -233,9 +236,8 @@ std::vector<Ref<ImageHandle>> ImageManager::handlesOfImagesUsedByElements(const 
 
 namespace {
 Ref<ZVImage> validImageAt(const QString& path) {
-  if (path.isEmpty()) return nullptr;
-  bool isDir = false;
-  if (!FileManager::fileExists(path, &isDir) || isDir) return nullptr;
+  // A pipe or device is never opened: it could block or never end.
+  if (!isRegularFileFollowingLinks(path)) return nullptr;
   Ref<ZVImage> image = ZVImage::createByReferencingFile(path);
   return image && image->isValid() ? image : nullptr;
 }
@@ -286,7 +288,7 @@ Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
     QString destination = joinInsideFolder(working, copyName);
     if (!destination.isEmpty() && destination != source) {
       Ref<Error> error;
-      if (!FileManager::copyItem(source, destination, &error))
+      if (!workingFolderIsReal() || !copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true))
         ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
     }
     file.setPath(source);
@@ -340,7 +342,8 @@ Ref<ImageHandle> ImageManager::trackImageAtLocationWithID(const QString& givenPa
     QString destination = workingPathForName(name);
     Ref<Error> copyError;
     if (!destination.isEmpty()) FileManager::removeItem(destination);
-    if (destination.isEmpty() || !FileManager::copyItem(path, destination, &copyError)) {
+    if (destination.isEmpty() || !workingFolderIsReal() ||
+        !copyRegularFile(path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
       ZVLogWarn("failed to save file: %@ in temp file: %@ error: %@", path, destination, Value(copyError.get()));
       if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
       return nullptr;
@@ -388,7 +391,7 @@ bool ImageManager::preservePackagedImages() {
   QString packaged = m_packagedImageDir, working = m_workingImageDir;
   if (packaged.isEmpty() || QDir::cleanPath(packaged) == QDir::cleanPath(working)) return true;
   Ref<Error> error;
-  if (!FileManager::createDirectory(working, true, &error)) {
+  if (!FileManager::createDirectory(working, true, &error) || !workingFolderIsReal()) {
     ZVLogError("unable to create directory at path: %@ error: %@", working, Value(error.get()));
     return false;
   }
@@ -402,8 +405,9 @@ bool ImageManager::preservePackagedImages() {
       continue;
     }
     FileManager::removeItem(destination);
+    // Only the package's own regular files: a link or special file there is no picture.
     Ref<Error> copyError;
-    if (!FileManager::copyItem(source, destination, &copyError))
+    if (!copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError))
       ZVLogError("Unable to preserve packaged imageFile: %@ error: %@", file->name(), Value(copyError.get()));
   }
   return true;
@@ -413,7 +417,7 @@ void ImageManager::markAllPackagedImagesAsInPackage() {
   Lock lock(m_lock);
   for (const auto& file : m_images) {
     QString path = joinInsideFolder(m_packagedImageDir, file->name());
-    if (!path.isEmpty() && FileManager::fileExists(path)) {
+    if (!path.isEmpty() && isRegularFileItem(path)) {
       // Its file is the working folder's from now on, as for every picture of the document.
       file->setInPackage(true);
       if (!m_workingImageDir.isEmpty()) file->setPath(joinInsideFolder(m_workingImageDir, file->name()));
@@ -489,7 +493,8 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
         // Lost from the working folder: the saved package's copy, else the original file.
         ZVLogWarn("unable to copy missing item at path: %@", source.isEmpty() ? picture.name : source);
         source.clear();
-        for (const QString& candidate : {joinInsideFolder(packaged, picture.name), picture.originalPath})
+        const QString packagedCopy = joinInsideFolder(packaged, picture.name);
+        for (const QString& candidate : {isRegularFileItem(packagedCopy) ? packagedCopy : QString(), picture.originalPath})
           if (!candidate.isEmpty() && validImageAt(candidate)) {
             source = candidate;
             break;
@@ -515,7 +520,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
         }
       }
       Ref<Error> copyError;
-      if (!FileManager::copyItem(source, destination, &copyError)) {
+      if (!copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
         failed = true;
@@ -529,7 +534,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotRemoveFile, destination);
       }
       Ref<Error> copyError;
-      if (FileManager::copyItem(picture.path, destination, &copyError)) {
+      if (copyRegularFile(picture.path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
         if (!asTemplate) nowInPackage.push_back(picture.file);
       } else {
         ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", picture.path, destination, Value(copyError.get()));
@@ -562,9 +567,11 @@ bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vec
     }
     unused.push_back(it.key());
   }
+  // Nothing is removed unless the working folder is a real folder: never through a link.
+  const bool workingIsFolder = workingFolderIsReal();
   for (const QString& id : unused) {
     Ref<ImageFile> file = m_images.value(id);
-    if (file && deleteFiles && file->inPackage()) {
+    if (file && deleteFiles && file->inPackage() && workingIsFolder) {
       QString path = workingPathForName(file->name());
       ZVLogInfo("removing unused image at %@", path);
       Ref<Error> error;
@@ -578,9 +585,7 @@ bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vec
     changed = true;
   }
   // Sweep the working folder of files no record refers to; without one, nothing is swept.
-  bool workingIsFolder = false;
-  if (m_workingImageDir.isEmpty() || !FileManager::fileExists(m_workingImageDir, &workingIsFolder) || !workingIsFolder)
-    return changed;
+  if (!workingIsFolder) return changed;
   QSet<QString> kept;
   for (const auto& file : m_images)
     if (!file->path().isEmpty()) kept.insert(QDir::cleanPath(file->path()).normalized(QString::NormalizationForm_C));
@@ -619,8 +624,9 @@ bool ImageManager::consolidateImageFile(ImageFile* file) {
   QString destination = workingPathForName(name);
   Ref<Error> error;
   // A record read from a document may name any file: only a picture is brought in.
-  bool copied = !source.isEmpty() && !destination.isEmpty() && !file->isMissing() && validImageAt(source) &&
-                FileManager::copyItem(source, destination, &error);
+  bool copied = !source.isEmpty() && !destination.isEmpty() && !file->isMissing() && workingFolderIsReal() &&
+                validImageAt(source) &&
+                copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
   if (!copied) {
     ZVLogWarn("failed to copy path: %@ err: %@", source, error ? Value(error.get()) : Value(QStringLiteral("not a picture file")));
     return false;

@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
@@ -35,12 +36,16 @@ Ref<Script> Script::scriptWithContentsOfFile(const QString& packagePath, const A
     ZVRecordLogMessage(ZVLogLevelError, QStringLiteral("script with nil path"));
     return nullptr;
   }
-  Value root = ZVXMLUnarchiver::unarchiveObjectWithFileCustomNamespacePrefixUrlWarnings(
-      scriptXMLForPath(packagePath), ScriptArchivePrefix, namespaceURI(), warnings);
+  // Only the package's own regular files are read, each within its cap.
+  std::optional<QByteArray> xml = readRegularFile(scriptXMLForPath(packagePath), ZVDocumentScriptMaximumBytes);
+  if (!xml) return nullptr;
+  Value root = ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(*xml, ScriptArchivePrefix,
+                                                                                       namespaceURI(), warnings);
   Ref<Script> script = root.asRef<Script>();
   if (!script) return nullptr;
   Ref<MutableAttributedString> text;
-  if (auto rtf = FileManager::readFile(scriptRTFForPath(packagePath))) text = attributedStringFromRTF(*rtf);
+  if (auto rtf = readRegularFile(scriptRTFForPath(packagePath), ZVDocumentScriptMaximumBytes))
+    text = attributedStringFromRTF(*rtf);
   script->m_text = text;
   return script;
 }

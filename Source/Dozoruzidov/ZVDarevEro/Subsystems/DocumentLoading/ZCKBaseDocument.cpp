@@ -1,9 +1,14 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cstring>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
@@ -12,6 +17,7 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageInfo.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
@@ -33,10 +39,23 @@ constexpr int32_t UnreadableDocumentArchiveError = -1006;
 bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
 
 bool fileStartsAsDocumentArchive(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray head = file.read(4);
-  return head == QByteArray("fXgV") || head == QByteArray("PK\x03\x04", 4);
+  // Opened without waiting: a pipe or device is no archive.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  char head[4] = {};
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 4) == 4;
+  ::close(fd);
+  return read && (std::memcmp(head, "fXgV", 4) == 0 || std::memcmp(head, "PK\x03\x04", 4) == 0);
+}
+
+// The warning of a document whose package holds links or special files, which are ignored.
+DictionaryPtr ignoredItemsWarning(const QStringList& items) {
+  return makeDictionary(
+      {{QStringLiteral("type"), Value(QStringLiteral("Ignored Items"))},
+       {QStringLiteral("description"),
+        Value(QStringLiteral("The document holds items that are neither files nor folders; they were ignored: %1")
+                  .arg(items.join(QStringLiteral(", "))))}});
 }
 
 // Clears the comic's template flag however the save ends.
@@ -116,19 +135,23 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
 
 bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
                                            const QString& storage, Ref<Error>* error) {
-  if (isDirectory) return readFromPackage(path, type, storage, error);
+  if (isDirectory) return readFromPackage(path, type, storage, error, specialItemsBelowFolder(path));
   // An archive is unpacked into the working folder, which is then read as the package.
   Ref<Error> unpackError;
-  bool ok = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError) &&
-            readFromPackage(storage, ZCKDocumentUTIType, storage, error);
+  QStringList skipped;
+  bool ok = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped) &&
+            readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
   if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
   return ok;
 }
 
 bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, const QString& storage,
-                                      Ref<Error>* error) {
-  bool valid = FileManager::fileExists(Script::scriptRTFForPath(path)) ||
-               FileManager::fileExists(path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf")) ||
+                                      Ref<Error>* error, const QStringList& ignoredItems) {
+  // Only the package's own folders and regular files are used; links and special files
+  // are ignored, with a warning.
+  bool valid = isRegularFileItem(Script::scriptRTFForPath(path)) ||
+               isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
+                                      ZVItemKind::RegularFile) ||
                !Comic::indexXMLForPath(path).isEmpty();
   if (!valid) {
     setError(error, documentError(FileReadCorruptFileError, QStringLiteral("It doesn't seem to be a valid document."), path));
@@ -143,10 +166,11 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
 
   // Everything is read aside and installed only when the whole read has succeeded.
   Ref<Script> script;
-  if (FileManager::fileExists(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
+  if (isRegularFileItem(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
   if (!script) {
     script = make<Script>();
-    if (auto rtf = FileManager::readFile(Script::scriptRTFForPath(path))) script->setText(attributedStringFromRTF(*rtf).get());
+    if (auto rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes))
+      script->setText(attributedStringFromRTF(*rtf).get());
   }
 
   Ref<Comic> comic;
@@ -165,7 +189,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
       bool usable = false;
       for (const char* extension : {".jpg", ".tiff"}) {
         QString file = base + QString::fromLatin1(extension);
-        if (!FileManager::fileExists(file)) continue;
+        if (!isItemBelowRealFolders(path, file, ZVItemKind::RegularFile)) continue;
         QImageReader reader(file);
         QSize size = reader.size();
         usable = size.width() > 0 && size.height() > 0;
@@ -184,6 +208,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   m_script = script;
   if (comic) m_comic = comic;
   m_loadWarnings.clear();
+  if (!ignoredItems.isEmpty()) m_loadWarnings.push_back(ignoredItemsWarning(ignoredItems));
   for (const Value& warning : *warnings)
     if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
   m_dirtyPages = std::move(dirty);
@@ -198,7 +223,9 @@ bool ZCKBaseDocument::bringPicturesIn(Comic& comic, const QString& packagePath, 
                                       bool isTemplate, Ref<Error>* error) {
   ImageManager* images = comic.imageManager();
   if (!images) return true;
-  images->setPackagedImageDir(documentImagesFolder(packagePath));
+  // A package's picture folder that is not a real folder is not used: its pictures are missing.
+  const QString packaged = documentImagesFolder(packagePath);
+  images->setPackagedImageDir(itemKindAtPath(packaged) == ZVItemKind::Other ? QString() : packaged);
   images->setWorkingImageDir(documentImagesFolder(storage));
   if (isTemplate) {
     images->markAllPackagedImagesAsInPackage();
