@@ -9,9 +9,7 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "../../Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -20,6 +18,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Support/ArchiveWriting.h"
+#include "Support/PipeWatch.h"
 
 namespace vg {
 namespace {
@@ -47,37 +46,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
   }
   return out;
 }
-
-// Watches pipes while a document opens: any reader that opens one is let go at once
-// and counted, so that a fault shows as a count rather than a hang.
-class PipeWatch {
- public:
-  explicit PipeWatch(QStringList pipes) : m_pipes(std::move(pipes)) {
-    m_thread = std::thread([this] {
-      while (!m_stop) {
-        for (const QString& pipe : m_pipes) {
-          const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-          if (fd >= 0) {
-            ++m_opened;
-            ::close(fd);
-          }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-  }
-  ~PipeWatch() {
-    m_stop = true;
-    m_thread.join();
-  }
-  int opened() const { return m_opened; }
-
- private:
-  QStringList m_pipes;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_opened{0};
-  std::thread m_thread;
-};
 
 // A saved document with a picture that its page shows, the picture's original beside it,
 // and a folder outside with a sentinel file and a sentinel folder.
@@ -231,7 +199,7 @@ TEST_F(HostileDocument, LinksToDevicesPipesAndDevicesAreNotRead) {
   pipes << original;
   std::vector<DictionaryPtr> warnings;
   {
-    PipeWatch watch(pipes);
+    test::PipeWatch watch(pipes);
     EXPECT_TRUE(openLoadAndClose(package, ZCKDocumentUTIType, &warnings));
     EXPECT_EQ(watch.opened(), 0);
   }
@@ -247,7 +215,7 @@ TEST_F(HostileDocument, LinksToDevicesPipesAndDevicesAreNotRead) {
                     {"Images/red.png", test::specialItem("Images/red.png", AE_IFIFO)},
                     {"index.xml", test::specialItem("index.xml", AE_IFIFO)}}));
   {
-    PipeWatch watch({original});
+    test::PipeWatch watch({original});
     EXPECT_TRUE(openLoadAndClose(archive, ZCKArchiveUTIType, &warnings));
     EXPECT_EQ(watch.opened(), 0);
   }
