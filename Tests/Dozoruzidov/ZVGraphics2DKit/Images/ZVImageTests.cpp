@@ -130,13 +130,30 @@ TEST_F(ZVImageTest, DecodingStaysWithinTheCacheBudget) {
   Ref<ZVImage> second = ZVImage::createByReferencingFile(large);
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->imageRep()->CGImage());
-  EXPECT_FALSE(second->isValid());
+  EXPECT_EQ(second->size(), makeSize(120, 120));  // its facts stay
   ZVImageRep::setImageCacheByteBudget(2 * (120 * 120 * 4));
   EXPECT_TRUE(second->imageRep()->CGImage());
   ZVImageRep::setImageCacheByteBudget(120 * 120 * 4);
   Ref<ZVImage> third = ZVImage::createByReferencingFile(write(QStringLiteral("third.png"), test::encodeQImage(test::quadrantImage(100, 100), "png")));
   ASSERT_TRUE(third->imageRep()->CGImage());
   EXPECT_FALSE(ZVImageRep::cachedImageWithKey(large)->image);  // made room for the third
+  ZVImageRep::setImageCacheByteBudget(budget);
+
+  // A JPEG too large for the budget is drawn from a decode no larger than drawn.
+  ZVImageRep::setImageCacheByteBudget(100 * 100 * 4);
+  QString photo = write(QStringLiteral("photo.jpg"), test::encodeQImage(test::quadrantImage(400, 400), "jpeg"));
+  Ref<ZVImage> big = ZVImage::createByReferencingFile(photo);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->size(), makeSize(400, 400));
+  EXPECT_FALSE(big->imageRep()->CGImage());
+  Ref<BitmapContext> context = BitmapContext::create(50, 50);
+  {
+    CurrentGraphicsContextScope scope(context.get());
+    big->drawInRect(makeRect(0, 0, 50, 50));
+  }
+  QImage drawn(context->data(), 50, 50, context->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_GT(qAlpha(drawn.pixel(10, 10)), 200);  // a quadrant's colour, not an empty picture
+  EXPECT_GT(qAlpha(drawn.pixel(40, 40)), 200);
   ZVImageRep::setImageCacheByteBudget(budget);
 
   const QString pipe = folder.file(QStringLiteral("pipe.png"));
