@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/ImageIO/ImageSource.h"
 #include "Platform/Text/AttributedString.h"
+#include "FuzzSupport.h"
 
 namespace vg {
 namespace {
@@ -139,21 +139,15 @@ void writeSeeds(const QString& corpus) {
 }  // namespace vg
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-  (void)app;
-  vg::ZVLogSetThreshold(vg::ZVLogLevelFatal + 1);
   // Small limits, so that one input cannot take the fuzzer's memory.
   vg::ImageSource::setAllocationLimitMB(64);
   vg::ZVImageRep::setImageCacheByteBudget(size_t(128) << 20);
+  vg::ZVLogSetThreshold(vg::ZVLogLevelFatal + 1);
+  vg::fuzz::startGuiFuzzer(argc, argv, [](const QString& corpus) {
+    vg::scratch();
+    vg::writeSeeds(corpus);
+  });
   vg::scratch();
-  for (int i = 1; i < *argc; ++i) {
-    const QString arg = QString::fromLocal8Bit((*argv)[i]);
-    if (arg.startsWith(u'-')) continue;
-    QDir corpus(arg);
-    if (corpus.exists() && corpus.isEmpty()) vg::writeSeeds(arg);
-    break;
-  }
   return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "Platform/ImageIO/ImageHeaderFacts.h"
 #include "Platform/ImageIO/ImageSource.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
+#include "FuzzSupport.h"
 
 namespace vg {
 namespace {
@@ -58,18 +58,9 @@ void writeSeeds(const QString& corpus) {
 }  // namespace vg
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-  (void)app;
   // Small enough that every accepted header decodes well inside the fuzzer's memory.
   vg::ImageSource::setAllocationLimitMB(64);
-  for (int i = 1; i < *argc; ++i) {
-    const QString arg = QString::fromLocal8Bit((*argv)[i]);
-    if (arg.startsWith(u'-')) continue;
-    QDir corpus(arg);
-    if (corpus.exists() && corpus.isEmpty()) vg::writeSeeds(arg);
-    break;
-  }
+  vg::fuzz::startGuiFuzzer(argc, argv, vg::writeSeeds);
   return 0;
 }
 

@@ -51,11 +51,14 @@ bool fileStartsAsDocumentArchive(const QString& path) {
 
 // The warning of a document whose package holds links or special files, which are ignored.
 DictionaryPtr ignoredItemsWarning(const QStringList& items) {
+  constexpr qsizetype NamesShown = 20;
+  QString names = items.mid(0, NamesShown).join(QStringLiteral(", "));
+  if (items.size() > NamesShown) names += QStringLiteral(" and %1 more").arg(items.size() - NamesShown);
   return makeDictionary(
       {{QStringLiteral("type"), Value(QStringLiteral("Ignored Items"))},
        {QStringLiteral("description"),
         Value(QStringLiteral("The document holds items that are neither files nor folders; they were ignored: %1")
-                  .arg(items.join(QStringLiteral(", "))))}});
+                  .arg(names))}});
 }
 
 // Clears the comic's template flag however the save ends.

@@ -6,7 +6,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Support/ArchiveWriting.h"
+#include "Support/ImageFixtures.h"
 #include "Support/PipeWatch.h"
 
 namespace vg {
@@ -26,11 +26,7 @@ namespace {
 QByteArray pngBytes(QRgb colour) {
   QImage image(24, 16, QImage::Format_RGB32);
   image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
+  return test::encodeQImage(image, "png");
 }
 
 // Every item below the folder (links not followed) with a file's bytes, by relative path.
