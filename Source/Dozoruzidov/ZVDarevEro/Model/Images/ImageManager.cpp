@@ -277,7 +277,8 @@ Ref<ZVImage> ImageManager::loadImage(ImageFile& file) {
 Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
   QString working = workingImageDir();
   for (const QString& candidate : {file.path(), file.originalPath(), workingPathForName(file.name())}) {
-    if (candidate.isEmpty()) continue;
+    // Not even converted unless a regular file: a pipe or device could block or never end.
+    if (!isRegularFileFollowingLinks(candidate)) continue;
     QString source = candidate, copyName = file.name();
     if (ZVImage::fileNeedsConversion(candidate)) {
       source = ZVImage::convertFileAtPath(candidate);
