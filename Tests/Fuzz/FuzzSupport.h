@@ -1,10 +1,15 @@
-// Start-up shared by the fuzzers that need a Qt application with images and fonts.
+// Start-up shared by the fuzzers that need a Qt application with images and fonts;
+// included by one source of each such fuzzer.
 #pragma once
 #include <QByteArray>
 #include <QDir>
 #include <QGuiApplication>
 #include <QString>
 #include <functional>
+
+// Caches that system libraries keep for the life of the process (as in the tests'
+// suppressions): fontconfig is started by Pango on a thread of its own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace vg::fuzz {
 
