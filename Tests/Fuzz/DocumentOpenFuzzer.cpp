@@ -27,6 +27,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/ImageIO/ImageSource.h"
 #include "Platform/Text/AttributedString.h"
+#include "../Support/ArchiveWriting.h"
 #include "FuzzSupport.h"
 
 namespace vg {
@@ -104,8 +105,8 @@ QByteArray pngBytes() {
   return bytes;
 }
 
-// Seeds: one small document with a page, a picture and a script, saved as an archive and
-// as a package packed by the archiver, each with and without the legacy header.
+// Seeds: one small document with a page, a picture and a script, saved as an archive,
+// packed by the archiver from its package, and as a tar after the legacy header.
 void writeSeeds(const QString& corpus) {
   Scratch& s = scratch();
   const QString picture = s.work + QStringLiteral("/red.png");
@@ -126,6 +127,19 @@ void writeSeeds(const QString& corpus) {
   QByteArray packed;
   if (ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, s.work + QStringLiteral("/packed.zip"), {}))
     packed = FileManager::readFile(s.work + QStringLiteral("/packed.zip")).value_or(QByteArray());
+  // A tar-form copy too: its entries are not compressed, so mutations reach the readers.
+  std::vector<test::ArchiveItem> items;
+  QDirIterator it(package, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const std::string name = QDir(package).relativeFilePath(path).toStdString();
+    if (QFileInfo(path).isDir()) items.push_back(test::folderItem(name));
+    else items.push_back(test::fileItem(name, FileManager::readFile(path).value_or(QByteArray()).toStdString()));
+  }
+  const QString tar = s.work + QStringLiteral("/seed.tar");
+  if (test::writeArchive(tar, items))
+    FileManager::writeFileAtomically(corpus + QStringLiteral("/seed-tar"),
+                                     QByteArray("fXgV0011") + FileManager::readFile(tar).value_or(QByteArray()));
   const QByteArray saved = FileManager::readFile(archive).value_or(QByteArray());
   FileManager::writeFileAtomically(corpus + QStringLiteral("/seed-archive"), saved);
   FileManager::writeFileAtomically(corpus + QStringLiteral("/seed-packed"), packed);
