@@ -68,8 +68,13 @@ struct Scratch {
   }
 };
 
+// Made once and removed when the fuzzer exits (the libraries it uses outlive statics).
 Scratch& scratch() {
-  static Scratch* instance = new Scratch;
+  static Scratch* instance = [] {
+    auto* made = new Scratch;
+    std::atexit([] { FileManager::removeItem(scratch().root); });
+    return made;
+  }();
   return *instance;
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <cstdint>
+#include <cstdlib>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapImage.h"
@@ -19,10 +20,11 @@
 namespace vg {
 namespace {
 
-QString inputFile() {
-  static const QString path =
-      QDir::tempPath() + QStringLiteral("/vg-fuzz-image-%1").arg(QCoreApplication::applicationPid());
-  return path;
+// Never destroyed: the file is removed at exit, after statics are gone.
+const QString& inputFile() {
+  static const QString* path =
+      new QString(QDir::tempPath() + QStringLiteral("/vg-fuzz-image-%1").arg(QCoreApplication::applicationPid()));
+  return *path;
 }
 
 void decode(ImageSource* source) {
@@ -61,6 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Small enough that every accepted header decodes well inside the fuzzer's memory.
   vg::ImageSource::setAllocationLimitMB(64);
   vg::fuzz::startGuiFuzzer(argc, argv, vg::writeSeeds);
+  std::atexit([] { QFile::remove(vg::inputFile()); });
   return 0;
 }
 
