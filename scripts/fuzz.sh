@@ -13,6 +13,8 @@ targets=(
   "XMLUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/XML"
   "JSONUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/JSON"
   "PackageUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/Package"
+  "DocumentOpenFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/Package"
+  "ImageDecodingFuzzer Resources"
 )
 
 build="$root/build-fuzz"

@@ -204,7 +204,9 @@ bool ZVTarchive::archivePathToPathProgressDelegateProgressSelector(const QString
 }
 
 bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const QString& toPath,
-                                                     ZVTarchiveDelegate* delegate, Ref<Error>* error) {
+                                                     ZVTarchiveDelegate* delegate, Ref<Error>* error,
+                                                     QStringList* skipped) {
+  if (skipped) skipped->clear();
   if (!canEnter(toPath)) {
     setError(error, cannotEnter(toPath));
     return false;
@@ -236,6 +238,7 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
   zvtar::UnpackBudget budget(path);
   bool ok = true;
   QByteArray name;
+  QStringList skippedNames;
   worker.run([&] {
     for (;;) {
       struct archive_entry* entry = nullptr;
@@ -244,7 +247,9 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
       name = header < ARCHIVE_WARN ? QByteArray() : QByteArray(archive_entry_pathname(entry));
       if (header < ARCHIVE_WARN) break;
       ZVLogDebug("Archive entry %s", name.constData());
-      if (zvtar::extractEntry(a, disk, entry, budget) < ARCHIVE_WARN) break;
+      bool passedOver = false;
+      if (zvtar::extractEntry(a, disk, entry, budget, &passedOver) < ARCHIVE_WARN) break;
+      if (passedOver) skippedNames.push_back(QString::fromUtf8(name));
     }
     ok = false;
   });
@@ -265,6 +270,7 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
     archive_write_free(disk);
     archive_read_free(a);
   });
+  if (skipped) *skipped = ok ? skippedNames : QStringList();
   return ok;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sys/stat.h>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
@@ -12,6 +13,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Support/ImageFixtures.h"
+#include "Support/PipeWatch.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -114,6 +116,52 @@ TEST_F(ZVImageTest, ByteBudgetDropsPixelsButKeepsFacts) {
   EXPECT_TRUE(entry->imageSource);
   EXPECT_EQ(first->size(), makeSize(100, 100));
   ZVImageRep::setImageCacheByteBudget(budget);
+}
+
+// Decoded pixels share the cache's budget: a picture that cannot fit it is refused, one
+// that fits takes the place of older pixels, and a pipe named like a picture is never opened.
+TEST_F(ZVImageTest, DecodingStaysWithinTheCacheBudget) {
+  size_t budget = ZVImageRep::imageCacheByteBudget();
+  ZVImageRep::setImageCacheByteBudget(100 * 100 * 4 + 10);
+  QString small = write(QStringLiteral("small.png"), test::encodeQImage(test::quadrantImage(100, 100), "png"));
+  QString large = write(QStringLiteral("large.png"), test::encodeQImage(test::quadrantImage(120, 120), "png"));
+  Ref<ZVImage> first = ZVImage::createWithContentsOfFile(small);
+  ASSERT_TRUE(first && first->imageRep()->CGImage());
+  Ref<ZVImage> second = ZVImage::createByReferencingFile(large);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->imageRep()->CGImage());
+  EXPECT_EQ(second->size(), makeSize(120, 120));  // its facts stay
+  ZVImageRep::setImageCacheByteBudget(2 * (120 * 120 * 4));
+  EXPECT_TRUE(second->imageRep()->CGImage());
+  ZVImageRep::setImageCacheByteBudget(120 * 120 * 4);
+  Ref<ZVImage> third = ZVImage::createByReferencingFile(write(QStringLiteral("third.png"), test::encodeQImage(test::quadrantImage(100, 100), "png")));
+  ASSERT_TRUE(third->imageRep()->CGImage());
+  EXPECT_FALSE(ZVImageRep::cachedImageWithKey(large)->image);  // made room for the third
+  ZVImageRep::setImageCacheByteBudget(budget);
+
+  // A JPEG too large for the budget is drawn from a decode no larger than drawn.
+  ZVImageRep::setImageCacheByteBudget(100 * 100 * 4);
+  QString photo = write(QStringLiteral("photo.jpg"), test::encodeQImage(test::quadrantImage(400, 400), "jpeg"));
+  Ref<ZVImage> big = ZVImage::createByReferencingFile(photo);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->size(), makeSize(400, 400));
+  EXPECT_FALSE(big->imageRep()->CGImage());
+  Ref<BitmapContext> context = BitmapContext::create(50, 50);
+  {
+    CurrentGraphicsContextScope scope(context.get());
+    big->drawInRect(makeRect(0, 0, 50, 50));
+  }
+  QImage drawn(context->data(), 50, 50, context->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_GT(qAlpha(drawn.pixel(10, 10)), 200);  // a quadrant's colour, not an empty picture
+  EXPECT_GT(qAlpha(drawn.pixel(40, 40)), 200);
+  ZVImageRep::setImageCacheByteBudget(budget);
+
+  const QString pipe = folder.file(QStringLiteral("pipe.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  test::PipeWatch watch({pipe});
+  Ref<ZVImage> piped = ZVImage::createByReferencingFile(pipe);
+  EXPECT_FALSE(piped && piped->imageRep() && piped->imageRep()->CGImage());
+  EXPECT_EQ(watch.opened(), 0);
 }
 
 TEST_F(ZVImageTest, CreationChoosesTheRepresentation) {

@@ -6,6 +6,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -45,7 +46,7 @@ bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredTh
   out.path = newStoredThumbnailPath(store);
   QByteArray bytes;
   if (thumbnail && !file.isEmpty() && thumbnail->isJPEG()) {
-    if (auto data = FileManager::readFile(file)) bytes = *data;
+    if (auto data = readRegularFile(file, ZVDocumentPictureMaximumBytes)) bytes = *data;
   } else if (thumbnail) {
     bytes = thumbnail->JPEGRepresentation();
   }
@@ -154,10 +155,11 @@ void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool i
     Ref<ZVImage> thumbnail;
     for (const char* extension : {".jpg", ".tiff"}) {
       const QString file = base + QString::fromLatin1(extension);
-      if (!FileManager::fileExists(file)) continue;
+      // Only the package's own regular files: a link or special file is no thumbnail.
+      if (!isItemBelowRealFolders(packagePath, file, ZVItemKind::RegularFile)) continue;
       if (!isTemplate) {
         thumbnail = ZVImage::createByReferencingFile(file);
-      } else if (std::optional<QByteArray> data = FileManager::readFile(file)) {
+      } else if (std::optional<QByteArray> data = readRegularFile(file, ZVDocumentPictureMaximumBytes)) {
         thumbnail = ZVImage::createWithData(*data);
       }
       break;

@@ -1,9 +1,14 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cstring>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
@@ -14,6 +19,7 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/TemplateLocalization.h"
 #include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
@@ -37,10 +43,26 @@ constexpr int32_t UnreadableDocumentArchiveError = -1006;
 bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
 
 bool fileStartsAsDocumentArchive(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray head = file.read(4);
-  return head == QByteArray("fXgV") || head == QByteArray("PK\x03\x04", 4);
+  // Opened without waiting: a pipe or device is no archive.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  char head[4] = {};
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 4) == 4;
+  ::close(fd);
+  return read && (std::memcmp(head, "fXgV", 4) == 0 || std::memcmp(head, "PK\x03\x04", 4) == 0);
+}
+
+// The warning of a document whose package holds links or special files, which are ignored.
+DictionaryPtr ignoredItemsWarning(const QStringList& items) {
+  constexpr qsizetype NamesShown = 20;
+  QString names = items.mid(0, NamesShown).join(QStringLiteral(", "));
+  if (items.size() > NamesShown) names += QStringLiteral(" and %1 more").arg(items.size() - NamesShown);
+  return makeDictionary(
+      {{QStringLiteral("type"), Value(QStringLiteral("Ignored Items"))},
+       {QStringLiteral("description"),
+        Value(QStringLiteral("The document holds items that are neither files nor folders; they were ignored: %1")
+                  .arg(names))}});
 }
 
 // Clears the comic's template flag however the save ends.
@@ -150,15 +172,16 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
 bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
                                            const QString& storage, Ref<Error>* error) {
   m_readFromArchive = false;
-  if (isDirectory) return readFromPackage(path, type, storage, error);
+  if (isDirectory) return readFromPackage(path, type, storage, error, specialItemsBelowFolder(path));
   // An archive is unpacked into the working folder, which is then read as the package.
   ZVLogDebug("Tarchive!");
   ZVLogInfo("opening comic archive at : %@ ...", path);
   ZVLogInfo("unarchiving comic to : %@ ...", storage);
   Ref<Error> unpackError;
-  bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError);
+  QStringList skipped;
+  bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped);
   if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
-  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error);
+  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
   if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
   // A document read from a single file is saved next in the preferred type.
   m_readFromArchive = ok;
@@ -166,13 +189,15 @@ bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory
 }
 
 bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, const QString& storage,
-                                      Ref<Error>* error) {
+                                      Ref<Error>* error, const QStringList& ignoredItems) {
   ZVLogInfo("opening comic package at path: %@ ...", path);
   ZVLogInfo("validating package...");
-  // The index is chosen once per read.
+  // Only the package's own folders and regular files are used; links and special files
+  // are ignored, with a warning. The index is chosen once per read.
   const QString index = Comic::indexXMLForPath(path);
-  bool valid = FileManager::fileExists(Script::scriptRTFForPath(path)) ||
-               FileManager::fileExists(path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf")) ||
+  bool valid = isRegularFileItem(Script::scriptRTFForPath(path)) ||
+               isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
+                                      ZVItemKind::RegularFile) ||
                !index.isEmpty();
   if (!valid) {
     setError(error, readError(QStringLiteral("It doesn't seem to be a valid document."), path));
@@ -188,10 +213,11 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
 
   // Everything is read aside and installed only when the whole read has succeeded.
   Ref<Script> script;
-  if (FileManager::fileExists(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
+  if (isRegularFileItem(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
   if (!script) {
     script = make<Script>();
-    if (auto rtf = FileManager::readFile(Script::scriptRTFForPath(path))) script->setText(attributedStringFromRTF(*rtf).get());
+    if (auto rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes))
+      script->setText(attributedStringFromRTF(*rtf).get());
   }
 
   Ref<Comic> comic;
@@ -216,7 +242,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
       bool usable = false, found = false;
       for (const char* extension : {".jpg", ".tiff"}) {
         QString file = base + QString::fromLatin1(extension);
-        if (!FileManager::fileExists(file)) continue;
+        if (!isItemBelowRealFolders(path, file, ZVItemKind::RegularFile)) continue;
         found = true;
         QImageReader reader(file);
         QSize size = reader.size();
@@ -247,6 +273,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   m_script = script;
   if (comic) installComic(comic);
   m_loadWarnings.clear();
+  if (!ignoredItems.isEmpty()) m_loadWarnings.push_back(ignoredItemsWarning(ignoredItems));
   for (const Value& warning : *warnings)
     if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
   m_dirtyPages = std::move(dirty);
@@ -261,7 +288,9 @@ bool ZCKBaseDocument::bringPicturesIn(Comic& comic, const QString& packagePath, 
                                       bool isTemplate, Ref<Error>* error) {
   ImageManager* images = comic.imageManager();
   if (!images) return true;
-  images->setPackagedImageDir(documentImagesFolder(packagePath));
+  // A package's picture folder that is not a real folder is not used: its pictures are missing.
+  const QString packaged = documentImagesFolder(packagePath);
+  images->setPackagedImageDir(itemKindAtPath(packaged) == ZVItemKind::Other ? QString() : packaged);
   images->setWorkingImageDir(documentImagesFolder(storage));
   if (isTemplate) {
     images->markAllPackagedImagesAsInPackage();

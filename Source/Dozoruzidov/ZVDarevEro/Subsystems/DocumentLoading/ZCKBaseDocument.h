@@ -87,7 +87,9 @@ class ZCKBaseDocument : public Document {
   void installComic(Ref<Comic> comic);
   bool readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type, const QString& storage,
                             Ref<Error>* error);
-  bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
+  // `ignoredItems`: links and special files found in the document, which a warning names.
+  bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error,
+                       const QStringList& ignoredItems);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
   bool writePackage(const QString& path, const QString& type, Ref<Error>* error);
