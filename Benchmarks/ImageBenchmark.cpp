@@ -60,7 +60,8 @@ void BM_DecodeJPEG24MP_Ours(benchmark::State& state) {
   for (auto _ : state) {
     vg::Ref<vg::ImageSource> source = vg::ImageSource::createWithURL(jpegPath());
     vg::Ref<vg::BitmapImage> image = source->createImage();
-    benchmark::DoNotOptimize(image.get());
+    // Decoding waits until the pixels are asked for.
+    benchmark::DoNotOptimize(image->image().constBits());
   }
 }
 BENCHMARK(BM_DecodeJPEG24MP_Ours)->Unit(benchmark::kMillisecond);
@@ -69,7 +70,7 @@ void BM_DecodeJPEG24MP_OneEighth_Ours(benchmark::State& state) {
   for (auto _ : state) {
     vg::Ref<vg::ImageSource> source = vg::ImageSource::createWithURL(jpegPath());
     vg::Ref<vg::BitmapImage> image = source->createImage({750, 500});
-    benchmark::DoNotOptimize(image.get());
+    benchmark::DoNotOptimize(image->image().constBits());
   }
 }
 BENCHMARK(BM_DecodeJPEG24MP_OneEighth_Ours)->Unit(benchmark::kMillisecond);
