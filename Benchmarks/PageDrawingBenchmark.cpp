@@ -2,10 +2,12 @@
 // photograph) into an A4 bitmap at 150 dpi and into a PDF, each beside its anchor in
 // the same run:
 // - the page with its picture decoded beside Cairo drawing that decoded picture once,
-//   bilinear, at its size on the page (goal <= 1.5x);
+//   bilinear, at its size on a white page (goal <= 1.5x);
 // - the page from scratch (no decoded pixels kept between iterations) beside reading
 //   the file, libjpeg's reduced decode at the same reduction and one bilinear draw
 //   (goal <= 1.5x);
+// each both for the whole page and for a page that holds only the photograph in its
+// panel, which is what the anchors draw;
 // - the PDF beside its floor: the same rectangles and the same JPEG passed through
 //   undecoded, with Cairo directly (goal <= 2x).
 #include <benchmark/benchmark.h>
@@ -19,7 +21,6 @@
 #include <cairo.h>
 #include <jpeglib.h>
 
-#include <memory>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -36,6 +37,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/PDFContext.h"
+#include "Platform/Graphics/ZeroedPixels.h"
 
 namespace {
 
@@ -50,7 +52,9 @@ struct Fixture {
   QByteArray photoBytes;
   Ref<Comic> comic;
   Page* page = nullptr;
-  Image* image = nullptr;
+  // A second page that holds only the photograph in its panel: what the anchors draw.
+  Page* photoPage = nullptr;
+  std::vector<Image*> images;
   std::vector<Rect> shapeFrames;
 
   Fixture() {
@@ -69,23 +73,29 @@ struct Fixture {
 
     comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("A4")).get());
     comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
-    Ref<Page> made = comic->newPage();
-    comic->addPage(made.get());
-    page = made.get();
+    auto addPage = [&] {
+      Ref<Page> made = comic->newPage();
+      comic->addPage(made.get());
+      return made.get();
+    };
+    page = addPage();
+    photoPage = addPage();
     Stylesheet* sheet = comic->stylesheet();
     StyleDef* shapeStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
     StyleDef* panelStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
     StyleDef* imageStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
 
-    auto panel = Panel::panelWithStyleSize(panelStyle, PhotoFrame.size);
-    panel->moveToPoint({PhotoFrame.origin.x + PhotoFrame.size.width / 2, PhotoFrame.origin.y + PhotoFrame.size.height / 2});
-    comic->addElementToAssembly(panel.get(), page);
-    auto image = Image::createWithSizeStyle(PhotoFrame.size, imageStyle);
-    image->setCenter(panel->center());
-    image->setImageHandle(comic->imageManager()->trackImageAtLocation(photoPath).get());
-    comic->addElementToAssembly(image.get(), page);
-    image->setPanel(panel.get());
-    this->image = image.get();
+    for (Page* onto : {page, photoPage}) {
+      auto panel = Panel::panelWithStyleSize(panelStyle, PhotoFrame.size);
+      panel->moveToPoint({PhotoFrame.origin.x + PhotoFrame.size.width / 2, PhotoFrame.origin.y + PhotoFrame.size.height / 2});
+      comic->addElementToAssembly(panel.get(), onto);
+      auto image = Image::createWithSizeStyle(PhotoFrame.size, imageStyle);
+      image->setCenter(panel->center());
+      image->setImageHandle(comic->imageManager()->trackImageAtLocation(photoPath).get());
+      comic->addElementToAssembly(image.get(), onto);
+      image->setPanel(panel.get());
+      images.push_back(image.get());
+    }
     for (int i = 0; i < 18; ++i) {
       Rect frame{{40 + (i % 6) * 88.0, 480 + (i / 6) * 110.0}, {70, 80}};
       shapeFrames.push_back(frame);
@@ -112,40 +122,50 @@ Fixture& fixture() {
 }
 
 // The page drawn into a fresh A4 bitmap at 150 dpi.
-void drawPageAt150dpi(Fixture& f, ExportDrawingContext& context) {
+void drawPageAt150dpi(Page& page, ExportDrawingContext& context) {
   const double scale = DPI / 72;
   auto bitmap = BitmapContext::create(int(PageWidth * scale), int(PageHeight * scale));
   bitmap->translateCTM(0, PageHeight * scale);
   bitmap->scaleCTM(scale, -scale);
-  f.page->drawPageWithContext(*bitmap, context);
+  page.drawPageWithContext(*bitmap, context);
   benchmark::DoNotOptimize(bitmap->data());
 }
 
 // Nothing decoded stays: neither the decoded-image cache nor the pictures' copies.
 void forgetDecodedPictures(Fixture& f) {
-  f.image->purge();
+  for (Image* image : f.images) image->purge();
   ZVImageRep::clearImageRepCache();
 }
 
-void BM_PageIntoA4BitmapAt150dpi(benchmark::State& state) {
+void pageAt150dpi(benchmark::State& state, Page& page) {
   Fixture& f = fixture();
   ExportDrawingContext context = f.context(DPI / 72);
-  drawPageAt150dpi(f, context);  // the picture decoded before timing
-  for (auto _ : state) drawPageAt150dpi(f, context);
+  drawPageAt150dpi(page, context);  // the picture decoded before timing
+  for (auto _ : state) drawPageAt150dpi(page, context);
 }
-BENCHMARK(BM_PageIntoA4BitmapAt150dpi)->Unit(benchmark::kMillisecond);
 
-void BM_PageIntoA4BitmapAt150dpi_FromScratch(benchmark::State& state) {
+void pageAt150dpiFromScratch(benchmark::State& state, Page& page) {
   Fixture& f = fixture();
   ExportDrawingContext context = f.context(DPI / 72);
   for (auto _ : state) {
     state.PauseTiming();
     forgetDecodedPictures(f);
     state.ResumeTiming();
-    drawPageAt150dpi(f, context);
+    drawPageAt150dpi(page, context);
   }
 }
+
+// The whole page, and the page with the photograph alone.
+void BM_PageIntoA4BitmapAt150dpi(benchmark::State& state) { pageAt150dpi(state, *fixture().page); }
+void BM_PageIntoA4BitmapAt150dpi_FromScratch(benchmark::State& state) { pageAt150dpiFromScratch(state, *fixture().page); }
+void BM_PhotoPageIntoA4BitmapAt150dpi(benchmark::State& state) { pageAt150dpi(state, *fixture().photoPage); }
+void BM_PhotoPageIntoA4BitmapAt150dpi_FromScratch(benchmark::State& state) {
+  pageAt150dpiFromScratch(state, *fixture().photoPage);
+}
+BENCHMARK(BM_PageIntoA4BitmapAt150dpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageIntoA4BitmapAt150dpi_FromScratch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPageIntoA4BitmapAt150dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPageIntoA4BitmapAt150dpi_FromScratch)->Unit(benchmark::kMillisecond);
 
 // A white A4 page at 150 dpi with the picture's pixels drawn once, bilinear, into the
 // photo frame.
@@ -200,16 +220,17 @@ void BM_PageIntoA4BitmapAt150dpi_FromScratch_ReducedDecodeAnchor(benchmark::Stat
     info.scale_denom = 1;
     while (info.scale_denom < 8 && info.image_width / (info.scale_denom * 2.0) >= framePixels) info.scale_denom *= 2;
     jpeg_start_decompress(&info);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, int(info.output_width));
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(stride) * info.output_height]);
+    // New memory for the pixels, from the same allocator as ours.
+    QImage pixels = createZeroedImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.get() + size_t(info.output_scanline) * size_t(stride);
+      JSAMPROW row = pixels.scanLine(int(info.output_scanline));
       jpeg_read_scanlines(&info, &row, 1);
     }
     const int width = int(info.output_width), height = int(info.output_height);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    cairo_surface_t* picture = cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_RGB24, width, height, stride);
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(pixels.bits(), CAIRO_FORMAT_RGB24, width, height,
+                                                                   int(pixels.bytesPerLine()));
     drawPictureOntoWhitePage(picture, width, height);
     cairo_surface_destroy(picture);
   }
