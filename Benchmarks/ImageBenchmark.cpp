@@ -23,9 +23,10 @@
 
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
-#include "Platform/Graphics/ZeroedPixels.h"
 #include "Platform/ImageIO/ImageDestination.h"
 #include "Platform/ImageIO/ImageSource.h"
+
+#include "LibjpegFloor.h"
 
 namespace {
 
@@ -81,31 +82,15 @@ BENCHMARK(BM_DecodeJPEG24MP_OneEighth_Ours)->Unit(benchmark::kMillisecond);
 // The floor: libjpeg-turbo decoding the same bytes into a fresh buffer of 32-bit
 // pixels (a decoded picture is new memory each time, as ours is, from the same
 // allocator of zeroed pixels on huge pages).
-void libjpegTurboDecode(benchmark::State& state, unsigned denominator) {
+void libjpegTurboDecode(benchmark::State& state, double keptWidth) {
   const QByteArray& bytes = jpegBytes();
   for (auto _ : state) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    info.scale_num = 1;
-    info.scale_denom = denominator;
-    jpeg_start_decompress(&info);
-    QImage pixels = vg::createZeroedImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.scanLine(int(info.output_scanline));
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    QImage pixels = libjpegDecode(bytes, keptWidth);
     benchmark::DoNotOptimize(pixels.constBits());
   }
 }
-void BM_DecodeJPEG24MP_LibjpegTurboFloor(benchmark::State& state) { libjpegTurboDecode(state, 1); }
-void BM_DecodeJPEG24MP_OneEighth_LibjpegTurboFloor(benchmark::State& state) { libjpegTurboDecode(state, 8); }
+void BM_DecodeJPEG24MP_LibjpegTurboFloor(benchmark::State& state) { libjpegTurboDecode(state, 6000); }
+void BM_DecodeJPEG24MP_OneEighth_LibjpegTurboFloor(benchmark::State& state) { libjpegTurboDecode(state, 750); }
 BENCHMARK(BM_DecodeJPEG24MP_LibjpegTurboFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJPEG24MP_OneEighth_LibjpegTurboFloor)->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,6 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <jpeglib.h>
 
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -37,7 +36,8 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/PDFContext.h"
-#include "Platform/Graphics/ZeroedPixels.h"
+
+#include "LibjpegFloor.h"
 
 namespace {
 
@@ -209,26 +209,8 @@ void BM_PageIntoA4BitmapAt150dpi_FromScratch_ReducedDecodeAnchor(benchmark::Stat
     QFile file(f.photoPath);
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    info.scale_num = 1;
-    info.scale_denom = 1;
-    while (info.scale_denom < 8 && info.image_width / (info.scale_denom * 2.0) >= framePixels) info.scale_denom *= 2;
-    jpeg_start_decompress(&info);
-    // New memory for the pixels, from the same allocator as ours.
-    QImage pixels = createZeroedImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.scanLine(int(info.output_scanline));
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    const int width = int(info.output_width), height = int(info.output_height);
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    QImage pixels = libjpegDecode(bytes, framePixels);
+    const int width = pixels.width(), height = pixels.height();
     cairo_surface_t* picture = cairo_image_surface_create_for_data(pixels.bits(), CAIRO_FORMAT_RGB24, width, height,
                                                                    int(pixels.bytesPerLine()));
     drawPictureOntoWhitePage(picture, width, height);
