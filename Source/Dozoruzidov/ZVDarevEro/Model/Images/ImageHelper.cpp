@@ -270,8 +270,10 @@ Ref<ZVImage> ImageHelper::pictureForContext(GraphicsContext& gc, ComicDrawingCon
     if (dynamic_cast<BitmapContext*>(&gc)) {
       // Into a bitmap the picture is resampled once, where it is drawn: from a reduced
       // decode when it is much larger, box-filtered only where bilinear sampling would
-      // skip pixels.
-      boxFiltered = reducesBeyondBilinearReach(*picture, target);
+      // skip pixels of it.
+      const AffineTransform ctm = gc.getCTM();
+      boxFiltered = reducesBeyondBilinearReach(
+          *picture, {wanted.width * std::hypot(ctm.a, ctm.b), wanted.height * std::hypot(ctm.c, ctm.d)});
       return picture;
     }
     // A filtered picture is made afresh on every call; a plain one is resampled once
@@ -303,6 +305,7 @@ Ref<ZVImage> ImageHelper::pictureForContext(GraphicsContext& gc, ComicDrawingCon
 bool ImageHelper::reducesBeyondBilinearReach(ZVImage& picture, Size target) {
   Ref<ZVImageRep> rep = picture.imageRep();
   Size pixels = rep ? rep->pixelSize() : picture.size();
+  if (!(target.width > 0 && target.height > 0)) return false;
   double reduction = std::max(pixels.width / target.width, pixels.height / target.height);
   // A JPEG that decodes reduced arrives at most twice the target, down to an eighth.
   Ref<BitmapImage> bitmap = reduction > 2 ? picture.CGImage() : nullptr;

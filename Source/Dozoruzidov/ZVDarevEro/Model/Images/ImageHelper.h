@@ -112,8 +112,8 @@ class ImageHelper : public Object {
   Ref<ZVImage> handlePicture() const;
   // imageWithContext, and whether the picture is to be drawn box-filtered.
   Ref<ZVImage> pictureForContext(GraphicsContext& gc, ComicDrawingContext& context, bool& boxFiltered);
-  // Whether drawing the picture at `target` pixels leaves a reduction of more than
-  // two after any reduced decode: bilinear sampling would skip pixels there.
+  // Whether drawing the picture at `target` device pixels leaves a reduction of more
+  // than two after any reduced decode: bilinear sampling would skip pixels there.
   static bool reducesBeyondBilinearReach(ZVImage& picture, Size target);
   double comicFilterDPI() const;
 
