@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <cairo.h>
@@ -155,39 +156,58 @@ BENCHMARK(BM_Draw12MPIntoA4At150dpi_Low_CairoFloor)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Draw12MPIntoA4At150dpi_High)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw12MPIntoA4At150dpi_High_CairoFloor)->Unit(benchmark::kMillisecond);
 
-void write12MP(benchmark::State& state, const QString& type) {
+// PNG is written with the writer's default compression (a lossy quality means
+// nothing to it); JPEG at quality 0.9. Each reports the bytes it wrote.
+void write12MP(benchmark::State& state, const QString& type, std::optional<double> quality) {
   const vg::Ref<vg::BitmapImage>& image = picture12MP();
   vg::ImageDestinationProperties properties;
-  properties.lossyCompressionQuality = 0.9;
+  properties.lossyCompressionQuality = quality;
+  size_t bytes = 0;
   for (auto _ : state) {
     QByteArray data = vg::encodeImage(image.get(), type, properties);
+    bytes = size_t(data.size());
     benchmark::DoNotOptimize(data.data());
   }
+  state.counters["bytes"] = double(bytes);
 }
-void BM_Write12MP_PNG(benchmark::State& state) { write12MP(state, QStringLiteral("public.png")); }
-void BM_Write12MP_JPEG(benchmark::State& state) { write12MP(state, QStringLiteral("public.jpeg")); }
+void BM_Write12MP_PNG(benchmark::State& state) { write12MP(state, QStringLiteral("public.png"), std::nullopt); }
+void BM_Write12MP_JPEG(benchmark::State& state) { write12MP(state, QStringLiteral("public.jpeg"), 0.9); }
 
-// The floors: libpng's simplified writer at its default compression, and libjpeg
-// compressing the same 32-bit rows at the same quality, each into memory.
+// The floors: libpng at its default compression and filters, writing the same opaque
+// rows as RGB (as ours does) into memory, and libjpeg compressing the same 32-bit rows
+// at the same quality into memory.
 void BM_Write12MP_PNG_LibpngFloor(benchmark::State& state) {
   const QImage& pixels = picture12MP()->image();
+  size_t bytes = 0;
   for (auto _ : state) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(pixels.width());
-    image.height = png_uint_32(pixels.height());
-    image.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.constBits(), png_int_32(pixels.bytesPerLine()), nullptr);
-    std::vector<unsigned char> data(size);
-    png_image_write_to_memory(&image, data.data(), &size, 0, pixels.constBits(), png_int_32(pixels.bytesPerLine()), nullptr);
-    png_image_free(&image);
+    std::vector<unsigned char> data;
+    data.reserve(524288);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &data,
+        [](png_structp writing, png_bytep chunk, png_size_t length) {
+          auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(writing));
+          out->insert(out->end(), chunk, chunk + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < pixels.height(); ++y) png_write_row(png, pixels.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    bytes = data.size();
     benchmark::DoNotOptimize(data.data());
   }
+  state.counters["bytes"] = double(bytes);
 }
 
 void BM_Write12MP_JPEG_LibjpegTurboFloor(benchmark::State& state) {
   const QImage& pixels = picture12MP()->image();
+  size_t bytes = 0;
   for (auto _ : state) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -211,7 +231,9 @@ void BM_Write12MP_JPEG_LibjpegTurboFloor(benchmark::State& state) {
     jpeg_destroy_compress(&info);
     benchmark::DoNotOptimize(data);
     free(data);
+    bytes = size;
   }
+  state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_Write12MP_PNG)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Write12MP_PNG_LibpngFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
