@@ -82,16 +82,22 @@ void fillPeer(PeerCache& cache, const std::vector<QString>& keys) {
   for (const QString& k : keys) cache.insert(k, new int(1));
 }
 
-void LRUGet_QCachePeer(benchmark::State& state) {
+// A full cache of `state.range(0)` entries, visited every seventh key in turn.
+template <class Visit>
+void visitFullPeer(benchmark::State& state, Visit visit) {
   size_t capacity = size_t(state.range(0));
   PeerCache cache{qsizetype(capacity)};
   std::vector<QString> keys = makePeerKeys(capacity);
   fillPeer(cache, keys);
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(cache.object(keys[i]));
+    visit(cache, keys[i]);
     i = (i + 7) % capacity;
   }
+}
+
+void LRUGet_QCachePeer(benchmark::State& state) {
+  visitFullPeer(state, [](PeerCache& cache, const QString& key) { benchmark::DoNotOptimize(cache.object(key)); });
 }
 BENCHMARK(LRUGet_QCachePeer)->Arg(20)->Arg(200);
 
@@ -116,15 +122,7 @@ void LRUPutEvicting_QCachePeer(benchmark::State& state) {
 BENCHMARK(LRUPutEvicting_QCachePeer)->Arg(20)->Arg(200);
 
 void LRUPutExisting_QCachePeer(benchmark::State& state) {
-  size_t capacity = size_t(state.range(0));
-  PeerCache cache{qsizetype(capacity)};
-  std::vector<QString> keys = makePeerKeys(capacity);
-  fillPeer(cache, keys);
-  size_t i = 0;
-  for (auto _ : state) {
-    cache.insert(keys[i], new int(2));
-    i = (i + 7) % capacity;
-  }
+  visitFullPeer(state, [](PeerCache& cache, const QString& key) { cache.insert(key, new int(2)); });
 }
 BENCHMARK(LRUPutExisting_QCachePeer)->Arg(20)->Arg(200);
 
