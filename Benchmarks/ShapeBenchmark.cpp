@@ -1,4 +1,6 @@
-// Building every smart-shape type 10,000 times, and drawing with a vector brush.
+// Building every smart-shape type 10,000 times beside the floor of building a path of
+// the same elements from points already known (in the same run), and drawing with a
+// vector brush.
 #include <benchmark/benchmark.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
@@ -36,6 +38,35 @@ void buildShape(benchmark::State& state) {
 }
 // Every type that builds an outline (the heart only logs).
 BENCHMARK(buildShape)->DenseRange(0, 24)->Iterations(10000);
+
+// The floor: a new path of the type's elements, their points taken from one build.
+void buildShape_SamePointsFloor(benchmark::State& state) {
+  vg::Ref<Parameters> parameters = vg::make<Parameters>();
+  vg::Ref<vg::ZVBezierPath> built =
+      vg::ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(ShapeRect, parameters.get(), int32_t(state.range(0)));
+  struct Element {
+    uint64_t type;
+    vg::Point points[3];
+  };
+  std::vector<Element> elements(size_t(built->elementCount()));
+  for (size_t i = 0; i < elements.size(); ++i) elements[i].type = built->elementAtIndexAssociatedPoints(int64_t(i), elements[i].points);
+  for (auto _ : state) {
+    vg::Ref<vg::ZVBezierPath> path = vg::ZVBezierPath::bezierPath();
+    for (const Element& e : elements) {
+      switch (e.type) {
+        case vg::ZVMoveToBezierPathElement: path->moveToPoint(e.points[0]); break;
+        case vg::ZVLineToBezierPathElement: path->lineToPoint(e.points[0]); break;
+        case vg::ZVCurveToBezierPathElement:
+          path->curveToPointControlPoint1ControlPoint2(e.points[2], e.points[0], e.points[1]);
+          break;
+        default: path->closePath();
+      }
+    }
+    benchmark::DoNotOptimize(path);
+  }
+  state.counters["elements"] = double(elements.size());
+}
+BENCHMARK(buildShape_SamePointsFloor)->DenseRange(0, 24)->Iterations(10000);
 
 // The brush art filled in place, 1,000 times into a 200 × 40 bitmap.
 void fillBrushArt(benchmark::State& state) {
