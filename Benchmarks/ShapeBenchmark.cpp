@@ -1,7 +1,9 @@
 // Building every smart-shape type 10,000 times beside the floor of building a path of
-// the same elements from points already known (in the same run), and drawing with a
-// vector brush.
+// the same elements from points already known, and filling a vector brush's art beside
+// Cairo filling the same outlines, each in the same run; brush strokes along a path.
 #include <benchmark/benchmark.h>
+
+#include <cairo.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -95,6 +97,36 @@ void strokeWithBrush(benchmark::State& state) {
   for (auto _ : state) brush->fillPathWithColor(path.get(), {0, 0, 0, 1});
 }
 BENCHMARK(strokeWithBrush)->DenseRange(201, 206)->Unit(benchmark::kMillisecond);
+
+// The brush art floor: its outlines as one Cairo path, filled black into a bitmap of the
+// same size.
+void appendToCairo(cairo_t* cr, const vg::ZVBezierPath& path) {
+  for (int64_t i = 0; i < path.elementCount(); ++i) {
+    vg::Point p[3];
+    switch (path.elementAtIndexAssociatedPoints(i, p)) {
+      case vg::ZVMoveToBezierPathElement: cairo_move_to(cr, p[0].x, p[0].y); break;
+      case vg::ZVLineToBezierPathElement: cairo_line_to(cr, p[0].x, p[0].y); break;
+      case vg::ZVCurveToBezierPathElement: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+      default: cairo_close_path(cr);
+    }
+  }
+}
+
+void fillBrushArt_CairoFloor(benchmark::State& state) {
+  vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(int32_t(state.range(0)));
+  const std::vector<vg::Ref<vg::ZVBezierPath>>& outlines = brush->paths();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, 50, 20);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (auto _ : state) {
+    for (const auto& outline : outlines) appendToCairo(cr, *outline);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(fillBrushArt_CairoFloor)->DenseRange(201, 206)->Iterations(1000);
 
 }  // namespace
 
