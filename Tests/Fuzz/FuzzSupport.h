@@ -1,0 +1,46 @@
+// Shared by the fuzz targets: the application object some readers need, and a scratch
+// folder of the run for readers that take files.
+#pragma once
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include "Platform/Foundation/FileManager.h"
+
+namespace vg::fuzz {
+
+inline void ensureApplication() {
+  static int argc = 1;
+  static char name[] = "fuzzer";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+  (void)app;
+}
+
+// A folder of this run, removed when the fuzzer ends.
+class Scratch {
+ public:
+  explicit Scratch(const QString& kind)
+      : m_root(QDir::tempPath() + QStringLiteral("/vg-fuzz-%1-%2").arg(kind).arg(QCoreApplication::applicationPid())) {
+    FileManager::removeItem(m_root);
+    QDir().mkpath(m_root);
+  }
+  ~Scratch() { FileManager::removeItem(m_root); }
+  QString file(const QString& name) const { return m_root + u'/' + name; }
+  // Writes the bytes under the name; false when the file cannot be written.
+  bool write(const QString& name, const QByteArray& bytes) const {
+    QFile out(file(name));
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+  }
+
+ private:
+  QString m_root;
+};
+
+inline QByteArray bytesOf(const uint8_t* data, size_t size) {
+  return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+}  // namespace vg::fuzz
