@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 #include "Platform/Foundation/FileManager.h"
 
 namespace vg::fuzz {
@@ -17,6 +18,16 @@ inline void ensureApplication() {
   static char* argv[] = {name, nullptr};
   static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
   (void)app;
+}
+
+// The application object and the graphics kit's archived classes, once.
+inline void ensureGraphicsKitArchiving() {
+  static const bool installed = [] {
+    ensureApplication();
+    ZVInstallGraphicsKitArchiving();
+    return true;
+  }();
+  (void)installed;
 }
 
 // A folder of this run, removed when the fuzzer ends.

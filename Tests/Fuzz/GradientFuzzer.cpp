@@ -2,7 +2,6 @@
 // and writes it and reads it back.
 #include <cstdint>
 
-#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "FuzzSupport.h"
@@ -10,12 +9,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    vg::fuzz::ensureApplication();
-    vg::ZVInstallGraphicsKitArchiving();
-    return true;
-  }();
-  (void)ready;
+  vg::fuzz::ensureGraphicsKitArchiving();
   static const vg::fuzz::Scratch scratch(QStringLiteral("gradient"));
   if (!scratch.write(QStringLiteral("preset.gradient"), vg::fuzz::bytesOf(data, size))) return 0;
   vg::Ref<vg::ZVGradient> gradient = vg::ZVGradient::gradientWithContentsOfFile(scratch.file(QStringLiteral("preset.gradient")));

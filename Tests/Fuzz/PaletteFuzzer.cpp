@@ -4,18 +4,12 @@
 #include <cstdint>
 
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
-#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorPalette.h"
 #include "FuzzSupport.h"
 #include "Platform/Graphics/Color.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    vg::fuzz::ensureApplication();
-    vg::ZVInstallGraphicsKitArchiving();
-    return true;
-  }();
-  (void)ready;
+  vg::fuzz::ensureGraphicsKitArchiving();
   static const vg::fuzz::Scratch scratch(QStringLiteral("palette"));
   if (!scratch.write(QStringLiteral("palette.xml"), vg::fuzz::bytesOf(data, size))) return 0;
   vg::Ref<vg::ZVColorPalette> palette = vg::ZVColorPalette::paletteWithContentsOfFile(scratch.file(QStringLiteral("palette.xml")));
