@@ -92,6 +92,11 @@ TEST(ZGKJSNode, NodesEvaluateIndependently) {
     EXPECT_EQ(run(*quick).toDouble(), 2 * i);
   }
   for (auto& thread : slow) thread.join();
+
+  // A node first evaluated on a thread that has ended still answers.
+  auto moved = ZGKJSNode::createWithValueType(ZGKValueTypeScalar, 0, QStringLiteral("6 * 7"));
+  std::thread([&] { EXPECT_EQ(run(*moved).toDouble(), 42); }).join();
+  EXPECT_EQ(run(*moved).toDouble(), 42);
 }
 
 TEST(ZGKJSNode, NumberOfInputsRebuildsAndKeepsValues) {

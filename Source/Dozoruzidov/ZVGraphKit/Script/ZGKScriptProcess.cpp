@@ -189,6 +189,14 @@ void ZGKScriptProcess::kill() {
   m_pid = -1;
 }
 
+bool ZGKScriptProcess::isRunning() {
+  if (m_pid <= 0) return false;
+  if (::waitpid(m_pid, nullptr, WNOHANG) == 0) return true;
+  m_pid = -1;
+  kill();
+  return false;
+}
+
 Value ZGKScriptProcess::evaluate(const QString& script, const scriptwire::Globals& globals, int64_t valueType, bool& lost) {
   lost = m_pid <= 0;
   if (lost) return {};

@@ -27,6 +27,8 @@ class ZGKScriptProcess {
   ZGKScriptProcess(const ZGKScriptProcess&) = delete;
   ZGKScriptProcess& operator=(const ZGKScriptProcess&) = delete;
 
+  // Whether the process still runs (it ends with the thread that started it).
+  bool isRunning();
   // The completion value converted by the value type, or nil. `lost` is set when the
   // process had to be killed or died: its globals are gone with it.
   Value evaluate(const QString& script, const scriptwire::Globals& globals, int64_t valueType, bool& lost);
