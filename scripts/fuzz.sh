@@ -60,7 +60,7 @@ for entry in "${selected[@]}"; do
     if [ -d "$s" ]; then dirs+=("$s"); elif [ -f "$s" ]; then cp -n "$s" "$corpus/"; fi
   done
   echo "== $name: $seconds s"
-  LSAN_OPTIONS="suppressions=$root/Tests/Fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" QT_QPA_PLATFORM=offscreen \
+  LSAN_OPTIONS="suppressions=$root/Tests/Support/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" QT_QPA_PLATFORM=offscreen \
     "$build/Tests/Fuzz/$name" "${args[@]}" "${dirs[@]}" || status=1
 done
 exit $status

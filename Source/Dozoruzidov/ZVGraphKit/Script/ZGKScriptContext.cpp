@@ -32,7 +32,7 @@ Value ZGKScriptContext::evaluate(const QString& script, const std::vector<std::p
     return {};
   }
   std::lock_guard lock(m_mutex);
-  if (m_process && !m_process->isRunning()) m_process.reset();  // its thread ended: start afresh
+  if (m_process && !m_process->isRunning()) m_process.reset();
   if (!m_process) m_process = ZGKScriptProcess::start({TimeLimit, Grace, Startup, MemoryLimitBytes});
   if (!m_process) return {};
   bool lost = false;

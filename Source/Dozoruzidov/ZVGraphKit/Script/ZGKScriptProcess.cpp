@@ -8,7 +8,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -74,14 +73,18 @@ size_t dataSegmentBytes() {
   return 0;
 }
 
-// Evaluates with a watchdog that interrupts the engine at the time limit.
-QJSValue evaluateWatched(QJSEngine& engine, const QString& script, std::chrono::milliseconds limit, bool& failed) {
+// Evaluates with a watchdog that interrupts the engine at the time limit, and ends the
+// process when the interrupt is not taken soon after (a built-in call): by then the
+// program has given up on the answer, and the process must not outlive it.
+QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScriptProcess::Limits& limits, bool& failed) {
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
   std::thread watchdog([&] {
     std::unique_lock lock(mutex);
-    if (!finished.wait_for(lock, limit, [&] { return done; })) engine.setInterrupted(true);
+    if (finished.wait_for(lock, limits.time, [&] { return done; })) return;
+    engine.setInterrupted(true);
+    if (!finished.wait_for(lock, limits.grace * 2, [&] { return done; })) ::_exit(2);
   });
   QStringList exceptionTrace;
   QJSValue result = engine.evaluate(script, QString(), 1, &exceptionTrace);
@@ -97,9 +100,8 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, std::chrono::
 }
 
 // The script process: makes the engine, says whether it is ready, then answers
-// requests until the socket closes. Never returns.
+// requests until the socket closes (also when the program ends). Never returns.
 [[noreturn]] void serve(int fd, const ZGKScriptProcess::Limits& limits) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   // Nothing of the program's but the socket stays open here.
@@ -132,7 +134,7 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, std::chrono::
       QJSValue global = engine->globalObject();
       for (const auto& [name, value] : globals) global.setProperty(name, toScript(*engine, value));
       bool failed = false;
-      QJSValue answer = evaluateWatched(*engine, script, limits.time, failed);
+      QJSValue answer = evaluateWatched(*engine, script, limits, failed);
       if (!failed) result = fromScript(answer, valueType);
     }
     if (!scriptwire::writeFrame(fd, scriptwire::encodeResult(result))) break;

@@ -27,7 +27,7 @@ class ZGKScriptProcess {
   ZGKScriptProcess(const ZGKScriptProcess&) = delete;
   ZGKScriptProcess& operator=(const ZGKScriptProcess&) = delete;
 
-  // Whether the process still runs (it ends with the thread that started it).
+  // Whether the process still runs.
   bool isRunning();
   // The completion value converted by the value type, or nil. `lost` is set when the
   // process had to be killed or died: its globals are gone with it.
