@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <cerrno>
+#include <csignal>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
 #include "Platform/Foundation/FileManager.h"
@@ -30,11 +32,18 @@ inline void ensureGraphicsKitArchiving() {
   (void)installed;
 }
 
-// A folder of this run, removed when the fuzzer ends.
+// A folder of this run, removed when the fuzzer ends; folders of earlier runs that
+// ended without removing theirs go when the next one starts.
 class Scratch {
  public:
   explicit Scratch(const QString& kind)
       : m_root(QDir::tempPath() + QStringLiteral("/vg-fuzz-%1-%2").arg(kind).arg(QCoreApplication::applicationPid())) {
+    const QString prefix = QStringLiteral("vg-fuzz-%1-").arg(kind);
+    for (const QString& name : QDir::temp().entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+      bool ok = false;
+      const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+      if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) FileManager::removeItem(QDir::temp().filePath(name));
+    }
     FileManager::removeItem(m_root);
     QDir().mkpath(m_root);
   }
