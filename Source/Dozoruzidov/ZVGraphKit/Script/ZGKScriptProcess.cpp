@@ -17,6 +17,9 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValueType.h"
 
+// Present in builds with a sanitizer: the program's handler of a sanitizer's death.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace vg {
 
 namespace {
@@ -104,6 +107,10 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScri
 [[noreturn]] void serve(int fd, const ZGKScriptProcess::Limits& limits) {
   rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
+  // A script that outgrows the memory limit ends this process; the program's crash
+  // handlers, inherited with its memory, must not act for it.
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::signal(signal, SIG_DFL);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
   // Nothing of the program's but the socket stays open here.
   if (fd != 3) {
     ::dup2(fd, 3);
