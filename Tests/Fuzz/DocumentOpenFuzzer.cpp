@@ -28,7 +28,7 @@
 #include "Platform/ImageIO/ImageSource.h"
 #include "Platform/Text/AttributedString.h"
 #include "../Support/ArchiveWriting.h"
-#include "FuzzSupport.h"
+#include "GuiFuzzSupport.h"
 
 namespace vg {
 namespace {

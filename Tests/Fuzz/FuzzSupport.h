@@ -1,30 +1,66 @@
-// Start-up shared by the fuzzers that need a Qt application with images and fonts;
-// included by one source of each such fuzzer.
+// Shared by the fuzz targets: the application object some readers need, and a scratch
+// folder of the run for readers that take files.
 #pragma once
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
+#include <QFile>
 #include <QString>
-#include <functional>
+#include <cerrno>
+#include <csignal>
 
-// Caches that system libraries keep for the life of the process (as in the tests'
-// suppressions): fontconfig is started by Pango on a thread of its own.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
+#include "Platform/Foundation/FileManager.h"
 
 namespace vg::fuzz {
 
-// Makes an off-screen application; when the first folder argument (the corpus) is an
-// empty folder, `seed` fills it.
-inline void startGuiFuzzer(int* argc, char*** argv, const std::function<void(const QString&)>& seed) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+inline void ensureApplication() {
+  static int argc = 1;
+  static char name[] = "fuzzer";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
   (void)app;
-  for (int i = 1; i < *argc; ++i) {
-    const QString arg = QString::fromLocal8Bit((*argv)[i]);
-    if (arg.startsWith(u'-')) continue;
-    if (QDir corpus(arg); corpus.exists() && corpus.isEmpty()) seed(arg);
-    break;
+}
+
+// The application object and the graphics kit's archived classes, once.
+inline void ensureGraphicsKitArchiving() {
+  static const bool installed = [] {
+    ensureApplication();
+    ZVInstallGraphicsKitArchiving();
+    return true;
+  }();
+  (void)installed;
+}
+
+// A folder of this run, removed when the fuzzer ends; folders of earlier runs that
+// ended without removing theirs go when the next one starts.
+class Scratch {
+ public:
+  explicit Scratch(const QString& kind)
+      : m_root(QDir::tempPath() + QStringLiteral("/vg-fuzz-%1-%2").arg(kind).arg(QCoreApplication::applicationPid())) {
+    const QString prefix = QStringLiteral("vg-fuzz-%1-").arg(kind);
+    for (const QString& name : QDir::temp().entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+      bool ok = false;
+      const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+      if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) FileManager::removeItem(QDir::temp().filePath(name));
+    }
+    FileManager::removeItem(m_root);
+    QDir().mkpath(m_root);
   }
+  ~Scratch() { FileManager::removeItem(m_root); }
+  QString file(const QString& name) const { return m_root + u'/' + name; }
+  // Writes the bytes under the name; false when the file cannot be written.
+  bool write(const QString& name, const QByteArray& bytes) const {
+    QFile out(file(name));
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+  }
+
+ private:
+  QString m_root;
+};
+
+inline QByteArray bytesOf(const uint8_t* data, size_t size) {
+  return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
 }  // namespace vg::fuzz

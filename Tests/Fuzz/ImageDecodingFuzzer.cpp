@@ -15,7 +15,7 @@
 #include "Platform/ImageIO/ImageHeaderFacts.h"
 #include "Platform/ImageIO/ImageSource.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
-#include "FuzzSupport.h"
+#include "GuiFuzzSupport.h"
 
 namespace vg {
 namespace {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +116,53 @@ TEST(Document, SaveOperationsAdoptPlaceOnlyForSaveAndSaveAs) {
                                SaveOperationType::SaveAs, &error));
   EXPECT_TRUE(error);
   EXPECT_EQ(doc->filePath(), own);
+}
+
+// A save killed by the file-size limit leaves its staging folder; the next save of the
+// document removes it, and nothing that only looks like it.
+TEST(Document, NextSaveSweepsStagingFoldersOfKilledSaves) {
+  for (QString type : {QStringLiteral("file"), QStringLiteral("folder")}) {
+    SCOPED_TRACE(type.toStdString());
+    test::TemporaryFolder dir, outside;
+    QString path = dir.file(QStringLiteral("Story.vgc"));
+    auto doc = make<TextDocument>();
+    doc->text = "version one";
+    ASSERT_TRUE(doc->saveToPath(path, type, SaveOperationType::SaveAs));
+
+    doc->text = QByteArray(256 * 1024, 'x');
+    const pid_t child = ::fork();
+    if (child == 0) {
+      rlimit size{64 * 1024, 64 * 1024}, core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &core);
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      doc->save();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QStringList left = *FileManager::contentsOfDirectory(dir.path());
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+
+    // Names that only resemble ours, and a link named like ours, stay.
+    const QStringList others = {QStringLiteral(".Other.vgc.saving-AbC123"), QStringLiteral(".Story.vgc.saving-AbC12"),
+                                QStringLiteral("Story.vgc.saving-AbC123"), QStringLiteral(".Story.vgc.saving-AbC1234")};
+    for (const QString& name : others) ASSERT_TRUE(FileManager::createDirectory(dir.file(name), false));
+    ASSERT_TRUE(FileManager::writeFileAtomically(outside.file(QStringLiteral("sentinel")), "keep"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
+                        QFile::encodeName(dir.file(QStringLiteral(".Story.vgc.saving-Lnk123"))).constData()), 0);
+
+    doc->text = "version two";
+    ASSERT_TRUE(doc->save());
+    QStringList expected = others;
+    expected << QStringLiteral(".Story.vgc.saving-Lnk123") << QStringLiteral("Story.vgc");
+    QStringList now = *FileManager::contentsOfDirectory(dir.path());
+    now.sort();
+    expected.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(contentOf(path, type), QByteArray("version two"));
+    EXPECT_TRUE(QFileInfo::exists(outside.file(QStringLiteral("sentinel"))));
+  }
 }
 
 TEST(Document, FailedReadKeepsStateAndRevertDropsChanges) {

@@ -1,8 +1,12 @@
 #include "Platform/Foundation/Documents/Document.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -100,6 +104,22 @@ QString makeStagingFolder(const QString& target, Ref<Error>* error) {
   return QFile::decodeName(pattern);
 }
 
+// Removes the staging folders that earlier saves of `target` left when they were killed
+// (by the file-size limit, say): only our own folders of exactly that name pattern.
+void sweepAbandonedStagingFolders(const QString& target) {
+  QFileInfo info(target);
+  const QRegularExpression ours(QStringLiteral("^\\.") + QRegularExpression::escape(info.fileName()) +
+                                QStringLiteral("\\.saving-[A-Za-z0-9]{6}$"));
+  const QDir folder(info.absolutePath());
+  for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!ours.match(name).hasMatch()) continue;
+    const QString path = folder.filePath(name);
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    FileManager::removeItem(path);
+  }
+}
+
 }  // namespace
 
 bool Document::saveToPath(const QString& path, const QString& type, SaveOperationType operation, Ref<Error>* error) {
@@ -107,6 +127,7 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     setError(error, documentError(FileWriteUnknownError, QStringLiteral("The document has no file to save to.")));
     return false;
   }
+  sweepAbandonedStagingFolders(path);
   QString staging = makeStagingFolder(path, error);
   if (staging.isEmpty()) return false;
   QString written = staging + u'/' + QFileInfo(path).fileName();

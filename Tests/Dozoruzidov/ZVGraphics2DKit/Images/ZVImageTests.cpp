@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <sys/stat.h>
+#include <QFileInfo>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
@@ -413,6 +415,30 @@ TEST_F(ZVImageTest, EPSDetectionAndFreeNames) {
   test::writeBytes(temp.file(QStringLiteral("icon 1.tiff")), "");
   EXPECT_EQ(ZVImage::safeFileNameForFileInFolder(QStringLiteral("/a/icon.tiff"), temp.path()), temp.file(QStringLiteral("icon 2.tiff")));
   EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("icon 2.tiff"))));
+}
+
+// A PostScript loop is stopped after a few seconds, not tried again until the file
+// changes, and leaves nothing in the temporary folder; a good file converts to a PDF.
+TEST_F(ZVImageTest, EPSConversionStopsLoopsAndLeavesNothingBehind) {
+  test::TemporaryFolder temp;
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  const QString eps = write(QStringLiteral("loop.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n{ 1 pop } loop\n");
+  EXPECT_TRUE(ZVImage::convertEPSFileAtPath(eps).isEmpty());
+  EXPECT_TRUE(ZVImage::convertEPSFileAtPath(eps).isEmpty());  // remembered: answered at once
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+  write(QStringLiteral("loop.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n"
+                                    "newpath 0 0 moveto 20 0 lineto 20 10 lineto closepath fill\nshowpage\n");
+  const QString pdf = ZVImage::convertEPSFileAtPath(eps);
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+  QFile converted(pdf);
+  ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(converted.read(5).startsWith("%PDF-"));
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("loop.pdf")});
+  if (previous.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", previous);
 }
 
 }  // namespace

@@ -295,10 +295,16 @@ Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
     Ref<ZVImage> image = validImageAt(source);
     if (!image) continue;
     QString destination = joinInsideFolder(working, copyName);
+    bool copied = false;
     if (!destination.isEmpty() && destination != source) {
       Ref<Error> error;
-      if (!workingFolderIsReal() || !copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true))
-        ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
+      copied = workingFolderIsReal() &&
+               copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
+      if (!copied) ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
+    }
+    if (copied && source != candidate) {  // a converted copy, taken in
+      FileManager::removeItem(source);
+      source = destination;
     }
     file.setPath(source);
     file.setName(copyName);
@@ -359,8 +365,9 @@ Ref<ImageHandle> ImageManager::trackImageAtLocationWithID(const QString& givenPa
     }
     addPackagedFilename(name);
     file = ImageFile::createWithName(name);
-    file->setOriginalPath(path);
+    file->setOriginalPath(path == givenPath ? path : givenPath);
     file->setPath(destination);
+    if (path != givenPath) FileManager::removeItem(path);  // a converted copy, taken in
   } else {
     file = ImageFile::createWithPath(path);
     file->setInPackage(pathIsInsideFolder(path, workingImageDir()));
