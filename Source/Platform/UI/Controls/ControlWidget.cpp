@@ -1,0 +1,28 @@
+#include "Platform/UI/Controls/ControlWidget.h"
+
+#include <QResizeEvent>
+
+#include "Platform/UI/Controls/Control.h"
+
+namespace vg {
+
+ControlWidget::ControlWidget(Control* control, QWidget* inner) : ViewWidget(control, nullptr), m_inner(inner) {
+  setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  inner->setParent(this);
+  inner->setGeometry(rect());
+  inner->show();
+}
+
+ControlWidget::~ControlWidget() {
+  if (auto* control = static_cast<Control*>(view())) control->m_inner = nullptr;
+}
+
+void ControlWidget::resizeEvent(QResizeEvent* event) {
+  ViewWidget::resizeEvent(event);
+  m_inner->setGeometry(rect());
+}
+
+// The Qt control covers the whole widget and paints itself.
+void ControlWidget::paintEvent(QPaintEvent*) {}
+
+}  // namespace vg

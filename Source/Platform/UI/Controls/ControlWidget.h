@@ -1,0 +1,24 @@
+// The widget of a control: a view widget that takes the mouse and holds the Qt
+// control filling it.
+#pragma once
+#include "Platform/UI/Views/ViewWidget.h"
+
+namespace vg {
+
+class Control;
+
+class ControlWidget : public ViewWidget {
+ public:
+  ControlWidget(Control* control, QWidget* inner);
+  ~ControlWidget() override;
+  QWidget* inner() const { return m_inner; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* m_inner;
+};
+
+}  // namespace vg
