@@ -4,6 +4,7 @@
 
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Views/ClipView.h"
 
@@ -73,8 +74,8 @@ TEST(ZVZoomView, ZoomsCentreOnThePointAndFitRects) {
   EXPECT_FLOAT_EQ(f.zoom->currentScale(), 1.0f);
   EXPECT_EQ(f.visibleCentre(), makePoint(100 + visible.size.width, 100 + visible.size.height));
 
-  // Fit in the window: 800 x 600 into 400 x 300.
-  f.zoom->zoomFitInWindow(nullptr);
+  // Fit in the window (sent as an action by name): 800 x 600 into 400 x 300.
+  EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("zoomFitInWindow:"), f.zoom.get(), nullptr));
   EXPECT_FLOAT_EQ(f.zoom->currentScale(), 0.5f);
   EXPECT_EQ(f.zoom->frame().size, makeSize(400, 300));
   EXPECT_FLOAT_EQ(f.zoom->calcScaleForHeight(150), 2.0f);
@@ -108,8 +109,10 @@ TEST(ZVZoomView, OptionWheelZoomsAndPlainWheelDoesNot) {
 }  // namespace
 }  // namespace vg
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QWheelEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -150,6 +153,13 @@ TEST(ZVZoomView, AZoomedViewDrawsItsBoundsLarger) {
   EXPECT_EQ(QColor(image.pixel(22, 100 - 58)), QColor(Qt::red));
   EXPECT_EQ(QColor(image.pixel(70, 100 - 40)), QColor(Qt::white));
   EXPECT_EQ(QColor(image.pixel(40, 100 - 70)), QColor(Qt::white));
+
+  // Alt (Option) with the wheel over the view zooms in by 1.1 through the window's routing.
+  const float before = zoom->currentScale();
+  QWheelEvent wheel(QPointF(50, 50), window->widget()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::AltModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window->widget()->windowHandle(), &wheel);
+  EXPECT_FLOAT_EQ(zoom->currentScale(), before * 1.1f);
   window->close();
 }
 
