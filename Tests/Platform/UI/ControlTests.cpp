@@ -131,7 +131,7 @@ TEST_F(ControlFixture, TextFieldCommitsThroughItsFormatterAndPutsBackRefusedText
   // A label is neither editable nor focusable.
   Ref<TextField> label = TextField::labelWithString(QStringLiteral("Width:"));
   place(label, makeRect(10, 50, 80, 20));
-  EXPECT_TRUE(static_cast<QLineEdit*>(label->controlWidget())->isReadOnly());
+  EXPECT_TRUE(label->isLabel());
   label->userTyped(QStringLiteral("x"));
   EXPECT_EQ(label->stringValue(), QStringLiteral("Width:"));
 }

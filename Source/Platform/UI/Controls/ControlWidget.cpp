@@ -22,6 +22,12 @@ void ControlWidget::resizeEvent(QResizeEvent* event) {
   m_inner->setGeometry(rect());
 }
 
+void ControlWidget::showEvent(QShowEvent* event) {
+  ViewWidget::showEvent(event);
+  for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+    if (dynamic_cast<ViewWidget*>(w)) w->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
 // The Qt control covers the whole widget and paints itself.
 void ControlWidget::paintEvent(QPaintEvent*) {}
 

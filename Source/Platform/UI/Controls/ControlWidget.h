@@ -1,5 +1,7 @@
 // The widget of a control: a view widget that takes the mouse and holds the Qt
-// control filling it.
+// control filling it. View widgets let the mouse through to their window, and Qt
+// would then never look inside them; so the view widgets above a shown control take
+// the mouse too and pass what they do not use up to the window.
 #pragma once
 #include "Platform/UI/Views/ViewWidget.h"
 
@@ -16,6 +18,7 @@ class ControlWidget : public ViewWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* m_inner;

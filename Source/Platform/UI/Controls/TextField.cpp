@@ -1,6 +1,8 @@
 #include "Platform/UI/Controls/TextField.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 
 #include "Platform/UI/Controls/Formatter.h"
 
@@ -23,10 +25,27 @@ Ref<TextField> TextField::textFieldWithString(const QString& text) {
 }
 
 Ref<TextField> TextField::labelWithString(const QString& text) {
-  Ref<TextField> field = textFieldWithString(text);
+  auto field = make<TextField>();
+  field->m_label = true;
+  field->setEditable(false);
+  field->setStringValue(text);
+  field->initWithFrame(makeRect(0, 0, 8 * text.size() + 8, 18));
+  field->setBordered(false);
+  field->setSelectable(false);
+  return field;
+}
+
+Ref<TextField> TextField::wrappingLabelWithString(const QString& text, double width) {
+  auto field = make<TextField>();
+  field->m_label = true;
+  field->m_wraps = true;
   field->setEditable(false);
   field->setBordered(false);
   field->setSelectable(false);
+  field->setStringValue(text);
+  // Height for the text at this width: about 7 points a character, 17 a line.
+  const double lines = std::max(1.0, std::ceil(text.size() * 7.0 / std::max(width, 1.0)) + text.count(QLatin1Char('\n')));
+  field->initWithFrame(makeRect(0, 0, width, 17 * lines + 2));
   return field;
 }
 
@@ -67,7 +86,7 @@ void TextField::userTyped(const QString& text) {
   Ref<TextField> hold(this);
   m_editing = true;
   m_editingText = text;
-  if (auto* line = static_cast<QLineEdit*>(controlWidget()); line && line->text() != text) line->setText(text);
+  if (auto* line = dynamic_cast<QLineEdit*>(controlWidget()); line && line->text() != text) line->setText(text);
   if (Ref<Object> d(delegate()); auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->controlTextDidChange(*this);
   if (isContinuous() && !m_formatter) userChangedValue(Value(text));
 }
@@ -95,6 +114,12 @@ void TextField::endEditing() {
 }
 
 QWidget* TextField::makeControlWidget() {
+  if (m_label) {
+    auto* label = new QLabel();
+    label->setWordWrap(m_wraps);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+  }
   auto* line = new QLineEdit();
   QObject::connect(line, &QLineEdit::textEdited, [this](const QString& text) { userTyped(text); });
   QObject::connect(line, &QLineEdit::editingFinished, [this] { endEditing(); });
@@ -102,7 +127,12 @@ QWidget* TextField::makeControlWidget() {
 }
 
 void TextField::updateWidget() {
-  auto* line = static_cast<QLineEdit*>(controlWidget());
+  if (auto* label = dynamic_cast<QLabel*>(controlWidget())) {
+    label->setText(displayedText());
+    label->setTextInteractionFlags(m_selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    return;
+  }
+  auto* line = dynamic_cast<QLineEdit*>(controlWidget());
   if (!line) return;
   const QString text = displayedText();
   if (line->text() != text) line->setText(text);

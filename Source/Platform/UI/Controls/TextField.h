@@ -27,8 +27,11 @@ class TextField : public Control {
   ~TextField() override;
   static Ref<TextField> create(const Rect& frame);
   static Ref<TextField> textFieldWithString(const QString& text);
-  // Not editable, not bordered, no background.
+  // Not editable, not bordered, no background; shown by a Qt label.
   static Ref<TextField> labelWithString(const QString& text);
+  // A label whose lines wrap at its width.
+  static Ref<TextField> wrappingLabelWithString(const QString& text, double width);
+  bool isLabel() const { return m_label; }
 
   void setObjectValue(const Value& value) override;
   const QString& placeholderString() const { return m_placeholder; }
@@ -62,6 +65,8 @@ class TextField : public Control {
   bool m_selectable = true;
   WeakRef<Object> m_delegate;
   QString m_editingText;
+  bool m_label = false;
+  bool m_wraps = false;
   bool m_editing = false;
 };
 
