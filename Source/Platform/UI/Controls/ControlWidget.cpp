@@ -6,7 +6,7 @@
 
 namespace vg {
 
-ControlWidget::ControlWidget(Control* control, QWidget* inner) : ViewWidget(control, nullptr), m_inner(inner) {
+ControlWidget::ControlWidget(View* view, QWidget* inner) : ViewWidget(view, nullptr), m_inner(inner) {
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
   inner->setParent(this);
   inner->setGeometry(rect());
@@ -14,7 +14,7 @@ ControlWidget::ControlWidget(Control* control, QWidget* inner) : ViewWidget(cont
 }
 
 ControlWidget::~ControlWidget() {
-  if (auto* control = static_cast<Control*>(view())) control->m_inner = nullptr;
+  if (auto* control = dynamic_cast<Control*>(view())) control->m_inner = nullptr;
 }
 
 void ControlWidget::resizeEvent(QResizeEvent* event) {

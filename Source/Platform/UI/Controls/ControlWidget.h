@@ -1,5 +1,5 @@
-// The widget of a control: a view widget that takes the mouse and holds the Qt
-// control filling it. View widgets let the mouse through to their window, and Qt
+// The widget of a control (or of a container over a Qt widget): a view widget that
+// takes the mouse and holds the Qt widget filling it. View widgets let the mouse through to their window, and Qt
 // would then never look inside them; so the view widgets above a shown control take
 // the mouse too and pass what they do not use up to the window.
 #pragma once
@@ -7,11 +7,11 @@
 
 namespace vg {
 
-class Control;
+class View;
 
 class ControlWidget : public ViewWidget {
  public:
-  ControlWidget(Control* control, QWidget* inner);
+  ControlWidget(View* view, QWidget* inner);
   ~ControlWidget() override;
   QWidget* inner() const { return m_inner; }
 
