@@ -79,6 +79,11 @@ void TextField::setSelectable(bool selectable) {
   updateWidget();
 }
 
+void TextField::setAlignmentRight() {
+  m_alignRight = true;
+  updateWidget();
+}
+
 QString TextField::displayedText() const { return m_editing ? m_editingText : formatted(objectValue()); }
 
 void TextField::userTyped(const QString& text) {
@@ -130,6 +135,7 @@ void TextField::updateWidget() {
   if (auto* label = dynamic_cast<QLabel*>(controlWidget())) {
     label->setText(displayedText());
     label->setTextInteractionFlags(m_selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    label->setAlignment((m_alignRight ? Qt::AlignRight : Qt::AlignLeft) | (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
     return;
   }
   auto* line = dynamic_cast<QLineEdit*>(controlWidget());
@@ -139,6 +145,7 @@ void TextField::updateWidget() {
   line->setPlaceholderText(m_placeholder);
   line->setReadOnly(!isEditable());
   line->setFrame(m_bordered);
+  line->setAlignment(m_alignRight ? Qt::AlignRight : Qt::AlignLeft);
   line->setFocusPolicy(isEditable() || m_selectable ? Qt::StrongFocus : Qt::NoFocus);
   line->setAttribute(Qt::WA_TransparentForMouseEvents, !isEditable() && !m_selectable);
   if (!m_bordered && !isEditable()) line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));

@@ -32,6 +32,8 @@ class TextField : public Control {
   // A label whose lines wrap at its width.
   static Ref<TextField> wrappingLabelWithString(const QString& text, double width);
   bool isLabel() const { return m_label; }
+  // Text placed against the right edge (labels in front of their controls).
+  void setAlignmentRight();
 
   void setObjectValue(const Value& value) override;
   const QString& placeholderString() const { return m_placeholder; }
@@ -67,6 +69,7 @@ class TextField : public Control {
   QString m_editingText;
   bool m_label = false;
   bool m_wraps = false;
+  bool m_alignRight = false;
   bool m_editing = false;
 };
 
