@@ -12,6 +12,7 @@ const QString ClassKey = QStringLiteral("$class");
 const QString VersionKey = QStringLiteral("$version");
 const QString RootKey = QStringLiteral("root");
 constexpr int MaxDecodingDepth = 2000;
+constexpr int MaxValueDepth = 512;  // nested arrays and dictionaries in a stored archive
 
 const QString UIDKey = QStringLiteral("CF$UID");
 
@@ -19,7 +20,7 @@ void logError(const QString& text) { runtimeLog().write(LogType::Error, text); }
 
 // References as {"CF$UID": n} dictionaries, which a property list can hold.
 Value withPortableReferences(const Value& v, bool writing, int depth = 0) {
-  if (depth > MaxDecodingDepth) return {};
+  if (depth > MaxValueDepth) return {};
   if (writing) {
     if (auto* uid = v.as<KeyedArchiveUID>()) return Value(makeDictionary({{UIDKey, Value::number(int64_t(uid->index()), 'q')}}));
   } else if (DictionaryPtr d = v.dictionary(); d && d->count() == 1 && d->get(UIDKey).isNumber()) {
