@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
@@ -121,21 +122,14 @@ RGBAColor ZVXYOffsetView::color() const { return {0.83, 0.83, 0.83, 1}; }
 void ZVXYOffsetView::fillBezel() {
   GraphicsContext* g = GraphicsContext::current();
   const Rect r = RectInset(bounds(), 0.5, 0.5);
-  auto rounded = [&] {
-    g->beginPath();
-    const double x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height, radius = 2;
-    g->moveToPoint(makePoint(x0 + radius, y0));
-    g->addArcToPoint(makePoint(x1, y0), makePoint(x1, y1), radius);
-    g->addArcToPoint(makePoint(x1, y1), makePoint(x0, y1), radius);
-    g->addArcToPoint(makePoint(x0, y1), makePoint(x0, y0), radius);
-    g->addArcToPoint(makePoint(x0, y0), makePoint(x1, y0), radius);
-    g->closePath();
-  };
-  rounded();
+  const GraphicsPath rounded = bezierPathWithRoundedRectRadius(r, 2);
+  g->beginPath();
+  g->addPath(rounded);
   g->setFillColor(color());
   g->fillPath();
   g->saveGState();
-  rounded();
+  g->beginPath();
+  g->addPath(rounded);
   g->clip();
   // Black at 0.2 at the bottom to clear white at the top.
   g->drawLinearGradient({{0, {0, 0, 0, 0.2}}, {1, {1, 1, 1, 0}}}, makePoint(0, r.origin.y), makePoint(0, r.origin.y + r.size.height),
