@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Containers/SplitView.h"
+#include "Platform/UI/Containers/SplitViewController.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -54,6 +55,30 @@ TEST(SplitViews, DividerAndCollapsedPaneSurviveReopeningTheWindow) {
   EXPECT_FALSE(broken.split->isSubviewCollapsed(broken.sidebar.get()));
   again.window->close();
   broken.window->close();
+}
+
+TEST(SplitViews, ControllerTogglesItsSidebarByAction) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 600, 400), WindowStyleTitled);
+  auto controller = make<SplitViewController>();
+  auto sidebar = make<ViewController>(), editor = make<ViewController>();
+  sidebar->view()->setFrameSize(makeSize(180, 400));
+  editor->view()->setFrameSize(makeSize(420, 400));
+  Ref<SplitViewItem> side = SplitViewItem::create(sidebar.get());
+  side->setCanCollapse(true);
+  controller->addSplitViewItem(side.get());
+  controller->addSplitViewItem(SplitViewItem::create(editor.get()).get());
+  window->contentView()->addSubview(controller->view());
+  controller->view()->setFrame(makeRect(0, 0, 600, 400));
+  window->makeKeyAndOrderFront();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  EXPECT_EQ(sidebar->parentViewController(), controller.get());
+  EXPECT_FALSE(side->isCollapsed());
+  // The action found along the chain from a pane: view, its controller, the split view, its controller.
+  EXPECT_TRUE(editor->view()->tryToPerform(QStringLiteral("toggleSidebar:"), nullptr));
+  EXPECT_TRUE(side->isCollapsed());
+  controller->toggleSidebar(nullptr);
+  EXPECT_FALSE(side->isCollapsed());
+  window->close();
 }
 
 }  // namespace
