@@ -5,7 +5,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -159,6 +163,30 @@ TEST(Pasteboards, HostileClipboardCannotInstantiateOtherClasses) {
   Ref<ClipPage> back = Pasteboard::generalPasteboard().readObject(QStringLiteral("ClipPage"), {"ClipPage"}).asRef<ClipPage>();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->title, QStringLiteral("x"));
+}
+
+TEST(Pasteboards, FilePromiseIsWrittenOnceWhenReadUnderItsLastComponentOnly) {
+  Ref<Pasteboard> drag = Pasteboard::dragPasteboard();
+  drag->clearContents();
+  int writes = 0;
+  ASSERT_TRUE(drag->writeFilePromise(QStringLiteral("../../etc/Page 1.png"), [&](const QString& path) {
+    ++writes;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("png") == 3;
+  }));
+  EXPECT_EQ(writes, 0);
+  std::unique_ptr<QMimeData> mime(drag->makeMimeData());
+  Ref<Pasteboard> drop = Pasteboard::withMimeData(mime.get());
+  const QString list = QString::fromUtf8(drop->dataForType(PasteboardTypeFileURL)).trimmed();
+  const QString path = QUrl(list).toLocalFile();
+  EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Page 1.png"));
+  EXPECT_TRUE(path.startsWith(QDir::tempPath()));
+  EXPECT_FALSE(path.contains(QStringLiteral("/etc/")));
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("png"));
+  EXPECT_EQ(mime->data(QStringLiteral("text/uri-list")).trimmed(), list.toUtf8());
+  EXPECT_EQ(writes, 1);
 }
 
 TEST(DragAndDrop, DropsGoToTheRegisteredViewAndUnknownOrMalformedDataIsRefused) {

@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
 
 #include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/UI/Application/Application.h"
@@ -110,6 +115,42 @@ bool Pasteboard::declareTypes(const QStringList& types, PasteboardDataProvider p
 bool Pasteboard::writeObject(Object* object, const QString& type) {
   const QByteArray data = KeyedArchiver::archivedDataWithRootObject(Value(object));
   return !data.isEmpty() && setData(data, type);
+}
+
+namespace {
+
+// One folder for the promised files of this process, removed when it ends.
+QString promiseFolder() {
+  static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/vignora-promises-XXXXXX"));
+  return folder.isValid() ? folder.path() : QString();
+}
+
+// The last component of a name from elsewhere, without separators or a leading dot.
+QString safeFileName(const QString& name) {
+  QString last = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+  while (last.startsWith(QLatin1Char('.'))) last.remove(0, 1);
+  last.remove(QChar(0));
+  return last.isEmpty() ? QStringLiteral("Untitled") : last.left(200);
+}
+
+}  // namespace
+
+bool Pasteboard::writeFilePromise(const QString& fileName, FileWriter write) {
+  const QString name = safeFileName(fileName);
+  auto written = std::make_shared<QString>();  // the URL once the file exists
+  return declareTypes({PasteboardTypeFileURL}, [name, write = std::move(write), written](Pasteboard&, const QString& type) {
+    if (type != PasteboardTypeFileURL) return QByteArray();
+    if (written->isEmpty()) {
+      const QString folder = promiseFolder();
+      if (folder.isEmpty()) return QByteArray();
+      QTemporaryDir unique(folder + QStringLiteral("/XXXXXX"));  // each promise in a folder of its own
+      unique.setAutoRemove(false);
+      const QString path = unique.path() + QLatin1Char('/') + name;
+      if (!unique.isValid() || !write || !write(path) || !QFileInfo(path).exists()) return QByteArray();
+      *written = QUrl::fromLocalFile(path).toString();
+    }
+    return (*written + QStringLiteral("\r\n")).toUtf8();
+  });
 }
 
 QStringList Pasteboard::types() const {

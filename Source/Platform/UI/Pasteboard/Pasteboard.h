@@ -46,6 +46,11 @@ class Pasteboard : public Object {
   bool declareTypes(const QStringList& types, PasteboardDataProvider provider);
   // Stores the object's keyed archive under `type`.
   bool writeObject(Object* object, const QString& type);
+  // Promises a file: when a reader asks for file URLs, `write` makes the file at the
+  // path given (in a folder of this process's temporary files, under the last component
+  // of `fileName` only) and the URL of it is the data. The writer runs once.
+  using FileWriter = std::function<bool(const QString& path)>;
+  bool writeFilePromise(const QString& fileName, FileWriter write);
 
   // Reading.
   QStringList types() const;
