@@ -10,7 +10,7 @@ packages=(
   liblcms2-dev icc-profiles-free libpoppler-glib-dev qt6-image-formats-plugins libgif-dev libopenjp2-7-dev
   libjpeg-dev libpng-dev ghostscript libjpeg-turbo-progs
   libpango1.0-dev libharfbuzz-dev libfribidi-dev fonts-comic-neue fonts-humor-sans fonts-courier-prime
-  libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libtbb-dev libhwy-dev qt6-declarative-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libtbb-dev libhwy-dev qt6-declarative-dev qt6-multimedia-dev
   libzip-dev libdeflate-dev epubcheck
   libpoppler-cpp-dev
   opencv-data

@@ -1,7 +1,6 @@
 #include "ZCKScriptFragment.h"
 
 #include "Platform/Foundation/KeyedArchiver.h"
-#include "Platform/Foundation/PropertyList.h"
 #include "Platform/Text/RichText.h"
 #include "ZCKScriptCharacters.h"
 
@@ -27,31 +26,6 @@ Value encodedText(const AttributedString& text) { return Value::data(rtfFromAttr
 Ref<AttributedString> decodedText(const Value& value) {
   if (!value.isData()) return nullptr;
   return attributedStringFromRTF(value.dataValue());
-}
-
-// Object references of the archive are written as {"CF$UID": n} dictionaries, the
-// property-list form of a keyed archive's references, and read back into references.
-const QString UIDKey = QStringLiteral("CF$UID");
-
-Value withPortableReferences(const Value& v, bool writing, int depth = 0) {
-  if (depth > 64) return {};
-  if (writing) {
-    if (auto* uid = v.as<KeyedArchiveUID>()) return Value(makeDictionary({{UIDKey, Value::number(int64_t(uid->index()), 'q')}}));
-  } else if (DictionaryPtr d = v.dictionary(); d && d->count() == 1 && d->get(UIDKey).isNumber()) {
-    const int64_t index = d->get(UIDKey).toInt64();
-    return index < 0 ? Value() : Value(make<KeyedArchiveUID>(uint64_t(index)));
-  }
-  if (ArrayPtr a = v.array()) {
-    auto out = makeArray();
-    for (const Value& item : *a) out->push_back(withPortableReferences(item, writing, depth + 1));
-    return Value(out);
-  }
-  if (DictionaryPtr d = v.dictionary()) {
-    auto out = makeDictionary();
-    for (const QString& key : d->keys()) out->set(key, withPortableReferences(d->get(key), writing, depth + 1));
-    return Value(out);
-  }
-  return v;
 }
 
 bool isTrimmable(QChar c) { return script::isWhite(c) || script::isLineEnd(c); }
@@ -137,16 +111,12 @@ Ref<Object> ZCKScriptFragment::initWithCoder(Coder& coder) {
 }
 
 QByteArray ZCKScriptFragment::archivedData() const {
-  const Value archive = KeyedArchiver::archivedRootObject(Value(const_cast<ZCKScriptFragment*>(this)));
-  return PropertyListSerialization::dataWithPropertyList(withPortableReferences(archive, true),
-                                                         PropertyListFormat::Binary);
+  return KeyedArchiver::archivedDataWithRootObject(Value(const_cast<ZCKScriptFragment*>(this)));
 }
 
 Ref<ZCKScriptFragment> ZCKScriptFragment::fragmentFromArchivedData(const QByteArray& data) {
   (void)staticClass();  // registers the class with the unarchiver
-  const Value archive = PropertyListSerialization::propertyListWithData(data);
-  if (archive.isNil()) return nullptr;
-  return KeyedUnarchiver::unarchivedRootObject(withPortableReferences(archive, false)).asRef<ZCKScriptFragment>();
+  return KeyedUnarchiver::unarchivedObjectOfClasses({}, data).asRef<ZCKScriptFragment>();
 }
 
 }  // namespace vg

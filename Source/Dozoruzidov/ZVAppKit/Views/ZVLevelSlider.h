@@ -1,0 +1,46 @@
+// A horizontal slider with three knobs for the black, grey and white points of a
+// levels adjustment, each 0 to 1; the black point never passes the white one.
+#pragma once
+#include "Platform/UI/Views/View.h"
+
+namespace vg {
+
+class ZVLevelSlider : public View {
+  VG_OBJECT(ZVLevelSlider, View)
+
+ public:
+  enum Knob { KnobNone = 0, KnobWhite = 1, KnobBlack = 2, KnobGray = 3 };
+
+  ZVLevelSlider() = default;
+  static Ref<ZVLevelSlider> create(const Rect& frame);
+  void initWithFrame(const Rect& frame) override;
+
+  double blackValue() const { return m_black; }
+  void setBlackValue(double value);
+  double grayValue() const { return m_gray; }
+  void setGrayValue(double value);
+  double whiteValue() const { return m_white; }
+  void setWhiteValue(double value);
+  // White 1, black 0, grey 0.5.
+  void setDefaultValues();
+
+  Rect knobRectForValue(double value) const;
+  int knobAtLocation(Point point) const;
+  int trackedKnob() const { return m_tracked; }
+
+  // A press on a knob drags it until the release; a press beside the knobs does nothing.
+  void mouseDown(Event& event) override;
+  void drawRect(const Rect& dirtyRect) override;
+  Value valueForKey(const QString& key) const override;
+  // A nil value leaves the knob where it is.
+  void setValueForKey(const Value& value, const QString& key) override;
+
+ private:
+  void setLevel(double& field, double value, const char* key);
+  void continueTracking(Point point);
+
+  double m_black = 0, m_gray = 0.5, m_white = 1;
+  int m_tracked = KnobNone;
+};
+
+}  // namespace vg

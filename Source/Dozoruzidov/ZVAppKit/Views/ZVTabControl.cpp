@@ -1,0 +1,99 @@
+#include "Dozoruzidov/ZVAppKit/Views/ZVTabControl.h"
+
+#include <cmath>
+
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Events/Event.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZVTabControl)
+
+Ref<ZVTabControl> ZVTabControl::create(const Rect& frame) {
+  auto strip = make<ZVTabControl>();
+  strip->initWithFrame(frame);
+  return strip;
+}
+
+void ZVTabControl::setTabView(TabView* tabView) {
+  m_tabView = WeakRef<TabView>(tabView);
+  setNeedsDisplay(true);
+}
+
+int ZVTabControl::tabCount() const {
+  TabView* tabs = tabView();
+  return tabs ? tabs->numberOfTabViewItems() : 0;
+}
+
+Rect ZVTabControl::tabRectForTabAtIndex(int index) const {
+  const int n = tabCount();
+  if (n <= 0 || index < 0 || index >= n) return {};
+  const Rect b = bounds();
+  const double width = b.size.width / n;
+  // The slot made integral (outwards to whole points), then inset by 3.
+  const double x0 = std::floor(b.origin.x + index * width), x1 = std::ceil(b.origin.x + (index + 1) * width);
+  const double y0 = std::floor(b.origin.y), y1 = std::ceil(b.origin.y + b.size.height);
+  return RectInset(makeRect(x0, y0, x1 - x0, y1 - y0), 3, 3);
+}
+
+int ZVTabControl::tabAtPoint(Point point) const {
+  for (int i = 0; i < tabCount(); ++i)
+    if (RectContainsPoint(tabRectForTabAtIndex(i), point)) return i;
+  return NotFound;
+}
+
+void ZVTabControl::mouseDown(Event& event) {
+  if (tabCount() <= 1) return;
+  m_mouseSelectedTab = tabAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+  if (m_mouseSelectedTab != NotFound) {
+    m_mousePressed = true;
+    setNeedsDisplay(true);
+  }
+}
+
+void ZVTabControl::mouseUp(Event& event) {
+  if (tabCount() <= 1) return;
+  m_mousePressed = false;
+  setNeedsDisplay(true);
+  m_mouseSelectedTab = tabAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+  if (m_mouseSelectedTab != NotFound && !m_action.isEmpty()) Application::shared().sendAction(m_action, target(), this);
+}
+
+void ZVTabControl::drawRect(const Rect& dirty) {
+  GraphicsContext* g = GraphicsContext::current();
+  if (!g) return;
+  const Rect b = bounds();
+  g->setRGBFillColor(0, 0, 0, 0.15 * 0.1);  // the quaternary label colour at 0.15
+  g->fillRect(makeRect(b.origin.x, b.origin.y, b.size.width, 1));
+  TabView* tabs = tabView();
+  const int selected = tabs ? tabs->indexOfSelectedTabViewItem() : NotFound;
+  for (int i = 0; i < tabCount(); ++i) {
+    const Rect r = tabRectForTabAtIndex(i);
+    if (!RectIntersectsRect(r, dirty)) continue;
+    if (i == selected && tabCount() >= 2) {
+      g->setRGBFillColor(0.0, 0.39, 0.88, 1);  // the selected content background
+      g->beginPath();
+      g->addPath(bezierPathWithRoundedRectRadius(r, 5));
+      g->fillPath();
+    }
+    if (m_mousePressed && i == m_mouseSelectedTab) {
+      g->setRGBFillColor(0.5, 0.5, 0.5, 0.2);
+      g->beginPath();
+      g->addPath(bezierPathWithRoundedRectRadius(r, 5));
+      g->fillPath();
+    }
+  }
+  if (tabCount() < 2) return;
+  for (int i = 0; i + 1 < tabCount(); ++i) {
+    if (i == selected || i + 1 == selected) continue;
+    const Rect r = tabRectForTabAtIndex(i);
+    g->setRGBFillColor(0, 0, 0, 0.1 * 0.26);
+    g->fillRect(RectInset(makeRect(RectGetMaxX(r) + 3, r.origin.y, 2, r.size.height), 0, 3));
+  }
+}
+
+}  // namespace vg

@@ -1,0 +1,66 @@
+// A two-axis pad on which the user drags an offset (x and y within their ranges);
+// ZVBoxOffsetView draws the offset as a box extruded from its resting place.
+#pragma once
+#include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
+#include "Platform/UI/Views/View.h"
+
+namespace vg {
+
+class ZVXYOffsetView : public View, public AwakeFromNib {
+  VG_OBJECT(ZVXYOffsetView, View)
+
+ public:
+  ZVXYOffsetView() = default;
+  static Ref<ZVXYOffsetView> create(const Rect& frame);
+
+  float xOffsetValue() const { return m_x; }
+  void setXOffsetValue(float value);
+  float yOffsetValue() const { return m_y; }
+  void setYOffsetValue(float value);
+  float xOffsetMinimumValue() const { return m_xMin; }
+  void setXOffsetMinimumValue(float value);
+  float yOffsetMinimumValue() const { return m_yMin; }
+  void setYOffsetMinimumValue(float value);
+  float xOffsetMaximumValue() const { return m_xMax; }
+  void setXOffsetMaximumValue(float value);
+  float yOffsetMaximumValue() const { return m_yMax; }
+  void setYOffsetMaximumValue(float value);
+  bool isEnabled() const { return m_enabled; }
+  void setIsEnabled(bool enabled);
+
+  // Ranges of -20 to 20 on both axes.
+  void awakeFromNib() override;
+  bool acceptsFirstMouse(Event*) const override { return true; }
+  // While enabled: the press and each drag until the release set the offset.
+  void mouseDown(Event& event) override;
+  void drawRect(const Rect& dirtyRect) override;
+  // Nil values are ignored; the exposed keys redraw.
+  void setValueForKey(const Value& value, const QString& key) override;
+  Value valueForKey(const QString& key) const override;
+
+  // Where a value (and the zero offset) is drawn in the bounds.
+  Point pointForOffset(float x, float y) const;
+  Point zeroPoint() const { return pointForOffset(0, 0); }
+
+ protected:
+  void processEvent(const Event& event);
+  void fillBezel();
+  // The pad's colour: light grey.
+  RGBAColor color() const;
+
+ private:
+  void setFloat(float& field, float value, const char* key);
+
+  float m_x = 0, m_y = 0, m_xMin = -20, m_yMin = -20, m_xMax = 20, m_yMax = 20;
+  bool m_enabled = true;
+};
+
+class ZVBoxOffsetView : public ZVXYOffsetView {
+  VG_OBJECT(ZVBoxOffsetView, ZVXYOffsetView)
+
+ public:
+  static Ref<ZVBoxOffsetView> create(const Rect& frame);
+  void drawRect(const Rect& dirtyRect) override;
+};
+
+}  // namespace vg

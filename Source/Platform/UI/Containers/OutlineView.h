@@ -1,0 +1,137 @@
+// Outline and table views over Qt's tree view: the data source answers for items (an
+// outline) or rows (a table) through an item-model adapter that asks it only for what
+// Qt shows. Columns have identifiers; edits go back to the data source; the delegate
+// hears of selection changes; a double click sends the double action.
+#pragma once
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "Platform/UI/Views/View.h"
+
+class QTreeView;
+
+namespace vg {
+
+class OutlineModel;
+class OutlineView;
+class TableView;
+
+class TableColumn : public Object {
+  VG_OBJECT(TableColumn, Object)
+ public:
+  static Ref<TableColumn> create(const QString& identifier, const QString& title, double width = 100);
+  const QString& identifier() const { return m_identifier; }
+  const QString& title() const { return m_title; }
+  double width() const { return m_width; }
+  bool isEditable() const { return m_editable; }
+  void setEditable(bool editable) { m_editable = editable; }
+
+ private:
+  QString m_identifier, m_title;
+  double m_width = 100;
+  bool m_editable = false;
+};
+
+class OutlineViewDataSource {
+ public:
+  virtual ~OutlineViewDataSource() = default;
+  // `item` is nil for the root.
+  virtual int numberOfChildrenOfItem(OutlineView&, const Value& item) = 0;
+  virtual Value child(OutlineView&, int index, const Value& item) = 0;
+  virtual bool isItemExpandable(OutlineView&, const Value& item) = 0;
+  virtual Value objectValue(OutlineView&, TableColumn* column, const Value& item) = 0;
+  virtual void setObjectValue(OutlineView&, const Value&, TableColumn*, const Value&) {}
+};
+
+class TableViewDataSource {
+ public:
+  virtual ~TableViewDataSource() = default;
+  virtual int numberOfRows(TableView&) = 0;
+  virtual Value objectValue(TableView&, TableColumn* column, int row) = 0;
+  virtual void setObjectValue(TableView&, const Value&, TableColumn*, int) {}
+};
+
+class OutlineViewDelegate {
+ public:
+  virtual ~OutlineViewDelegate() = default;
+  virtual void selectionDidChange(OutlineView&) {}
+};
+
+class OutlineView : public View {
+  VG_OBJECT(OutlineView, View)
+
+ public:
+  OutlineView();
+  ~OutlineView() override;
+  static Ref<OutlineView> create(const Rect& frame);
+
+  Object* dataSource() const { return m_dataSource.lock().get(); }
+  void setDataSource(Object* source) { m_dataSource = WeakRef<Object>(source); }
+  Object* delegate() const { return m_delegate.lock().get(); }
+  void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }
+  void addTableColumn(TableColumn* column);
+  const std::vector<Ref<TableColumn>>& tableColumns() const { return m_columns; }
+  TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
+
+  void reloadData();
+  // Rows are the shown items, top down.
+  int numberOfRows() const;
+  Value itemAtRow(int row) const;
+  int rowForItem(const Value& item) const;
+  void expandItem(const Value& item, bool children = false);
+  void collapseItem(const Value& item);
+  bool isItemExpanded(const Value& item) const;
+  int levelForRow(int row) const;
+
+  std::vector<int> selectedRowIndexes() const;
+  int selectedRow() const;
+  void selectRowIndexes(const std::vector<int>& rows, bool extend = false);
+  bool allowsMultipleSelection() const { return m_multiple; }
+  void setAllowsMultipleSelection(bool allows);
+
+  Object* target() const { return m_target.lock().get(); }
+  void setTarget(Object* target) { m_target = WeakRef<Object>(target); }
+  const QString& doubleAction() const { return m_doubleAction; }
+  void setDoubleAction(const QString& action) { m_doubleAction = action; }
+  int clickedRow() const { return m_clickedRow; }
+
+  QTreeView* treeView() const;
+  // For the model adapter: the data source's answers (a table overrides them).
+  virtual int childCount(const Value& item);
+  virtual Value childAt(int index, const Value& item);
+  virtual bool expandable(const Value& item);
+  virtual Value value(TableColumn* column, const Value& item);
+  virtual void setValue(const Value& value, TableColumn* column, const Value& item);
+
+  // Called by the widget.
+  void selectionChanged();
+  void doubleClicked(int row);
+
+ protected:
+  QWidget* makeWidget() override;
+
+ private:
+  std::unique_ptr<OutlineModel> m_model;
+  std::vector<Ref<TableColumn>> m_columns;
+  WeakRef<Object> m_dataSource, m_delegate, m_target;
+  QString m_doubleAction;
+  QTreeView* m_tree = nullptr;
+  bool m_multiple = false;
+  int m_clickedRow = -1;
+};
+
+// A table: an outline of one level whose items are the row numbers.
+class TableView : public OutlineView {
+  VG_OBJECT(TableView, OutlineView)
+
+ public:
+  static Ref<TableView> create(const Rect& frame);
+  int childCount(const Value& item) override;
+  Value childAt(int index, const Value& item) override;
+  bool expandable(const Value&) override { return false; }
+  Value value(TableColumn* column, const Value& item) override;
+  void setValue(const Value& value, TableColumn* column, const Value& item) override;
+};
+
+}  // namespace vg

@@ -1,0 +1,58 @@
+#include "Platform/UI/Containers/SplitViewController.h"
+
+#include "Platform/UI/Containers/SplitView.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(SplitViewItem)
+VG_DEFINE_CLASS(SplitViewController)
+
+Ref<SplitViewItem> SplitViewItem::create(ViewController* controller) {
+  auto item = make<SplitViewItem>();
+  item->m_controller = Ref<ViewController>(controller);
+  return item;
+}
+
+void SplitViewItem::setCanCollapse(bool can) {
+  m_canCollapse = can;
+  if (Ref<SplitView> split = m_splitView.lock()) split->setCanCollapse(m_controller->view(), can);
+}
+
+void SplitViewItem::setMinimumThickness(double thickness) {
+  m_minimum = thickness;
+  if (Ref<SplitView> split = m_splitView.lock()) split->setMinimumSize(m_controller->view(), thickness);
+}
+
+bool SplitViewItem::isCollapsed() const {
+  Ref<SplitView> split = m_splitView.lock();
+  return split && split->isSubviewCollapsed(m_controller->view());
+}
+
+void SplitViewItem::setCollapsed(bool collapsed) {
+  if (Ref<SplitView> split = m_splitView.lock(); split && m_canCollapse) split->setSubviewCollapsed(m_controller->view(), collapsed);
+}
+
+void SplitViewController::loadView() { setView(SplitView::create(makeRect(0, 0, 600, 400)).get()); }
+
+SplitView* SplitViewController::splitView() { return static_cast<SplitView*>(view()); }
+
+void SplitViewController::addSplitViewItem(SplitViewItem* item) {
+  if (!item || !item->viewController()) return;
+  m_items.push_back(Ref<SplitViewItem>(item));
+  addChildViewController(item->viewController());
+  SplitView* split = splitView();
+  item->m_splitView = WeakRef<SplitView>(split);
+  split->addArrangedSubview(item->viewController()->view());
+  split->setCanCollapse(item->viewController()->view(), item->canCollapse());
+  if (item->minimumThickness() > 0) split->setMinimumSize(item->viewController()->view(), item->minimumThickness());
+}
+
+void SplitViewController::toggleSidebar(Object*) {
+  for (const Ref<SplitViewItem>& item : m_items)
+    if (item->canCollapse()) {
+      item->setCollapsed(!item->isCollapsed());
+      return;
+    }
+}
+
+}  // namespace vg

@@ -1,0 +1,68 @@
+#include "Platform/UI/Sound/Sound.h"
+
+#include <QAudioDevice>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QUrl>
+#include <algorithm>
+
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Application/Application.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(Sound)
+
+namespace {
+bool& muted() {
+  static bool value = false;
+  return value;
+}
+}  // namespace
+
+Sound::~Sound() { delete m_effect; }
+
+Ref<Sound> Sound::soundNamed(const QString& name) {
+  // Names come from code and documents: a plain file name only, never a path.
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+    return nullptr;
+  return withContentsOfFile(Bundle::resourcePath() + QStringLiteral("/Sounds/") + name + QStringLiteral(".wav"));
+}
+
+Ref<Sound> Sound::withContentsOfFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) return nullptr;
+  auto sound = make<Sound>();
+  sound->m_path = path;
+  return sound;
+}
+
+void Sound::setVolume(double volume) {
+  m_volume = std::clamp(volume, 0.0, 1.0);
+  if (m_effect) m_effect->setVolume(float(m_volume));
+}
+
+bool Sound::isMuted() { return muted(); }
+
+void Sound::setMuted(bool on) { muted() = on; }
+
+bool Sound::audioAvailable() { return haveWidgetApplication() && !QMediaDevices::audioOutputs().isEmpty(); }
+
+bool Sound::play() {
+  if (muted() || !audioAvailable()) return false;
+  if (!m_effect) {
+    m_effect = new QSoundEffect();
+    m_effect->setSource(QUrl::fromLocalFile(m_path));
+  }
+  m_effect->setVolume(float(m_volume));
+  m_effect->play();
+  return true;
+}
+
+void Sound::stop() {
+  if (m_effect) m_effect->stop();
+}
+
+bool Sound::isPlaying() const { return m_effect && m_effect->isPlaying(); }
+
+}  // namespace vg

@@ -1,0 +1,41 @@
+// Sounds the interface plays: a WAV file played through Qt's sound effect. Silent (play
+// answers false) when sounds are muted or when the machine has no audio output.
+#pragma once
+#include <QString>
+
+#include "Platform/Foundation/Runtime.h"
+
+class QSoundEffect;
+
+namespace vg {
+
+class Sound : public Object {
+  VG_OBJECT(Sound, Object)
+
+ public:
+  Sound() = default;
+  ~Sound() override;
+  // "Sounds/<name>.wav" among the resources; none for a name that is not a plain file
+  // name or a sound that does not exist.
+  static Ref<Sound> soundNamed(const QString& name);
+  static Ref<Sound> withContentsOfFile(const QString& path);
+
+  const QString& path() const { return m_path; }
+  double volume() const { return m_volume; }
+  void setVolume(double volume);
+  bool play();
+  void stop();
+  bool isPlaying() const;
+
+  static bool isMuted();
+  static void setMuted(bool muted);
+  // Whether the machine has an audio output to play on.
+  static bool audioAvailable();
+
+ private:
+  QString m_path;
+  double m_volume = 1;
+  QSoundEffect* m_effect = nullptr;
+};
+
+}  // namespace vg

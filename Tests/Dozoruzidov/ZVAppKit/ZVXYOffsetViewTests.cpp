@@ -1,0 +1,84 @@
+// The offset pad: a scripted press and drag set the offset through its observed keys,
+// clamped to the range; a disabled pad ignores the mouse; the box variant draws the
+// box at the offset and the white resting square at zero.
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+namespace {
+
+// What a binding to the pad sees: each observed change of the offset keys.
+class OffsetModel : public Object {
+ public:
+  std::vector<std::pair<QString, double>> changes;
+  void observeValueForKeyPath(const QString& keyPath, Object* object, const Change&, void*) override {
+    changes.emplace_back(keyPath, object->valueForKey(keyPath).toDouble());
+  }
+};
+
+Ref<Event> mouse(EventType type, Window* window, const View& view, Point inView) {
+  return Event::mouseEvent(type, view.convertPointToView(inView, nullptr), 0, window);
+}
+
+TEST(ZVXYOffsetView, ScriptedDragSetsTheClampedOffsetAndTellsItsObservers) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 200), WindowStyleTitled);
+  // 44 x 44: 40 points for 40 units, one unit a point, zero at (22, 22).
+  Ref<ZVXYOffsetView> pad = ZVXYOffsetView::create(makeRect(50, 50, 44, 44));
+  pad->awakeFromNib();
+  window->contentView()->addSubview(pad.get());
+  auto model = make<OffsetModel>();
+  pad->addObserver(model.get(), QStringLiteral("xOffsetValue"));
+  pad->addObserver(model.get(), QStringLiteral("yOffsetValue"));
+  EXPECT_EQ(pad->zeroPoint(), makePoint(22, 22));
+
+  // Press at (32, 17), drag to (60, 5) (beyond the right edge), release at (0, 0) (not processed).
+  EventSource& source = EventSource::shared();
+  source.enqueue(mouse(EventType::LeftMouseDragged, window.get(), *pad, makePoint(60, 5)));
+  source.enqueue(mouse(EventType::LeftMouseUp, window.get(), *pad, makePoint(0, 0)));
+  Ref<Event> down = mouse(EventType::LeftMouseDown, window.get(), *pad, makePoint(32, 17));
+  pad->mouseDown(*down);
+  EXPECT_FLOAT_EQ(pad->xOffsetValue(), 20);
+  EXPECT_FLOAT_EQ(pad->yOffsetValue(), -17);
+  const std::vector<std::pair<QString, double>> expected{
+      {"xOffsetValue", 10}, {"yOffsetValue", -5}, {"xOffsetValue", 20}, {"yOffsetValue", -17}};
+  EXPECT_EQ(model->changes, expected);
+
+  pad->setIsEnabled(false);
+  model->changes.clear();
+  source.enqueue(mouse(EventType::LeftMouseUp, window.get(), *pad, makePoint(0, 0)));
+  Ref<Event> ignored = mouse(EventType::LeftMouseDown, window.get(), *pad, makePoint(2, 2));
+  pad->mouseDown(*ignored);
+  EXPECT_TRUE(model->changes.empty());
+  EXPECT_TRUE(source.nextEvent(EventMaskAny, 0));  // the release stayed queued
+  // A nil value through key-value coding leaves the offset as it is.
+  pad->setValueForKey(Value(), QStringLiteral("xOffsetValue"));
+  EXPECT_FLOAT_EQ(pad->xOffsetValue(), 20);
+  pad->removeObserver(model.get(), QStringLiteral("xOffsetValue"));
+  pad->removeObserver(model.get(), QStringLiteral("yOffsetValue"));
+  window->close();
+}
+
+TEST(ZVXYOffsetView, BoxVariantDrawsTheBoxAtTheOffsetAndTheRestingSquareAtZero) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 200), WindowStyleTitled);
+  Ref<ZVBoxOffsetView> pad = ZVBoxOffsetView::create(makeRect(0, 0, 84, 84));
+  pad->awakeFromNib();
+  pad->setXOffsetValue(-20);
+  pad->setYOffsetValue(20);
+  window->contentView()->addSubview(pad.get());
+  window->makeKeyAndOrderFront();
+  const QImage shot = window->widget()->grab().toImage();
+  // Scale 2 points a unit: the offset (-20, 20) at (2, 82), zero at (42, 42); squares of side 42.
+  auto at = [&](double x, double y) { return QColor(shot.pixel(int(x), int(200 - y))); };
+  EXPECT_LT(at(10, 75).lightness(), 120);   // inside the dark box (clipped at the pad's corner)
+  EXPECT_GT(at(50, 35).lightness(), 200);   // inside the white resting square
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
