@@ -11,16 +11,25 @@ namespace vg {
 
 VG_DEFINE_CLASS(ZCKDocument)
 
+ZCKDocument::ZCKDocument() = default;
+ZCKDocument::~ZCKDocument() = default;
+
+ZCKBaseDocumentViewController* ZCKDocument::documentViewController() const { return m_viewController.lock().get(); }
+
 Ref<ZCKDocument> ZCKDocument::untitledDocument() {
   auto doc = make<ZCKDocument>();
+  doc->initUntitled();
+  return doc;
+}
+
+void ZCKDocument::initUntitled() {
   auto format = PageFormat::pageFormatWithName(Bundle::localizedString(QStringLiteral("US Letter")));
   auto comic = Comic::createWithPageFormat(format.get());
   comic->addPage(comic->newPage().get());
-  doc->setComic(comic);
-  doc->didLoadComic();
-  doc->updateChangeCount(DocumentChangeType::Cleared);
-  doc->undoManager()->removeAllActions();
-  return doc;
+  setComic(comic);
+  didLoadComic();
+  updateChangeCount(DocumentChangeType::Cleared);
+  undoManager()->removeAllActions();
 }
 
 void ZCKDocument::didLoadComic() {

@@ -15,16 +15,19 @@ inline const QString VerticalEditorLayoutDefaultsKey = QStringLiteral("VerticalE
 class ZCKDocument : public ZCKBaseDocument {
   VG_OBJECT(ZCKDocument, ZCKBaseDocument)
  public:
-  ZCKDocument() = default;
+  ZCKDocument();
+  ~ZCKDocument() override;
   // A new untitled document: one US Letter page, an empty script, a clean change count.
   static Ref<ZCKDocument> untitledDocument();
+  // Makes this fresh document such a new untitled one.
+  void initUntitled();
 
   // The zoom ("DefaultZoom", a percentage) and script layout ("VerticalEditorLayout") of
   // a new comic or one started from a template.
   void didLoadComic();
 
   // The controller showing this document; set by the controller itself.
-  ZCKBaseDocumentViewController* documentViewController() const { return m_viewController.lock().get(); }
+  ZCKBaseDocumentViewController* documentViewController() const;
   void setDocumentViewController(ZCKBaseDocumentViewController* controller);
 
   // Empties the selection, re-reads the document's file and hands the re-read comic to
