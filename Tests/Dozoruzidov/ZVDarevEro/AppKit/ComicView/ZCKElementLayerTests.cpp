@@ -83,8 +83,11 @@ TEST(ZCKElementLayer, TheLayerTableShrinksWithTheSquareOfTheZoom) {
     fixture.controller->updateElementLayersCacheSizeForZoom(c.zoom);
     EXPECT_EQ(table->capacity(), c.capacity) << c.zoom;
   }
+  Ref<ZCKElementLayer> oldest(fixture.controller->layerForElement(fixture.shapes[0].get(), false));
+  for (size_t i = 1; i < fixture.shapes.size(); ++i) fixture.controller->layerForElement(fixture.shapes[i].get(), false);
   fixture.controller->updateElementLayersCacheSizeForZoom(8);  // 3: the least recently used go
   EXPECT_EQ(table->count(), 3u);
+  EXPECT_EQ(oldest->comicViewController(), nullptr);  // a dropped layer forgets its controller
   fixture.controller->updateElementLayersCacheSizeForZoom(1);
   EXPECT_EQ(table->count(), 3u);
 }

@@ -1,6 +1,7 @@
 // Page drawing through the element cache layers, the bounded layer table, and the model
 // notifications that decide which layers re-render, re-position or only redisplay.
 #include <algorithm>
+#include <cmath>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
@@ -20,7 +21,10 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -56,7 +60,9 @@ ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
 ZVLRUTable* ZCKNSBaseComicViewController::elementLayers() {
   if (!m_elementLayers) {
     m_elementLayers = ZVLRUTable::LRUTableWithCapacity(uint64_t(LayerTableCapacityAtZoom1));
-    m_elementLayers->setDelegate(make<LayerTableDelegate>().get());
+    auto delegate = make<LayerTableDelegate>();
+    m_elementLayers->setDelegate(delegate.get());
+    m_elementLayersDelegate = delegate;
   }
   return m_elementLayers.get();
 }
@@ -102,16 +108,14 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
 
 void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect) {
   const Rect pageRect = m_comic ? m_comic->pageRect() : page->frame();
-  gc.saveGState();
-  gc.setFillColor({1, 1, 1, 1});
   if (RectUnion(pageRect, rect) == pageRect) {
+    gc.saveGState();
+    gc.setFillColor({1, 1, 1, 1});
     gc.fillRect(rect);
+    gc.restoreGState();
   } else {
-    const double z = zoom();
-    gc.setShadow({0, -4 * z}, 4 * z);
-    gc.fillRect(pageRect);
+    drawPageWithShadow(gc, pageRect);
   }
-  gc.restoreGState();
   const bool halftone = page->effectiveStyleValue(StyleFillEnabled).toBool() && page->effectiveStyleValue(StyleFillType).toInt() == 5;
   if (halftone) {
     ZCKElementLayer* layer = layerForElement(page);
@@ -123,6 +127,32 @@ void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page*
   } else {
     page->drawBackgroundInRectWithContext(gc, rect, *this);
   }
+}
+
+void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect) {
+  const double z = zoom(), s = scale();
+  const double margin = 12 * z;  // the blur's reach plus the offset
+  if (!m_pageShadow || m_pageShadowScale != s || m_pageShadowSize != pageRect.size) {
+    m_pageShadow = nullptr;
+    const int width = int(std::ceil((pageRect.size.width + 2 * margin) * s));
+    const int height = int(std::ceil((pageRect.size.height + 2 * margin) * s));
+    if (Ref<BitmapContext> bitmap = BitmapContext::create(width, height)) {
+      // Device pixels, growing upwards: the shadow falls below the page.
+      bitmap->setShadow({0, -4 * z * s}, 4 * z * s);
+      bitmap->setFillColor({1, 1, 1, 1});
+      bitmap->fillRect({{margin * s, margin * s}, {pageRect.size.width * s, pageRect.size.height * s}});
+      m_pageShadow = bitmap->takeImage();
+      m_pageShadowScale = s;
+      m_pageShadowSize = pageRect.size;
+    }
+  }
+  if (!m_pageShadow) return;
+  const Rect destination = RectInset(pageRect, -margin, -margin);
+  gc.saveGState();
+  gc.setInterpolationQuality(InterpolationQuality::None);
+  flipContextAroundRect(gc, destination);
+  gc.drawImage(destination, m_pageShadow.get());
+  gc.restoreGState();
 }
 
 void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {

@@ -11,6 +11,7 @@
 
 namespace vg {
 
+class BitmapImage;
 class Comic;
 class Element;
 class Notification;
@@ -107,6 +108,8 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   void styleChanged(const Notification& notification);
 
  protected:
+  // The white page with its soft shadow below, cached at the current scale.
+  void drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect);
   void dirtyElement(Element* element);
   void commonOnStyleChange(const Notification& notification, bool after);
   std::vector<Element*> styleCandidates(const Notification& notification) const;
@@ -120,6 +123,10 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   bool m_observing = false;
   ZCKCanvasInterface* m_canvas = nullptr;
   Ref<ZVLRUTable> m_elementLayers;
+  Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
+  Ref<BitmapImage> m_pageShadow;
+  Size m_pageShadowSize;
+  double m_pageShadowScale = 0;
   Ref<OperationQueue> m_imageProcessingQueue;
 };
 

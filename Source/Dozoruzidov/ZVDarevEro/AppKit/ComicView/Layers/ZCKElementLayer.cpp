@@ -165,7 +165,8 @@ void ZCKElementLayer::draw(GraphicsContext& gc) {
     beginTransparencyLayerInRect(gc, m_currentStyledExtent);
   }
   Rect destination = m_currentStyledExtent;
-  if (shouldAlignDrawingWithLayer()) {
+  const bool aligned = shouldAlignDrawingWithLayer();
+  if (aligned) {
     const Size pixels = layerPixelSize();
     destination.origin = delta();
     destination.size = {pixels.width / scale(), pixels.height / scale()};
@@ -173,7 +174,8 @@ void ZCKElementLayer::draw(GraphicsContext& gc) {
   ZCKCanvasInterface* canvas = m_comicViewController ? m_comicViewController->canvas() : nullptr;
   if (canvas) destination = canvas->centerScanRect(destination);
   gc.saveGState();
-  gc.setInterpolationQuality(InterpolationQuality::High);
+  // Pixel for pixel when aligned: a copy; otherwise resampled smoothly.
+  gc.setInterpolationQuality(aligned ? InterpolationQuality::None : InterpolationQuality::High);
   // The bitmap's top row is the page's top: flip it onto the page's downward space.
   flipContextAroundRect(gc, destination);
   gc.drawImage(destination, bitmap.get());
