@@ -8,6 +8,7 @@
 
 #include "ComicCanvasTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -159,6 +160,65 @@ TEST(ZCKComicView, NavigationBringsPagesIntoViewAndRefusesMissingPages) {
   EXPECT_TRUE(c.gotoPageNumber(1));
   EXPECT_EQ(c.editingPage(), c.pages()[0]);
   EXPECT_TRUE(showsPage(0));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+size_t layerBytes(ZCKComicViewController& c, const std::vector<Page*>& pages) {
+  size_t bytes = 0;
+  for (Page* page : pages)
+    for (const Ref<Element>& e : page->elements())
+      if (ZCKElementLayer* layer = c.layerForElement(e.get(), false))
+        bytes += size_t(layer->layerPixelSize().width * layer->layerPixelSize().height * 4);
+  return bytes;
+}
+
+TEST(ZCKComicView, FiveHundredPagesRenderOnlyWhatIsShownWithinTheTableBound) {
+  ComicWindow w(500, {700, 500});
+  ZCKComicViewController& c = *w.controller;
+  const std::vector<Page*> pages = c.pages();
+  for (size_t p = 1; p < pages.size(); ++p)
+    for (int i = 0; i < 4; ++i) {
+      Ref<Shape> shape = test::makeShape({100.0 + 120 * i, 150.0 + 150 * i}, {80, 60});
+      pages[p]->addElement(shape.get());
+      shape->setPage(pages[p]);
+    }
+  w.controller->adjustBoundsIfNeeded();
+  w.grab(QStringLiteral("five-hundred-pages-first.png"));
+  // Only the elements of the page in view have layers.
+  EXPECT_LE(c.elementLayers()->count(), 3u);
+  for (long number = 1; number <= 500; number += 7) {
+    ASSERT_TRUE(c.gotoPageNumber(number));
+    c.comicView()->display();
+    EXPECT_LE(c.elementLayers()->count(), c.elementLayers()->capacity());
+  }
+  EXPECT_EQ(c.elementLayers()->count(), c.elementLayers()->capacity());
+  const size_t bytes = layerBytes(c, pages);
+  ::testing::Test::RecordProperty("layerTableBytes", int(bytes));
+  std::printf("layer table after 500 pages: %zu layers, %.1f MiB\n", size_t(c.elementLayers()->count()),
+              double(bytes) / (1 << 20));
+  const QImage last = w.grab(QStringLiteral("five-hundred-pages-last.png"));
+  EXPECT_NE(last.pixelColor(w.windowPixel({100, 150}, 498)), QColor(Qt::white));
+}
+
+TEST(ZCKComicView, APageOfTwoThousandElementsCreatesLayersOnlyWhereItIsDrawn) {
+  ComicWindow w(1, {500, 400});
+  Page* page = w.controller->pages().front();
+  for (int i = 0; i < 2000; ++i) {
+    Ref<Shape> shape = test::makeShape({20.0 + 14 * (i % 40), 20.0 + 14 * (i / 40)}, {10, 10});
+    page->addElement(shape.get());
+    shape->setPage(page);
+  }
+  w.controller->comicView()->setZoom(4);
+  w.controller->comicView()->scrollToBeginningOfDocument(nullptr);
+  w.grab(QStringLiteral("two-thousand-elements.png"));
+  // At zoom 4 about 9 x 7 of the small shapes are in view; the table holds at most 12.
+  EXPECT_LE(w.controller->elementLayers()->count(), 12u);
+  EXPECT_GT(w.controller->elementLayers()->count(), 0u);
 }
 
 }  // namespace
