@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
@@ -95,7 +96,7 @@ struct CanvasWindow {
   explicit CanvasWindow(Comic* comic) {
     controller = ZCKComicViewController::createWithComic(comic, makeRect(0, 0, Width, Height));
     controller->setCenterComic(true);
-    window->contentView()->addSubview(controller->clipView());
+    window->contentView()->addSubview(controller->scrollView());
     window->makeKeyAndOrderFront();
     (void)QTest::qWaitForWindowExposed(window->widget()->windowHandle());
     controller->viewDidAppear();

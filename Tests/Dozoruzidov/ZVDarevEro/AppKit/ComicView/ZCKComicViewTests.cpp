@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ComicCanvasTestSupport.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
@@ -33,7 +34,7 @@ struct ComicWindow {
     }
     window = Window::create(Rect{{0, 0}, size}, WindowStyleTitled);
     controller = ZCKComicViewController::createWithComic(comic.comic.get(), Rect{{0, 0}, size});
-    window->contentView()->addSubview(controller->clipView());
+    window->contentView()->addSubview(controller->scrollView());
     window->orderFront();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
     controller->viewDidAppear();
@@ -219,6 +220,58 @@ TEST(ZCKComicView, APageOfTwoThousandElementsCreatesLayersOnlyWhereItIsDrawn) {
   // At zoom 4 about 9 x 7 of the small shapes are in view; the table holds at most 12.
   EXPECT_LE(w.controller->elementLayers()->count(), 12u);
   EXPECT_GT(w.controller->elementLayers()->count(), 0u);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(ZCKComicView, RulersCountThePagesUnitsFromTheCornerOrTheCentre) {
+  ComicWindow w(2);
+  ZVRulerView* ruler = w.controller->scrollView()->horizontalRulerView();
+  ASSERT_TRUE(ruler);
+  ZVRulerView* vertical = w.controller->scrollView()->verticalRulerView();
+  EXPECT_EQ(vertical->documentView(), w.controller->comicView());
+  const double corner = ruler->convertPointFromView({0, 0}, w.controller->comicView()).x;
+  const double width = w.controller->pageSizeInPoints().width;
+  auto labelsOf = [&] {
+    std::vector<ZVRulerView::Mark> marks;
+    std::vector<ZVRulerView::Label> labels;
+    ruler->layoutHashMarks(-1e6, 1e6, marks, labels);
+    return labels;
+  };
+  struct Case {
+    QString units;
+    bool centred;
+    double zeroAt;     // ruler offset of the label "0"
+    QString second;    // the next label
+    double spacing;    // ruler points between labels
+  };
+  for (const Case& c : {Case{"Inches", false, corner, "1", 72}, Case{"Centimeters", false, corner, "4", 28.3464567 * 4},
+                        Case{"Inches", true, corner + width / 2, "1", 72}}) {
+    ruler->setMeasurementUnits(c.units);
+    ruler->setCenteredOrigin(c.centred);
+    const std::vector<ZVRulerView::Label> labels = labelsOf();
+    auto zero = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.text == "0"; });
+    ASSERT_NE(zero, labels.end()) << c.units.toStdString();
+    EXPECT_NEAR(zero->position, c.zeroAt, 1.01) << c.units.toStdString() << c.centred;
+    ASSERT_NE(zero + 1, labels.end());
+    EXPECT_EQ((zero + 1)->text, c.second);
+    EXPECT_NEAR((zero + 1)->position - zero->position, c.spacing, 0.01);
+  }
+  // Inches at zoom 1: ticks down to an eighth of an inch, the finest being the snap step.
+  ruler->setMeasurementUnits("Inches");
+  ruler->setCenteredOrigin(false);
+  labelsOf();
+  EXPECT_FLOAT_EQ(ruler->snapInterval(), 9);
+  EXPECT_FLOAT_EQ(ruler->snapOffset(), 0);
+  w.controller->comicView()->setZoom(2);
+  labelsOf();
+  EXPECT_FLOAT_EQ(ruler->scaleFactor(), 2);
+  EXPECT_FLOAT_EQ(ruler->snapInterval(), 4.5f);
+  w.grab(QStringLiteral("rulers.png"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -18,11 +20,16 @@ VG_DEFINE_CLASS(ZCKComicViewController)
 Ref<ZCKComicViewController> ZCKComicViewController::createWithComic(Comic* comic, const Rect& frame) {
   auto controller = make<ZCKComicViewController>();
   controller->initWithComic(comic);
-  controller->m_clipView = ClipView::create(frame);
-  controller->m_clipView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  controller->m_scrollView = ZVScrollView::create(frame);
+  controller->m_scrollView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
   controller->m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
   controller->m_comicView->setController(controller.get());
-  controller->m_clipView->setDocumentView(controller->m_comicView.get());
+  controller->m_scrollView->setDocumentView(controller->m_comicView.get());
+  controller->m_scrollView->setHorizontalRulerView(ZVRulerView::create(ZVRulerOrientation::Horizontal).get());
+  controller->m_scrollView->setVerticalRulerView(ZVRulerView::create(ZVRulerOrientation::Vertical).get());
+  controller->m_scrollView->setRulerOriginView(make<ZVRulerOriginView>().get());
+  controller->m_scrollView->setRulersVisible(true);
+  controller->syncRulerUnits();
   controller->setCanvas(controller.get());
   controller->prepareForEditing();
   if (comic && !comic->pages().empty()) controller->setEditingPage(comic->pages().front().get());
@@ -34,11 +41,30 @@ ZCKComicViewController::~ZCKComicViewController() {
   if (m_comicView) m_comicView->setController(nullptr);
 }
 
+ClipView* ZCKComicViewController::clipView() const { return m_scrollView ? m_scrollView->contentView() : nullptr; }
+
+void ZCKComicViewController::syncRulerUnits() {
+  QString name = QStringLiteral("Inches");
+  switch (PageFormat::units()) {
+    case PageFormatMillimetres: name = QStringLiteral("Millimeters"); break;
+    case PageFormatCentimetres: name = QStringLiteral("Centimeters"); break;
+    case PageFormatPoints: name = QStringLiteral("Points"); break;
+    default: break;
+  }
+  for (ZVRulerView* ruler : {m_scrollView->horizontalRulerView(), m_scrollView->verticalRulerView()})
+    if (ruler) ruler->setMeasurementUnits(name);
+}
+
+void ZCKComicViewController::setCenteredRulerOrigin(bool centered) {
+  for (ZVRulerView* ruler : {m_scrollView->horizontalRulerView(), m_scrollView->verticalRulerView()})
+    if (ruler) ruler->setCenteredOrigin(centered);
+}
+
 // Layout.
 
 double ZCKComicViewController::leftEdge() const {
-  if (!m_centerComic || !m_comicView || !m_clipView) return leftMargin();
-  const double visible = float(m_comicView->convertSizeFromView(m_clipView->bounds().size, m_clipView.get()).width);
+  if (!m_centerComic || !m_comicView || !clipView()) return leftMargin();
+  const double visible = float(m_comicView->convertSizeFromView(clipView()->bounds().size, clipView()).width);
   const double page = pageSizeInPoints().width;
   double spare = visible - page;
   const int columns = pageColumns();
@@ -61,7 +87,7 @@ void ZCKComicViewController::adjustBoundsIfNeeded() {
   w += leftMargin() + rightMargin();
   h += topMargin() + bottomMargin();
   // The canvas always fills the visible area.
-  const Size visible = m_clipView ? m_clipView->documentVisibleRect().size : Size{};
+  const Size visible = clipView() ? clipView()->documentVisibleRect().size : Size{};
   w = std::floor(float(std::max(w, visible.width)));
   h = std::floor(float(std::max(h, visible.height)));
   m_comicView->setBounds({{0, 0}, {w, h}});
@@ -71,6 +97,8 @@ void ZCKComicViewController::adjustBoundsIfNeeded() {
 
 void ZCKComicViewController::adjustComicViewOrigin() {
   m_comicView->setBoundsOrigin({-leftEdge(), -topEdge()});
+  for (ZVRulerView* ruler : {m_scrollView->horizontalRulerView(), m_scrollView->verticalRulerView()})
+    if (ruler) ruler->invalidateHashMarks();
 }
 
 void ZCKComicViewController::viewDidAppear() {
@@ -127,14 +155,14 @@ void ZCKComicViewController::gotoFirstPage(Object*) { showPageAtIndex(0); }
 void ZCKComicViewController::gotoLastPage(Object*) { showPageAtIndex(long(pageCount()) - 1); }
 
 void ZCKComicViewController::scrollPageDown(Object*) {
-  if (!m_clipView || !m_comicView) return;
-  const Rect visible = m_clipView->documentVisibleRect();
+  if (!clipView() || !m_comicView) return;
+  const Rect visible = clipView()->documentVisibleRect();
   m_comicView->scrollRectToVisible({{visible.origin.x, visible.origin.y + visible.size.height}, visible.size});
 }
 
 void ZCKComicViewController::scrollPageUp(Object*) {
-  if (!m_clipView || !m_comicView) return;
-  const Rect visible = m_clipView->documentVisibleRect();
+  if (!clipView() || !m_comicView) return;
+  const Rect visible = clipView()->documentVisibleRect();
   m_comicView->scrollRectToVisible({{visible.origin.x, visible.origin.y - visible.size.height}, visible.size});
 }
 

@@ -11,15 +11,17 @@ namespace vg {
 class ClipView;
 class Window;
 class ZCKComicView;
+class ZVScrollView;
 
 class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCanvasInterface {
   VG_OBJECT(ZCKComicViewController, ZCKNSBaseComicViewController)
 
  public:
-  // The canvas in a clip view of the frame.
+  // The canvas in a scroll view of the frame, with rulers.
   static Ref<ZCKComicViewController> createWithComic(Comic* comic, const Rect& frame);
   ~ZCKComicViewController() override;
-  ClipView* clipView() const { return m_clipView.get(); }
+  ZVScrollView* scrollView() const { return m_scrollView.get(); }
+  ClipView* clipView() const;
   ZCKComicView* comicView() const { return m_comicView.get(); }
 
   // Layout on the canvas: margins around the page grid and its centring.
@@ -32,6 +34,9 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   bool centerComic() const { return m_centerComic; }
   void setCenterComic(bool on);
   void adjustBoundsIfNeeded();
+  // The rulers measure in the page format's units, zero at each page's corner or centre.
+  void syncRulerUnits();
+  void setCenteredRulerOrigin(bool centered);
   // Applies the stored zoom and lays the canvas out; the window's first responder.
   void viewDidAppear();
 
@@ -78,7 +83,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
  private:
   void adjustComicViewOrigin();
 
-  Ref<ClipView> m_clipView;
+  Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;
   bool m_centerComic = false;
 };

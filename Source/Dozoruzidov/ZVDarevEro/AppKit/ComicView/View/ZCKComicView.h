@@ -2,13 +2,14 @@
 // slot that meets the dirty area through the comic view controller. The zoom is kept in
 // the comic's view settings, rounded to hundredths and clamped to 0.25 ... 4.
 #pragma once
+#include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
 
 namespace vg {
 
 class ZCKComicViewController;
 
-class ZCKComicView : public ZVZoomView {
+class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   VG_OBJECT(ZCKComicView, ZVZoomView)
 
  public:
@@ -43,10 +44,10 @@ class ZCKComicView : public ZVZoomView {
   void scrollToEndOfDocument(Object* sender);
 
   // Layout answers for the rulers.
-  int pageColumns() const;
-  int pageRows() const;
-  Size pageSizeInPoints() const;
-  Point pageOrigin() const { return {0, 0}; }
+  int pageColumns() const override;
+  int pageRows() const override;
+  Size pageSizeInPoints() const override;
+  Point pageOrigin() const override { return {0, 0}; }
 
   template <class B> static void describe(B& b) {
     b.action("zoomIn:", &ZCKComicView::zoomIn);
