@@ -1,5 +1,6 @@
 #include "Platform/Foundation/KeyedArchiver.h"
 
+#include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 namespace vg {
@@ -12,7 +13,31 @@ const QString VersionKey = QStringLiteral("$version");
 const QString RootKey = QStringLiteral("root");
 constexpr int MaxDecodingDepth = 2000;
 
+const QString UIDKey = QStringLiteral("CF$UID");
+
 void logError(const QString& text) { runtimeLog().write(LogType::Error, text); }
+
+// References as {"CF$UID": n} dictionaries, which a property list can hold.
+Value withPortableReferences(const Value& v, bool writing, int depth = 0) {
+  if (depth > MaxDecodingDepth) return {};
+  if (writing) {
+    if (auto* uid = v.as<KeyedArchiveUID>()) return Value(makeDictionary({{UIDKey, Value::number(int64_t(uid->index()), 'q')}}));
+  } else if (DictionaryPtr d = v.dictionary(); d && d->count() == 1 && d->get(UIDKey).isNumber()) {
+    const int64_t index = d->get(UIDKey).toInt64();
+    return index < 0 ? Value() : Value(make<KeyedArchiveUID>(uint64_t(index)));
+  }
+  if (ArrayPtr a = v.array()) {
+    auto out = makeArray();
+    for (const Value& item : *a) out->push_back(withPortableReferences(item, writing, depth + 1));
+    return Value(out);
+  }
+  if (DictionaryPtr d = v.dictionary()) {
+    auto out = makeDictionary();
+    for (const QString& key : d->keys()) out->set(key, withPortableReferences(d->get(key), writing, depth + 1));
+    return Value(out);
+  }
+  return v;
+}
 }  // namespace
 
 VG_DEFINE_CLASS(KeyedArchiveUID)
@@ -35,6 +60,14 @@ Value KeyedArchiver::archivedRootObject(const Value& root) {
   Ref<KeyedArchiver> archiver = make<KeyedArchiver>();
   archiver->encodeObjectForKey(root, RootKey);
   return archiver->finishEncoding();
+}
+
+QByteArray KeyedArchiver::archivedDataWithRootObject(const Value& root) {
+  Ref<KeyedArchiver> archiver = make<KeyedArchiver>();
+  archiver->encodeObjectForKey(root, RootKey);
+  const Value archive = archiver->finishEncoding();
+  if (archiver->hasFailed()) return {};
+  return PropertyListSerialization::dataWithPropertyList(withPortableReferences(archive, true), PropertyListFormat::Binary);
 }
 
 void KeyedArchiver::setInContainer(const QString& key, const Value& value) {
@@ -150,6 +183,16 @@ Value KeyedUnarchiver::unarchivedRootObject(const Value& archive) {
   return unarchiver->decodeObjectForKey(RootKey);
 }
 
+Value KeyedUnarchiver::unarchivedObjectOfClasses(const QStringList& allowedClasses, const QByteArray& data) {
+  const Value archive = withPortableReferences(PropertyListSerialization::propertyListWithData(data), false);
+  if (archive.isNil()) return {};
+  Ref<KeyedUnarchiver> unarchiver = make<KeyedUnarchiver>(archive);
+  if (!unarchiver->isValid()) return {};
+  unarchiver->setAllowedClasses(allowedClasses);
+  Value root = unarchiver->decodeObjectForKey(RootKey);
+  return unarchiver->m_refused ? Value() : root;
+}
+
 Value KeyedUnarchiver::rawValue(const QString& key) const {
   if (m_containers.empty()) return {};
   return m_containers.back()->get(key);
@@ -168,6 +211,12 @@ Value KeyedUnarchiver::objectAtIndex(uint64_t index) {
   m_started[index] = true;
   DictionaryPtr entry = (*m_objects)[index].dictionary();
   QString className = entry ? entry->get(ClassKey).string() : QString();
+  if (m_refused) return {};
+  if (!m_allowedClasses.isEmpty() && !m_allowedClasses.contains(className)) {
+    logError(QStringLiteral("KeyedUnarchiver: class \"%1\" is not allowed here").arg(className));
+    m_refused = true;  // the whole archive is refused
+    return {};
+  }
   const Class* cls = Class::named(className);
   Ref<Object> instance = cls ? cls->createInstance() : nullptr;
   if (!instance) {

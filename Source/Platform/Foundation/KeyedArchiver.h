@@ -33,6 +33,8 @@ class KeyedArchiver : public EncodingCoder {
 
   // The archive of `root` under the key "root".
   static Value archivedRootObject(const Value& root);
+  // The archive as a binary property list; empty when some value could not be archived.
+  static QByteArray archivedDataWithRootObject(const Value& root);
 
   void encodeObjectForKey(const Value& object, const QString& key) override;
   void encodeConditionalObjectForKey(const Value& object, const QString& key) override;
@@ -75,6 +77,11 @@ class KeyedUnarchiver : public DecodingCoder {
 
   // The object under the key "root" of an archive; nil when the archive is unreadable.
   static Value unarchivedRootObject(const Value& archive);
+  // The same from a binary property list (references as {"CF$UID": n}), instantiating
+  // only the named classes: an archive naming any other class gives nil.
+  static Value unarchivedObjectOfClasses(const QStringList& allowedClasses, const QByteArray& data);
+  // Only these classes may be instantiated (empty: any registered class).
+  void setAllowedClasses(const QStringList& classes) { m_allowedClasses = classes; }
 
   bool containsValueForKey(const QString& key) override;
   Value decodeObjectForKey(const QString& key) override;
@@ -98,6 +105,8 @@ class KeyedUnarchiver : public DecodingCoder {
   std::vector<Value> m_decoded;  // by index; nil until decoded
   std::vector<bool> m_started;
   int m_depth = 0;
+  QStringList m_allowedClasses;
+  bool m_refused = false;
 };
 
 }  // namespace vg

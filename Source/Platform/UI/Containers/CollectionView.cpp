@@ -1,0 +1,169 @@
+#include "Platform/UI/Containers/CollectionView.h"
+
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(CollectionViewItem)
+VG_DEFINE_CLASS(CollectionView)
+
+CollectionView::~CollectionView() = default;
+
+Ref<CollectionView> CollectionView::create(const Rect& frame) {
+  auto view = make<CollectionView>();
+  view->initWithFrame(frame);
+  return view;
+}
+
+void CollectionView::registerItemFactory(const QString& identifier, ItemFactory factory) {
+  m_factories.insert(identifier, std::move(factory));
+}
+
+Ref<CollectionViewItem> CollectionView::makeItemWithIdentifier(const QString& identifier, ItemIndexPath) {
+  auto& queue = m_reuse[identifier];
+  if (!queue.empty()) {
+    Ref<CollectionViewItem> item = queue.back();
+    queue.pop_back();
+    return item;
+  }
+  auto factory = m_factories.find(identifier);
+  Ref<CollectionViewItem> item = factory != m_factories.end() && factory.value() ? factory.value()() : make<CollectionViewItem>();
+  if (!item) return nullptr;
+  item->m_reuseIdentifier = identifier;
+  ++m_instantiated;
+  return item;
+}
+
+int CollectionView::numberOfItemsInSection(int section) const {
+  return section >= 0 && section < numberOfSections() ? m_counts[size_t(section)] : 0;
+}
+
+void CollectionView::reloadData() {
+  Ref<CollectionView> hold(this);
+  m_counts.clear();
+  Ref<Object> sourceHold(dataSource());
+  if (auto* source = dynamic_cast<CollectionViewDataSource*>(sourceHold.get())) {
+    const int sections = std::max(0, source->numberOfSections(*this));
+    for (int s = 0; s < sections; ++s) m_counts.push_back(std::max(0, source->numberOfItemsInSection(*this, s)));
+  }
+  // Every item goes back to the queues; the visible ones are asked for again.
+  for (auto& [path, item] : m_visible) {
+    item->view()->setHidden(true);
+    m_reuse[item->reuseIdentifier()].push_back(item);
+  }
+  m_visible.clear();
+  std::erase_if(m_selection, [this](const ItemIndexPath& p) { return p.item >= numberOfItemsInSection(p.section); });
+  m_laidOutWidth = -1;
+  relayout();
+}
+
+void CollectionView::relayout() {
+  ClipView* clip = enclosingClipView();
+  const double width = clip ? clip->bounds().size.width : frame().size.width;
+  m_layout.prepare(width, m_counts);
+  m_laidOutWidth = width;
+  const Size content = m_layout.contentSize();
+  const double height = clip ? std::max(content.height, clip->bounds().size.height) : content.height;
+  if (frame().size != makeSize(width, height)) setFrameSize(makeSize(width, height));
+  for (auto& [path, item] : m_visible) item->view()->setFrame(m_layout.frameForItem(path));
+  tileItems();
+}
+
+void CollectionView::documentVisibleRectDidChange() {
+  ClipView* clip = enclosingClipView();
+  if (clip && clip->bounds().size.width != m_laidOutWidth) {
+    relayout();
+    return;
+  }
+  tileItems();
+}
+
+void CollectionView::tileItems() {
+  if (m_tiling) return;
+  m_tiling = true;
+  Ref<CollectionView> hold(this);
+  const std::vector<ItemIndexPath> wanted = m_layout.itemsInRect(visibleRect());
+  const std::set<ItemIndexPath> wantedSet(wanted.begin(), wanted.end());
+  for (auto it = m_visible.begin(); it != m_visible.end();) {
+    if (wantedSet.count(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second->view()->setHidden(true);
+    m_reuse[it->second->reuseIdentifier()].push_back(it->second);
+    it = m_visible.erase(it);
+  }
+  Ref<Object> sourceHold(dataSource());
+  auto* source = dynamic_cast<CollectionViewDataSource*>(sourceHold.get());
+  for (const ItemIndexPath& path : wanted) {
+    if (!source || m_visible.count(path)) continue;
+    Ref<CollectionViewItem> item = source->itemForIndexPath(*this, path);
+    if (!item) continue;
+    View* view = item->view();
+    view->setFrame(m_layout.frameForItem(path));
+    if (view->superview() != this) addSubview(view);
+    view->setHidden(false);
+    item->setSelected(m_selection.count(path) > 0);
+    m_visible[path] = item;
+  }
+  m_tiling = false;
+}
+
+CollectionViewItem* CollectionView::itemAtIndexPath(ItemIndexPath path) const {
+  auto found = m_visible.find(path);
+  return found == m_visible.end() ? nullptr : found->second.get();
+}
+
+std::vector<ItemIndexPath> CollectionView::indexPathsForVisibleItems() const {
+  std::vector<ItemIndexPath> paths;
+  for (const auto& [path, item] : m_visible) paths.push_back(path);
+  return paths;
+}
+
+void CollectionView::scrollToItem(ItemIndexPath path) {
+  const Rect f = m_layout.frameForItem(path);
+  if (f.size.width > 0) scrollRectToVisible(f);
+}
+
+void CollectionView::setSelectionIndexPaths(const std::set<ItemIndexPath>& paths) {
+  m_selection.clear();
+  for (const ItemIndexPath& p : paths)
+    if (p.section >= 0 && p.section < numberOfSections() && p.item >= 0 && p.item < numberOfItemsInSection(p.section))
+      m_selection.insert(p);
+  for (auto& [path, item] : m_visible) item->setSelected(m_selection.count(path) > 0);
+}
+
+void CollectionView::userSelected(const std::set<ItemIndexPath>& paths) {
+  if (paths == m_selection) return;
+  setSelectionIndexPaths(paths);
+  if (Ref<Object> d(delegate()); auto* cd = dynamic_cast<CollectionViewDelegate*>(d.get())) cd->didChangeSelection(*this);
+}
+
+void CollectionView::setMenu(Menu* menu) { m_menu = Ref<Menu>(menu); }
+
+void CollectionView::mouseDown(Event& event) {
+  if (!m_selectable) return;
+  if (Window* w = window()) w->makeFirstResponder(this);
+  const Point p = convertPointFromView(event.locationInWindow(), nullptr);
+  ItemIndexPath path;
+  const bool hit = m_layout.itemAtPoint(p, &path);
+  const bool extend = m_multiple && (event.modifierFlags() & (ModifierShift | ModifierCommand));
+  std::set<ItemIndexPath> selection = extend ? m_selection : std::set<ItemIndexPath>();
+  if (hit) {
+    if (extend && selection.count(path)) selection.erase(path);
+    else selection.insert(path);
+  }
+  userSelected(selection);
+}
+
+void CollectionView::rightMouseDown(Event& event) {
+  const Point p = convertPointFromView(event.locationInWindow(), nullptr);
+  ItemIndexPath path;
+  if (m_selectable && m_layout.itemAtPoint(p, &path) && !m_selection.count(path)) userSelected({path});
+  if (m_menu) Menu::popUpContextMenu(m_menu.get(), event, this);
+  else View::rightMouseDown(event);
+}
+
+}  // namespace vg

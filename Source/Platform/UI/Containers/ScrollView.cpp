@@ -1,0 +1,245 @@
+#include "Platform/UI/Containers/ScrollView.h"
+
+#include <QScrollBar>
+#include <cmath>
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Events/Event.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ScrollView)
+VG_DEFINE_CLASS(RulerView)
+
+namespace {
+
+constexpr double ScrollerWidth = 15;
+constexpr int ScrollerSteps = 1;  // the Qt scroll bar counts whole points
+
+// The clip view of a scroll view: tells the scroll view and the document of each scroll.
+class ScrollClipView : public ClipView {
+ public:
+  WeakRef<ScrollView> scrollView;
+  void setBounds(const Rect& bounds) override {
+    const bool moved = bounds.origin != this->bounds().origin || bounds.size != this->bounds().size;
+    ClipView::setBounds(bounds);
+    if (!moved) return;
+    if (Ref<ScrollView> s = scrollView.lock()) s->reflectScrolledClipView();
+    if (auto* document = dynamic_cast<ScrollingDocument*>(documentView())) document->documentVisibleRectDidChange();
+  }
+};
+
+// A Qt scroll bar as a control; its value is the scroll position in points.
+class Scroller : public Control {
+ public:
+  bool vertical = true;
+  std::function<void(double)> moved;
+  int minimum = 0, maximum = 0, page = 0, position = 0;
+
+  void setRange(int max, int pageStep, int value) {
+    maximum = std::max(0, max), page = pageStep, position = std::clamp(value, 0, maximum);
+    updateWidget();
+  }
+
+ protected:
+  QWidget* makeControlWidget() override {
+    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
+    QObject::connect(bar, &QScrollBar::valueChanged, [this](int value) {
+      if (m_updating || value == position) return;
+      position = value;
+      if (moved) moved(value);
+    });
+    return bar;
+  }
+  void updateWidget() override {
+    auto* bar = static_cast<QScrollBar*>(controlWidget());
+    if (!bar) return;
+    m_updating = true;
+    bar->setRange(minimum, maximum);
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(ScrollerSteps * 10);
+    bar->setValue(position);
+    m_updating = false;
+  }
+
+ private:
+  bool m_updating = false;
+};
+
+Ref<Scroller> makeScroller(bool vertical) {
+  auto scroller = make<Scroller>();
+  scroller->vertical = vertical;
+  scroller->initWithFrame(makeRect(0, 0, vertical ? ScrollerWidth : 100, vertical ? 100 : ScrollerWidth));
+  return scroller;
+}
+
+}  // namespace
+
+ScrollView::~ScrollView() = default;
+
+Ref<ScrollView> ScrollView::create(const Rect& frame) {
+  auto view = make<ScrollView>();
+  view->initWithFrame(frame);
+  return view;
+}
+
+void ScrollView::initWithFrame(const Rect& frame) {
+  View::initWithFrame(frame);
+  auto clip = make<ScrollClipView>();
+  clip->scrollView = WeakRef<ScrollView>(this);
+  clip->initWithFrame(bounds());
+  m_clip = clip;
+  addSubview(m_clip.get());
+  for (bool vertical : {true, false}) {
+    Ref<Scroller> scroller = makeScroller(vertical);
+    WeakRef<ScrollView> weak(this);
+    scroller->moved = [weak, vertical](double value) {
+      if (Ref<ScrollView> s = weak.lock()) s->scrollerMoved(vertical, value);
+    };
+    (vertical ? m_vScroller : m_hScroller) = scroller;
+  }
+  tile();
+}
+
+void ScrollView::setDocumentView(View* view) {
+  m_clip->setDocumentView(view);
+  tile();
+}
+
+void ScrollView::setHasVerticalScroller(bool has) {
+  m_hasVertical = has;
+  tile();
+}
+
+void ScrollView::setHasHorizontalScroller(bool has) {
+  m_hasHorizontal = has;
+  tile();
+}
+
+void ScrollView::setHorizontalRulerView(RulerView* ruler) {
+  if (m_hRuler) m_hRuler->removeFromSuperview();
+  m_hRuler = Ref<RulerView>(ruler);
+  tile();
+}
+
+void ScrollView::setVerticalRulerView(RulerView* ruler) {
+  if (m_vRuler) m_vRuler->removeFromSuperview();
+  m_vRuler = Ref<RulerView>(ruler);
+  tile();
+}
+
+void ScrollView::setRulersVisible(bool visible) {
+  m_rulersVisible = visible;
+  tile();
+}
+
+void ScrollView::resizeSubviewsWithOldSize(Size) { tile(); }
+
+void ScrollView::tile() {
+  if (!m_clip) return;
+  const Rect b = bounds();
+  const double right = m_hasVertical ? ScrollerWidth : 0;
+  const double bottom = m_hasHorizontal ? ScrollerWidth : 0;
+  const double top = m_rulersVisible && m_hRuler ? m_hRuler->ruleThickness() : 0;
+  const double left = m_rulersVisible && m_vRuler ? m_vRuler->ruleThickness() : 0;
+  const double clipWidth = std::max(0.0, b.size.width - left - right);
+  const double clipHeight = std::max(0.0, b.size.height - top - bottom);
+  // y up: the horizontal scroller at the bottom, the horizontal ruler at the top.
+  m_clip->setFrame(makeRect(left, bottom, clipWidth, clipHeight));
+  auto place = [this](View* view, bool shown, const Rect& frame) {
+    if (!view) return;
+    if (!shown) {
+      if (view->superview()) view->removeFromSuperview();
+      return;
+    }
+    view->setFrame(frame);
+    if (view->superview() != this) addSubview(view);
+  };
+  place(m_vScroller.get(), m_hasVertical, makeRect(b.size.width - right, bottom, right, clipHeight + top));
+  place(m_hScroller.get(), m_hasHorizontal, makeRect(0, 0, b.size.width - right, bottom));
+  place(m_hRuler.get(), m_rulersVisible && m_hRuler, makeRect(left, bottom + clipHeight, clipWidth, top));
+  place(m_vRuler.get(), m_rulersVisible && m_vRuler, makeRect(0, bottom, left, clipHeight));
+  m_clip->scrollToPoint(m_clip->bounds().origin);
+  reflectScrolledClipView();
+  if (auto* document = dynamic_cast<ScrollingDocument*>(documentView())) document->documentVisibleRectDidChange();
+}
+
+void ScrollView::reflectScrolledClipView() {
+  View* document = documentView();
+  if (!document || m_reflecting) return;
+  m_reflecting = true;
+  const Rect visible = m_clip->documentVisibleRect();
+  const Rect doc = document->bounds();
+  auto* v = static_cast<Scroller*>(m_vScroller.get());
+  auto* h = static_cast<Scroller*>(m_hScroller.get());
+  // The vertical scroller counts from the top of the document.
+  const double fromTop = document->isFlipped() ? visible.origin.y - doc.origin.y : RectGetMaxY(doc) - RectGetMaxY(visible);
+  v->setRange(int(std::lround(doc.size.height - visible.size.height)), int(visible.size.height), int(std::lround(fromTop)));
+  h->setRange(int(std::lround(doc.size.width - visible.size.width)), int(visible.size.width),
+              int(std::lround(visible.origin.x - doc.origin.x)));
+  if (m_hRuler) m_hRuler->setNeedsDisplay(true);
+  if (m_vRuler) m_vRuler->setNeedsDisplay(true);
+  m_reflecting = false;
+}
+
+void ScrollView::scrollerMoved(bool vertical, double value) {
+  View* document = documentView();
+  if (!document) return;
+  Point origin = m_clip->bounds().origin;
+  const Rect doc = document->bounds();
+  if (vertical) {
+    origin.y = document->isFlipped() ? doc.origin.y + value : RectGetMaxY(doc) - value - m_clip->bounds().size.height;
+  } else {
+    origin.x = doc.origin.x + value;
+  }
+  m_clip->scrollToPoint(origin);
+}
+
+void ScrollView::scrollWheel(Event& event) {
+  View* document = documentView();
+  if (!document) return View::scrollWheel(event);
+  const double scale = event.hasPreciseScrollingDeltas() ? 1 : m_lineScroll;
+  Point origin = m_clip->bounds().origin;
+  origin.x -= event.scrollingDeltaX() * scale;
+  // A wheel turned away from the user (positive delta) shows what is above.
+  origin.y += (document->isFlipped() ? -1 : 1) * event.scrollingDeltaY() * scale;
+  m_clip->scrollToPoint(origin);
+}
+
+// ---- Rulers --------------------------------------------------------------------------
+
+Ref<RulerView> RulerView::create(ScrollView* scrollView, Orientation orientation) {
+  auto ruler = make<RulerView>();
+  ruler->m_orientation = orientation;
+  ruler->m_scrollView = WeakRef<ScrollView>(scrollView);
+  ruler->initWithFrame(makeRect(0, 0, 100, ruler->m_thickness));
+  return ruler;
+}
+
+void RulerView::drawRect(const Rect&) {
+  GraphicsContext* g = GraphicsContext::current();
+  if (!g) return;
+  const Rect b = bounds();
+  g->setRGBFillColor(0.93, 0.93, 0.93, 1);
+  g->fillRect(b);
+  Ref<ScrollView> scroll = m_scrollView.lock();
+  const Rect visible = scroll ? scroll->documentVisibleRect() : Rect{};
+  const bool horizontal = m_orientation == Orientation::Horizontal;
+  const double start = horizontal ? visible.origin.x : visible.origin.y;
+  const double length = horizontal ? b.size.width : b.size.height;
+  g->setRGBFillColor(0.4, 0.4, 0.4, 1);
+  // A mark every 10 document units, longer every 50.
+  for (double unit = std::ceil(start / 10) * 10; unit - start <= length; unit += 10) {
+    const double at = unit - start;
+    const double mark = std::fmod(std::abs(unit), 50) < 0.5 ? m_thickness * 0.6 : m_thickness * 0.3;
+    if (horizontal) g->fillRect(makeRect(b.origin.x + at, b.size.height - mark, 1, mark));
+    else g->fillRect(makeRect(b.size.width - mark, b.origin.y + at, mark, 1));
+  }
+  g->setRGBFillColor(0.6, 0.6, 0.6, 1);
+  if (horizontal) g->fillRect(makeRect(b.origin.x, b.size.height - 1, b.size.width, 1));
+  else g->fillRect(makeRect(b.size.width - 1, b.origin.y, 1, b.size.height));
+}
+
+}  // namespace vg

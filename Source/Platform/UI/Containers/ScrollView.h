@@ -1,0 +1,89 @@
+// Scroll views: a clip view over a document view, Qt scroll bars, scrolling by the
+// wheel, and slots for a horizontal and a vertical ruler beside the clip view. A
+// document view that is a ScrollingDocument hears of every scroll.
+#pragma once
+#include "Platform/UI/Views/ClipView.h"
+
+namespace vg {
+
+class Control;
+class RulerView;
+
+class ScrollingDocument {
+ public:
+  virtual ~ScrollingDocument() = default;
+  virtual void documentVisibleRectDidChange() = 0;
+};
+
+class ScrollView : public View {
+  VG_OBJECT(ScrollView, View)
+
+ public:
+  ScrollView() = default;
+  ~ScrollView() override;
+  static Ref<ScrollView> create(const Rect& frame);
+  void initWithFrame(const Rect& frame) override;
+
+  ClipView* contentView() const { return m_clip.get(); }
+  View* documentView() const { return m_clip ? m_clip->documentView() : nullptr; }
+  void setDocumentView(View* view);
+  Rect documentVisibleRect() const { return m_clip ? m_clip->documentVisibleRect() : Rect{}; }
+  Size contentSize() const { return m_clip ? m_clip->frame().size : Size{}; }
+
+  bool hasVerticalScroller() const { return m_hasVertical; }
+  void setHasVerticalScroller(bool has);
+  bool hasHorizontalScroller() const { return m_hasHorizontal; }
+  void setHasHorizontalScroller(bool has);
+  double lineScroll() const { return m_lineScroll; }
+  void setLineScroll(double amount) { m_lineScroll = amount; }
+
+  // Rulers: shown in their slots when rulersVisible.
+  RulerView* horizontalRulerView() const { return m_hRuler.get(); }
+  void setHorizontalRulerView(RulerView* ruler);
+  RulerView* verticalRulerView() const { return m_vRuler.get(); }
+  void setVerticalRulerView(RulerView* ruler);
+  bool rulersVisible() const { return m_rulersVisible; }
+  void setRulersVisible(bool visible);
+
+  // Lays out rulers, scrollers and the clip view.
+  void tile();
+  // Brings the scrollers in line with the clip view (after a scroll or a resize).
+  void reflectScrolledClipView();
+  void scrollWheel(Event& event) override;
+  void resizeSubviewsWithOldSize(Size oldSize) override;
+
+ private:
+  void scrollerMoved(bool vertical, double value);
+
+  Ref<ClipView> m_clip;
+  Ref<Control> m_vScroller, m_hScroller;
+  Ref<RulerView> m_hRuler, m_vRuler;
+  bool m_hasVertical = true, m_hasHorizontal = false, m_rulersVisible = false;
+  double m_lineScroll = 10;
+  bool m_reflecting = false;
+};
+
+// A ruler beside a scroll view's clip view, marked in the document's units.
+class RulerView : public View {
+  VG_OBJECT(RulerView, View)
+
+ public:
+  enum class Orientation { Horizontal, Vertical };
+  static Ref<RulerView> create(ScrollView* scrollView, Orientation orientation);
+  Orientation orientation() const { return m_orientation; }
+  double ruleThickness() const { return m_thickness; }
+  void setRuleThickness(double thickness) { m_thickness = thickness; }
+  View* clientView() const { return m_client.lock().get(); }
+  void setClientView(View* view) { m_client = WeakRef<View>(view); }
+  ScrollView* scrollView() const { return m_scrollView.lock().get(); }
+  bool isFlipped() const override { return true; }
+  void drawRect(const Rect& dirtyRect) override;
+
+ private:
+  Orientation m_orientation = Orientation::Horizontal;
+  double m_thickness = 18;
+  WeakRef<View> m_client;
+  WeakRef<ScrollView> m_scrollView;
+};
+
+}  // namespace vg

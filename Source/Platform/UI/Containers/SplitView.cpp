@@ -1,0 +1,197 @@
+#include "Platform/UI/Containers/SplitView.h"
+
+#include <QPointer>
+#include <QSplitter>
+
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Controls/ControlWidget.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(SplitView)
+
+namespace {
+QString autosaveKey(const QString& name) { return QStringLiteral("NSSplitView Subview Frames ") + name; }
+}  // namespace
+
+SplitView::~SplitView() = default;
+
+Ref<SplitView> SplitView::create(const Rect& frame, bool vertical) {
+  auto view = make<SplitView>();
+  view->m_vertical = vertical;
+  view->initWithFrame(frame);
+  return view;
+}
+
+QWidget* SplitView::makeWidget() {
+  auto* splitter = new QSplitter(m_vertical ? Qt::Horizontal : Qt::Vertical);
+  splitter->setChildrenCollapsible(false);
+  splitter->setHandleWidth(1);
+  QObject::connect(splitter, &QSplitter::splitterMoved, [this] { panesMoved(); });
+  m_splitter = splitter;
+  auto* host = new ControlWidget(this, splitter);
+  QObject::connect(splitter, &QObject::destroyed, [this] { m_splitter = nullptr; });
+  return host;
+}
+
+void SplitView::addArrangedSubview(View* view) {
+  if (!view || indexOf(view) >= 0) return;
+  m_panes.push_back(Ref<View>(view));
+  m_savedSizes.push_back(0);
+  m_collapsible.push_back(false);
+  addSubview(view);
+  if (m_splitter && view->widget()) {
+    m_splitter->addWidget(view->widget());
+    m_splitter->setCollapsible(int(m_panes.size()) - 1, false);
+  }
+  panesMoved();
+}
+
+int SplitView::indexOf(const View* view) const {
+  for (size_t i = 0; i < m_panes.size(); ++i)
+    if (m_panes[i].get() == view) return int(i);
+  return -1;
+}
+
+std::vector<double> SplitView::paneSizes() const {
+  std::vector<double> sizes;
+  if (m_splitter) {
+    for (int size : m_splitter->sizes()) sizes.push_back(size);
+  } else {
+    for (const Ref<View>& pane : m_panes) sizes.push_back(m_vertical ? pane->frame().size.width : pane->frame().size.height);
+  }
+  return sizes;
+}
+
+void SplitView::setPaneSizes(const std::vector<double>& sizes) {
+  if (!m_splitter) return;
+  QList<int> list;
+  for (double s : sizes) list << int(std::lround(s));
+  m_splitter->setSizes(list);
+  panesMoved();
+}
+
+double SplitView::positionOfDividerAtIndex(int index) const {
+  const std::vector<double> sizes = paneSizes();
+  double position = 0;
+  for (int i = 0; i <= index && i < int(sizes.size()); ++i) position += sizes[size_t(i)] + (i < index && m_splitter ? m_splitter->handleWidth() : 0);
+  return position;
+}
+
+void SplitView::setPosition(double position, int dividerIndex) {
+  if (!m_splitter || dividerIndex < 0 || dividerIndex + 1 >= int(m_panes.size())) return;
+  // QSplitter::moveSplitter is protected: move the divider by resizing the two panes beside it.
+  std::vector<double> sizes = paneSizes();
+  const double start = positionOfDividerAtIndex(dividerIndex) - sizes[size_t(dividerIndex)];
+  const double pair = sizes[size_t(dividerIndex)] + sizes[size_t(dividerIndex) + 1];
+  const double first = std::clamp(position - start, 0.0, pair);
+  sizes[size_t(dividerIndex)] = first;
+  sizes[size_t(dividerIndex) + 1] = pair - first;
+  setPaneSizes(sizes);
+}
+
+bool SplitView::isSubviewCollapsed(const View* view) const {
+  const int index = indexOf(view);
+  if (index < 0) return false;
+  return paneSizes()[size_t(index)] <= 0;
+}
+
+bool SplitView::canCollapseSubview(const View* view) const {
+  const int index = indexOf(view);
+  return index >= 0 && m_collapsible[size_t(index)];
+}
+
+void SplitView::setCanCollapse(View* view, bool can) {
+  const int index = indexOf(view);
+  if (index < 0) return;
+  m_collapsible[size_t(index)] = can;
+  if (m_splitter) m_splitter->setCollapsible(index, can);
+}
+
+void SplitView::setSubviewCollapsed(View* view, bool collapsed) {
+  const int index = indexOf(view);
+  if (index < 0 || !m_splitter || collapsed == isSubviewCollapsed(view)) return;
+  std::vector<double> sizes = paneSizes();
+  const size_t i = size_t(index), neighbour = i + 1 < sizes.size() ? i + 1 : i - 1;
+  if (sizes.size() < 2) return;
+  if (collapsed) {
+    m_savedSizes[i] = sizes[i];
+    sizes[neighbour] += sizes[i];
+    sizes[i] = 0;
+    m_splitter->setCollapsible(index, true);
+  } else {
+    const double wanted = m_savedSizes[i] > 0 ? m_savedSizes[i] : sizes[neighbour] / 2;
+    const double taken = std::min(wanted, sizes[neighbour]);
+    sizes[neighbour] -= taken;
+    sizes[i] = taken;
+  }
+  setPaneSizes(sizes);
+}
+
+void SplitView::setMinimumSize(View* view, double size) {
+  if (QWidget* w = view ? view->widget() : nullptr) {
+    if (m_vertical) w->setMinimumWidth(int(size));
+    else w->setMinimumHeight(int(size));
+  }
+}
+
+void SplitView::setAutosaveName(const QString& name) {
+  m_autosaveName = name;
+  restoreState();
+}
+
+void SplitView::saveState() const {
+  if (m_autosaveName.isEmpty() || m_restoring) return;
+  auto panes = makeArray();
+  const std::vector<double> sizes = paneSizes();
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const bool collapsed = sizes[i] <= 0;
+    panes->push_back(Value(makeDictionary({{QStringLiteral("size"), Value(collapsed ? m_savedSizes[i] : sizes[i])},
+                                           {QStringLiteral("collapsed"), Value(collapsed)}})));
+  }
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(panes), autosaveKey(m_autosaveName));
+}
+
+bool SplitView::restoreState() {
+  if (m_autosaveName.isEmpty() || !m_splitter) return false;
+  ArrayPtr saved = UserDefaults::standardUserDefaults().arrayForKey(autosaveKey(m_autosaveName));
+  if (!saved || saved->size() != m_panes.size()) return false;
+  std::vector<double> sizes;
+  std::vector<bool> collapsed;
+  for (size_t i = 0; i < saved->size(); ++i) {
+    DictionaryPtr pane = (*saved)[i].dictionary();
+    const double size = pane ? pane->get(QStringLiteral("size")).toDouble() : -1;
+    if (!pane || !std::isfinite(size) || size < 0 || size > 1e6) return false;  // a damaged entry: keep the layout
+    m_savedSizes[i] = size;
+    const bool isCollapsed = pane->get(QStringLiteral("collapsed")).toBool() && m_collapsible[i];
+    collapsed.push_back(isCollapsed);
+    sizes.push_back(isCollapsed ? 0 : size);
+  }
+  m_restoring = true;
+  for (size_t i = 0; i < m_panes.size(); ++i) m_splitter->setCollapsible(int(i), collapsed[i] || m_collapsible[i]);
+  setPaneSizes(sizes);
+  m_restoring = false;
+  return true;
+}
+
+void SplitView::setFrame(const Rect& frame) {
+  View::setFrame(frame);
+  panesMoved();
+}
+
+void SplitView::panesMoved() {
+  if (!m_splitter) return;
+  // The splitter lays the panes out at once only when shown; otherwise work it out.
+  const double height = bounds().size.height;
+  for (const Ref<View>& pane : m_panes) {
+    QWidget* w = pane->widget();
+    if (!w) continue;
+    const QRect g = w->geometry();
+    const Rect frame = makeRect(g.x(), height - g.y() - g.height(), g.width(), g.height());
+    if (pane->frame() != frame) pane->setFrame(frame);
+  }
+  saveState();
+}
+
+}  // namespace vg

@@ -1,0 +1,64 @@
+// Split views over QSplitter: arranged subviews side by side (vertical dividers) or
+// stacked, dividers the user drags, panes that collapse, minimum sizes, and divider
+// positions and collapsed panes saved in the user defaults under an autosave name.
+// The panes' frames follow the splitter, so hit testing and drawing stay right.
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "Platform/UI/Views/View.h"
+
+class QSplitter;
+
+namespace vg {
+
+class SplitView : public View {
+  VG_OBJECT(SplitView, View)
+
+ public:
+  SplitView() = default;
+  ~SplitView() override;
+  static Ref<SplitView> create(const Rect& frame, bool vertical = true);
+
+  // Vertical dividers: panes side by side.
+  bool isVertical() const { return m_vertical; }
+  void addArrangedSubview(View* view);
+  const std::vector<Ref<View>>& arrangedSubviews() const { return m_panes; }
+
+  double positionOfDividerAtIndex(int index) const;
+  void setPosition(double position, int dividerIndex);
+  bool isSubviewCollapsed(const View* view) const;
+  void setSubviewCollapsed(View* view, bool collapsed);
+  bool canCollapseSubview(const View* view) const;
+  void setCanCollapse(View* view, bool can);
+  // Along the split axis.
+  void setMinimumSize(View* view, double size);
+
+  // "NSSplitView Subview Frames <name>": restores at once, saves on every change.
+  const QString& autosaveName() const { return m_autosaveName; }
+  void setAutosaveName(const QString& name);
+  void saveState() const;
+  bool restoreState();
+
+  // Called when the splitter moves or resizes.
+  void panesMoved();
+  void setFrame(const Rect& frame) override;
+
+ protected:
+  QWidget* makeWidget() override;
+
+ private:
+  int indexOf(const View* view) const;
+  std::vector<double> paneSizes() const;
+  void setPaneSizes(const std::vector<double>& sizes);
+
+  bool m_vertical = true;
+  std::vector<Ref<View>> m_panes;
+  std::vector<double> m_savedSizes;  // before collapsing, per pane
+  std::vector<bool> m_collapsible;
+  QSplitter* m_splitter = nullptr;
+  QString m_autosaveName;
+  bool m_restoring = false;
+};
+
+}  // namespace vg

@@ -1,0 +1,114 @@
+#include "Platform/UI/Controls/ColorWell.h"
+
+#include <QColorDialog>
+#include <QPointer>
+#include <QToolButton>
+
+#include "Platform/Graphics/Color.h"
+#include "Platform/UI/Controls/ImageConversion.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ColorWell)
+
+namespace {
+
+WeakRef<ColorWell>& activeWellStorage() {
+  static WeakRef<ColorWell> well;
+  return well;
+}
+
+// The shared colour panel; it lives while the application does.
+QColorDialog* colorPanel() {
+  static QPointer<QColorDialog> panel;
+  if (!panel) {
+    panel = new QColorDialog();
+    panel->setOption(QColorDialog::ShowAlphaChannel);
+    panel->setOption(QColorDialog::NoButtons);
+    QObject::connect(panel, &QColorDialog::currentColorChanged, [](const QColor& c) {
+      Ref<ColorWell> well = activeWellStorage().lock();
+      if (well) well->userPickedColor(Color::calibratedRGB(c.redF(), c.greenF(), c.blueF(), c.alphaF()).get());
+    });
+    QObject::connect(panel, &QColorDialog::finished, [] {
+      if (Ref<ColorWell> well = activeWellStorage().lock()) well->deactivate();
+    });
+  }
+  return panel;
+}
+
+}  // namespace
+
+ColorWell::~ColorWell() = default;
+
+Ref<ColorWell> ColorWell::create(const Rect& frame) {
+  auto well = make<ColorWell>();
+  well->m_color = Color::white();
+  well->initWithFrame(frame);
+  return well;
+}
+
+void ColorWell::setColor(Color* color) {
+  m_color = Ref<Color>(color);
+  storeValue(Value(color));
+  updateWidget();
+}
+
+void ColorWell::setObjectValue(const Value& value) { setColor(value.as<Color>()); }
+
+void ColorWell::setBordered(bool bordered) {
+  m_bordered = bordered;
+  updateWidget();
+}
+
+ColorWell* ColorWell::activeWell() { return activeWellStorage().lock().get(); }
+
+void ColorWell::activate(bool) {
+  if (!isEnabled()) return;
+  if (Ref<ColorWell> other = activeWellStorage().lock(); other && other.get() != this) other->deactivate();
+  activeWellStorage() = WeakRef<ColorWell>(this);
+  m_active = true;
+  updateWidget();
+  if (haveWidgetApplication()) {
+    QColorDialog* panel = colorPanel();
+    {
+      const QSignalBlocker quiet(panel);
+      panel->setCurrentColor(qColorFromColor(m_color.get()));
+    }
+    panel->show();
+  }
+}
+
+void ColorWell::deactivate() {
+  m_active = false;
+  if (activeWellStorage().lock().get() == this) activeWellStorage() = WeakRef<ColorWell>();
+  updateWidget();
+}
+
+void ColorWell::userPickedColor(Color* color) {
+  if (!isEnabled() || !color) return;
+  m_color = Ref<Color>(color);
+  updateWidget();
+  userChangedValue(Value(color));
+}
+
+QWidget* ColorWell::makeControlWidget() {
+  auto* swatch = new QToolButton();
+  swatch->setCheckable(true);
+  QObject::connect(swatch, &QToolButton::clicked, [this] {
+    if (m_active) deactivate();
+    else activate(true);
+  });
+  return swatch;
+}
+
+void ColorWell::updateWidget() {
+  auto* swatch = static_cast<QToolButton*>(controlWidget());
+  if (!swatch) return;
+  const QColor c = qColorFromColor(m_color.get());
+  swatch->setChecked(m_active);
+  swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: %2; }")
+                            .arg(c.name(QColor::HexArgb), m_bordered ? QStringLiteral("1px solid gray")
+                                                                      : QStringLiteral("none")));
+}
+
+}  // namespace vg

@@ -1,0 +1,179 @@
+#include "Platform/UI/Controls/PopUpButton.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QToolButton>
+
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Menus/Menu.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(PopUpButton)
+
+namespace {
+
+// Validates the menu just before the list shows.
+class PopUpComboBox : public QComboBox {
+ public:
+  explicit PopUpComboBox(PopUpButton* button) : m_button(button) {}
+  void showPopup() override {
+    m_button->synchronizeTitlesAndSelectedItem();
+    QComboBox::showPopup();
+  }
+
+ private:
+  PopUpButton* m_button;
+};
+
+}  // namespace
+
+PopUpButton::PopUpButton() : m_menu(Menu::create()) {}
+PopUpButton::~PopUpButton() = default;
+
+Ref<PopUpButton> PopUpButton::create(const Rect& frame, bool pullsDown) {
+  auto button = make<PopUpButton>();
+  button->m_pullsDown = pullsDown;
+  button->initWithFrame(frame);
+  return button;
+}
+
+void PopUpButton::setMenu(Menu* menu) {
+  m_menu = menu ? Ref<Menu>(menu) : Menu::create();
+  m_selected = (!m_pullsDown && m_menu->numberOfItems() > 0) ? 0 : -1;
+  updateWidget();
+}
+
+void PopUpButton::addItemWithTitle(const QString& title) {
+  if (int existing = m_menu->indexOfItemWithTitle(title); existing >= 0) m_menu->removeItemAtIndex(existing);
+  m_menu->addItem(title, QString());
+  if (m_selected < 0 && !m_pullsDown) m_selected = 0;
+  updateWidget();
+}
+
+void PopUpButton::addItemsWithTitles(const QStringList& titles) {
+  for (const QString& title : titles) addItemWithTitle(title);
+}
+
+void PopUpButton::removeAllItems() {
+  m_menu->removeAllItems();
+  m_selected = -1;
+  updateWidget();
+}
+
+int PopUpButton::numberOfItems() const { return m_menu->numberOfItems(); }
+MenuItem* PopUpButton::itemAtIndex(int index) const { return m_menu->itemAtIndex(index); }
+
+QStringList PopUpButton::itemTitles() const {
+  QStringList titles;
+  for (const Ref<MenuItem>& item : m_menu->items()) titles << item->title();
+  return titles;
+}
+
+void PopUpButton::synchronizeTitlesAndSelectedItem() {
+  m_menu->update();
+  if (m_selected >= numberOfItems()) m_selected = numberOfItems() > 0 && !m_pullsDown ? 0 : -1;
+  updateWidget();
+}
+
+MenuItem* PopUpButton::selectedItem() const { return m_menu->itemAtIndex(m_selected); }
+
+QString PopUpButton::titleOfSelectedItem() const {
+  MenuItem* item = selectedItem();
+  return item ? item->title() : QString();
+}
+
+int64_t PopUpButton::selectedTag() const {
+  MenuItem* item = selectedItem();
+  return item ? item->tag() : -1;
+}
+
+void PopUpButton::selectItemAtIndex(int index) {
+  if (m_pullsDown) return;
+  m_selected = index >= 0 && index < numberOfItems() ? index : -1;
+  storeValue(Value(m_selected));
+  updateWidget();
+}
+
+bool PopUpButton::selectItemWithTag(int64_t tag) {
+  const int index = m_menu->indexOfItemWithTag(tag);
+  if (index >= 0) selectItemAtIndex(index);
+  return index >= 0;
+}
+
+bool PopUpButton::selectItemWithTitle(const QString& title) {
+  const int index = m_menu->indexOfItemWithTitle(title);
+  if (index >= 0) selectItemAtIndex(index);
+  return index >= 0;
+}
+
+bool PopUpButton::selectItemWithRepresentedObject(const Value& object) {
+  const int index = m_menu->indexOfItemWithRepresentedObject(object);
+  selectItemAtIndex(index);
+  return index >= 0;
+}
+
+void PopUpButton::userChoseItemAtIndex(int index) {
+  Ref<PopUpButton> hold(this);
+  Ref<MenuItem> item(m_menu->itemAtIndex(index));
+  if (!item || item->isSeparatorItem() || !isEnabled()) return;
+  if (m_menu->autoenablesItems() && !item->actionName().isEmpty() && !m_menu->validateItem(*item)) {
+    updateWidget();
+    return;
+  }
+  if (!item->isEnabled() && item->actionName().isEmpty() && !m_menu->autoenablesItems()) return;
+  if (!m_pullsDown) {
+    m_selected = index;
+    storeValue(Value(index));
+    updateWidget();
+  }
+  if (!item->actionName().isEmpty()) {
+    userActed(false);
+    Application::shared().sendAction(item->actionName(), item->target(), item.get());
+  } else {
+    userActed(true);
+  }
+}
+
+QWidget* PopUpButton::makeControlWidget() {
+  if (m_pullsDown) {
+    auto* button = new QToolButton();
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+  }
+  auto* combo = new PopUpComboBox(this);
+  combo->setFocusPolicy(Qt::TabFocus);
+  QObject::connect(combo, &QComboBox::activated, [this](int index) { userChoseItemAtIndex(index); });
+  return combo;
+}
+
+void PopUpButton::updateWidget() {
+  if (m_updating) return;
+  m_updating = true;
+  if (auto* combo = dynamic_cast<QComboBox*>(controlWidget())) {
+    combo->clear();
+    auto* model = static_cast<QStandardItemModel*>(combo->model());
+    for (const Ref<MenuItem>& item : m_menu->items()) {
+      if (item->isSeparatorItem()) {
+        combo->insertSeparator(combo->count());
+        continue;
+      }
+      combo->addItem(iconFromImage(item->image()), item->title());
+      if (QStandardItem* row = model->item(combo->count() - 1)) {
+        row->setEnabled(item->isEnabled());
+        row->setToolTip(item->toolTip());
+      }
+    }
+    combo->setCurrentIndex(m_selected);
+  } else if (auto* button = dynamic_cast<QToolButton*>(controlWidget())) {
+    MenuItem* first = m_menu->itemAtIndex(0);
+    button->setText(first ? first->title() : QString());
+    button->setMenu(m_menu->qMenu());
+  }
+  m_updating = false;
+}
+
+}  // namespace vg

@@ -1,0 +1,60 @@
+// Pop-up buttons: a menu of items (titles, tags, represented objects) with one
+// selected; a pull-down shows its first item as the title and selects nothing. The
+// items are validated when the menu is about to show; choosing one sends its own
+// action when it has one, else the button's. The value is the selected index.
+#pragma once
+#include "Platform/UI/Controls/Control.h"
+
+namespace vg {
+
+class Menu;
+class MenuItem;
+
+class PopUpButton : public Control {
+  VG_OBJECT(PopUpButton, Control)
+
+ public:
+  PopUpButton();
+  ~PopUpButton() override;
+  static Ref<PopUpButton> create(const Rect& frame, bool pullsDown = false);
+
+  Menu* menu() const { return m_menu.get(); }
+  void setMenu(Menu* menu);
+  bool pullsDown() const { return m_pullsDown; }
+
+  void addItemWithTitle(const QString& title);
+  void addItemsWithTitles(const QStringList& titles);
+  void removeAllItems();
+  int numberOfItems() const;
+  MenuItem* itemAtIndex(int index) const;
+  QStringList itemTitles() const;
+  // Call after changing the menu's items directly.
+  void synchronizeTitlesAndSelectedItem();
+
+  int indexOfSelectedItem() const { return m_selected; }
+  MenuItem* selectedItem() const;
+  QString titleOfSelectedItem() const;
+  int64_t selectedTag() const;
+  void selectItemAtIndex(int index);
+  bool selectItemWithTag(int64_t tag);
+  bool selectItemWithTitle(const QString& title);
+  bool selectItemWithRepresentedObject(const Value& object);
+
+  Value objectValue() const override { return Value(m_selected); }
+  void setObjectValue(const Value& value) override { selectItemAtIndex(value.toInt()); }
+
+  // What choosing an item does (validated first; disabled items are refused).
+  void userChoseItemAtIndex(int index);
+
+ protected:
+  QWidget* makeControlWidget() override;
+  void updateWidget() override;
+
+ private:
+  Ref<Menu> m_menu;
+  bool m_pullsDown = false;
+  int m_selected = -1;
+  bool m_updating = false;
+};
+
+}  // namespace vg

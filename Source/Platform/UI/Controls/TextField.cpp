@@ -1,0 +1,148 @@
+#include "Platform/UI/Controls/TextField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "Platform/UI/Controls/Formatter.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(TextField)
+
+TextField::~TextField() = default;
+
+Ref<TextField> TextField::create(const Rect& frame) {
+  auto field = make<TextField>();
+  field->initWithFrame(frame);
+  return field;
+}
+
+Ref<TextField> TextField::textFieldWithString(const QString& text) {
+  Ref<TextField> field = create(makeRect(0, 0, std::max<double>(96, 8 * text.size() + 12), 22));
+  field->setStringValue(text);
+  return field;
+}
+
+Ref<TextField> TextField::labelWithString(const QString& text) {
+  auto field = make<TextField>();
+  field->m_label = true;
+  field->setEditable(false);
+  field->setStringValue(text);
+  field->initWithFrame(makeRect(0, 0, 8 * text.size() + 8, 18));
+  field->setBordered(false);
+  field->setSelectable(false);
+  return field;
+}
+
+Ref<TextField> TextField::wrappingLabelWithString(const QString& text, double width) {
+  auto field = make<TextField>();
+  field->m_label = true;
+  field->m_wraps = true;
+  field->setEditable(false);
+  field->setBordered(false);
+  field->setSelectable(false);
+  field->setStringValue(text);
+  // Height for the text at this width: about 7 points a character, 17 a line.
+  const double lines = std::max(1.0, std::ceil(text.size() * 7.0 / std::max(width, 1.0)) + text.count(QLatin1Char('\n')));
+  field->initWithFrame(makeRect(0, 0, width, 17 * lines + 2));
+  return field;
+}
+
+QString TextField::formatted(const Value& value) const {
+  if (m_formatter) return m_formatter->stringForObjectValue(value);
+  return value.isString() ? value.string() : value.isNumber() ? value.description() : QString();
+}
+
+void TextField::setObjectValue(const Value& value) {
+  m_editing = false;
+  Control::setObjectValue(value);
+}
+
+void TextField::setPlaceholderString(const QString& text) {
+  m_placeholder = text;
+  updateWidget();
+}
+
+void TextField::setFormatter(Formatter* formatter) {
+  m_formatter = Ref<Formatter>(formatter);
+  updateWidget();
+}
+
+void TextField::setBordered(bool bordered) {
+  m_bordered = bordered;
+  updateWidget();
+}
+
+void TextField::setSelectable(bool selectable) {
+  m_selectable = selectable;
+  updateWidget();
+}
+
+QString TextField::displayedText() const { return m_editing ? m_editingText : formatted(objectValue()); }
+
+void TextField::userTyped(const QString& text) {
+  if (!isEditable() || !isEnabled()) return;
+  Ref<TextField> hold(this);
+  m_editing = true;
+  m_editingText = text;
+  if (auto* line = dynamic_cast<QLineEdit*>(controlWidget()); line && line->text() != text) line->setText(text);
+  if (Ref<Object> d(delegate()); auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->controlTextDidChange(*this);
+  if (isContinuous() && !m_formatter) userChangedValue(Value(text));
+}
+
+void TextField::endEditing() {
+  if (!m_editing) return;
+  Ref<TextField> hold(this);
+  m_editing = false;
+  const QString text = m_editingText;
+  Value value(text);
+  if (m_formatter) {
+    QString error;
+    std::optional<Value> parsed = m_formatter->objectValueForString(text, &error);
+    if (!parsed) {
+      Ref<Object> d(delegate());
+      if (auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->didFailToFormatString(*this, text, error);
+      updateWidget();  // back to the last good value
+      return;
+    }
+    value = *parsed;
+  }
+  userChangedValue(value);
+  updateWidget();
+  if (Ref<Object> d(delegate()); auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->controlTextDidEndEditing(*this);
+}
+
+QWidget* TextField::makeControlWidget() {
+  if (m_label) {
+    auto* label = new QLabel();
+    label->setWordWrap(m_wraps);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+  }
+  auto* line = new QLineEdit();
+  QObject::connect(line, &QLineEdit::textEdited, [this](const QString& text) { userTyped(text); });
+  QObject::connect(line, &QLineEdit::editingFinished, [this] { endEditing(); });
+  return line;
+}
+
+void TextField::updateWidget() {
+  if (auto* label = dynamic_cast<QLabel*>(controlWidget())) {
+    label->setText(displayedText());
+    label->setTextInteractionFlags(m_selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    return;
+  }
+  auto* line = dynamic_cast<QLineEdit*>(controlWidget());
+  if (!line) return;
+  const QString text = displayedText();
+  if (line->text() != text) line->setText(text);
+  line->setPlaceholderText(m_placeholder);
+  line->setReadOnly(!isEditable());
+  line->setFrame(m_bordered);
+  line->setFocusPolicy(isEditable() || m_selectable ? Qt::StrongFocus : Qt::NoFocus);
+  line->setAttribute(Qt::WA_TransparentForMouseEvents, !isEditable() && !m_selectable);
+  if (!m_bordered && !isEditable()) line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+  else line->setStyleSheet(QString());
+}
+
+}  // namespace vg

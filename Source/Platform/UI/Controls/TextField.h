@@ -1,0 +1,73 @@
+// Text fields: editable or label text, a placeholder, an optional formatter, and a
+// delegate told when the text changes and when editing ends. Ending an edit commits the
+// value (through the formatter) and sends the action; text the formatter refuses is
+// put back to the last good value.
+#pragma once
+#include "Platform/UI/Controls/Control.h"
+
+namespace vg {
+
+class Formatter;
+class TextField;
+
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual void controlTextDidChange(TextField&) {}
+  virtual void controlTextDidEndEditing(TextField&) {}
+  // The formatter refused the text; answer true to accept the old value silently.
+  virtual bool didFailToFormatString(TextField&, const QString& /*text*/, const QString& /*error*/) { return true; }
+};
+
+class TextField : public Control {
+  VG_OBJECT(TextField, Control)
+
+ public:
+  TextField() = default;
+  ~TextField() override;
+  static Ref<TextField> create(const Rect& frame);
+  static Ref<TextField> textFieldWithString(const QString& text);
+  // Not editable, not bordered, no background; shown by a Qt label.
+  static Ref<TextField> labelWithString(const QString& text);
+  // A label whose lines wrap at its width.
+  static Ref<TextField> wrappingLabelWithString(const QString& text, double width);
+  bool isLabel() const { return m_label; }
+
+  void setObjectValue(const Value& value) override;
+  const QString& placeholderString() const { return m_placeholder; }
+  void setPlaceholderString(const QString& text);
+  Formatter* formatter() const { return m_formatter.get(); }
+  void setFormatter(Formatter* formatter);
+  bool isBordered() const { return m_bordered; }
+  void setBordered(bool bordered);
+  bool isSelectable() const { return m_selectable; }
+  void setSelectable(bool selectable);
+  Object* delegate() const { return m_delegate.lock().get(); }
+  void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }
+
+  // The text shown now (while editing, what the user typed so far).
+  QString displayedText() const;
+  // What typing does: the text changes and the delegate hears of it.
+  void userTyped(const QString& text);
+  // What leaving the field or Return does.
+  void endEditing();
+
+ protected:
+  QWidget* makeControlWidget() override;
+  void updateWidget() override;
+
+ private:
+  QString formatted(const Value& value) const;
+
+  QString m_placeholder;
+  Ref<Formatter> m_formatter;
+  bool m_bordered = true;
+  bool m_selectable = true;
+  WeakRef<Object> m_delegate;
+  QString m_editingText;
+  bool m_label = false;
+  bool m_wraps = false;
+  bool m_editing = false;
+};
+
+}  // namespace vg

@@ -1,0 +1,158 @@
+#include "Platform/UI/Panels/SavePanel.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(SavePanel)
+VG_DEFINE_CLASS(OpenPanel)
+
+SavePanel::~SavePanel() {
+  if (m_parentObserver) NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
+  if (m_accessory && m_accessory->widget()) m_accessory->widget()->setParent(nullptr);
+  delete m_dialog;
+}
+
+Ref<SavePanel> SavePanel::savePanel() { return make<SavePanel>(); }
+Ref<OpenPanel> OpenPanel::openPanel() { return make<OpenPanel>(); }
+
+QFileDialog* SavePanel::dialog() {
+  if (!haveWidgetApplication()) return nullptr;
+  if (!m_dialog) {
+    m_dialog = new QFileDialog();
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog);  // the accessory view goes into its layout
+    QObject::connect(m_dialog, &QFileDialog::finished, [this](int result) { dialogFinished(result); });
+  }
+  configure(*m_dialog);
+  return m_dialog;
+}
+
+void SavePanel::configure(QFileDialog& d) {
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setFileMode(QFileDialog::AnyFile);
+  if (!m_types.isEmpty()) {
+    QStringList patterns;
+    for (const QString& type : m_types) patterns << QStringLiteral("*.") + type;
+    d.setNameFilter(patterns.join(QLatin1Char(' ')));
+    d.setDefaultSuffix(m_types.first());
+  }
+  d.setWindowTitle(m_title);
+  if (!m_prompt.isEmpty()) d.setLabelText(QFileDialog::Accept, m_prompt);
+  if (!m_directory.isEmpty()) d.setDirectory(m_directory);
+  if (!m_name.isEmpty()) d.selectFile(m_name);
+  d.setOption(QFileDialog::ReadOnly, !m_canCreateDirectories);
+  if (m_accessory && m_accessory->widget()) {
+    QWidget* accessory = m_accessory->widget();
+    accessory->setMinimumSize(int(m_accessory->frame().size.width), int(m_accessory->frame().size.height));
+    if (auto* grid = qobject_cast<QGridLayout*>(d.layout()); grid && accessory->parentWidget() != &d)
+      grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+    accessory->show();
+  }
+}
+
+QStringList SavePanel::chosenPaths(const QFileDialog& d) const {
+  QStringList chosen;
+  for (QString path : d.selectedFiles()) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (!m_types.isEmpty() && !m_types.contains(suffix, Qt::CaseInsensitive)) path += QLatin1Char('.') + m_types.first();
+    chosen << path;
+  }
+  return chosen;
+}
+
+ModalResponse SavePanel::runModal() {
+  Ref<SavePanel> hold(this);
+  QFileDialog* d = dialog();
+  if (!d) return ModalResponseCancel;
+  d->setWindowModality(Qt::ApplicationModal);
+  const int result = d->exec();
+  return result == QDialog::Accepted && !m_paths.isEmpty() ? ModalResponseOK : ModalResponseCancel;
+}
+
+void SavePanel::beginSheetModalForWindow(Window* window, ModalCompletion completion) {
+  QFileDialog* d = dialog();
+  if (!d || !window || !window->widget()) {
+    if (completion) completion(ModalResponseCancel);
+    return;
+  }
+  m_completion = std::move(completion);
+  d->setParent(window->widget(), d->windowFlags() | Qt::Dialog);
+  WeakRef<SavePanel> weak(this);
+  m_parentObserver = NotificationCenter::defaultCenter().addObserverForName(
+      WindowWillCloseNotification, window, [weak](const Notification&) {
+        if (Ref<SavePanel> panel = weak.lock()) panel->finish(ModalResponseCancel);
+      });
+  d->open();
+}
+
+void SavePanel::finish(ModalResponse code) {
+  if (!m_dialog || !m_dialog->isVisible()) return;
+  if (code == ModalResponseOK) static_cast<QDialog*>(m_dialog)->accept();
+  else m_dialog->reject();
+}
+
+void SavePanel::dialogFinished(int result) {
+  if (m_finishing) return;
+  m_finishing = true;
+  Ref<SavePanel> hold(this);
+  m_paths = result == QDialog::Accepted ? chosenPaths(*m_dialog) : QStringList();
+  if (m_parentObserver) {
+    NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
+    m_parentObserver = nullptr;
+  }
+  if (m_dialog->parentWidget()) m_dialog->setParent(nullptr, m_dialog->windowFlags());
+  ModalCompletion completion = std::move(m_completion);
+  m_completion = nullptr;
+  m_finishing = false;
+  if (completion) completion(result == QDialog::Accepted && !m_paths.isEmpty() ? ModalResponseOK : ModalResponseCancel);
+}
+
+// ---- Open panels -------------------------------------------------------------------
+
+bool OpenPanel::isPackage(const QString& path) const {
+  const QFileInfo info(path);
+  return info.isDir() && !info.suffix().isEmpty() && allowedFileTypes().contains(info.suffix(), Qt::CaseInsensitive);
+}
+
+void OpenPanel::configure(QFileDialog& d) {
+  SavePanel::configure(d);
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setDefaultSuffix(QString());
+  d.setFileMode(m_directories && !m_files ? QFileDialog::Directory
+                : m_multiple             ? QFileDialog::ExistingFiles
+                                         : QFileDialog::ExistingFile);
+  // A package folder is taken as a file instead of being opened as a folder.
+  static const char* hooked = "vgPackageHook";
+  if (!d.property(hooked).toBool()) {
+    d.setProperty(hooked, true);
+    QObject::connect(&d, &QFileDialog::directoryEntered, &d, [this, &d](const QString& path) {
+      if (!isPackage(path) || !d.isVisible()) return;
+      m_paths = {path};
+      d.setProperty("vgPackage", path);
+      static_cast<QDialog&>(d).QDialog::accept();  // Qt's own check would open the folder
+    });
+  }
+  d.setProperty("vgPackage", QString());
+}
+
+QStringList OpenPanel::chosenPaths(const QFileDialog& d) const {
+  const QString package = d.property("vgPackage").toString();
+  if (!package.isEmpty()) return {package};
+  QStringList chosen;
+  for (const QString& path : d.selectedFiles()) {
+    const QFileInfo info(path);
+    if (info.isDir() && !m_directories && !isPackage(path)) continue;
+    if (!info.isDir() && !m_files) continue;
+    chosen << path;
+  }
+  return chosen;
+}
+
+}  // namespace vg

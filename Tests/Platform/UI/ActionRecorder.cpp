@@ -1,0 +1,5 @@
+#include "ActionRecorder.h"
+
+namespace vg {
+VG_DEFINE_CLASS(ActionRecorder)
+}

@@ -1,0 +1,136 @@
+// Menus: items validated when the menu shows and again when triggered, key
+// equivalents of the main menu reaching the chain from a focused widget, the
+// delegate's update and context menus.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ActionRecorder.h"
+#include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/MenuBuilder.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+namespace {
+
+class RebuildingDelegate : public Object, public MenuDelegate {
+ public:
+  int updates = 0, opens = 0, closes = 0;
+  void menuNeedsUpdate(Menu& menu) override {
+    ++updates;
+    menu.removeAllItems();
+    for (int i = 0; i < 3; ++i) menu.addItem(QStringLiteral("Recent %1").arg(i), QStringLiteral("act:"))->setTag(i);
+  }
+  void menuWillOpen(Menu&) override { ++opens; }
+  void menuDidClose(Menu&) override { ++closes; }
+};
+
+struct MenuFixture : ::testing::Test {
+  Ref<Window> window = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
+  Ref<ActionRecorder> target = make<ActionRecorder>();
+  void SetUp() override {
+    window->makeKeyAndOrderFront();
+    QApplication::setActiveWindow(window->widget());
+  }
+  void TearDown() override {
+    Menu::setMainMenu(nullptr);
+    window->close();
+  }
+};
+
+TEST_F(MenuFixture, ItemsAreValidatedWhenShownAndAgainWhenTriggered) {
+  Ref<Menu> menu = MenuBuilder(QStringLiteral("Edit"))
+                       .item(QStringLiteral("Save"), QStringLiteral("save:"), QStringLiteral("s")).target(target.get())
+                       .separator()
+                       .item(QStringLiteral("Other"), QStringLiteral("other:")).target(target.get())
+                       .item(QStringLiteral("Nobody"), QStringLiteral("nobodyDoesThis:"))
+                       .build();
+  target->refused.insert(QStringLiteral("other:"));
+  menu->popUpAtPointInView(makePoint(10, 10), window->contentView());
+  QMenu* qMenu = menu->qMenu();
+  ASSERT_TRUE(qMenu->isVisible());
+  EXPECT_TRUE(menu->itemAtIndex(0)->isEnabled());
+  EXPECT_FALSE(menu->itemAtIndex(2)->isEnabled());
+  EXPECT_FALSE(menu->itemAtIndex(3)->isEnabled());
+  EXPECT_FALSE(menu->itemAtIndex(2)->qAction()->isEnabled());
+  // The target changes its mind after the menu showed: the trigger is refused.
+  target->refused.insert(QStringLiteral("save:"));
+  menu->itemAtIndex(0)->qAction()->trigger();
+  EXPECT_EQ(target->count("save:"), 0);
+  EXPECT_FALSE(menu->itemAtIndex(0)->isEnabled());
+  target->refused.clear();
+  menu->update();  // what showing the menu again does
+  menu->itemAtIndex(0)->qAction()->trigger();
+  ASSERT_EQ(target->count("save:"), 1);
+  EXPECT_EQ(target->received[0].sender, menu->itemAtIndex(0));
+  qMenu->close();
+}
+
+TEST_F(MenuFixture, MainMenuKeyEquivalentsReachTheTargetFromAFocusedField) {
+  Ref<Menu> main = MenuBuilder()
+                       .submenu(QStringLiteral("File"), [&](MenuBuilder& m) {
+                         m.item(QStringLiteral("Save"), QStringLiteral("save:"), QStringLiteral("s")).target(target.get());
+                         m.item(QStringLiteral("Save As…"), QStringLiteral("other:"), QStringLiteral("S")).target(target.get());
+                       })
+                       .build();
+  Menu::setMainMenu(main.get());
+  Ref<TextField> field = TextField::create(makeRect(10, 10, 120, 24));
+  window->contentView()->addSubview(field.get());
+  auto* line = static_cast<QLineEdit*>(field->controlWidget());
+  line->setFocus();
+
+  QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(target->count("save:"), 1);
+  EXPECT_EQ(target->count("other:"), 1);
+  // Refused by validation: nothing is sent, and the key goes on to the field.
+  target->refused.insert(QStringLiteral("save:"));
+  QTest::keyClick(line, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(target->count("save:"), 1);
+  // The field keeps its own editing keys; plain typing is never a key equivalent.
+  QTest::keyClicks(line, QStringLiteral("s"));
+  EXPECT_EQ(line->text(), QStringLiteral("s"));
+  // A key event of our own, as a window's keyDown would give it.
+  target->refused.clear();
+  Ref<Event> key = Event::keyEvent(EventType::KeyDown, ModifierCommand, window.get(), QStringLiteral("s"),
+                                   QStringLiteral("s"), false, 1);
+  EXPECT_TRUE(main->performKeyEquivalent(*key));
+  EXPECT_EQ(target->count("save:"), 2);
+
+  std::unique_ptr<QMenuBar> bar(makeMenuBar(main.get()));
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->actions().size(), 1);
+  EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("File"));
+}
+
+TEST_F(MenuFixture, DelegateRebuildsBeforeShowingAndContextMenusOpenAtTheEvent) {
+  Ref<Menu> menu = Menu::create(QStringLiteral("Recent"));
+  auto delegate = make<RebuildingDelegate>();
+  menu->setDelegate(delegate.get());
+  Ref<Event> click = Event::mouseEvent(EventType::RightMouseDown, makePoint(50, 150), 0, window.get());
+  Menu::popUpContextMenu(menu.get(), *click, window->contentView());
+  QMenu* qMenu = menu->qMenu();
+  ASSERT_TRUE(qMenu->isVisible());
+  EXPECT_EQ(delegate->updates, 1);
+  EXPECT_EQ(delegate->opens, 1);
+  EXPECT_EQ(qMenu->actions().size(), 3);
+  // Opened at the event's point: 50 from the left, 200 - 150 from the top of the window (a
+  // menu too tall for the screen is moved up, so its rect holds the point).
+  const QPoint expected = window->widget()->mapToGlobal(QPoint(50, 50));
+  EXPECT_EQ(qMenu->pos().x(), expected.x());
+  EXPECT_TRUE(qMenu->geometry().contains(expected));
+  qMenu->actions()[1]->trigger();
+  ASSERT_EQ(target->count("act:"), 0);  // no target and nobody in the chain implements it
+  qMenu->close();
+  EXPECT_EQ(delegate->closes, 1);
+  EXPECT_EQ(menu->indexOfItemWithTag(2), 2);
+}
+
+}  // namespace
+}  // namespace vg
