@@ -1,5 +1,7 @@
 // The program's document controller and the administrator settings read at start.
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "Application/AdminSettings.h"
@@ -9,7 +11,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TestSupport.h"
@@ -127,6 +131,61 @@ TEST_F(DocumentControllerTest, QuittingClosesDocumentsAndRemovesTheirWorkingFold
   EXPECT_TRUE(controller->applicationShouldTerminate());
   EXPECT_FALSE(QDir(storage).exists());
   EXPECT_TRUE(controller->documents().empty());
+}
+
+constexpr char ChildFolderVariable[] = "VG_RECOVERY_CHILD_FOLDER";
+
+// Run as a child: opens the saved comic, adds a caption, waits for the autosave, says
+// so and waits to be killed.
+TEST(DocumentRecovery, ChildEditsAndWaitsForTheKill) {
+  QString folder = qEnvironmentVariable(ChildFolderVariable);
+  if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of AnAutosavedEditIsReopenedAfterAKill";
+  registerModelClasses();
+  Document::setAutosavingDelay(0.2);
+  auto controller = ZKADocumentController::create();
+  ZKADocument* doc = controller->openDocumentWithContentsOfPath(folder + QStringLiteral("/Story.vignora"), nullptr, nullptr);
+  ASSERT_TRUE(doc);
+  ZCKBaseDocumentViewController dvc;
+  dvc.setDocument(doc);
+  dvc.insertCaptionFromPastedText(QStringLiteral("Unsaved words"));
+  RunLoop::runFor(0);
+  ASSERT_TRUE(RunLoop::runUntil([&] { return !doc->autosavedContentsPath().isEmpty(); }, 10000));
+  fputs("autosaved\n", stdout);
+  fflush(stdout);
+  RunLoop::runFor(60000);
+}
+
+TEST_F(DocumentControllerTest, AnAutosavedEditIsReopenedAfterAKill) {
+  QByteArray previousState = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
+  QString path = savedComic(QStringLiteral("Story.vignora"));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(ChildFolderVariable), m_folder.path());
+  for (const char* name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+    environment.remove(QString::fromLatin1(name));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DocumentRecovery.ChildEditsAndWaitsForTheKill")});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  QByteArray said;
+  while (!said.contains("autosaved") && child.waitForReadyRead(20000)) said += child.readAllStandardOutput();
+  ASSERT_TRUE(said.contains("autosaved")) << said.toStdString();
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(10000));
+
+  auto controller = ZKADocumentController::create();
+  std::vector<ZKADocument*> reopened = controller->reopenAutosavedDocuments();
+  ASSERT_EQ(reopened.size(), 1u);
+  EXPECT_EQ(reopened[0]->filePath(), path);
+  EXPECT_TRUE(reopened[0]->isDocumentEdited());
+  EXPECT_EQ(reopened[0]->comic()->pages().front()->elements().size(), 1u);
+  // The original file still holds the saved comic, without the caption.
+  auto saved = make<ZKADocument>();
+  ASSERT_TRUE(saved->readFromPath(path, ZCKArchiveUTIType));
+  EXPECT_TRUE(saved->comic()->pages().front()->elements().empty());
+  saved->close();
+  controller->applicationShouldTerminate();
+  qputenv("XDG_STATE_HOME", previousState);
 }
 
 }  // namespace
