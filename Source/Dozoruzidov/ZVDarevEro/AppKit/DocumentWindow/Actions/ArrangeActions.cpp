@@ -3,32 +3,23 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Arranging/ZCKSmartArranger.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ElementLists.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 
 namespace vg {
 
-namespace {
-void appendIfAbsent(std::vector<Element*>& list, Element* element) {
-  if (element && std::find(list.begin(), list.end(), element) == list.end()) list.push_back(element);
-}
-std::vector<Element*> sortedBackToFront(std::vector<Element*> list) {
-  std::stable_sort(list.begin(), list.end(), [](Element* a, Element* b) { return a->zIndexCompare(b) < 0; });
-  return list;
-}
-}  // namespace
-
 std::vector<Element*> ZCKBaseDocumentViewController::elementsToArrange() const {
   Page* page = selectedPage();
   std::vector<Element*> start = unlockedSelectedElementsOnPage(page);
   std::vector<Element*> list;
-  for (Element* e : start) appendIfAbsent(list, e->isMainElement() ? e : e->mainElement());
+  for (Element* e : start) appendElementIfAbsent(list, e->isMainElement() ? e : e->mainElement());
   // A panel carries the pictures clipped into it.
   for (Element* e : start)
     if (auto* panel = dynamic_cast<Panel*>(e))
       for (Element* clipped : page->elementsClippedByPanel(panel))
-        if (!clipped->locked()) appendIfAbsent(list, clipped);
+        if (!clipped->locked()) appendElementIfAbsent(list, clipped);
   return list;
 }
 

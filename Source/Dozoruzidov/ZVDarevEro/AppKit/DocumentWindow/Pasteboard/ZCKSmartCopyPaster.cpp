@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ElementLists.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
@@ -34,10 +35,6 @@ const QString ArchiveURL = QStringLiteral("http://vignora/xg");
 const QString WorkingImageDirKey = QStringLiteral("workingImageDir");
 const QString PackageImageDirKey = QStringLiteral("packageImageDir");
 const QString ImagesKey = QStringLiteral("images");
-
-void appendIfAbsent(std::vector<Element*>& list, Element* element) {
-  if (element && std::find(list.begin(), list.end(), element) == list.end()) list.push_back(element);
-}
 
 bool heldByAssemblyIn(const std::vector<Element*>& elements, const Element* element) {
   for (Element* other : elements) {
@@ -76,20 +73,19 @@ std::vector<Element*> ZCKSmartCopyPaster::adjustArrayForCopy(const std::vector<E
   std::vector<Element*> result;
   for (Element* element : elements) {
     if (!element->isMainElement()) {
-      appendIfAbsent(result, element->mainElement());
+      appendElementIfAbsent(result, element->mainElement());
     } else if (heldByAssemblyIn(elements, element)) {
       ZVLogDebug("pruning %@", element->description());
     } else if (element->isImage() && element->shouldClip() && element->panel() &&
                std::find(elements.begin(), elements.end(), static_cast<Element*>(element->panel())) != elements.end()) {
       ZVLogDebug("deferring image %@", element->description());
     } else {
-      appendIfAbsent(result, element);
+      appendElementIfAbsent(result, element);
     }
     if (auto* panel = dynamic_cast<Panel*>(element); panel && panel->page())
-      for (Element* referring : panel->page()->elementsReferencingPanel(panel)) appendIfAbsent(result, referring);
+      for (Element* referring : panel->page()->elementsReferencingPanel(panel)) appendElementIfAbsent(result, referring);
   }
-  std::stable_sort(result.begin(), result.end(), [](Element* a, Element* b) { return a->zIndexCompare(b) < 0; });
-  return result;
+  return sortedBackToFront(result);
 }
 
 QByteArray ZCKSmartCopyPaster::archiveElements(const std::vector<Element*>& elements) {
