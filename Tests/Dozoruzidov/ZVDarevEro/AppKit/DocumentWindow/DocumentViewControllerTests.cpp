@@ -197,3 +197,36 @@ TEST(DocumentViewController, SelectingOnePanelPostsItsReadingPlace) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(DocumentViewController, PageCommandsFollowTheSelectedPageAndUndo) {
+  test::OpenDocument open;
+  Comic& comic = open.comic();
+  Page* first = open.page();
+  open.perform("deletePage:");  // the only page stays
+  EXPECT_EQ(comic.pages().size(), 1u);
+  open.perform("addNewPage:");
+  ASSERT_EQ(comic.pages().size(), 2u);
+  EXPECT_EQ(open.dvc->selectedPage(), comic.pages()[1].get());
+  open.dvc->selectPage(first);
+  open.addShape({100, 100});
+  open.perform("duplicatePage:");
+  ASSERT_EQ(comic.pages().size(), 3u);
+  EXPECT_EQ(comic.pages()[1]->elements().size(), 1u);
+  EXPECT_EQ(open.dvc->selectedPage(), comic.pages()[1].get());
+  open.perform("deletePage:");
+  ASSERT_EQ(comic.pages().size(), 2u);
+  EXPECT_EQ(open.dvc->selectedPage(), comic.pages()[1].get());
+  open.perform("undo:");
+  EXPECT_EQ(comic.pages().size(), 3u);
+  open.perform("editMasterPage:");
+  EXPECT_TRUE(open.dvc->editingMasterPage());
+  EXPECT_FALSE(open.dvc->validateAction(QStringLiteral("addNewPage:")));
+  open.perform("editComic:");
+  EXPECT_FALSE(open.dvc->editingMasterPage());
+}
+
+}  // namespace
+}  // namespace vg

@@ -173,6 +173,13 @@ const std::map<QString, Command>& commands() {
       {QStringLiteral("distributeVerticalCenters:"), [](C& c) { c.distribute(ZCKDistribution::VerticalCenters); }},
       {QStringLiteral("distributeHorizontalCenters:"), [](C& c) { c.distribute(ZCKDistribution::HorizontalCenters); }},
       {QStringLiteral("group:"), [](C& c) { c.group(); }},
+      {QStringLiteral("addNewPage:"), [](C& c) { c.addNewPage(); }},
+      {QStringLiteral("duplicatePage:"), [](C& c) { c.duplicatePage(); }},
+      {QStringLiteral("deletePage:"), [](C& c) { c.deletePage(); }},
+      {QStringLiteral("editMasterPage:"), [](C& c) { c.setEditingMasterPage(!c.editingMasterPage()); }},
+      {QStringLiteral("editComic:"), [](C& c) { c.setEditingMasterPage(false); }},
+      {QStringLiteral("twoPagesDisplay:"), [](C& c) { c.setTwoPagesDisplay(true); }},
+      {QStringLiteral("singlePageDisplay:"), [](C& c) { c.setTwoPagesDisplay(false); }},
       {QStringLiteral("ungroup:"), [](C& c) { c.ungroup(); }},
   };
   return table;

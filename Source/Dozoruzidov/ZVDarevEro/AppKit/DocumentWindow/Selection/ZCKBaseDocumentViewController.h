@@ -74,6 +74,15 @@ class ZCKBaseDocumentViewController : public Object {
   size_t indexOfPage(const Page* page) const;
   void showPageAtIndex(size_t index);
 
+  // Page commands (Actions/PageActions.cpp): a new page goes in after the selected one
+  // and becomes the selected page; the last page is never deleted.
+  size_t insertPageIndex() const;
+  void addPageToComicAtIndex(Page* page, size_t index);
+  void addNewPage();
+  void duplicatePage();
+  void deletePage();
+  void setTwoPagesDisplay(bool twoPages);
+
   // Validation (Actions/ActionValidation.cpp); names the table does not know answer yes.
   bool validateAction(const QString& action) const;
   bool canGroup() const;
