@@ -97,7 +97,7 @@ TEST_F(DocumentControllerTest, OpeningAFileTwiceAnswersTheOpenDocument) {
 
 TEST_F(DocumentControllerTest, AFileThatCannotBeOpenedLeavesNoDocument) {
   QString bad = m_folder.file(QStringLiteral("Broken.vignora"));
-  ASSERT_TRUE(FileManager::writeFileAtomically(bad, QByteArray("PK\x03\x04 not really a zip", 24)));
+  ASSERT_TRUE(FileManager::writeFileAtomically(bad, QByteArray("PK\x03\x04 not really a zip")));
   auto controller = ZKADocumentController::create();
   size_t foldersBefore = WorkingStorage::registeredFolders().size();
   for (const QString& path : {bad, m_folder.file(QStringLiteral("Missing.vignora"))}) {
