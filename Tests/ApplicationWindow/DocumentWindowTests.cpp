@@ -2,7 +2,10 @@
 // canvas showing the page, the save sheet, and copy and paste between windows; every
 // test also checks the model or the saved file.
 #include <QDirIterator>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 #include <QToolBar>
@@ -170,6 +173,9 @@ TEST_F(DocumentWindowTest, CopyInOneWindowPasteInAnotherBringsThePictures) {
   ASSERT_TRUE(first->performAction(QStringLiteral("selectAll:"), nullptr));
   EXPECT_TRUE(first->validateUserInterfaceItem(QStringLiteral("copy:"), nullptr));
   ASSERT_TRUE(first->performAction(QStringLiteral("copy:"), nullptr));
+  // The copy is on the system clipboard, for other windows and programs.
+  ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-vignora.ZCKElementPboardType")));
   ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
   RunLoop::runFor(0);
   ASSERT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
@@ -179,6 +185,16 @@ TEST_F(DocumentWindowTest, CopyInOneWindowPasteInAnotherBringsThePictures) {
   ASSERT_TRUE(pictures.hasNext());
   EXPECT_EQ(*FileManager::readFile(pictures.next()), *FileManager::readFile(QStringLiteral("/work/shared/photos/astronaut.png")));
   grab(second, QStringLiteral("pasted-picture.png"));
+
+  // Another program's data on the clipboard: its text becomes a caption, HTML alone nothing.
+  QMimeData* html = new QMimeData;
+  html->setHtml(QStringLiteral("<b>bold</b>"));
+  QGuiApplication::clipboard()->setMimeData(html);
+  ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
+  EXPECT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  QGuiApplication::clipboard()->setText(QStringLiteral("Meanwhile, elsewhere"));
+  ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
+  EXPECT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 2u);
 }
 
 TEST_F(DocumentWindowTest, GroupIsValidatedThroughTheWindow) {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "Application/Window/ZKASystemPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -78,6 +79,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
 
   controller->m_viewController = make<ZCKBaseDocumentViewController>();
   controller->m_viewController->setDocument(document);
+  controller->m_viewController->setGeneralPasteboard(ZKASystemPasteboard::shared());
   WeakRef<ZKAWindowController> weak(controller.get());
   controller->m_viewController->setBeepHandler([] { ZVLogInfo("beep"); });
   controller->m_viewController->setErrorPresenter([weak](Error* error) {
