@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     vg::Ref<vg::ZKAAppDelegate> delegate = vg::ZKAAppDelegate::createWithDocumentController(documents);
     vg::Application::shared().setDelegate(delegate.get());
     vg::Application::shared().setDocumentController(documents.get());
+    delegate->installMainMenu();
     delegate->applicationDidFinishLaunching(vg::ZKAAppDelegate::filesInArguments(arguments));
     status = vg::Application::shared().run();
     documents->applicationShouldTerminate();

@@ -23,6 +23,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/AffineTransform.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -208,6 +210,30 @@ TEST_F(DocumentWindowTest, GroupIsValidatedThroughTheWindow) {
   EXPECT_TRUE(c->validateUserInterfaceItem(QStringLiteral("group:"), nullptr));
   ASSERT_TRUE(c->performAction(QStringLiteral("group:"), nullptr));
   EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+}
+
+TEST_F(DocumentWindowTest, MainMenuCommandsReachTheKeyWindowAndTheDelegate) {
+  m_delegate->installMainMenu();
+  Application::shared().setDelegate(m_delegate.get());
+  ASSERT_TRUE(Menu::mainMenu());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("newDocument:"), nullptr, nullptr));
+  ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
+  ZKAWindowController* c = m_delegate->windowControllers().front().get();
+  c->window()->makeKeyWindow();
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  // Command-A, then Delete, then Command-Z, as the menu sends them.
+  Ref<Event> selectAll = Event::keyEvent(EventType::KeyDown, ModifierCommand, c->window(), QStringLiteral("a"),
+                                         QStringLiteral("a"), false, 1);
+  EXPECT_TRUE(Menu::mainMenu()->performKeyEquivalent(*selectAll));
+  EXPECT_EQ(c->documentViewController()->selectedElements().size(), 1u);
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("delete:"), nullptr, nullptr));
+  RunLoop::runFor(0);
+  EXPECT_TRUE(c->zkaDocument()->comic()->pages().front()->elements().empty());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  Application::shared().setDelegate(nullptr);
+  Menu::setMainMenu(nullptr);
 }
 
 }  // namespace

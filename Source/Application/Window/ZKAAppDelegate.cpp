@@ -4,6 +4,9 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Menus/MainMenuShortcuts.h"
+#include "Platform/UI/Menus/MenuBuilder.h"
+#include "Platform/UI/Panels/SavePanel.h"
 
 namespace vg {
 
@@ -77,6 +80,62 @@ void ZKAAppDelegate::windowControllerClosed(ZKAWindowController* controller) {
   m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
                                  [&](const Ref<ZKAWindowController>& c) { return c.get() == controller; }),
                   m_windows.end());
+}
+
+void ZKAAppDelegate::newDocumentAction(Object*) { newDocument(); }
+
+void ZKAAppDelegate::openDocumentAction(Object*) {
+  Ref<OpenPanel> panel = OpenPanel::openPanel();
+  panel->setCanChooseDirectories(true);
+  panel->setAllowsMultipleSelection(true);
+  if (panel->runModal() != ModalResponseOK) return;
+  for (const QString& path : panel->paths()) openFile(path);
+}
+
+void ZKAAppDelegate::installMainMenu() {
+  auto localized = [](const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); };
+  Ref<Menu> main = MenuBuilder()
+                       .submenu(localized("File"), [&](MenuBuilder& m) {
+                         m.item(localized("New"), QStringLiteral("newDocument:"), QStringLiteral("n"));
+                         m.item(localized("Open…"), QStringLiteral("openDocument:"), QStringLiteral("o"));
+                         m.separator();
+                         m.item(localized("Close"), QStringLiteral("performClose:"), QStringLiteral("w"));
+                         m.item(localized("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"));
+                         m.item(localized("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
+                       })
+                       .submenu(localized("Edit"), [&](MenuBuilder& m) {
+                         m.item(localized("Undo"), QStringLiteral("undo:"), QStringLiteral("z"));
+                         m.item(localized("Redo"), QStringLiteral("redo:"), QStringLiteral("Z"));
+                         m.separator();
+                         m.item(localized("Cut"), QStringLiteral("cut:"), QStringLiteral("x"));
+                         m.item(localized("Copy"), QStringLiteral("copy:"), QStringLiteral("c"));
+                         m.item(localized("Paste"), QStringLiteral("paste:"), QStringLiteral("v"));
+                         m.item(localized("Duplicate"), QStringLiteral("duplicate:"), QStringLiteral("d"));
+                         m.item(localized("Delete"), QStringLiteral("delete:"));
+                         m.item(localized("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"));
+                         m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
+                       })
+                       .submenu(localized("Arrange"), [&](MenuBuilder& m) {
+                         m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));
+                         m.item(localized("Bring Forward"), QStringLiteral("bringForward:"), QStringLiteral("f"));
+                         m.item(localized("Send Backward"), QStringLiteral("sendBackward:"), QStringLiteral("b"));
+                         m.item(localized("Send to Back"), QStringLiteral("sendToBack:"), QStringLiteral("B"));
+                         m.separator();
+                         m.item(localized("Group"), QStringLiteral("group:"), QStringLiteral("g"));
+                         m.item(localized("Ungroup"), QStringLiteral("ungroup:"), QStringLiteral("G"));
+                         m.item(localized("Lock"), QStringLiteral("lock:"), QStringLiteral("l"));
+                         m.item(localized("Unlock"), QStringLiteral("unlock:"), QStringLiteral("L"));
+                       })
+                       .submenu(localized("Page"), [&](MenuBuilder& m) {
+                         m.item(localized("New Page"), QStringLiteral("addNewPage:"));
+                         m.item(localized("Duplicate Page"), QStringLiteral("duplicatePage:"));
+                         m.item(localized("Delete Page"), QStringLiteral("deletePage:"));
+                         m.item(localized("Edit Master Page"), QStringLiteral("editMasterPage:"));
+                       })
+                       .build();
+  m_mainMenu = main;
+  Menu::setMainMenu(main.get());
+  installMainMenuShortcuts();
 }
 
 TerminateReply ZKAAppDelegate::applicationShouldTerminate(Application&) {

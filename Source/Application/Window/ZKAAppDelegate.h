@@ -28,11 +28,24 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
 
   TerminateReply applicationShouldTerminate(Application& application) override;
 
+  // The main menu: its key equivalents send the document window's commands.
+  void installMainMenu();
+  // File New and File Open (an open panel of comics, package folders included).
+  void newDocumentAction(Object* sender);
+  void openDocumentAction(Object* sender);
+
+  template <class B>
+  static void describe(B& b) {
+    b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
+    b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
+  }
+
  private:
   ZKAWindowController* showWindowForDocument(ZKADocument* document);
   void windowControllerClosed(ZKAWindowController* controller);
   Ref<ZKADocumentController> m_documents;
   std::vector<Ref<ZKAWindowController>> m_windows;
+  Ref<Menu> m_mainMenu;
 };
 
 }  // namespace vg
