@@ -113,6 +113,7 @@ TEST_F(DocumentWindowTest, LaunchWithAFileShowsThatComicAndOpeningItAgainBringsI
   ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
   ZKAWindowController* c = m_delegate->windowControllers().front().get();
   EXPECT_EQ(c->window()->title(), QStringLiteral("Story"));
+  EXPECT_FALSE(c->zkaDocument()->isDocumentEdited());
   EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
   EXPECT_EQ(m_delegate->openFile(path), c);
   EXPECT_EQ(m_delegate->windowControllers().size(), 1u);

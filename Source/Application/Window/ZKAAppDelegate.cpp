@@ -32,8 +32,9 @@ QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
 
 void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
   for (const QString& file : files) openFile(file);
-  if (!files.isEmpty()) return;
-  for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
+  if (files.isEmpty())
+    for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
+  // Without a window there would be nothing to work in: a new comic then.
   if (m_windows.empty()) newDocument();
 }
 

@@ -17,7 +17,8 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // The files of a launch: the arguments after the program's name that are not
   // "-Key value" defaults.
   static QStringList filesInArguments(const QStringList& arguments);
-  // Opens the files, or what a crashed run autosaved, or else an untitled document.
+  // Opens the files, or what a crashed run autosaved; an untitled document when no
+  // window came of either.
   void applicationDidFinishLaunching(const QStringList& files);
   // Opens the file in a window, or brings its window forward; an alert tells why a file
   // could not be opened. Nothing is left half made.
