@@ -1,5 +1,8 @@
 #include "Application/ApplicationStartup.h"
 
+#include "Application/AdminSettings.h"
+#include "Application/ZKADocumentController.h"
+
 #include <QLocale>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -41,11 +44,20 @@ void initializePageFormats() {
   PageFormat::setUserPageFormatPath(path);
 }
 
-void startApplication(const QStringList& arguments) {
+Ref<ZKADocumentController> initializeDocumentController() {
+  Ref<ZKADocumentController> controller = ZKADocumentController::create();
+  ZKADocumentController::setSuppressStateRestoration(
+      UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("suppressStateRestoration")));
+  return controller;
+}
+
+Ref<ZKADocumentController> startApplication(const QStringList& arguments) {
   UserDefaults::resetStandardUserDefaults(arguments);
   initializePreferences();
+  initializeAdminPreferences();
   initializePageFormats();
   ZVRegisterBundledFonts();
+  return initializeDocumentController();
 }
 
 }  // namespace vg

@@ -7,6 +7,8 @@
 
 namespace vg {
 
+class ZKADocumentController;
+
 // The application's registered defaults (the registration domain).
 DictionaryPtr applicationDefaults();
 
@@ -19,8 +21,13 @@ void initializePreferences();
 // a path was set before the start.
 void initializePageFormats();
 
-// The launch: the argument domain from `arguments`, then initializePreferences and
-// initializePageFormats.
-void startApplication(const QStringList& arguments);
+// The program's document controller, the shared one when it is the first; it refuses
+// restoring the last run's windows when "suppressStateRestoration" is set.
+Ref<ZKADocumentController> initializeDocumentController();
+
+// The launch, in this order: the argument domain from `arguments`, the registered
+// defaults, the administrator settings, the page formats, the bundled fonts and the
+// document controller, which the caller keeps for the run.
+Ref<ZKADocumentController> startApplication(const QStringList& arguments);
 
 }  // namespace vg

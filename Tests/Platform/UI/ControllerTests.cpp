@@ -101,7 +101,7 @@ TEST(Controllers, WindowFrameAutosaveEditedMarkAndKeyNotifications) {
   EXPECT_TRUE(reopened->isMainWindow());
   NotificationCenter::defaultCenter().removeObserver(token.get());
 
-  Ref<Panel> panel = Panel::create(makeRect(0, 0, 80, 60), WindowStyleTitled | WindowStyleUtility);
+  Ref<PanelWindow> panel = PanelWindow::create(makeRect(0, 0, 80, 60), WindowStyleTitled | WindowStyleUtility);
   EXPECT_TRUE(panel->isFloatingPanel());
   EXPECT_TRUE(panel->widget()->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(panel->canBecomeMainWindow());

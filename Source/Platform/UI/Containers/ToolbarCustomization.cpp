@@ -17,7 +17,7 @@ void Toolbar::runCustomizationPalette(Window* window) {
   const QStringList allowed = d->allowedItemIdentifiers(*this);
   constexpr double Width = 360, Row = 30, Margin = 16;
   const double height = Margin * 2 + Row * (allowed.size() + 2);
-  Ref<Panel> sheet = Panel::create(makeRect(0, 0, Width, height), WindowStyleTitled);
+  Ref<PanelWindow> sheet = PanelWindow::create(makeRect(0, 0, Width, height), WindowStyleTitled);
   sheet->setFloatingPanel(false);
   sheet->setTitle(QStringLiteral("Customize Toolbar"));
   View* content = sheet->contentView();

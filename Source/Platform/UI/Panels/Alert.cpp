@@ -52,7 +52,7 @@ Button* Alert::suppressionButton() {
   return m_suppression.get();
 }
 
-Panel* Alert::window() {
+PanelWindow* Alert::window() {
   if (!m_laidOut) layout();
   return m_window.get();
 }
@@ -69,7 +69,7 @@ void Alert::layout() {
 
   double height = Margin + ButtonHeight + Margin;
   for (const Ref<View>& v : column) height += v->frame().size.height + Gap;
-  if (!m_window) m_window = Panel::create(makeRect(0, 0, AlertWidth, height), WindowStyleTitled);
+  if (!m_window) m_window = PanelWindow::create(makeRect(0, 0, AlertWidth, height), WindowStyleTitled);
   m_window->setFloatingPanel(false);
   m_window->setTitle(m_message);
   m_window->setContentSize(makeSize(AlertWidth, height));

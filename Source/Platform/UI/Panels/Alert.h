@@ -10,7 +10,7 @@
 namespace vg {
 
 class Button;
-class Panel;
+class PanelWindow;
 class View;
 class Window;
 
@@ -38,7 +38,7 @@ class Alert : public Object {
   void setAccessoryView(View* view) { m_accessory = Ref<View>(view); }
 
   // The alert's window, laid out on first use.
-  Panel* window();
+  PanelWindow* window();
   void layout();
 
   ModalResponse runModal();
@@ -55,7 +55,7 @@ class Alert : public Object {
   bool m_showsSuppression = false;
   Ref<Button> m_suppression;
   Ref<View> m_accessory;
-  Ref<Panel> m_window;
+  Ref<PanelWindow> m_window;
   WeakRef<Window> m_sheetParent;
   bool m_laidOut = false;
 };

@@ -2,16 +2,16 @@
 
 namespace vg {
 
-VG_DEFINE_CLASS(Panel)
+VG_DEFINE_CLASS(PanelWindow)
 
-Panel::Panel() { setLevel(WindowLevel::Floating); }
+PanelWindow::PanelWindow() { setLevel(WindowLevel::Floating); }
 
-Ref<Panel> Panel::create(const Rect& contentRect, unsigned styleMask) {
-  auto panel = make<Panel>();
+Ref<PanelWindow> PanelWindow::create(const Rect& contentRect, unsigned styleMask) {
+  auto panel = make<PanelWindow>();
   panel->initWithContentRect(contentRect, styleMask);
   return panel;
 }
 
-unsigned Panel::widgetFlags() const { return Window::widgetFlags() | Qt::Tool; }
+unsigned PanelWindow::widgetFlags() const { return Window::widgetFlags() | Qt::Tool; }
 
 }  // namespace vg

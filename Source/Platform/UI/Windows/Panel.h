@@ -1,16 +1,17 @@
-// Panels: floating tool windows above the application's windows.
+// Panel windows: floating tool windows above the application's windows (PanelWindow, apart
+// from the comic model's Panel).
 #pragma once
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
 // A floating panel (a tool window above its application's windows).
-class Panel : public Window {
-  VG_OBJECT(Panel, Window)
+class PanelWindow : public Window {
+  VG_OBJECT(PanelWindow, Window)
 
  public:
-  Panel();
-  static Ref<Panel> create(const Rect& contentRect, unsigned styleMask);
+  PanelWindow();
+  static Ref<PanelWindow> create(const Rect& contentRect, unsigned styleMask);
   bool isFloatingPanel() const { return level() == WindowLevel::Floating; }
   void setFloatingPanel(bool floating) { setLevel(floating ? WindowLevel::Floating : WindowLevel::Normal); }
   bool becomesKeyOnlyIfNeeded() const { return m_keyOnlyIfNeeded; }

@@ -9,6 +9,7 @@
 namespace vg {
 
 class Element;
+class GraphicsContext;
 class Page;
 class ZVImage;
 
@@ -34,6 +35,9 @@ class ComicDrawingContext : public ZVDrawingContext {
   virtual bool shouldDrawHiddenElements() const { return false; }
   // Paint an element mask: every fill and stroke black.
   virtual bool shouldBuildElementMask() const { return false; }
+  // Draws one element of a page's element walk: the element itself by default; a canvas
+  // composites it from its cache.
+  virtual void drawElement(GraphicsContext& gc, Element& element);
 };
 
 }  // namespace vg

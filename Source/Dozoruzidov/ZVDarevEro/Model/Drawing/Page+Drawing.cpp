@@ -51,6 +51,8 @@ std::vector<Element*> rawElements(const ElementList& list) {
 
 }  // namespace
 
+void ComicDrawingContext::drawElement(GraphicsContext& gc, Element& element) { element.drawWithContext(gc, *this); }
+
 void Page::drawBackgroundInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context) {
   CurrentContextForDrawing current(gc);
   Ref<ZVBezierPath> framePath = ZVBezierPath::bezierPathWithRect(frame());
@@ -78,7 +80,7 @@ void Page::drawElementsInRectWithContext(GraphicsContext& gc, const std::vector<
   for (Element* e : list) {
     Rect extent = e ? e->styledExtent() : RectZero;
     if (!RectIntersectsRect(extent, rect)) continue;
-    if (!(skipHidden && e->hidden())) e->drawWithContext(gc, context);
+    if (!(skipHidden && e->hidden())) context.drawElement(gc, *e);
     outlines.restrokeAfter(e, gc, context, skipHidden);
   }
   gc.restoreGState();

@@ -1,0 +1,158 @@
+#include "Application/Window/ZKAAppDelegate.h"
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Menus/MainMenuShortcuts.h"
+#include "Platform/UI/Menus/MenuBuilder.h"
+#include "Platform/UI/Panels/SavePanel.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZKAAppDelegate)
+
+Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocumentController> documents) {
+  auto delegate = make<ZKAAppDelegate>();
+  delegate->m_documents = std::move(documents);
+  return delegate;
+}
+
+QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
+  QStringList files;
+  for (int i = 1; i < arguments.size(); ++i) {
+    if (arguments[i].startsWith(QLatin1Char('-')) && arguments[i].size() > 1) {
+      ++i;  // a default's value
+      continue;
+    }
+    files << arguments[i];
+  }
+  return files;
+}
+
+void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
+  for (const QString& file : files) openFile(file);
+  if (files.isEmpty())
+    for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
+  // Without a window there would be nothing to work in: a new comic then.
+  if (m_windows.empty()) newDocument();
+}
+
+ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document) {
+  for (const Ref<ZKAWindowController>& controller : m_windows)
+    if (controller->zkaDocument() == document) {
+      controller->showWindow();
+      return controller.get();
+    }
+  Ref<ZKAWindowController> controller = ZKAWindowController::createForDocument(document, m_documents.get());
+  m_windows.push_back(controller);
+  controller->showWindow();
+  controller->window()->makeKeyAndOrderFront();
+  controller->comicViewController()->viewDidAppear();
+  return controller.get();
+}
+
+ZKAWindowController* ZKAAppDelegate::openFile(const QString& path) {
+  bool alreadyOpen = false;
+  Ref<Error> error;
+  ZKADocument* doc = m_documents->openDocumentWithContentsOfPath(path, &alreadyOpen, &error);
+  if (!doc) {
+    QString reason = error ? error->localizedDescription() : QString();
+    ZVLogError("cannot open %@: %@", path, reason);
+    if (!qEnvironmentVariableIsSet("VG_NO_ALERTS")) {
+      auto alert = make<Alert>();
+      alert->setMessageText(Bundle::localizedString(QStringLiteral("The document “%1” could not be opened.")).arg(path));
+      alert->setInformativeText(reason);
+      alert->addButtonWithTitle(Bundle::localizedString(QStringLiteral("OK")));
+      alert->runModal();
+    }
+    return nullptr;
+  }
+  return showWindowForDocument(doc);
+}
+
+ZKAWindowController* ZKAAppDelegate::newDocument() {
+  Ref<Error> error;
+  ZKADocument* doc = m_documents->openUntitledDocument(&error);
+  return doc ? showWindowForDocument(doc) : nullptr;
+}
+
+void ZKAAppDelegate::windowControllerClosed(ZKAWindowController* controller) {
+  m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
+                                 [&](const Ref<ZKAWindowController>& c) { return c.get() == controller; }),
+                  m_windows.end());
+}
+
+void ZKAAppDelegate::newDocumentAction(Object*) { newDocument(); }
+
+void ZKAAppDelegate::openDocumentAction(Object*) {
+  Ref<OpenPanel> panel = OpenPanel::openPanel();
+  panel->setCanChooseDirectories(true);
+  panel->setAllowsMultipleSelection(true);
+  if (panel->runModal() != ModalResponseOK) return;
+  for (const QString& path : panel->paths()) openFile(path);
+}
+
+void ZKAAppDelegate::installMainMenu() {
+  auto localized = [](const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); };
+  Ref<Menu> main = MenuBuilder()
+                       .submenu(localized("File"), [&](MenuBuilder& m) {
+                         m.item(localized("New"), QStringLiteral("newDocument:"), QStringLiteral("n"));
+                         m.item(localized("Open…"), QStringLiteral("openDocument:"), QStringLiteral("o"));
+                         m.separator();
+                         m.item(localized("Close"), QStringLiteral("performClose:"), QStringLiteral("w"));
+                         m.item(localized("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"));
+                         m.item(localized("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
+                       })
+                       .submenu(localized("Edit"), [&](MenuBuilder& m) {
+                         m.item(localized("Undo"), QStringLiteral("undo:"), QStringLiteral("z"));
+                         m.item(localized("Redo"), QStringLiteral("redo:"), QStringLiteral("Z"));
+                         m.separator();
+                         m.item(localized("Cut"), QStringLiteral("cut:"), QStringLiteral("x"));
+                         m.item(localized("Copy"), QStringLiteral("copy:"), QStringLiteral("c"));
+                         m.item(localized("Paste"), QStringLiteral("paste:"), QStringLiteral("v"));
+                         m.item(localized("Duplicate"), QStringLiteral("duplicate:"), QStringLiteral("d"));
+                         m.item(localized("Delete"), QStringLiteral("delete:"));
+                         m.item(localized("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"));
+                         m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
+                       })
+                       .submenu(localized("Arrange"), [&](MenuBuilder& m) {
+                         m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));
+                         m.item(localized("Bring Forward"), QStringLiteral("bringForward:"), QStringLiteral("f"));
+                         m.item(localized("Send Backward"), QStringLiteral("sendBackward:"), QStringLiteral("b"));
+                         m.item(localized("Send to Back"), QStringLiteral("sendToBack:"), QStringLiteral("B"));
+                         m.separator();
+                         m.item(localized("Group"), QStringLiteral("group:"), QStringLiteral("g"));
+                         m.item(localized("Ungroup"), QStringLiteral("ungroup:"), QStringLiteral("G"));
+                         m.item(localized("Lock"), QStringLiteral("lock:"), QStringLiteral("l"));
+                         m.item(localized("Unlock"), QStringLiteral("unlock:"), QStringLiteral("L"));
+                       })
+                       .submenu(localized("Page"), [&](MenuBuilder& m) {
+                         m.item(localized("New Page"), QStringLiteral("addNewPage:"));
+                         m.item(localized("Duplicate Page"), QStringLiteral("duplicatePage:"));
+                         m.item(localized("Delete Page"), QStringLiteral("deletePage:"));
+                         m.item(localized("Edit Master Page"), QStringLiteral("editMasterPage:"));
+                       })
+                       .build();
+  m_mainMenu = main;
+  Menu::setMainMenu(main.get());
+  installMainMenuShortcuts();
+}
+
+TerminateReply ZKAAppDelegate::applicationShouldTerminate(Application&) {
+  // Windows already closed drop out; an unsaved document asks first, with its sheet.
+  m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
+                                 [](const Ref<ZKAWindowController>& c) { return !c->isWindowLoaded() || c->window()->isClosed(); }),
+                  m_windows.end());
+  bool asked = false;
+  for (const Ref<ZKAWindowController>& controller : std::vector<Ref<ZKAWindowController>>(m_windows))
+    if (controller->zkaDocument() && controller->zkaDocument()->isDocumentEdited()) {
+      controller->window()->performClose();
+      asked = true;
+    }
+  if (asked) return TerminateReply::Cancel;
+  m_documents->applicationShouldTerminate();
+  return TerminateReply::Now;
+}
+
+}  // namespace vg

@@ -1,0 +1,52 @@
+// The program's delegate: opens a window per document (the files of the launch, the
+// documents a crashed run autosaved, or File New), and reviews unsaved documents before
+// quitting.
+#pragma once
+#include "Application/Window/ZKAWindowController.h"
+#include "Platform/UI/Application/Application.h"
+
+namespace vg {
+
+class ZKAAppDelegate : public Object, public ApplicationDelegate {
+  VG_OBJECT(ZKAAppDelegate, Object)
+
+ public:
+  ZKAAppDelegate() = default;
+  static Ref<ZKAAppDelegate> createWithDocumentController(Ref<ZKADocumentController> documents);
+
+  // The files of a launch: the arguments after the program's name that are not
+  // "-Key value" defaults.
+  static QStringList filesInArguments(const QStringList& arguments);
+  // Opens the files, or what a crashed run autosaved; an untitled document when no
+  // window came of either.
+  void applicationDidFinishLaunching(const QStringList& files);
+  // Opens the file in a window, or brings its window forward; an alert tells why a file
+  // could not be opened. Nothing is left half made.
+  ZKAWindowController* openFile(const QString& path);
+  ZKAWindowController* newDocument();
+  const std::vector<Ref<ZKAWindowController>>& windowControllers() const { return m_windows; }
+  ZKADocumentController* documentController() const { return m_documents.get(); }
+
+  TerminateReply applicationShouldTerminate(Application& application) override;
+
+  // The main menu: its key equivalents send the document window's commands.
+  void installMainMenu();
+  // File New and File Open (an open panel of comics, package folders included).
+  void newDocumentAction(Object* sender);
+  void openDocumentAction(Object* sender);
+
+  template <class B>
+  static void describe(B& b) {
+    b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
+    b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
+  }
+
+ private:
+  ZKAWindowController* showWindowForDocument(ZKADocument* document);
+  void windowControllerClosed(ZKAWindowController* controller);
+  Ref<ZKADocumentController> m_documents;
+  std::vector<Ref<ZKAWindowController>> m_windows;
+  Ref<Menu> m_mainMenu;
+};
+
+}  // namespace vg

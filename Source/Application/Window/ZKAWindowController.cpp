@@ -1,0 +1,259 @@
+#include "Application/Window/ZKAWindowController.h"
+
+#include <QFileInfo>
+
+#include "Application/Window/ZKASystemPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Containers/ToolbarHostView.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Windows/Panel.h"
+#include "Platform/UI/Panels/SavePanel.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZKAWindowController)
+
+namespace {
+
+struct ItemSpec {
+  const char* identifier;
+  const char* label;
+  const char* paletteLabel;
+  const char* toolTip;
+  const char* action;
+};
+
+// The comic toolbar's items whose commands this window has.
+const ItemSpec ComicToolbarItems[] = {
+    {"ZCKSaveDocumentToolbarItemIdentifier", "Save", "Save", "Save your comic.", "saveDocument:"},
+    {"ZCKPageUpToolbarItemIdentifier", "Previous", "Previous Page", "Show Previous Page", "scrollPageUp:"},
+    {"ZCKPageDownToolbarItemIdentifier", "Next", "Next Page", "Show Next Page", "scrollPageDown:"},
+    {"ZCKZoomInToolbarItemIdentifier", "Zoom In", "Zoom In", "Zoom In", "zoomIn:"},
+    {"ZCKZoomOutToolbarItemIdentifier", "Zoom Out", "Zoom Out", "Zoom Out", "zoomOut:"},
+    {"ZCKBringFrontToolbarItemIdentifier", "Front", "Bring Front", "Bring Front", "bringToFront:"},
+    {"ZCKSendBackToolbarItemIdentifier", "Back", "Send Back", "Send Back", "sendToBack:"},
+    {"ZCKBringForwardToolbarItemIdentifier", "Forward", "Bring Forward", "Bring Forward", "bringForward:"},
+    {"ZCKSendBackwardToolbarItemIdentifier", "Backward", "Send Backward", "Send Backward", "sendBackward:"},
+    {"ZCKClipToolbarItemIdentifier", "Clip", "Clip", "Clip", "clip:"},
+    {"ZCKDontClipToolbarItemIdentifier", "Don't Clip", "Don't Clip", "Don't Clip", "unclip:"},
+    {"ZCKLockToolbarItemIdentifier", "Lock", "Lock", "Lock", "lock:"},
+    {"ZCKUnlockToolbarItemIdentifier", "Unlock", "Unlock", "Unlock", "unlock:"},
+};
+
+const ItemSpec* itemSpec(const QString& identifier) {
+  for (const ItemSpec& spec : ComicToolbarItems)
+    if (identifier == QLatin1String(spec.identifier)) return &spec;
+  return nullptr;
+}
+
+QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
+
+bool isWindowAction(const QString& action) {
+  return action == QLatin1String("saveDocument:") || action == QLatin1String("revertDocumentToSaved:") ||
+         action == QLatin1String("performClose:");
+}
+
+Point nextCascadePoint() {
+  static int count = 0;
+  double offset = 24.0 * (count++ % 8);
+  return {80 + offset, 80 + offset};
+}
+
+}  // namespace
+
+ZKAWindowController::ZKAWindowController() = default;
+
+ZKAWindowController::~ZKAWindowController() {
+  if (m_updateTimer) m_updateTimer->invalidate();
+}
+
+Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* document, ZKADocumentController* documents) {
+  auto controller = make<ZKAWindowController>();
+  controller->m_document = Ref<ZKADocument>(document);
+  controller->m_documents = WeakRef<ZKADocumentController>(documents);
+  controller->setDocument(document);
+
+  controller->m_viewController = make<ZCKBaseDocumentViewController>();
+  controller->m_viewController->setDocument(document);
+  controller->m_viewController->setGeneralPasteboard(ZKASystemPasteboard::shared());
+  WeakRef<ZKAWindowController> weak(controller.get());
+  controller->m_viewController->setBeepHandler([] { ZVLogInfo("beep"); });
+  controller->m_viewController->setErrorPresenter([weak](Error* error) {
+    if (auto self = weak.lock()) self->presentError(error);
+  });
+
+  const Rect frame{{0, 0}, {1000, 760}};
+  controller->m_comicController = ZCKComicViewController::createWithComic(document->comic(), frame);
+  controller->m_toolbar = Toolbar::create(ZCKComicToolbarIdentifier);
+  controller->m_toolbar->setAllowsUserCustomization(true);
+  controller->m_toolbar->setAutosavesConfiguration(true);
+  controller->m_toolbar->setDelegate(controller.get());
+  controller->m_toolbar->loadItems();
+  Ref<ToolbarHostView> host =
+      ToolbarHostView::create(frame, controller->m_toolbar.get(), controller->m_comicController->scrollView());
+
+  Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
+                                      WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);
+  window->setContentView(host.get());
+  window->setDelegate(controller.get());
+  controller->setWindow(window.get());
+  controller->synchronizeWindowWithDocument();
+  controller->m_updateTimer = Timer::scheduledTimer(0.25, true, [weak](Timer&) {
+    if (auto self = weak.lock()) {
+      self->synchronizeWindowWithDocument();
+      if (self->m_toolbar) self->m_toolbar->windowDidUpdate();
+    }
+  });
+  return controller;
+}
+
+void ZKAWindowController::synchronizeWindowWithDocument() {
+  Window* w = isWindowLoaded() ? window() : nullptr;
+  if (!w || !m_document) return;
+  w->setTitle(m_document->displayName());
+  w->setDocumentEdited(m_document->isDocumentEdited());
+}
+
+bool ZKAWindowController::saveDocument(Ref<Error>* error) {
+  if (!m_document) return false;
+  QString path = m_document->filePath();
+  QString type = m_document->fileType();
+  if (path.isEmpty() || type == ZCKTemplateUTIType || type.isEmpty()) {
+    if (m_chooseSavePath) {
+      path = m_chooseSavePath();
+    } else {
+      Ref<SavePanel> panel = SavePanel::savePanel();
+      panel->setNameFieldStringValue(m_document->displayName() + QStringLiteral(".vignora"));
+      if (panel->runModal() == ModalResponseOK) path = panel->path();
+    }
+    if (path.isEmpty()) return false;  // the user cancelled
+    type = ZKADocument::preferredSaveType();
+  }
+  bool saved = m_document->saveToPath(path, type, SaveOperationType::Save, error);
+  synchronizeWindowWithDocument();
+  return saved;
+}
+
+void ZKAWindowController::presentError(Error* error) {
+  m_lastError = error ? error->localizedDescription() : QString();
+  ZVLogError("%@", m_lastError);
+  if (!error || qEnvironmentVariableIsSet("VG_NO_ALERTS")) return;
+  auto alert = make<Alert>();
+  alert->setMessageText(m_lastError);
+  alert->addButtonWithTitle(localized("OK"));
+  if (isWindowLoaded()) alert->beginSheetModalForWindow(window(), [alert](ModalResponse) {});
+}
+
+bool ZKAWindowController::windowShouldClose(Window&) {
+  if (m_closing || !m_document || !m_document->isDocumentEdited()) return true;
+  if (m_saveSheet) return false;
+  m_saveSheet = make<Alert>();
+  m_saveSheet->setMessageText(
+      localized("Do you want to save the changes made to the document “%1”?").arg(m_document->displayName()));
+  m_saveSheet->setInformativeText(localized("Your changes will be lost if you don't save them."));
+  m_saveSheet->addButtonWithTitle(localized("Save"));
+  m_saveSheet->addButtonWithTitle(localized("Cancel"));
+  m_saveSheet->addButtonWithTitle(localized("Don't Save"));
+  WeakRef<ZKAWindowController> weak(this);
+  m_saveSheet->beginSheetModalForWindow(window(), [weak](ModalResponse response) {
+    if (auto self = weak.lock()) self->saveSheetEnded(response);
+  });
+  return false;
+}
+
+void ZKAWindowController::saveSheetEnded(ModalResponse response) {
+  m_saveSheet = nullptr;
+  if (response == AlertFirstButtonReturn) {
+    Ref<Error> error;
+    if (saveDocument(&error)) return closeWithoutAsking();
+    // A failed save keeps the window open and the previous file as it was.
+    if (error) presentError(error.get());
+    return;
+  }
+  if (response == AlertThirdButtonReturn) closeWithoutAsking();
+}
+
+void ZKAWindowController::closeWithoutAsking() {
+  m_closing = true;
+  if (isWindowLoaded()) window()->close();
+}
+
+void ZKAWindowController::windowWillClose(Window&) {
+  if (m_updateTimer) m_updateTimer->invalidate();
+  m_updateTimer = nullptr;
+  Ref<ZKAWindowController> hold(this);
+  if (m_viewController) m_viewController->setDocument(nullptr);
+  if (auto documents = m_documents.lock(); documents && m_document) documents->closeDocument(m_document.get());
+}
+
+bool ZKAWindowController::respondsToAction(const QString& action) const {
+  return isWindowAction(action) || ZCKBaseDocumentViewController::respondsToAction(action) ||
+         (m_comicController && m_comicController->objectClass().respondsToAction(action)) || WindowController::respondsToAction(action);
+}
+
+bool ZKAWindowController::performAction(const QString& action, Object* sender) {
+  if (action == QLatin1String("saveDocument:")) {
+    Ref<Error> error;
+    if (!saveDocument(&error) && error) presentError(error.get());
+    return true;
+  }
+  if (action == QLatin1String("revertDocumentToSaved:")) {
+    Ref<Error> error;
+    if (m_document && !m_document->filePath().isEmpty() && !m_document->revertToSaved(&error) && error)
+      presentError(error.get());
+    return true;
+  }
+  if (action == QLatin1String("performClose:")) {
+    if (isWindowLoaded()) window()->performClose(sender);
+    return true;
+  }
+  if (m_viewController && m_viewController->performAction(action)) {
+    synchronizeWindowWithDocument();
+    return true;
+  }
+  if (m_comicController && m_comicController->objectClass().respondsToAction(action))
+    return objectPerformAction(m_comicController.get(), action, sender);
+  return WindowController::performAction(action, sender);
+}
+
+bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (action == QLatin1String("revertDocumentToSaved:"))
+    return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
+  if (isWindowAction(action)) return true;
+  if (ZCKBaseDocumentViewController::respondsToAction(action))
+    return m_viewController && m_viewController->validateAction(action);
+  if (m_comicController && m_comicController->objectClass().respondsToAction(action)) return m_comicController->validateAction(action);
+  return WindowController::validateUserInterfaceItem(action, item);
+}
+
+Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {
+  const ItemSpec* spec = itemSpec(identifier);
+  if (!spec) return nullptr;
+  Ref<ToolbarItem> item = ToolbarItem::create(identifier);
+  item->setLabel(localized(spec->label));
+  item->setPaletteLabel(localized(spec->paletteLabel));
+  item->setToolTip(localized(spec->toolTip));
+  item->setAction(QString::fromLatin1(spec->action));
+  return item;
+}
+
+QStringList ZKAWindowController::allowedItemIdentifiers(Toolbar&) {
+  QStringList list;
+  for (const ItemSpec& spec : ComicToolbarItems) list << QString::fromLatin1(spec.identifier);
+  return list << ToolbarFlexibleSpaceItemIdentifier;
+}
+
+QStringList ZKAWindowController::defaultItemIdentifiers(Toolbar&) {
+  return {QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
+          QStringLiteral("ZCKPageUpToolbarItemIdentifier"), QStringLiteral("ZCKPageDownToolbarItemIdentifier"),
+          QStringLiteral("ZCKZoomInToolbarItemIdentifier"), QStringLiteral("ZCKZoomOutToolbarItemIdentifier"),
+          ToolbarFlexibleSpaceItemIdentifier, QStringLiteral("ZCKBringFrontToolbarItemIdentifier"),
+          QStringLiteral("ZCKSendBackToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
+          QStringLiteral("ZCKClipToolbarItemIdentifier"), QStringLiteral("ZCKLockToolbarItemIdentifier")};
+}
+
+}  // namespace vg

@@ -1,0 +1,79 @@
+// A document's window: the comic canvas under the comic toolbar, the document view
+// controller answering the window's actions, the edited mark, and closing with the
+// save sheet when the document has changes.
+#pragma once
+#include <functional>
+
+#include "Application/ZKADocumentController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Platform/Foundation/Timer.h"
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Controllers/WindowController.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Panels/Alert.h"
+#include "Platform/UI/Windows/Panel.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+class ZCKComicViewController;
+
+inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
+
+class ZKAWindowController : public WindowController, public ToolbarDelegate, public WindowDelegate {
+  VG_OBJECT(ZKAWindowController, WindowController)
+
+ public:
+  ZKAWindowController();
+  ~ZKAWindowController() override;
+  // A window for the document, cascaded from the last one; not shown yet.
+  static Ref<ZKAWindowController> createForDocument(ZKADocument* document, ZKADocumentController* documents);
+
+  ZKADocument* zkaDocument() const { return m_document.get(); }
+  ZCKBaseDocumentViewController* documentViewController() const { return m_viewController.get(); }
+  ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
+  Toolbar* toolbar() const { return m_toolbar.get(); }
+  // The title and edited mark from the document.
+  void synchronizeWindowWithDocument();
+
+  // Saving: to the document's own file, or to the place the save panel (or the chooser
+  // set for tests) gives. A failed save keeps the file and the window as they were.
+  bool saveDocument(Ref<Error>* error = nullptr);
+  void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
+  // The save sheet while it is up.
+  Alert* saveSheet() const { return m_saveSheet.get(); }
+  // What the save sheet's buttons do: Save, Cancel, Don't Save.
+  void saveSheetEnded(ModalResponse response);
+  // Shows the error in an alert on the window (none under tests).
+  void presentError(Error* error);
+  const QString& lastPresentedError() const { return m_lastError; }
+
+  // Actions: the document view controller's commands, saving, reverting and closing.
+  bool respondsToAction(const QString& action) const override;
+  bool performAction(const QString& action, Object* sender) override;
+  bool validateUserInterfaceItem(const QString& action, Object* item) override;
+
+  // The comic toolbar.
+  Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool willBeInserted) override;
+  QStringList allowedItemIdentifiers(Toolbar&) override;
+  QStringList defaultItemIdentifiers(Toolbar&) override;
+
+  bool windowShouldClose(Window& window) override;
+  void windowWillClose(Window& window) override;
+
+ private:
+  void closeWithoutAsking();
+  Ref<ZKADocument> m_document;
+  WeakRef<ZKADocumentController> m_documents;
+  Ref<ZCKBaseDocumentViewController> m_viewController;
+  Ref<ZCKComicViewController> m_comicController;
+  Ref<Toolbar> m_toolbar;
+  Ref<Timer> m_updateTimer;
+  Ref<Alert> m_saveSheet;
+  std::function<QString()> m_chooseSavePath;
+  QString m_lastError;
+  bool m_closing = false;
+};
+
+}  // namespace vg

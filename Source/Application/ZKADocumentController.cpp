@@ -1,0 +1,144 @@
+#include "Application/ZKADocumentController.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZKADocumentController)
+
+namespace {
+WeakRef<ZKADocumentController>& sharedController() {
+  static WeakRef<ZKADocumentController> shared;
+  return shared;
+}
+bool& restorationSuppressed() {
+  static bool suppressed = false;
+  return suppressed;
+}
+QString canonicalPath(const QString& path) {
+  QString canonical = QFileInfo(path).canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+}  // namespace
+
+Ref<ZKADocumentController> ZKADocumentController::create() {
+  auto controller = make<ZKADocumentController>();
+  if (!sharedController().lock()) sharedController() = WeakRef<ZKADocumentController>(controller.get());
+  return controller;
+}
+
+ZKADocumentController* ZKADocumentController::sharedDocumentController() { return sharedController().lock().get(); }
+
+ZKADocumentController::~ZKADocumentController() {
+  for (const Ref<ZKADocument>& doc : m_documents) doc->close();
+}
+
+bool ZKADocumentController::suppressStateRestoration() { return restorationSuppressed(); }
+void ZKADocumentController::setSuppressStateRestoration(bool flag) { restorationSuppressed() = flag; }
+
+QString ZKADocumentController::typeForContentsOfPath(const QString& path) {
+  QFileInfo info(path);
+  if (info.suffix().compare(QStringLiteral("xgtemplate"), Qt::CaseInsensitive) == 0) return ZCKTemplateUTIType;
+  return info.isDir() ? ZCKDocumentUTIType : ZCKArchiveUTIType;
+}
+
+ZKADocument* ZKADocumentController::documentForPath(const QString& path) const {
+  QString wanted = canonicalPath(path);
+  for (const Ref<ZKADocument>& doc : m_documents)
+    if (!doc->filePath().isEmpty() && canonicalPath(doc->filePath()) == wanted) return doc.get();
+  return nullptr;
+}
+
+ZKADocument* ZKADocumentController::openDocumentWithContentsOfPath(const QString& path, bool* alreadyOpen,
+                                                                   Ref<Error>* error) {
+  if (alreadyOpen) *alreadyOpen = false;
+  if (ZKADocument* open = documentForPath(path)) {
+    ZVLogInfo("file is already open");
+    if (alreadyOpen) *alreadyOpen = true;
+    return open;
+  }
+  ZVLogInfo("opening file: %@", path);
+  auto doc = make<ZKADocument>();
+  if (!doc->readFromPath(path, typeForContentsOfPath(path), error)) {
+    doc->close();
+    return nullptr;
+  }
+  addDocument(doc);
+  return doc.get();
+}
+
+QString ZKADocumentController::defaultTemplatePath() {
+  QString path = UserDefaults::standardUserDefaults().stringForKey(ZKANewDocumentDefaultTemplatePreference).value_or(QString());
+  if (path.isEmpty()) return {};
+  return QDir::isAbsolutePath(path) ? path : Bundle::resourcePath() + QLatin1Char('/') + path;
+}
+
+ZKADocument* ZKADocumentController::openUntitledDocument(Ref<Error>* error) {
+  QString templatePath = defaultTemplatePath();
+  if (!templatePath.isEmpty() && FileManager::fileExists(templatePath)) {
+    auto doc = make<ZKADocument>();
+    if (!doc->readFromPath(templatePath, ZCKTemplateUTIType, error)) {
+      doc->close();
+      return nullptr;
+    }
+    // A template opens untitled and is saved under a new name.
+    doc->setFilePath({});
+    doc->didLoadComic();
+    addDocument(doc);
+    return doc.get();
+  }
+  ZVLogInfo("no template at %@: a blank comic", templatePath);
+  auto doc = make<ZKADocument>();
+  doc->initUntitled();
+  addDocument(doc);
+  return doc.get();
+}
+
+std::vector<ZKADocument*> ZKADocumentController::reopenAutosavedDocuments(std::vector<Ref<Error>>* errors) {
+  std::vector<ZKADocument*> reopened;
+  for (const AutosavedDocument& autosave : Document::recoverableAutosaves()) {
+    if (!autosave.originalPath.isEmpty() && documentForPath(autosave.originalPath)) continue;
+    auto doc = make<ZKADocument>();
+    Ref<Error> error;
+    if (!doc->restoreFromAutosave(autosave, &error)) {
+      ZVLogWarn("could not reopen the autosaved %@: %@", autosave.autosavePath, Value(error.get()));
+      if (errors && error) errors->push_back(error);
+      continue;
+    }
+    addDocument(doc);
+    reopened.push_back(doc.get());
+  }
+  return reopened;
+}
+
+void ZKADocumentController::addDocument(Ref<ZKADocument> document) {
+  if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end())
+    m_documents.push_back(std::move(document));
+}
+
+void ZKADocumentController::closeDocument(ZKADocument* document) {
+  auto it = std::find_if(m_documents.begin(), m_documents.end(), [&](const Ref<ZKADocument>& d) { return d.get() == document; });
+  if (it == m_documents.end()) return;
+  Ref<ZKADocument> keep = *it;
+  m_documents.erase(it);
+  keep->close();
+}
+
+bool ZKADocumentController::hasEditedDocuments() const {
+  return std::any_of(m_documents.begin(), m_documents.end(), [](const Ref<ZKADocument>& d) { return d->isDocumentEdited(); });
+}
+
+bool ZKADocumentController::applicationShouldTerminate() {
+  while (!m_documents.empty()) closeDocument(m_documents.back().get());
+  WorkingStorage::removeAll();
+  return true;
+}
+
+}  // namespace vg

@@ -1,0 +1,292 @@
+#include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/TextContainer.h"
+#include "Platform/Text/TextStorage.h"
+#include "Platform/UI/Events/Event.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZVRulerView)
+VG_DEFINE_CLASS(ZVRulerMarker)
+
+namespace {
+
+constexpr double MinimumLabelSpacing = 60;
+constexpr double MinimumTickSpacing = 6;
+
+QHash<QString, ZVUnit>& unitRegistry() {
+  static QHash<QString, ZVUnit> registry = [] {
+    QHash<QString, ZVUnit> units;
+    units.reserve(4);
+    units.insert(QStringLiteral("Inches"), {QStringLiteral("in"), 72, {2}, {0.5f}});
+    units.insert(QStringLiteral("Centimeters"), {QStringLiteral("cm"), 28.3464567f, {2}, {0.5f, 0.2f}});
+    units.insert(QStringLiteral("Points"), {QStringLiteral("pt"), 1, {10}, {0.5f}});
+    units.insert(QStringLiteral("Picas"), {QStringLiteral("pc"), 12, {10}, {0.5f}});
+    units.insert(QStringLiteral("Millimeters"), {QStringLiteral("mm"), 2.83464567f, {10}, {0.5f, 0.2f}});
+    return units;
+  }();
+  return registry;
+}
+
+Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double originX) {
+  auto marker = make<ZVRulerMarker>();
+  marker->imageName = image;
+  marker->markerLocation = location;
+  marker->imageOriginX = originX;
+  return marker;
+}
+
+// The marker images are 9 points wide.
+constexpr double MarkerImageWidth = 9;
+
+void drawLabel(GraphicsContext& gc, const QString& text, Point origin, double width) {
+  Attributes attributes;
+  attributes.set(FontAttributeName, Value(Font::systemFontOfSize(9)));
+  Ref<TextStorage> storage = TextStorage::withString(text, attributes);
+  auto manager = make<LayoutManager>();
+  Ref<TextContainer> container = TextContainer::withSize({width, 100});
+  container->setLineFragmentPadding(0);
+  storage->addLayoutManager(manager);
+  manager->addTextContainer(container);
+  manager->drawGlyphsForGlyphRange(manager->glyphRangeForTextContainer(container.get()), origin, gc);
+  storage->removeLayoutManager(manager.get());
+}
+
+}  // namespace
+
+Ref<ZVRulerView> ZVRulerView::create(ZVRulerOrientation orientation) {
+  auto ruler = make<ZVRulerView>();
+  ruler->m_orientation = orientation;
+  ruler->initWithFrame(orientation == ZVRulerOrientation::Horizontal ? Rect{{0, 0}, {100, RuleThickness}}
+                                                                     : Rect{{0, 0}, {RuleThickness, 100}});
+  return ruler;
+}
+
+void ZVRulerView::registerUnit(const QString& name, const QString& abbreviation, float pointsPerUnit,
+                               const std::vector<float>& stepUpCycle, const std::vector<float>& stepDownCycle) {
+  unitRegistry().insert(name, {abbreviation, pointsPerUnit, stepUpCycle, stepDownCycle});
+}
+
+const ZVUnit* ZVRulerView::unitNamed(const QString& name) {
+  auto it = unitRegistry().constFind(name);
+  return it == unitRegistry().constEnd() ? nullptr : &it.value();
+}
+
+void ZVRulerView::setMeasurementUnits(const QString& name) {
+  m_units = name;
+  setNeedsDisplay(true);
+}
+
+const ZVUnit& ZVRulerView::selectedUnit() const {
+  if (const ZVUnit* unit = unitNamed(m_units)) return *unit;
+  return *unitNamed(QStringLiteral("Inches"));
+}
+
+void ZVRulerView::setClientView(View* view) {
+  m_clientView = WeakRef<View>(view);
+  invalidateHashMarks();
+}
+
+View* ZVRulerView::documentView() const {
+  if (View* client = clientView()) return client;
+  return m_scrollDocumentView.lock().get();
+}
+
+void ZVRulerView::invalidateHashMarks() {
+  if (View* doc = documentView()) {
+    const Rect frame = doc->frame(), bounds = doc->bounds();
+    const bool horizontal = m_orientation == ZVRulerOrientation::Horizontal;
+    const double f = horizontal ? frame.size.width : frame.size.height;
+    const double b = horizontal ? bounds.size.width : bounds.size.height;
+    if (b > 0) m_scaleFactor = float(f / b);
+  }
+  setNeedsDisplay(true);
+}
+
+void ZVRulerView::setCenteredOrigin(bool centered) {
+  if (centered == m_centeredOrigin) return;
+  m_centeredOrigin = centered;
+  setNeedsDisplay(true);
+}
+
+void ZVRulerView::setMarkers(std::vector<Ref<ZVRulerMarker>> markers) {
+  m_markers = std::move(markers);
+  setNeedsDisplay(true);
+}
+
+Ref<ZVRulerMarker> ZVRulerView::leftTabMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerTabLeft"), location, 4);
+}
+Ref<ZVRulerMarker> ZVRulerView::rightTabMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerTabRight"), location, MarkerImageWidth - 4);
+}
+Ref<ZVRulerMarker> ZVRulerView::centerTabMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerTabCenter"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::decimalTabMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerTabDecimal"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::leftMarginMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::rightMarginMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::firstIndentMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerFirstParaLine"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::leftIndentMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::rightIndentMarker(ZVRulerView*, double location) {
+  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+
+void ZVRulerView::layoutHashMarks(double from, double to, std::vector<Mark>& marks, std::vector<Label>& labels) {
+  View* doc = documentView();
+  if (!doc) return;
+  auto* client = dynamic_cast<ZVRulerClient*>(doc);
+  const bool horizontal = m_orientation == ZVRulerOrientation::Horizontal;
+  const Size pageSize = client ? client->pageSizeInPoints() : doc->bounds().size;
+  const Point origin = convertPointFromView(client ? client->pageOrigin() : doc->bounds().origin, doc);
+  const double length = horizontal ? pageSize.width : pageSize.height;
+  const double gutter = client ? (horizontal ? client->pageHorizontalGutterInPoints() : client->pageVerticalGutterInPoints()) : 10;
+  const double start0 = horizontal ? origin.x : origin.y;
+  for (int i = 0; i < (client ? (horizontal ? client->pageColumns() : client->pageRows()) : 1); ++i) {
+    const double offset = m_scaleFactor * ((length + gutter) * i) + start0 - 1;
+    layoutPage(from, to, offset, length, i, marks, labels);
+  }
+}
+
+void ZVRulerView::layoutPage(double from, double to, double pageOffset, double pageLength, int index,
+                             std::vector<Mark>& marks, std::vector<Label>& labels) {
+  const ZVUnit& unit = selectedUnit();
+  const double unitPx = m_scaleFactor * unit.pointsPerUnit;
+  const float up = unit.stepUpCycle.empty() ? 2 : unit.stepUpCycle.front();
+  if (!(unitPx > 0)) return;
+  double m = 1, labelPx = unitPx;
+  while (labelPx < MinimumLabelSpacing) labelPx = unitPx * (m *= up);
+  const double start = pageOffset + 1;
+  const double pagePx = pageLength * m_scaleFactor;
+  const double pageEnd = start + pagePx;
+  const double end = std::min(pageEnd, to);
+  const double lowerBound = std::max(start, from - 1);
+  const double half = pagePx / 2;
+  const double zero = m_centeredOrigin ? start + half : start;
+  double first = zero;
+  if (m_centeredOrigin) first = zero - std::trunc(float(half / labelPx + 1)) * labelPx;
+  const auto thickness = int(RuleThickness);
+  for (double p = first; p < end; p += labelPx) {
+    if (p < std::max(start, lowerBound - labelPx)) continue;
+    if (p > lowerBound) marks.push_back({int(p), thickness});
+    const long steps = std::lround(std::abs(p - zero) / labelPx);
+    labels.push_back({p, QString::number(long(steps * m))});
+    m_largestLabelLength = std::max(m_largestLabelLength, float(labels.back().text.size() * 6));
+  }
+  marks.push_back({int(start), thickness});
+  marks.push_back({int(pageEnd), thickness});
+  // Whole-step ticks: the snap interval is the finest spacing drawn.
+  double m2 = 1, tickPx = unitPx;
+  while (tickPx < MinimumTickSpacing) tickPx = unitPx * (m2 *= up);
+  m_snapInterval = float(m2 * unit.pointsPerUnit);
+  m_snapOffset = 0;
+  auto ticks = [&](double spacing, int tickLength, double limit, bool skipFirst) {
+    double o = 0;
+    if (m_centeredOrigin) {
+      o = half - std::trunc(float(half / spacing + 1)) * spacing;
+      m_snapOffset = float(o / m_scaleFactor);
+    }
+    bool firstPosition = true;
+    for (double p = start + o; p < limit; p += spacing) {
+      if (p >= lowerBound && !(skipFirst && firstPosition)) marks.push_back({int(p), tickLength});
+      firstPosition = false;
+    }
+  };
+  if (labelPx > tickPx) ticks(tickPx, tickPx > m_largestLabelLength ? 8 : 5, end, index == 0);
+  if (unit.stepDownCycle.empty()) return;
+  double d = unit.stepDownCycle.front();
+  double subPx = unitPx * d;
+  int tickLength = m_largestLabelLength + 3.5 > subPx ? 4 : 7;
+  size_t next = 0;
+  while (subPx > MinimumTickSpacing && tickLength > 1) {
+    m_snapInterval = float(d * unit.pointsPerUnit);
+    ticks(subPx, tickLength, std::min(pageEnd, to), index == 0);
+    next = (next + 1) % unit.stepDownCycle.size();
+    d *= unit.stepDownCycle[next];
+    subPx = unitPx * d;
+    --tickLength;
+  }
+}
+
+void ZVRulerView::drawRect(const Rect& dirtyRect) {
+  GraphicsContext* gc = GraphicsContext::current();
+  if (!gc) return;
+  const bool horizontal = m_orientation == ZVRulerOrientation::Horizontal;
+  gc->saveGState();
+  gc->setFillColor({0.96, 0.96, 0.96, 1});
+  gc->fillRect(dirtyRect);
+  gc->setStrokeColor({0, 0, 0, 0.3});
+  gc->setLineWidth(1);
+  const double t = RuleThickness;
+  std::vector<Mark> marks;
+  std::vector<Label> labels;
+  layoutHashMarks(horizontal ? dirtyRect.origin.x : dirtyRect.origin.y,
+                  horizontal ? dirtyRect.origin.x + dirtyRect.size.width : dirtyRect.origin.y + dirtyRect.size.height,
+                  marks, labels);
+  auto line = [&](double x0, double y0, double x1, double y1) {
+    gc->beginPath();
+    gc->moveToPoint({x0, y0});
+    gc->addLineToPoint({x1, y1});
+    gc->strokePath();
+  };
+  if (horizontal) line(dirtyRect.origin.x, t - 0.5, dirtyRect.origin.x + dirtyRect.size.width, t - 0.5);
+  else line(t - 0.5, dirtyRect.origin.y, t - 0.5, dirtyRect.origin.y + dirtyRect.size.height);
+  for (const Mark& mark : marks) {
+    if (horizontal) line(mark.offset + 0.5, t - mark.length, mark.offset + 0.5, t);
+    else line(t - mark.length, mark.offset + 0.5, t, mark.offset + 0.5);
+  }
+  gc->restoreGState();
+  for (const Label& label : labels) {
+    if (horizontal) drawLabel(*gc, label.text, {label.position + 2.5, 1.0}, 100);
+    else drawLabel(*gc, label.text, {1.0, label.position + 2.5}, 9);
+  }
+  // Markers: a small triangle at each location.
+  View* doc = documentView();
+  gc->saveGState();
+  gc->setFillColor({0.2, 0.4, 0.9, 1});
+  for (const Ref<ZVRulerMarker>& marker : m_markers) {
+    const Point at = doc ? convertPointFromView({marker->markerLocation, marker->markerLocation}, doc) : Point{};
+    const double p = horizontal ? at.x : at.y;
+    gc->beginPath();
+    if (horizontal) {
+      gc->moveToPoint({p - 4, t});
+      gc->addLineToPoint({p + 4, t});
+      gc->addLineToPoint({p, t - 6});
+    } else {
+      gc->moveToPoint({t, p - 4});
+      gc->addLineToPoint({t, p + 4});
+      gc->addLineToPoint({t - 6, p});
+    }
+    gc->closePath();
+    gc->fillPath();
+  }
+  gc->restoreGState();
+}
+
+void ZVRulerView::mouseDown(Event& event) {
+  if (auto* client = dynamic_cast<ZVRulerClient*>(documentView()); client && client->rulerViewShouldAllowGuidelineCreation(this)) {
+    client->rulerViewDidBeginDragOfGuideline(this);
+    return;
+  }
+  View::mouseDown(event);
+}
+
+}  // namespace vg

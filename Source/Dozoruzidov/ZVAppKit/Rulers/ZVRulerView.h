@@ -1,0 +1,124 @@
+// Rulers that measure the pages of a multi-page document view in registered units,
+// with zero at each page's corner or centre, reporting the snap positions of the finest
+// ticks drawn, and showing markers for margins, indents and tab stops.
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "Platform/UI/Views/View.h"
+
+namespace vg {
+
+class ZVRulerView;
+
+// The page geometry a ruler asks of the view it measures; a view that is not one
+// measures as a single page of its bounds.
+class ZVRulerClient {
+ public:
+  virtual ~ZVRulerClient() = default;
+  virtual Size pageSizeInPoints() const = 0;
+  virtual Point pageOrigin() const { return {0, 0}; }
+  virtual int pageColumns() const { return 1; }
+  virtual int pageRows() const { return 1; }
+  virtual double pageHorizontalGutterInPoints() const { return 10; }
+  virtual double pageVerticalGutterInPoints() const { return 10; }
+  // When true, a press on the ruler starts a guideline drag through the client.
+  virtual bool rulerViewShouldAllowGuidelineCreation(ZVRulerView*) { return false; }
+  virtual void rulerViewDidBeginDragOfGuideline(ZVRulerView*) {}
+};
+
+struct ZVUnit {
+  QString abbreviation;
+  float pointsPerUnit = 72;
+  std::vector<float> stepUpCycle;
+  std::vector<float> stepDownCycle;
+};
+
+// A marker on a ruler: a named image standing at a location (document points).
+class ZVRulerMarker : public Object {
+  VG_OBJECT(ZVRulerMarker, Object)
+ public:
+  QString imageName;
+  double markerLocation = 0;
+  double imageOriginX = 0;
+};
+
+enum class ZVRulerOrientation { Horizontal, Vertical };
+
+class ZVRulerView : public View {
+  VG_OBJECT(ZVRulerView, View)
+
+ public:
+  static constexpr double RuleThickness = 16;
+  static Ref<ZVRulerView> create(ZVRulerOrientation orientation);
+
+  // Units: "Inches", "Centimeters", "Points", "Picas", "Millimeters" are registered.
+  static void registerUnit(const QString& name, const QString& abbreviation, float pointsPerUnit,
+                           const std::vector<float>& stepUpCycle, const std::vector<float>& stepDownCycle);
+  static const ZVUnit* unitNamed(const QString& name);
+  const QString& measurementUnits() const { return m_units; }
+  // Unknown names measure in inches.
+  void setMeasurementUnits(const QString& name);
+  const ZVUnit& selectedUnit() const;
+
+  ZVRulerOrientation orientation() const { return m_orientation; }
+  bool isFlipped() const override { return true; }
+  View* clientView() const { return m_clientView.lock().get(); }
+  void setClientView(View* view);
+  // The client view, else the scroll view's document view.
+  View* documentView() const;
+  void setScrollDocumentView(View* view) { m_scrollDocumentView = view; }
+
+  // The document's scale along the axis; redraws.
+  void invalidateHashMarks();
+  float scaleFactor() const { return m_scaleFactor; }
+  bool centeredOrigin() const { return m_centeredOrigin; }
+  void setCenteredOrigin(bool centered);
+  float snapInterval() const { return m_snapInterval; }
+  float snapOffset() const { return m_snapOffset; }
+
+  // Markers.
+  const std::vector<Ref<ZVRulerMarker>>& markers() const { return m_markers; }
+  void setMarkers(std::vector<Ref<ZVRulerMarker>> markers);
+  static Ref<ZVRulerMarker> leftTabMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> rightTabMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> centerTabMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> decimalTabMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> leftMarginMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> rightMarginMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> firstIndentMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> leftIndentMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> rightIndentMarker(ZVRulerView* ruler, double location);
+
+  // The marks of the area (ruler coordinates along the axis): lines and labels. Also
+  // sets the snap interval and offset.
+  struct Mark {
+    int offset;
+    int length;
+  };
+  struct Label {
+    double position;
+    QString text;
+  };
+  void layoutHashMarks(double from, double to, std::vector<Mark>& marks, std::vector<Label>& labels);
+
+  void drawRect(const Rect& dirtyRect) override;
+  void mouseDown(Event& event) override;
+
+ private:
+  void layoutPage(double from, double to, double pageOffset, double pageLength, int index, std::vector<Mark>& marks,
+                  std::vector<Label>& labels);
+
+  ZVRulerOrientation m_orientation = ZVRulerOrientation::Horizontal;
+  QString m_units;
+  WeakRef<View> m_clientView;
+  WeakRef<View> m_scrollDocumentView;
+  float m_scaleFactor = 1;
+  float m_largestLabelLength = 0;
+  float m_snapInterval = 0;
+  float m_snapOffset = 0;
+  bool m_centeredOrigin = false;
+  std::vector<Ref<ZVRulerMarker>> m_markers;
+};
+
+}  // namespace vg

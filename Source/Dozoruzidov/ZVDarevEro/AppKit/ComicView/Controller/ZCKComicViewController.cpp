@@ -1,0 +1,226 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZCKComicViewController)
+
+Ref<ZCKComicViewController> ZCKComicViewController::createWithComic(Comic* comic, const Rect& frame) {
+  auto controller = make<ZCKComicViewController>();
+  controller->initWithComic(comic);
+  controller->m_scrollView = ZVScrollView::create(frame);
+  controller->m_scrollView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  controller->m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
+  controller->m_comicView->setController(controller.get());
+  controller->m_scrollView->setDocumentView(controller->m_comicView.get());
+  controller->m_scrollView->setHorizontalRulerView(ZVRulerView::create(ZVRulerOrientation::Horizontal).get());
+  controller->m_scrollView->setVerticalRulerView(ZVRulerView::create(ZVRulerOrientation::Vertical).get());
+  controller->m_scrollView->setRulerOriginView(make<ZVRulerOriginView>().get());
+  controller->m_scrollView->setRulersVisible(true);
+  controller->syncRulerUnits();
+  controller->setCanvas(controller.get());
+  controller->prepareForEditing();
+  if (comic && !comic->pages().empty()) controller->setEditingPage(comic->pages().front().get());
+  controller->adjustBoundsIfNeeded();
+  return controller;
+}
+
+ZCKComicViewController::~ZCKComicViewController() {
+  if (m_comicView) m_comicView->setController(nullptr);
+}
+
+ClipView* ZCKComicViewController::clipView() const { return m_scrollView ? m_scrollView->contentView() : nullptr; }
+
+void ZCKComicViewController::syncRulerUnits() {
+  QString name = QStringLiteral("Inches");
+  switch (PageFormat::units()) {
+    case PageFormatMillimetres: name = QStringLiteral("Millimeters"); break;
+    case PageFormatCentimetres: name = QStringLiteral("Centimeters"); break;
+    case PageFormatPoints: name = QStringLiteral("Points"); break;
+    default: break;
+  }
+  for (ZVRulerView* ruler : {m_scrollView->horizontalRulerView(), m_scrollView->verticalRulerView()})
+    if (ruler) ruler->setMeasurementUnits(name);
+}
+
+void ZCKComicViewController::setCenteredRulerOrigin(bool centered) {
+  for (ZVRulerView* ruler : {m_scrollView->horizontalRulerView(), m_scrollView->verticalRulerView()})
+    if (ruler) ruler->setCenteredOrigin(centered);
+}
+
+// Layout.
+
+double ZCKComicViewController::leftEdge() const {
+  if (!m_centerComic || !m_comicView || !clipView()) return leftMargin();
+  const double visible = float(m_comicView->convertSizeFromView(clipView()->bounds().size, clipView()).width);
+  const double page = pageSizeInPoints().width;
+  double spare = visible - page;
+  const int columns = pageColumns();
+  if (columns >= 2) spare -= (columns - 1) * (page + pageHorizontalGutterInPoints());
+  return std::max(spare * 0.5, 0.0) + leftMargin();
+}
+
+void ZCKComicViewController::setCenterComic(bool on) {
+  m_centerComic = on;
+  adjustBoundsIfNeeded();
+}
+
+void ZCKComicViewController::adjustBoundsIfNeeded() {
+  if (!m_comicView) return;
+  const size_t count = pageCount();
+  const Rect last = count ? drawableRectForPageAtIndex(count - 1) : RectZero;
+  const int columns = pageColumns();
+  double w = last.size.width * columns + (columns >= 2 ? pageHorizontalGutterInPoints() : 0);
+  double h = last.origin.y + last.size.height;
+  w += leftMargin() + rightMargin();
+  h += topMargin() + bottomMargin();
+  // The canvas always fills the visible area.
+  const Size visible = clipView() ? clipView()->documentVisibleRect().size : Size{};
+  w = std::floor(float(std::max(w, visible.width)));
+  h = std::floor(float(std::max(h, visible.height)));
+  m_comicView->setBounds({{0, 0}, {w, h}});
+  m_comicView->setNeedsDisplay(true);
+  adjustComicViewOrigin();
+}
+
+void ZCKComicViewController::adjustComicViewOrigin() {
+  m_comicView->setBoundsOrigin({-leftEdge(), -topEdge()});
+  for (ZVRulerView* ruler : {m_scrollView->horizontalRulerView(), m_scrollView->verticalRulerView()})
+    if (ruler) ruler->invalidateHashMarks();
+}
+
+void ZCKComicViewController::viewDidAppear() {
+  if (!m_comicView) return;
+  ViewSettings* s = settings();
+  m_comicView->setZoom(s ? s->zoomLevel() : 1.0f);
+  ZVLogDebug("making comic view first responder");
+  if (Window* window = m_comicView->window()) window->makeFirstResponder(m_comicView.get());
+}
+
+// Navigation.
+
+void ZCKComicViewController::revealPage(Page* page) {
+  const long index = indexOfPage(page);
+  if (index < 0 || !m_comicView) return;
+  m_comicView->scrollRectToVisible(drawableRectForPageAtIndex(size_t(index)));
+}
+
+void ZCKComicViewController::selectPage(Page* page) {
+  setEditingPage(page);
+  revealPage(page);
+}
+
+bool ZCKComicViewController::showPageAtIndex(long index) {
+  const std::vector<Page*> list = pages();
+  if (index < 0 || size_t(index) >= list.size()) return false;
+  selectPage(list[size_t(index)]);
+  return true;
+}
+
+bool ZCKComicViewController::gotoPageNumber(long number) { return showPageAtIndex(number - 1); }
+
+void ZCKComicViewController::gotoNextPage(Object*) {
+  const long index = indexOfPage(editingPage());
+  if (index < 0) {
+    ZVLogError("no selected page - bailing");
+    return;
+  }
+  if (size_t(index) + 1 < pageCount()) showPageAtIndex(index + 1);
+}
+
+void ZCKComicViewController::gotoPreviousPage(Object*) {
+  const long index = indexOfPage(editingPage());
+  if (index == 0) return;
+  if (index < 0) {
+    ZVLogError("no selected page - bailing");
+    return;
+  }
+  showPageAtIndex(index - 1);
+}
+
+void ZCKComicViewController::gotoFirstPage(Object*) { showPageAtIndex(0); }
+
+void ZCKComicViewController::gotoLastPage(Object*) { showPageAtIndex(long(pageCount()) - 1); }
+
+void ZCKComicViewController::scrollPageDown(Object*) {
+  if (!clipView() || !m_comicView) return;
+  const Rect visible = clipView()->documentVisibleRect();
+  m_comicView->scrollRectToVisible({{visible.origin.x, visible.origin.y + visible.size.height}, visible.size});
+}
+
+void ZCKComicViewController::scrollPageUp(Object*) {
+  if (!clipView() || !m_comicView) return;
+  const Rect visible = clipView()->documentVisibleRect();
+  m_comicView->scrollRectToVisible({{visible.origin.x, visible.origin.y - visible.size.height}, visible.size});
+}
+
+void ZCKComicViewController::showGrid(Object*) {
+  if (ViewSettings* s = settings()) s->setShowGrid(!s->showGrid());
+  setNeedsDisplay();
+}
+
+void ZCKComicViewController::snapToGrid(Object*) {
+  if (ViewSettings* s = settings()) s->setSnapToGrid(!s->snapToGrid());
+}
+
+bool ZCKComicViewController::validateAction(const QString& action) const {
+  if (action == QLatin1String("captureImage:") || action == QLatin1String("importFromDevice:")) return false;
+  const long index = indexOfPage(editingPage());
+  const long count = long(pageCount());
+  if (action == QLatin1String("gotoNextPage:")) return index >= 0 && index + 1 < count;
+  if (action == QLatin1String("gotoPreviousPage:")) return index > 0;
+  if (action == QLatin1String("gotoFirstPage:") || action == QLatin1String("gotoLastPage:") ||
+      action == QLatin1String("gotoPage:"))
+    return count > 0;
+  if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:")) return settings() != nullptr;
+  return true;
+}
+
+// Base hooks and the canvas.
+
+void ZCKComicViewController::redisplayElementOnPage(Element*, Page*) { setNeedsDisplay(); }
+
+double ZCKComicViewController::backingScaleFactor() const {
+  Window* window = m_comicView ? m_comicView->window() : nullptr;
+  return window ? window->backingScaleFactor() : 1.0;
+}
+
+bool ZCKComicViewController::needsToDrawRect(const Rect& rect) const {
+  if (!m_comicView) return true;
+  const std::vector<Rect>& drawn = m_comicView->rectsBeingDrawn();
+  if (drawn.empty()) return true;
+  return std::any_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return RectIntersectsRect(r, rect); });
+}
+
+void ZCKComicViewController::setNeedsDisplayInRect(const Rect& rect) {
+  if (m_comicView) m_comicView->setNeedsDisplayInRect(rect);
+}
+
+void ZCKComicViewController::setNeedsDisplay() {
+  if (m_comicView) m_comicView->setNeedsDisplay(true);
+}
+
+Rect ZCKComicViewController::centerScanRect(const Rect& rect) const {
+  // Page coordinates are translated from canvas coordinates by whole page slots; round
+  // the rect's corners to the device pixel grid of the current scale.
+  const double s = scale();
+  if (!(s > 0)) return rect;
+  const double x0 = std::round(rect.origin.x * s) / s, y0 = std::round(rect.origin.y * s) / s;
+  const double x1 = std::round((rect.origin.x + rect.size.width) * s) / s;
+  const double y1 = std::round((rect.origin.y + rect.size.height) * s) / s;
+  return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+}  // namespace vg

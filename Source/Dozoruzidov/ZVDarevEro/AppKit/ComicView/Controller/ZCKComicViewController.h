@@ -1,0 +1,91 @@
+// The comic view controller of a window: owns the clip view and the canvas, sizes and
+// places the canvas from the page layout, the zoom and the visible area, answers the
+// platform questions of its base (device scale, dirty areas, pixel alignment), applies
+// the stored zoom when the view appears, and carries the page navigation actions.
+#pragma once
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
+
+namespace vg {
+
+class ClipView;
+class Window;
+class ZCKComicView;
+class ZVScrollView;
+
+class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCanvasInterface {
+  VG_OBJECT(ZCKComicViewController, ZCKNSBaseComicViewController)
+
+ public:
+  // The canvas in a scroll view of the frame, with rulers.
+  static Ref<ZCKComicViewController> createWithComic(Comic* comic, const Rect& frame);
+  ~ZCKComicViewController() override;
+  ZVScrollView* scrollView() const { return m_scrollView.get(); }
+  ClipView* clipView() const;
+  ZCKComicView* comicView() const { return m_comicView.get(); }
+
+  // Layout on the canvas: margins around the page grid and its centring.
+  double leftMargin() const { return 0; }
+  double rightMargin() const { return 0; }
+  double topMargin() const { return 2 * pageVerticalGutterInPoints(); }
+  double bottomMargin() const { return 2 * pageVerticalGutterInPoints(); }
+  double leftEdge() const;
+  double topEdge() const { return topMargin(); }
+  bool centerComic() const { return m_centerComic; }
+  void setCenterComic(bool on);
+  void adjustBoundsIfNeeded();
+  // The rulers measure in the page format's units, zero at each page's corner or centre.
+  void syncRulerUnits();
+  void setCenteredRulerOrigin(bool centered);
+  // Applies the stored zoom and lays the canvas out; the window's first responder.
+  void viewDidAppear();
+
+  // Page navigation. The editing page is the one shown; numbers count from 1.
+  void revealPage(Page* page);
+  void selectPage(Page* page);
+  void scrollPageDown(Object* sender);
+  void scrollPageUp(Object* sender);
+  void gotoNextPage(Object* sender);
+  void gotoPreviousPage(Object* sender);
+  void gotoFirstPage(Object* sender);
+  void gotoLastPage(Object* sender);
+  // Selects and reveals the page; false, with nothing changed, outside the pages.
+  bool showPageAtIndex(long index);
+  // The go-to-page answer: a number counted from 1; false outside 1 ... page count.
+  bool gotoPageNumber(long number);
+  void showGrid(Object* sender);
+  void snapToGrid(Object* sender);
+  // Whether an action can run now (menu and toolbar validation). The camera and the
+  // phone import have no counterpart on this system and are always off.
+  bool validateAction(const QString& action) const;
+
+  template <class B> static void describe(B& b) {
+    b.action("scrollPageDown:", &ZCKComicViewController::scrollPageDown);
+    b.action("scrollPageUp:", &ZCKComicViewController::scrollPageUp);
+    b.action("gotoNextPage:", &ZCKComicViewController::gotoNextPage);
+    b.action("gotoPreviousPage:", &ZCKComicViewController::gotoPreviousPage);
+    b.action("gotoFirstPage:", &ZCKComicViewController::gotoFirstPage);
+    b.action("gotoLastPage:", &ZCKComicViewController::gotoLastPage);
+    b.action("showGrid:", &ZCKComicViewController::showGrid);
+    b.action("snapToGrid:", &ZCKComicViewController::snapToGrid);
+  }
+
+  // Base hooks.
+  void redisplayElementOnPage(Element* element, Page* page) override;
+
+  // The canvas.
+  double backingScaleFactor() const override;
+  bool needsToDrawRect(const Rect& rect) const override;
+  void setNeedsDisplayInRect(const Rect& rect) override;
+  void setNeedsDisplay() override;
+  Rect centerScanRect(const Rect& rect) const override;
+
+ private:
+  void adjustComicViewOrigin();
+
+  Ref<ZVScrollView> m_scrollView;
+  Ref<ZCKComicView> m_comicView;
+  bool m_centerComic = false;
+};
+
+}  // namespace vg

@@ -1,0 +1,377 @@
+// Page drawing through the element cache layers, the bounded layer table, and the model
+// notifications that decide which layers re-render, re-position or only redisplay.
+#include <algorithm>
+#include <cmath>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
+#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
+#include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
+#include "Platform/Graphics/RectFunctions.h"
+
+namespace vg {
+
+namespace {
+
+constexpr float LayerTableCapacityAtZoom1 = 200;
+
+// The table's key of an element: its identity, without retaining it (the layer does).
+Value layerKey(const Element* element) { return Value::unsignedNumber(uint64_t(reinterpret_cast<uintptr_t>(element)), 'Q'); }
+
+Element* mainElementOf(Element* element) { return element ? element->mainElement() : nullptr; }
+
+// Answers no optional callback; the controller is the table's delegate in name.
+class LayerTableDelegate : public ZVLRUTableDelegate {
+ public:
+  void lruTableWillRemoveObject(ZVLRUTable*, const Value& object) override {
+    if (auto* layer = object.as<ZCKElementLayer>()) layer->willBeEjected();
+  }
+};
+
+}  // namespace
+
+ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
+  if (m_observing) ZVNotificationCenter::defaultCenter().removeObserver(this);
+  if (m_elementLayers) m_elementLayers->clear();
+  if (m_imageProcessingQueue) {
+    m_imageProcessingQueue->cancelAllOperations();
+    m_imageProcessingQueue->waitUntilAllOperationsAreFinished();
+  }
+}
+
+ZVLRUTable* ZCKNSBaseComicViewController::elementLayers() {
+  if (!m_elementLayers) {
+    m_elementLayers = ZVLRUTable::LRUTableWithCapacity(uint64_t(LayerTableCapacityAtZoom1));
+    auto delegate = make<LayerTableDelegate>();
+    m_elementLayers->setDelegate(delegate.get());
+    m_elementLayersDelegate = delegate;
+  }
+  return m_elementLayers.get();
+}
+
+OperationQueue* ZCKNSBaseComicViewController::imageProcessingQueue() {
+  if (!m_imageProcessingQueue) {
+    m_imageProcessingQueue = make<OperationQueue>();
+    m_imageProcessingQueue->setMaxConcurrentOperationCount(5);
+  }
+  return m_imageProcessingQueue.get();
+}
+
+ZCKElementLayer* ZCKNSBaseComicViewController::layerForElement(Element* element, bool createIfNeeded) {
+  Element* main = mainElementOf(element);
+  if (!main) return nullptr;
+  ZVLRUTable* table = elementLayers();
+  const Value key = layerKey(main);
+  if (auto* layer = table->objectForKey(key).as<ZCKElementLayer>()) return layer;
+  ZVLogDebug("unable to find layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
+  if (!createIfNeeded) return nullptr;
+  Ref<ZCKElementLayer> layer = ZCKElementLayer::layerForElement(main, this);
+  table->setObjectForKey(Value(layer), key);
+  ZVLogDebug("created layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
+  return layer.get();
+}
+
+void ZCKNSBaseComicViewController::updateElementLayersCacheSizeForZoom(float zoom) {
+  const int capacity = int(LayerTableCapacityAtZoom1 / (zoom * zoom));
+  ZVLogDebug("zoom changed setting capacity to: %d", capacity);
+  elementLayers()->setCapacity(uint64_t(std::max(capacity, 1)));
+}
+
+// Drawing.
+
+void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, const Rect& rect) {
+  if (!page) return;
+  m_drawingPage = page;
+  drawPageBackground(gc, page, rect);
+  drawElementsForPage(gc, page, rect);
+  drawPageForeground(gc, page, rect);
+  m_drawingPage = nullptr;
+}
+
+void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect) {
+  const Rect pageRect = m_comic ? m_comic->pageRect() : page->frame();
+  if (RectUnion(pageRect, rect) == pageRect) {
+    gc.saveGState();
+    gc.setFillColor({1, 1, 1, 1});
+    gc.fillRect(rect);
+    gc.restoreGState();
+  } else {
+    drawPageWithShadow(gc, pageRect);
+  }
+  const bool halftone = page->effectiveStyleValue(StyleFillEnabled).toBool() && page->effectiveStyleValue(StyleFillType).toInt() == 5;
+  if (halftone) {
+    ZCKElementLayer* layer = layerForElement(page);
+    if (layer->shouldUpdateGeometry()) layer->updateLayerGeometry();
+    layer->draw(gc);
+    // The master page's copies still come from their own layers.
+    if (page->useMasterPage() && m_comic && m_comic->masterPage() != page)
+      page->drawElementsInRectWithContext(gc, page->masterElementsToDraw(), rect, *this);
+  } else {
+    page->drawBackgroundInRectWithContext(gc, rect, *this);
+  }
+}
+
+void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect) {
+  const double z = zoom(), s = scale();
+  const double margin = 12 * z;  // the blur's reach plus the offset
+  if (!m_pageShadow || m_pageShadowScale != s || m_pageShadowSize != pageRect.size) {
+    m_pageShadow = nullptr;
+    const int width = int(std::ceil((pageRect.size.width + 2 * margin) * s));
+    const int height = int(std::ceil((pageRect.size.height + 2 * margin) * s));
+    if (Ref<BitmapContext> bitmap = BitmapContext::create(width, height)) {
+      // Device pixels, growing upwards: the shadow falls below the page.
+      bitmap->setShadow({0, -4 * z * s}, 4 * z * s);
+      bitmap->setFillColor({1, 1, 1, 1});
+      bitmap->fillRect({{margin * s, margin * s}, {pageRect.size.width * s, pageRect.size.height * s}});
+      m_pageShadow = bitmap->takeImage();
+      m_pageShadowScale = s;
+      m_pageShadowSize = pageRect.size;
+    }
+  }
+  if (!m_pageShadow) return;
+  const Rect destination = RectInset(pageRect, -margin, -margin);
+  gc.saveGState();
+  gc.setInterpolationQuality(InterpolationQuality::None);
+  flipContextAroundRect(gc, destination);
+  gc.drawImage(destination, m_pageShadow.get());
+  gc.restoreGState();
+}
+
+void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {
+  ZVLogDebug("redrawingLayersForPage: %@", quintptr(page));
+  // The same walk as every other renderer of pages: culling, hidden elements and panel
+  // borders over what they clip; drawElement takes each element from its layer.
+  page->drawElementsInRectWithContext(gc, rect, *this);
+  for (const Ref<Element>& element : page->elements()) {
+    auto* text = dynamic_cast<TextElement*>(element.get());
+    if (text && shouldRedrawRectFromPage(text->styledExtent(), page)) text->drawClipIndicatorIfNeededAtScale(gc, zoom());
+  }
+}
+
+void ZCKNSBaseComicViewController::drawPageForeground(GraphicsContext& gc, Page* page, const Rect& rect) {
+  page->drawForegroundInRectWithContext(gc, rect, *this);
+}
+
+void ZCKNSBaseComicViewController::drawElement(GraphicsContext& gc, Element& element) {
+  ZCKElementLayer* layer = layerForElement(&element);
+  if (!layer || layer->element() != &element) {
+    element.drawWithContext(gc, *this);  // a sub-element drawn on its own
+    return;
+  }
+  if (layer->shouldUpdateGeometry()) layer->updateLayerGeometry();
+  if (!isRespondingToUserInput() && layer->shouldRedraw()) {
+    layer->setNeedsDisplay(true);
+    layer->setShouldRedraw(false);
+  }
+  layer->draw(gc);
+}
+
+bool ZCKNSBaseComicViewController::shouldRedrawRectFromPage(const Rect& rect, const Page* page) const {
+  if (!m_canvas) return true;
+  return m_canvas->needsToDrawRect(page ? convertRectFromPage(rect, page) : rect);
+}
+
+void ZCKNSBaseComicViewController::redisplayElement(Element* element) {
+  if (element) redisplayElementOnPage(element, element->page());
+}
+
+void ZCKNSBaseComicViewController::redisplayElementOnPage(Element*, Page*) {}
+
+void ZCKNSBaseComicViewController::dirtyElement(Element* element) {
+  Page* page = element ? element->page() : nullptr;
+  if (!page || !m_comic) return;
+  if (page == m_comic->masterPage()) {
+    if (m_editingMasterPage) {
+      redisplayElementOnPage(element, page);
+    } else if (m_canvas) {
+      for (Page* other : pages())
+        if (other->useMasterPage()) m_canvas->setNeedsDisplayInRect(convertRectFromPage(element->styledExtent(), other));
+    }
+    return;
+  }
+  if (!m_editingMasterPage) redisplayElementOnPage(mainElementOf(element), page);
+}
+
+// Notifications.
+
+void ZCKNSBaseComicViewController::prepareForEditing() {
+  if (m_observing) return;
+  m_observing = true;
+  ZVNotificationCenter& center = ZVNotificationCenter::defaultCenter();
+  center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::elementWillChange,
+                                               ElementWillChangeNotification, ZCKComicViewCategory, nullptr);
+  center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::elementDidChange,
+                                               ElementDidChangeNotification, ZCKComicViewCategory, nullptr);
+  center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::styleWillChange,
+                                               StyleValueWillChangeNotification, ZCKComicViewCategory, nullptr);
+  center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::styleChanged,
+                                               StyleValueChangedNotification, ZCKComicViewCategory, nullptr);
+}
+
+namespace {
+
+QString detailKey(const Notification& notification) {
+  const DictionaryPtr& info = notification.userInfo();
+  return info ? info->get(ElementChangedNotificationDetails).string() : QString();
+}
+
+bool onlyElementClippedBy(Element* element) {
+  Panel* panel = element->panel();
+  Page* page = element->page();
+  if (!panel || !page) return false;
+  const std::vector<Element*> clipped = page->elementsClippedByPanel(panel);
+  return clipped.size() <= 1 && (clipped.empty() || clipped.front() == element);
+}
+
+}  // namespace
+
+void ZCKNSBaseComicViewController::elementWillChange(const Notification& notification) {
+  auto* element = dynamic_cast<Element*>(notification.object());
+  if (!element || !m_comic || element->comic() != m_comic.get()) return;
+  const QString key = detailKey(notification);
+  if (dynamic_cast<Page*>(element)) {
+    if (ZCKElementLayer* layer = layerForElement(element, false)) layer->setNeedsDisplay(true);
+    return;
+  }
+  Element* main = mainElementOf(element);
+  if (!(main && main->isInTransaction())) dirtyElement(element);
+  if (main && main != element && key == QLatin1String("comic"))
+    if (ZCKElementLayer* layer = layerForElement(main, false)) layer->setNeedsDisplay(true);
+  if (element->isClipped() && (key == QLatin1String("panel") || key == QLatin1String("comic")) &&
+      onlyElementClippedBy(element)) {
+    if (ZCKElementLayer* layer = layerForElement(element->panel(), false)) layer->setNeedsDisplay(true);
+    dirtyElement(element->panel());
+  }
+}
+
+void ZCKNSBaseComicViewController::elementDidChange(const Notification& notification) {
+  auto* element = dynamic_cast<Element*>(notification.object());
+  if (!element || !m_comic || element->comic() != m_comic.get()) return;
+  Page* page = element->page();
+  if (page) {
+    const auto& templates = m_comic->templatePages();
+    if (std::any_of(templates.begin(), templates.end(), [page](const auto& t) { return t.get() == page; })) return;
+  }
+  const QString key = detailKey(notification);
+  Element* main = mainElementOf(element);
+  if (!(main && main->isInTransaction())) dirtyElement(element);
+  ZCKElementLayer* layer = layerForElement(element, false);
+  if (dynamic_cast<Page*>(element)) {
+    if (layer) {
+      layer->setNeedsDisplay(true);
+      layer->setShouldUpdateGeometry(true);
+    }
+    return;
+  }
+  if (!layer) return;
+  if (main == element) {
+    layer->invalidateContents();
+    layer->setShouldUpdateGeometry(true);
+    if (auto* panel = dynamic_cast<Panel*>(element); panel && page)
+      for (Element* clipped : page->elementsClippedByPanel(panel))
+        if (ZCKElementLayer* clippedLayer = layerForElement(clipped, false)) clippedLayer->setShouldUpdateGeometry(true);
+    ZVLogDebug("'%@' changed for Main Element %@", key, element->objectClass().name());
+    if (key == QLatin1String("comic") || layer->needsDisplay()) return;
+    if (isRespondingToUserInput() && activeToolIsReshapingOrDrawing()) {
+      ZVLogDebug("Element reshaping : cache needs a redisplay");
+      layer->setNeedsDisplay(true);
+      return;
+    }
+    const bool pureMove = (activeToolIsMoving() || key == QLatin1String("center")) && key != QLatin1String("size");
+    if (!pureMove && key != QLatin1String("panel")) {
+      if (layer->hasSlowRedraw() && element->angle() == 0) {
+        layer->setShouldRedraw(true);
+      } else {
+        ZVLogDebug("Rotated element change : cache needs a redisplay");
+        layer->setNeedsDisplay(true);
+      }
+    } else if (element->isClipped() && (dynamic_cast<TextElement*>(element) || dynamic_cast<Balloon*>(element))) {
+      ZVLogDebug("Clipped element change : cache needs a redisplay");
+      layer->setNeedsDisplay(true);
+    } else if (element->panel() && key == QLatin1String("shouldClip")) {
+      if (ZCKElementLayer* panelLayer = layerForElement(element->panel(), false)) panelLayer->setNeedsDisplay(true);
+      dirtyElement(element->panel());
+    } else if (key == QLatin1String("angle")) {
+      ZVLogDebug("Angle element change : cache needs a redisplay");
+      layer->setNeedsDisplay(true);
+    } else if (isRespondingToUserInput() && !activeToolIsMoving() && !layer->shouldRedraw() &&
+               dynamic_cast<Image*>(element)) {
+      ZVLogDebug("Image interactive change : cache will need a full redraw");
+      layer->setShouldRedraw(true);
+    }
+    return;
+  }
+  ZVLogDebug("Subelement '%@' changed", element->objectClass().name());
+  if (auto* balloon = dynamic_cast<Balloon*>(main); balloon && page) {
+    if (ZCKElementLayer* balloonLayer = layerForElement(balloon, false)) balloonLayer->setShouldUpdateGeometry(true);
+  }
+}
+
+std::vector<Element*> ZCKNSBaseComicViewController::styleCandidates(const Notification& notification) const {
+  std::vector<Element*> out;
+  auto* style = dynamic_cast<StyleDef*>(notification.object());
+  Stylesheet* sheet = m_comic ? m_comic->stylesheet() : nullptr;
+  if (!style || !sheet) return out;
+  const QString type = sheet->typeOfStyle(style);
+  if (type.isEmpty()) return out;
+  if (type == QLatin1String("Page")) {
+    for (const auto& page : m_comic->pages())
+      if (page->styleDef() == style) out.push_back(page.get());
+  } else {
+    for (const auto& element : m_comic->elements())
+      if (element->styleDef() == style) out.push_back(element.get());
+  }
+  return out;
+}
+
+void ZCKNSBaseComicViewController::commonOnStyleChange(const Notification& notification, bool after) {
+  const DictionaryPtr& info = notification.userInfo();
+  const QString key = info ? info->get(StyleValueChangedNotificationKeyPathKey).string() : QString();
+  const QString fragment = fragmentOfKey(key);
+  for (Element* candidate : styleCandidates(notification)) {
+    if (fragment == QLatin1String("font")) {
+      candidate->cleanOverrideForKey(key);
+      candidate->fontStyleChangedForKey(key);
+    } else if (fragment == QLatin1String("text")) {
+      candidate->cleanOverrideForKey(key);
+      candidate->textStyleDidChangeForKey(key);
+    }
+    candidate->styleChanged();
+    if (after) {
+      candidate->cleanOverrides();
+      candidate->styleChangedWithInfo(info ? *info : Dictionary());
+    }
+  }
+}
+
+void ZCKNSBaseComicViewController::styleWillChange(const Notification& notification) {
+  commonOnStyleChange(notification, false);
+}
+
+void ZCKNSBaseComicViewController::styleChanged(const Notification& notification) {
+  commonOnStyleChange(notification, true);
+  for (Element* candidate : styleCandidates(notification)) {
+    if (dynamic_cast<Bubble*>(candidate) || candidate->objectClass().name() == QLatin1String("Tail")) break;
+    if (ZCKElementLayer* layer = layerForElement(candidate)) layer->setShouldRedraw(true);
+  }
+}
+
+}  // namespace vg

@@ -1,0 +1,154 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Graphics/RectFunctions.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZCKNSBaseComicViewController)
+
+const QString ZCKComicViewCategory = QStringLiteral("ZCKComicViewCategory");
+
+Ref<ZCKNSBaseComicViewController> ZCKNSBaseComicViewController::createWithComic(Comic* comic) {
+  auto controller = make<ZCKNSBaseComicViewController>();
+  controller->initWithComic(comic);
+  return controller;
+}
+
+void ZCKNSBaseComicViewController::initWithComic(Comic* comic) { m_comic = comic; }
+
+ViewSettings* ZCKNSBaseComicViewController::settings() const { return m_comic ? m_comic->viewSettings() : nullptr; }
+
+std::vector<Page*> ZCKNSBaseComicViewController::pages() const {
+  std::vector<Page*> out;
+  if (!m_comic) return out;
+  if (m_editingMasterPage && m_comic->masterPage()) return {m_comic->masterPage()};
+  for (const auto& page : m_comic->pages()) out.push_back(page.get());
+  return out;
+}
+
+void ZCKNSBaseComicViewController::setRespondingToUserInput(bool on) { m_respondingToUserInput = on; }
+
+// Layout: a grid of page-sized slots, row by row, 10 points apart.
+
+Size ZCKNSBaseComicViewController::pageSizeInPoints() const { return m_comic ? m_comic->pageRect().size : Size{}; }
+
+int ZCKNSBaseComicViewController::pageColumns() const {
+  ViewSettings* s = settings();
+  return s && s->twoPagesPerRowMode() ? 2 : 1;
+}
+
+namespace {
+
+size_t slotOfPage(size_t index, const Comic* comic, int columns) {
+  return comic && comic->facingPages() && columns >= 2 ? index + 1 : index;
+}
+
+}  // namespace
+
+int ZCKNSBaseComicViewController::pageRows() const {
+  const int columns = pageColumns();
+  const size_t offset = slotOfPage(0, m_comic.get(), columns);
+  return int((pageCount() + offset + size_t(columns) - 1) / size_t(columns));
+}
+
+double ZCKNSBaseComicViewController::leftEdgeOfPageAtIndex(size_t index) const {
+  const int columns = pageColumns();
+  if (columns == 1) return 0;
+  const size_t slot = slotOfPage(index, m_comic.get(), columns);
+  return float(double(slot % size_t(columns)) * (pageSizeInPoints().width + pageHorizontalGutterInPoints()));
+}
+
+double ZCKNSBaseComicViewController::topEdgeOfPageAtIndex(size_t index) const {
+  const int columns = pageColumns();
+  const size_t slot = slotOfPage(index, m_comic.get(), columns);
+  return float(double(slot / size_t(columns)) * (pageSizeInPoints().height + pageVerticalGutterInPoints()));
+}
+
+Rect ZCKNSBaseComicViewController::drawableRectForPageAtIndex(size_t index) const {
+  return {{leftEdgeOfPageAtIndex(index), topEdgeOfPageAtIndex(index)}, pageSizeInPoints()};
+}
+
+Rect ZCKNSBaseComicViewController::drawableRectOfAllPages() const {
+  Rect all = RectZero;
+  const size_t count = pageCount();
+  for (size_t i = 0; i < count; ++i) all = i == 0 ? drawableRectForPageAtIndex(i) : RectUnion(all, drawableRectForPageAtIndex(i));
+  return all;
+}
+
+Page* ZCKNSBaseComicViewController::pageAtPoint(Point point) const {
+  const std::vector<Page*> list = pages();
+  Page* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Rect r = drawableRectForPageAtIndex(i);
+    if (RectContainsPoint(r, point)) return list[i];
+    const float dx = float(r.origin.x + r.size.width / 2 - point.x), dy = float(r.origin.y + r.size.height / 2 - point.y);
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance < best) {
+      best = distance;
+      nearest = list[i];
+    }
+  }
+  return nearest;
+}
+
+long ZCKNSBaseComicViewController::indexOfPage(const Page* page) const {
+  const std::vector<Page*> list = pages();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == page) return long(i);
+  return -1;
+}
+
+Point ZCKNSBaseComicViewController::convertPointFromPageAtIndex(Point point, size_t index) const {
+  return {point.x + leftEdgeOfPageAtIndex(index), point.y + topEdgeOfPageAtIndex(index)};
+}
+
+Point ZCKNSBaseComicViewController::convertPointToPageAtIndex(Point point, size_t index) const {
+  return {point.x - leftEdgeOfPageAtIndex(index), point.y - topEdgeOfPageAtIndex(index)};
+}
+
+Rect ZCKNSBaseComicViewController::convertRectFromPageAtIndex(const Rect& rect, size_t index) const {
+  return {convertPointFromPageAtIndex(rect.origin, index), rect.size};
+}
+
+Rect ZCKNSBaseComicViewController::convertRectToPageAtIndex(const Rect& rect, size_t index) const {
+  return {convertPointToPageAtIndex(rect.origin, index), rect.size};
+}
+
+Point ZCKNSBaseComicViewController::convertPointFromPage(Point point, const Page* page) const {
+  const long index = indexOfPage(page);
+  return index < 0 ? point : convertPointFromPageAtIndex(point, size_t(index));
+}
+
+Point ZCKNSBaseComicViewController::convertPointToPage(Point point, const Page* page) const {
+  const long index = indexOfPage(page);
+  return index < 0 ? point : convertPointToPageAtIndex(point, size_t(index));
+}
+
+Rect ZCKNSBaseComicViewController::convertRectFromPage(const Rect& rect, const Page* page) const {
+  return {convertPointFromPage(rect.origin, page), rect.size};
+}
+
+Rect ZCKNSBaseComicViewController::convertRectToPage(const Rect& rect, const Page* page) const {
+  return {convertPointToPage(rect.origin, page), rect.size};
+}
+
+float ZCKNSBaseComicViewController::zoom() const {
+  ViewSettings* s = settings();
+  return s && s->zoomLevel() > 0 ? s->zoomLevel() : 1.0f;
+}
+
+double ZCKNSBaseComicViewController::backingScaleFactor() const { return m_canvas ? m_canvas->backingScaleFactor() : 1.0; }
+
+float ZCKNSBaseComicViewController::scale() const { return float(zoom() * backingScaleFactor()); }
+
+}  // namespace vg

@@ -1,0 +1,136 @@
+// The platform-neutral controller of a comic's canvas: where every page sits (one or
+// two columns), conversions between canvas and page coordinates, the per-element cache
+// layers and the page drawing through them, and the model notifications that decide
+// which layers re-render, re-position or only redisplay.
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
+#include "Platform/Foundation/Geometry.h"
+
+namespace vg {
+
+class BitmapImage;
+class Comic;
+class Element;
+class Notification;
+class OperationQueue;
+class Page;
+class ViewSettings;
+class ZCKCanvasInterface;
+class ZCKElementLayer;
+class ZVLRUTable;
+
+class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingContext {
+  VG_OBJECT(ZCKNSBaseComicViewController, Object)
+
+ public:
+  ZCKNSBaseComicViewController() = default;
+  ~ZCKNSBaseComicViewController() override;
+  static Ref<ZCKNSBaseComicViewController> createWithComic(Comic* comic);
+  virtual void initWithComic(Comic* comic);
+
+  Comic* comic() const { return m_comic.get(); }
+  ViewSettings* settings() const;
+  // The pages on the canvas: the master page alone while it is edited, else the comic's.
+  std::vector<Page*> pages() const;
+  size_t pageCount() const { return pages().size(); }
+  Page* editingPage() const { return m_editingPage; }
+  void setEditingPage(Page* page) { m_editingPage = page; }
+  bool editingMasterPage() const { return m_editingMasterPage; }
+  void setEditingMasterPage(bool on) { m_editingMasterPage = on; }
+  ZCKCanvasInterface* canvas() const { return m_canvas; }
+  void setCanvas(ZCKCanvasInterface* canvas) { m_canvas = canvas; }
+  // Set while a tool tracks the mouse or keys; slow layers then wait.
+  bool isRespondingToUserInput() const override { return m_respondingToUserInput; }
+  void setRespondingToUserInput(bool on);
+  // Hooks the tools answer; none are active here.
+  virtual bool activeToolIsMoving() const { return false; }
+  virtual bool activeToolIsReshapingOrDrawing() const { return false; }
+
+  // Layout.
+  Size pageSizeInPoints() const;
+  Point pageOrigin() const { return {0, 0}; }
+  int pageColumns() const;
+  int pageRows() const;
+  double pageHorizontalGutterInPoints() const { return 10; }
+  double pageVerticalGutterInPoints() const { return 10; }
+  double leftEdgeOfPageAtIndex(size_t index) const;
+  double topEdgeOfPageAtIndex(size_t index) const;
+  Rect drawableRectForPageAtIndex(size_t index) const;
+  // The union of every page's rect.
+  Rect drawableRectOfAllPages() const;
+  Page* pageAtPoint(Point point) const;
+  // -1 when the page is not on the canvas.
+  long indexOfPage(const Page* page) const;
+  Point convertPointFromPageAtIndex(Point point, size_t index) const;
+  Point convertPointToPageAtIndex(Point point, size_t index) const;
+  Rect convertRectFromPageAtIndex(const Rect& rect, size_t index) const;
+  Rect convertRectToPageAtIndex(const Rect& rect, size_t index) const;
+  Point convertPointFromPage(Point point, const Page* page) const;
+  Point convertPointToPage(Point point, const Page* page) const;
+  Rect convertRectFromPage(const Rect& rect, const Page* page) const;
+  Rect convertRectToPage(const Rect& rect, const Page* page) const;
+
+  // The zoom of the view settings, and device pixels per page point.
+  float zoom() const;
+  float scale() const override;
+  double backingScaleFactor() const;
+
+  // Cache layers.
+  ZVLRUTable* elementLayers();
+  OperationQueue* imageProcessingQueue();
+  ZCKElementLayer* layerForElement(Element* element, bool createIfNeeded = true);
+  void updateElementLayersCacheSizeForZoom(float zoom);
+
+  // Drawing one page; `gc`'s user space is the page's.
+  void drawPage(GraphicsContext& gc, Page* page, const Rect& rect);
+  void drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect);
+  void drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect);
+  void drawPageForeground(GraphicsContext& gc, Page* page, const Rect& rect);
+  bool shouldRedrawRectFromPage(const Rect& rect, const Page* page) const;
+  void redisplayElement(Element* element);
+  virtual void redisplayElementOnPage(Element* element, Page* page);
+
+  // Drawing-context answers of the page walk: as the headless imager, but each
+  // element comes from its cache layer.
+  bool highQuality() const override { return false; }
+  Page* currentPage() const override { return m_drawingPage; }
+  bool shouldEmitPictavo2Mask() const override { return false; }
+  void drawElement(GraphicsContext& gc, Element& element) override;
+
+  // Model notifications (registered by prepareForEditing).
+  void prepareForEditing();
+  void elementWillChange(const Notification& notification);
+  void elementDidChange(const Notification& notification);
+  void styleWillChange(const Notification& notification);
+  void styleChanged(const Notification& notification);
+
+ protected:
+  // The white page with its soft shadow below, cached at the current scale.
+  void drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect);
+  void dirtyElement(Element* element);
+  void commonOnStyleChange(const Notification& notification, bool after);
+  std::vector<Element*> styleCandidates(const Notification& notification) const;
+
+ private:
+  Ref<Comic> m_comic;
+  Page* m_editingPage = nullptr;
+  Page* m_drawingPage = nullptr;
+  bool m_editingMasterPage = false;
+  bool m_respondingToUserInput = false;
+  bool m_observing = false;
+  ZCKCanvasInterface* m_canvas = nullptr;
+  Ref<ZVLRUTable> m_elementLayers;
+  Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
+  Ref<BitmapImage> m_pageShadow;
+  Size m_pageShadowSize;
+  double m_pageShadowScale = 0;
+  Ref<OperationQueue> m_imageProcessingQueue;
+};
+
+// The category of the controller's model observers.
+extern const QString ZCKComicViewCategory;
+
+}  // namespace vg

@@ -1,0 +1,157 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Screens/Screen.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZCKComicView)
+
+namespace {
+
+constexpr float MinimumZoom = 0.25f;
+constexpr float MaximumZoom = 4.0f;
+constexpr std::array<float, 9> ZoomSteps{0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 3.0f, 4.0f};
+constexpr float WheelZoomStep = 1.1f;
+
+}  // namespace
+
+Ref<ZCKComicView> ZCKComicView::create(const Rect& frame) {
+  auto view = make<ZCKComicView>();
+  view->initWithFrame(frame);
+  return view;
+}
+
+void ZCKComicView::drawRect(const Rect& dirtyRect) {
+  GraphicsContext* gc = GraphicsContext::current();
+  if (!gc) return;
+  // The scroll view's background around the pages.
+  gc->saveGState();
+  gc->setFillColor({0.82, 0.82, 0.84, 1});
+  gc->fillRect(dirtyRect);
+  gc->restoreGState();
+  if (!m_controller) return;
+  Comic* comic = m_controller->comic();
+  const Rect pageRect = comic ? comic->pageRect() : RectZero;
+  for (size_t i = 0; i < m_controller->pageCount(); ++i) {
+    const Rect slot = m_controller->drawableRectForPageAtIndex(i);
+    if (!RectIntersectsRect(dirtyRect, slot)) continue;
+    gc->saveGState();
+    gc->translateCTM(slot.origin.x - pageRect.origin.x, slot.origin.y - pageRect.origin.y);
+    m_controller->drawPage(*gc, m_controller->pages()[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
+    gc->restoreGState();
+  }
+}
+
+void ZCKComicView::setBounds(const Rect& bounds) {
+  setFrameSize(scaleFullSizeToCurrentZoom(bounds.size));
+  ZVZoomView::setBounds(bounds);
+}
+
+float ZCKComicView::roundedZoom(float zoom) {
+  if (!(zoom == zoom)) return MinimumZoom;
+  const float hundredths = zoom * 100.0f;
+  const float rounded = std::trunc(hundredths + std::copysign(0.49999997f, hundredths)) / 100.0f;
+  return std::clamp(rounded, MinimumZoom, MaximumZoom);
+}
+
+void ZCKComicView::setZoom(float zoom) { setZoomKeepingPoint(zoom, centeredPointInDocView()); }
+
+void ZCKComicView::setZoomKeepingPoint(float zoom, Point anchor) {
+  const float z = roundedZoom(zoom);
+  // Where the anchor sits in the visible area, as a fraction, stays the same.
+  Rect visible;
+  if (auto* clip = dynamic_cast<ClipView*>(superview())) visible = clip->documentVisibleRect();
+  const double fx = visible.size.width > 0 ? (anchor.x - visible.origin.x) / visible.size.width : 0.5;
+  const double fy = visible.size.height > 0 ? (anchor.y - visible.origin.y) / visible.size.height : 0.5;
+  if (m_controller) m_controller->updateElementLayersCacheSizeForZoom(z);
+  zoomViewToAbsoluteScale(z);
+  if (m_controller) m_controller->adjustBoundsIfNeeded();
+  if (auto* clip = dynamic_cast<ClipView*>(superview())) {
+    const Rect now = clip->documentVisibleRect();
+    clip->scrollToPoint(clip->convertPointFromView(
+        {anchor.x - fx * now.size.width, anchor.y - fy * now.size.height}, this));
+  }
+  if (m_controller && m_controller->settings()) m_controller->settings()->setZoomLevel(z);
+  setNeedsDisplay(true);
+}
+
+void ZCKComicView::zoomIn(Object*) {
+  const float z = zoom();
+  if (z == MaximumZoom) return;
+  for (float step : ZoomSteps)
+    if (step > z) return setZoom(step);
+  setZoom(z);
+}
+
+void ZCKComicView::zoomOut(Object*) {
+  const float z = zoom();
+  if (z == MinimumZoom) return;
+  for (auto it = ZoomSteps.rbegin(); it != ZoomSteps.rend(); ++it)
+    if (*it < z) return setZoom(*it);
+  setZoom(z);
+}
+
+void ZCKComicView::zoomToFit(Object*) {
+  auto* clip = dynamic_cast<ClipView*>(superview());
+  Comic* comic = m_controller ? m_controller->comic() : nullptr;
+  if (!clip || !comic || !m_controller->editingPage()) return setZoom(1);
+  const Size content = clip->frame().size;
+  const Size page = comic->pageRect().size;
+  const float marginsX = comic->leftMargin() + comic->rightMargin();
+  const float marginsY = comic->topMargin() + comic->bottomMargin();
+  setZoom(std::min(float(content.width) / float(page.width + marginsX), float(content.height) / float(page.height + marginsY)));
+}
+
+void ZCKComicView::zoomToFitWidth(Object*) {
+  auto* clip = dynamic_cast<ClipView*>(superview());
+  Comic* comic = m_controller ? m_controller->comic() : nullptr;
+  if (!clip || !comic || !m_controller->editingPage()) return setZoom(1);
+  double width = comic->pageRect().size.width;
+  if (m_controller->pageColumns() >= 2 && m_controller->pageCount() >= 2)
+    width = 2 * width + m_controller->pageHorizontalGutterInPoints();
+  width += double(comic->leftMargin()) + double(comic->rightMargin());
+  setZoom(float(clip->frame().size.width / width));
+}
+
+void ZCKComicView::zoomToActual(Object*) {
+  Ref<Screen> screen = window() ? window()->screen() : nullptr;
+  setZoom(screen ? float(screen->dpi().width / 72.0) : 1.0f);
+}
+
+void ZCKComicView::scrollWheel(Event& event) {
+  if (!(event.modifierFlags() & (ModifierOption | ModifierControl | ModifierCommand)) || event.deltaY() == 0) {
+    View::scrollWheel(event);
+    return;
+  }
+  const Point pointer = convertPointFromView(event.locationInWindow(), nullptr);
+  setZoomKeepingPoint(event.deltaY() > 0 ? zoom() * WheelZoomStep : zoom() / WheelZoomStep, pointer);
+}
+
+void ZCKComicView::scrollToBeginningOfDocument(Object*) {
+  if (auto* clip = enclosingClipView()) clip->scrollToPoint(clip->convertPointFromView(bounds().origin, this));
+}
+
+void ZCKComicView::scrollToEndOfDocument(Object*) {
+  if (auto* clip = enclosingClipView()) {
+    const Rect visible = clip->documentVisibleRect();
+    clip->scrollToPoint(clip->convertPointFromView({bounds().origin.x, bounds().origin.y + bounds().size.height - visible.size.height}, this));
+  }
+}
+
+int ZCKComicView::pageColumns() const { return m_controller ? m_controller->pageColumns() : 1; }
+int ZCKComicView::pageRows() const { return m_controller ? m_controller->pageRows() : 0; }
+Size ZCKComicView::pageSizeInPoints() const { return m_controller ? m_controller->pageSizeInPoints() : Size{}; }
+
+}  // namespace vg

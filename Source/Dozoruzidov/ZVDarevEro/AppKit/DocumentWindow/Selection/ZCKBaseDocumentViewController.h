@@ -1,0 +1,154 @@
+// The controller between one open document and everything that edits it: the selected
+// page, the element selection, and the page, arrange and editing commands with their
+// validation. Commands are reached by action name ("group:") as the responder chain
+// sends them; the model records their undo steps itself.
+#pragma once
+#include <functional>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
+
+namespace vg {
+
+extern const QString ZCKPanelSelectedNotification;  // "ZCKPanelSelectedNotification"
+
+enum class ZCKAlignment { Top = 0, CenteredRow = 1, Bottom = 2, Left = 3, CenteredColumn = 4, Right = 5 };
+enum class ZCKDistribution { VerticalCenters = 0, HorizontalCenters = 1 };
+
+class ZCKBaseDocumentViewController : public Object {
+  VG_OBJECT(ZCKBaseDocumentViewController, Object)
+ public:
+  ZCKBaseDocumentViewController();
+  ~ZCKBaseDocumentViewController() override;
+
+  ZCKBaseDocument* document() const { return m_document.get(); }
+  // Rewires the controller to the document and empties the selection.
+  void setDocument(ZCKBaseDocument* document);
+  Comic* comic() const { return m_document ? m_document->comic() : nullptr; }
+  bool isScriptEditing() const { return comic() == nullptr; }
+  UndoManager* undoManager() const { return m_document ? m_document->undoManager() : nullptr; }
+
+  // While the master page is edited, the pages are the master page alone.
+  bool editingMasterPage() const { return m_editingMasterPage; }
+  void setEditingMasterPage(bool flag);
+  std::vector<Page*> pages() const;
+  std::vector<Element*> elements() const;
+
+  // Element selection (ZCKBaseDocumentViewController+ElementSelection.cpp).
+  std::vector<Element*> selectedElements() const;
+  void selectElements(const std::vector<Element*>& elements, bool extend);
+  void selectElement(Element* element, bool extend) { selectElements({element}, extend); }
+  void deselectElement(Element* element);
+  void deselectAll() { selectElements({}, false); }
+  void selectAll();
+  void selectAllInComic();
+  bool elementIsSelected(const Element* element) const;
+  bool isMultipleSelection() const { return m_selection.size() > 1; }
+  bool selectionIsEmpty() const { return m_selection.empty(); }
+  bool selectionIsImage() const;
+  bool selectionIsPanel() const;
+  bool selectionIncludesPage() const;
+  bool selectionIncludesPanel() const;
+  // The class that chooses the inspector: nil for a mixed selection, the page's with none.
+  const Class* selectionClass() const;
+  std::vector<Element*> selectedMainElements() const;
+  // In the page's z order, back to front.
+  std::vector<Element*> selectedMainElementsOnPage(Page* page) const;
+  std::vector<Element*> unlockedSelectedElements() const;
+  std::vector<Element*> lockedSelectedElements() const;
+  std::vector<Element*> unlockedSelectedElementsOnPage(Page* page) const;
+  template <class T>
+  bool unlockedSelectedElementsInclude() const {
+    for (Element* e : unlockedSelectedElements())
+      if (dynamic_cast<T*>(e)) return true;
+    return false;
+  }
+
+  // Pages.
+  void selectPage(Page* page);
+  Page* selectedPage() const;
+  size_t numberOfPages() const { return pages().size(); }
+  Page* pageAtIndex(size_t index) const;
+  // SIZE_MAX when absent.
+  size_t indexOfPage(const Page* page) const;
+  void showPageAtIndex(size_t index);
+
+  // Page commands (Actions/PageActions.cpp): a new page goes in after the selected one
+  // and becomes the selected page; the last page is never deleted.
+  size_t insertPageIndex() const;
+  void addPageToComicAtIndex(Page* page, size_t index);
+  void addNewPage();
+  void duplicatePage();
+  void deletePage();
+  void setTwoPagesDisplay(bool twoPages);
+
+  // Validation (Actions/ActionValidation.cpp); names the table does not know answer yes.
+  bool validateAction(const QString& action) const;
+  bool canGroup() const;
+  bool canUngroup() const;
+  bool canPin() const;
+  bool canUnpin() const;
+  bool canReorder() const;
+  bool canFlip() const;
+
+  // Sends an action by name; false when this controller has no such action.
+  bool performAction(const QString& action);
+  static bool respondsToAction(const QString& action);
+
+  // Arrange (Actions/ArrangeActions.cpp).
+  std::vector<Element*> elementsToArrange() const;
+  void bringToFront();
+  void sendToBack();
+  void bringForward();
+  void sendBackward();
+  void pin(bool flag);
+  void lock();
+  void unlock();
+  void clip(bool flag);
+  void align(ZCKAlignment alignment);
+  void distribute(ZCKDistribution distribution);
+  void group();
+  void ungroup();
+
+  // Editing (Actions/EditingActions.cpp).
+  void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
+  void pasteFromPasteboard(ZCKPasteboard& pasteboard);
+  void cut(ZCKPasteboard& pasteboard);
+  void duplicateSelectedElements();
+  void deleteSelectedElements();
+  void undo();
+  void redo();
+  // Where copy, cut and paste go; the general pasteboard of the platform by default.
+  void setGeneralPasteboard(ZCKPasteboard* pasteboard) { m_generalPasteboard = Ref<ZCKPasteboard>(pasteboard); }
+  ZCKPasteboard* generalPasteboard() const;
+  // Picture data pasted as a new image; the window layer answers, not this core.
+  virtual bool insertNewImagesFromPasteboard(ZCKPasteboard&) { return false; }
+  void insertCaptionFromPastedText(const QString& text);
+
+  // Feedback the window layer gives: a beep and an error sheet.
+  void setBeepHandler(std::function<void()> handler) { m_beep = std::move(handler); }
+  void setErrorPresenter(std::function<void(Error*)> presenter) { m_presentError = std::move(presenter); }
+  void beep() const;
+  void presentError(Error* error) const;
+
+  // Marks the element's page dirty when it belongs to this comic and is no template page.
+  void elementDidChange(Element* element);
+
+ private:
+  void setSelection(std::vector<Ref<Element>> selection);
+  void willChangeElementSelection();
+  void didChangeElementSelection();
+  std::vector<Element*> alignmentList() const;
+
+  Ref<ZCKBaseDocument> m_document;
+  bool m_editingMasterPage = false;
+  std::vector<Ref<Element>> m_selection;
+  WeakRef<Page> m_selectedPage;
+  Ref<ZCKPasteboard> m_generalPasteboard;
+  Ref<Object> m_elementObservation;
+  std::function<void()> m_beep;
+  std::function<void(Error*)> m_presentError;
+};
+
+}  // namespace vg

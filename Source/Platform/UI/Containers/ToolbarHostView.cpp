@@ -1,0 +1,62 @@
+#include "Platform/UI/Containers/ToolbarHostView.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace vg {
+
+VG_DEFINE_CLASS(ToolbarHostView)
+
+namespace {
+// A toolbar's size hint is not settled before it is first shown: the strip has a fixed height.
+constexpr int ToolbarStripHeight = 56;
+constexpr int ToolbarIconSize = 24;
+}  // namespace
+
+Ref<ToolbarHostView> ToolbarHostView::create(const Rect& frame, Toolbar* toolbar, View* content) {
+  auto host = make<ToolbarHostView>();
+  host->initWithFrame(frame);
+  host->m_toolbar = Ref<Toolbar>(toolbar);
+  host->m_content = Ref<View>(content);
+  host->ensureWidget();
+  if (QToolBar* bar = toolbar ? toolbar->qToolBar() : nullptr) {
+    bar->setParent(host->widget());
+    // Item images are drawn at the toolbar's usual size, whatever the platform style says.
+    bar->setIconSize(QSize(ToolbarIconSize, ToolbarIconSize));
+    // Items without images show their labels alone.
+    bool anyImage = false;
+    for (QAction* action : bar->actions()) anyImage = anyImage || !action->icon().isNull();
+    if (!anyImage) bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Buttons keep to the strip even where a font reports a very tall line.
+    bar->setStyleSheet(QStringLiteral("QToolButton { max-height: %1px; }").arg(ToolbarStripHeight - 8));
+    bar->show();
+  }
+  if (content) {
+    double height = host->toolbarHeight();
+    content->setFrame(Rect{{0, 0}, {frame.size.width, std::max(0.0, frame.size.height - height)}});
+    content->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+    host->addSubview(content);
+  }
+  host->layoutToolbar();
+  return host;
+}
+
+double ToolbarHostView::toolbarHeight() const {
+  QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr;
+  return bar && m_toolbar->isVisible() ? ToolbarStripHeight : 0;
+}
+
+void ToolbarHostView::setFrame(const Rect& frame) {
+  View::setFrame(frame);
+  layoutToolbar();
+}
+
+void ToolbarHostView::layoutToolbar() {
+  QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr;
+  if (!bar) return;
+  double height = toolbarHeight();
+  bar->setGeometry(0, 0, int(frame().size.width), int(height));
+  bar->raise();
+}
+
+}  // namespace vg

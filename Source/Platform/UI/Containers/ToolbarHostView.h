@@ -1,0 +1,28 @@
+// A window's content with a toolbar: the toolbar across the top, the content view
+// filling the rest and following the host's size.
+#pragma once
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Views/View.h"
+
+namespace vg {
+
+class ToolbarHostView : public View {
+  VG_OBJECT(ToolbarHostView, View)
+
+ public:
+  ToolbarHostView() = default;
+  static Ref<ToolbarHostView> create(const Rect& frame, Toolbar* toolbar, View* content);
+
+  Toolbar* toolbar() const { return m_toolbar.get(); }
+  View* content() const { return m_content.get(); }
+  // The toolbar's height in points; 0 while it is hidden.
+  double toolbarHeight() const;
+  void setFrame(const Rect& frame) override;
+
+ private:
+  void layoutToolbar();
+  Ref<Toolbar> m_toolbar;
+  Ref<View> m_content;
+};
+
+}  // namespace vg

@@ -1,0 +1,241 @@
+// The program's document windows on Qt's offscreen platform: launch, the toolbar, the
+// canvas showing the page, the save sheet, and copy and paste between windows; every
+// test also checks the model or the saved file.
+#include <QDirIterator>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <QWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "Application/AdminSettings.h"
+#include "Application/ApplicationStartup.h"
+#include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+class DocumentWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
+      m_saved.push_back({name, qgetenv(name)});
+    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
+    qputenv("VG_NO_ALERTS", "1");
+    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
+    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+  }
+  void TearDown() override {
+    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
+      if (c->isWindowLoaded() && !c->window()->isClosed()) {
+        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+        c->window()->close();
+      }
+    m_delegate = nullptr;
+    for (const auto& [name, value] : m_saved) qputenv(name, value);
+    UserDefaults::resetStandardUserDefaults({});
+    PageFormat::resetClassState();
+  }
+  QImage grab(ZKAWindowController* c, const QString& name) {
+    c->comicViewController()->comicView()->displayIfNeeded();
+    QImage image = c->window()->widget()->grab().toImage();
+    QString folder = qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR") ? m_folder.path() : qEnvironmentVariable("VG_UI_GRAB_DIR");
+    image.save(folder + QLatin1Char('/') + name);
+    return image;
+  }
+  QString savedStory() {
+    QString path = m_folder.file(QStringLiteral("Story.vignora"));
+    auto writer = make<ZKADocument>();
+    writer->initUntitled();
+    ZCKBaseDocumentViewController dvc;
+    dvc.setDocument(writer.get());
+    dvc.insertCaptionFromPastedText(QStringLiteral("Once upon a time"));
+    EXPECT_TRUE(writer->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
+    dvc.setDocument(nullptr);
+    writer->close();
+    return path;
+  }
+  static void settle() { QTest::qWait(50); }
+
+  test::TemporaryFolder m_folder;
+  std::vector<std::pair<const char*, QByteArray>> m_saved;
+  Ref<ZKAAppDelegate> m_delegate;
+};
+
+TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAndTheComicToolbar) {
+  m_delegate->applicationDidFinishLaunching({});
+  ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
+  ZKAWindowController* c = m_delegate->windowControllers().front().get();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c->window()->widget()->windowHandle()));
+  settle();
+  EXPECT_EQ(c->toolbar()->identifier(), ZCKComicToolbarIdentifier);
+  EXPECT_TRUE(c->toolbar()->itemIdentifiers().contains(QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier")));
+  EXPECT_EQ(c->window()->title(), c->zkaDocument()->displayName());
+  ASSERT_TRUE(c->zkaDocument()->comic());
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
+
+  QImage shot = grab(c, QStringLiteral("document-window.png"));
+  // The toolbar's buttons stand in one strip above the canvas.
+  QToolBar* bar = c->toolbar()->qToolBar();
+  ASSERT_TRUE(bar && bar->isVisible());
+  EXPECT_LE(bar->height(), 60);
+  // The middle of the page is white paper on the canvas's grey.
+  ZCKComicViewController* canvas = c->comicViewController();
+  Rect page = c->zkaDocument()->comic()->pageRect();
+  Point middle = canvas->convertPointFromPageAtIndex({page.size.width / 2, page.size.height / 2}, 0);
+  Point pixel = PointApplyAffineTransform(middle, canvas->comicView()->transformToWindowPixels());
+  QPoint at(int(pixel.x), int(pixel.y));
+  ASSERT_TRUE(shot.rect().contains(at)) << at.x() << "," << at.y();
+  EXPECT_EQ(shot.pixelColor(at), QColor(Qt::white));
+}
+
+TEST_F(DocumentWindowTest, LaunchWithAFileShowsThatComicAndOpeningItAgainBringsItsWindow) {
+  QString path = savedStory();
+  m_delegate->applicationDidFinishLaunching(ZKAAppDelegate::filesInArguments(
+      {QStringLiteral("vignora"), QStringLiteral("-DefaultZoom"), QStringLiteral("100"), path}));
+  ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
+  ZKAWindowController* c = m_delegate->windowControllers().front().get();
+  EXPECT_EQ(c->window()->title(), QStringLiteral("Story"));
+  EXPECT_FALSE(c->zkaDocument()->isDocumentEdited());
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  EXPECT_EQ(m_delegate->openFile(path), c);
+  EXPECT_EQ(m_delegate->windowControllers().size(), 1u);
+  // A file that cannot be read makes no window.
+  QString broken = m_folder.file(QStringLiteral("Broken.vignora"));
+  FileManager::writeFileAtomically(broken, QByteArray("PK\x03\x04 broken", 11));
+  EXPECT_EQ(m_delegate->openFile(broken), nullptr);
+  EXPECT_EQ(m_delegate->windowControllers().size(), 1u);
+  EXPECT_EQ(m_delegate->documentController()->documents().size(), 1u);
+}
+
+TEST_F(DocumentWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  ASSERT_TRUE(c);
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  ASSERT_TRUE(c->zkaDocument()->isDocumentEdited());
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  EXPECT_FALSE(c->window()->isClosed());
+  c->saveSheet()->buttonChosen(1);  // Cancel
+  settle();
+  EXPECT_FALSE(c->window()->isClosed());
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+
+  // Save into a folder that cannot exist: the error shows and the window stays.
+  c->setSavePathChooser([this] { return m_folder.file(QStringLiteral("not-a-folder.txt/Story.vignora")); });
+  FileManager::writeFileAtomically(m_folder.file(QStringLiteral("not-a-folder.txt")), QByteArray("x"));
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  c->saveSheet()->buttonChosen(0);  // Save
+  settle();
+  EXPECT_FALSE(c->window()->isClosed());
+  EXPECT_FALSE(c->lastPresentedError().isEmpty());
+  EXPECT_TRUE(c->zkaDocument()->isDocumentEdited());
+
+  // Save to a good place: the file holds the caption and the window closes.
+  QString path = m_folder.file(QStringLiteral("Saved.vignora"));
+  c->setSavePathChooser([path] { return path; });
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  c->saveSheet()->buttonChosen(0);
+  settle();
+  EXPECT_TRUE(c->window()->isClosed());
+  auto reread = make<ZKADocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
+  reread->close();
+}
+
+TEST_F(DocumentWindowTest, CopyInOneWindowPasteInAnotherBringsThePictures) {
+  ZKAWindowController* first = m_delegate->newDocument();
+  ZKAWindowController* second = m_delegate->newDocument();
+  ASSERT_TRUE(first && second);
+  Comic* comic = first->zkaDocument()->comic();
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(QStringLiteral("/work/shared/photos/astronaut.png"));
+  ASSERT_TRUE(handle);
+  comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), comic->pages().front().get(), {300, 300}, true);
+  RunLoop::runFor(0);
+  ASSERT_TRUE(first->performAction(QStringLiteral("selectAll:"), nullptr));
+  EXPECT_TRUE(first->validateUserInterfaceItem(QStringLiteral("copy:"), nullptr));
+  ASSERT_TRUE(first->performAction(QStringLiteral("copy:"), nullptr));
+  // The copy is on the system clipboard, for other windows and programs.
+  ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("application/x-vignora.ZCKElementPboardType")));
+  ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
+  RunLoop::runFor(0);
+  ASSERT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  QString path = m_folder.file(QStringLiteral("Second.vignora"));
+  ASSERT_TRUE(second->zkaDocument()->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  QDirIterator pictures(path + QStringLiteral("/Images"), QDir::Files);
+  ASSERT_TRUE(pictures.hasNext());
+  EXPECT_EQ(*FileManager::readFile(pictures.next()), *FileManager::readFile(QStringLiteral("/work/shared/photos/astronaut.png")));
+  grab(second, QStringLiteral("pasted-picture.png"));
+
+  // Another program's data on the clipboard: its text becomes a caption, HTML alone nothing.
+  QMimeData* html = new QMimeData;
+  html->setHtml(QStringLiteral("<b>bold</b>"));
+  QGuiApplication::clipboard()->setMimeData(html);
+  ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
+  EXPECT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  QGuiApplication::clipboard()->setText(QStringLiteral("Meanwhile, elsewhere"));
+  ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
+  EXPECT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 2u);
+}
+
+TEST_F(DocumentWindowTest, GroupIsValidatedThroughTheWindow) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  ZCKBaseDocumentViewController* dvc = c->documentViewController();
+  dvc->insertCaptionFromPastedText(QStringLiteral("One"));
+  EXPECT_FALSE(c->validateUserInterfaceItem(QStringLiteral("group:"), nullptr));
+  Element* one = dvc->selectedElements().front();
+  dvc->insertCaptionFromPastedText(QStringLiteral("Two"));
+  dvc->selectElement(one, true);
+  EXPECT_TRUE(c->validateUserInterfaceItem(QStringLiteral("group:"), nullptr));
+  ASSERT_TRUE(c->performAction(QStringLiteral("group:"), nullptr));
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+}
+
+TEST_F(DocumentWindowTest, MainMenuCommandsReachTheKeyWindowAndTheDelegate) {
+  m_delegate->installMainMenu();
+  Application::shared().setDelegate(m_delegate.get());
+  ASSERT_TRUE(Menu::mainMenu());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("newDocument:"), nullptr, nullptr));
+  ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
+  ZKAWindowController* c = m_delegate->windowControllers().front().get();
+  c->window()->makeKeyWindow();
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  // Command-A, then Delete, then Command-Z, as the menu sends them.
+  Ref<Event> selectAll = Event::keyEvent(EventType::KeyDown, ModifierCommand, c->window(), QStringLiteral("a"),
+                                         QStringLiteral("a"), false, 1);
+  EXPECT_TRUE(Menu::mainMenu()->performKeyEquivalent(*selectAll));
+  EXPECT_EQ(c->documentViewController()->selectedElements().size(), 1u);
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("delete:"), nullptr, nullptr));
+  RunLoop::runFor(0);
+  EXPECT_TRUE(c->zkaDocument()->comic()->pages().front()->elements().empty());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  Application::shared().setDelegate(nullptr);
+  Menu::setMainMenu(nullptr);
+}
+
+}  // namespace
+}  // namespace vg

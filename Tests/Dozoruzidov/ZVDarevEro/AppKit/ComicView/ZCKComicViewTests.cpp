@@ -1,0 +1,278 @@
+// The canvas in a window: page 1 drawn as the headless imager draws it, probed through
+// the view's conversions at zoom 1 and 2; zoom rounding, the modifier-wheel zoom kept in
+// the view settings; the layout of one and two columns; page navigation and validation.
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "ComicCanvasTestSupport.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+namespace {
+
+// A window showing a comic on the canvas, as the document window will.
+struct ComicWindow {
+  test::CanvasComic comic;
+  Ref<Window> window;
+  Ref<ZCKComicViewController> controller;
+
+  explicit ComicWindow(int pages = 1, Size size = {700, 500}) {
+    for (int i = 1; i < pages; ++i) {
+      Ref<Page> page = comic.comic->newPage();
+      comic.comic->addPage(page.get());
+    }
+    window = Window::create(Rect{{0, 0}, size}, WindowStyleTitled);
+    controller = ZCKComicViewController::createWithComic(comic.comic.get(), Rect{{0, 0}, size});
+    window->contentView()->addSubview(controller->scrollView());
+    window->orderFront();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+    controller->viewDidAppear();
+  }
+  ~ComicWindow() { window->close(); }
+
+  QImage grab(const QString& name) {
+    controller->comicView()->displayIfNeeded();
+    const QImage image = window->widget()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/" + name);
+    return image;
+  }
+  // A point of page `index` to the window's pixels, through the controller and the view.
+  QPoint windowPixel(Point pagePoint, size_t index) {
+    const Point canvas = controller->convertPointFromPageAtIndex(pagePoint, index);
+    const Point pixel = PointApplyAffineTransform(canvas, controller->comicView()->transformToWindowPixels());
+    return {int(std::floor(pixel.x)), int(std::floor(pixel.y))};
+  }
+};
+
+TEST(ZCKComicView, PageOneMatchesTheHeadlessRenderThroughTheViewsConversions) {
+  for (float zoom : {1.0f, 2.0f}) {
+    ComicWindow w;
+    w.controller->comicView()->setZoom(zoom);
+    w.controller->comicView()->scrollRectToVisible(w.comic.shapes[1]->extent());
+    const QImage shown = w.grab(QStringLiteral("comic-window-%1.png").arg(zoom));
+    const QImage headless = w.comic.imagerRender();  // the view settings' zoom: the same scale
+    const double s = w.controller->scale();
+    int probed = 0;
+    for (const auto& shape : w.comic.shapes) {
+      const QPoint at = w.windowPixel(shape->center(), 0);
+      if (!shown.rect().contains(at)) continue;
+      ++probed;
+      const QColor expected = headless.pixelColor(int(shape->center().x * s), int(shape->center().y * s));
+      EXPECT_EQ(shown.pixelColor(at), expected) << zoom << " at " << at.x() << "," << at.y();
+    }
+    EXPECT_GE(probed, 2) << zoom;
+    // Below the shapes the page is white.
+    const QPoint blank = w.windowPixel({250 - 60 / zoom, 220}, 0);
+    ASSERT_TRUE(shown.rect().contains(blank)) << zoom;
+    EXPECT_EQ(shown.pixelColor(blank), QColor(Qt::white));
+  }
+}
+
+TEST(ZCKComicView, ZoomIsRoundedClampedAndKeptInTheViewSettings) {
+  struct Case {
+    float asked, set;
+  };
+  for (Case c : {Case{1.237f, 1.24f}, Case{0.333f, 0.33f}, Case{0.999f, 1}, Case{0.125f, 0.25f}, Case{5, 4}})
+    EXPECT_FLOAT_EQ(ZCKComicView::roundedZoom(c.asked), c.set) << c.asked;
+
+  ComicWindow w(1, {400, 300});
+  ZCKComicView* canvas = w.controller->comicView();
+  canvas->zoomIn(nullptr);
+  EXPECT_FLOAT_EQ(canvas->zoom(), 1.25f);
+  canvas->zoomOut(nullptr);
+  canvas->zoomOut(nullptr);
+  EXPECT_FLOAT_EQ(canvas->zoom(), 0.75f);
+  EXPECT_EQ(w.controller->elementLayers()->capacity(), uint64_t(200 / (0.75f * 0.75f)));
+
+  // Control with the wheel zooms by 1.1 around the pointer: the page point under it stays.
+  canvas->setZoom(1);
+  const Point pagePoint{300, 200};
+  const Point before = PointApplyAffineTransform(w.controller->convertPointFromPageAtIndex(pagePoint, 0), canvas->transformToWindow());
+  Ref<Event> wheel = Event::scrollEvent(before, 0, 1, ModifierCommand, w.window.get());
+  w.window->sendEvent(*wheel);
+  EXPECT_FLOAT_EQ(canvas->zoom(), 1.1f);
+  EXPECT_FLOAT_EQ(w.comic.comic->viewSettings()->zoomLevel(), 1.1f);
+  const Point after = PointApplyAffineTransform(w.controller->convertPointFromPageAtIndex(pagePoint, 0), canvas->transformToWindow());
+  EXPECT_NEAR(after.x, before.x, 1.0);
+  EXPECT_NEAR(after.y, before.y, 1.0);
+  Ref<Event> option = Event::scrollEvent(before, 0, -1, ModifierOption, w.window.get());
+  w.window->sendEvent(*option);
+  EXPECT_FLOAT_EQ(canvas->zoom(), 1.0f);
+
+  // Reopening the comic in a new window restores the stored zoom.
+  canvas->setZoom(1.5f);
+  auto reopened = ZCKComicViewController::createWithComic(w.comic.comic.get(), Rect{{0, 0}, {400, 300}});
+  reopened->viewDidAppear();
+  EXPECT_FLOAT_EQ(reopened->comicView()->zoom(), 1.5f);
+}
+
+TEST(ZCKComicView, PagesLieInOneOrTwoColumns) {
+  ComicWindow w(3);
+  ZCKComicViewController& c = *w.controller;
+  const Size page = c.pageSizeInPoints();
+  EXPECT_EQ(c.drawableRectForPageAtIndex(2).origin, makePoint(0, 2 * (page.height + 10)));
+  w.comic.comic->viewSettings()->setTwoPagesPerRowMode(true);
+  EXPECT_EQ(c.drawableRectForPageAtIndex(1).origin, makePoint(page.width + 10, 0));
+  EXPECT_EQ(c.drawableRectForPageAtIndex(2).origin, makePoint(0, page.height + 10));
+  EXPECT_EQ(c.pageRows(), 2);
+  // A point in the gutter finds the nearer page; one far below the last finds the last.
+  EXPECT_EQ(c.pageAtPoint({page.width + 3, 100}), c.pages()[0]);
+  EXPECT_EQ(c.pageAtPoint({50, 50000}), c.pages()[2]);
+  const Point inPage{12, 34};
+  EXPECT_EQ(c.convertPointToPageAtIndex(c.convertPointFromPageAtIndex(inPage, 2), 2), inPage);
+}
+
+TEST(ZCKComicView, NavigationBringsPagesIntoViewAndRefusesMissingPages) {
+  ComicWindow w(3, {700, 400});
+  ZCKComicViewController& c = *w.controller;
+  auto visible = [&] { return c.clipView()->documentVisibleRect(); };
+  auto showsPage = [&](size_t i) { return RectIntersectsRect(visible(), c.drawableRectForPageAtIndex(i)); };
+  EXPECT_TRUE(showsPage(0));
+  EXPECT_FALSE(showsPage(1));
+  for (int i = 0; i < 4 && !showsPage(1); ++i)
+    EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("scrollPageDown:"), w.controller.get(), nullptr));
+  EXPECT_TRUE(showsPage(1));
+
+  EXPECT_TRUE(c.validateAction(QStringLiteral("gotoNextPage:")));
+  EXPECT_FALSE(c.validateAction(QStringLiteral("gotoPreviousPage:")));
+  EXPECT_FALSE(c.validateAction(QStringLiteral("captureImage:")));
+  c.gotoLastPage(nullptr);
+  EXPECT_EQ(c.editingPage(), c.pages()[2]);
+  EXPECT_TRUE(showsPage(2));
+  EXPECT_FALSE(c.validateAction(QStringLiteral("gotoNextPage:")));
+  c.gotoPreviousPage(nullptr);
+  EXPECT_EQ(c.editingPage(), c.pages()[1]);
+
+  for (long refused : {0L, -1L, 4L}) {
+    EXPECT_FALSE(c.gotoPageNumber(refused)) << refused;
+    EXPECT_EQ(c.editingPage(), c.pages()[1]);
+  }
+  EXPECT_TRUE(c.gotoPageNumber(1));
+  EXPECT_EQ(c.editingPage(), c.pages()[0]);
+  EXPECT_TRUE(showsPage(0));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+size_t layerBytes(ZCKComicViewController& c, const std::vector<Page*>& pages) {
+  size_t bytes = 0;
+  for (Page* page : pages)
+    for (const Ref<Element>& e : page->elements())
+      if (ZCKElementLayer* layer = c.layerForElement(e.get(), false))
+        bytes += size_t(layer->layerPixelSize().width * layer->layerPixelSize().height * 4);
+  return bytes;
+}
+
+TEST(ZCKComicView, FiveHundredPagesRenderOnlyWhatIsShownWithinTheTableBound) {
+  ComicWindow w(500, {700, 500});
+  ZCKComicViewController& c = *w.controller;
+  const std::vector<Page*> pages = c.pages();
+  for (size_t p = 1; p < pages.size(); ++p)
+    for (int i = 0; i < 4; ++i) {
+      Ref<Shape> shape = test::makeShape({100.0 + 120 * i, 150.0 + 150 * i}, {80, 60});
+      pages[p]->addElement(shape.get());
+      shape->setPage(pages[p]);
+    }
+  w.controller->adjustBoundsIfNeeded();
+  w.grab(QStringLiteral("five-hundred-pages-first.png"));
+  // Only the elements of the page in view have layers.
+  EXPECT_LE(c.elementLayers()->count(), 3u);
+  for (long number = 1; number <= 500; number += 7) {
+    ASSERT_TRUE(c.gotoPageNumber(number));
+    c.comicView()->display();
+    EXPECT_LE(c.elementLayers()->count(), c.elementLayers()->capacity());
+  }
+  EXPECT_EQ(c.elementLayers()->count(), c.elementLayers()->capacity());
+  const size_t bytes = layerBytes(c, pages);
+  ::testing::Test::RecordProperty("layerTableBytes", int(bytes));
+  std::printf("layer table after 500 pages: %zu layers, %.1f MiB\n", size_t(c.elementLayers()->count()),
+              double(bytes) / (1 << 20));
+  const QImage last = w.grab(QStringLiteral("five-hundred-pages-last.png"));
+  EXPECT_NE(last.pixelColor(w.windowPixel({100, 150}, 498)), QColor(Qt::white));
+}
+
+TEST(ZCKComicView, APageOfTwoThousandElementsCreatesLayersOnlyWhereItIsDrawn) {
+  ComicWindow w(1, {500, 400});
+  Page* page = w.controller->pages().front();
+  for (int i = 0; i < 2000; ++i) {
+    Ref<Shape> shape = test::makeShape({20.0 + 14 * (i % 40), 20.0 + 14 * (i / 40)}, {10, 10});
+    page->addElement(shape.get());
+    shape->setPage(page);
+  }
+  w.controller->comicView()->setZoom(4);
+  w.controller->comicView()->scrollToBeginningOfDocument(nullptr);
+  w.grab(QStringLiteral("two-thousand-elements.png"));
+  // At zoom 4 about 9 x 7 of the small shapes are in view; the table holds at most 12.
+  EXPECT_LE(w.controller->elementLayers()->count(), 12u);
+  EXPECT_GT(w.controller->elementLayers()->count(), 0u);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST(ZCKComicView, RulersCountThePagesUnitsFromTheCornerOrTheCentre) {
+  ComicWindow w(2);
+  ZVRulerView* ruler = w.controller->scrollView()->horizontalRulerView();
+  ASSERT_TRUE(ruler);
+  ZVRulerView* vertical = w.controller->scrollView()->verticalRulerView();
+  EXPECT_EQ(vertical->documentView(), w.controller->comicView());
+  const double corner = ruler->convertPointFromView({0, 0}, w.controller->comicView()).x;
+  const double width = w.controller->pageSizeInPoints().width;
+  auto labelsOf = [&] {
+    std::vector<ZVRulerView::Mark> marks;
+    std::vector<ZVRulerView::Label> labels;
+    ruler->layoutHashMarks(-1e6, 1e6, marks, labels);
+    return labels;
+  };
+  struct Case {
+    QString units;
+    bool centred;
+    double zeroAt;     // ruler offset of the label "0"
+    QString second;    // the next label
+    double spacing;    // ruler points between labels
+  };
+  for (const Case& c : {Case{"Inches", false, corner, "1", 72}, Case{"Centimeters", false, corner, "4", 28.3464567 * 4},
+                        Case{"Inches", true, corner + width / 2, "1", 72}}) {
+    ruler->setMeasurementUnits(c.units);
+    ruler->setCenteredOrigin(c.centred);
+    const std::vector<ZVRulerView::Label> labels = labelsOf();
+    auto zero = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.text == "0"; });
+    ASSERT_NE(zero, labels.end()) << c.units.toStdString();
+    EXPECT_NEAR(zero->position, c.zeroAt, 1.01) << c.units.toStdString() << c.centred;
+    ASSERT_NE(zero + 1, labels.end());
+    EXPECT_EQ((zero + 1)->text, c.second);
+    EXPECT_NEAR((zero + 1)->position - zero->position, c.spacing, 0.01);
+  }
+  // Inches at zoom 1: ticks down to an eighth of an inch, the finest being the snap step.
+  ruler->setMeasurementUnits("Inches");
+  ruler->setCenteredOrigin(false);
+  labelsOf();
+  EXPECT_FLOAT_EQ(ruler->snapInterval(), 9);
+  EXPECT_FLOAT_EQ(ruler->snapOffset(), 0);
+  w.controller->comicView()->setZoom(2);
+  labelsOf();
+  EXPECT_FLOAT_EQ(ruler->scaleFactor(), 2);
+  EXPECT_FLOAT_EQ(ruler->snapInterval(), 4.5f);
+  w.grab(QStringLiteral("rulers.png"));
+}
+
+}  // namespace
+}  // namespace vg

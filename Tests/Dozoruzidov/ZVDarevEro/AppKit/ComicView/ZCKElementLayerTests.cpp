@@ -1,0 +1,117 @@
+// The canvas draws a page through its element cache layers exactly as the headless
+// imager draws it, and a change re-renders only the layers whose look changed.
+#include <gtest/gtest.h>
+
+#include "ComicCanvasTestSupport.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
+#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+
+namespace vg {
+namespace {
+
+int colourDistance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST(ZCKElementLayer, ThePageMatchesTheHeadlessRenderAtEveryElementCentre) {
+  struct Case {
+    float zoom;
+    double ratio;
+  };
+  for (Case c : {Case{1, 1}, Case{2, 1}, Case{1, 2}}) {
+    test::CanvasComic fixture;
+    fixture.comic->viewSettings()->setZoomLevel(c.zoom);
+    fixture.canvas.ratio = c.ratio;
+    const QImage canvas = fixture.canvasRender();
+    const QImage headless = fixture.imagerRender();
+    ASSERT_EQ(canvas.size(), headless.size()) << c.zoom << " " << c.ratio;
+    if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+      canvas.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/canvas-%1-%2.png").arg(c.zoom).arg(c.ratio));
+    const double s = fixture.controller->scale();
+    for (const auto& shape : fixture.shapes) {
+      const Point centre = shape->center();
+      const QPoint probe(int(centre.x * s), int(centre.y * s));
+      const QColor drawn = canvas.pixelColor(probe), expected = headless.pixelColor(probe);
+      EXPECT_LE(colourDistance(drawn, expected), 6) << c.zoom << " " << c.ratio << " at " << probe.x() << "," << probe.y();
+      EXPECT_NE(drawn, QColor(Qt::white));
+    }
+    // A point on no element is white in both, and the element's edge lands in the same place.
+    const QPoint blank(int(500 * s), int(700 * s));
+    EXPECT_EQ(canvas.pixelColor(blank), QColor(Qt::white));
+    EXPECT_EQ(headless.pixelColor(blank), QColor(Qt::white));
+    const Point corner = fixture.shapes[0]->extent().origin;
+    const QPoint inside(int((corner.x + 2) * s), int((corner.y + 2) * s));
+    EXPECT_LE(colourDistance(canvas.pixelColor(inside), headless.pixelColor(inside)), 6);
+  }
+}
+
+TEST(ZCKElementLayer, AMoveReusesTheBitmapARestyleRerendersOnlyItsLayer) {
+  test::CanvasComic fixture;
+  fixture.canvasRender();
+  std::vector<ZCKElementLayer*> layers;
+  for (const auto& shape : fixture.shapes) {
+    ZCKElementLayer* layer = fixture.controller->layerForElement(shape.get(), false);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->renderCount(), 1);
+    layers.push_back(layer);
+  }
+
+  ASSERT_EQ(fixture.shapes[0]->comic(), fixture.comic.get());
+  fixture.group([&] { fixture.shapes[0]->setCenter({300, 500}); });
+  const QImage moved = fixture.canvasRender();
+  for (ZCKElementLayer* layer : layers) EXPECT_EQ(layer->renderCount(), 1);
+  EXPECT_NE(moved.pixelColor(300, 500), QColor(Qt::white));  // drawn at its new place
+  EXPECT_EQ(moved.pixelColor(100, 120), QColor(Qt::white));  // and gone from the old one
+
+  fixture.group([&] { fixture.shapes[2]->setValueForKey(Value(3.0), QStringLiteral("stroke_width")); });
+  fixture.canvasRender();
+  EXPECT_EQ(layers[0]->renderCount(), 1);
+  EXPECT_EQ(layers[1]->renderCount(), 1);
+  EXPECT_EQ(layers[2]->renderCount(), 2);
+}
+
+TEST(ZCKElementLayer, TheLayerTableShrinksWithTheSquareOfTheZoom) {
+  test::CanvasComic fixture(12);
+  fixture.canvasRender();
+  ZVLRUTable* table = fixture.controller->elementLayers();
+  EXPECT_EQ(table->count(), 12u);
+  struct Case {
+    float zoom;
+    uint64_t capacity;
+  };
+  for (Case c : {Case{2, 50}, Case{4, 12}, Case{0.5f, 800}, Case{0.25f, 3200}, Case{1, 200}}) {
+    fixture.controller->updateElementLayersCacheSizeForZoom(c.zoom);
+    EXPECT_EQ(table->capacity(), c.capacity) << c.zoom;
+  }
+  Ref<ZCKElementLayer> oldest(fixture.controller->layerForElement(fixture.shapes[0].get(), false));
+  for (size_t i = 1; i < fixture.shapes.size(); ++i) fixture.controller->layerForElement(fixture.shapes[i].get(), false);
+  fixture.controller->updateElementLayersCacheSizeForZoom(8);  // 3: the least recently used go
+  EXPECT_EQ(table->count(), 3u);
+  EXPECT_EQ(oldest->comicViewController(), nullptr);  // a dropped layer forgets its controller
+  fixture.controller->updateElementLayersCacheSizeForZoom(1);
+  EXPECT_EQ(table->count(), 3u);
+}
+
+TEST(ZCKElementLayer, GeometryAlignsTheBitmapOnDevicePixels) {
+  test::CanvasComic fixture(1);
+  fixture.comic->viewSettings()->setZoomLevel(3);
+  fixture.shapes[0]->setCenter({100.2, 120.7});
+  ZCKElementLayer* layer = fixture.controller->layerForElement(fixture.shapes[0].get());
+  layer->updateLayerGeometry();
+  const float unit = 1.0f / 3;
+  const Rect extent = layer->currentStyledExtent();
+  EXPECT_LT(std::abs(layer->delta().x - extent.origin.x), unit);
+  EXPECT_LT(std::abs(layer->delta().y - extent.origin.y), unit);
+  const double offset = (fixture.shapes[0]->extent().origin.x - layer->delta().x) * 3;
+  EXPECT_NEAR(offset, std::round(offset), 1e-3);
+  layer->updateLayerContent();
+  EXPECT_EQ(layer->layerPixelSize().width, std::ceil(float(extent.size.width * 3)));
+
+  // An element of no extent gets no bitmap and draws nothing.
+  auto empty = test::makeShape({10, 10}, {0, 0});
+  auto emptyLayer = ZCKElementLayer::layerForElement(empty.get(), fixture.controller.get());
+  EXPECT_FALSE(emptyLayer->isReady());
+}
+
+}  // namespace
+}  // namespace vg

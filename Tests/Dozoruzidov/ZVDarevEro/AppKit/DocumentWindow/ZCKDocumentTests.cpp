@@ -1,0 +1,70 @@
+#include "DocumentWindowTestSupport.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Platform/Foundation/UserDefaults.h"
+
+namespace vg {
+namespace {
+
+struct RegisteredViewDefaults {
+  RegisteredViewDefaults(double zoom, int vertical) {
+    UserDefaults::standardUserDefaults().registerDefaults(
+        *makeDictionary({{DefaultZoomDefaultsKey, Value(zoom)}, {VerticalEditorLayoutDefaultsKey, Value(int64_t(vertical))}}));
+  }
+  ~RegisteredViewDefaults() {
+    UserDefaults::standardUserDefaults().registerDefaults(
+        *makeDictionary({{DefaultZoomDefaultsKey, Value(100.0)}, {VerticalEditorLayoutDefaultsKey, Value(int64_t(0))}}));
+  }
+};
+
+TEST(ZCKDocument, NewDocumentHasOneLetterPageAndTheUsersViewState) {
+  RegisteredViewDefaults defaults(150, 1);
+  test::OpenDocument open;
+  Comic& comic = open.comic();
+  ASSERT_EQ(comic.pages().size(), 1u);
+  EXPECT_EQ(comic.pageFormat()->name(), PageFormat::pageFormatWithName(QStringLiteral("US Letter"))->name());
+  EXPECT_FLOAT_EQ(comic.viewSettings()->zoomLevel(), 1.5f);
+  EXPECT_TRUE(comic.viewSettings()->scriptVerticalLayout());
+  EXPECT_FALSE(open.doc->isDocumentEdited());
+  EXPECT_FALSE(open.doc->undoManager()->canUndo());
+  EXPECT_TRUE(open.doc->script()->text()->string().isEmpty());
+  // The pictures live in the document's working folder.
+  EXPECT_TRUE(QDir(open.doc->workingStorage() + QStringLiteral("/Images")).exists());
+}
+
+TEST(ZCKDocument, ZeroDefaultZoomKeepsActualSize) {
+  RegisteredViewDefaults defaults(0, 0);
+  test::OpenDocument open;
+  EXPECT_FLOAT_EQ(open.comic().viewSettings()->zoomLevel(), 1.0f);
+  EXPECT_FALSE(open.comic().viewSettings()->scriptVerticalLayout());
+}
+
+TEST(ZCKDocument, RevertRereadsTheFileAndRebindsTheController) {
+  test::TemporaryFolder folder;
+  test::OpenDocument open;
+  open.addShape({100, 100});
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(open.doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  open.addShape({200, 200});
+  open.dvc->selectAll();
+  ASSERT_EQ(open.dvc->selectedElements().size(), 2u);
+  ASSERT_TRUE(open.doc->revertToSaved());
+  EXPECT_TRUE(open.dvc->selectionIsEmpty());
+  EXPECT_FALSE(open.doc->isDocumentEdited());
+  ASSERT_EQ(open.dvc->comic(), open.doc->comic());
+  EXPECT_EQ(open.dvc->selectedPage()->elements().size(), 1u);
+  EXPECT_EQ(open.doc->documentViewController(), open.dvc.get());
+}
+
+TEST(ZCKDocument, PageSetupTurnsTheComicToTheFormat) {
+  test::OpenDocument open;
+  auto landscape = dynamicCast<PageFormat>(open.comic().pageFormat()->copy());
+  landscape->setPortrait(0);
+  open.doc->adaptToNewFormat(landscape.get());
+  Size size = open.comic().pageRect().size;
+  EXPECT_GT(size.width, size.height);
+  EXPECT_EQ(open.doc->pageSizeStr(), QStringLiteral("%1 x %2").arg(size.width).arg(size.height));
+}
+
+}  // namespace
+}  // namespace vg
