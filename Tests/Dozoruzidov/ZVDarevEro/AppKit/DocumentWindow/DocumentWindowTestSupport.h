@@ -1,6 +1,7 @@
 // A new desktop document with a controller on it, elements added the way the canvas adds
 // them (through the comic, each turn of the loop closing its undo group), and saving.
 #pragma once
+#include <QRegularExpression>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -42,11 +43,14 @@ struct OpenDocument {
   static void endTurn() { RunLoop::runFor(0); }
 
   // Saves a copy as a package folder; the index's bytes.
+  // The saved index with the save's time in the revision history blanked: two saves
+  // of the same comic a second apart differ only there.
   QByteArray savedIndex(const QString& path) {
     Ref<Error> error;
     EXPECT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveTo, &error))
         << (error ? error->localizedDescription().toStdString() : std::string());
-    return unzippedIndex(path);
+    static const QRegularExpression saveTime(QStringLiteral("\\d{4}-\\d\\d-\\d\\d%20\\d\\d:\\d\\d:\\d\\d%20[+-]\\d{4}"));
+    return QString::fromUtf8(unzippedIndex(path)).replace(saveTime, QStringLiteral("SAVE-TIME")).toUtf8();
   }
   static QByteArray unzippedIndex(const QString& package) {
     gzfilebuf buffer;
