@@ -36,6 +36,31 @@ TEST(ShadowBlur, SpreadsAPointSymmetricallyAndKeepsItsWeight) {
   EXPECT_EQ(shadowBoxRadius(NAN), 0);
 }
 
+TEST(ShadowBlur, RowsWithPaddingBlurAsTightRowsAndKeepThePadding) {
+  // A flat rectangle blurred in rows 7 bytes longer than the picture: the padding stays
+  // as it was and the picture comes out as it does in tight rows, for 1 to 3 passes.
+  constexpr int W = 61, H = 49, Stride = W + 7;
+  for (int passes = 1; passes <= 3; ++passes) {
+    SCOPED_TRACE(passes);
+    std::vector<uint8_t> tight(W * H, 0), padded(Stride * H, 0x5a);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t value = x > 8 && x < 53 && y > 5 && y < 43 ? 255 : 0;
+        tight[size_t(y * W + x)] = value;
+        padded[size_t(y * Stride + x)] = value;
+      }
+    boxBlurAlpha(tight.data(), W, H, W, 4, passes);
+    boxBlurAlpha(padded.data(), W, H, Stride, 4, passes);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) ASSERT_EQ(padded[size_t(y * Stride + x)], tight[size_t(y * W + x)]) << x << "," << y;
+      for (int x = W; x < Stride; ++x) ASSERT_EQ(padded[size_t(y * Stride + x)], 0x5a);
+    }
+    EXPECT_EQ(tight[size_t(24 * W + 30)], 255);  // deep inside stays full
+    EXPECT_GT(tight[size_t(24 * W + 8)], 0);     // the edge spreads out
+    EXPECT_LT(tight[size_t(24 * W + 8)], 255);
+  }
+}
+
 TEST(GraphicsContextShadow, EveryLaterOperationCastsTheShadow) {
   Ref<BitmapContext> c = bitmap(60, 60);
   RGBAColor black{0, 0, 0, 1};
