@@ -93,4 +93,28 @@ void boxBlurAlpha(uint8_t* pixels, int width, int height, size_t stride, int box
   transpose(spare, height, width, size_t(height), pixels, stride);
 }
 
+void shiftAlpha(uint8_t* pixels, int width, int height, size_t stride, double dx, double dy) {
+  if (!pixels || width <= 0 || height <= 0 || !(dx >= 0 && dx < 1) || !(dy >= 0 && dy < 1)) return;
+  // Weights in 1/128ths from the offset at 16.16 fixed point, as pixman's bilinear
+  // filter takes them, so that the result matches a mask drawn at the offset.
+  // The weight of the pixel to the left (or above): 0 when the offset is whole.
+  auto weight = [](double d) {
+    long fixed = std::lround(d * 65536);
+    return fixed <= 0 ? 0u : 128u - (uint32_t(65536 - fixed) >> 9);
+  };
+  const uint32_t wx = weight(dx), wy = weight(dy);
+  if (wx == 0 && wy == 0) return;
+  const uint32_t here = (128 - wx) * (128 - wy), left = wx * (128 - wy), up = (128 - wx) * wy, corner = wx * wy;
+  // Bottom row first and right to left, so that every read is of a pixel not yet moved.
+  for (int y = height - 1; y >= 0; --y) {
+    uint8_t* row = pixels + size_t(y) * stride;
+    const uint8_t* above = y > 0 ? pixels + size_t(y - 1) * stride : nullptr;
+    for (int x = width - 1; x >= 0; --x) {
+      uint32_t sum = row[x] * here + (x > 0 ? row[x - 1] * left : 0);
+      if (above) sum += above[x] * up + (x > 0 ? above[x - 1] * corner : 0);
+      row[x] = uint8_t(sum >> 14);
+    }
+  }
+}
+
 }  // namespace vg
