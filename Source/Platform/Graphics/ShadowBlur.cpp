@@ -105,15 +105,18 @@ void shiftAlpha(uint8_t* pixels, int width, int height, size_t stride, double dx
   const uint32_t wx = weight(dx), wy = weight(dy);
   if (wx == 0 && wy == 0) return;
   const uint32_t here = (128 - wx) * (128 - wy), left = wx * (128 - wy), up = (128 - wx) * wy, corner = wx * wy;
-  // Bottom row first and right to left, so that every read is of a pixel not yet moved.
-  for (int y = height - 1; y >= 0; --y) {
+  // Each row reads its own and the row above's pixels as they were, kept aside.
+  const size_t w = size_t(width);
+  std::vector<uint8_t> above(w, 0), current(w);
+  for (int y = 0; y < height; ++y) {
     uint8_t* row = pixels + size_t(y) * stride;
-    const uint8_t* above = y > 0 ? pixels + size_t(y - 1) * stride : nullptr;
-    for (int x = width - 1; x >= 0; --x) {
-      uint32_t sum = row[x] * here + (x > 0 ? row[x - 1] * left : 0);
-      if (above) sum += above[x] * up + (x > 0 ? above[x - 1] * corner : 0);
-      row[x] = uint8_t(sum >> 14);
-    }
+    std::copy_n(row, w, current.begin());
+    const uint8_t* c = current.data();
+    const uint8_t* a = above.data();
+    row[0] = uint8_t((c[0] * here + a[0] * up) >> 14);
+    for (size_t x = 1; x < w; ++x)
+      row[x] = uint8_t((c[x] * here + c[x - 1] * left + a[x] * up + a[x - 1] * corner) >> 14);
+    std::swap(above, current);
   }
 }
 
