@@ -65,8 +65,9 @@ void dragTailStep(benchmark::State& state) {
 }
 BENCHMARK(dragTailStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The united outline after each change of a tail tip (the cache is invalid every time).
-void unitedOutlineAfterChange(benchmark::State& state) {
+// Moves a tail tip a step and resets the tail, once per iteration, then runs `outline`.
+template <typename Outline>
+void afterEachTailChange(benchmark::State& state, Outline outline) {
   auto balloon = twoBubbleBalloon(int(state.range(0)));
   Tail* tail = balloon->tails().front();
   double step = 0;
@@ -74,8 +75,13 @@ void unitedOutlineAfterChange(benchmark::State& state) {
     step += 1;
     tail->setEndPoint({120 + std::fmod(step, 40.0), 330});
     tail->resetControlPoints();
-    benchmark::DoNotOptimize(balloon->unitedOutline());
+    outline(*balloon);
   }
+}
+
+// The united outline after each change of a tail tip (the cache is invalid every time).
+void unitedOutlineAfterChange(benchmark::State& state) {
+  afterEachTailChange(state, [](Balloon& balloon) { benchmark::DoNotOptimize(balloon.unitedOutline()); });
   state.counters["goal_us"] = 1000;
 }
 BENCHMARK(unitedOutlineAfterChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -84,14 +90,8 @@ BENCHMARK(unitedOutlineAfterChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMi
 // The same change, with the pieces (bubbles and tails as the simple outline holds them)
 // united by lib2geom's PathIntersectionGraph; the pockets between spikes stay unfilled.
 void unitedOutlineAfterChange_Lib2geom(benchmark::State& state) {
-  auto balloon = twoBubbleBalloon(int(state.range(0)));
-  Tail* tail = balloon->tails().front();
-  double step = 0;
-  for (auto _ : state) {
-    step += 1;
-    tail->setEndPoint({120 + std::fmod(step, 40.0), 330});
-    tail->resetControlPoints();
-    Geom::PathVector pieces = toGeom(*balloon->outlinePathSimple(true));
+  afterEachTailChange(state, [](Balloon& balloon) {
+    Geom::PathVector pieces = toGeom(*balloon.outlinePathSimple(true));
     Geom::PathVector united;
     for (const Geom::Path& piece : pieces) {
       if (united.empty()) {
@@ -102,7 +102,7 @@ void unitedOutlineAfterChange_Lib2geom(benchmark::State& state) {
       united = graph.getUnion();
     }
     benchmark::DoNotOptimize(united.size());
-  }
+  });
 }
 BENCHMARK(unitedOutlineAfterChange_Lib2geom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 #endif
