@@ -1,11 +1,14 @@
 // Balloon geometry on the canvas's hot paths: one tail drag step (the simple outline
 // and a hit test), and the united outline of a two-bubble, two-tail balloon after a
-// change. Each prints its goal beside it; the united outline runs beside lib2geom's
-// union of the same pieces ("_Lib2geom", when built with it) and the page of balloons
-// beside Cairo and Pango drawing the same outlines and texts ("_CairoFloor").
+// change. Each prints its goal beside it and runs beside lib2geom ("_Lib2geom", when
+// built with it: the union of the same pieces, or building the same curves), and the
+// page of balloons beside Cairo and Pango drawing the same outlines and texts
+// ("_CairoFloor").
 #include <benchmark/benchmark.h>
 
 #include <pango/pangocairo.h>
+
+#include <optional>
 
 
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
@@ -108,11 +111,16 @@ BENCHMARK(unitedOutlineAfterChange_Lib2geom)->Arg(0)->Arg(1)->Arg(2)->Unit(bench
 #endif
 
 // One tail's outline by tail type (curved, straight, jagged).
-void tailOutline(benchmark::State& state) {
+Ref<Balloon> balloonWithTailType(int tailType) {
   auto balloon = twoBubbleBalloon(0);
-  balloon->setIntValueForKey(int(state.range(0)), QStringLiteral("balloon_tailType"));
+  balloon->setIntValueForKey(tailType, QStringLiteral("balloon_tailType"));
+  balloon->tails().front()->resetControlPoints();
+  return balloon;
+}
+
+void tailOutline(benchmark::State& state) {
+  auto balloon = balloonWithTailType(int(state.range(0)));
   Tail* tail = balloon->tails().front();
-  tail->resetControlPoints();
   for (auto _ : state) benchmark::DoNotOptimize(tail->outlinePath());
 }
 BENCHMARK(tailOutline)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -130,6 +138,41 @@ void unitedOutlineCached(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(balloon->unitedOutline());
 }
 BENCHMARK(unitedOutlineCached)->Unit(benchmark::kMicrosecond);
+
+#ifdef VG_HAVE_LIB2GEOM
+// Floors of the outlines above: lib2geom building the same curves (made once by us)
+// as its own path, with a hit test for the drag step and a copy for the cached outline.
+void buildSamePath(benchmark::State& state, const ZVBezierPath& path, std::optional<Point> hit = {}) {
+  for (auto _ : state) {
+    Geom::PathVector built = toGeom(path);
+    if (hit) benchmark::DoNotOptimize(built.winding(Geom::Point(hit->x, hit->y)));
+    benchmark::DoNotOptimize(built.size());
+  }
+}
+void dragTailStep_Lib2geom(benchmark::State& state) {
+  auto balloon = twoBubbleBalloon(int(state.range(0)));
+  Tail* tail = balloon->tails().front();
+  buildSamePath(state, *tail->outlinePathSimple(true), Point{121, 330});
+}
+BENCHMARK(dragTailStep_Lib2geom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+void tailOutline_Lib2geom(benchmark::State& state) {
+  auto balloon = balloonWithTailType(int(state.range(0)));
+  buildSamePath(state, *balloon->tails().front()->outlinePath());
+}
+BENCHMARK(tailOutline_Lib2geom)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+void simpleOutline_Lib2geom(benchmark::State& state) {
+  buildSamePath(state, *twoBubbleBalloon(0)->outlinePathSimple(true));
+}
+BENCHMARK(simpleOutline_Lib2geom)->Unit(benchmark::kMicrosecond);
+void unitedOutlineCached_Lib2geom(benchmark::State& state) {
+  Geom::PathVector cached = toGeom(*twoBubbleBalloon(0)->unitedOutline());
+  for (auto _ : state) {
+    Geom::PathVector copy = cached;
+    benchmark::DoNotOptimize(copy.size());
+  }
+}
+BENCHMARK(unitedOutlineCached_Lib2geom)->Unit(benchmark::kMicrosecond);
+#endif
 
 // A page of 30 balloons of every type (texts, tails, two with a second bubble) on A4.
 Ref<Page> pageOfBalloons() {
