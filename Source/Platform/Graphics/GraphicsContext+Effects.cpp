@@ -143,19 +143,24 @@ void GraphicsContext::drawShadow(cairo_pattern_t* content, int x, int y, int wid
   int radius = shadowBoxRadius(shadow.blur);
   int pad = 3 * radius + 1;
   DeviceBox box{x - pad, y - pad, x + width + pad, y + height + pad};
+  double dx = m_base.a * shadow.offset.width + m_base.c * shadow.offset.height;
+  double dy = m_base.b * shadow.offset.width + m_base.d * shadow.offset.height;
+  // The part of a pixel of the offset moves the blurred mask within its box, so that
+  // the mask lands on whole pixels, where compositing is fast.
+  double wholeX = std::floor(dx), wholeY = std::floor(dy);
   cairo_surface_t* alpha = rasterise(content, box, CAIRO_FORMAT_A8);
   if (cairo_surface_status(alpha) == CAIRO_STATUS_SUCCESS) {
-    boxBlurAlpha(cairo_image_surface_get_data(alpha), box.width(), box.height(),
-                 size_t(cairo_image_surface_get_stride(alpha)), radius);
+    uint8_t* pixels = cairo_image_surface_get_data(alpha);
+    const size_t stride = size_t(cairo_image_surface_get_stride(alpha));
+    boxBlurAlpha(pixels, box.width(), box.height(), stride, radius);
+    shiftAlpha(pixels, box.width(), box.height(), stride, dx - wholeX, dy - wholeY);
     cairo_surface_mark_dirty(alpha);
-    double dx = m_base.a * shadow.offset.width + m_base.c * shadow.offset.height;
-    double dy = m_base.b * shadow.offset.width + m_base.d * shadow.offset.height;
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
     cairo_set_source_rgba(m_cr, shadow.color.red, shadow.color.green, shadow.color.blue,
                           shadow.color.alpha * m_state.alpha);
-    cairo_mask_surface(m_cr, alpha, box.x0 + dx, box.y0 + dy);
+    cairo_mask_surface(m_cr, alpha, box.x0 + wholeX, box.y0 + wholeY);
     cairo_restore(m_cr);
   }
   cairo_surface_destroy(alpha);

@@ -14,4 +14,8 @@ int shadowBoxRadius(double blurRadius);
 // Pixels beyond the edges count as 0.
 void boxBlurAlpha(uint8_t* pixels, int width, int height, size_t stride, int boxRadius, int passes = 3);
 
+// Moves one 8-bit channel in place right by `dx` and down by `dy` (each in [0, 1)),
+// sampling bilinearly; what enters from the top and left edges is 0.
+void shiftAlpha(uint8_t* pixels, int width, int height, size_t stride, double dx, double dy);
+
 }  // namespace vg

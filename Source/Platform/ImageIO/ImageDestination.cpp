@@ -65,7 +65,9 @@ bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format
     }
   }
   QImageWriter writer(device, format);
-  if (quality >= 0) writer.setQuality(quality);
+  // Qt's PNG writer reads a quality as a zlib level (100 = stored): lossless formats
+  // keep their writer's own compression.
+  if (quality >= 0 && format == "jpeg") writer.setQuality(quality);
   if (format == "tiff") writer.setCompression(1);  // LZW
   bool ok = writer.write(prepared(image, format, properties));
   if (!ok && errorText) *errorText = writer.errorString();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -34,6 +36,61 @@ TEST(ShadowBlur, SpreadsAPointSymmetricallyAndKeepsItsWeight) {
   EXPECT_GT(pixels[20 * N + 20], pixels[20 * N + 15]);
   EXPECT_EQ(shadowBoxRadius(0), 0);
   EXPECT_EQ(shadowBoxRadius(NAN), 0);
+}
+
+TEST(ShadowBlur, RowsWithPaddingBlurAsTightRowsAndKeepThePadding) {
+  // A flat rectangle blurred in rows 7 bytes longer than the picture: the padding stays
+  // as it was and the picture comes out as it does in tight rows, for 1 to 3 passes.
+  constexpr int W = 61, H = 49, Stride = W + 7;
+  for (int passes = 1; passes <= 3; ++passes) {
+    SCOPED_TRACE(passes);
+    std::vector<uint8_t> tight(W * H, 0), padded(Stride * H, 0x5a);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t value = x > 8 && x < 53 && y > 5 && y < 43 ? 255 : 0;
+        tight[size_t(y * W + x)] = value;
+        padded[size_t(y * Stride + x)] = value;
+      }
+    boxBlurAlpha(tight.data(), W, H, W, 4, passes);
+    boxBlurAlpha(padded.data(), W, H, Stride, 4, passes);
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) ASSERT_EQ(padded[size_t(y * Stride + x)], tight[size_t(y * W + x)]) << x << "," << y;
+      for (int x = W; x < Stride; ++x) ASSERT_EQ(padded[size_t(y * Stride + x)], 0x5a);
+    }
+    EXPECT_EQ(tight[size_t(24 * W + 30)], 255);  // deep inside stays full
+    EXPECT_GT(tight[size_t(24 * W + 8)], 0);     // the edge spreads out
+    EXPECT_LT(tight[size_t(24 * W + 8)], 255);
+  }
+}
+
+TEST(ShadowBlur, ShiftingByPartsOfAPixelMatchesCairosBilinearPlacement) {
+  // The mask moved in place must equal the mask drawn by Cairo at the same offset.
+  constexpr int W = 40, H = 30;
+  struct Case {
+    double dx, dy;
+  } cases[] = {{0.25, 0}, {0, 0.6}, {0.3333, 0.6667}, {0.99, 0.01}, {0.5, 0.5}, {1e-7, 0.999999}, {0.004, 0.3}};
+  for (Case c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_A8, W, H);
+    cairo_surface_t* placed = cairo_image_surface_create(CAIRO_FORMAT_A8, W, H);
+    const int stride = cairo_image_surface_get_stride(source);
+    uint8_t* pixels = cairo_image_surface_get_data(source);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) pixels[y * stride + x] = uint8_t(x > 5 && y > 4 && x < 30 ? (x * 37 + y * 11) % 256 : 0);
+    cairo_surface_mark_dirty(source);
+    cairo_t* cr = cairo_create(placed);
+    cairo_set_source_surface(cr, source, c.dx, c.dy);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(placed);
+    cairo_surface_flush(source);
+    shiftAlpha(pixels, W, H, size_t(stride), c.dx, c.dy);
+    const uint8_t* expected = cairo_image_surface_get_data(placed);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(pixels[y * stride + x], expected[y * stride + x]) << x << "," << y;
+    cairo_surface_destroy(source);
+    cairo_surface_destroy(placed);
+  }
 }
 
 TEST(GraphicsContextShadow, EveryLaterOperationCastsTheShadow) {
