@@ -115,3 +115,58 @@ TEST(ZCKElementLayer, GeometryAlignsTheBitmapOnDevicePixels) {
 
 }  // namespace
 }  // namespace vg
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Foundation/UnifiedLog.h"
+
+namespace vg {
+namespace {
+
+TEST(ZCKElementLayer, APictureThatFailsToDecodeDrawsTheSubstituteAndLogsOnce) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("broken.jpg"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xff\xd8\xff\xe0 not really a picture", 30));
+  }
+  test::CanvasComic fixture(1);
+  Comic* comic = fixture.comic.get();
+  comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+  StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+  auto image = Image::createWithSizeStyle({200, 150}, style);
+  image->setCenter({300, 400});
+  image->setImageHandle(comic->imageManager()->trackImageAtLocation(path).get());
+  comic->addElementToAssembly(image.get(), fixture.page.get());
+
+  std::vector<QString> messages;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) { messages.push_back(e.text); });
+  QImage shown;
+  for (int frame = 0; frame < 4; ++frame) {
+    if (ZCKElementLayer* layer = fixture.controller->layerForElement(image.get(), false)) layer->setNeedsDisplay(true);
+    shown = fixture.canvasRender();
+    fixture.controller->imageProcessingQueue()->waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+  }
+  UnifiedLog::setCaptureSink(nullptr);
+  const auto failures = std::count_if(messages.begin(), messages.end(), [](const QString& m) {
+    return m.contains(QLatin1String("unable to load image for file"));
+  });
+  EXPECT_EQ(failures, 1);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shown.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/broken-picture.png");
+  const QImage headless = fixture.imagerRender();
+  EXPECT_NE(shown.pixelColor(300, 340), QColor(Qt::white));  // the substitute picture
+  for (QPoint probe : {QPoint(300, 400), QPoint(250, 360)})
+    EXPECT_LE(colourDistance(shown.pixelColor(probe), headless.pixelColor(probe)), 6) << probe.x() << "," << probe.y();
+}
+
+}  // namespace
+}  // namespace vg
