@@ -276,3 +276,45 @@ TEST(ZCKComicView, RulersCountThePagesUnitsFromTheCornerOrTheCentre) {
 
 }  // namespace
 }  // namespace vg
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+
+namespace vg {
+namespace {
+
+TEST(ZCKComicView, PicturesFromFilesCascadeFromThePageCentreFittedToAThirdOfItsHeight) {
+  QTemporaryDir folder;
+  ComicWindow w;
+  w.comic.comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+  // A tall picture: fitted to a third of the page's height.
+  const QString shared = folder.filePath(QStringLiteral("tall.png"));
+  QImage tall(600, 900, QImage::Format_RGB32);
+  tall.fill(QColor(200, 40, 40));
+  ASSERT_TRUE(tall.save(shared));
+  const QString notAPicture = folder.filePath(QStringLiteral("notes.png"));
+  {
+    QFile file(notAPicture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+  }
+  const std::vector<Ref<Image>> inserted = w.controller->insertImagesFromFiles(
+      {shared, QStringLiteral("https://example.invalid/picture.png"), notAPicture,
+       QUrl::fromLocalFile(shared).toString(), folder.filePath(QStringLiteral("missing.png"))});
+  ASSERT_EQ(inserted.size(), 2u);
+  const Rect page = w.controller->pages().front()->extent();
+  EXPECT_NEAR(inserted[0]->center().x, page.size.width / 2, 1e-6);
+  EXPECT_NEAR(inserted[0]->center().y, page.size.height / 2, 1e-6);
+  EXPECT_NEAR(inserted[1]->center().x - inserted[0]->center().x, 10, 1e-6);
+  EXPECT_LE(inserted[0]->size().height, page.size.height / 3 + 1e-6);
+  EXPECT_EQ(inserted[0]->page(), w.controller->pages().front());
+  const QImage shown = w.grab(QStringLiteral("inserted-pictures.png"));
+  EXPECT_NE(shown.pixelColor(w.windowPixel(inserted[1]->center(), 0)), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace vg
