@@ -170,3 +170,55 @@ TEST(ZCKElementLayer, APictureThatFailsToDecodeDrawsTheSubstituteAndLogsOnce) {
 
 }  // namespace
 }  // namespace vg
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKImageElementLayer.h"
+
+namespace vg {
+namespace {
+
+TEST(ZCKElementLayer, AnImageIsRenderedInTheBackgroundAndShownWhenItArrives) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("photo.png"));
+  QImage photo(640, 480, QImage::Format_RGB32);
+  photo.fill(QColor(30, 60, 200));
+  ASSERT_TRUE(photo.save(path));
+  test::CanvasComic fixture(1);
+  Comic* comic = fixture.comic.get();
+  comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+  StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+  auto image = Image::createWithSizeStyle({320, 240}, style);
+  image->setCenter({300, 400});
+  image->setImageHandle(comic->imageManager()->trackImageAtLocation(path).get());
+  comic->addElementToAssembly(image.get(), fixture.page.get());
+  auto settle = [&] {
+    fixture.controller->imageProcessingQueue()->waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+  };
+
+  // The first draw shows the quickly scaled picture and starts one background rendering.
+  QImage shown = fixture.canvasRender();
+  auto* layer = dynamic_cast<ZCKImageElementLayer*>(fixture.controller->layerForElement(image.get(), false));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->enqueuedCount(), 1);
+  EXPECT_EQ(shown.pixelColor(300, 400), QColor(30, 60, 200));
+  settle();
+  EXPECT_TRUE(layer->needsDisplay());  // the delivered picture waits for the next draw
+  EXPECT_TRUE(layer->cachedImageToUseWhenDrawingElement(image.get()));
+
+  // Showing the delivery starts nothing new.
+  shown = fixture.canvasRender();
+  settle();
+  EXPECT_EQ(layer->enqueuedCount(), 1);
+  EXPECT_TRUE(layer->isClean());
+  EXPECT_EQ(shown.pixelColor(300, 400), QColor(30, 60, 200));
+
+  // A change of the picture's look renders it again, once.
+  fixture.group([&] { image->setValueForKey(Value(2.0), QStringLiteral("stroke_width")); });
+  EXPECT_FALSE(layer->isClean());
+  fixture.canvasRender();
+  settle();
+  EXPECT_EQ(layer->enqueuedCount(), 2);
+}
+
+}  // namespace
+}  // namespace vg
