@@ -51,13 +51,16 @@ struct ComicWindow {
   QPoint windowPixel(Point pagePoint, size_t index) {
     const Point canvas = controller->convertPointFromPageAtIndex(pagePoint, index);
     const Point pixel = PointApplyAffineTransform(canvas, controller->comicView()->transformToWindowPixels());
-    return {int(std::floor(pixel.x)), int(std::floor(pixel.y))};
+    const double ratio = window->backingScaleFactor();
+    return {int(std::floor(pixel.x * ratio)), int(std::floor(pixel.y * ratio))};
   }
 };
 
 TEST(ZCKComicView, PageOneMatchesTheHeadlessRenderThroughTheViewsConversions) {
   for (float zoom : {1.0f, 2.0f}) {
     ComicWindow w;
+    // The headless render at the window's device scale (2 when run with QT_SCALE_FACTOR=2).
+    w.comic.canvas.ratio = w.window->backingScaleFactor();
     w.controller->comicView()->setZoom(zoom);
     w.controller->comicView()->scrollRectToVisible(w.comic.shapes[1]->extent());
     const QImage shown = w.grab(QStringLiteral("comic-window-%1.png").arg(zoom));
