@@ -136,7 +136,7 @@ TEST(ZCKElementLayer, APictureThatFailsToDecodeDrawsTheSubstituteAndLogsOnce) {
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\xff\xd8\xff\xe0 not really a picture", 30));
+    file.write(QByteArrayLiteral("\xff\xd8\xff\xe0 not really a picture"));
   }
   test::CanvasComic fixture(1);
   Comic* comic = fixture.comic.get();
