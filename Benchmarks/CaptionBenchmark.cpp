@@ -1,7 +1,11 @@
 // Caption layout speed: one keystroke into a 300-character caption that refits, and
 // a 20-caption thread of 5,000 characters relaid after one caption moves. Each prints
-// its goal beside it ("goal_ms").
+// its goal beside it ("goal_ms") and runs beside its peer in the same run: Pango
+// laying out and measuring the same text afresh in the same font at the captions'
+// width (the whole thread's text at once), where ours reuses what an edit left valid.
 #include <benchmark/benchmark.h>
+
+#include <pango/pangocairo.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDefaults.h"
@@ -48,6 +52,39 @@ void BM_CaptionKeystrokeRefit(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptionKeystrokeRefit)->Unit(benchmark::kMillisecond);
 
+// Pango's layout and measure of `text` in DejaVu Sans 11 at `width` points.
+struct PangoPeer {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 11");
+  PangoPeer() { pango_cairo_context_set_resolution(context, 72); }
+  ~PangoPeer() {
+    pango_font_description_free(font);
+    g_object_unref(context);
+    g_object_unref(map);
+  }
+  PangoRectangle measure(const QByteArray& text, double width) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    pango_layout_set_text(layout, text.constData(), int(text.size()));
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    return logical;
+  }
+};
+
+void BM_CaptionKeystrokeRefit_PangoPeer(benchmark::State& state) {
+  auto style = benchmarkStyle();
+  const double width = Caption::captionWithStyleAndText(style.get(), words(300))->size().width;
+  const QByteArray texts[2] = {words(300).toUtf8(), (words(300) + QStringLiteral("a")).toUtf8()};
+  PangoPeer pango;
+  int i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(pango.measure(texts[i ^= 1], width));
+}
+BENCHMARK(BM_CaptionKeystrokeRefit_PangoPeer)->Unit(benchmark::kMillisecond);
+
 void BM_ThreadRelayoutAfterMove(benchmark::State& state) {
   auto style = benchmarkStyle();
   auto thread = CaptionThread::create();
@@ -73,6 +110,13 @@ void BM_ThreadRelayoutAfterMove(benchmark::State& state) {
   state.counters["goal_ms"] = 20.0;
 }
 BENCHMARK(BM_ThreadRelayoutAfterMove)->Unit(benchmark::kMillisecond);
+
+void BM_ThreadRelayoutAfterMove_PangoPeer(benchmark::State& state) {
+  const QByteArray text = words(5000).toUtf8();
+  PangoPeer pango;
+  for (auto _ : state) benchmark::DoNotOptimize(pango.measure(text, 160));
+}
+BENCHMARK(BM_ThreadRelayoutAfterMove_PangoPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,11 +2,16 @@
 // and as an archive, beside the package archiver's bare pack and unpack of the same
 // package folder (the floor: what is left is model time). Pictures are 640 x 480 JPEG
 // files of noise so that they do not compress away. The data lives in a temporary folder.
+// Then saving a comic of 24 pages with one 12 MP photo each, beside `cp -r` of its
+// package folder and `zip -0 -r` of it, once with nothing changed and once after an
+// edit of one page (whose thumbnail is rendered again).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <random>
 
@@ -27,33 +32,45 @@ namespace {
 constexpr int DocumentPages = 200;
 constexpr int DocumentPictures = 500;
 
+QByteArray jpegData(const QImage& image, int quality) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", quality);
+  return jpeg;
+}
+
 QByteArray noisePicture(std::mt19937& random) {
   QImage image(640, 480, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) line[x] = random();
   }
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 85);
-  return jpeg;
+  return jpegData(image, 85);
 }
 
-struct DocumentData {
+// A letter comic whose pictures go into the folder's "Working".
+Ref<Comic> letterComicWorkingIn(const QString& folder) {
+  registerModelClasses();
+  auto comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
+  comic->imageManager()->setWorkingImageDir(folder + QStringLiteral("/Working"));
+  FileManager::createDirectory(folder + QStringLiteral("/Working"), true);
+  return comic;
+}
+
+// A temporary folder and a document saved into it.
+struct DocumentFolder {
   QTemporaryDir folder;
   Ref<ZCKBaseDocument> document = make<ZCKBaseDocument>();
-  QString package, archive, packed, unpacked;
+  QString path(const char* name) const { return folder.path() + u'/' + QString::fromLatin1(name); }
+};
+
+struct DocumentData : DocumentFolder {
+  QString package = path("Story.comicdoc"), archive = path("Story.vignora");
+  QString packed = path("Bare.zip"), unpacked = path("Unpacked");
 
   DocumentData() {
-    package = folder.path() + QStringLiteral("/Story.comicdoc");
-    archive = folder.path() + QStringLiteral("/Story.vignora");
-    packed = folder.path() + QStringLiteral("/Bare.zip");
-    unpacked = folder.path() + QStringLiteral("/Unpacked");
-    registerModelClasses();
-    auto comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
-    comic->imageManager()->setWorkingImageDir(folder.path() + QStringLiteral("/Working"));
-    FileManager::createDirectory(folder.path() + QStringLiteral("/Working"), true);
+    auto comic = letterComicWorkingIn(folder.path());
     Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Image"));
     std::mt19937 random(7);
     std::vector<Ref<Page>> pages;
@@ -134,6 +151,113 @@ void BM_FloorUnpackPackage(benchmark::State& state) {
     }
   }
 }
+
+constexpr int PhotoPages = 24;
+
+// A 4000 x 3000 JPEG made from one of the sample photographs, marked by its number so
+// that no two are alike.
+QByteArray photoOf12MP(int number) {
+  static const char* const sources[] = {"astronaut.png", "chelsea.png", "coffee.png", "rocket.jpg"};
+  QImage source(QStringLiteral("/work/shared/photos/") + QString::fromLatin1(sources[number % 4]));
+  if (source.isNull()) {
+    source = QImage(640, 480, QImage::Format_RGB32);
+    source.fill(QColor::fromHsv(number * 15 % 360, 160, 200));
+  }
+  QImage photo = source.convertToFormat(QImage::Format_RGB32).scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QPainter painter(&photo);
+  painter.fillRect(200 + 100 * number, 200, 80, 80, QColor::fromHsv(number * 15 % 360, 255, 255));
+  painter.end();
+  return jpegData(photo, 95);
+}
+
+struct PhotoComicData : DocumentFolder {
+  QString package = path("Photos.comicdoc"), archive = path("Photos.vignora");
+  QString copied = path("Copied.comicdoc"), zipped = path("Zipped.zip");
+
+  PhotoComicData() {
+    auto comic = letterComicWorkingIn(folder.path());
+    Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Image"));
+    for (int i = 0; i < PhotoPages; ++i) {
+      auto page = comic->newPage();
+      comic->addPage(page.get());
+      Ref<ImageHandle> handle = comic->imageManager()->cacheImageData(photoOf12MP(i), QStringLiteral("jpg"));
+      auto image = Image::createWithSizeStyle({540, 405}, style.get());
+      image->setImageHandle(handle.get());
+      image->moveToPoint({306, 396});
+      page->addElement(image.get());
+    }
+    document->setComic(comic);
+    // The first save renders every thumbnail; the measured saves find them made.
+    document->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveAs);
+  }
+};
+
+PhotoComicData& photoComicData() {
+  static PhotoComicData data;
+  return data;
+}
+
+bool runTool(const QString& program, const QStringList& arguments, const QString& folder = {}) {
+  QProcess tool;
+  if (!folder.isEmpty()) tool.setWorkingDirectory(folder);
+  tool.start(program, arguments);
+  return tool.waitForFinished(600000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Saves in place as the user does: a package over itself, an archive over itself.
+void savePhotoComic(benchmark::State& state, const QString& type, bool editOnePage) {
+  PhotoComicData& d = photoComicData();
+  const QString& path = type == ZCKDocumentUTIType ? d.package : d.archive;
+  const auto& pages = d.document->comic()->pages();
+  size_t edited = 0;
+  for (auto _ : state) {
+    if (editOnePage) d.document->markPageDirty(pages[edited++ % pages.size()].get());
+    if (!d.document->saveToPath(path, type, SaveOperationType::SaveTo)) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+}
+
+void BM_SavePhotoComicAsPackage(benchmark::State& state) { savePhotoComic(state, ZCKDocumentUTIType, false); }
+void BM_SavePhotoComicAsPackageAfterAnEdit(benchmark::State& state) { savePhotoComic(state, ZCKDocumentUTIType, true); }
+void BM_SavePhotoComicAsArchive(benchmark::State& state) { savePhotoComic(state, ZCKArchiveUTIType, false); }
+void BM_SavePhotoComicAsArchiveAfterAnEdit(benchmark::State& state) { savePhotoComic(state, ZCKArchiveUTIType, true); }
+
+// The anchors: copying the saved package folder, and zipping it without compression.
+void BM_AnchorCopyPackageFolder(benchmark::State& state) {
+  PhotoComicData& d = photoComicData();
+  for (auto _ : state) {
+    state.PauseTiming();
+    FileManager::removeItem(d.copied);
+    state.ResumeTiming();
+    if (!runTool(QStringLiteral("cp"), {QStringLiteral("-r"), d.package, d.copied})) {
+      state.SkipWithError("cp failed");
+      break;
+    }
+  }
+}
+
+void BM_AnchorZipStorePackage(benchmark::State& state) {
+  PhotoComicData& d = photoComicData();
+  for (auto _ : state) {
+    state.PauseTiming();
+    FileManager::removeItem(d.zipped);
+    state.ResumeTiming();
+    if (!runTool(QStringLiteral("zip"), {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), d.zipped, QStringLiteral(".")},
+                 d.package)) {
+      state.SkipWithError("zip failed");
+      break;
+    }
+  }
+}
+
+BENCHMARK(BM_SavePhotoComicAsPackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SavePhotoComicAsPackageAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AnchorCopyPackageFolder)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SavePhotoComicAsArchive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SavePhotoComicAsArchiveAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AnchorZipStorePackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 BENCHMARK(BM_SaveAsPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveAsArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

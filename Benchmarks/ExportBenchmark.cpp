@@ -1,6 +1,8 @@
 // Exporting a 24-page comic (US Letter, one 12-megapixel JPEG photograph in a panel on
-// every page). PDF prints its floor beside it: the same JPEGs passed through into a
-// bare Cairo PDF, in the same run (goal: at least 50 pages/s). CBZ (2244 x 2904 pages)
+// every page). Every timed export starts with nothing decoded: the decoded-image cache
+// and the pictures' copies are cleared before it. PDF prints its floor beside it: the
+// same JPEG files read and passed through into a bare Cairo PDF written to a file, in
+// the same run (goal: at least 50 pages/s). CBZ (2244 x 2904 pages)
 // and EPUB (1122 x 1452) run on 1, 2, 4 and all cores the process may use (goal:
 // near-linear scaling up to 4 cores). Every run reports pages_per_s, and the CPU time
 // per page of the whole process and of the calling thread, which draws every page.
@@ -37,6 +39,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 #include "Platform/ImageIO/JPEGEncoder.h"
 
@@ -52,6 +55,7 @@ const Rect ExportPhotoFrame{{36, 36}, {540, 405}};
 struct ExportFixture {
   QTemporaryDir folder;
   std::vector<QByteArray> jpegs;
+  std::vector<QString> jpegPaths;
   Ref<Comic> comic;
   std::unique_ptr<ZCKPageSource> pages;
 
@@ -74,6 +78,7 @@ struct ExportFixture {
       QFile file(path);
       file.open(QIODevice::ReadOnly);
       jpegs.push_back(file.readAll());
+      jpegPaths.push_back(path);
 
       Ref<Page> page = comic->newPage();
       comic->addPage(page.get());
@@ -145,6 +150,13 @@ double exportCPUMilliseconds(int who) {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Nothing decoded stays from one export to the next.
+void forgetDecodedPictures(Comic& comic) {
+  for (const auto& page : comic.pages())
+    for (const auto& element : page->elements()) element->purge();
+  ZVImageRep::clearImageRepCache();
+}
+
 void runExport(benchmark::State& state, const char* name) {
   ExportFixture& f = exportFixture();
   const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
@@ -152,6 +164,9 @@ void runExport(benchmark::State& state, const char* name) {
   ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages)->exportTo(path);
   const double processCPU = exportCPUMilliseconds(RUSAGE_SELF), drawingCPU = exportCPUMilliseconds(RUSAGE_THREAD);
   for (auto _ : state) {
+    state.PauseTiming();
+    forgetDecodedPictures(*f.comic);
+    state.ResumeTiming();
     std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
     if (std::optional<QString> error = exporter->exportTo(path)) {
       state.SkipWithError(error->toStdString().c_str());
@@ -170,18 +185,24 @@ void BM_ExportPDF(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-cairo_status_t discardExportStream(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
-
-// The floor: 24 pages, each with its JPEG passed through into a bare Cairo PDF. Each
-// photo is an empty recording of the picture's size carrying the JPEG, so nothing
-// is decoded and no pixels exist to be copied.
+// The floor: 24 pages, each with its JPEG file read and passed through into a bare
+// Cairo PDF written to a file, the panel's border stroked. Each photo is an empty
+// recording of the picture's size carrying the JPEG, so nothing is decoded and no
+// pixels exist to be copied.
 void BM_ExportPDFCairoFloor(benchmark::State& state) {
   ExportFixture& f = exportFixture();
+  const QByteArray path = QFile::encodeName(f.folder.filePath(QStringLiteral("floor.pdf")));
   const cairo_rectangle_t photoExtents{0, 0, double(PhotoWidth), double(PhotoHeight)};
   for (auto _ : state) {
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discardExportStream, nullptr, LetterWidth, LetterHeight);
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.constData(), LetterWidth, LetterHeight);
     cairo_t* cr = cairo_create(surface);
-    for (const QByteArray& jpeg : f.jpegs) {
+    std::vector<QByteArray> read;  // kept until the PDF is finished, as Cairo embeds them then
+    read.reserve(f.jpegPaths.size());
+    for (const QString& jpegPath : f.jpegPaths) {
+      QFile file(jpegPath);
+      file.open(QIODevice::ReadOnly);
+      read.push_back(file.readAll());
+      const QByteArray& jpeg = read.back();
       cairo_surface_t* photo = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &photoExtents);
       cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                                   (unsigned long)(jpeg.size()), nullptr, nullptr);
@@ -191,6 +212,10 @@ void BM_ExportPDFCairoFloor(benchmark::State& state) {
       cairo_set_source_surface(cr, photo, 0, 0);
       cairo_paint(cr);
       cairo_restore(cr);
+      cairo_rectangle(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y, ExportPhotoFrame.size.width,
+                      ExportPhotoFrame.size.height);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_stroke(cr);
       cairo_show_page(cr);
       cairo_surface_destroy(photo);
     }

@@ -1,8 +1,9 @@
-// Image decoding, drawing and writing. A 24 MP JPEG (a photograph scaled up, made
-// at start) is decoded in full and at one eighth beside libjpeg-turbo's own full
-// decode of the same file (the floor; also `djpeg` as a process when installed);
-// a 12 MP picture is drawn into an A4 bitmap at 150 dpi; 12 MP are written as PNG
-// and JPEG.
+// Image decoding, drawing and writing, each beside its floor in the same run. A 24 MP
+// JPEG (a photograph scaled up, made at start) is decoded in full and at one eighth
+// beside libjpeg-turbo's own decodes of the same file at the same scale (also `djpeg`
+// as a process when installed); a 12 MP picture is drawn into an A4 bitmap at 150 dpi
+// beside Cairo drawing it with the same filter; 12 MP are written as PNG and JPEG
+// beside libpng's and libjpeg's own writers.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -14,15 +15,19 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <vector>
 
+#include <cairo.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageDestination.h"
 #include "Platform/ImageIO/ImageSource.h"
+
+#include "LibjpegFloor.h"
 
 namespace {
 
@@ -60,7 +65,8 @@ void BM_DecodeJPEG24MP_Ours(benchmark::State& state) {
   for (auto _ : state) {
     vg::Ref<vg::ImageSource> source = vg::ImageSource::createWithURL(jpegPath());
     vg::Ref<vg::BitmapImage> image = source->createImage();
-    benchmark::DoNotOptimize(image.get());
+    // Decoding waits until the pixels are asked for.
+    benchmark::DoNotOptimize(image->image().constBits());
   }
 }
 BENCHMARK(BM_DecodeJPEG24MP_Ours)->Unit(benchmark::kMillisecond);
@@ -69,35 +75,25 @@ void BM_DecodeJPEG24MP_OneEighth_Ours(benchmark::State& state) {
   for (auto _ : state) {
     vg::Ref<vg::ImageSource> source = vg::ImageSource::createWithURL(jpegPath());
     vg::Ref<vg::BitmapImage> image = source->createImage({750, 500});
-    benchmark::DoNotOptimize(image.get());
+    benchmark::DoNotOptimize(image->image().constBits());
   }
 }
 BENCHMARK(BM_DecodeJPEG24MP_OneEighth_Ours)->Unit(benchmark::kMillisecond);
 
 // The floor: libjpeg-turbo decoding the same bytes into a fresh buffer of 32-bit
-// pixels (a decoded picture is new memory each time, as ours is).
-void BM_DecodeJPEG24MP_LibjpegTurboFloor(benchmark::State& state) {
+// pixels (a decoded picture is new memory each time, as ours is, from the same
+// allocator of zeroed pixels on huge pages).
+void libjpegTurboDecode(benchmark::State& state, double keptWidth) {
   const QByteArray& bytes = jpegBytes();
   for (auto _ : state) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[size_t(info.output_width) * info.output_height * 4]);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.get() + size_t(info.output_scanline) * info.output_width * 4;
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.get());
+    QImage pixels = libjpegDecode(bytes, keptWidth);
+    benchmark::DoNotOptimize(pixels.constBits());
   }
 }
+void BM_DecodeJPEG24MP_LibjpegTurboFloor(benchmark::State& state) { libjpegTurboDecode(state, 6000); }
+void BM_DecodeJPEG24MP_OneEighth_LibjpegTurboFloor(benchmark::State& state) { libjpegTurboDecode(state, 750); }
 BENCHMARK(BM_DecodeJPEG24MP_LibjpegTurboFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJPEG24MP_OneEighth_LibjpegTurboFloor)->Unit(benchmark::kMillisecond);
 
 // djpeg as a process (includes starting it and writing PPM to /dev/null).
 void BM_DecodeJPEG24MP_Djpeg(benchmark::State& state) {
@@ -131,22 +127,118 @@ void drawIntoA4(benchmark::State& state, vg::InterpolationQuality quality) {
 }
 void BM_Draw12MPIntoA4At150dpi_Low(benchmark::State& state) { drawIntoA4(state, vg::InterpolationQuality::Low); }
 void BM_Draw12MPIntoA4At150dpi_High(benchmark::State& state) { drawIntoA4(state, vg::InterpolationQuality::High); }
-BENCHMARK(BM_Draw12MPIntoA4At150dpi_Low)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Draw12MPIntoA4At150dpi_High)->Unit(benchmark::kMillisecond);
 
-void write12MP(benchmark::State& state, const QString& type) {
+// The floor: Cairo drawing the same pixels into the same rect of an A4 page with the
+// filter ours asks for (bilinear for low quality, Cairo's good filter for high).
+void cairoDrawIntoA4(benchmark::State& state, cairo_filter_t filter) {
+  QImage pixels = picture12MP()->image();
+  cairo_surface_t* picture = cairo_image_surface_create_for_data(pixels.bits(), CAIRO_FORMAT_RGB24, pixels.width(),
+                                                                 pixels.height(), int(pixels.bytesPerLine()));
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1240, 1754);
+  cairo_t* cr = cairo_create(page);
+  cairo_translate(cr, 0, 412);
+  cairo_scale(cr, 1240.0 / pixels.width(), 930.0 / pixels.height());
+  cairo_set_source_surface(cr, picture, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), filter);
+  for (auto _ : state) {
+    cairo_paint(cr);
+    cairo_surface_flush(page);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(page));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(page);
+  cairo_surface_destroy(picture);
+}
+void BM_Draw12MPIntoA4At150dpi_Low_CairoFloor(benchmark::State& state) { cairoDrawIntoA4(state, CAIRO_FILTER_BILINEAR); }
+void BM_Draw12MPIntoA4At150dpi_High_CairoFloor(benchmark::State& state) { cairoDrawIntoA4(state, CAIRO_FILTER_GOOD); }
+BENCHMARK(BM_Draw12MPIntoA4At150dpi_Low)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw12MPIntoA4At150dpi_Low_CairoFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw12MPIntoA4At150dpi_High)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw12MPIntoA4At150dpi_High_CairoFloor)->Unit(benchmark::kMillisecond);
+
+// PNG is written with the writer's default compression (a lossy quality means
+// nothing to it); JPEG at quality 0.9. Each reports the bytes it wrote.
+void write12MP(benchmark::State& state, const QString& type, std::optional<double> quality) {
   const vg::Ref<vg::BitmapImage>& image = picture12MP();
   vg::ImageDestinationProperties properties;
-  properties.lossyCompressionQuality = 0.9;
+  properties.lossyCompressionQuality = quality;
+  size_t bytes = 0;
   for (auto _ : state) {
     QByteArray data = vg::encodeImage(image.get(), type, properties);
+    bytes = size_t(data.size());
     benchmark::DoNotOptimize(data.data());
   }
+  state.counters["bytes"] = double(bytes);
 }
-void BM_Write12MP_PNG(benchmark::State& state) { write12MP(state, QStringLiteral("public.png")); }
-void BM_Write12MP_JPEG(benchmark::State& state) { write12MP(state, QStringLiteral("public.jpeg")); }
+void BM_Write12MP_PNG(benchmark::State& state) { write12MP(state, QStringLiteral("public.png"), std::nullopt); }
+void BM_Write12MP_JPEG(benchmark::State& state) { write12MP(state, QStringLiteral("public.jpeg"), 0.9); }
+
+// The floors: libpng at its default compression and filters, writing the same opaque
+// rows as RGB (as ours does) into memory, and libjpeg compressing the same 32-bit rows
+// at the same quality into memory.
+void BM_Write12MP_PNG_LibpngFloor(benchmark::State& state) {
+  const QImage& pixels = picture12MP()->image();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<unsigned char> data;
+    data.reserve(524288);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &data,
+        [](png_structp writing, png_bytep chunk, png_size_t length) {
+          auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(writing));
+          out->insert(out->end(), chunk, chunk + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < pixels.height(); ++y) png_write_row(png, pixels.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    bytes = data.size();
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.counters["bytes"] = double(bytes);
+}
+
+void BM_Write12MP_JPEG_LibjpegTurboFloor(benchmark::State& state) {
+  const QImage& pixels = picture12MP()->image();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = JDIMENSION(pixels.width());
+    info.image_height = JDIMENSION(pixels.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+      JSAMPROW row = const_cast<JSAMPROW>(pixels.constScanLine(int(info.next_scanline)));
+      jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    benchmark::DoNotOptimize(data);
+    free(data);
+    bytes = size;
+  }
+  state.counters["bytes"] = double(bytes);
+}
 BENCHMARK(BM_Write12MP_PNG)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Write12MP_PNG_LibpngFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Write12MP_JPEG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write12MP_JPEG_LibjpegTurboFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

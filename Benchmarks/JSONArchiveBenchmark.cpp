@@ -1,5 +1,9 @@
-// Writing and reading a JSON object archive of about 10,000 objects with shared leaves.
+// Writing and reading a JSON object archive of about 10,000 objects with shared leaves,
+// beside the floor in the same run: Qt's JSON document writing and parsing the same
+// archive's text (the syntax alone, without objects).
 #include <benchmark/benchmark.h>
+
+#include <QJsonDocument>
 
 #include "Dozoruzidov/ZVFoundation/ZVJSONArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVJSONUnarchiver.h"
@@ -64,8 +68,20 @@ void BM_JSONArchiveRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ZVJSONUnarchiver::unarchivedRootObjectFromData(text));
 }
 
+void BM_JSONArchiveWrite_QJsonFloor(benchmark::State& state) {
+  const QJsonDocument document = QJsonDocument::fromJson(ZVJSONArchiver::archivedDataWithRootObject(makeGraph()));
+  for (auto _ : state) benchmark::DoNotOptimize(document.toJson(QJsonDocument::Compact).size());
+}
+
+void BM_JSONArchiveRead_QJsonFloor(benchmark::State& state) {
+  const QByteArray text = ZVJSONArchiver::archivedDataWithRootObject(makeGraph());
+  for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(text).isNull());
+}
+
 BENCHMARK(BM_JSONArchiveWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JSONArchiveWrite_QJsonFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JSONArchiveRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JSONArchiveRead_QJsonFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vg

@@ -1,5 +1,9 @@
-// Reads and writes of the least-recently-used table at the system's cache sizes.
+// Reads and writes of the least-recently-used table at the system's cache sizes, each
+// beside its peer in the same run: Qt's least-recently-used QCache doing the same with
+// the same keys.
 #include <benchmark/benchmark.h>
+
+#include <QCache>
 
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
 
@@ -63,6 +67,64 @@ void LRUPutExisting(benchmark::State& state) {
   }
 }
 BENCHMARK(LRUPutExisting)->Arg(20)->Arg(200);
+
+// The peers. QCache costs each entry 1 and drops the least recently used beyond
+// its maximum cost; it owns its objects.
+using PeerCache = QCache<QString, int>;
+
+std::vector<QString> makePeerKeys(size_t n) {
+  std::vector<QString> keys;
+  for (const Value& k : makeKeys(n)) keys.push_back(k.string());
+  return keys;
+}
+
+void fillPeer(PeerCache& cache, const std::vector<QString>& keys) {
+  for (const QString& k : keys) cache.insert(k, new int(1));
+}
+
+// A full cache of `state.range(0)` entries, visited every seventh key in turn.
+template <class Visit>
+void visitFullPeer(benchmark::State& state, Visit visit) {
+  size_t capacity = size_t(state.range(0));
+  PeerCache cache{qsizetype(capacity)};
+  std::vector<QString> keys = makePeerKeys(capacity);
+  fillPeer(cache, keys);
+  size_t i = 0;
+  for (auto _ : state) {
+    visit(cache, keys[i]);
+    i = (i + 7) % capacity;
+  }
+}
+
+void LRUGet_QCachePeer(benchmark::State& state) {
+  visitFullPeer(state, [](PeerCache& cache, const QString& key) { benchmark::DoNotOptimize(cache.object(key)); });
+}
+BENCHMARK(LRUGet_QCachePeer)->Arg(20)->Arg(200);
+
+void LRUGetMostRecent_QCachePeer(benchmark::State& state) {
+  PeerCache cache(200);
+  std::vector<QString> keys = makePeerKeys(200);
+  fillPeer(cache, keys);
+  for (auto _ : state) benchmark::DoNotOptimize(cache.object(keys.back()));
+}
+BENCHMARK(LRUGetMostRecent_QCachePeer);
+
+void LRUPutEvicting_QCachePeer(benchmark::State& state) {
+  size_t capacity = size_t(state.range(0));
+  PeerCache cache{qsizetype(capacity)};
+  std::vector<QString> keys = makePeerKeys(capacity * 4);
+  size_t i = 0;
+  for (auto _ : state) {
+    cache.insert(keys[i], new int(int(i)));
+    i = (i + 1) % keys.size();
+  }
+}
+BENCHMARK(LRUPutEvicting_QCachePeer)->Arg(20)->Arg(200);
+
+void LRUPutExisting_QCachePeer(benchmark::State& state) {
+  visitFullPeer(state, [](PeerCache& cache, const QString& key) { cache.insert(key, new int(2)); });
+}
+BENCHMARK(LRUPutExisting_QCachePeer)->Arg(20)->Arg(200);
 
 }  // namespace
 

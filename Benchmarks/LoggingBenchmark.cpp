@@ -1,5 +1,9 @@
-// Cost of the log gate at sites that do not log, and of the DEBUG filter search.
+// Cost of the log gate at sites that do not log, and of the DEBUG filter search,
+// beside the floor of a refused site in the same run: one relaxed load of a threshold
+// and a comparison.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 
@@ -29,6 +33,17 @@ void BM_RefusedSiteWithArguments(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefusedSiteWithArguments);
+
+std::atomic<int> floorThreshold{int(vg::ZVLogLevelWarn)};
+
+void BM_GateFloor_AtomicThreshold(benchmark::State& state) {
+  int level = int(vg::ZVLogLevelInfo);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(level);
+    benchmark::DoNotOptimize(level >= floorThreshold.load(std::memory_order_relaxed));
+  }
+}
+BENCHMARK(BM_GateFloor_AtomicThreshold);
 
 }  // namespace
 

@@ -1,7 +1,12 @@
-// Writing and reading the text form of a path of 100,000 elements.
+// Writing and reading the text form of a path of 100,000 elements, beside the floor in
+// the same run: the same coordinates written as shortest round-trip numbers with
+// std::to_chars into a string of the same kind, and every number of our text read
+// back with std::from_chars.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <random>
+#include <string>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathTextForm.h"
@@ -54,6 +59,53 @@ void readTextForm(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(readTextForm)->Unit(benchmark::kMillisecond);
+
+void writeTextForm_ToCharsFloor(benchmark::State& state) {
+  auto path = makePath();
+  std::vector<double> numbers;
+  for (int64_t i = 0; i < path->elementCount(); ++i) {
+    vg::Point points[3];
+    const uint64_t type = path->elementAtIndexAssociatedPoints(i, points);
+    const int count = type == vg::ZVCurveToBezierPathElement ? 3 : type == vg::ZVClosePathBezierPathElement ? 0 : 1;
+    for (int p = 0; p < count; ++p) numbers.insert(numbers.end(), {points[p].x, points[p].y});
+  }
+  for (auto _ : state) {
+    std::string text;
+    char number[32];
+    for (double value : numbers) {
+      text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+      text.push_back(' ');
+    }
+    QString written = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetItemsProcessed(state.iterations() * path->elementCount());
+}
+BENCHMARK(writeTextForm_ToCharsFloor)->Unit(benchmark::kMillisecond);
+
+void readTextForm_FromCharsFloor(benchmark::State& state) {
+  auto path = makePath();
+  const QString text = vg::NSStringFromZVBezierPath(path.get());
+  for (auto _ : state) {
+    const QByteArray latin = text.toLatin1();
+    const char* at = latin.constData();
+    const char* end = at + latin.size();
+    double sum = 0;
+    while (at < end) {
+      double value = 0;
+      auto [next, error] = std::from_chars(at, end, value);
+      if (error == std::errc()) {
+        sum += value;
+        at = next;
+      } else {
+        ++at;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * path->elementCount());
+}
+BENCHMARK(readTextForm_FromCharsFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

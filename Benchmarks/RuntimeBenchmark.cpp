@@ -1,6 +1,12 @@
 // The runtime's hot operations: key-value coding through the property table, an observed
-// setter, a notification post and the log gate.
+// setter, a notification post and the log gate, each beside its peer in the same run:
+// Qt's object model reading a property by name, setting a property with and without a
+// connected slot, and, for the gate, one relaxed load of a threshold.
 #include <benchmark/benchmark.h>
+
+#include <QObject>
+#include <QVariant>
+#include <atomic>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -75,6 +81,48 @@ void LogGateAccepted(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ZVShouldLog(ZVLogLevelError, VG_FUNCTION_NAME));
 }
 BENCHMARK(LogGateAccepted);
+
+// The peers, on QObject's own "objectName" property and its change signal.
+void ValueForKey_QtPeer(benchmark::State& state) {
+  QObject object;
+  object.setObjectName(QStringLiteral("sample"));
+  for (auto _ : state) benchmark::DoNotOptimize(object.property("objectName"));
+}
+BENCHMARK(ValueForKey_QtPeer);
+
+// Alternates between two names, so that every set is a change.
+void setNamesRepeatedly(benchmark::State& state, QObject& object) {
+  const QString names[2] = {QStringLiteral("a"), QStringLiteral("b")};
+  int i = 0;
+  for (auto _ : state) object.setObjectName(names[i ^= 1]);
+}
+
+void UnobservedSetter_QtPeer(benchmark::State& state) {
+  QObject object;
+  setNamesRepeatedly(state, object);
+}
+BENCHMARK(UnobservedSetter_QtPeer);
+
+// A connected slot is the peer of both an observed setter and a posted notification.
+void ObservedSetterAndNotification_QtPeer(benchmark::State& state) {
+  QObject object;
+  int64_t calls = 0;
+  QObject::connect(&object, &QObject::objectNameChanged, [&](const QString&) { ++calls; });
+  setNamesRepeatedly(state, object);
+  benchmark::DoNotOptimize(calls);
+}
+BENCHMARK(ObservedSetterAndNotification_QtPeer);
+
+std::atomic<int> floorThreshold{int(ZVLogLevelWarn)};
+
+void LogGate_AtomicThresholdFloor(benchmark::State& state) {
+  int level = int(ZVLogLevelDebug);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(level);
+    benchmark::DoNotOptimize(level >= floorThreshold.load(std::memory_order_relaxed));
+  }
+}
+BENCHMARK(LogGate_AtomicThresholdFloor);
 
 }  // namespace
 }  // namespace vg

@@ -1,5 +1,9 @@
-// Building every smart-shape type 10,000 times, and drawing with a vector brush.
+// Building every smart-shape type 10,000 times beside the floor of building a path of
+// the same elements from points already known, and filling a vector brush's art beside
+// Cairo filling the same outlines, each in the same run; brush strokes along a path.
 #include <benchmark/benchmark.h>
+
+#include <cairo.h>
 
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -37,6 +41,35 @@ void buildShape(benchmark::State& state) {
 // Every type that builds an outline (the heart only logs).
 BENCHMARK(buildShape)->DenseRange(0, 24)->Iterations(10000);
 
+// The floor: a new path of the type's elements, their points taken from one build.
+void buildShape_SamePointsFloor(benchmark::State& state) {
+  vg::Ref<Parameters> parameters = vg::make<Parameters>();
+  vg::Ref<vg::ZVBezierPath> built =
+      vg::ZVBezierPath::bezierPathWithSmartShapeRectForObjectWithType(ShapeRect, parameters.get(), int32_t(state.range(0)));
+  struct Element {
+    uint64_t type;
+    vg::Point points[3];
+  };
+  std::vector<Element> elements(size_t(built->elementCount()));
+  for (size_t i = 0; i < elements.size(); ++i) elements[i].type = built->elementAtIndexAssociatedPoints(int64_t(i), elements[i].points);
+  for (auto _ : state) {
+    vg::Ref<vg::ZVBezierPath> path = vg::ZVBezierPath::bezierPath();
+    for (const Element& e : elements) {
+      switch (e.type) {
+        case vg::ZVMoveToBezierPathElement: path->moveToPoint(e.points[0]); break;
+        case vg::ZVLineToBezierPathElement: path->lineToPoint(e.points[0]); break;
+        case vg::ZVCurveToBezierPathElement:
+          path->curveToPointControlPoint1ControlPoint2(e.points[2], e.points[0], e.points[1]);
+          break;
+        default: path->closePath();
+      }
+    }
+    benchmark::DoNotOptimize(path);
+  }
+  state.counters["elements"] = double(elements.size());
+}
+BENCHMARK(buildShape_SamePointsFloor)->DenseRange(0, 24)->Iterations(10000);
+
 // The brush art filled in place, 1,000 times into a 200 × 40 bitmap.
 void fillBrushArt(benchmark::State& state) {
   vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(int32_t(state.range(0)));
@@ -64,6 +97,36 @@ void strokeWithBrush(benchmark::State& state) {
   for (auto _ : state) brush->fillPathWithColor(path.get(), {0, 0, 0, 1});
 }
 BENCHMARK(strokeWithBrush)->DenseRange(201, 206)->Unit(benchmark::kMillisecond);
+
+// The brush art floor: its outlines as one Cairo path, filled black into a bitmap of the
+// same size.
+void appendToCairo(cairo_t* cr, const vg::ZVBezierPath& path) {
+  for (int64_t i = 0; i < path.elementCount(); ++i) {
+    vg::Point p[3];
+    switch (path.elementAtIndexAssociatedPoints(i, p)) {
+      case vg::ZVMoveToBezierPathElement: cairo_move_to(cr, p[0].x, p[0].y); break;
+      case vg::ZVLineToBezierPathElement: cairo_line_to(cr, p[0].x, p[0].y); break;
+      case vg::ZVCurveToBezierPathElement: cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+      default: cairo_close_path(cr);
+    }
+  }
+}
+
+void fillBrushArt_CairoFloor(benchmark::State& state) {
+  vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(int32_t(state.range(0)));
+  const std::vector<vg::Ref<vg::ZVBezierPath>>& outlines = brush->paths();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, 50, 20);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (auto _ : state) {
+    for (const auto& outline : outlines) appendToCairo(cr, *outline);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(fillBrushArt_CairoFloor)->DenseRange(201, 206)->Iterations(1000);
 
 }  // namespace
 

@@ -1,9 +1,21 @@
-// Warping an art path of 200 curves along a spine of 50 curves.
+// Warping an art path of 200 curves along a spine of 50 curves, beside lib2geom (when
+// installed) bending the same art along the same spine in the same run: the spine
+// parametrised by arc length, each art point moved along it by its x and along its
+// normal by its y, and the result turned back into curves.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+
+#ifdef VG_HAVE_LIB2GEOM
+#include <2geom/d2.h>
+#include <2geom/piecewise.h>
+#include <2geom/sbasis-geometric.h>
+#include <2geom/sbasis-to-bezier.h>
+
+#include "Lib2geomPaths.h"
+#endif
 
 namespace {
 
@@ -59,8 +71,31 @@ void warpArtAlongSpine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * ArtCurves);
 }
 
+#ifdef VG_HAVE_LIB2GEOM
+void warpArtAlongSpine_Lib2geomPeer(benchmark::State& state) {
+  const Geom::PathVector art = vg::toGeom(*makeArt());
+  const Geom::PathVector spine = vg::toGeom(*makeSpine());
+  size_t curves = 0;
+  for (auto _ : state) {
+    using namespace Geom;
+    Piecewise<D2<SBasis>> along = arc_length_parametrization(paths_to_pw(spine), 2, 0.1);
+    Piecewise<D2<SBasis>> normal = rot90(unitVector(derivative(along)));
+    D2<Piecewise<SBasis>> xy = make_cuts_independent(paths_to_pw(art));
+    Piecewise<D2<SBasis>> bent = compose(along, xy[X]) + xy[Y] * compose(normal, xy[X]);
+    PathVector warped = path_from_piecewise(bent, 0.1);
+    curves = warped.curveCount();
+    benchmark::DoNotOptimize(warped);
+  }
+  state.counters["output curves"] = double(curves);
+  state.SetItemsProcessed(state.iterations() * ArtCurves);
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(warpArtAlongSpine)->Unit(benchmark::kMillisecond);
+#ifdef VG_HAVE_LIB2GEOM
+BENCHMARK(warpArtAlongSpine_Lib2geomPeer)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK_MAIN();

@@ -137,7 +137,7 @@ endfunction()
 # vg_add_test_suite(NAME DIR [MAIN lib] [LABELS ...] [ENVIRONMENT ...] [XVFB] DEPS ...): one
 # GoogleTest program of the .cpp files under DIR. MAIN replaces the plain test entry (the
 # interface suites start a widget application); XVFB runs it in its own X server
-# (xvfb-run), one such suite at a time.
+# (scripts/with-xvfb.sh).
 function(vg_add_test_suite name dir)
   cmake_parse_arguments(SUITE "XVFB" "MAIN" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT SUITE_MAIN)
@@ -161,7 +161,7 @@ function(vg_add_test_suite name dir)
   set(command ${name})
   if(SUITE_XVFB)
     set(platform xcb)
-    set(command ${VG_XVFB_RUN} -a -s "-screen 0 1920x1200x24" $<TARGET_FILE:${name}>)
+    set(command ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
   endif()
   set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${platform};VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")
   list(APPEND environment ${SUITE_ENVIRONMENT})
@@ -190,10 +190,6 @@ function(vg_add_test_suite name dir)
       "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
     if(SUITE_LABELS)
       set_property(TEST ${test} PROPERTY LABELS ${SUITE_LABELS})
-    endif()
-    if(SUITE_XVFB)
-      # xvfb-run -a picks a free display by looking; two starting at once can pick the same.
-      set_property(TEST ${test} PROPERTY RESOURCE_LOCK xvfb)
     endif()
   endforeach()
 endfunction()

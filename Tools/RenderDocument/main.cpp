@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     pdf->endPage();
     std::printf("%s\n", qPrintable(name));
   }
-  pdf->close();
+  if (!pdf->close()) return fail(QStringLiteral("cannot write ") + output + QStringLiteral("/Pages.pdf"));
   std::printf("%s\n", qPrintable(output + QStringLiteral("/Pages.pdf")));
   return 0;
 }

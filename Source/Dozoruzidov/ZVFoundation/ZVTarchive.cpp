@@ -123,6 +123,15 @@ bool writeContent(struct archive* a, const QByteArray& fullPath, const QByteArra
   return ok;
 }
 
+// Entries whose data is compressed already (pictures, gzip streams) are stored as they
+// are: deflating them again costs time and saves nothing.
+bool isCompressedAlready(const QByteArray& name) {
+  static const char* const extensions[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".jp2", ".heic", ".gz", ".zip"};
+  const QByteArray lower = name.toLower();
+  return std::any_of(std::begin(extensions), std::end(extensions),
+                     [&](const char* extension) { return lower.endsWith(extension); });
+}
+
 bool isDirectory(const QByteArray& fullPath) {
   struct stat st;
   return ::lstat(fullPath.constData(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -175,6 +184,8 @@ bool ZVTarchive::archivePathToPathProgressDelegateProgressSelector(const QString
       ok = false;
       break;
     }
+    if (isCompressedAlready(name)) archive_write_zip_set_compression_store(a);
+    else archive_write_zip_set_compression_deflate(a);
     if (archive_write_header(a, entry) < ARCHIVE_WARN) {
       ZVLogError("Couldn't write header file '%@' '%s' '%s'", relative, name.constData(), archive_error_string(a));
       ok = false;
@@ -193,7 +204,9 @@ bool ZVTarchive::archivePathToPathProgressDelegateProgressSelector(const QString
 }
 
 bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const QString& toPath,
-                                                     ZVTarchiveDelegate* delegate, Ref<Error>* error) {
+                                                     ZVTarchiveDelegate* delegate, Ref<Error>* error,
+                                                     QStringList* skipped) {
+  if (skipped) skipped->clear();
   if (!canEnter(toPath)) {
     setError(error, cannotEnter(toPath));
     return false;
@@ -225,6 +238,7 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
   zvtar::UnpackBudget budget(path);
   bool ok = true;
   QByteArray name;
+  QStringList skippedNames;
   worker.run([&] {
     for (;;) {
       struct archive_entry* entry = nullptr;
@@ -233,7 +247,9 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
       name = header < ARCHIVE_WARN ? QByteArray() : QByteArray(archive_entry_pathname(entry));
       if (header < ARCHIVE_WARN) break;
       ZVLogDebug("Archive entry %s", name.constData());
-      if (zvtar::extractEntry(a, disk, entry, budget) < ARCHIVE_WARN) break;
+      bool passedOver = false;
+      if (zvtar::extractEntry(a, disk, entry, budget, &passedOver) < ARCHIVE_WARN) break;
+      if (passedOver) skippedNames.push_back(QString::fromUtf8(name));
     }
     ok = false;
   });
@@ -254,6 +270,7 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
     archive_write_free(disk);
     archive_read_free(a);
   });
+  if (skipped) *skipped = ok ? skippedNames : QStringList();
   return ok;
 }
 

@@ -4,11 +4,13 @@
 // delegate on the main thread.
 //
 // Packing stores symbolic links as links and never reads through them. Unpacking
-// refuses entries with absolute names, ".." components or paths through links, and a
+// refuses entries with absolute names, ".." components or paths through links, makes
+// only files and folders (links, pipes, devices and sockets are skipped), and a
 // truncated or damaged archive fails instead of ending early. Unpacking stops past a
 // size budget (user defaults) or when free space runs short, and removes what it wrote.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -55,9 +57,11 @@ class ZVTarchive : public Object {
   static bool archivePathToPathProgressDelegateProgressSelector(const QString& path, const QString& toPath,
                                                                 const ProgressFunction& progress,
                                                                 Ref<Error>* error = nullptr);
-  // Unpacks the archive (legacy header skipped) into an existing folder.
+  // Unpacks the archive (legacy header skipped) into an existing folder. Entries that
+  // are neither files nor folders are not made; their names go to `skipped` when given.
   static bool unarchivePathToPathProgressDelegate(const QString& path, const QString& toPath,
-                                                  ZVTarchiveDelegate* delegate, Ref<Error>* error = nullptr);
+                                                  ZVTarchiveDelegate* delegate, Ref<Error>* error = nullptr,
+                                                  QStringList* skipped = nullptr);
 
   // Jobs: on a new detached thread when `background` is set, else on the calling thread.
   void archiveInBackgroundFromPathToPath(bool background, const QString& fromPath, const QString& toPath);

@@ -244,8 +244,8 @@ UnpackBudget::UnpackBudget(const QString& archivePath) {
                             setting(MaximumUnpackRatioKey, DefaultMaximumUnpackRatio));
 }
 
-int UnpackBudget::charge(size_t size) {
-  if (uint64_t(size) > uint64_t(m_remaining)) return EFBIG;
+int UnpackBudget::charge(uint64_t size) {
+  if (size > uint64_t(m_remaining)) return EFBIG;
   m_remaining -= int64_t(size);
   struct statvfs fs;
   if (::statvfs(".", &fs) == 0 &&
@@ -254,14 +254,41 @@ int UnpackBudget::charge(size_t size) {
   return 0;
 }
 
-int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget) {
+bool isPlainEntry(struct archive_entry* entry) {
+  const mode_t type = archive_entry_filetype(entry);
+  // The disk writer makes a link of any entry that names one, whatever its type.
+  return (type == AE_IFREG || type == AE_IFDIR) && !archive_entry_hardlink(entry) && !archive_entry_symlink(entry);
+}
+
+int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget,
+                 bool* skipped) {
+  if (skipped) *skipped = false;
+  if (!isPlainEntry(entry)) {
+    // Links, pipes, devices and sockets are never made: a document holds files and folders.
+    ZVLogWarn("Archive entry %s is neither a file nor a folder; skipped", archive_entry_pathname(entry));
+    if (skipped) *skipped = true;
+    return archive_read_data_skip(reader);
+  }
   auto fromDisk = [&](int status) {
     archive_set_error(reader, archive_errno(disk), "%s", archive_error_string(disk) ? archive_error_string(disk) : "");
     return status;
   };
+  auto refuse = [&](int refused) {
+    archive_set_error(reader, refused, refused == EFBIG ? "The archive unpacks to more than is allowed"
+                                                        : "Not enough free space to unpack the archive");
+    return ARCHIVE_FATAL;
+  };
+  const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+  // The writer makes each file as long as its header says: that size is charged first.
+  int64_t charged = 0;
+  if (!isFolder && archive_entry_size_is_set(entry)) {
+    const int64_t declared = std::max<int64_t>(archive_entry_size(entry), 0);
+    if (const int refused = budget.charge(uint64_t(declared))) return refuse(refused);
+    charged = declared;
+  }
   int status = archive_write_header(disk, entry);
   if (status < ARCHIVE_WARN) return fromDisk(status);
-  if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) > 0) {
+  if (!isFolder && (!archive_entry_size_is_set(entry) || archive_entry_size(entry) > 0)) {
     for (;;) {
       const void* block = nullptr;
       size_t size = 0;
@@ -269,10 +296,11 @@ int extractEntry(struct archive* reader, struct archive* disk, struct archive_en
       const int r = archive_read_data_block(reader, &block, &size, &offset);
       if (r == ARCHIVE_EOF) break;
       if (r < ARCHIVE_WARN) return r;  // the reader's own error: damaged or truncated data
-      if (const int refused = budget.charge(size)) {
-        archive_set_error(reader, refused, refused == EFBIG ? "The archive unpacks to more than is allowed"
-                                                            : "Not enough free space to unpack the archive");
-        return ARCHIVE_FATAL;
+      // Data past what was charged (no declared size, or more than declared) is charged as it comes.
+      const int64_t end = offset < 0 ? INT64_MAX : (offset > INT64_MAX - int64_t(size) ? INT64_MAX : offset + int64_t(size));
+      if (end > charged) {
+        if (const int refused = budget.charge(uint64_t(end - charged))) return refuse(refused);
+        charged = end;
       }
       if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN) return fromDisk(ARCHIVE_FAILED);
     }

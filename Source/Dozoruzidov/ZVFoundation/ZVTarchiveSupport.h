@@ -76,17 +76,24 @@ class UnpackBudget {
   explicit UnpackBudget(int64_t limit) : m_remaining(limit) {}
   // Takes `size` bytes: 0, or EFBIG past the limit, or ENOSPC when the file system
   // would be left with less than the reserve.
-  int charge(size_t size);
+  int charge(uint64_t size);
 
  private:
   int64_t m_remaining;
 };
 
+// Whether the entry is a plain file or folder: no link (symbolic or hard), pipe,
+// device or socket.
+bool isPlainEntry(struct archive_entry* entry);
 // Writes the entry (just read from the reader) below the working directory through
-// the disk writer, its data included. ARCHIVE_OK or ARCHIVE_WARN when it was written;
-// a refused name, unreadable data or data past the budget is worse, with the error
-// copied to the reader (ARCHIVE_FATAL and EFBIG or ENOSPC for the budget).
-int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget);
+// the disk writer, its data included.
+// An entry that is not plain is skipped (`skipped` set) and its data passed over. Its
+// declared size is charged before anything is written. ARCHIVE_OK or ARCHIVE_WARN when
+// it was written or skipped; a refused name, unreadable data or data past the budget is
+// worse, with the error copied to the reader (ARCHIVE_FATAL and EFBIG or ENOSPC for the
+// budget).
+int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget,
+                 bool* skipped = nullptr);
 // A disk writer with libarchive's checks against absolute names, ".." and paths
 // through links; permissions under the file-creation mask, times and owners not restored.
 struct archive* newDiskWriter();

@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vg::FileManager {
@@ -48,11 +51,72 @@ bool removeItem(const QString& path, Ref<Error>* error) {
   return true;
 }
 
+namespace {
+
+// A regular file copied inside the kernel: shared extents where the file system can
+// clone (copy on write), else copy_file_range. False, with nothing left at the
+// destination, when neither is possible here; `code` then says why (0: try another way).
+bool cloneRegularFile(const QString& source, const QString& destination, int& code) {
+  code = 0;
+  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  const QByteArray target = QFile::encodeName(destination);
+  const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    code = errno;
+    ::close(in);
+    return false;
+  }
+  bool copied = ::ioctl(out, FICLONE, in) == 0;
+  if (!copied) {
+    off_t left = st.st_size;
+    copied = true;
+    while (left > 0) {
+      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // Nothing was copied yet: another way may work; past that, the copy failed.
+        code = left == st.st_size && (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                                      errno == EOPNOTSUPP || errno == EPERM) ? 0 : (n < 0 ? errno : EIO);
+        copied = false;
+        break;
+      }
+      left -= n;
+    }
+  }
+  if (::close(out) != 0 && copied) {
+    code = errno;
+    copied = false;
+  }
+  ::close(in);
+  if (!copied) ::unlink(target.constData());
+  return copied;
+}
+
+}  // namespace
+
 bool copyItem(const QString& source, const QString& destination, Ref<Error>* error) {
   if (fileExists(destination)) return fail(error, EEXIST, destination);
+  int code = 0;
+  if (cloneRegularFile(source, destination, code)) return true;
+  if (code) return fail(error, code, destination);
   std::error_code ec;
   fs::copy(toPath(source), toPath(destination), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
   return ec ? fail(error, ec.value(), source) : true;
+}
+
+bool linkOrCopyItem(const QString& source, const QString& destination, Ref<Error>* error) {
+  struct stat st;
+  const QByteArray from = QFile::encodeName(source);
+  if (::lstat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::link(from.constData(), QFile::encodeName(destination).constData()) == 0)
+    return true;
+  return copyItem(source, destination, error);
 }
 
 bool moveItem(const QString& source, const QString& destination, Ref<Error>* error) {

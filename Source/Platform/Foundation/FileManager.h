@@ -14,6 +14,9 @@ bool createDirectory(const QString& path, bool withIntermediates, Ref<Error>* er
 bool removeItem(const QString& path, Ref<Error>* error = nullptr);
 // Copies a file or a whole folder to a path that must not exist yet.
 bool copyItem(const QString& source, const QString& destination, Ref<Error>* error = nullptr);
+// A second name (hard link) for a regular file where the file system allows one, else a
+// copy. Only for files that are never rewritten in place: both names show any change.
+bool linkOrCopyItem(const QString& source, const QString& destination, Ref<Error>* error = nullptr);
 bool moveItem(const QString& source, const QString& destination, Ref<Error>* error = nullptr);
 // Names of the folder's direct items, sorted; none (with the error) when it cannot be listed.
 std::optional<QStringList> contentsOfDirectory(const QString& path, Ref<Error>* error = nullptr);

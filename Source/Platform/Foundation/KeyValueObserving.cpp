@@ -113,7 +113,7 @@ void Observation::detachNested() {
 
 // Object
 
-void Object::addObserver(Object* observer, const QString& keyPath, unsigned options, void* context) {
+void Object::registerObserver(Object* observer, const QString& keyPath, unsigned options, void* context) {
   if (!observer || keyPath.isEmpty()) return;
   ObjectExtras* x = extras();
   auto obs = std::make_shared<Observation>();
@@ -145,7 +145,7 @@ void Object::addObserver(Object* observer, const QString& keyPath, unsigned opti
   }
 }
 
-void Object::removeObserver(Object* observer, const QString& keyPath, void* context) {
+void Object::unregisterObserver(Object* observer, const QString& keyPath, void* context) {
   ObjectExtras* x = m_extras.load(std::memory_order_acquire);
   if (!x) return;
   auto& list = x->observations;
@@ -163,13 +163,16 @@ void Object::removeObserver(Object* observer, const QString& keyPath, void* cont
   }
 }
 
-void Object::removeObserver(Object* observer, const QString& keyPath) { removeObserver(observer, keyPath, nullptr); }
-
 void Object::observeValueForKeyPath(const QString&, Object*, const Change&, void*) {}
 
 bool Object::hasObservers() const {
   ObjectExtras* x = m_extras.load(std::memory_order_acquire);
   return x && !x->observations.empty();
+}
+
+size_t Object::observationCount() const {
+  ObjectExtras* x = m_extras.load(std::memory_order_acquire);
+  return x ? x->observations.size() : 0;
 }
 
 bool Object::isObservedForKey(const QString& key) const {

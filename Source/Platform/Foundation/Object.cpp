@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Class.h"
 #include "Platform/Foundation/ObjectExtras.h"
+#include "Platform/Foundation/UndefinedKeyTrap.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 namespace vg {
@@ -104,12 +105,14 @@ void Object::setValueForKeyPath(const Value& value, const QString& keyPath) {
 }
 
 Value Object::valueForUndefinedKey(const QString& key) const {
+  if (UndefinedKeyTrap::take(*this, key)) return {};
   runtimeLog().write(LogType::Error,
                      QStringLiteral("%1: not key value coding-compliant for the key \"%2\"").arg(description(), key));
   return {};
 }
 
 void Object::setValueForUndefinedKey(const Value&, const QString& key) {
+  if (UndefinedKeyTrap::take(*this, key)) return;
   runtimeLog().write(LogType::Error,
                      QStringLiteral("%1: not key value coding-compliant for the key \"%2\"").arg(description(), key));
 }

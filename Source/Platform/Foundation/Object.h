@@ -78,9 +78,17 @@ class Object {
   virtual void setNilValueForKey(const QString& key);
 
   // Key-value observing. Observers are held weakly.
-  void addObserver(Object* observer, const QString& keyPath, unsigned options = 0, void* context = nullptr);
-  void removeObserver(Object* observer, const QString& keyPath, void* context);
-  void removeObserver(Object* observer, const QString& keyPath);
+  void addObserver(Object* observer, const QString& keyPath, unsigned options = 0, void* context = nullptr) {
+    registerObserver(observer, keyPath, options, context);
+  }
+  void removeObserver(Object* observer, const QString& keyPath, void* context) {
+    unregisterObserver(observer, keyPath, context);
+  }
+  void removeObserver(Object* observer, const QString& keyPath) { unregisterObserver(observer, keyPath, nullptr); }
+  // What addObserver and removeObserver do; collections and proxies that pass
+  // registrations on to other objects override them.
+  virtual void registerObserver(Object* observer, const QString& keyPath, unsigned options, void* context);
+  virtual void unregisterObserver(Object* observer, const QString& keyPath, void* context);
   virtual void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context);
   virtual void willChangeValueForKey(const QString& key);
   virtual void didChangeValueForKey(const QString& key);
@@ -89,6 +97,8 @@ class Object {
   // Whether some observation of this object starts with the key; one test when none exist.
   bool isObservedForKey(const QString& key) const;
   bool hasObservers() const;
+  // Number of registrations on this object, internal relays included.
+  size_t observationCount() const;
 
   // Keyed coding. A coded class overrides all three.
   virtual bool supportsCoding() const { return false; }

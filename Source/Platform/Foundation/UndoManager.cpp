@@ -64,6 +64,7 @@ void UndoManager::endUndoGrouping() {
       m_openGroups.back()->steps.push_back({WeakRef<Object>(), Handler(), std::move(group)});
     } else {
       Stack& stack = m_undoing ? m_redoStack : m_undoStack;
+      if (!m_undoing && !m_redoing && !m_discarding) ++m_doneGroups;
       stack.push_back(std::move(group));
       trim(stack, dropped);
     }
@@ -184,7 +185,9 @@ void UndoManager::enableUndoRegistration() {
 }
 
 void UndoManager::removeAllActions() {
+  m_discarding = true;  // groups closed only to be dropped were never done
   for (size_t n = groupingLevel(); n > 0 && !m_openGroups.empty(); --n) endUndoGrouping();
+  m_discarding = false;
   std::vector<std::shared_ptr<Group>> open;
   open.swap(m_openGroups);
   m_autoGroup = nullptr;

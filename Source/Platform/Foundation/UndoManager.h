@@ -74,6 +74,9 @@ class UndoManager : public Object {
 
   // Groups on each stack, for tests.
   size_t undoCount() const { return m_undoStack.size(); }
+  // Top-level groups with steps that doing (not undoing or redoing) has put on the undo
+  // stack so far: what a document counts as changes.
+  uint64_t doneGroupCount() const { return m_doneGroups; }
   size_t redoCount() const { return m_redoStack.size(); }
 
  private:
@@ -107,6 +110,8 @@ class UndoManager : public Object {
   bool m_redoing = false;
   size_t m_levelsOfUndo = 0;
   int m_disableCount = 0;
+  uint64_t m_doneGroups = 0;
+  bool m_discarding = false;
 };
 
 }  // namespace vg

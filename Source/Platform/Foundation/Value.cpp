@@ -288,7 +288,11 @@ Value Value::valueForKeyPath(const QString& keyPath) const {
   QString first = keyPath.left(dot);
   QString rest = keyPath.mid(dot + 1);
   if (auto a = array(); a && first.startsWith(u'@')) return collectionOperator(*a, first, rest);
-  if (Object* o = object()) return o->valueForKey(first).valueForKeyPath(rest);
+  if (Object* o = object()) {
+    // Collection objects apply an operator together with the path after it.
+    if (first.startsWith(u'@')) return o->valueForKey(keyPath);
+    return o->valueForKey(first).valueForKeyPath(rest);
+  }
   return valueForKey(first).valueForKeyPath(rest);
 }
 

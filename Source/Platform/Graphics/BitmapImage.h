@@ -53,6 +53,8 @@ class BitmapImage : public Object {
   // (by 2, 4 or 8) that is still at least that large, kept for the next use; none
   // when no such copy can be had.
   Ref<BitmapImage> reducedCopyForScale(double scale) const;
+  // Whether reducedCopyForScale can give such copies (a JPEG decoded on first use).
+  bool decodesReduced() const { return bool(m_decode); }
 
   // The part within the rect (pixels, origin at the top left), clamped to the
   // image; none when nothing of it remains.

@@ -29,7 +29,9 @@ void installErrorHandler() {
   std::call_once(once, [] { cmsSetLogErrorHandler(logLcmsError); });
 }
 
-ColorSpaceModel modelOfSignature(cmsColorSpaceSignature signature) {
+// Signatures from a profile are any 32-bit value, so they are compared as numbers: one
+// outside the library's enumeration is no value of that type.
+ColorSpaceModel modelOfSignature(cmsUInt32Number signature) {
   switch (signature) {
     case cmsSigGrayData: return ColorSpaceModel::Monochrome;
     case cmsSigRgbData: return ColorSpaceModel::RGB;
@@ -170,8 +172,8 @@ Ref<ColorSpace> ColorSpace::withICCData(const QByteArray& data) {
   if (data.isEmpty() || data.size() > MaxProfileBytes) return nullptr;
   cmsHPROFILE profile = cmsOpenProfileFromMem(data.constData(), cmsUInt32Number(data.size()));
   if (!profile) return nullptr;
-  ColorSpaceModel model = modelOfSignature(cmsGetColorSpace(profile));
-  cmsProfileClassSignature cls = cmsGetDeviceClass(profile);
+  ColorSpaceModel model = modelOfSignature(cmsUInt32Number(cmsGetColorSpace(profile)));
+  const cmsUInt32Number cls = cmsUInt32Number(cmsGetDeviceClass(profile));
   bool usable = model != ColorSpaceModel::Unknown && cls != cmsSigLinkClass && cls != cmsSigAbstractClass &&
                 cls != cmsSigNamedColorClass;
   if (usable) {

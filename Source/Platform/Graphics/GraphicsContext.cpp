@@ -76,7 +76,13 @@ Ref<GraphicsContext> GraphicsContext::createOverSurface(cairo_surface_t* surface
   return context;
 }
 
+bool GraphicsContext::drawingFailed() const {
+  return m_failed || (m_cr && cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) ||
+         (m_surface && cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS);
+}
+
 void GraphicsContext::releaseCairo() {
+  m_failed = drawingFailed();
   if (m_cr) cairo_destroy(m_cr);
   if (m_surface) cairo_surface_destroy(m_surface);
   m_cr = nullptr;

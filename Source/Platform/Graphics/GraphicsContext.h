@@ -137,6 +137,9 @@ class GraphicsContext : public Object {
   void flush();
   // The Cairo context, for layers that draw through Cairo (text, images).
   cairo_t* cairoContext() const { return m_cr; }
+  // Whether Cairo refused an operation of this context or its surface failed: it then
+  // draws nothing more, and what it made is incomplete.
+  bool drawingFailed() const;
 
   // The calling thread's stack of current contexts.
   static void pushCurrent(GraphicsContext* context);
@@ -202,6 +205,7 @@ class GraphicsContext : public Object {
   std::vector<State> m_saved;
   bool m_invertible = true;
   bool m_drawingToScreen = false;
+  bool m_failed = false;  // a released Cairo context had failed
 };
 
 // Makes a context current for the lifetime of the scope.

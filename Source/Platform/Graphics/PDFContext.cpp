@@ -107,8 +107,12 @@ bool PDFContext::close() {
   if (m_closed) return m_written;
   endPage();
   if (surface()) {
+    // Drawing that Cairo refused leaves the pages incomplete: the document is not written.
+    if (cairo_status(cairoContext()) != CAIRO_STATUS_SUCCESS)
+      graphicsLogWarning(QStringLiteral("PDF drawing failed: %1").arg(QString::fromUtf8(cairo_status_to_string(cairo_status(cairoContext())))));
+    bool drew = !drawingFailed();
     cairo_surface_finish(surface());
-    m_written = cairo_surface_status(surface()) == CAIRO_STATUS_SUCCESS && !(m_sink && m_sink->failed);
+    m_written = drew && cairo_surface_status(surface()) == CAIRO_STATUS_SUCCESS && !(m_sink && m_sink->failed);
   }
   releaseCairo();
   m_closed = true;

@@ -6,6 +6,10 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cmath>
 
@@ -58,6 +62,19 @@ QByteArray readHead(QFile& file) {
     if (size > head.size() && size <= qint64(gAllocationLimitMB.load()) << 20) head += file.readAll();
   }
   return head;
+}
+
+// Opens a regular file for reading without waiting on a pipe or device; false for any
+// other kind of item.
+bool openRegularFile(QFile& file) {
+  const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
 }
 
 // The largest power-of-two scale-down (up to `most`) that keeps at least the size asked for.
@@ -128,7 +145,7 @@ bool ImageSource::open() {
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     reader.setDevice(&buffer);
   } else {
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!openRegularFile(file)) return false;
     head = readHead(file);
     file.seek(0);
     reader.setDevice(&file);
@@ -165,7 +182,7 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
   QByteArray bytes = m_data;
   if (!m_path.isEmpty()) {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    if (!openRegularFile(file)) return nullptr;
     if (file.size() > qint64(allocationLimitMB()) << 20) return nullptr;
     bytes = file.readAll();
   }

@@ -300,7 +300,7 @@ class Reader {
     m_pending += QChar(c);
     // A paragraph takes the formatting in force at its last character.
     m_paragraphLook = s.paragraph;
-    if (c == u'\n') {
+    if (c == u'\n' || c == u'\r' || c == 0x2029) {
       flush();
       finishParagraph();
     }

@@ -20,13 +20,15 @@ int indexOf(std::vector<T>& list, const T& item, Same same) {
   return int(list.size() - 1);
 }
 
+// Every character reads back as itself: a line feed is \par, U+2028 \line, a tab \tab;
+// other control characters and U+2029 are \u escapes (the reader ends a paragraph at U+2029 too).
 void appendEscaped(QByteArray& out, const QString& text) {
   for (QChar qc : text) {
     char16_t c = qc.unicode();
     if (c == u'\\' || c == u'{' || c == u'}') {
       out += '\\';
       out += char(c);
-    } else if (c == u'\n' || c == 0x2029) {
+    } else if (c == u'\n') {
       out += "\\par\n";
     } else if (c == 0x2028) {
       out += "\\line ";
@@ -34,8 +36,8 @@ void appendEscaped(QByteArray& out, const QString& text) {
       out += "\\tab ";
     } else if (c >= 0x20 && c < 0x80) {
       out += char(c);
-    } else if (c >= 0x20 || c == u'\r') {
-      out += c == u'\r' ? QByteArray("\\par\n") : "\\u" + QByteArray::number(int(int16_t(c))) + "?";
+    } else {
+      out += "\\u" + QByteArray::number(int(int16_t(c))) + "?";
     }
   }
 }

@@ -4,6 +4,7 @@
 // and shadows.
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Graphics/Color.h"
@@ -36,19 +37,55 @@ bool userSpaceIsYUp(cairo_t* cr) {
   return m.xx * m.yy - m.xy * m.yx < 0;
 }
 
+// The UTF-8 of text[start, end) and the byte at which each UTF-16 unit's character
+// starts (a low surrogate maps to the byte after its pair); a lone surrogate becomes
+// U+FFFD, so that every boundary falls between whole characters.
 QByteArray utf8Of(const QString& text, size_t start, size_t end, std::vector<int>& byteOfUnit) {
-  QString piece = text.mid(qsizetype(start), qsizetype(end - start));
-  byteOfUnit.assign(piece.size() + 1, 0);
-  int bytes = 0;
-  for (qsizetype i = 0; i < piece.size(); ++i) {
-    byteOfUnit[size_t(i)] = bytes;
-    char16_t u = piece[i].unicode();
-    if (QChar::isHighSurrogate(u)) bytes += 4;
-    else if (QChar::isLowSurrogate(u)) bytes += 0;
-    else bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  QByteArray utf8;
+  const size_t count = end - start;
+  byteOfUnit.assign(count + 1, 0);
+  auto append = [&](char32_t c) {
+    if (c < 0x80) {
+      utf8.append(char(c));
+    } else if (c < 0x800) {
+      utf8.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      utf8.append(char(0xE0 | (c >> 12))).append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
+    } else {
+      utf8.append(char(0xF0 | (c >> 18))).append(char(0x80 | ((c >> 12) & 0x3F)));
+      utf8.append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
+    }
+  };
+  for (size_t i = 0; i < count; ++i) {
+    byteOfUnit[i] = int(utf8.size());
+    char16_t u = text[qsizetype(start + i)].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < count && QChar::isLowSurrogate(text[qsizetype(start + i + 1)].unicode())) {
+      append(QChar::surrogateToUcs4(u, text[qsizetype(start + i + 1)].unicode()));
+      byteOfUnit[++i] = int(utf8.size());
+    } else {
+      append(QChar::isSurrogate(u) ? char32_t(0xFFFD) : char32_t(u));
+    }
   }
-  byteOfUnit[size_t(piece.size())] = bytes;
-  return piece.toUtf8();
+  byteOfUnit[count] = int(utf8.size());
+  return utf8;
+}
+
+// Gives the glyphs clusters that Cairo accepts for the text: in logical order the
+// clusters start at byte 0 and grow strictly, so that each covers at least one byte
+// and together they cover the text once; a glyph whose character lies before the
+// previous one's (reordered or folded characters) or at the end joins the cluster
+// before it.
+void fixClusters(PangoGlyphString* glyphs, bool rtl, int textBytes) {
+  const int count = glyphs->num_glyphs;
+  int previous = 0;
+  for (int n = 0; n < count; ++n) {
+    const int k = rtl ? count - 1 - n : n;
+    int byte = n == 0 ? 0 : std::max(glyphs->log_clusters[k], previous);
+    if (byte >= textBytes) byte = previous;
+    glyphs->log_clusters[k] = byte;
+    glyphs->glyphs[k].attr.is_cluster_start = n == 0 || byte != previous;
+    previous = byte;
+  }
 }
 
 }  // namespace
@@ -138,11 +175,10 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
         info.geometry.width = int(std::lround((nextX - x) / expansion * PANGO_SCALE));
         info.geometry.x_offset = int(std::lround(glyph.dx / expansion * PANGO_SCALE));
         info.geometry.y_offset = int(std::lround(-glyph.dy * PANGO_SCALE));
-        info.attr.is_cluster_start = 1;
         size_t unit = std::clamp<size_t>(glyph.character, piece.start, piece.end) - piece.start;
         glyphs->log_clusters[k] = byteOfUnit[std::min(unit, byteOfUnit.size() - 1)];
-        if (k > 0 && glyphs->log_clusters[k] == glyphs->log_clusters[k - 1]) info.attr.is_cluster_start = 0;
       }
+      fixClusters(glyphs, rtl, int(utf8.size()));
       PangoItem* item = pango_item_new();
       item->offset = 0;
       item->length = int(utf8.size());
@@ -177,7 +213,9 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       }
       if (expansion != 1) cairo_scale(cr, expansion, 1);
       cairo_move_to(cr, 0, 0);
-      if (strokePercent == 0) {
+      if (order.empty()) {
+        // Only tabs or ligature tails: nothing to draw.
+      } else if (strokePercent == 0) {
         setSource(cr, fill, alpha);
         pango_cairo_show_glyph_item(cr, utf8.constData(), &glyphItem);
       } else {

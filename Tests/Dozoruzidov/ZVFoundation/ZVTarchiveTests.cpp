@@ -14,12 +14,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchiveSupport.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Support/ArchiveWriting.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -171,6 +173,40 @@ TEST_F(ZVTarchiveTest, SynchronousPackingOrderSignatureAndProgress) {
   EXPECT_EQ(progress, (std::vector<double>{0, 0.2, 0.4, 0.6, 0.8, 1.0}));
 }
 
+// The compression method of each entry, from the archive's central directory.
+std::map<std::string, int> compressionMethods(const QByteArray& zip) {
+  std::map<std::string, int> methods;
+  auto u16 = [&](qsizetype at) { return int(uint8_t(zip[at])) | int(uint8_t(zip[at + 1])) << 8; };
+  for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size(); at = zip.indexOf("PK\x01\x02", at + 4)) {
+    const int nameLength = u16(at + 28);
+    if (at + 46 + nameLength > zip.size()) break;
+    methods[zip.mid(at + 46, nameLength).toStdString()] = u16(at + 10);
+  }
+  return methods;
+}
+
+TEST_F(ZVTarchiveTest, CompressedEntriesAreStoredOthersDeflated) {
+  const QString package = makePackage();
+  writeFile(package + "/Thumbnails/Page-001.JPG", QByteArray(5000, 'j'));
+  writeFile(package + "/script.rtf", QByteArray(5000, 'r'));
+  const QString zip = m_folder.file("doc.zip");
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
+  const std::map<std::string, int> methods = compressionMethods(readFile(zip));
+  constexpr int Stored = 0, Deflated = 8;
+  EXPECT_EQ(methods.at("Images/picture.png"), Stored);
+  EXPECT_EQ(methods.at("Thumbnails/Page-001.JPG"), Stored);
+  EXPECT_EQ(methods.at("index.xml.gz"), Stored);
+  EXPECT_EQ(methods.at("script.rtf"), Deflated);
+  EXPECT_EQ(methods.at("Contents/PkgInfo"), Deflated);
+  // Every reader reads both kinds: the entries unpack as they were.
+  const std::vector<Entry> entries = readEntries(zip);
+  for (const Entry& e : entries)
+    if (e.name == "Images/picture.png") EXPECT_EQ(e.content, std::string(70000, 'p'));
+  QProcess unzip;
+  unzip.start("unzip", {"-tq", zip});
+  if (unzip.waitForFinished(60000)) EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+}
+
 TEST_F(ZVTarchiveTest, DecomposedNamesAreStoredPrecomposed) {
   const QString package = newFolder("Names");
   const QString decomposed = QStringLiteral("Cafe\u0301 nai\u0308ve.txt");
@@ -186,7 +222,9 @@ TEST_F(ZVTarchiveTest, DecomposedNamesAreStoredPrecomposed) {
   EXPECT_EQ(readFile(out + QStringLiteral("/Caf\u00e9 na\u00efve.txt")), "x");
 }
 
-TEST_F(ZVTarchiveTest, PackAndUnpackRoundTripKeepsLinksAsLinks) {
+// Packing stores links as links; unpacking makes only files and folders and names
+// the links it skipped.
+TEST_F(ZVTarchiveTest, PackAndUnpackRoundTripSkipsLinks) {
   const QString package = makePackage();
   ASSERT_EQ(::symlink("picture.png", QFile::encodeName(package + "/Images/alias.png").constData()), 0);
   writeFile(m_folder.file("outside/secret.txt"), "secret");
@@ -203,12 +241,14 @@ TEST_F(ZVTarchiveTest, PackAndUnpackRoundTripKeepsLinksAsLinks) {
   }
   const QString out = newFolder("out");
   Ref<Error> error;
-  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error))
+  QStringList skipped;
+  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error, &skipped))
       << (error ? error->localizedDescription().toStdString() : "");
   EXPECT_EQ(readFile(out + "/Images/picture.png"), readFile(package + "/Images/picture.png"));
   EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "APPL????");
-  EXPECT_EQ(QFileInfo(out + "/Images/alias.png").symLinkTarget(), QFileInfo(out + "/Images/picture.png").absoluteFilePath());
-  EXPECT_TRUE(QFileInfo(out + "/Linked").isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(out + "/Images/alias.png") || QFileInfo(out + "/Images/alias.png").isSymLink());
+  EXPECT_FALSE(QFileInfo(out + "/Linked").isSymLink());
+  EXPECT_EQ(skipped, QStringList({"Linked", "Images/alias.png"}));
 }
 
 TEST_F(ZVTarchiveTest, ForeignZipsWithAndWithoutTheLegacyHeader) {
@@ -250,8 +290,8 @@ TEST_F(ZVTarchiveTest, CheckedInArchivesOfAnotherWriterUnpack) {
 
   const QString out = newFolder("fixture-link");
   ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(fixtures + "link.zip", out, nullptr));
-  EXPECT_EQ(QFileInfo(out + "/alias.png").symLinkTarget(), QFileInfo(out + "/picture.png").absoluteFilePath());
-  EXPECT_EQ(readFile(out + "/alias.png"), "png");
+  EXPECT_EQ(readFile(out + "/picture.png"), "png");
+  EXPECT_FALSE(QFileInfo(out + "/alias.png").isSymLink());
 }
 
 TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
@@ -262,10 +302,14 @@ TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
   const std::vector<std::pair<QString, QJsonArray>> cases = {
       {m_folder.file("dotdot.zip"), {file("ok.txt", "ok"), file("../victim/evil.txt", "evil")}},
       {m_folder.file("absolute.zip"), {file(absolute, "evil")}},
+  };
+  // Links are not made, so a later entry below the link's name lands inside the folder.
+  const std::vector<std::pair<QString, QJsonArray>> links = {
       {m_folder.file("through-link.zip"), {link("escape", "../victim"), file("escape/evil.txt", "evil")}},
       {m_folder.file("through-absolute-link.zip"), {link("escape", outside), file("escape/evil.txt", "evil")}},
   };
   auto all = cases;
+  all.insert(all.end(), links.begin(), links.end());
   all.push_back({whole, {file("a.txt", "first"), file("b.txt", QString(200000, u'z'))}});
   ASSERT_TRUE(pythonZips(all));
   const QByteArray bytes = readFile(whole);
@@ -280,6 +324,14 @@ TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
     EXPECT_TRUE(QDir(outside).isEmpty()) << name;
     EXPECT_FALSE(QFile::exists(absolute)) << name;
   }
+  for (const auto& [zip, items] : links) {
+    const QString base = QFileInfo(zip).baseName();
+    const QString out = newFolder("out-" + base);
+    EXPECT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_EQ(readFile(out + "/escape/evil.txt"), "evil");
+    EXPECT_TRUE(QFileInfo(out + "/escape").isDir() && !QFileInfo(out + "/escape").isSymLink());
+  }
   Ref<Error> error;
   RecordingDelegate delegate;
   EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(truncated, newFolder("out-truncated"), &delegate, &error));
@@ -291,6 +343,81 @@ TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
   const QString kept = newFolder("out-kept");
   EXPECT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(truncated, kept, &delegate));
   EXPECT_EQ(readFile(kept + "/a.txt"), "first");
+}
+
+// Every kind of item that is not a file or folder, in the archive formats that hold
+// them: none is made, none reaches outside, and each is named as skipped.
+TEST_F(ZVTarchiveTest, LinksPipesDevicesAndSocketsAreNeverMade) {
+  const QString outside = newFolder("outside");
+  writeFile(outside + "/sentinel.txt", "sentinel");
+  writeFile(outside + "/folder/inner.txt", "inner");
+  const std::string sentinel = QFile::encodeName(outside + "/sentinel.txt").toStdString();
+  const std::string outsidePath = QFile::encodeName(outside).toStdString();
+  struct Case {
+    const char* name;
+    int format;
+    std::vector<test::ArchiveItem> items;
+    QStringList skipped;
+  };
+  const std::vector<Case> cases = {
+      {"pax", ARCHIVE_FORMAT_TAR_PAX_RESTRICTED,
+       {test::linkItem("Images", outsidePath), test::fileItem("Images/evil.desktop", "evil"),
+        test::hardLinkItem("stolen", sentinel), test::hardLinkItem("stolen-relative", "../outside/sentinel.txt"),
+        test::fileItem("ok.txt", "ok"), test::hardLinkItem("ok-again.txt", "ok.txt"),
+        test::specialItem("script.rtf", AE_IFIFO), test::specialItem("info.plist", AE_IFCHR, makedev(1, 5)),
+        test::specialItem("disk", AE_IFBLK, makedev(7, 0)), test::linkItem("index.xml", "/dev/zero")},
+       {"Images", "stolen", "stolen-relative", "ok-again.txt", "script.rtf", "info.plist", "disk", "index.xml"}},
+      {"cpio", ARCHIVE_FORMAT_CPIO_SVR4_NOCRC,
+       {test::fileItem("ok.txt", "ok"), test::specialItem("socket", AE_IFSOCK), test::specialItem("pipe", AE_IFIFO),
+        test::linkItem("Images", outsidePath)},
+       {"socket", "pipe", "Images"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString archive = m_folder.file(QString("hostile.") + c.name);
+    ASSERT_TRUE(test::writeArchive(archive, c.items, c.format));
+    const QString out = newFolder(QString("out-") + c.name);
+    QStringList skipped;
+    Ref<Error> error;
+    ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(archive, out, nullptr, &error, &skipped))
+        << (error ? error->localizedDescription().toStdString() : "");
+    EXPECT_EQ(skipped, c.skipped);
+    EXPECT_EQ(readFile(out + "/ok.txt"), "ok");
+    // Only regular files and folders, none linked to anything else.
+    const QStringList made = zvtar::listPackage(out, nullptr).value_or(QStringList());
+    for (const QString& item : made) {
+      struct stat st;
+      ASSERT_EQ(::lstat(QFile::encodeName(out + "/" + item).constData(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1)) << item.toStdString();
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(sentinel.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(readFile(outside + "/sentinel.txt"), "sentinel");
+    EXPECT_EQ(itemsIn(outside), QStringList({"folder", "sentinel.txt"}));
+    EXPECT_EQ(itemsIn(outside + "/folder"), QStringList({"inner.txt"}));
+  }
+}
+
+// A file whose header declares far more than its data is charged its declared size
+// before anything is written.
+TEST_F(ZVTarchiveTest, DeclaredSizesAreChargedBeforeWriting) {
+  const QString archive = m_folder.file("bomb.tar");
+  ASSERT_TRUE(test::writeArchive(archive, {test::fileItem("small.txt", "ok"),
+                                           test::sparseItem("script.rtf", "{\\rtf1 hi}", int64_t(1) << 30)}));
+  ASSERT_LT(QFileInfo(archive).size(), 64 * 1024);
+  const QString out = newFolder("bomb-out");
+  Ref<Error> error;
+  EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(archive, out, nullptr, &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), EFBIG);
+  EXPECT_TRUE(itemsIn(out).isEmpty());
+  // Within the budget the same file unpacks whole, its hole included.
+  const QString small = m_folder.file("sparse.tar");
+  ASSERT_TRUE(test::writeArchive(small, {test::sparseItem("holes.bin", "data", 1 << 20)}));
+  const QString smallOut = newFolder("sparse-out");
+  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(small, smallOut, nullptr));
+  EXPECT_EQ(QFileInfo(smallOut + "/holes.bin").size(), 1 << 20);
 }
 
 TEST_F(ZVTarchiveTest, FoldersThatCannotBeEnteredGiveTheFolderError) {

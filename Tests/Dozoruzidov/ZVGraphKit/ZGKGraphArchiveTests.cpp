@@ -82,18 +82,44 @@ TEST(ZGKGraphArchive, HostileArchivesFailSafely) {
   const QByteArray refused[] = {R"({"@Error": {}})", "not json", R"({"@MapNode": {}})", R"([])"};
   for (const QByteArray& text : refused) EXPECT_FALSE(ZGKGraphNodeFromArchiveData(text)) << text.toStdString();
 
-  // A node whose input reads its own output, and a graph nested in itself.
-  auto loop = ZGKGraphNodeFromArchiveData(R"({"@GraphNode": {"@id": "g", "subNodes": [
-      {"@JSNode": {"numberOfInputs": 1, "javascript": "input0 + 1",
-        "inputs": [{"@Input": {"name": "input0", "valueType": 3, "connectedTo": {"@ref": "o"}}}],
-        "outputs": [{"@Output": {"@id": "o", "name": "output", "valueType": 3}}]}},
-      {"@GraphNode": {"subNodes": [{"@ref": "g"}]}}],
-    "outputs": [{"@OutputProxy": {"name": "result", "output": {"@ref": "o"}}}]}})");
-  ASSERT_TRUE(loop);
-  EXPECT_TRUE(loop->valueForKey(QStringLiteral("result")).isNil() ||
-              loop->valueForKey(QStringLiteral("result")).isNumber());
-  loop->purge();
 }
+
+// Two objects under one identifier, a value that depends on itself and a graph that
+// holds itself are refused with an error, however the file arranges them.
+TEST(ZGKGraphArchive, RefusesDuplicateIdentifiersAndCycles) {
+  const QByteArray refused[] = {
+      // A node whose input reads its own output.
+      R"({"@GraphNode": {"subNodes": [
+        {"@JSNode": {"numberOfInputs": 1, "javascript": "input0 + 1",
+          "inputs": [{"@Input": {"name": "input0", "valueType": 3, "connectedTo": {"@ref": "o"}}}],
+          "outputs": [{"@Output": {"@id": "o", "name": "output", "valueType": 3}}]}}],
+        "outputs": [{"@OutputProxy": {"name": "result", "output": {"@ref": "o"}}}]}})",
+      // Two nodes feeding each other.
+      R"({"@GraphNode": {"subNodes": [
+        {"@MapNode": {"inputs": [{"@Input": {"name": "inputValue", "valueType": 3, "connectedTo": {"@ref": "b"}}}],
+                      "outputs": [{"@Output": {"@id": "a", "name": "outputValue", "valueType": 3}}]}},
+        {"@MapNode": {"inputs": [{"@Input": {"name": "inputValue", "valueType": 3, "connectedTo": {"@ref": "a"}}}],
+                      "outputs": [{"@Output": {"@id": "b", "name": "outputValue", "valueType": 3}}]}}]}})",
+      // One node in two graphs.
+      R"({"@GraphNode": {"subNodes": [{"@MapNode": {"@id": "m"}}, {"@GraphNode": {"subNodes": [{"@ref": "m"}]}}]}})",
+      // The same identifier twice: references to it could mean either object.
+      R"({"@GraphNode": {"subNodes": [
+        {"@MapNode": {"outputs": [{"@Output": {"@id": "x", "name": "outputValue", "valueType": 3}}]}},
+        {"@MapNode": {"inputs": [{"@Input": {"@id": "x", "name": "inputValue", "valueType": 3}}]}}]}})",
+  };
+  for (const QByteArray& text : refused) {
+    Ref<Error> error;
+    EXPECT_FALSE(ZGKGraphNodeFromArchiveData(text, &error)) << text.toStdString();
+    EXPECT_TRUE(error) << text.toStdString();
+  }
+  // A graph nested in itself comes out without the loop.
+  auto nested = ZGKGraphNodeFromArchiveData(R"({"@GraphNode": {"@id": "g", "subNodes": [{"@GraphNode": {"subNodes": [{"@ref": "g"}]}}]}})");
+  if (nested && nested->countOfSubNodes() > 0) {
+    auto* inner = dynamic_cast<ZGKGraphNode*>(nested->subNodeAtIndex(0));
+    EXPECT_TRUE(!inner || inner->countOfSubNodes() == 0);
+  }
+}
+
 
 }  // namespace
 }  // namespace vg

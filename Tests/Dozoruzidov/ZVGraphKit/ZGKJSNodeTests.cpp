@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Dozoruzidov/ZVGraphKit/Script/ZGKJSNode.h"
 #include "Dozoruzidov/ZVGraphKit/Script/ZGKScriptContext.h"
 
@@ -53,6 +55,48 @@ TEST(ZGKJSNode, FailuresAndRefusedScriptsAnswerEmpty) {
   EXPECT_TRUE(run(*node).isNil());
   node->setJavascript(QStringLiteral("6 * 7"));
   EXPECT_EQ(run(*node).toDouble(), 42);
+}
+
+// Built-in calls on huge arrays and texts do not heed the interrupt: they fail the node
+// by time or memory, the program goes on, and the node evaluates afresh afterwards.
+TEST(ZGKJSNode, BuiltInCallsAreStoppedByTimeAndMemory) {
+  const QString scripts[] = {
+      QStringLiteral("new Array(3e8).fill(1.5).length"),
+      QStringLiteral("JSON.stringify(new Array(5e7).fill(0)).length"),
+      QStringLiteral("'x'.repeat(2 ** 29).length"),
+      QStringLiteral("new Float64Array(3e8).fill(1).length"),
+      QStringLiteral("var s = 'x'; for (;;) s += s; s.length"),
+  };
+  auto node = ZGKJSNode::createWithValueType(ZGKValueTypeScalar, 0, QStringLiteral("var kept = 7; kept"));
+  EXPECT_EQ(run(*node).toDouble(), 7);
+  for (const QString& script : scripts) {
+    node->setJavascript(script);
+    EXPECT_TRUE(run(*node).isNil()) << script.toStdString();
+    node->setJavascript(QStringLiteral("6 * 7"));
+    EXPECT_EQ(run(*node).toDouble(), 42) << "after " << script.toStdString();
+  }
+}
+
+// Nodes evaluate each in their own engine: slow scripts on other threads leave a node
+// its own answers.
+TEST(ZGKJSNode, NodesEvaluateIndependently) {
+  std::vector<std::thread> slow;
+  for (const char* script : {"for (;;) {}", "new Array(3e8).fill(1.5).length"})
+    slow.emplace_back([script] {
+      auto node = ZGKJSNode::createWithValueType(ZGKValueTypeScalar, 0, QString::fromUtf8(script));
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(run(*node).isNil());
+    });
+  auto quick = ZGKJSNode::createWithValueType(ZGKValueTypeScalar, 1, QStringLiteral("input0 * 2"));
+  for (int i = 0; i < 20; ++i) {
+    quick->setValueForInputNamed(i, QStringLiteral("input0"));
+    EXPECT_EQ(run(*quick).toDouble(), 2 * i);
+  }
+  for (auto& thread : slow) thread.join();
+
+  // A node first evaluated on a thread that has ended still answers.
+  auto moved = ZGKJSNode::createWithValueType(ZGKValueTypeScalar, 0, QStringLiteral("6 * 7"));
+  std::thread([&] { EXPECT_EQ(run(*moved).toDouble(), 42); }).join();
+  EXPECT_EQ(run(*moved).toDouble(), 42);
 }
 
 TEST(ZGKJSNode, NumberOfInputsRebuildsAndKeepsValues) {

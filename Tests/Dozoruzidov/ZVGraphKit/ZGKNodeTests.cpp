@@ -80,6 +80,33 @@ TEST(ZGKNode, RefusesConnectionsThatCloseACycle) {
   EXPECT_TRUE(graph->inputs().front()->connectToOutput(&a->out()));
 }
 
+// A node with two inputs that counts the change notices of its output.
+class JoinNode : public test::CountingNode {
+ public:
+  JoinNode() { addInput(QStringLiteral("other"), ZGKValueTypeScalar); }
+  void willChangeValueForKey(const QString& key) override {
+    if (key == QStringLiteral("out")) ++outNotices;
+    CountingNode::willChangeValueForKey(key);
+  }
+  ZGKInput& other() const { return *inputs()[1]; }
+  int outNotices = 0;
+};
+
+// Joins make many paths to a node; a change still tells each node once per input.
+TEST(ZGKNode, ChangeNoticesReachEachPortOnceAlongManyPaths) {
+  std::vector<Ref<JoinNode>> chain{make<JoinNode>()};
+  for (int i = 1; i < 24; ++i) {  // 2^23 paths from the first node to the last
+    auto next = make<JoinNode>();
+    ASSERT_TRUE(next->in().connectToOutput(&chain.back()->out()));
+    ASSERT_TRUE(next->other().connectToOutput(&chain.back()->out()));
+    chain.push_back(next);
+  }
+  for (auto& node : chain) node->outNotices = 0;
+  chain.front()->in().setValue(1.0);
+  EXPECT_EQ(chain.back()->outNotices, 3);  // once from each input, once as the output itself
+  EXPECT_EQ(chain.back()->out().value().toDouble(), 25);
+}
+
 TEST(ZGKNode, FindsPortsByNameThenPosition) {
   auto node = make<ZGKNode>();
   ZGKInputList inputs{ZGKInput::createWithNode(node.get(), QStringLiteral("input")),

@@ -209,7 +209,44 @@ TEST(ZVBezierPathBooleanTests, CornerOverlapGivesEightSidedOutline) {
 TEST(ZVBezierPathBooleanTests, OpenSubpathsComeBackClosedAndCoordinatesRounded) {
   Ref<ZVBezierPath> open = pathOf({M(0, 0), L(10.00004, 0), L(10.00006, 10), L(-10.00006, 10)});
   Ref<ZVBezierPath> result = open->unionWith(nullptr);
-  expectElements(*result, {M(0, 0), L(10.0, 0), L(10.0001, 10), L(-10.0001, 10), Z()});
+  expectElements(*result, {M(0, 0), L(10.0, 0), L(10.0001, 10), L(-10.0001, 10), L(0, 0), Z()});
+}
+
+TEST(ZVBezierPathBooleanTests, OpenOperandsCountAsClosedAndNeverLoseTheOther) {
+  // A band drawn without its close element, crossing a circle or beside it.
+  auto band = [](double x) { return pathOf({M(x, -10), L(x + 100, -20), L(x + 100, 20), L(x, 10)}); };
+  struct Case {
+    const char* name;
+    double bandX;
+    Region region;
+    double area;
+  };
+  const double bandArea = 100 * 30;
+  const Case cases[] = {
+      {"crossing", 20, combined(Op::Union, inCircle(0, 0, 50), [](Point p) {
+         return p.x > 20 && p.x < 120 && std::fabs(p.y) < 10 + (p.x - 20) / 10;
+       }), -1},
+      {"apart", 80, [](Point p) { return std::hypot(p.x, p.y) < 50 || (p.x > 80 && p.x < 180 && std::fabs(p.y) < 10 + (p.x - 80) / 10); },
+       kCircle + bandArea},
+  };
+  for (const Case& c : cases) {
+    Ref<ZVBezierPath> circle = circlePath(0, 0, 50), open = band(c.bandX);
+    const std::pair<const char*, Ref<ZVBezierPath>> results[] = {
+        {"circle with band", circle->unionWith(open.get())},
+        {"band with circle", open->unionWith(circle.get())},
+        {"all of circle, band", ZVBezierPath::unionOfPaths({circle, open})},
+        {"all of band, circle", ZVBezierPath::unionOfPaths({open, circle})},
+    };
+    for (const auto& [how, result] : results) {
+      std::string what = std::string(c.name) + ", " + how;
+      checkRegion(*result, c.region, makeRect(-60, -60, 260, 120), what);
+      if (c.area > 0) EXPECT_NEAR(evenOddArea(*result), c.area, c.area * 0.003) << what;
+    }
+  }
+  // A bare line bounds nothing and takes nothing away.
+  Ref<ZVBezierPath> line = pathOf({M(-100, 0), L(100, 0)});
+  EXPECT_NEAR(evenOddArea(*circlePath(0, 0, 50)->unionWith(line.get())), kCircle, kCircle * 0.003);
+  EXPECT_NEAR(evenOddArea(*ZVBezierPath::unionOfPaths({line, circlePath(0, 0, 50)})), kCircle, kCircle * 0.003);
 }
 
 TEST(ZVBezierPathBooleanTests, UnionOfManyBalloons) {

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierPath+BezierCurve.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPath+Merge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathTextForm.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 #include "PathTestSupport.h"
 #include "ShapeTestSupport.h"
@@ -267,5 +268,61 @@ TEST(ZVBezierPathMerge, ManyOverlappingEllipsesLeaveNoFalseHoles) {
     }
     Ref<ZVBezierPath> result = combineBezierPaths(paths);
     EXPECT_EQ(disagreements(*result, ellipses, makeRect(-60, -60, 420, 420), 4), 0) << "round " << round;
+  }
+}
+
+namespace {
+
+// Shapes from random merges whose outlines touch themselves, with the area of their
+// union as lib2geom and paper.js give it.
+struct SelfTouchingCase {
+  const char *a, *b;
+  bool reverseA;
+  double area;
+};
+
+const SelfTouchingCase kSelfTouchingCases[] = {
+    {"M 154.523207 139.460619 C 165.188545 153.15527 108.998343 141.738152 86.549934 138.806334 C 64.101526 "
+     "135.874517 29.467897 130.086831 19.832754 121.869714 C 10.197612 113.652598 21.937064 96.68068 28.739079 "
+     "89.503636 C 35.541093 82.326592 61.675035 84.284986 60.64484 78.807451 C 59.614645 73.329917 6.911514 "
+     "46.529569 22.557908 56.63843 C 38.204303 66.747292 143.85787 125.765968 154.523207 139.460619 Z",
+     "M 224.036094 104.170198 C 221.942714 107.236749 166.227617 75.04994 157.177978 65.546027 C 148.128338 "
+     "56.042113 158.595238 40.709357 169.738258 47.146719 C 180.881277 53.584081 226.129474 101.103647 224.036094 "
+     "104.170198 Z",
+     false, 6446.05},
+    {"M 162.023711 156.614322 C 142.977835 152.650483 35.289904 116.611662 12.326541 109.737662 C -10.636823 "
+     "102.863663 4.357186 108.954601 24.24353 115.370325 C 44.129873 121.786049 114.58489 145.206944 131.644601 "
+     "148.232006 C 148.704312 151.257067 121.538613 132.123641 126.601798 133.520694 C 131.664983 134.917746 "
+     "181.069587 160.57816 162.023711 156.614322 Z",
+     "M 146.777495 176.568998 C 143.181287 198.650304 110.403519 194.351241 96.997208 193.837094 C 83.590898 "
+     "193.322947 73.029241 184.313742 66.339632 173.484118 C 59.650024 162.654494 57.68146 139.020001 56.859557 "
+     "128.859349 C 56.037655 118.698696 57.77263 121.328483 61.408216 112.520204 C 65.043803 103.711925 72.733227 "
+     "83.218845 78.673078 76.009673 C 84.612929 68.800502 90.397092 71.708578 97.047322 69.265175 C 103.697551 "
+     "66.821772 110.28609 43.465286 118.574452 61.349256 C 126.862814 79.233226 150.373702 154.487691 146.777495 "
+     "176.568998 Z",
+     true, 9371.05},
+    // A curve of the first shape loops over itself; the area is the union's under the
+    // non-zero rule, measured on 1,500 scan lines.
+    {"M 116.94698 74.28825 C 135.25031 42.06494 141.56718 73.35295 119.97061 60.84554 C 98.37404 48.33813 126.78478 "
+     "19.96271 105.87881 48.29169 C 84.97283 76.62066 95.97969 48.1073 71.49466 53.88486 C 47.00964 59.66242 26.14919 "
+     "53.34439 61.76268 71.88818 C 97.37617 90.43196 78.19478 104.05782 79.21971 113.85343 C 80.24464 123.64904 "
+     "93.87846 114.76241 135.4352 119.90623 C 176.99195 125.05004 98.64364 106.51155 116.94698 74.28825 Z",
+     "M 116.07354 111.26179 C 121.07367 77.04801 127.72123 57.69988 116.71598 39.25612 C 105.71073 20.81236 87.58454 "
+     "82.89847 72.10999 90.31321 C 56.63544 97.72794 74.55078 169.06833 90.72302 178.98488 C 106.89525 188.90142 "
+     "111.07341 145.47556 116.07354 111.26179 Z",
+     false, 6287.55},
+};
+
+}  // namespace
+
+TEST(ZVBezierPathMerge, ShapesTouchingThemselvesMergeToTheirUnion) {
+  for (const SelfTouchingCase& c : kSelfTouchingCases) {
+    Ref<ZVBezierPath> a = ZVBezierPathFromString(QString::fromLatin1(c.a));
+    if (c.reverseA) a = a->bezierPathByReversingPath();
+    Ref<ZVBezierPath> b = ZVBezierPathFromString(QString::fromLatin1(c.b));
+    for (const auto& [name, merge] : kMerges) {
+      Ref<ZVBezierPath> result = merge({a, b});
+      EXPECT_NEAR(evenOddArea(*result), c.area, 0.002 * c.area) << name << " " << result->description().toStdString();
+    }
   }
 }

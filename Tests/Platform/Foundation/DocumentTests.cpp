@@ -1,7 +1,10 @@
 #include "Platform/Foundation/Documents/Document.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +118,53 @@ TEST(Document, SaveOperationsAdoptPlaceOnlyForSaveAndSaveAs) {
   EXPECT_EQ(doc->filePath(), own);
 }
 
+// A save killed by the file-size limit leaves its staging folder; the next save of the
+// document removes it, and nothing that only looks like it.
+TEST(Document, NextSaveSweepsStagingFoldersOfKilledSaves) {
+  for (QString type : {QStringLiteral("file"), QStringLiteral("folder")}) {
+    SCOPED_TRACE(type.toStdString());
+    test::TemporaryFolder dir, outside;
+    QString path = dir.file(QStringLiteral("Story.vgc"));
+    auto doc = make<TextDocument>();
+    doc->text = "version one";
+    ASSERT_TRUE(doc->saveToPath(path, type, SaveOperationType::SaveAs));
+
+    doc->text = QByteArray(256 * 1024, 'x');
+    const pid_t child = ::fork();
+    if (child == 0) {
+      rlimit size{64 * 1024, 64 * 1024}, core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &core);
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      doc->save();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    QStringList left = *FileManager::contentsOfDirectory(dir.path());
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+
+    // Names that only resemble ours, and a link named like ours, stay.
+    const QStringList others = {QStringLiteral(".Other.vgc.saving-AbC123"), QStringLiteral(".Story.vgc.saving-AbC12"),
+                                QStringLiteral("Story.vgc.saving-AbC123"), QStringLiteral(".Story.vgc.saving-AbC1234")};
+    for (const QString& name : others) ASSERT_TRUE(FileManager::createDirectory(dir.file(name), false));
+    ASSERT_TRUE(FileManager::writeFileAtomically(outside.file(QStringLiteral("sentinel")), "keep"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
+                        QFile::encodeName(dir.file(QStringLiteral(".Story.vgc.saving-Lnk123"))).constData()), 0);
+
+    doc->text = "version two";
+    ASSERT_TRUE(doc->save());
+    QStringList expected = others;
+    expected << QStringLiteral(".Story.vgc.saving-Lnk123") << QStringLiteral("Story.vgc");
+    QStringList now = *FileManager::contentsOfDirectory(dir.path());
+    now.sort();
+    expected.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(contentOf(path, type), QByteArray("version two"));
+    EXPECT_TRUE(QFileInfo::exists(outside.file(QStringLiteral("sentinel"))));
+  }
+}
+
 TEST(Document, FailedReadKeepsStateAndRevertDropsChanges) {
   test::TemporaryFolder dir;
   QString good = dir.file(QStringLiteral("good.vgc"));
@@ -143,6 +193,51 @@ TEST(Document, FailedReadKeepsStateAndRevertDropsChanges) {
   EXPECT_EQ(doc->text, QByteArray("saved"));
   EXPECT_FALSE(doc->isDocumentEdited());
   EXPECT_FALSE(doc->undoManager()->canUndo());
+}
+
+// Changes count through the undo manager: each closed group of steps is one change,
+// undo and redo take it back and forth, empty groups and dropped groups count nothing.
+TEST(Document, ChangesCountThroughTheUndoManager) {
+  auto doc = make<TextDocument>();
+  UndoManager* undo = doc->undoManager();
+  undo->setGroupsByEvent(false);
+  // A step whose undoing registers its redoing, as model changes do.
+  std::function<void(Object&)> reversible = [&](Object& target) { undo->registerUndoAction(&target, reversible); };
+  auto step = [&] {
+    undo->beginUndoGrouping();
+    undo->registerUndoAction(doc.get(), reversible);
+    undo->endUndoGrouping();
+  };
+  undo->beginUndoGrouping();
+  undo->endUndoGrouping();
+  EXPECT_FALSE(doc->isDocumentEdited());
+  step();
+  step();
+  EXPECT_EQ(doc->changeCount(), 2);
+  undo->undo();
+  EXPECT_EQ(doc->changeCount(), 1);
+  undo->undo();
+  EXPECT_FALSE(doc->isDocumentEdited());
+  undo->redo();
+  EXPECT_EQ(doc->changeCount(), 1);
+
+  // A nested group is part of its parent's change; an open group dropped is none.
+  undo->beginUndoGrouping();
+  step();
+  undo->endUndoGrouping();
+  EXPECT_EQ(doc->changeCount(), 2);
+  undo->beginUndoGrouping();
+  undo->registerUndoAction(doc.get(), [](Object&) {});
+  undo->removeAllActions();
+  EXPECT_EQ(doc->changeCount(), 2);
+
+  // A replaced undo manager is no longer listened to.
+  Ref<UndoManager> old(undo);
+  doc->setUndoManager(make<UndoManager>());
+  old->beginUndoGrouping();
+  old->registerUndoAction(doc.get(), [](Object&) {});
+  old->endUndoGrouping();
+  EXPECT_EQ(doc->changeCount(), 2);
 }
 
 // Points the per-user state folder at a fresh folder for the test's life.

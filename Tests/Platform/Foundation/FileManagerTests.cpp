@@ -1,8 +1,10 @@
 #include "Platform/Foundation/FileManager.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -28,6 +30,39 @@ TEST(FileManager, ReplaceKeepsBackupAndOldContentOnFailure) {
 }
 
 // A folder is swapped, not copied: the backup is the old folder itself (same inode).
+// Files copy inside the kernel with their bytes and mode; folders and links copy as
+// before; nothing is ever copied over an existing item.
+TEST(FileManager, CopiesFilesFoldersAndLinks) {
+  test::TemporaryFolder dir;
+  QByteArray bytes(3 * 1024 * 1024 + 17, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7919 % 251);
+  QString source = dir.file(QStringLiteral("picture.jpg"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(source, bytes));
+  ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0640), 0);
+  QString copy = dir.file(QStringLiteral("copy.jpg"));
+  ASSERT_TRUE(FileManager::copyItem(source, copy));
+  EXPECT_EQ(*FileManager::readFile(copy), bytes);
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(st.st_nlink, 1u);  // a copy, never a second name of the same file
+
+  Ref<Error> error;
+  ASSERT_TRUE(FileManager::writeFileAtomically(copy, "kept"));
+  EXPECT_FALSE(FileManager::copyItem(source, copy, &error));
+  EXPECT_EQ(*FileManager::readFile(copy), QByteArray("kept"));
+  EXPECT_FALSE(FileManager::copyItem(dir.file(QStringLiteral("missing")), dir.file(QStringLiteral("other")), &error));
+  EXPECT_FALSE(FileManager::fileExists(dir.file(QStringLiteral("other"))));
+
+  QString folder = dir.file(QStringLiteral("Images"));
+  ASSERT_TRUE(FileManager::createDirectory(folder + QStringLiteral("/Inner"), true));
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Inner/a.png"), "png"));
+  ASSERT_EQ(::symlink("Inner/a.png", QFile::encodeName(folder + QStringLiteral("/link.png")).constData()), 0);
+  ASSERT_TRUE(FileManager::copyItem(folder, dir.file(QStringLiteral("Copied"))));
+  EXPECT_EQ(*FileManager::readFile(dir.file(QStringLiteral("Copied/Inner/a.png"))), QByteArray("png"));
+  EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("Copied/link.png"))).isSymLink());
+}
+
 TEST(FileManager, ReplaceFolderSwapsByRename) {
   test::TemporaryFolder dir;
   QString dest = dir.file(QStringLiteral("Story.vignora"));

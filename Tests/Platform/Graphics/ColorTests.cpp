@@ -50,6 +50,13 @@ TEST(ColorSpace, ProfileDataInAndOut) {
   // Data that is no profile, or a truncated one, gives none.
   for (const QByteArray& bad : {QByteArray(), QByteArray("not a profile"), cmyk->iccData().left(200)})
     EXPECT_FALSE(ColorSpace::withICCData(bad));
+  // A colour space or device class that no profile kind has (the header's fields at 16
+  // and 12) is read as a number, never as one of the library's kinds.
+  for (int offset : {16, 12}) {
+    QByteArray odd = ColorSpace::genericRGB()->iccData();
+    odd.replace(offset, 4, QByteArray("\xD9\x52\x41\x59", 4));
+    EXPECT_FALSE(ColorSpace::withICCData(odd)) << offset;
+  }
 }
 
 TEST(Color, ComponentsAreCheckedAndNaNReadsAsZero) {

@@ -99,6 +99,31 @@ TEST(RichText, WrittenTextReadsBack) {
   EXPECT_EQ(rtf.indexOf(char(0x80)), -1);  // seven-bit output
 }
 
+// Control characters, carriage returns and both Unicode separators read back as
+// themselves, and each paragraph keeps its own alignment.
+TEST(RichText, EveryCharacterReadsBackAsItself) {
+  QString string = QStringLiteral("line one");
+  for (char16_t c = 0; c < 0x20; ++c) string += QChar(c) + QStringLiteral("x");
+  string += QChar(0x7F) + QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) + QStringLiteral("c\r\nd");
+  const QByteArray rtf = rtfFromAttributedString(*AttributedString::withString(string, {}));
+  Ref<MutableAttributedString> back = attributedStringFromRTF(rtf);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->string(), string) << rtf.toStdString();
+
+  Ref<MutableAttributedString> paragraphs = MutableAttributedString::withString(QStringLiteral("left") + QChar(0x2029) + "centred", {});
+  ParagraphStyleSettings centred = ParagraphStyle::defaultParagraphStyle()->settings();
+  centred.alignment = TextAlignment::Center;
+  paragraphs->addAttribute(ParagraphStyleAttributeName, make<ParagraphStyle>(centred), {5, 7});
+  Ref<MutableAttributedString> read = attributedStringFromRTF(rtfFromAttributedString(*paragraphs));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->string(), paragraphs->string());
+  auto* first = read->attributeAtIndex(ParagraphStyleAttributeName, 0).as<ParagraphStyle>();
+  auto* second = read->attributeAtIndex(ParagraphStyleAttributeName, 6).as<ParagraphStyle>();
+  EXPECT_TRUE(!first || first->alignment() != TextAlignment::Center);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->alignment(), TextAlignment::Center);
+}
+
 TEST(RichText, BadInputGivesAnErrorOrWhatCouldBeRead) {
   QString error;
   EXPECT_FALSE(attributedStringFromRTF("plain text", &error));

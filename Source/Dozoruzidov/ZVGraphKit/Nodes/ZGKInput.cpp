@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKDepthGuard.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInputProxy.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeWave.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKOutputProxy.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
 #include "Platform/Foundation/Coder.h"
@@ -121,12 +122,14 @@ void ZGKInput::announceDidChange() {
 
 void ZGKInput::valueWillChange() {
   ZGKDepthGuard guard;
-  if (guard.ok()) announceWillChange();
+  ZGKNoticeWave wave;
+  if (guard.ok() && wave.firstVisit(this, ZGKNoticeWave::Phase::Will)) announceWillChange();
 }
 
 void ZGKInput::valueDidChange() {
   ZGKDepthGuard guard;
-  if (guard.ok()) announceDidChange();
+  ZGKNoticeWave wave;
+  if (guard.ok() && wave.firstVisit(this, ZGKNoticeWave::Phase::Did)) announceDidChange();
 }
 
 QString ZGKInput::description() const {

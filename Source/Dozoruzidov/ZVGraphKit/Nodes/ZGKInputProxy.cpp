@@ -2,6 +2,7 @@
 
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKDepthGuard.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeWave.h"
 #include "Platform/Foundation/Coder.h"
 
 namespace vg {
@@ -77,14 +78,16 @@ void ZGKInputProxy::setMaxValue(const Value& value) {
 
 void ZGKInputProxy::valueWillChange() {
   ZGKDepthGuard guard;
-  if (!guard.ok()) return;
+  ZGKNoticeWave wave;
+  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Will)) return;
   announceWillChange();
   if (auto inner = input()) inner->valueWillChange();
 }
 
 void ZGKInputProxy::valueDidChange() {
   ZGKDepthGuard guard;
-  if (!guard.ok()) return;
+  ZGKNoticeWave wave;
+  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Did)) return;
   if (auto inner = input()) inner->valueDidChange();
   announceDidChange();
 }

@@ -3,6 +3,7 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKDepthGuard.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInput.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeWave.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKOutputProxy.h"
 #include "Platform/Foundation/Coder.h"
 
@@ -64,7 +65,8 @@ void ZGKOutput::didDisconnectFromInput(ZGKInput* input) {
 
 void ZGKOutput::valueWillChange() {
   ZGKDepthGuard guard;
-  if (!guard.ok()) return;
+  ZGKNoticeWave wave;
+  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Will)) return;
   Ref<ZGKOutput> keep(this);
   if (auto owner = node()) owner->outputWillChange(*this);
   for (auto& input : connections()) input->valueWillChange();
@@ -74,7 +76,8 @@ void ZGKOutput::valueWillChange() {
 
 void ZGKOutput::valueDidChange() {
   ZGKDepthGuard guard;
-  if (!guard.ok()) return;
+  ZGKNoticeWave wave;
+  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Did)) return;
   Ref<ZGKOutput> keep(this);
   m_cachedValue = Value();
   if (auto p = proxy()) p->valueDidChange();

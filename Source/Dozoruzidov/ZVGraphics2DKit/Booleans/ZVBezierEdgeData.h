@@ -70,6 +70,11 @@ class ZVBezierEdgeData : public Object {
   bool isEqualWithOptionsThreshold(const ZVBezierEdgeData* other, double threshold) const;
   static bool dataIsEqualOther(const ZVBezierEdgeData* a, const ZVBezierEdgeData* b);
 
+  // The intersection search makes and drops pieces by the thousand: their blocks are
+  // kept on a short list of the thread for the next ones.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
  private:
   bool m_isStraightLine = false;
   mutable bool m_calculatedIsPoint = false;

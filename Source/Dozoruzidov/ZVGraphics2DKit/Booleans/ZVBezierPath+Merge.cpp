@@ -110,6 +110,52 @@ void dropCoveredHoles(SubpathList& pieces, const SubpathList& inputs) {
   });
 }
 
+// Whether the open segments ab and cd cross.
+bool segmentsCross(Point a, Point b, Point c, Point d) {
+  auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether one cubic loops over itself, found on a polyline along it (the curve
+// intersection search does not look for a curve's own loop).
+bool curveLoops(const ZVBezierCurve& curve) {
+  constexpr int steps = 24;
+  Point line[steps + 1];
+  for (int k = 0; k <= steps; ++k) line[k] = pointForParameter(&curve, double(k) / steps);
+  for (int i = 0; i < steps; ++i)
+    for (int j = i + 2; j < steps; ++j)
+      if (segmentsCross(line[i], line[i + 1], line[j], line[j + 1])) return true;
+  return false;
+}
+
+// Whether a subpath meets itself: a figure of eight, a loop, a curve crossing
+// another of its subpath. Cut at such a meeting, it gives lobes turning against it
+// and pieces that still cross themselves, which the walk takes for holes or measures
+// wrongly.
+bool meetsItself(const SubpathList& subpaths) {
+  return std::any_of(subpaths.begin(), subpaths.end(), [](const Ref<ZVBezierSubpath>& s) {
+    return std::any_of(s->intersections().begin(), s->intersections().end(),
+                       [&](const Ref<ZVBezierSubpathIntersection>& r) { return r->otherSubpathIdentity() == s.get(); }) ||
+           std::any_of(s->bezierCurveArray().begin(), s->bezierCurveArray().end(),
+                       [](const Ref<ZVBezierCurve>& c) { return curveLoops(*c); });
+  });
+}
+
+// The union as the contour graph finds it, written the way the walk writes its
+// result (closed, on hundredths); without the holes when they are not kept.
+Ref<ZVBezierPath> contourGraphUnion(const std::vector<Ref<ZVBezierPath>>& paths, bool keepHoles) {
+  const SubpathList parts = _bezierSubpathsOfClosedSubpaths(ZVBezierPath::unionOfPaths(paths).get());
+  Ref<ZVBezierPath> result = ZVBezierPath::bezierPath();
+  for (const Ref<ZVBezierSubpath>& part : parts) {
+    const bool inside = !keepHoles && std::any_of(parts.begin(), parts.end(), [&](const Ref<ZVBezierSubpath>& other) {
+      return other != part && std::fabs(other->area()) > std::fabs(part->area()) && other->containsBezierSubpath(part.get());
+    });
+    if (!inside) addBezierCurveArrayClose(result.get(), part->bezierCurveArray(), true);
+  }
+  return result;
+}
+
 }  // namespace
 
 int compareBeziersArea(ZVBezierSubpath* a, ZVBezierSubpath* b) {
@@ -130,7 +176,8 @@ Ref<ZVBezierPath> combineBezierPaths(const std::vector<Ref<ZVBezierPath>>& paths
 Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>>& paths,
                                                            bool keepHoles) {
   if (paths.empty()) return ZVBezierPath::bezierPath();
-  const SubpathList all = _generateBezierSubpathsOfClosedBezierPaths(turnedAlike(paths));
+  const std::vector<Ref<ZVBezierPath>> turned = turnedAlike(paths);
+  const SubpathList all = _generateBezierSubpathsOfClosedBezierPaths(turned);
   if (all.size() < 2) return closedCopy(paths.front().get());
   SubpathList subpaths = withoutRepeats(all);
   if (subpaths.size() < 2) {
@@ -144,6 +191,7 @@ Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>
     inputs.push_back(ZVBezierSubpath::bezierSubpathWithBezierCurveArray(s->bezierCurveArray()));
   try {
     _intersectAllSubpaths(subpaths);
+    if (meetsItself(subpaths)) return contourGraphUnion(turned, keepHoles);
     SubpathList crossing, single;
     for (const Ref<ZVBezierSubpath>& s : subpaths) (s->intersections().size() > 1 ? crossing : single).push_back(s);
     SubpathList pieces = _buildSubpathsFromIntersections(crossing);

@@ -44,11 +44,10 @@ class ZVBitmapImageRep : public ZVImageRep {
   Ref<Object> initWithCoder(Coder& coder) override;
 
  protected:
+  // Draws the pixels upright in the rect of the current context.
+  void drawImage(const Rect& rect, BitmapImage* image);
   double m_dpiX = 72;
   double m_dpiY = 72;
-
- private:
-  void drawImage(const Rect& rect, BitmapImage* image);
 };
 
 }  // namespace vg

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cmath>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/StringFormat.h"
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/ImageIO/ImageSource.h"
 
 namespace vg {
@@ -73,7 +75,7 @@ Ref<ImageSource> ZVFileBitmapImageRep::imageSource() {
 Ref<BitmapImage> ZVFileBitmapImageRep::CGImage() {
   if (ZVImageCacheEntryPtr entry = cachedImageWithKey(m_URL); entry && entry->image) return entry->image;
   Ref<ImageSource> source = imageSource();
-  Ref<BitmapImage> image = source ? source->createImage() : nullptr;
+  Ref<BitmapImage> image = decodeWithinCacheBudget(source.get());
   if (!image) {
     ZVLogWarn("unable to create CGImage from %@", m_URL);
     return nullptr;
@@ -83,6 +85,44 @@ Ref<BitmapImage> ZVFileBitmapImageRep::CGImage() {
     entry.imageSource = source;
   });
   return image;
+}
+
+bool ZVFileBitmapImageRep::fitsCacheBudget(ImageSource* source) {
+  return source && source->pixelSize().width * source->pixelSize().height * 4 <= double(imageCacheByteBudget());
+}
+
+Ref<BitmapImage> ZVFileBitmapImageRep::decodeWithinCacheBudget(ImageSource* source) {
+  if (!source) return nullptr;
+  // Decoded pixels of every file share the cache's budget: what cannot fit is not decoded.
+  const double bytes = source->pixelSize().width * source->pixelSize().height * 4;
+  if (!makeRoomInImageCacheForBytes(bytes < double(SIZE_MAX) ? size_t(bytes) : SIZE_MAX)) return nullptr;
+  return source->createImage();
+}
+
+Ref<BitmapImage> ZVFileBitmapImageRep::reducedImageForDrawingInRect(const Rect& rect) {
+  if (ZVImageCacheEntryPtr entry = cachedImageWithKey(m_URL); entry && entry->image) return nullptr;
+  Ref<ImageSource> source = imageSource();
+  // Only formats whose decoders reduce while decoding (DCT scaling, wavelet levels).
+  if (!source || (source->type() != ZVUTTypeJPEG && source->type() != QStringLiteral("public.jpeg-2000"))) return nullptr;
+  if (fitsCacheBudget(source.get())) return nullptr;
+  const Size stored = source->pixelSize();
+  GraphicsContext* context = GraphicsContext::current();
+  if (!context) return nullptr;
+  const AffineTransform ctm = context->getCTM();
+  const double scale = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
+  Size drawn = {std::ceil(std::abs(rect.size.width) * scale), std::ceil(std::abs(rect.size.height) * scale)};
+  if (m_orientation >= 5 && m_orientation <= 8) std::swap(drawn.width, drawn.height);
+  if (drawn.width < 1 || drawn.height < 1 || drawn.width >= stored.width || drawn.height >= stored.height) return nullptr;
+  if (!makeRoomInImageCacheForBytes(size_t(drawn.width * drawn.height * 4))) return nullptr;
+  return source->createImage(drawn);
+}
+
+void ZVFileBitmapImageRep::drawInRect(const Rect& rect, const ZVImageDrawingOptions& options) {
+  if (Ref<BitmapImage> reduced = reducedImageForDrawingInRect(rect)) {
+    drawImage(rect, reduced.get());
+    return;
+  }
+  ZVBitmapImageRep::drawInRect(rect, options);
 }
 
 void ZVFileBitmapImageRep::setDPIFromSource(ImageSource* source) {
@@ -119,8 +159,10 @@ Ref<BitmapImage> ZVFileBitmapImageRep::loadImage() {
   }
   setDPIFromSource(source.get());
   Ref<BitmapImage> image = CGImage();
-  if (image) {
-    Size size = image->pixelSize();
+  // Pixels too many for the budget are not decoded whole, but the picture keeps its
+  // size: it draws from a reduced decode where its format allows one.
+  if (image || !fitsCacheBudget(source.get())) {
+    Size size = image ? image->pixelSize() : source->pixelSize();
     if (m_orientation >= 5 && m_orientation <= 8) std::swap(size.width, size.height);
     setPixelSize(size);
   }

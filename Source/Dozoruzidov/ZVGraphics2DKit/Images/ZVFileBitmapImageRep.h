@@ -27,6 +27,9 @@ class ZVFileBitmapImageRep : public ZVBitmapImageRep {
   void setType(const QString& type);
 
   Ref<BitmapImage> CGImage() override;
+  // A picture whose whole pixels do not fit the decoded-image cache's budget is drawn
+  // from a reduced decode no larger than it is drawn, where its format decodes reduced.
+  void drawInRect(const Rect& rect, const ZVImageDrawingOptions& options) override;
   Size pixelSize() override;
   Size pointSize() override;
   bool isJPEG() override { return isType(ZVUTTypeJPEG); }
@@ -47,6 +50,13 @@ class ZVFileBitmapImageRep : public ZVBitmapImageRep {
  protected:
   void cacheValue(const std::function<void(ZVImageCacheEntry&)>& change);
   void setDPIFromSource(ImageSource* source);
+  // The source's first image when its pixels fit the decoded-image cache's budget
+  // beside the rest (older pixels are dropped to make room); none otherwise.
+  static Ref<BitmapImage> decodeWithinCacheBudget(ImageSource* source);
+  // Whether the source's whole pixels could fit the budget at all.
+  static bool fitsCacheBudget(ImageSource* source);
+  // The reduced decode drawInRect uses; none when the whole pixels are to be used.
+  Ref<BitmapImage> reducedImageForDrawingInRect(const Rect& rect);
   bool isType(const QString& type);
 
   QString m_URL;

@@ -1,10 +1,16 @@
 // Converting files the representations cannot show: icon files into TIFF, EPS and
-// PostScript into PDF through Ghostscript, run with an argument list (no shell).
+// PostScript into PDF through Ghostscript, run with an argument list (no shell), for a
+// time that fits the file's size, with its scratch files in a folder of its own.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +23,35 @@ namespace vg {
 
 namespace {
 
-constexpr int kConversionTimeoutMs = 120000;
+// A second or two is what a page of PostScript takes; a loop never ends.
+constexpr qint64 kConversionBaseTimeoutMs = 4000;
+constexpr qint64 kConversionMsPer100KB = 1000;
+constexpr qint64 kConversionLongestTimeoutMs = 60000;
+
+int conversionTimeoutMs(qint64 bytes) {
+  return int(std::clamp(kConversionBaseTimeoutMs + bytes / 102400 * kConversionMsPer100KB, kConversionBaseTimeoutMs,
+                        kConversionLongestTimeoutMs));
+}
+
+// Files whose conversion failed, by path, size and time of change, while the program
+// runs: a file that loops or fails is not tried again until it changes.
+std::mutex failedConversionsMutex;
+QSet<QString> failedConversions;
+
+QString conversionKey(const QFileInfo& source) {
+  return source.canonicalFilePath() + u'|' + QString::number(source.size()) + u'|' +
+         QString::number(source.lastModified().toMSecsSinceEpoch());
+}
+
+bool conversionFailedBefore(const QString& key) {
+  std::lock_guard lock(failedConversionsMutex);
+  return failedConversions.contains(key);
+}
+
+void rememberFailedConversion(const QString& key) {
+  std::lock_guard lock(failedConversionsMutex);
+  failedConversions.insert(key);
+}
 
 // Creates the file only when nothing exists at the path.
 bool createExclusively(const QString& path) {
@@ -65,27 +99,41 @@ QString ZVImage::safeFileNameForFileInFolder(const QString& file, const QString&
 
 QString ZVImage::convertEPSFileAtPath(const QString& path) {
   QFileInfo source(path);
-  QString destination =
-      safeFileNameForFileInFolder(source.completeBaseName() + QStringLiteral(".pdf"), FileManager::temporaryDirectory());
-  if (destination.isEmpty()) return {};
+  const QString key = conversionKey(source);
+  if (conversionFailedBefore(key)) return {};
   QString ghostscript = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  // Ghostscript's own scratch files go to a folder removed afterwards, also when it is
+  // killed before it could remove them.
+  QString scratch = ghostscript.isEmpty() ? QString() : FileManager::createTemporaryDirectory(QStringLiteral("vignora-gs"));
+  QString destination =
+      scratch.isEmpty() ? QString()
+                        : safeFileNameForFileInFolder(source.completeBaseName() + QStringLiteral(".pdf"),
+                                                      FileManager::temporaryDirectory());
   bool ok = false;
-  if (!ghostscript.isEmpty()) {
+  if (!destination.isEmpty()) {
     QString output = destination;
     output.replace(QLatin1Char('%'), QStringLiteral("%%"));  // Ghostscript reads % in output names as a format
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TMPDIR", "TEMP", "TMP"}) environment.insert(QString::fromLatin1(name), scratch);
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(ghostscript, {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
                                 QStringLiteral("-dQUIET"), QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=pdfwrite"),
                                 QStringLiteral("-sOutputFile=") + output, QStringLiteral("-f"), source.absoluteFilePath()});
-    if (process.waitForStarted() && process.waitForFinished(kConversionTimeoutMs))
+    if (process.waitForStarted() && process.waitForFinished(conversionTimeoutMs(source.size()))) {
       ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    else
-      process.kill(), process.waitForFinished();
+    } else {
+      ZVLogWarn("EPS conversion of %@ stopped: it took too long", path);
+      process.kill();
+      process.waitForFinished();
+    }
   }
+  if (!scratch.isEmpty()) FileManager::removeItem(scratch);
   if (ok && QFileInfo(destination).size() > 0) return destination;
-  FileManager::removeItem(destination);  // no empty file left behind
+  if (!destination.isEmpty()) FileManager::removeItem(destination);  // no empty file left behind
+  if (!ghostscript.isEmpty()) rememberFailedConversion(key);
   return {};
 }
 

@@ -101,6 +101,9 @@ class ZVImageRep : public Object {
   // (their header facts stay). Default: a quarter of physical memory, at most 4 GB.
   static void setImageCacheByteBudget(size_t bytes);
   static size_t imageCacheByteBudget();
+  // Before decoding `bytes` of pixels: drops the least recent decoded pixels until they
+  // fit the budget beside the rest; false when they exceed the whole budget.
+  static bool makeRoomInImageCacheForBytes(size_t bytes);
 
  protected:
   bool m_flipped = false;

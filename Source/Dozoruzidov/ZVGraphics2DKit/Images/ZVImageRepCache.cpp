@@ -62,6 +62,14 @@ class ImageCache {
     std::lock_guard lock(m_lock);
     return m_budget;
   }
+  // Drops decoded pixels, least recent first, until `bytes` more fit the budget; false
+  // when they cannot fit even in an empty cache.
+  bool makeRoomFor(size_t bytes) {
+    std::lock_guard lock(m_lock);
+    if (bytes > m_budget) return false;
+    for (auto it = m_order.rbegin(); m_bytes + bytes > m_budget && it != m_order.rend(); ++it) dropPixelsLocked(*it);
+    return true;
+  }
 
  private:
   struct Item {
@@ -78,14 +86,16 @@ class ImageCache {
   // Drops decoded pixels from the least recent entries until within budget; the
   // most recent entry keeps its pixels (it is the one being used).
   void trimLocked() {
-    for (auto it = m_order.rbegin(); m_bytes > m_budget && it != m_order.rend(); ++it) {
-      if (std::next(it) == m_order.rend() || !it->entry->image) continue;
-      auto lighter = std::make_shared<ZVImageCacheEntry>(*it->entry);
-      lighter->image = nullptr;
-      m_bytes -= it->entry->byteCount();
-      m_bytes += lighter->byteCount();
-      it->entry = std::move(lighter);
-    }
+    for (auto it = m_order.rbegin(); m_bytes > m_budget && it != m_order.rend(); ++it)
+      if (std::next(it) != m_order.rend()) dropPixelsLocked(*it);
+  }
+  void dropPixelsLocked(Item& item) {
+    if (!item.entry->image) return;
+    auto lighter = std::make_shared<ZVImageCacheEntry>(*item.entry);
+    lighter->image = nullptr;
+    m_bytes -= item.entry->byteCount();
+    m_bytes += lighter->byteCount();
+    item.entry = std::move(lighter);
   }
 
   std::mutex m_lock;
@@ -136,6 +146,8 @@ size_t ZVImageRep::imageRepCacheCount() {
   ZVLogDebug("%lu image reps cached", static_cast<unsigned long>(count));
   return count;
 }
+
+bool ZVImageRep::makeRoomInImageCacheForBytes(size_t bytes) { return imageCache().makeRoomFor(bytes); }
 
 void ZVImageRep::setImageCacheByteBudget(size_t bytes) { imageCache().setBudget(bytes); }
 size_t ZVImageRep::imageCacheByteBudget() { return imageCache().budget(); }

@@ -186,7 +186,7 @@ Ref<BitmapImage> ZVLayeredBitmapImageRep::CGImage() {
   Ref<ZVLayeredBitmapLayer> root = rootLayer();
   if (root && root->hasCompositeContent()) {
     Ref<ImageSource> source = imageSource();
-    if (Ref<BitmapImage> image = source ? source->createImage() : nullptr) {
+    if (Ref<BitmapImage> image = decodeWithinCacheBudget(source.get())) {
       cacheValue([&](ZVImageCacheEntry& entry) {
         entry.image = image;
         entry.imageSource = source;

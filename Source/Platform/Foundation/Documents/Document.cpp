@@ -1,10 +1,15 @@
 #include "Platform/Foundation/Documents/Document.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/NotificationCenter.h"
 
 namespace vg {
 
@@ -29,11 +34,41 @@ void Document::updateChangeCount(DocumentChangeType change) {
     case DocumentChangeType::Undone: --m_changeCount; break;
     case DocumentChangeType::Cleared: m_changeCount = 0; break;
   }
+  scheduleAutosave();
 }
 
 UndoManager* Document::undoManager() {
-  if (!m_undoManager) m_undoManager = make<UndoManager>();
+  if (!m_undoManager) setUndoManager(make<UndoManager>());
   return m_undoManager.get();
+}
+
+void Document::setUndoManager(Ref<UndoManager> manager) {
+  if (manager == m_undoManager) return;
+  observeUndoManager(m_undoManager.get(), false);
+  m_undoManager = std::move(manager);
+  observeUndoManager(m_undoManager.get(), true);
+}
+
+void Document::observeUndoManager(UndoManager* manager, bool start) {
+  if (!manager) return;
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  const QString names[] = {UndoManagerDidCloseUndoGroupNotification, UndoManagerDidUndoChangeNotification,
+                           UndoManagerDidRedoChangeNotification};
+  if (!start) {
+    for (const QString& name : names) center.removeObserver(this, name, manager);
+    return;
+  }
+  m_countedDoneGroups = manager->doneGroupCount();
+  // The handlers run only while the document lives (it is observed weakly).
+  center.addObserver(this, [this, manager](const Notification&) {
+    if (manager->doneGroupCount() == m_countedDoneGroups) return;  // an empty group, an undo or a redo
+    m_countedDoneGroups = manager->doneGroupCount();
+    updateChangeCount(DocumentChangeType::Done);
+  }, names[0], manager);
+  center.addObserver(this, [this](const Notification&) { updateChangeCount(DocumentChangeType::Undone); }, names[1],
+                     manager);
+  center.addObserver(this, [this](const Notification&) { updateChangeCount(DocumentChangeType::Redone); }, names[2],
+                     manager);
 }
 
 bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>* error) {
@@ -69,6 +104,22 @@ QString makeStagingFolder(const QString& target, Ref<Error>* error) {
   return QFile::decodeName(pattern);
 }
 
+// Removes the staging folders that earlier saves of `target` left when they were killed
+// (by the file-size limit, say): only our own folders of exactly that name pattern.
+void sweepAbandonedStagingFolders(const QString& target) {
+  QFileInfo info(target);
+  const QRegularExpression ours(QStringLiteral("^\\.") + QRegularExpression::escape(info.fileName()) +
+                                QStringLiteral("\\.saving-[A-Za-z0-9]{6}$"));
+  const QDir folder(info.absolutePath());
+  for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!ours.match(name).hasMatch()) continue;
+    const QString path = folder.filePath(name);
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    FileManager::removeItem(path);
+  }
+}
+
 }  // namespace
 
 bool Document::saveToPath(const QString& path, const QString& type, SaveOperationType operation, Ref<Error>* error) {
@@ -76,6 +127,7 @@ bool Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     setError(error, documentError(FileWriteUnknownError, QStringLiteral("The document has no file to save to.")));
     return false;
   }
+  sweepAbandonedStagingFolders(path);
   QString staging = makeStagingFolder(path, error);
   if (staging.isEmpty()) return false;
   QString written = staging + u'/' + QFileInfo(path).fileName();

@@ -42,9 +42,10 @@ class Document : public Object {
   bool isDocumentEdited() const { return m_changeCount != 0; }
   void updateChangeCount(DocumentChangeType change);
 
-  // Made on first use; set one to share or replace it.
+  // Made on first use; set one to share or replace it. The document counts its changes
+  // through it: each group of changes closed counts as done, each undo and redo as such.
   UndoManager* undoManager();
-  void setUndoManager(Ref<UndoManager> manager) { m_undoManager = std::move(manager); }
+  void setUndoManager(Ref<UndoManager> manager);
 
   // Reads the document from `path`. The document is unchanged when reading fails.
   bool readFromPath(const QString& path, const QString& type, Ref<Error>* error = nullptr);
@@ -57,11 +58,17 @@ class Document : public Object {
   // Saves to the document's own file and type.
   bool save(Ref<Error>* error = nullptr);
 
-  // Autosave (DocumentAutosave.cpp): every 30 seconds while the document has changes, a
-  // copy goes into the per-user autosave folder, never over the document's own file.
+  // Autosave (DocumentAutosave.cpp): while enabled, the autosaving delay after a change
+  // that the last copy lacks, a copy goes into the per-user autosave folder, never over
+  // the document's own file.
   void enableAutosave();
   void disableAutosave();
-  bool autosavingIsEnabled() const;
+  bool autosavingIsEnabled() const { return m_autosaveEnabled; }
+  // Whether an autosave waits for its delay to pass.
+  bool autosaveIsScheduled() const { return m_autosaveTimer != nullptr; }
+  // Seconds from a change to its autosave, for every document (30 by default).
+  static double autosavingDelay();
+  static void setAutosavingDelay(double seconds);
   // Writes the copy when there are changes the last copy lacks; true when nothing was needed.
   bool autosaveIfNeeded(Ref<Error>* error = nullptr);
   // The current autosaved copy; empty when there is none.
@@ -94,11 +101,15 @@ class Document : public Object {
   virtual QString autosavingFileType() const { return m_fileType; }
 
  private:
+  void observeUndoManager(UndoManager* manager, bool start);
+  void scheduleAutosave();
   QString m_filePath;
   QString m_fileType;
   int m_changeCount = 0;
   Ref<UndoManager> m_undoManager;
-  Ref<Timer> m_autosaveTimer;
+  uint64_t m_countedDoneGroups = 0;  // the undo manager's done groups already counted
+  bool m_autosaveEnabled = false;
+  Ref<Timer> m_autosaveTimer;       // the pending autosave
   QString m_autosavePath;
   QString m_autosaveRecordPath;
   uint64_t m_changeSerial = 0;      // counts every change, undo and redo

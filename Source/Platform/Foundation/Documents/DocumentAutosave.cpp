@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace vg {
 
 namespace {
 
-constexpr double AutosaveInterval = 30.0;
+double gAutosavingDelay = 30.0;  // main thread only
 const QString AutosaveNameKey = QStringLiteral("AutosaveName");
 const QString AutosaveTypeKey = QStringLiteral("AutosaveType");
 const QString OriginalPathKey = QStringLiteral("OriginalPath");
@@ -65,28 +66,42 @@ QString Document::autosaveFolder() {
   return state + QStringLiteral("/vignora/Autosave");
 }
 
+double Document::autosavingDelay() { return gAutosavingDelay; }
+
+void Document::setAutosavingDelay(double seconds) {
+  if (std::isfinite(seconds) && seconds >= 0) gAutosavingDelay = seconds;
+}
+
 Document::~Document() {
   if (m_autosaveTimer) m_autosaveTimer->invalidate();
+  observeUndoManager(m_undoManager.get(), false);
 }
 
 void Document::enableAutosave() {
-  if (m_autosaveTimer) return;
-  WeakRef<Document> weak(this);
-  m_autosaveTimer = Timer::scheduledTimer(AutosaveInterval, true, [weak](Timer&) {
-    Ref<Document> document = weak.lock();
-    Ref<Error> error;
-    if (document && !document->autosaveIfNeeded(&error))
-      autosaveLog().write(LogType::Error, QStringLiteral("autosave failed: %1").arg(error ? error->localizedDescription() : QString()));
-  });
+  m_autosaveEnabled = true;
+  scheduleAutosave();
 }
 
 void Document::disableAutosave() {
+  m_autosaveEnabled = false;
   if (!m_autosaveTimer) return;
   m_autosaveTimer->invalidate();
   m_autosaveTimer = nullptr;
 }
 
-bool Document::autosavingIsEnabled() const { return m_autosaveTimer != nullptr; }
+// One autosave waits at a time; changes made meanwhile go into it.
+void Document::scheduleAutosave() {
+  if (!m_autosaveEnabled || m_autosaveTimer || !isDocumentEdited() || m_autosavedSerial == m_changeSerial) return;
+  WeakRef<Document> weak(this);
+  m_autosaveTimer = Timer::scheduledTimer(gAutosavingDelay, false, [weak](Timer&) {
+    Ref<Document> document = weak.lock();
+    if (!document) return;
+    document->m_autosaveTimer = nullptr;
+    Ref<Error> error;
+    if (!document->autosaveIfNeeded(&error))
+      autosaveLog().write(LogType::Error, QStringLiteral("autosave failed: %1").arg(error ? error->localizedDescription() : QString()));
+  });
+}
 
 bool Document::autosaveIfNeeded(Ref<Error>* error) {
   if (!isDocumentEdited() || m_autosavedSerial == m_changeSerial) return true;

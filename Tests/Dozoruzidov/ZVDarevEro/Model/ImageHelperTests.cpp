@@ -3,6 +3,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHelper.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Platform/Graphics/PDFContext.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "DrawingTestSupport.h"
 #include "PictureTestSupport.h"
 
@@ -86,30 +88,103 @@ TEST(ImageHelper, ExportsKeepTheOriginalJPEGUnlessAResolutionIsAsked) {
   auto image = Image::createWithSizeStyle({100, 50}, defaultStyleForType(QStringLiteral("Image")).get());
   image->setImageHandle(handle.get());
   PageCanvas canvas({200, 200}, 1);
+  auto pdf = PDFContext::createWithData({{0, 0}, {200, 200}});
   ImageHelper* helper = image->currentImageHelper();
   helper->setImageSize({100, 50});
-  EXPECT_EQ(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), handle->image().get());
+  EXPECT_EQ(helper->imageWithContext(*pdf, canvas.context).get(), handle->image().get());
   canvas.context.settings.useCustomImageDPI = true;
   canvas.context.settings.customImageDPI = 144;
-  Ref<ZVImage> resampled = helper->imageWithContext(*canvas.bitmap, canvas.context);
+  EXPECT_EQ(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), handle->image().get())
+      << "a bitmap resamples the picture itself where it draws it";
+  Ref<ZVImage> resampled = helper->imageWithContext(*pdf, canvas.context);
   ASSERT_TRUE(resampled);
   EXPECT_EQ(resampled->size().width, 200);
   EXPECT_EQ(resampled->size().height, 100);
 
   // Resampled once per output size and picture; the screen's scaled entry stays apart.
-  EXPECT_EQ(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), resampled.get());
+  EXPECT_EQ(helper->imageWithContext(*pdf, canvas.context).get(), resampled.get());
   EXPECT_FALSE(helper->scaledImageFromCache());
   canvas.context.settings.customImageDPI = 72;
-  Ref<ZVImage> smaller = helper->imageWithContext(*canvas.bitmap, canvas.context);
+  Ref<ZVImage> smaller = helper->imageWithContext(*pdf, canvas.context);
   ASSERT_TRUE(smaller);
   EXPECT_EQ(smaller->size().width, 100);
   helper->purge();
-  EXPECT_NE(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), smaller.get());
+  EXPECT_NE(helper->imageWithContext(*pdf, canvas.context).get(), smaller.get());
   auto other = fixture.picture(QStringLiteral("other.jpg"), 400, 200, "JPEG");
-  Ref<ZVImage> before = helper->imageWithContext(*canvas.bitmap, canvas.context);
+  Ref<ZVImage> before = helper->imageWithContext(*pdf, canvas.context);
   helper->setImageHandle(other.get());
   helper->setImageSize({100, 50});
-  EXPECT_NE(helper->imageWithContext(*canvas.bitmap, canvas.context).get(), before.get()) << "a new picture";
+  EXPECT_NE(helper->imageWithContext(*pdf, canvas.context).get(), before.get()) << "a new picture";
+}
+
+// A picture file of vertical stripes one pixel wide, black and white, each row
+// darker towards the bottom: a pattern that a second JPEG generation changes.
+QString writeStripes(PictureComic& fixture, const QString& name, int width, int height, const char* format) {
+  QImage stripes(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int light = 255 - y * 128 / height;
+      stripes.setPixel(x, y, x % 2 ? qRgb(light, light, light) : qRgb(0, 0, 0));
+    }
+  QString path = fixture.folder.file(name);
+  stripes.save(path, format, 100);
+  return path;
+}
+
+// The largest difference of the bitmap's pixels over the element's inner area from
+// `expected` scaled to that area.
+int largestDifference(PageCanvas& canvas, const Rect& frame, const QImage& expected) {
+  int largest = 0;
+  for (int y = 4; y < expected.height() - 4; ++y)
+    for (int x = 4; x < expected.width() - 4; ++x) {
+      PremultipliedPixel drawn = canvas.bitmap->pixelAt(int(frame.origin.x * canvas.scale) + x,
+                                                        int((canvas.size.height - frame.origin.y) * canvas.scale) - 1 - y);
+      QRgb want = expected.pixel(x, y);
+      largest = std::max({largest, std::abs(int(drawn.red) - qRed(want)), std::abs(int(drawn.green) - qGreen(want)),
+                          std::abs(int(drawn.blue) - qBlue(want))});
+    }
+  return largest;
+}
+
+TEST(ImageHelper, ABitmapAtAnOutputResolutionShowsThePictureResampledOnce) {
+  PictureComic fixture;
+  Page* page = addedPage(*fixture.comic);
+  const Rect frame{{10, 10}, {100, 50}};
+  auto place = [&](const QString& path) {
+    auto image = Image::createWithSizeStyle(frame.size, defaultStyleForType(QStringLiteral("Image")).get());
+    image->setCenter({RectGetMidX(frame), RectGetMidY(frame)});
+    image->setValueForKey(Value(false), StyleStrokeEnabled);
+    image->setValueForKey(Value(false), StyleShadowEnabled);
+    image->setImageHandle(fixture.track(path).get());
+    fixture.comic->addElementToAssembly(image.get(), page);
+    return image;
+  };
+  // At 144 dpi the JPEG's 200 x 100 pixels are the output's: drawn unchanged, with no
+  // second JPEG generation in between.
+  const QString jpeg = writeStripes(fixture, QStringLiteral("stripes.jpg"), 200, 100, "JPEG");
+  auto image = place(jpeg);
+  PageCanvas canvas({120, 70}, 2);
+  canvas.context.settings.useCustomImageDPI = true;
+  canvas.context.settings.customImageDPI = 144;
+  canvas.draw(*image);
+  if (QByteArray dir = qgetenv("VG_RENDER_DIR"); !dir.isEmpty())
+    canvas.save(QString::fromLocal8Bit(dir) + QStringLiteral("/stripes-144dpi.png"));
+  EXPECT_LE(largestDifference(canvas, frame, QImage(jpeg).convertToFormat(QImage::Format_RGB32)), 2);
+
+  // Reduced sevenfold from pixels that cannot be decoded smaller, the stripes average
+  // to grey as a box filter gives, not to the every-other-pixel pattern of bilinear
+  // sampling (whose samples fall on single stripes at this reduction).
+  const QString png = writeStripes(fixture, QStringLiteral("stripes.png"), 1400, 700, "PNG");
+  image->setImageHandle(fixture.track(png).get());
+  PageCanvas reduced({120, 70}, 2);
+  reduced.context = canvas.context;
+  reduced.draw(*image);
+  if (QByteArray dir = qgetenv("VG_RENDER_DIR"); !dir.isEmpty())
+    reduced.save(QString::fromLocal8Bit(dir) + QStringLiteral("/stripes-reduced.png"));
+  int steepest = 0;
+  for (double x = frame.minX() + 4; x < frame.maxX() - 4; x += 0.5)
+    steepest = std::max(steepest, std::abs(int(reduced.at(x, 35).red) - int(reduced.at(x + 0.5, 35).red)));
+  EXPECT_LE(steepest, 64);
 }
 
 TEST(ImageHelper, ArchivesItsSizeFlipsAndHandleWithoutCountingAUse) {

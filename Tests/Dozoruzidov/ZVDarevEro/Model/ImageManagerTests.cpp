@@ -114,6 +114,31 @@ TEST(ImageManager, TrackedAndPastedFilesGetFreeNames) {
   EXPECT_TRUE(m->imageForID(QStringLiteral("nothing")));
 }
 
+// A converted picture is taken into the working folder and its conversion removed from
+// the temporary folder; the original file stays the picture's origin.
+TEST(ImageManager, ConvertedPicturesLeaveNoCopyInTheTemporaryFolder) {
+  auto comic = newLetterComic();
+  ImageManager* m = comic->imageManager();
+  TemporaryFolder work, temp;
+  // Original paths in the temporary folder are not kept, so the original lies elsewhere.
+  QTemporaryDir source(QDir::homePath() + QStringLiteral("/.vignora-convert-XXXXXX"));
+  ASSERT_TRUE(source.isValid());
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  m->setWorkingImageDir(work.file("Images"));
+  const QString eps = source.filePath(QStringLiteral("box.eps"));
+  writeFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n"
+                                    "newpath 0 0 moveto 20 0 lineto 20 10 lineto closepath fill\nshowpage\n");
+  auto handle = m->trackImageAtLocation(eps);
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(handle->name(), QStringLiteral("box.pdf"));
+  EXPECT_TRUE(readBytes(work.file("Images/box.pdf")).startsWith("%PDF-"));
+  EXPECT_EQ(m->imageFileForID(handle->imageID())->originalPath(), eps);
+  EXPECT_EQ(filesIn(temp.path()), QStringList());
+  if (previous.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", previous);
+}
+
 TEST(ImageManager, ReconnectedPictureIsCopiedBackAndAnnouncedOnce) {
   auto comic = newLetterComic();
   ImageManager* m = comic->imageManager();

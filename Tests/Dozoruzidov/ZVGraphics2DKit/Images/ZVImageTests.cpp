@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <QFileInfo>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
@@ -12,6 +15,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Support/ImageFixtures.h"
+#include "Support/PipeWatch.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -114,6 +118,52 @@ TEST_F(ZVImageTest, ByteBudgetDropsPixelsButKeepsFacts) {
   EXPECT_TRUE(entry->imageSource);
   EXPECT_EQ(first->size(), makeSize(100, 100));
   ZVImageRep::setImageCacheByteBudget(budget);
+}
+
+// Decoded pixels share the cache's budget: a picture that cannot fit it is refused, one
+// that fits takes the place of older pixels, and a pipe named like a picture is never opened.
+TEST_F(ZVImageTest, DecodingStaysWithinTheCacheBudget) {
+  size_t budget = ZVImageRep::imageCacheByteBudget();
+  ZVImageRep::setImageCacheByteBudget(100 * 100 * 4 + 10);
+  QString small = write(QStringLiteral("small.png"), test::encodeQImage(test::quadrantImage(100, 100), "png"));
+  QString large = write(QStringLiteral("large.png"), test::encodeQImage(test::quadrantImage(120, 120), "png"));
+  Ref<ZVImage> first = ZVImage::createWithContentsOfFile(small);
+  ASSERT_TRUE(first && first->imageRep()->CGImage());
+  Ref<ZVImage> second = ZVImage::createByReferencingFile(large);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->imageRep()->CGImage());
+  EXPECT_EQ(second->size(), makeSize(120, 120));  // its facts stay
+  ZVImageRep::setImageCacheByteBudget(2 * (120 * 120 * 4));
+  EXPECT_TRUE(second->imageRep()->CGImage());
+  ZVImageRep::setImageCacheByteBudget(120 * 120 * 4);
+  Ref<ZVImage> third = ZVImage::createByReferencingFile(write(QStringLiteral("third.png"), test::encodeQImage(test::quadrantImage(100, 100), "png")));
+  ASSERT_TRUE(third->imageRep()->CGImage());
+  EXPECT_FALSE(ZVImageRep::cachedImageWithKey(large)->image);  // made room for the third
+  ZVImageRep::setImageCacheByteBudget(budget);
+
+  // A JPEG too large for the budget is drawn from a decode no larger than drawn.
+  ZVImageRep::setImageCacheByteBudget(100 * 100 * 4);
+  QString photo = write(QStringLiteral("photo.jpg"), test::encodeQImage(test::quadrantImage(400, 400), "jpeg"));
+  Ref<ZVImage> big = ZVImage::createByReferencingFile(photo);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->size(), makeSize(400, 400));
+  EXPECT_FALSE(big->imageRep()->CGImage());
+  Ref<BitmapContext> context = BitmapContext::create(50, 50);
+  {
+    CurrentGraphicsContextScope scope(context.get());
+    big->drawInRect(makeRect(0, 0, 50, 50));
+  }
+  QImage drawn(context->data(), 50, 50, context->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_GT(qAlpha(drawn.pixel(10, 10)), 200);  // a quadrant's colour, not an empty picture
+  EXPECT_GT(qAlpha(drawn.pixel(40, 40)), 200);
+  ZVImageRep::setImageCacheByteBudget(budget);
+
+  const QString pipe = folder.file(QStringLiteral("pipe.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  test::PipeWatch watch({pipe});
+  Ref<ZVImage> piped = ZVImage::createByReferencingFile(pipe);
+  EXPECT_FALSE(piped && piped->imageRep() && piped->imageRep()->CGImage());
+  EXPECT_EQ(watch.opened(), 0);
 }
 
 TEST_F(ZVImageTest, CreationChoosesTheRepresentation) {
@@ -365,6 +415,30 @@ TEST_F(ZVImageTest, EPSDetectionAndFreeNames) {
   test::writeBytes(temp.file(QStringLiteral("icon 1.tiff")), "");
   EXPECT_EQ(ZVImage::safeFileNameForFileInFolder(QStringLiteral("/a/icon.tiff"), temp.path()), temp.file(QStringLiteral("icon 2.tiff")));
   EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("icon 2.tiff"))));
+}
+
+// A PostScript loop is stopped after a few seconds, not tried again until the file
+// changes, and leaves nothing in the temporary folder; a good file converts to a PDF.
+TEST_F(ZVImageTest, EPSConversionStopsLoopsAndLeavesNothingBehind) {
+  test::TemporaryFolder temp;
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  const QString eps = write(QStringLiteral("loop.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n{ 1 pop } loop\n");
+  EXPECT_TRUE(ZVImage::convertEPSFileAtPath(eps).isEmpty());
+  EXPECT_TRUE(ZVImage::convertEPSFileAtPath(eps).isEmpty());  // remembered: answered at once
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+  write(QStringLiteral("loop.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n"
+                                    "newpath 0 0 moveto 20 0 lineto 20 10 lineto closepath fill\nshowpage\n");
+  const QString pdf = ZVImage::convertEPSFileAtPath(eps);
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+  QFile converted(pdf);
+  ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(converted.read(5).startsWith("%PDF-"));
+  EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("loop.pdf")});
+  if (previous.isNull()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", previous);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ Ref<ZVImage> ZCKComicImager::_imageOfElementsWithSizeOkToEnlargeScaleUseScreenSc
   Ref<ZVImage> image = ZVImage::createWithCGSize(destination.size);
   if (!image) return nullptr;
   m_elements = elements;
+  bool failed = false;  // Cairo refused some of the drawing
   image->lockFocus();
   if (GraphicsContext* gc = GraphicsContext::current()) {
     Page* page = soleComicImagerPage(elements);
@@ -94,10 +95,11 @@ Ref<ZVImage> ZCKComicImager::_imageOfElementsWithSizeOkToEnlargeScaleUseScreenSc
     for (Element* element : elements)
       if (element) element->drawWithContext(*gc, *this);
     gc->restoreGState();
+    failed = gc->drawingFailed();
   }
   image->unlockFocus();
   m_elements.clear();
-  return image;
+  return failed ? nullptr : image;
 }
 
 Ref<ZVImage> ZCKComicImager::imageOfPageScaleTrim(Page* page, double scale, bool trim) {
@@ -112,6 +114,7 @@ Ref<ZVImage> ZCKComicImager::imageOfPageScaleTrim(Page* page, double scale, bool
   Ref<ZVImage> image = ZVImage::createWithCGSize(scaledTrim.size);
   if (!image) return nullptr;
   m_elements = {page};
+  bool failed = false;
   image->lockFocus();
   if (GraphicsContext* gc = GraphicsContext::current()) {
     gc->saveGState();
@@ -124,10 +127,11 @@ Ref<ZVImage> ZCKComicImager::imageOfPageScaleTrim(Page* page, double scale, bool
     gc->concatCTM(transformFromRectToRect(frame, scaledFrame));
     page->drawPageWithContext(*gc, *this);
     gc->restoreGState();
+    failed = gc->drawingFailed();
   }
   image->unlockFocus();
   m_elements.clear();
-  return image;
+  return failed ? nullptr : image;
 }
 
 Ref<ZVImage> ZCKComicImager::imageOfScriptWithMaximumSize(const Script* script, Size maximumSize) {

@@ -30,7 +30,10 @@ void Balloon::drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingCo
   CurrentContextForDrawing current(gc);
   gc.saveGState();
   if (context.shouldClipToPanel() && isClipped()) clipToPath(gc, panel()->clippingPath().get());
-  bool shadow = beginShadowWithContextUsingTransparencyLayerContext(gc, context, &gc);
+  // The shadow's layer is clipped to the extent as it lies on the page: unlike other
+  // elements, a balloon draws its turned parts in page space.
+  bool shadow = beginShadowWithContextUsingTransparencyLayerContext(gc, context, nullptr);
+  if (shadow) beginTransparencyLayerInRect(gc, styledExtent());
   bool stroke = effectiveStyleValue(StyleStrokeEnabled).toBool();
   int32_t strokeType = strokeTypeInContext(context);
 
@@ -81,7 +84,10 @@ void Balloon::drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingCo
       doStrokeTailWithContext(gc, line.get(), context);
     }
   }
-  if (shadow) endShadowWithContextUsingTransparencyLayerContext(gc, context, &gc);
+  if (shadow) {
+    gc.endTransparencyLayer();
+    endShadowWithContextUsingTransparencyLayerContext(gc, context, nullptr);
+  }
   for (Bubble* b : bubbles())
     if (b->isImage()) b->drawImageWithContext(gc, context);
   gc.restoreGState();

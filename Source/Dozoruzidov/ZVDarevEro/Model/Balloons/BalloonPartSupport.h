@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+
 namespace vg {
 
 class Balloon;
@@ -14,5 +16,9 @@ bool isBubbleOwnStyleKey(const QString& key);
 // Runs the change inside an extent transaction of the balloon when asked, then lets
 // the balloon take its geometry from its parts; without a balloon only the change.
 void changeInBalloon(Balloon* balloon, bool updateBalloon, const std::function<void()>& change);
+
+// The outline without the pockets a union of a bubble and its tails can enclose
+// between them: every subpath lying inside another subpath goes.
+Ref<ZVBezierPath> outlineWithPocketsFilled(const ZVBezierPath* outline);
 
 }  // namespace vg

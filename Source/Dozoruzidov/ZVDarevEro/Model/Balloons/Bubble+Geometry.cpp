@@ -75,6 +75,9 @@ Ref<ZVBezierPath> Bubble::pathWithTails(int32_t type, int32_t tailType, int32_t 
     addConnectingTailAtPointToPathTypeTailTypeTailKind(b->tailOriginForBubble(this), result.get(), type, tailType,
                                                        tailKind, join);
   }
+  // A tail crossing spikes or puffs can enclose bits of the page between them; a
+  // bubble of one outline has no holes, so those are filled.
+  if (join == OutlineForm::Exact && !hasUserContour()) result = outlineWithPocketsFilled(result.get());
   return result;
 }
 

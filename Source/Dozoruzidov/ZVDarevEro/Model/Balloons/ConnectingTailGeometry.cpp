@@ -87,6 +87,7 @@ void addWideConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, flo
     polygon->lineToPoint(offset(a2, u23, -w));
     polygon->lineToPoint(offset(a1, u12, -w));
     polygon->lineToPoint(offset(spine.start, u1, -0.8 * w));
+    polygon->closePath();
     join(path, polygon, how);
     return;
   }

@@ -1,10 +1,11 @@
 // Choosing and reading the index file of a document package. Reading never changes
-// the package.
+// the package, and reads only regular files of the package itself, never through links.
 #include <QFileInfo>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
 #include "Platform/Foundation/FileManager.h"
@@ -15,10 +16,8 @@ namespace vg {
 namespace {
 constexpr qint64 SmallestIndexSize = 1025;
 
-bool isPlainFile(const QString& path) {
-  bool isDir = false;
-  return FileManager::fileExists(path, &isDir) && !isDir;
-}
+// A regular file itself: a link, pipe or device named like an index is no index.
+bool isPlainFile(const QString& path) { return isRegularFileItem(path); }
 
 bool isLargeEnough(const QString& path) {
   QFileInfo info(path);
@@ -71,8 +70,15 @@ Ref<Comic> Comic::comicWithContentsOfIndexFile(const QString& index, const Array
     ZVLogError("comic with nil path");
     return nullptr;
   }
-  Value root = ZVXMLUnarchiver::unarchiveObjectWithFileCustomNamespacePrefixUrlWarnings(
-      index, QStringLiteral("xg"), QStringLiteral("http://www.zevrant.com/vignora"), warnings ? warnings : makeArray());
+  Ref<Error> error;
+  std::optional<QByteArray> text =
+      readRegularFileDecompressed(index, ZVDocumentIndexMaximumBytes, ZVDocumentIndexMaximumTextBytes, &error);
+  if (!text) {
+    ZVLogError("Failed to load %@: %@", index, error ? error->localizedDescription() : QString());
+    return nullptr;
+  }
+  Value root = ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(
+      *text, QStringLiteral("xg"), QStringLiteral("http://www.zevrant.com/vignora"), warnings ? warnings : makeArray());
   return root.asRef<Comic>();
 }
 
@@ -84,9 +90,9 @@ QString Comic::infoPListFileForPath(const QString& package) {
   // Documents write the lower-case name; an older package's capitalised file is read
   // where it lies. Nothing is renamed: reading never changes the document.
   QString lower = package + QStringLiteral("/info.plist");
-  if (FileManager::fileExists(lower)) return lower;
+  if (isRegularFileItem(lower)) return lower;
   QString upper = infoPListPathForPath(package);
-  if (FileManager::fileExists(upper)) return upper;
+  if (isRegularFileItem(upper)) return upper;
   ZVLogError("No Info.plist file found for comic at path: %@", package);
   return {};
 }
@@ -94,7 +100,7 @@ QString Comic::infoPListFileForPath(const QString& package) {
 DictionaryPtr Comic::infoPListForPath(const QString& package) {
   QString path = infoPListFileForPath(package);
   if (path.isEmpty()) return nullptr;
-  auto data = FileManager::readFile(path);
+  auto data = readRegularFile(path, ZVDocumentPropertyListMaximumBytes);
   return data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
 }
 

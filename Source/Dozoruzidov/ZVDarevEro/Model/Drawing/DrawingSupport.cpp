@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
@@ -50,6 +51,8 @@ void beginTransparencyLayerInRect(GraphicsContext& gc, const Rect& rect) {
 Ref<ZVImage> imageOfHandle(const Value& handle) {
   if (!handle) return nullptr;
   if (auto* image = handle.as<ZVImage>()) return Ref<ZVImage>(image);
+  // What documents hold: a handle of the comic's image manager.
+  if (auto* imageHandle = handle.as<ImageHandle>()) return imageHandle->image();
   Object* object = handle.object();
   if (!object || !object->objectClass().property(QStringLiteral("image"))) return nullptr;
   return object->valueForKey(QStringLiteral("image")).asRef<ZVImage>();

@@ -60,6 +60,8 @@ void Page::drawBackgroundInRectWithContext(GraphicsContext& gc, const Rect& rect
   if (!context.shouldDrawMasterPage()) return;
   if (!useMasterPage()) return;
   if (ComicBase* c = comic(); c && c->masterPage() == this) return;
+  // A page read from a file, or made since, has no copies until someone builds them.
+  if (!masterPageElementCache()) updateMasterPageElementCache();
   std::vector<Element*> cache = masterPageElementCacheOf(*this);
   if (!cache.empty()) drawElementsInRectWithContext(gc, cache, rect, context);
 }

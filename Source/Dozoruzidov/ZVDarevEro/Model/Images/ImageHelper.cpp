@@ -21,8 +21,11 @@
 #include "Dozoruzidov/ZVGraphKit/Recipes/ZVPictureOptions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryKeyedCoding.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
 #include "Platform/Foundation/Coder.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 
@@ -241,6 +244,12 @@ Ref<ZVImage> ImageHelper::filterImage(const Ref<ZVImage>& picture) {
 }
 
 Ref<ZVImage> ImageHelper::imageWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
+  bool boxFiltered = false;
+  return pictureForContext(gc, context, boxFiltered);
+}
+
+Ref<ZVImage> ImageHelper::pictureForContext(GraphicsContext& gc, ComicDrawingContext& context, bool& boxFiltered) {
+  boxFiltered = false;
   Element* e = element();
   if (context.highQuality()) {
     Ref<ZVImage> picture = image();
@@ -258,6 +267,15 @@ Ref<ZVImage> ImageHelper::imageWithContext(GraphicsContext& gc, ComicDrawingCont
     // A filtered picture is never enlarged.
     if (isFiltered()) resample = picture->size().width >= target.width && picture->size().height >= target.height;
     if (!resample || target.width < 1 || target.height < 1) return picture;
+    if (dynamic_cast<BitmapContext*>(&gc)) {
+      // Into a bitmap the picture is resampled once, where it is drawn: from a reduced
+      // decode when it is much larger, box-filtered only where bilinear sampling would
+      // skip pixels of it.
+      const AffineTransform ctm = gc.getCTM();
+      boxFiltered = reducesBeyondBilinearReach(
+          *picture, {wanted.width * std::hypot(ctm.a, ctm.b), wanted.height * std::hypot(ctm.c, ctm.d)});
+      return picture;
+    }
     // A filtered picture is made afresh on every call; a plain one is resampled once
     // per output size.
     bool keepCopy = !isFiltered();
@@ -284,6 +302,17 @@ Ref<ZVImage> ImageHelper::imageWithContext(GraphicsContext& gc, ComicDrawingCont
   return scaled;
 }
 
+bool ImageHelper::reducesBeyondBilinearReach(ZVImage& picture, Size target) {
+  Ref<ZVImageRep> rep = picture.imageRep();
+  Size pixels = rep ? rep->pixelSize() : picture.size();
+  if (!(target.width > 0 && target.height > 0)) return false;
+  double reduction = std::max(pixels.width / target.width, pixels.height / target.height);
+  // A JPEG that decodes reduced arrives at most twice the target, down to an eighth.
+  Ref<BitmapImage> bitmap = reduction > 2 ? picture.CGImage() : nullptr;
+  if (bitmap && bitmap->decodesReduced()) reduction /= std::min(8.0, std::exp2(std::floor(std::log2(reduction))));
+  return reduction > 2;
+}
+
 void ImageHelper::drawImageInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context,
                                              const ZVImageDrawingOptions& options) {
   Element* e = element();
@@ -295,16 +324,23 @@ void ImageHelper::drawImageInRectWithContext(GraphicsContext& gc, const Rect& re
       addScaledImageToCache(picture);
     }
   }
+  bool boxFiltered = false;
   if (!picture) {
     setImageSize(rect.size);
-    picture = imageWithContext(gc, context);
+    picture = pictureForContext(gc, context, boxFiltered);
   }
   if (!picture) return;
   CurrentContextForDrawing current(gc);
   gc.saveGState();
   flipContextAroundRect(gc, rect);
   gc.setInterpolationQuality(InterpolationQuality::High);
-  picture->drawInRect(rect, options);
+  if (boxFiltered) {
+    ZVImageDrawingOptions filtered = options;
+    filtered.interpolationQuality = int(InterpolationQuality::High);
+    picture->drawInRect(rect, filtered);
+  } else {
+    picture->drawInRect(rect, options);
+  }
   gc.restoreGState();
 }
 

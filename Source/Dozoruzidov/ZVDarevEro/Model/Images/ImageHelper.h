@@ -71,8 +71,9 @@ class ImageHelper : public Object {
   // The picture scaled to the size needed (from the shared table while still valid).
   Ref<ZVImage> scaledImage();
   Ref<ZVImage> filterImage(const Ref<ZVImage>& picture);
-  // The picture to draw for the context: full resolution resampled to the output
-  // resolution for exports, the scaled (and filtered) copy for the screen.
+  // The picture to draw for the context: for exports into PDF, full resolution
+  // resampled to the output resolution; into a bitmap the picture itself, resampled
+  // where it is drawn; the scaled (and filtered) copy for the screen.
   Ref<ZVImage> imageWithContext(GraphicsContext& gc, ComicDrawingContext& context);
   // Draws the picture upright into the rect.
   void drawImageInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context,
@@ -109,6 +110,11 @@ class ImageHelper : public Object {
   Size computeScaledImageSize();
   Ref<ZVImage> scalePicture(const Ref<ZVImage>& source, Size size);
   Ref<ZVImage> handlePicture() const;
+  // imageWithContext, and whether the picture is to be drawn box-filtered.
+  Ref<ZVImage> pictureForContext(GraphicsContext& gc, ComicDrawingContext& context, bool& boxFiltered);
+  // Whether drawing the picture at `target` device pixels leaves a reduction of more
+  // than two after any reduced decode: bilinear sampling would skip pixels there.
+  static bool reducesBeyondBilinearReach(ZVImage& picture, Size target);
   double comicFilterDPI() const;
 
   mutable std::recursive_mutex m_lock;

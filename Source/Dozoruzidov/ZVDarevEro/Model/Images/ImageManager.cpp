@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ModelDecoding.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
@@ -75,6 +76,8 @@ void ImageManager::setPackagedImageDir(const QString& path) {
   Lock lock(m_lock);
   m_packagedImageDir = path;
 }
+
+bool ImageManager::workingFolderIsReal() const { return isRealFolder(workingImageDir()); }
 
 QString ImageManager::workingPathForName(const QString& name) const {
   return joinInsideFolder(workingImageDir(), name);
@@ -241,9 +244,8 @@ std::vector<Ref<ImageHandle>> ImageManager::handlesOfImagesUsedByElements(const 
 
 namespace {
 Ref<ZVImage> validImageAt(const QString& path) {
-  if (path.isEmpty()) return nullptr;
-  bool isDir = false;
-  if (!FileManager::fileExists(path, &isDir) || isDir) return nullptr;
+  // A pipe or device is never opened: it could block or never end.
+  if (!isRegularFileFollowingLinks(path)) return nullptr;
   Ref<ZVImage> image = ZVImage::createByReferencingFile(path);
   return image && image->isValid() ? image : nullptr;
 }
@@ -283,7 +285,8 @@ Ref<ZVImage> ImageManager::loadImage(ImageFile& file) {
 Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
   QString working = workingImageDir();
   for (const QString& candidate : {file.path(), file.originalPath(), workingPathForName(file.name())}) {
-    if (candidate.isEmpty()) continue;
+    // Not even converted unless a regular file: a pipe or device could block or never end.
+    if (!isRegularFileFollowingLinks(candidate)) continue;
     QString source = candidate, copyName = file.name();
     if (ZVImage::fileNeedsConversion(candidate)) {
       source = ZVImage::convertFileAtPath(candidate);
@@ -292,10 +295,16 @@ Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
     Ref<ZVImage> image = validImageAt(source);
     if (!image) continue;
     QString destination = joinInsideFolder(working, copyName);
+    bool copied = false;
     if (!destination.isEmpty() && destination != source) {
       Ref<Error> error;
-      if (!FileManager::copyItem(source, destination, &error))
-        ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
+      copied = workingFolderIsReal() &&
+               copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
+      if (!copied) ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
+    }
+    if (copied && source != candidate) {  // a converted copy, taken in
+      FileManager::removeItem(source);
+      source = destination;
     }
     file.setPath(source);
     file.setName(copyName);
@@ -348,15 +357,17 @@ Ref<ImageHandle> ImageManager::trackImageAtLocationWithID(const QString& givenPa
     QString destination = workingPathForName(name);
     Ref<Error> copyError;
     if (!destination.isEmpty()) FileManager::removeItem(destination);
-    if (destination.isEmpty() || !FileManager::copyItem(path, destination, &copyError)) {
+    if (destination.isEmpty() || !workingFolderIsReal() ||
+        !copyRegularFile(path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
       ZVLogWarn("failed to save file: %@ in temp file: %@ error: %@", path, destination, Value(copyError.get()));
       if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
       return nullptr;
     }
     addPackagedFilename(name);
     file = ImageFile::createWithName(name);
-    file->setOriginalPath(path);
+    file->setOriginalPath(path == givenPath ? path : givenPath);
     file->setPath(destination);
+    if (path != givenPath) FileManager::removeItem(path);  // a converted copy, taken in
   } else {
     file = ImageFile::createWithPath(path);
     file->setInPackage(pathIsInsideFolder(path, workingImageDir()));
@@ -396,7 +407,7 @@ bool ImageManager::preservePackagedImages() {
   QString packaged = m_packagedImageDir, working = m_workingImageDir;
   if (packaged.isEmpty() || QDir::cleanPath(packaged) == QDir::cleanPath(working)) return true;
   Ref<Error> error;
-  if (!FileManager::createDirectory(working, true, &error)) {
+  if (!FileManager::createDirectory(working, true, &error) || !workingFolderIsReal()) {
     ZVLogError("unable to create directory at path: %@ error: %@", working, Value(error.get()));
     return false;
   }
@@ -410,8 +421,9 @@ bool ImageManager::preservePackagedImages() {
       continue;
     }
     FileManager::removeItem(destination);
+    // Only the package's own regular files: a link or special file there is no picture.
     Ref<Error> copyError;
-    if (!FileManager::copyItem(source, destination, &copyError))
+    if (!copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError))
       ZVLogError("Unable to preserve packaged imageFile: %@ error: %@", file->name(), Value(copyError.get()));
   }
   return true;
@@ -421,7 +433,7 @@ void ImageManager::markAllPackagedImagesAsInPackage() {
   Lock lock(m_lock);
   for (const auto& file : m_images) {
     QString path = joinInsideFolder(m_packagedImageDir, file->name());
-    if (!path.isEmpty() && FileManager::fileExists(path)) {
+    if (!path.isEmpty() && isRegularFileItem(path)) {
       // Its file is the working folder's from now on, as for every picture of the document.
       file->setInPackage(true);
       if (!m_workingImageDir.isEmpty()) file->setPath(joinInsideFolder(m_workingImageDir, file->name()));
@@ -497,7 +509,8 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
         // Lost from the working folder: the saved package's copy, else the original file.
         ZVLogWarn("unable to copy missing item at path: %@", source.isEmpty() ? picture.name : source);
         source.clear();
-        for (const QString& candidate : {joinInsideFolder(packaged, picture.name), picture.originalPath})
+        const QString packagedCopy = joinInsideFolder(packaged, picture.name);
+        for (const QString& candidate : {isRegularFileItem(packagedCopy) ? packagedCopy : QString(), picture.originalPath})
           if (!candidate.isEmpty() && validImageAt(candidate)) {
             source = candidate;
             break;
@@ -522,8 +535,13 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
           break;
         }
       }
+      // The working folder's pictures are written once and never rewritten: the package
+      // can share them. Pictures from elsewhere are copied.
       Ref<Error> copyError;
-      if (!FileManager::copyItem(source, destination, &copyError)) {
+      // Working pictures are the document's own regular files, never rewritten in place: linked.
+      bool fromWorkingFolder = source == joinInsideFolder(working, picture.name) && isRegularFileItem(source);
+      if (!(fromWorkingFolder ? FileManager::linkOrCopyItem(source, destination, &copyError)
+                              : copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true))) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
         failure = copyFailure(copyError, destination);
         failed = true;
@@ -537,7 +555,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotRemoveFile, destination);
       }
       Ref<Error> copyError;
-      if (FileManager::copyItem(picture.path, destination, &copyError)) {
+      if (copyRegularFile(picture.path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
         if (!asTemplate) nowInPackage.push_back(picture.file);
       } else {
         ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", picture.path, destination, Value(copyError.get()));
@@ -570,9 +588,11 @@ bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vec
     }
     unused.push_back(it.key());
   }
+  // Nothing is removed unless the working folder is a real folder: never through a link.
+  const bool workingIsFolder = workingFolderIsReal();
   for (const QString& id : unused) {
     Ref<ImageFile> file = m_images.value(id);
-    if (file && deleteFiles && file->inPackage()) {
+    if (file && deleteFiles && file->inPackage() && workingIsFolder) {
       QString path = workingPathForName(file->name());
       ZVLogInfo("removing unused image at %@", path);
       Ref<Error> error;
@@ -586,9 +606,7 @@ bool ImageManager::discardUnusedImagesAndDelete(bool deleteFiles, const std::vec
     changed = true;
   }
   // Sweep the working folder of files no record refers to; without one, nothing is swept.
-  bool workingIsFolder = false;
-  if (m_workingImageDir.isEmpty() || !FileManager::fileExists(m_workingImageDir, &workingIsFolder) || !workingIsFolder)
-    return changed;
+  if (!workingIsFolder) return changed;
   QSet<QString> kept;
   for (const auto& file : m_images)
     if (!file->path().isEmpty()) kept.insert(QDir::cleanPath(file->path()).normalized(QString::NormalizationForm_C));
@@ -627,8 +645,9 @@ bool ImageManager::consolidateImageFile(ImageFile* file) {
   QString destination = workingPathForName(name);
   Ref<Error> error;
   // A record read from a document may name any file: only a picture is brought in.
-  bool copied = !source.isEmpty() && !destination.isEmpty() && !file->isMissing() && validImageAt(source) &&
-                FileManager::copyItem(source, destination, &error);
+  bool copied = !source.isEmpty() && !destination.isEmpty() && !file->isMissing() && workingFolderIsReal() &&
+                validImageAt(source) &&
+                copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
   if (!copied) {
     ZVLogWarn("failed to copy path: %@ err: %@", source, error ? Value(error.get()) : Value(QStringLiteral("not a picture file")));
     return false;

@@ -93,6 +93,8 @@ class ImageManager : public Object {
   void scheduleReplacedNotification();
   bool shouldImport(const QString& path) const;
   QString workingPathForName(const QString& name) const;
+  // The working folder exists as a folder itself, not through a link.
+  bool workingFolderIsReal() const;
 
   mutable std::recursive_mutex m_lock;
   QString m_workingImageDir;

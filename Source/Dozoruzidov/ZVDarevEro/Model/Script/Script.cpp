@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 
 #include "Dozoruzidov/ZVDarevEro/Model/ModelClasses.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontSubstitution.h"
@@ -50,12 +51,16 @@ Ref<Script> Script::scriptWithContentsOfFile(const QString& packagePath, const A
     return nullptr;
   }
   registerModelClasses();
-  Value root = ZVXMLUnarchiver::unarchiveObjectWithFileCustomNamespacePrefixUrlWarnings(
-      scriptXMLForPath(packagePath), ScriptArchivePrefix, namespaceURI(), warnings);
+  // Only the package's own regular files are read, each within its cap.
+  std::optional<QByteArray> xml = readRegularFile(scriptXMLForPath(packagePath), ZVDocumentScriptMaximumBytes);
+  if (!xml) return nullptr;
+  Value root = ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(*xml, ScriptArchivePrefix,
+                                                                                       namespaceURI(), warnings);
   Ref<Script> script = root.asRef<Script>();
   if (!script) return nullptr;
   Ref<MutableAttributedString> text;
-  if (auto rtf = FileManager::readFile(scriptRTFForPath(packagePath))) text = attributedStringFromRTF(*rtf);
+  if (auto rtf = readRegularFile(scriptRTFForPath(packagePath), ZVDocumentScriptMaximumBytes))
+    text = attributedStringFromRTF(*rtf);
   script->m_text = text;
   return script;
 }

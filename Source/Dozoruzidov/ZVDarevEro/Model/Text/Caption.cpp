@@ -166,13 +166,18 @@ void Caption::encodeWithCoder(Coder& coder) const {
 }
 
 Ref<Object> Caption::initWithCoder(Coder& coder) {
+  // "thread" is read first, as it was written: the thread's archive holds the other
+  // captions and with them what they share with this one (their style), to which
+  // this caption's own keys refer back.
+  Value stored;
+  if (coder.containsValueForKey(TextKey::thread)) stored = coder.decodeObjectForKey(TextKey::thread);
   TextElement::initWithCoder(coder);
-  if (coder.containsValueForKey(TextKey::thread)) {
-    Value stored = coder.decodeObjectForKey(TextKey::thread);
-    if (auto* t = stored.as<CaptionThread>()) m_thread = WeakRef<Object>(t);
-  }
+  if (auto* t = stored.as<CaptionThread>()) m_thread = WeakRef<Object>(t);
   // The thread's archive carries the text.
-  if (thread()) setStoredString(MutableAttributedString::withString());
+  if (thread()) {
+    setStoredString(MutableAttributedString::withString());
+    relayoutText();
+  }
   return Ref<Object>(this);
 }
 

@@ -1,10 +1,12 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -14,7 +16,74 @@ namespace vg {
 
 namespace {
 constexpr double ThumbnailSide = 512;
+const QString StoredThumbnailPrefix = QStringLiteral("Thumb-");
+
+QString newStoredThumbnailPath(const QString& store) {
+  return store + u'/' + StoredThumbnailPrefix + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".jpg");
 }
+
+bool writeStoredFile(const QString& path, const QByteArray& bytes, Ref<Error>* error) {
+  if (bytes.isEmpty()) {
+    setError(error, Error::posix(failedWriteCode(path), path));
+    return false;
+  }
+  return FileManager::writeFileAtomically(path, bytes, error);
+}
+
+struct StoredThumbnail {
+  QString path;                 // inside the store
+  Ref<BitmapImage> rendered;    // when rendered by this save
+};
+
+// The stored file of the page's thumbnail, rendering the page when it is stale or has none.
+bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredThumbnail& out, Ref<Error>* error) {
+  Ref<ZVImage> thumbnail = stale ? nullptr : page.thumbnail();
+  QString file = thumbnail ? thumbnail->URL() : QString();
+  if (!file.isEmpty() && file.startsWith(store + u'/') && FileManager::fileExists(file)) {
+    out.path = file;
+    return true;
+  }
+  out.path = newStoredThumbnailPath(store);
+  QByteArray bytes;
+  if (thumbnail && !file.isEmpty() && thumbnail->isJPEG()) {
+    if (auto data = readRegularFile(file, ZVDocumentPictureMaximumBytes)) bytes = *data;
+  } else if (thumbnail) {
+    bytes = thumbnail->JPEGRepresentation();
+  }
+  if (bytes.isEmpty()) {
+    out.rendered = renderPageThumbnail(page, ThumbnailSide);
+    if (out.rendered) bytes = encodeImage(out.rendered.get(), QStringLiteral("public.jpeg"), {});
+  }
+  if (!writeStoredFile(out.path, bytes, error)) return false;
+  page.setThumbnail(ZVImage::createByReferencingFile(out.path));
+  return true;
+}
+
+// The first page's preview, kept in the store beside its thumbnail.
+bool storePreview(const StoredThumbnail& thumbnail, QString& preview, Ref<Error>* error) {
+  preview = thumbnail.path.chopped(4) + QStringLiteral(".png");
+  if (FileManager::fileExists(preview)) return true;
+  QByteArray bytes;
+  if (thumbnail.rendered) {
+    bytes = encodeImage(thumbnail.rendered.get(), QStringLiteral("public.png"), {});
+  } else if (auto image = ZVImage::createWithContentsOfFile(thumbnail.path)) {
+    bytes = image->PNGRepresentation();
+  }
+  return writeStoredFile(preview, bytes, error);
+}
+
+// Drops the stored files that no page refers to any longer.
+void pruneStore(const Comic& comic, const QString& store) {
+  QStringList used;
+  for (const auto& page : comic.pages())
+    if (Ref<ZVImage> thumbnail = page->thumbnail()) used << thumbnail->URL().section(u'/', -1).chopped(4);
+  auto names = FileManager::contentsOfDirectory(store);
+  if (!names) return;
+  for (const QString& name : *names)
+    if (name.startsWith(StoredThumbnailPrefix) && !used.contains(name.chopped(4))) FileManager::removeItem(store + u'/' + name);
+}
+
+}  // namespace
 
 QString pageThumbnailName(size_t index) { return QStringLiteral("Page-%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
 
@@ -37,38 +106,44 @@ Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
   ExportDrawingContext context;
   context.settings.scale = float(scale);
   page.drawPageWithContext(*bitmap, context);
+  if (bitmap->drawingFailed()) return nullptr;
   return bitmap->makeImage();
 }
 
-bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>* error) {
-  const auto& pages = comic.pages();
+bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
+                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error) {
+  const auto pages = comic.pages();
   if (pages.empty()) return true;
   QString thumbnails = packagePath + QStringLiteral("/Thumbnails");
   QString quickLook = packagePath + QStringLiteral("/QuickLook");
-  if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error))
+  if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error) ||
+      !FileManager::createDirectory(store, true, error))
     return false;
-  // Renders the page into "<name>.jpg"; the rendered picture, or none (with the error).
-  auto write = [&](Page& page, const QString& name) -> Ref<BitmapImage> {
-    Ref<BitmapImage> image = renderPageThumbnail(page, ThumbnailSide);
-    QString path = thumbnails + u'/' + name + QStringLiteral(".jpg");
-    QString reason;
-    if (image && writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) return image;
-    setError(error, Error::posix(failedWriteCode(path), path));
-    return nullptr;
-  };
   for (size_t i = 0; i < pages.size(); ++i) {
-    Ref<BitmapImage> image = write(*pages[i], pageThumbnailName(i));
-    if (!image) return false;
+    Page& page = *pages[i];
+    bool isStale = std::any_of(stale.begin(), stale.end(), [&](const Ref<Page>& p) { return p.get() == &page; });
+    StoredThumbnail stored;
+    if (!storeThumbnailOfPage(page, isStale, store, stored, error)) return false;
+    if (stored.rendered) rendered.push_back(&page);
+    QString name = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
+    if (!FileManager::linkOrCopyItem(stored.path, name, error)) return false;
+    QString preview;
+    if (i == 0 && (!storePreview(stored, preview, error) ||
+                   !FileManager::linkOrCopyItem(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)))
+      return false;
+  }
+  pruneStore(comic, store);
+  // Template pages are few and rendered at every save.
+  const auto& templatePages = comic.templatePages();
+  for (size_t i = 0; i < templatePages.size(); ++i) {
+    Ref<BitmapImage> image = renderPageThumbnail(*templatePages[i], ThumbnailSide);
+    QString path = thumbnails + u'/' + templatePageThumbnailName(i) + QStringLiteral(".jpg");
     QString reason;
-    if (i == 0 && !writeImageToFile(image.get(), quickLook + QStringLiteral("/Thumbnail.png"),
-                                    QStringLiteral("public.png"), {}, &reason)) {
-      setError(error, Error::posix(failedWriteCode(quickLook), quickLook));
+    if (!image || !writeImageToFile(image.get(), path, QStringLiteral("public.jpeg"), {}, &reason)) {
+      setError(error, Error::posix(failedWriteCode(path), path));
       return false;
     }
   }
-  const auto& templatePages = comic.templatePages();
-  for (size_t i = 0; i < templatePages.size(); ++i)
-    if (!write(*templatePages[i], templatePageThumbnailName(i))) return false;
   return true;
 }
 
@@ -80,10 +155,11 @@ void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool i
     Ref<ZVImage> thumbnail;
     for (const char* extension : {".jpg", ".tiff"}) {
       const QString file = base + QString::fromLatin1(extension);
-      if (!FileManager::fileExists(file)) continue;
+      // Only the package's own regular files: a link or special file is no thumbnail.
+      if (!isItemBelowRealFolders(packagePath, file, ZVItemKind::RegularFile)) continue;
       if (!isTemplate) {
         thumbnail = ZVImage::createByReferencingFile(file);
-      } else if (std::optional<QByteArray> data = FileManager::readFile(file)) {
+      } else if (std::optional<QByteArray> data = readRegularFile(file, ZVDocumentPictureMaximumBytes)) {
         thumbnail = ZVImage::createWithData(*data);
       }
       break;

@@ -2,6 +2,8 @@
 // "Thumbnails/TemplatePage-%03d.jpg" for each template page and the first page as
 // "QuickLook/Thumbnail.png", each fitted within 512 x 512.
 #pragma once
+#include <vector>
+
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/BitmapImage.h"
@@ -14,10 +16,18 @@ Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide);
 QString pageThumbnailName(size_t index);
 // The thumbnail name of template page `index` (from 0): "TemplatePage-001" for the first.
 QString templatePageThumbnailName(size_t index);
-bool writePackageThumbnails(Comic& comic, const QString& packagePath, Ref<Error>* error);
 // Gives each template page its stored thumbnail ("jpg", else "tiff"), or none. A
 // template stores the pages it offers under the page names and is not kept open, so
 // its pictures are read into memory.
 void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool isTemplate);
+
+// Writes the thumbnails of a package. Only the pages in `stale` and the pages without a
+// thumbnail are rendered (each keeps its new thumbnail and is added to `rendered`); the
+// others reuse the file of the thumbnail they hold. Every thumbnail ends as a file of
+// `store` (a folder of the document's own, whose files are written once and never
+// rewritten), which the page's thumbnail then references; the package gets a hard link
+// to it, or a copy where the file system allows no link.
+bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
+                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error);
 
 }  // namespace vg

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/StringsFile.h"
@@ -48,12 +49,13 @@ bool applyTemplateLocalization(Comic& comic, const QString& templatePath) {
   }
   const QFileInfo info(path);
   // A table from the package itself only: a link could read any file of the user's.
-  if (info.isSymLink() || !info.isFile() || info.size() == 0 || info.size() > LargestStringsFile) {
+  if (!isItemBelowRealFolders(templatePath, path, ZVItemKind::RegularFile) || info.size() == 0 ||
+      info.size() > LargestStringsFile) {
     ZVLogWarn("strings file was found, but was not loadable!");
     return false;
   }
   QString reason;
-  std::optional<QByteArray> data = FileManager::readFile(path);
+  std::optional<QByteArray> data = readRegularFile(path, LargestStringsFile);
   DictionaryPtr table = data ? stringsTableFromData(*data, &reason) : nullptr;
   if (!table) {
     if (!reason.isEmpty())

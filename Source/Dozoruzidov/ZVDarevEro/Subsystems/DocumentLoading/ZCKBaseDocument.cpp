@@ -1,9 +1,14 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cstring>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
@@ -14,6 +19,7 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/TemplateLocalization.h"
 #include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
@@ -37,10 +43,26 @@ constexpr int32_t UnreadableDocumentArchiveError = -1006;
 bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
 
 bool fileStartsAsDocumentArchive(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray head = file.read(4);
-  return head == QByteArray("fXgV") || head == QByteArray("PK\x03\x04", 4);
+  // Opened without waiting: a pipe or device is no archive.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  char head[4] = {};
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 4) == 4;
+  ::close(fd);
+  return read && (std::memcmp(head, "fXgV", 4) == 0 || std::memcmp(head, "PK\x03\x04", 4) == 0);
+}
+
+// The warning of a document whose package holds links or special files, which are ignored.
+DictionaryPtr ignoredItemsWarning(const QStringList& items) {
+  constexpr qsizetype NamesShown = 20;
+  QString names = items.mid(0, NamesShown).join(QStringLiteral(", "));
+  if (items.size() > NamesShown) names += QStringLiteral(" and %1 more").arg(items.size() - NamesShown);
+  return makeDictionary(
+      {{QStringLiteral("type"), Value(QStringLiteral("Ignored Items"))},
+       {QStringLiteral("description"),
+        Value(QStringLiteral("The document holds items that are neither files nor folders; they were ignored: %1")
+                  .arg(names))}});
 }
 
 // Clears the comic's template flag however the save ends.
@@ -60,15 +82,33 @@ Ref<Error> readError(const QString& message, const QString& path) {
   if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
   return Error::create(ZCKDocumentErrorDomain, 0, info);
 }
+constexpr size_t UndoLevels = 200;
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
   registerModelClasses();
   m_script->setText(AttributedString::withString().get());
+  auto undo = make<ZVCoalescingUndoManager>();
+  undo->setLevelsOfUndo(UndoLevels);
+  setUndoManager(undo);
+  enableAutosave();
+}
+
+// The comic's undo tracking feeds the document's undo manager, except in a read-only document.
+void ZCKBaseDocument::installComic(Ref<Comic> comic) {
+  if (m_comic == comic) return;
+  if (m_comic) {
+    m_comic->endUndoTracking();
+    m_comic->setUndoManager(nullptr);
+  }
+  m_comic = std::move(comic);
+  if (!m_comic || m_readOnly) return;
+  m_comic->setUndoManager(dynamic_cast<ZVCoalescingUndoManager*>(undoManager()));
+  m_comic->beginUndoTracking();
 }
 
 void ZCKBaseDocument::setComic(Ref<Comic> comic) {
-  m_comic = std::move(comic);
+  installComic(std::move(comic));
   if (!m_comic || !m_comic->imageManager() || !m_comic->imageManager()->workingImageDir().isEmpty()) return;
   QString storage = workingStorage();
   if (!storage.isEmpty()) m_comic->imageManager()->setWorkingImageDir(documentImagesFolder(storage));
@@ -132,15 +172,16 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
 bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
                                            const QString& storage, Ref<Error>* error) {
   m_readFromArchive = false;
-  if (isDirectory) return readFromPackage(path, type, storage, error);
+  if (isDirectory) return readFromPackage(path, type, storage, error, specialItemsBelowFolder(path));
   // An archive is unpacked into the working folder, which is then read as the package.
   ZVLogDebug("Tarchive!");
   ZVLogInfo("opening comic archive at : %@ ...", path);
   ZVLogInfo("unarchiving comic to : %@ ...", storage);
   Ref<Error> unpackError;
-  bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError);
+  QStringList skipped;
+  bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped);
   if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
-  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error);
+  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
   if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
   // A document read from a single file is saved next in the preferred type.
   m_readFromArchive = ok;
@@ -148,13 +189,15 @@ bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory
 }
 
 bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, const QString& storage,
-                                      Ref<Error>* error) {
+                                      Ref<Error>* error, const QStringList& ignoredItems) {
   ZVLogInfo("opening comic package at path: %@ ...", path);
   ZVLogInfo("validating package...");
-  // The index is chosen once per read.
+  // Only the package's own folders and regular files are used; links and special files
+  // are ignored, with a warning. The index is chosen once per read.
   const QString index = Comic::indexXMLForPath(path);
-  bool valid = FileManager::fileExists(Script::scriptRTFForPath(path)) ||
-               FileManager::fileExists(path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf")) ||
+  bool valid = isRegularFileItem(Script::scriptRTFForPath(path)) ||
+               isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
+                                      ZVItemKind::RegularFile) ||
                !index.isEmpty();
   if (!valid) {
     setError(error, readError(QStringLiteral("It doesn't seem to be a valid document."), path));
@@ -170,10 +213,11 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
 
   // Everything is read aside and installed only when the whole read has succeeded.
   Ref<Script> script;
-  if (FileManager::fileExists(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
+  if (isRegularFileItem(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
   if (!script) {
     script = make<Script>();
-    if (auto rtf = FileManager::readFile(Script::scriptRTFForPath(path))) script->setText(attributedStringFromRTF(*rtf).get());
+    if (auto rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes))
+      script->setText(attributedStringFromRTF(*rtf).get());
   }
 
   Ref<Comic> comic;
@@ -198,7 +242,7 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
       bool usable = false, found = false;
       for (const char* extension : {".jpg", ".tiff"}) {
         QString file = base + QString::fromLatin1(extension);
-        if (!FileManager::fileExists(file)) continue;
+        if (!isItemBelowRealFolders(path, file, ZVItemKind::RegularFile)) continue;
         found = true;
         QImageReader reader(file);
         QSize size = reader.size();
@@ -227,8 +271,9 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   }
 
   m_script = script;
-  if (comic) m_comic = comic;
+  if (comic) installComic(comic);
   m_loadWarnings.clear();
+  if (!ignoredItems.isEmpty()) m_loadWarnings.push_back(ignoredItemsWarning(ignoredItems));
   for (const Value& warning : *warnings)
     if (DictionaryPtr entry = warning.dictionary()) m_loadWarnings.push_back(entry);
   m_dirtyPages = std::move(dirty);
@@ -243,7 +288,9 @@ bool ZCKBaseDocument::bringPicturesIn(Comic& comic, const QString& packagePath, 
                                       bool isTemplate, Ref<Error>* error) {
   ImageManager* images = comic.imageManager();
   if (!images) return true;
-  images->setPackagedImageDir(documentImagesFolder(packagePath));
+  // A package's picture folder that is not a real folder is not used: its pictures are missing.
+  const QString packaged = documentImagesFolder(packagePath);
+  images->setPackagedImageDir(itemKindAtPath(packaged) == ZVItemKind::Other ? QString() : packaged);
   images->setWorkingImageDir(documentImagesFolder(storage));
   if (isTemplate) {
     images->markAllPackagedImagesAsInPackage();
@@ -296,9 +343,10 @@ bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Ref
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
-  if (m_comic && !writeComic(path, type, error)) return false;
+  // The save works on a snapshot: the information names the pages that were stale when it began.
+  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
+  if (m_comic && !writeComic(path, type, dirtyPages, error)) return false;
   if (!m_comic) writeScriptPreview(path);
-  const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;  // the save works on a snapshot
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
@@ -321,7 +369,8 @@ void ZCKBaseDocument::writeScriptPreview(const QString& path) {
     ZVLogError("unable to write thumbnail %@ to %@", preview, file);
 }
 
-bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<Error>* error) {
+bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
+                                 Ref<Error>* error) {
   SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
   QString index = path + QStringLiteral("/index.xml.gz");
   if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
@@ -329,7 +378,15 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, Ref<E
     setError(error, Error::posix(failedWriteCode(index), index));
     return false;
   }
-  if (!writePackageThumbnails(*m_comic, path, error)) return false;
+  // Rendered thumbnails stay on their pages, which are then no longer stale.
+  std::vector<Page*> rendered;
+  QString storage = workingStorage(error);
+  if (storage.isEmpty()) return false;
+  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error);
+  std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
+    return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
+  });
+  if (!written) return false;
   ImageManager* images = m_comic->imageManager();
   if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
   Ref<Error> copyError;

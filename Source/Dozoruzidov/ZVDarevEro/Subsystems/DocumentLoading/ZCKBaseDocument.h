@@ -33,7 +33,9 @@ class ZCKBaseDocument : public Document {
   // The warnings the last successful read gave ("type", "description"), in order: the
   // start of the document's warning list.
   const std::vector<DictionaryPtr>& loadWarnings() const { return m_loadWarnings; }
-  // Installs the comic; its pictures live in the working folder from then on.
+  // Installs the comic; its pictures live in the working folder from then on. Unless the
+  // document is read-only, the comic's changes register on the document's undo manager
+  // and count as the document's changes.
   void setComic(Ref<Comic> comic);
   Script* script() const { return m_script.get(); }
   bool isReadOnly() const { return m_readOnly; }
@@ -82,13 +84,16 @@ class ZCKBaseDocument : public Document {
   QString autosavingFileType() const override { return ZCKDocumentUTIType; }
 
  private:
+  void installComic(Ref<Comic> comic);
   bool readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type, const QString& storage,
                             Ref<Error>* error);
-  bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error);
+  // `ignoredItems`: links and special files found in the document, which a warning names.
+  bool readFromPackage(const QString& path, const QString& type, const QString& storage, Ref<Error>* error,
+                       const QStringList& ignoredItems);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
   bool writePackage(const QString& path, const QString& type, Ref<Error>* error);
-  bool writeComic(const QString& path, const QString& type, Ref<Error>* error);
+  bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, Ref<Error>* error);
   void writeScriptPreview(const QString& path);
 
   QString m_workingStorage;

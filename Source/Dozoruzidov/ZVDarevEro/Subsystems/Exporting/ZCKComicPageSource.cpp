@@ -20,6 +20,7 @@ class ComicPageSource : public ZCKPageSource {
   void drawPage(size_t index, GraphicsContext& gc) override {
     if (index >= pageCount()) return;
     Page* page = m_comic.pages()[index].get();
+    page->updateMasterPageElementCache();  // the master page as it is now
     ExportDrawingContext context;
     context.page = page;
     context.settings.useCustomImageDPI = m_customImageDPI > 0;

@@ -115,6 +115,7 @@ Ref<BitmapImage> renderPageImage(ZCKPageSource& pages, size_t index, QImage blan
   bitmap->translateCTM(0, bitmap->height());
   bitmap->scaleCTM(bitmap->width() / points.width, -bitmap->height() / points.height);
   pages.drawPage(index, *bitmap);
+  if (bitmap->drawingFailed()) return nullptr;  // an incomplete page is no page
   return bitmap->takeImage();
 }
 

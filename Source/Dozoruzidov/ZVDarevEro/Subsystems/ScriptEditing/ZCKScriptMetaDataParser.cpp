@@ -234,47 +234,46 @@ ZCKScriptStanzaRef ZCKScriptMetaDataParser::nextStanza() {
 
 uint64_t ZCKScriptMetaDataParser::paragraphStart(uint64_t location) const {
   qsizetype i = qsizetype(std::min(location, textLength(m_text) - 1));
-  while (i > 0) {
-    const char16_t u = m_text[i - 1].unicode();
-    if (u == u'\n' || u == u'\r' || u == 0x2029) break;
-    --i;
-  }
+  while (i > 0 && !isLineEnd(m_text[i - 1])) --i;
   return uint64_t(i);
 }
 
 void ZCKScriptMetaDataParser::dirtyFromLocation(uint64_t location) {
-  // Never past where an earlier dirtying without a parse since left off.
-  uint64_t p = m_text.isEmpty() ? 0 : std::min(paragraphStart(location), m_index);
-  // A kept stanza whose lines reach into the dirty paragraph is parsed again from its
-  // start, so no range outlives a shortened text; stanzas wholly before it stay, with
-  // or without text.
-  while (p > 0) {
-    auto reaching = std::find_if(m_stanzas.begin(), m_stanzas.end(), [&](const ZCKScriptStanzaRef& s) {
-      return s->stanzaStartIndex < p && s->stanzaEndIndex >= p;
-    });
-    if (reaching == m_stanzas.end() || (*reaching)->stanzaStartIndex >= p) break;
-    p = (*reaching)->stanzaStartIndex;
-  }
-  if (p == 0) {
+  const uint64_t p = m_text.isEmpty() ? 0 : paragraphStart(location);
+  // A dirtying not yet parsed already restarts at or before p.
+  if (m_dirty && p > m_index) return;
+  m_dirty = true;
+  // A stanza reads the line after its own to know where it ends, so the parse restarts
+  // at the last place it started a stanza strictly before the dirty paragraph: every
+  // stanza begun earlier read only text that lies before p and is unchanged.
+  while (!m_parseStarts.empty() && m_parseStarts.back() >= p) m_parseStarts.pop_back();
+  const uint64_t restart = m_parseStarts.empty() ? 0 : m_parseStarts.back();
+  if (restart == 0) {
     m_pageOffsets.clear();
     m_stanzas.clear();
+    m_parseStarts.clear();
     m_index = 0;
     return;
   }
-  while (!m_pageOffsets.empty() && m_pageOffsets.back() >= p) m_pageOffsets.pop_back();
-  while (!m_stanzas.empty() && m_stanzas.back()->stanzaStartIndex >= p) m_stanzas.pop_back();
-  m_index = p;
+  m_parseStarts.pop_back();  // recorded again when the parse passes it
+  while (!m_pageOffsets.empty() && m_pageOffsets.back() >= restart) m_pageOffsets.pop_back();
+  while (!m_stanzas.empty() && m_stanzas.back()->stanzaStartIndex >= restart) m_stanzas.pop_back();
+  m_index = restart;
 }
 
 std::vector<ZCKScriptStanzaRef>& ZCKScriptMetaDataParser::parseFromLocation(uint64_t location) {
   dirtyFromLocation(location);
   if (m_index == 0) m_pageOffsets.push_back(0);
-  while (ZCKScriptStanzaRef s = nextStanza()) {
+  for (;;) {
+    if (m_index <= textLength(m_text)) m_parseStarts.push_back(m_index);
+    ZCKScriptStanzaRef s = nextStanza();
+    if (!s) break;
     if (!s->type || (s->character && !s->text)) continue;
     m_stanzas.push_back(s);
     const uint64_t at = s->metaDataRange().location;
     if (s->isPage() && at != 0 && at != ZCKScriptStanza::NotFound) m_pageOffsets.push_back(at);
   }
+  m_dirty = false;
   return m_stanzas;
 }
 

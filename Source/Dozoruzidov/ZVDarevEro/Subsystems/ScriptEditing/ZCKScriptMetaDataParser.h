@@ -1,5 +1,5 @@
 // Turns the plain text of a script into its typed stanzas and keeps a page index.
-// After an edit only the part from the edited stanza onward is parsed again.
+// After an edit only the part from the stanza before the edited line onward is parsed again.
 #pragma once
 #include <QString>
 #include <memory>
@@ -51,8 +51,12 @@ class ZCKScriptMetaDataParser {
   ZCKScriptKeywords m_metaData;
   std::vector<ZCKScriptStanzaRef> m_stanzas;
   std::vector<uint64_t> m_pageOffsets;
+  // Every index a stanza was begun at in the last parse, ascending: the places a parse can
+  // restart from and read what a parse from 0 reads.
+  std::vector<uint64_t> m_parseStarts;
   uint64_t m_index = 0;
   uint64_t m_endIndex = 0;
+  bool m_dirty = false;
 };
 
 }  // namespace vg

@@ -22,6 +22,16 @@ void plainLook(Balloon& balloon, double strokeWidth = 2) {
   balloon.setValueForKey(Value(false), StyleShadowEnabled);
 }
 
+// A sharp black shadow 10 to the right of and below the balloon.
+void hardShadow(Balloon& balloon) {
+  balloon.setValueForKey(Value(true), StyleShadowEnabled);
+  balloon.setValueForKey(rgb(0, 0, 0), StyleShadowColor);
+  balloon.setValueForKey(Value(1.0f), StyleShadowOpacity);
+  balloon.setValueForKey(Value(10.0f), StyleShadowXOffset);
+  balloon.setValueForKey(Value(-10.0f), StyleShadowYOffset);
+  balloon.setValueForKey(Value(0.0f), StyleShadowBlurRadius);
+}
+
 bool dark(const PremultipliedPixel& p) { return p.red < 100 && p.alpha > 200; }
 
 // Points of the top edge of a bubble of the frame (an oval for speech and whisper).
@@ -74,17 +84,113 @@ TEST(BalloonDrawing, ShadowIsCastByTheWholeOutline) {
   PageCanvas canvas({300, 200}, 1);
   auto balloon = simpleBalloon(kBubbleTypeSquare, {100, 60}, {100, 50}, {40, 150});
   plainLook(*balloon);
-  balloon->setValueForKey(Value(true), StyleShadowEnabled);
-  balloon->setValueForKey(rgb(0, 0, 0), StyleShadowColor);
-  balloon->setValueForKey(Value(1.0f), StyleShadowOpacity);
-  balloon->setValueForKey(Value(10.0f), StyleShadowXOffset);
-  balloon->setValueForKey(Value(-10.0f), StyleShadowYOffset);
-  balloon->setValueForKey(Value(0.0f), StyleShadowBlurRadius);
+  hardShadow(*balloon);
   canvas.draw(*balloon);
   canvas.save(QStringLiteral("/tmp/balloons-shadow.png"));
   EXPECT_EQ(canvas.at(100, 60), pixel(255, 255, 255));
   EXPECT_TRUE(dark(canvas.at(155, 80)));  // the bubble's shadow, right of and below it
   EXPECT_EQ(canvas.at(170, 30), pixel(255, 255, 255));
+}
+
+
+
+const QString kLongText = QStringLiteral("Long text that fills the balloon from side to side, and then some more words.");
+
+// Every balloon kind with text, in one sheet to look at; each kind's text stays off
+// its outline by half the stroke: no dark pixel of the text lies on the stroke or
+// beyond it.
+TEST(BalloonDrawing, EveryKindKeepsItsTextInsideItsOutline) {
+  registerModelClasses();
+  PageCanvas canvas({900, 700}, 2);
+  std::vector<Ref<Balloon>> drawn;
+  for (int type = 0; type < kBubbleTypeCount; ++type) {
+    auto balloon = Balloon::balloonWithTypeStyleAndText(type, balloonStyle().get(), kLongText);
+    plainLook(*balloon);
+    balloon->setValueForKey(rgb(1, 0, 0), StyleStrokeColor);
+    balloon->moveToPoint({120.0 + (type % 4) * 220, 110.0 + (type / 4) * 220});
+    canvas.draw(*balloon);
+    drawn.push_back(balloon);
+  }
+  canvas.save(QStringLiteral("/tmp/balloons-every-kind.png"));
+  for (const Ref<Balloon>& balloon : drawn) {
+    Bubble* bubble = balloon->primaryBubble();
+    Ref<ZVBezierPath> outline = bubble->rotatedOutlinePath();
+    Rect frame = bubble->frame();
+    int textPixels = 0, outside = 0;
+    for (double y = frame.minY(); y < frame.maxY(); y += 0.5)
+      for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
+        PremultipliedPixel p = canvas.at(x, y);
+        if (p.red > 100 || p.green > 100 || p.alpha < 200) continue;  // text is black, the stroke red
+        ++textPixels;
+        for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}})
+          if (!outline->containsPoint({x + d.x, y + d.y})) {
+            ++outside;
+            break;
+          }
+      }
+    EXPECT_GT(textPixels, 200) << "type " << balloon->type();
+    EXPECT_EQ(outside, 0) << "type " << balloon->type();
+  }
+}
+
+TEST(BalloonDrawing, TailsEncloseNoPocketsWithTheirBubble) {
+  registerModelClasses();
+  PageCanvas canvas({500, 200}, 3);
+  int column = 0;
+  for (int type : {kBubbleTypeExclaim, kBubbleTypeExclaim2, kBubbleTypeBuzz}) {
+    auto balloon = Balloon::balloonWithTypeStyleAndText(type, balloonStyle().get(), kLongText);
+    plainLook(*balloon);
+    balloon->moveToPoint({90.0 + 160 * column++, 90});
+    canvas.draw(*balloon);
+    Ref<ZVBezierPath> outline = balloon->mainBubbleAndTailOutline();
+    EXPECT_EQ(outline->subpaths().size(), 1u) << "type " << type << " " << outline->description().toStdString();
+  }
+  canvas.save(QStringLiteral("/tmp/balloons-jagged-tails.png"));
+}
+
+TEST(BalloonDrawing, JaggedConnectingTailsKeepBothBubbles) {
+  registerModelClasses();
+  PageCanvas canvas({500, 400}, 2);
+  int column = 0;
+  for (double dy : {120.0, -120.0}) {
+    auto balloon = simpleBalloon(kBubbleTypeSpeech, {150 + 200.0 * column, 200}, {100, 50}, {110.0 + 200 * column, 380});
+    balloon->setTailType(kTailTypeJagged);
+    Bubble* second = addBubble(balloon.get(), {60 + 200.0 * column, 200 + dy}, {100, 50});
+    balloon->updateGeometryFromSubcomponents();
+    plainLook(*balloon);
+    balloon->setValueForKey(solid(0, 0, 1), StyleFillGradient);
+    canvas.draw(*balloon);
+    ++column;
+    Ref<ZVBezierPath> outline = balloon->unitedOutline();
+    Point c = second->center();
+    for (Point p : {Point{c.x - 40, c.y}, Point{c.x + 40, c.y}, Point{c.x, c.y - 18}, Point{c.x, c.y + 18}}) {
+      EXPECT_TRUE(outline->containsPoint(p)) << dy << " at " << p.x << ", " << p.y;
+      EXPECT_TRUE(near(canvas.at(p.x, p.y), pixel(0, 0, 255))) << dy << " at " << p.x << ", " << p.y;
+    }
+  }
+  canvas.save(QStringLiteral("/tmp/balloons-connected-jagged.png"));
+}
+
+TEST(BalloonDrawing, TurnedBalloonCastsItsWholeShadow) {
+  PageCanvas canvas({300, 300}, 1);
+  auto balloon = simpleBalloon(kBubbleTypeSquare, {150, 150}, {240, 50}, {150, 200});
+  plainLook(*balloon);
+  balloon->setValueForKey(solid(0, 0, 1), StyleFillGradient);
+  hardShadow(*balloon);
+  balloon->rotateByDegrees(90);
+  canvas.draw(*balloon);
+  canvas.save(QStringLiteral("/tmp/balloons-turned-shadow.png"));
+  // Turned upright: 50 wide and 240 tall, drawn from end to end with its shadow beside.
+  Rect b = balloon->primaryBubble()->rotatedOutlinePath()->bounds();
+  EXPECT_NEAR(b.size.width, 50, 1);
+  EXPECT_NEAR(b.size.height, 240, 1);
+  double middle = b.origin.x + 25;
+  for (double f : {0.03, 0.25, 0.5, 0.75, 0.97}) {
+    double y = b.origin.y + f * b.size.height;
+    EXPECT_TRUE(near(canvas.at(middle, y), pixel(0, 0, 255))) << f;
+    EXPECT_TRUE(dark(canvas.at(b.maxX() + 5, y + (f < 0.5 ? 5 : -5)))) << f;  // the shadow, right of it
+  }
+  EXPECT_EQ(canvas.at(b.maxX() + 30, b.origin.y + 120), pixel(255, 255, 255));
 }
 
 }  // namespace

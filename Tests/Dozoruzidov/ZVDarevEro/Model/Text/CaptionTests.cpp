@@ -371,3 +371,46 @@ TEST(CaptionThread, CodingKeepsTheFlow) {
 }
 
 }  // namespace
+
+TEST(CaptionThread, CodingKeepsTheStyleOfEveryCaption) {
+  // Captions sharing one style: the thread written inside the first caption holds the
+  // second, and with it the style that the first caption's own keys refer back to.
+  TemporaryFolder folder;
+  auto style = captionStyle();
+  style->changeValueForKey(Value(Color::deviceRGB(0.2, 0.4, 0.6, 1)), StyleStrokeColor);
+  auto comic = make<RecordingComic>();
+  auto thread = CaptionThread::create();
+  thread->setComic(comic.get());
+  auto page = make<Page>();
+  for (const QString& text : {QStringLiteral("Once"), QStringLiteral("More")}) {
+    auto c = makeCaption({120, 40}, {100, 60.0 + 50 * double(thread->captions().size())}, text, style);
+    c->setComic(comic.get());
+    c->relayoutText();
+    thread->addCaptionAtIndex(c.get(), thread->captions().size());
+    c->joinThread(thread.get());
+    page->addElement(c.get());
+    c->setPage(page.get());
+  }
+  ArrayPtr warnings = makeArray();
+  ArrayPtr read = roundTrip(Value(makeArray({Value(page), Value(thread)})), folder, warnings).array();
+  EXPECT_EQ(warnings->size(), 0u);
+  ASSERT_TRUE(read && read->size() == 2);
+  auto* readPage = (*read)[0].as<Page>();
+  ASSERT_TRUE(readPage);
+  ASSERT_EQ(readPage->elements().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    auto* c = dynamic_cast<Caption*>(readPage->elements()[i].get());
+    ASSERT_TRUE(c) << i;
+    ASSERT_TRUE(c->styleDef()) << i;
+    const Color* stroke = c->effectiveStyleValue(StyleStrokeColor).as<Color>();
+    ASSERT_TRUE(stroke) << i;
+    EXPECT_NEAR(stroke->rgba().blue, 0.6, 1e-3) << i;
+    ASSERT_TRUE(c->thread()) << i;
+    EXPECT_EQ(c->thread()->captions().size(), 2u) << i;
+    EXPECT_EQ(c->layoutManager(), c->thread()->layoutManager()) << i;
+    EXPECT_TRUE(c->storedString()->string().isEmpty()) << i;
+  }
+  auto* first = dynamic_cast<Caption*>(readPage->elements()[0].get());
+  EXPECT_EQ(first->thread()->text()->string(), QStringLiteral("Once\nMore"));
+  EXPECT_EQ(first->thread()->layoutManager()->textContainers().size(), 2u);
+}

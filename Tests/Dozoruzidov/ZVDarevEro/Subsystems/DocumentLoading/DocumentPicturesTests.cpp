@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QBuffer>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../../Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
@@ -158,6 +160,32 @@ TEST(DocumentPictures, EachFormReopensEqual) {
 }
 
 // The panels of the first page and the default picture style's filter are recorded.
+// A saved package shares the working folder's pictures (they are never rewritten in
+// place), and copies pictures from elsewhere; the saved files outlive the working folder.
+TEST(DocumentPictures, SavesShareWorkingPicturesAndCopyOthers) {
+  PictureDocument fixture;
+  ImageManager* images = fixture.comic()->imageManager();
+  test::TemporaryFolder target;
+  QString path = target.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(fixture.doc->saveToPath(path, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  auto status = [](const QString& file) {
+    struct stat st = {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return st;
+  };
+  auto inode = [&](const QString& file) { return status(file).st_ino; };
+  QString working = images->imagePathForID(fixture.inside->imageID());
+  QString saved = path + QStringLiteral("/Images/red.png");
+  if (status(working).st_dev == status(saved).st_dev) EXPECT_EQ(inode(saved), inode(working));
+  EXPECT_NE(inode(path + QStringLiteral("/Images/blue.png")), inode(fixture.home.filePath(QStringLiteral("blue.png"))));
+
+  // Pictures are replaced, never rewritten: the saved package keeps what it saved.
+  ASSERT_TRUE(FileManager::writeFileAtomically(working, fixture.blue));
+  EXPECT_EQ(*FileManager::readFile(saved), fixture.red);
+  fixture.doc->close();
+  EXPECT_EQ(*FileManager::readFile(saved), fixture.red);
+}
+
 TEST(DocumentPictures, InfoListsPanelsAndFilter) {
   PictureDocument fixture;
   test::TemporaryFolder target;

@@ -374,3 +374,80 @@ TEST(ZCKBaseDocument, AScriptOnlyPackageHasAScriptPreview) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+// A save renders only the stale pages and the pages without a thumbnail; they leave the
+// stale list, and every other page's stored thumbnail follows its page.
+TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  auto third = doc->comic()->newPage();
+  doc->comic()->addPage(third.get());
+  const auto pages = doc->comic()->pages();
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  auto thumbnail = [&](size_t i) { return *FileManager::readFile(path + QStringLiteral("/Thumbnails/Page-00%1.jpg").arg(i + 1)); };
+  doc->markPageDirty(pages[0].get());
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  std::vector<Ref<ZVImage>> before;
+  for (const auto& page : pages) before.push_back(page->thumbnail());
+  ASSERT_TRUE(before[0] && before[1] && before[2]);
+  QByteArray firstBefore = thumbnail(0), middleBefore = thumbnail(1), lastBefore = thumbnail(2);
+
+  // Page 2 changes and is marked; pages 1 and 3 swap places without being marked.
+  pages[1]->addElement(test::makeShape({300, 300}, {200, 200}).get());
+  doc->markPageDirty(pages[1].get());
+  doc->comic()->movePageFromTo(2, 0);
+  doc->comic()->movePageFromTo(1, 3);
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::Save));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  EXPECT_EQ(pages[0]->thumbnail(), before[0]);
+  EXPECT_EQ(pages[2]->thumbnail(), before[2]);
+  EXPECT_NE(pages[1]->thumbnail(), before[1]);
+  EXPECT_EQ(thumbnail(0), lastBefore);
+  EXPECT_EQ(thumbnail(2), firstBefore);
+  EXPECT_NE(thumbnail(1), middleBefore);
+
+  // The thumbnails survive the save in place and read back for the reordered pages.
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(path, ZCKDocumentUTIType));
+  EXPECT_EQ(back->comic()->pages().size(), 3u);
+}
+
+}  // namespace
+}  // namespace vg
+
+#include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
+
+namespace vg {
+namespace {
+
+// Page thumbnails, saved or refreshed, show the master page's elements.
+TEST(ZCKBaseDocument, ThumbnailsShowTheMasterPage) {
+  test::TemporaryFolder folder;
+  auto doc = make<ZCKBaseDocument>();
+  auto comic = test::newLetterComic();
+  comic->masterPage()->addElement(test::makeShape({100, 100}, {80, 60}).get());
+  comic->addPage(comic->newPage().get());
+  doc->setComic(comic);
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  QImage saved(path + QStringLiteral("/Thumbnails/Page-001.jpg"));
+  ASSERT_FALSE(saved.isNull());
+  const double scale = saved.height() / 792.0;
+  EXPECT_LT(saved.pixelColor(int(100 * scale), int(100 * scale)).lightness(), 240);
+  EXPECT_GT(saved.pixelColor(int(300 * scale), int(300 * scale)).lightness(), 245);
+
+  auto back = make<ZCKBaseDocument>();
+  ASSERT_TRUE(back->readFromPath(path, ZCKDocumentUTIType));
+  ZCKComicImager imager;
+  Ref<ZVImage> refreshed = imager.imageOfPageScaleTrim(back->comic()->pages()[0].get(), 0.5, false);
+  ASSERT_TRUE(refreshed);
+  QImage pixels = QImage::fromData(refreshed->PNGRepresentation());
+  EXPECT_LT(pixels.pixelColor(50, 50).lightness(), 240);
+}
+
+}  // namespace
+}  // namespace vg

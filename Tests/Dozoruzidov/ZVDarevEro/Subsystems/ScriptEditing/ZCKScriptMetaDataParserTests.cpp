@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptMetaDataParser.h"
 
 using namespace vg;
@@ -160,4 +162,94 @@ TEST(ZCKScriptMetaDataParser, IncrementalReparseMatchesFreshParse) {
     EXPECT_LE(held[i]->stanzaRange().end(), uint64_t(after.size()));
   }
   EXPECT_EQ(parser.countOfPages(), 1u);
+}
+
+namespace {
+
+// Parses `before`, edits it into `after` at `location` and re-parses from there; the
+// stanzas and pages must be those of a fresh parse of `after`.
+::testing::AssertionResult reparseMatchesFresh(ZCKScriptMetaDataParser& parser, const QString& after, uint64_t location) {
+  parser.setText(after);
+  parser.dirtyFromLocation(location);
+  const auto& held = parser.parseFromLocation(location);
+  ZCKScriptMetaDataParser freshParser;
+  freshParser.setText(after);
+  const auto& fresh = freshParser.parse();
+  auto shown = [](const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("\\n")).toStdString(); };
+  if (held.size() != fresh.size())
+    return ::testing::AssertionFailure() << held.size() << " stanzas instead of " << fresh.size() << " in \"" << shown(after) << "\"";
+  for (size_t i = 0; i < held.size(); ++i)
+    if (!held[i]->isEqualToStanza(*fresh[i]))
+      return ::testing::AssertionFailure() << "stanza " << i << " of \"" << shown(after) << "\" (edit at " << location
+                                           << ")\n" << held[i]->description().toStdString() << "\ninstead of\n"
+                                           << fresh[i]->description().toStdString();
+  if (parser.countOfPages() != freshParser.countOfPages()) return ::testing::AssertionFailure() << "page count differs";
+  for (uint64_t page = 0; page < parser.countOfPages(); ++page)
+    if (parser.rangeOfPageAtIndex(page) != freshParser.rangeOfPageAtIndex(page))
+      return ::testing::AssertionFailure() << "range of page " << page << " differs";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A line that loses its heading joins the stanza before it, as in a fresh parse.
+TEST(ZCKScriptMetaDataParser, EditedLineJoinsTheStanzaBeforeIt) {
+  ZCKScriptMetaDataParser parser;
+  parser.setText("JOHN: Hello\nMARY: Hi");
+  parser.parse();
+  ASSERT_TRUE(reparseMatchesFresh(parser, "JOHN: Hello\nHi", 12));
+  EXPECT_EQ(parser.stanzas().front()->text, QStringLiteral("Hello\nHi"));
+}
+
+// Every character the parser reads as a line end also ends a paragraph.
+TEST(ZCKScriptMetaDataParser, ParagraphsEndAtEveryLineEnd) {
+  for (const char16_t end : {u'\x0B', u'\x0C', u'\x85', u'\x2028', u'\x2029'}) {
+    const QString before = QStringLiteral("JOHN: Hello") + QChar(end) + QStringLiteral("CAP: Hi") + QChar(end) + QStringLiteral("x");
+    const QString after = QStringLiteral("JOHN: Hello") + QChar(end) + QStringLiteral("Hi") + QChar(end) + QStringLiteral("x");
+    ZCKScriptMetaDataParser parser;
+    parser.setText(before);
+    parser.parse();
+    EXPECT_TRUE(reparseMatchesFresh(parser, after, 14)) << int(end);
+  }
+}
+
+// Random edits of scripts made of typical lines: the incremental parse always equals a
+// fresh one, also when an edit is dirtied and another follows before the parse.
+TEST(ZCKScriptMetaDataParser, RandomEditsReparseLikeAFreshParse) {
+  const QStringList pieces = {"PAGE 1", "Page 2: Splash", "PANEL 3: Wide shot.", "CAP: Meanwhile", "JOHN: Hello",
+                              "MARY (whisper): Hi", "JOHN", "SFX: Boom", "plain words", "more words", "", ":", "(",
+                              ")", "Panel. Text", "1.", "BOB (cont): again", "whisper: hush", "\r", "\x0B"};
+  const QStringList ends = {"\n", "\n", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)), "\x0C"};
+  std::mt19937 random(20261217);
+  auto pick = [&](const QStringList& list) { return list[qsizetype(random() % uint32_t(list.size()))]; };
+  auto makeText = [&](int lines) {
+    QString text;
+    for (int i = 0; i < lines; ++i) text += pick(pieces) + (i + 1 < lines || random() % 2 ? pick(ends) : QString());
+    return text;
+  };
+  for (int round = 0; round < 400; ++round) {
+    ZCKScriptMetaDataParser parser;
+    QString text = makeText(int(random() % 12) + 1);
+    parser.setText(text);
+    parser.parse();
+    for (int edit = 0; edit < 6; ++edit) {
+      const qsizetype at = qsizetype(random() % uint32_t(text.size() + 1));
+      const qsizetype removed = std::min<qsizetype>(qsizetype(random() % 8), text.size() - at);
+      const QString inserted = random() % 3 ? makeText(int(random() % 3)) : QString();
+      QString next = text;
+      next.replace(at, removed, inserted.left(qsizetype(random() % 10)));
+      if (random() % 4 == 0) {  // dirtied at once, parsed after a second edit
+        parser.setText(next);
+        parser.dirtyFromLocation(uint64_t(at));
+        const qsizetype at2 = qsizetype(random() % uint32_t(next.size() + 1));
+        QString third = next;
+        third.insert(at2, pick(pieces) + pick(ends));
+        ASSERT_TRUE(reparseMatchesFresh(parser, third, uint64_t(at2)));
+        text = third;
+      } else {
+        ASSERT_TRUE(reparseMatchesFresh(parser, next, uint64_t(at)));
+        text = next;
+      }
+    }
+  }
 }

@@ -60,6 +60,7 @@ void ZCKPageImager::drawRect(GraphicsContext& gc, const Rect& rect) {
     m_page->drawElementsInRectWithContext(gc, subset, rect, *this);
     return;
   }
+  m_page->updateMasterPageElementCache();  // the master page as it is now
   m_page->drawBackgroundInRectWithContext(gc, rect, *this);
   m_page->drawElementsInRectWithContext(gc, rect, *this);
   m_page->drawForegroundInRectWithContext(gc, rect, *this);
@@ -89,6 +90,7 @@ Ref<ZVImage> ZCKPageImager::zvimageForPageWithTransparency(Page* page, bool tran
     }
     m_scale = 1;
     gc->restoreGState();
+    failed = failed || gc->drawingFailed();
   }
   image->unlockFocus();
   m_page = nullptr;
@@ -117,9 +119,9 @@ QByteArray ZCKPageImager::pdfOfRect(const Rect& rect, Page* page, bool transpare
   pdf->translateCTM(-rect.origin.x, -rect.origin.y);
   drawRect(*pdf, rect);
   pdf->restoreGState();
-  pdf->close();
+  bool written = pdf->close();
   m_page = nullptr;
-  return pdf->data();
+  return written ? pdf->data() : QByteArray();
 }
 
 }  // namespace vg

@@ -213,6 +213,7 @@ void ZCKPrintView::drawPrintablePage(size_t index, GraphicsContext& gc) {
     settings.customImageDPI = m_imageDPI;
     ExportDrawingContext context(settings);
     context.page = m_comic->pages()[page.index].get();
+    context.page->updateMasterPageElementCache();  // the master page as it is now
     context.page->drawPageWithContext(gc, context);
   }
   gc.restoreGState();

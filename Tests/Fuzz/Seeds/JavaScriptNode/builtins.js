@@ -1,0 +1,1 @@
+JSON.stringify([input0, input1, input2].map(function (x) { return String(x).repeat(3); }))

@@ -1,0 +1,1 @@
+input0 * (input1 + input2)

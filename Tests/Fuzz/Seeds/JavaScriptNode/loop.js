@@ -1,0 +1,1 @@
+var a = []; for (var i = 0; i < 100; i++) a.push(i * input0); a.reduce(function (s, x) { return s + x; }, 0)

@@ -1,0 +1,1 @@
+var n = (typeof n === "undefined") ? input0 : n + 1; Math.max(n, input1.length)
