@@ -36,11 +36,11 @@ float ZVImageCorrectionContrastValueTransformer::reverse(float v) const {
   return v >= 0 ? v * 3.0f + 1.0f : v * 0.75f + 1.0f;
 }
 
-float ZVScalingValueTransformer::forward(float v) const {
+float ZVImageCorrectionScalingTransformer::forward(float v) const {
   return float(m_toMin + (v - m_fromMin) * (m_toMax - m_toMin) / (m_fromMax - m_fromMin));
 }
 
-float ZVScalingValueTransformer::reverse(float v) const {
+float ZVImageCorrectionScalingTransformer::reverse(float v) const {
   return float(m_fromMin + (v - m_toMin) * (m_fromMax - m_fromMin) / (m_toMax - m_toMin));
 }
 

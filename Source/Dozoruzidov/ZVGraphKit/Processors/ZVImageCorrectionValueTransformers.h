@@ -26,9 +26,9 @@ class ZVImageCorrectionContrastValueTransformer : public ZVImageCorrectionValueT
 };
 
 // A linear, unclamped map of [fromMin, fromMax] onto [toMin, toMax].
-class ZVScalingValueTransformer : public ZVImageCorrectionValueTransformer {
+class ZVImageCorrectionScalingTransformer : public ZVImageCorrectionValueTransformer {
  public:
-  ZVScalingValueTransformer(double fromMin, double fromMax, double toMin, double toMax)
+  ZVImageCorrectionScalingTransformer(double fromMin, double fromMax, double toMin, double toMax)
       : m_fromMin(fromMin), m_fromMax(fromMax), m_toMin(toMin), m_toMax(toMax) {}
 
  protected:
@@ -39,20 +39,20 @@ class ZVScalingValueTransformer : public ZVImageCorrectionValueTransformer {
   double m_fromMin, m_fromMax, m_toMin, m_toMax;
 };
 
-struct ZVImageCorrectionSaturationValueTransformer : ZVScalingValueTransformer {
-  ZVImageCorrectionSaturationValueTransformer() : ZVScalingValueTransformer(0, 2, -1, 1) {}
+struct ZVImageCorrectionSaturationValueTransformer : ZVImageCorrectionScalingTransformer {
+  ZVImageCorrectionSaturationValueTransformer() : ZVImageCorrectionScalingTransformer(0, 2, -1, 1) {}
 };
-struct ZVImageCorrectionHighlightValueTransformer : ZVScalingValueTransformer {
-  ZVImageCorrectionHighlightValueTransformer() : ZVScalingValueTransformer(1, 0, 0, 1) {}
+struct ZVImageCorrectionHighlightValueTransformer : ZVImageCorrectionScalingTransformer {
+  ZVImageCorrectionHighlightValueTransformer() : ZVImageCorrectionScalingTransformer(1, 0, 0, 1) {}
 };
-struct ZVImageCorrectionShadowValueTransformer : ZVScalingValueTransformer {
-  ZVImageCorrectionShadowValueTransformer() : ZVScalingValueTransformer(0, 1, 0, 1) {}
+struct ZVImageCorrectionShadowValueTransformer : ZVImageCorrectionScalingTransformer {
+  ZVImageCorrectionShadowValueTransformer() : ZVImageCorrectionScalingTransformer(0, 1, 0, 1) {}
 };
-struct ZVImageCorrectionNoiseValueTransformer : ZVScalingValueTransformer {
-  ZVImageCorrectionNoiseValueTransformer() : ZVScalingValueTransformer(0, 0.1, 0, 1) {}
+struct ZVImageCorrectionNoiseValueTransformer : ZVImageCorrectionScalingTransformer {
+  ZVImageCorrectionNoiseValueTransformer() : ZVImageCorrectionScalingTransformer(0, 0.1, 0, 1) {}
 };
-struct ZVImageCorrectionSharpnessValueTransformer : ZVScalingValueTransformer {
-  ZVImageCorrectionSharpnessValueTransformer() : ZVScalingValueTransformer(0, 2, 0, 1) {}
+struct ZVImageCorrectionSharpnessValueTransformer : ZVImageCorrectionScalingTransformer {
+  ZVImageCorrectionSharpnessValueTransformer() : ZVImageCorrectionScalingTransformer(0, 2, 0, 1) {}
 };
 
 }  // namespace vg
