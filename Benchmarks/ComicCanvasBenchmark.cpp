@@ -1,5 +1,5 @@
 // The comic canvas in a 2000 x 1500 window (run it in an X server:
-// `xvfb-run -a -s "-screen 0 2400x1800x24" ComicCanvasBenchmark`): scrolling and live
+// `VG_XVFB_SCREEN=2400x1800x24 scripts/with-xvfb.sh build-tests/Benchmarks/ComicCanvasBenchmark`): scrolling and live
 // zoom by compositing cached element layers, a full re-render of a page with a photo
 // and 30 elements, and the first paint of a 24-page comic. Beside them, the floors: the
 // same window compositing one cached bitmap of the whole view, and the page drawn

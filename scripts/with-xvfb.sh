@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command in an X server of its own: with-xvfb.sh <command> [args...]. Each server
+# Runs a command in an X server of its own: with-xvfb.sh <command> [args...] (screen
+# VG_XVFB_SCREEN, 1920x1200x24 unless set). Each server
 # takes a display number drawn at random from a wide range (servers that scan for a free
 # number from 0 at the same moment can take each other's), and -displayfd says when it
 # is ready; a number in use is given up for another.
@@ -12,7 +13,7 @@ start_server() {
   for _ in $(seq 1 20); do
     number=$((1000 + RANDOM % 30000))
     : >"$dir/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+    Xvfb ":$number" -displayfd 3 -screen 0 "${VG_XVFB_SCREEN:-1920x1200x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
     server=$!
     for _ in $(seq 1 200); do
       [ -s "$dir/display" ] && break

@@ -51,13 +51,16 @@ struct ComicWindow {
   QPoint windowPixel(Point pagePoint, size_t index) {
     const Point canvas = controller->convertPointFromPageAtIndex(pagePoint, index);
     const Point pixel = PointApplyAffineTransform(canvas, controller->comicView()->transformToWindowPixels());
-    return {int(std::floor(pixel.x)), int(std::floor(pixel.y))};
+    const double ratio = window->backingScaleFactor();
+    return {int(std::floor(pixel.x * ratio)), int(std::floor(pixel.y * ratio))};
   }
 };
 
 TEST(ZCKComicView, PageOneMatchesTheHeadlessRenderThroughTheViewsConversions) {
   for (float zoom : {1.0f, 2.0f}) {
     ComicWindow w;
+    // The headless render at the window's device scale (2 when run with QT_SCALE_FACTOR=2).
+    w.comic.canvas.ratio = w.window->backingScaleFactor();
     w.controller->comicView()->setZoom(zoom);
     w.controller->comicView()->scrollRectToVisible(w.comic.shapes[1]->extent());
     const QImage shown = w.grab(QStringLiteral("comic-window-%1.png").arg(zoom));
@@ -272,6 +275,48 @@ TEST(ZCKComicView, RulersCountThePagesUnitsFromTheCornerOrTheCentre) {
   EXPECT_FLOAT_EQ(ruler->scaleFactor(), 2);
   EXPECT_FLOAT_EQ(ruler->snapInterval(), 4.5f);
   w.grab(QStringLiteral("rulers.png"));
+}
+
+}  // namespace
+}  // namespace vg
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+
+namespace vg {
+namespace {
+
+TEST(ZCKComicView, PicturesFromFilesCascadeFromThePageCentreFittedToAThirdOfItsHeight) {
+  QTemporaryDir folder;
+  ComicWindow w;
+  w.comic.comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+  // A tall picture: fitted to a third of the page's height.
+  const QString shared = folder.filePath(QStringLiteral("tall.png"));
+  QImage tall(600, 900, QImage::Format_RGB32);
+  tall.fill(QColor(200, 40, 40));
+  ASSERT_TRUE(tall.save(shared));
+  const QString notAPicture = folder.filePath(QStringLiteral("notes.png"));
+  {
+    QFile file(notAPicture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+  }
+  const std::vector<Ref<Image>> inserted = w.controller->insertImagesFromFiles(
+      {shared, QStringLiteral("https://example.invalid/picture.png"), notAPicture,
+       QUrl::fromLocalFile(shared).toString(), folder.filePath(QStringLiteral("missing.png"))});
+  ASSERT_EQ(inserted.size(), 2u);
+  const Rect page = w.controller->pages().front()->extent();
+  EXPECT_NEAR(inserted[0]->center().x, page.size.width / 2, 1e-6);
+  EXPECT_NEAR(inserted[0]->center().y, page.size.height / 2, 1e-6);
+  EXPECT_NEAR(inserted[1]->center().x - inserted[0]->center().x, 10, 1e-6);
+  EXPECT_LE(inserted[0]->size().height, page.size.height / 3 + 1e-6);
+  EXPECT_EQ(inserted[0]->page(), w.controller->pages().front());
+  const QImage shown = w.grab(QStringLiteral("inserted-pictures.png"));
+  EXPECT_NE(shown.pixelColor(w.windowPixel(inserted[1]->center(), 0)), QColor(Qt::white));
 }
 
 }  // namespace

@@ -115,3 +115,110 @@ TEST(ZCKElementLayer, GeometryAlignsTheBitmapOnDevicePixels) {
 
 }  // namespace
 }  // namespace vg
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/OperationQueue.h"
+#include "Platform/Foundation/UnifiedLog.h"
+
+namespace vg {
+namespace {
+
+TEST(ZCKElementLayer, APictureThatFailsToDecodeDrawsTheSubstituteAndLogsOnce) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("broken.jpg"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArrayLiteral("\xff\xd8\xff\xe0 not really a picture"));
+  }
+  test::CanvasComic fixture(1);
+  Comic* comic = fixture.comic.get();
+  comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+  StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+  auto image = Image::createWithSizeStyle({200, 150}, style);
+  image->setCenter({300, 400});
+  image->setImageHandle(comic->imageManager()->trackImageAtLocation(path).get());
+  comic->addElementToAssembly(image.get(), fixture.page.get());
+
+  std::vector<QString> messages;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) { messages.push_back(e.text); });
+  QImage shown;
+  for (int frame = 0; frame < 4; ++frame) {
+    if (ZCKElementLayer* layer = fixture.controller->layerForElement(image.get(), false)) layer->setNeedsDisplay(true);
+    shown = fixture.canvasRender();
+    fixture.controller->imageProcessingQueue()->waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+  }
+  UnifiedLog::setCaptureSink(nullptr);
+  const auto failures = std::count_if(messages.begin(), messages.end(), [](const QString& m) {
+    return m.contains(QLatin1String("unable to load image for file"));
+  });
+  EXPECT_EQ(failures, 1);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shown.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/broken-picture.png");
+  const QImage headless = fixture.imagerRender();
+  EXPECT_NE(shown.pixelColor(300, 340), QColor(Qt::white));  // the substitute picture
+  for (QPoint probe : {QPoint(300, 400), QPoint(250, 360)})
+    EXPECT_LE(colourDistance(shown.pixelColor(probe), headless.pixelColor(probe)), 6) << probe.x() << "," << probe.y();
+}
+
+}  // namespace
+}  // namespace vg
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKImageElementLayer.h"
+
+namespace vg {
+namespace {
+
+TEST(ZCKElementLayer, AnImageIsRenderedInTheBackgroundAndShownWhenItArrives) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("photo.png"));
+  QImage photo(640, 480, QImage::Format_RGB32);
+  photo.fill(QColor(30, 60, 200));
+  ASSERT_TRUE(photo.save(path));
+  test::CanvasComic fixture(1);
+  Comic* comic = fixture.comic.get();
+  comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
+  StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+  auto image = Image::createWithSizeStyle({320, 240}, style);
+  image->setCenter({300, 400});
+  image->setImageHandle(comic->imageManager()->trackImageAtLocation(path).get());
+  comic->addElementToAssembly(image.get(), fixture.page.get());
+  auto settle = [&] {
+    fixture.controller->imageProcessingQueue()->waitUntilAllOperationsAreFinished();
+    QCoreApplication::processEvents();
+  };
+
+  // The first draw shows the quickly scaled picture and starts one background rendering.
+  QImage shown = fixture.canvasRender();
+  auto* layer = dynamic_cast<ZCKImageElementLayer*>(fixture.controller->layerForElement(image.get(), false));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->enqueuedCount(), 1);
+  EXPECT_EQ(shown.pixelColor(300, 400), QColor(30, 60, 200));
+  settle();
+  EXPECT_TRUE(layer->needsDisplay());  // the delivered picture waits for the next draw
+  EXPECT_TRUE(layer->cachedImageToUseWhenDrawingElement(image.get()));
+
+  // Showing the delivery starts nothing new.
+  shown = fixture.canvasRender();
+  settle();
+  EXPECT_EQ(layer->enqueuedCount(), 1);
+  EXPECT_TRUE(layer->isClean());
+  EXPECT_EQ(shown.pixelColor(300, 400), QColor(30, 60, 200));
+
+  // A change of the picture's look renders it again, once.
+  fixture.group([&] { image->setValueForKey(Value(2.0), QStringLiteral("stroke_width")); });
+  EXPECT_FALSE(layer->isClean());
+  fixture.canvasRender();
+  settle();
+  EXPECT_EQ(layer->enqueuedCount(), 2);
+}
+
+}  // namespace
+}  // namespace vg

@@ -3,12 +3,15 @@
 // platform questions of its base (device scale, dirty areas, pixel alignment), applies
 // the stored zoom when the view appears, and carries the page navigation actions.
 #pragma once
+#include <QStringList>
+
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
 
 namespace vg {
 
 class ClipView;
+class Image;
 class Window;
 class ZCKComicView;
 class ZVScrollView;
@@ -69,6 +72,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
     b.action("showGrid:", &ZCKComicViewController::showGrid);
     b.action("snapToGrid:", &ZCKComicViewController::snapToGrid);
   }
+
+  // Inserting pictures from files (the open panel's choice, as local paths or file
+  // URLs): each is placed on the editing page from its centre, fitted to a third of the
+  // page's height, the next 10 points further down and right. Other URLs and files that
+  // hold no picture are skipped. Answers the new image elements.
+  std::vector<Ref<Image>> insertImagesFromFiles(const QStringList& locations);
+  // The file extensions the open panel offers.
+  static QStringList insertableImageExtensions();
 
   // Base hooks.
   void redisplayElementOnPage(Element* element, Page* page) override;

@@ -50,11 +50,12 @@ class LayerTableDelegate : public ZVLRUTableDelegate {
 
 ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
   if (m_observing) ZVNotificationCenter::defaultCenter().removeObserver(this);
-  if (m_elementLayers) m_elementLayers->clear();
+  // Background renderings end before their layers forget the controller.
   if (m_imageProcessingQueue) {
     m_imageProcessingQueue->cancelAllOperations();
     m_imageProcessingQueue->waitUntilAllOperationsAreFinished();
   }
+  if (m_elementLayers) m_elementLayers->clear();
 }
 
 ZVLRUTable* ZCKNSBaseComicViewController::elementLayers() {

@@ -3,6 +3,7 @@
 // The layer is the drawing context the model sees while it draws into the bitmap, and
 // answers as the headless page imager does, so both draw the same.
 #pragma once
+#include <atomic>
 #include <mutex>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
@@ -91,7 +92,7 @@ class ZCKElementLayer : public Object, public OffscreenDrawingContext {
   mutable bool m_shouldRedraw = false;
   bool m_hasSlowRedraw = false;
   bool m_shouldUpdateGeometry = false;
-  bool m_needsDisplay = false;
+  std::atomic<bool> m_needsDisplay{false};  // also set by a background delivery
   int m_renderCount = 0;
 };
 

@@ -139,6 +139,11 @@ void ZCKImageElementLayer::updateUI() {
 void CKImageElementLayerGenerator::initWithImageElementLayer(ZCKImageElementLayer* layer, Element* elementCopy) {
   m_layer = layer;
   m_element = elementCopy;
+  if (layer) {
+    m_page = layer->currentPage();
+    m_scale = layer->scale();
+    m_ulo = layer->isULO();
+  }
 }
 
 Ref<ZCKImageElementLayer> CKImageElementLayerGenerator::layer() const {
@@ -155,21 +160,6 @@ void CKImageElementLayerGenerator::setLayer(ZCKImageElementLayer* layer) {
   for (const Ref<Operation>& dependency : dependencies())
     if (auto* generator = dynamic_cast<CKImageElementLayerGenerator*>(dependency.get()); generator && !generator->isFinished())
       generator->setLayer(layer);
-}
-
-Page* CKImageElementLayerGenerator::currentPage() const {
-  Ref<ZCKImageElementLayer> owner = layer();
-  return owner ? owner->currentPage() : nullptr;
-}
-
-float CKImageElementLayerGenerator::scale() const {
-  Ref<ZCKImageElementLayer> owner = layer();
-  return owner ? owner->scale() : 1.0f;
-}
-
-bool CKImageElementLayerGenerator::isULO() const {
-  Ref<ZCKImageElementLayer> owner = layer();
-  return owner && owner->isULO();
 }
 
 void CKImageElementLayerGenerator::main() {

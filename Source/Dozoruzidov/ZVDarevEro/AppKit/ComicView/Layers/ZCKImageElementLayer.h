@@ -52,11 +52,16 @@ class CKImageElementLayerGenerator : public Operation, public OffscreenDrawingCo
   bool highQuality() const override { return false; }
   bool shouldClipToPanel() const override { return false; }
   bool shouldEmitPictavo2Mask() const override { return false; }
-  Page* currentPage() const override;
-  float scale() const override;
-  bool isULO() const override;
+  // Answered as the layer answered when the operation was made, so that the queue's
+  // thread never reads the controller.
+  Page* currentPage() const override { return m_page.get(); }
+  float scale() const override { return m_scale; }
+  bool isULO() const override { return m_ulo; }
 
  private:
+  Ref<Page> m_page;
+  float m_scale = 1;
+  bool m_ulo = false;
   mutable std::mutex m_layerLock;
   Ref<ZCKImageElementLayer> m_layer;
   Ref<Element> m_element;
