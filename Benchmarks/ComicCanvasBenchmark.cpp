@@ -36,6 +36,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
+#include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
 
@@ -208,13 +209,5 @@ BENCHMARK(CanvasFirstPaintOf24Pages)->Unit(benchmark::kMillisecond)->Iterations(
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  if (!Application::start(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application::shutdown();
-  return 0;
+  return vg::bench::runInterfaceBenchmarks(argc, argv);
 }

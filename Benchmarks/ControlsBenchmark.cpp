@@ -13,6 +13,7 @@
 #include "Platform/UI/Containers/CollectionView.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Windows/Window.h"
+#include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
 
@@ -126,13 +127,5 @@ BENCHMARK(MenuOpenWithValidation)->Iterations(200)->Unit(benchmark::kMillisecond
 VG_DEFINE_CLASS(ValidatingTarget)
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  if (!Application::start(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application::shutdown();
-  return 0;
+  return vg::bench::runInterfaceBenchmarks(argc, argv);
 }

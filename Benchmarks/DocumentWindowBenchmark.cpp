@@ -17,6 +17,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/UI/Application/Application.h"
+#include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
 
@@ -106,13 +107,6 @@ BENCHMARK(FloorRead24PhotoPagesWithoutWindow)->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("VG_NO_ALERTS", "1");
-  if (!Application::start(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application::shutdown();
-  return 0;
+  return vg::bench::runInterfaceBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
+#include "InterfaceBenchmarkMain.h"
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -223,13 +224,5 @@ BENCHMARK(EventToRepaintQtAlone)->Iterations(2000)->Unit(benchmark::kMicrosecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  if (!Application::start(argc, argv)) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Application::shutdown();
-  return 0;
+  return vg::bench::runInterfaceBenchmarks(argc, argv);
 }
