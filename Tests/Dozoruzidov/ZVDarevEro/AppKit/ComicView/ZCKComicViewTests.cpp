@@ -290,6 +290,22 @@ TEST(ZCKComicView, RulersCountThePagesUnitsFromTheCornerOrTheCentre) {
 namespace vg {
 namespace {
 
+TEST(ZCKComicView, AddingOrDeletingAnElementRedisplaysTheCanvas) {
+  ComicWindow w;
+  ZCKComicView* view = w.controller->comicView();
+  w.grab(QStringLiteral("before-insertion.png"));
+  ASSERT_FALSE(view->needsDisplay());
+  Ref<Shape> shape = test::makeShape({300, 500}, {80, 60});
+  w.comic.comic->addElementToAssembly(shape.get(), w.comic.page.get());
+  EXPECT_TRUE(view->needsDisplay());
+  const QImage shown = w.grab(QStringLiteral("after-insertion.png"));
+  EXPECT_NE(shown.pixelColor(w.windowPixel(shape->center(), 0)), QColor(Qt::white));
+  ASSERT_FALSE(view->needsDisplay());
+  w.comic.comic->removeElementFromAssembly(shape.get(), w.comic.page.get());
+  EXPECT_TRUE(view->needsDisplay());
+  EXPECT_EQ(w.comic.page->elements().size(), w.comic.shapes.size());
+}
+
 TEST(ZCKComicView, PicturesFromFilesCascadeFromThePageCentreFittedToAThirdOfItsHeight) {
   QTemporaryDir folder;
   ComicWindow w;

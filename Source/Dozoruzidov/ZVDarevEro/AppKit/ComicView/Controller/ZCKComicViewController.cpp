@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 
+#include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -107,7 +110,20 @@ void ZCKComicViewController::viewDidAppear() {
   m_comicView->setZoom(s ? s->zoomLevel() : 1.0f);
   ZVLogDebug("making comic view first responder");
   if (Window* window = m_comicView->window()) window->makeFirstResponder(m_comicView.get());
+  if (!m_observingElementInsertions) {
+    // Removed with the controller's other registrations when it goes.
+    m_observingElementInsertions = true;
+    ZVNotificationCenter& center = ZVNotificationCenter::defaultCenter();
+    center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWasAdded,
+                                                 ComicElementWasAddedNotification, ZCKComicViewCategory, nullptr);
+    center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWillBeDeleted,
+                                                 ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
+  }
 }
+
+void ZCKComicViewController::elementWasAdded(const Notification&) { setNeedsDisplay(); }
+
+void ZCKComicViewController::elementWillBeDeleted(const Notification&) { setNeedsDisplay(); }
 
 // Navigation.
 

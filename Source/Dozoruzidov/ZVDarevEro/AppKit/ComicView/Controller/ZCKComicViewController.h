@@ -40,8 +40,11 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   // The rulers measure in the page format's units, zero at each page's corner or centre.
   void syncRulerUnits();
   void setCenteredRulerOrigin(bool centered);
-  // Applies the stored zoom and lays the canvas out; the window's first responder.
+  // Applies the stored zoom and lays the canvas out; the window's first responder. From
+  // then on an element added to or deleted from the comic redisplays the canvas.
   void viewDidAppear();
+  void elementWasAdded(const Notification& notification);
+  void elementWillBeDeleted(const Notification& notification);
 
   // Page navigation. The editing page is the one shown; numbers count from 1.
   void revealPage(Page* page);
@@ -97,6 +100,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;
   bool m_centerComic = false;
+  bool m_observingElementInsertions = false;
 };
 
 }  // namespace vg
