@@ -26,4 +26,9 @@ if [ "${1:-}" = "--sanitize" ]; then dir=build-sanitize; args+=(-DVG_SANITIZE=ON
 cd "$root/$dir"
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$root/Tests/Support/LeakSuppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300
+# LeakSanitizer's exit-time tracer now and then dies on a loaded machine ("Tracer caught
+# signal 11") after every test of a shard has passed: under the sanitizers a failed shard
+# gets one more run.
+repeat=()
+if [ "${1:-}" = "--sanitize" ]; then repeat=(--repeat until-pass:2); fi
+ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300 "${repeat[@]}"
