@@ -137,10 +137,23 @@ struct OrientedBilateral {
   PixelRect inner;  // pixels whose samples all fall inside the input
 };
 
-// Pixels [x0, x1) of row y, to d.
+// The range weights of n samples: spatial weight times decay of the squared colour
+// distance, a whole vector of samples at a time.
+VG_VECTOR_CLONES
+void rangeWeights(const float* __restrict spatial, const float* __restrict distances, float rangeScale,
+                  float* __restrict weights, int n) {
+  for (int k = 0; k < n; ++k) weights[k] = spatial[k] * decay(distances[k] * rangeScale);
+}
+
+// Pixels [x0, x1) of row y, to d. Each pixel's samples are read first, their weights
+// worked out together, then summed in the order they were read.
 VG_VECTOR_CLONES
 void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
-  const int m = b.m;
+  const int m = b.m, n = 2 * m;
+  constexpr int Most = 2 * int(StyliseMaximumSigma) * 2;
+  Pixel4 samples[Most];
+  float distances[Most], weights[Most], spatial[Most];
+  for (int s = 1; s <= m; ++s) spatial[2 * (s - 1)] = spatial[2 * (s - 1) + 1] = b.spatial[s + m];
   const bool rowInside = y >= b.inner.y && y < b.inner.maxY();
   for (int x = x0; x < x1; ++x, d += 4) {
     const Pixel4 c = loadPixel(clampedPixel(b.in, x, y));
@@ -148,9 +161,7 @@ void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, flo
     // Across the flow: the gradient direction.
     const float ux = b.alongFlow ? t.x : t.y, uy = b.alongFlow ? t.y : -t.x;
     const bool inside = rowInside && x >= b.inner.x && x < b.inner.maxX();
-    Pixel4 sum = c;
-    float total = 1.0f;
-    for (int s = 1; s <= m; ++s)
+    for (int s = 1, k = 0; s <= m; ++s)
       for (int side : {-1, 1}) {
         const float px = float(x + side * s * ux), py = float(y + side * s * uy);
         Pixel4 p;
@@ -162,10 +173,16 @@ void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, flo
           p = loadPixel(q);
         }
         const Pixel4 e = p - c;
-        const float w = b.spatial[s + m] * decay((e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) * b.rangeScale);
-        sum += w * p;
-        total += w;
+        samples[k] = p;
+        distances[k++] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
       }
+    rangeWeights(spatial, distances, b.rangeScale, weights, n);
+    Pixel4 sum = c;
+    float total = 1.0f;
+    for (int k = 0; k < n; ++k) {
+      sum += weights[k] * samples[k];
+      total += weights[k];
+    }
     const Pixel4 result = sum / total;
     std::memcpy(d, &result, sizeof result);
   }
