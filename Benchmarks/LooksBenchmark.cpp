@@ -1,7 +1,8 @@
 // The drawn and painted looks beside OpenCV in the same run: the bilateral blur at
 // windows of 7 and 11 (cv::bilateralFilter on 8-bit RGB), the flow-based DoG and the
 // anisotropic Kuwahara filter (R 8, N 8) in pixels a second, Ink on 2048 x 1536 beside
-// OpenCV's Gaussian sigma 8 on 8-bit RGBA, watercolour at 1 MP, and every named look on
+// OpenCV's Gaussian sigma 8 on 8-bit RGBA, watercolour at 1 MP, the three painted looks at
+// 12 MP on eight threads, and every named look on
 // one thread and on eight (argument: threads; oneTBB arenas of that many), with each
 // look's speed-up from one thread to eight. Pictures: the shared coffee photograph
 // scaled to size.
@@ -164,6 +165,10 @@ BENCHMARK(BM_Kuwahara_R8N8_Ours)->Arg(1)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK_CAPTURE(BM_Look_Ours, Ink2048, "Sketch/Ink", 2048, 1536)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianSigma8_OpenCV8RGBA)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Look_Ours, Watercolor1MP, "Paint/Watercolor", 1024, 1024)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The slow looks on a 12 MP photograph, the size users wait on.
+BENCHMARK_CAPTURE(BM_Look_Ours, Abstract12MP, "Paint/Abstract", 4000, 3000)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Look_Ours, Watercolor12MP, "Paint/Watercolor", 4000, 3000)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Look_Ours, Kuwahara12MP, "Paint/Kuwahara", 4000, 3000)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #define VG_LOOK(name, look)                                                                              \
   BENCHMARK_CAPTURE(BM_Look_Ours, name, look, 1024, 768)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime(); \
   BENCHMARK_CAPTURE(BM_LookScaling, name, look)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -137,10 +137,45 @@ struct OrientedBilateral {
   PixelRect inner;  // pixels whose samples all fall inside the input
 };
 
-// Pixels [x0, x1) of row y, to d.
+// The range weights of n samples: spatial weight times decay of the squared colour
+// distance, a whole vector of samples at a time.
+VG_VECTOR_CLONES
+void rangeWeights(const float* __restrict spatial, const float* __restrict distances, float rangeScale,
+                  float* __restrict weights, int n) {
+  for (int k = 0; k < n; ++k) weights[k] = spatial[k] * decay(distances[k] * rangeScale);
+}
+
+// Where the samples of a pixel fall: for each, the offset of its top left pixel from the
+// buffer's first and its bilinear weights.
+VG_VECTOR_CLONES
+void samplePositions(const float* __restrict steps, float x, float y, float ux, float uy, int left, int top,
+                     ptrdiff_t stride, ptrdiff_t* __restrict offsets, float* __restrict wx, float* __restrict wy,
+                     int n) {
+  for (int k = 0; k < n; ++k) {
+    const float px = x + steps[k] * ux, py = y + steps[k] * uy;
+    const float fx = std::floor(px), fy = std::floor(py);
+    wx[k] = px - fx, wy[k] = py - fy;
+    offsets[k] = ptrdiff_t(int(fy) - top) * stride + ptrdiff_t(int(fx) - left) * 4;
+  }
+}
+
+// Pixels [x0, x1) of row y, to d. Each pixel's samples are read first, their weights
+// worked out together, then summed in the order they were read.
 VG_VECTOR_CLONES
 void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
-  const int m = b.m;
+  const int m = b.m, n = 2 * m;
+  constexpr int Most = 2 * int(StyliseMaximumSigma) * 2;
+  Pixel4 samples[Most];
+  float distances[Most], weights[Most], spatial[Most], steps[Most], wx[Most], wy[Most];
+  ptrdiff_t offsets[Most];
+  // Sample k is s = k / 2 + 1 steps away, backwards where k is even.
+  for (int s = 1; s <= m; ++s) {
+    spatial[2 * (s - 1)] = spatial[2 * (s - 1) + 1] = b.spatial[s + m];
+    steps[2 * (s - 1)] = float(-s), steps[2 * (s - 1) + 1] = float(s);
+  }
+  const PixelRect& r = b.in.rect();
+  const float* first = b.in.row(r.y);
+  const ptrdiff_t stride = ptrdiff_t(b.in.stride());
   const bool rowInside = y >= b.inner.y && y < b.inner.maxY();
   for (int x = x0; x < x1; ++x, d += 4) {
     const Pixel4 c = loadPixel(clampedPixel(b.in, x, y));
@@ -148,24 +183,33 @@ void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, flo
     // Across the flow: the gradient direction.
     const float ux = b.alongFlow ? t.x : t.y, uy = b.alongFlow ? t.y : -t.x;
     const bool inside = rowInside && x >= b.inner.x && x < b.inner.maxX();
+    if (inside) {
+      samplePositions(steps, float(x), float(y), ux, uy, r.x, r.y, stride, offsets, wx, wy, n);
+      for (int k = 0; k < n; ++k) {
+        const float* p = first + offsets[k];
+        const float* q = p + stride;
+        const Pixel4 p0 = loadPixel(p), p1 = loadPixel(p + 4), q0 = loadPixel(q), q1 = loadPixel(q + 4);
+        const Pixel4 top = p0 + (p1 - p0) * wx[k], bottom = q0 + (q1 - q0) * wx[k];
+        samples[k] = top + (bottom - top) * wy[k];
+      }
+    } else {
+      for (int k = 0; k < n; ++k) {
+        float q[4];
+        bilinearSample(b.in, float(x) + steps[k] * ux, float(y) + steps[k] * uy, q);
+        samples[k] = loadPixel(q);
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      const Pixel4 e = samples[k] - c;
+      distances[k] = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+    }
+    rangeWeights(spatial, distances, b.rangeScale, weights, n);
     Pixel4 sum = c;
     float total = 1.0f;
-    for (int s = 1; s <= m; ++s)
-      for (int side : {-1, 1}) {
-        const float px = float(x + side * s * ux), py = float(y + side * s * uy);
-        Pixel4 p;
-        if (inside) {
-          p = bilinearInside(b.in, px, py);
-        } else {
-          float q[4];
-          bilinearSample(b.in, px, py, q);
-          p = loadPixel(q);
-        }
-        const Pixel4 e = p - c;
-        const float w = b.spatial[s + m] * decay((e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) * b.rangeScale);
-        sum += w * p;
-        total += w;
-      }
+    for (int k = 0; k < n; ++k) {
+      sum += weights[k] * samples[k];
+      total += weights[k];
+    }
     const Pixel4 result = sum / total;
     std::memcpy(d, &result, sizeof result);
   }
