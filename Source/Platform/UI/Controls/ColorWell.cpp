@@ -11,6 +11,10 @@ namespace vg {
 
 VG_DEFINE_CLASS(ColorWell)
 
+void ColorWell::describe(ClassBuilder<ColorWell>& b) {
+  b.property("color", &ColorWell::objectValue, &ColorWell::setObjectValue);
+}
+
 namespace {
 
 WeakRef<ColorWell>& activeWellStorage() {

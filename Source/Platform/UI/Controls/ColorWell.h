@@ -32,7 +32,10 @@ class ColorWell : public Control {
   // The active well, if any.
   static ColorWell* activeWell();
 
+  static void describe(ClassBuilder<ColorWell>& b);
+
  protected:
+  QStringList userBindings() const override { return {ValueBinding, ColorBinding}; }
   QWidget* makeControlWidget() override;
   void updateWidget() override;
 
