@@ -66,13 +66,24 @@ void typeAndReturn(QLineEdit& edit, const QString& text) {
   QTest::keyClick(&edit, Qt::Key_Return);
 }
 
-TEST(ControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
+// Two shapes with different names, both selected, their renames undoable.
+struct TwoNamesSelected {
   UndoManager undo;
-  undo.setGroupsByEvent(false);
-  Shape::undoManager = &undo;
-  auto a = Shape::create("Ann"), b = Shape::create("Bob");
-  auto controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
-  controller->setSelectionIndexes({0, 1});
+  Ref<Shape> a = Shape::create("Ann"), b = Shape::create("Bob");
+  Ref<ZVArrayController> controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
+  TwoNamesSelected() {
+    undo.setGroupsByEvent(false);
+    Shape::undoManager = &undo;
+    controller->setSelectionIndexes({0, 1});
+  }
+  ~TwoNamesSelected() { Shape::undoManager = nullptr; }
+};
+
+TEST(ControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
+  TwoNamesSelected model;
+  auto& undo = model.undo;
+  auto a = model.a, b = model.b;
+  auto controller = model.controller;
   QLineEdit edit;
   auto field = LineEditBinding::create(&edit);
   field->bind(ValueBinding, controller.get(), "selection.name");
@@ -285,12 +296,10 @@ struct PlatformControlBindings : ::testing::Test {
 };
 
 TEST_F(PlatformControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
-  UndoManager undo;
-  undo.setGroupsByEvent(false);
-  Shape::undoManager = &undo;
-  auto a = Shape::create("Ann"), b = Shape::create("Bob");
-  auto controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
-  controller->setSelectionIndexes({0, 1});
+  TwoNamesSelected model;
+  auto& undo = model.undo;
+  auto a = model.a, b = model.b;
+  auto controller = model.controller;
   auto field = TextField::create(makeRect(10, 10, 120, 24));
   place(field);
   field->bind(ValueBinding, controller.get(), "selection.name");
