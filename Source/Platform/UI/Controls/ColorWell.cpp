@@ -57,6 +57,9 @@ void ColorWell::setColor(Color* color) {
   updateWidget();
 }
 
+// Defined here, where Color is complete: in the header the pointer would become a bool.
+Value ColorWell::objectValue() const { return Value(m_color.get()); }
+
 void ColorWell::setObjectValue(const Value& value) { setColor(value.as<Color>()); }
 
 void ColorWell::setBordered(bool bordered) {

@@ -24,7 +24,7 @@ class ColorWell : public Control {
   bool isBordered() const { return m_bordered; }
   void setBordered(bool bordered);
 
-  Value objectValue() const override { return Value(m_color.get()); }
+  Value objectValue() const override;
   void setObjectValue(const Value& value) override;
 
   // What picking a colour in the panel does.

@@ -18,7 +18,9 @@
 #include "Platform/UI/Bindings/ComboBoxBinding.h"
 #include "Platform/UI/Bindings/LineEditBinding.h"
 #include "Platform/UI/Bindings/SliderBinding.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/ColorWell.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/Slider.h"
@@ -277,9 +279,11 @@ class Choices : public Object {
   int index = 0;
   int64_t tag = 7;
   int on = 0;
+  double count = 3;
+  Value tint;
   static void describe(ClassBuilder<Choices>& b) {
     b.field("shape", &Choices::shape).field("hide", &Choices::hide).field("index", &Choices::index);
-    b.field("tag", &Choices::tag).field("on", &Choices::on);
+    b.field("tag", &Choices::tag).field("on", &Choices::on).field("count", &Choices::count).field("tint", &Choices::tint);
   }
 };
 VG_DEFINE_CLASS_NAMED(Choices, "BindingTestChoices")
@@ -403,8 +407,26 @@ TEST_F(PlatformControlBindings, SegmentsButtonsAndWellsWriteWhatTheUserChanges) 
   EXPECT_EQ(holder->on, 1);
   holder->setValueForKey(Value(0), "on");
   EXPECT_EQ(box->state(), ControlStateValue(0));
-  segments->unbindAll();
-  box->unbindAll();
+
+  auto stepper = Stepper::create(makeRect(10, 80, 20, 24), 0, 10, 1);
+  place(stepper);
+  stepper->bind(ValueBinding, holder.get(), "count");
+  EXPECT_EQ(stepper->doubleValue(), 3);
+  stepper->userStepped(true);
+  EXPECT_EQ(holder->count, 4);
+
+  auto well = ColorWell::create(makeRect(10, 110, 40, 24));
+  place(well);
+  well->bind(ColorBinding, holder.get(), "tint");
+  Ref<Color> red = Color::calibratedRGB(1, 0, 0);
+  holder->setValueForKey(Value(red.get()), "tint");
+  EXPECT_EQ(well->color(), red.get());
+  Ref<Color> blue = Color::calibratedRGB(0, 0, 1);
+  well->userPickedColor(blue.get());
+  EXPECT_EQ(holder->tint.object(), blue.get());
+
+  for (Control* control : std::initializer_list<Control*>{segments.get(), box.get(), stepper.get(), well.get()})
+    control->unbindAll();
   EXPECT_EQ(holder->observationCount(), 0u);
 }
 
