@@ -13,10 +13,14 @@ void BoundControl::describe(ClassBuilder<BoundControl>& b) {
 
 void BoundControl::bind(const QString& binding, Object* observable, const QString& keyPath,
                         const DictionaryPtr& options) {
+  bindWithConditionalOption(*this, binding, observable, keyPath, options, defaultConditionalOption(binding));
+}
+
+void bindWithConditionalOption(Object& bindable, const QString& binding, Object* observable, const QString& keyPath,
+                               const DictionaryPtr& options, const QString& conditional) {
   auto chosen = options ? std::make_shared<Dictionary>(*options) : makeDictionary();
-  QString conditional = defaultConditionalOption(binding);
   if (!conditional.isEmpty() && !chosen->contains(conditional)) chosen->set(conditional, true);
-  bindToObject(*this, binding, observable, keyPath, chosen);
+  bindToObject(bindable, binding, observable, keyPath, chosen);
 }
 
 void BoundControl::setEnabled(bool enabled) {

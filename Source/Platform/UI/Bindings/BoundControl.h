@@ -63,5 +63,8 @@ class BoundControl : public Object, public BindingDisplay {
 
 // A marker's text: the binding's placeholder, else the standard text for the marker.
 QString placeholderText(const Value& marker, const Value& placeholder);
+// Binds with the conditional option (none when empty) set unless the options name it.
+void bindWithConditionalOption(Object& bindable, const QString& binding, Object* observable, const QString& keyPath,
+                               const DictionaryPtr& options, const QString& conditional);
 
 }  // namespace vg

@@ -11,6 +11,10 @@ namespace vg {
 
 VG_DEFINE_CLASS(ColorWell)
 
+void ColorWell::describe(ClassBuilder<ColorWell>& b) {
+  b.property("color", &ColorWell::objectValue, &ColorWell::setObjectValue);
+}
+
 namespace {
 
 WeakRef<ColorWell>& activeWellStorage() {
@@ -52,6 +56,9 @@ void ColorWell::setColor(Color* color) {
   storeValue(Value(color));
   updateWidget();
 }
+
+// Defined here, where Color is complete: in the header the pointer would become a bool.
+Value ColorWell::objectValue() const { return Value(m_color.get()); }
 
 void ColorWell::setObjectValue(const Value& value) { setColor(value.as<Color>()); }
 

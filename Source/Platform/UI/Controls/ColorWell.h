@@ -24,7 +24,7 @@ class ColorWell : public Control {
   bool isBordered() const { return m_bordered; }
   void setBordered(bool bordered);
 
-  Value objectValue() const override { return Value(m_color.get()); }
+  Value objectValue() const override;
   void setObjectValue(const Value& value) override;
 
   // What picking a colour in the panel does.
@@ -32,7 +32,10 @@ class ColorWell : public Control {
   // The active well, if any.
   static ColorWell* activeWell();
 
+  static void describe(ClassBuilder<ColorWell>& b);
+
  protected:
+  QStringList userBindings() const override { return {ValueBinding, ColorBinding}; }
   QWidget* makeControlWidget() override;
   void updateWidget() override;
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Bindings/BoundControl.h"
 #include "Platform/UI/Controls/ControlWidget.h"
 
 namespace vg {
@@ -10,6 +11,28 @@ namespace vg {
 VG_DEFINE_CLASS(Control)
 
 Control::~Control() = default;
+
+void Control::describe(ClassBuilder<Control>& b) {
+  b.property("value", &Control::objectValue, &Control::setObjectValue)
+      .property("enabled", &Control::isEnabled, &Control::setEnabled)
+      .property("editable", &Control::isEditable, &Control::setEditable)
+      .property("hidden", &Control::hiddenValue, &Control::setHiddenValue)
+      .property("toolTip", &Control::toolTipValue, &Control::setToolTipValue);
+}
+
+void Control::bind(const QString& binding, Object* observable, const QString& keyPath, const DictionaryPtr& options) {
+  if (binding == ValueBinding && options && options->get(ContinuouslyUpdatesValueBindingOption).toBool())
+    setContinuous(true);
+  bindWithConditionalOption(*this, binding, observable, keyPath, options, defaultConditionalOption(binding));
+}
+
+void Control::showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) {
+  showPlaceholder(binding, placeholderText(marker, placeholder));
+}
+
+void Control::showPlaceholder(const QString& binding, const QString& text) {
+  if (binding == ToolTipBinding) setToolTip(text);
+}
 
 bool Control::sendAction(const QString& action, Object* target) {
   if (action.isEmpty()) return false;
@@ -67,6 +90,8 @@ void Control::userActed(bool sendTheAction) {
   Ref<Control> hold(this);
   const auto observers = m_observers;  // an observer may remove itself
   for (const auto& [token, observer] : observers) observer(*this);
+  for (const QString& binding : userBindings())
+    if (vg::infoForBinding(*this, binding)) pushBoundValue(*this, binding, valueForKey(binding));
   if (sendTheAction) sendAction();
 }
 

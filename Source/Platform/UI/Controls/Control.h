@@ -1,18 +1,20 @@
 // Controls: views shown by a Qt widget of their own that hold a value, a target and an
 // action sent by name, and tell observers when the user (not the program) changed them.
-// The setters for value, enabled, hidden, editable and content are what bindings use.
+// The setters for value, enabled, hidden, editable and content are what bindings use:
+// bind() follows a model key path, and what the user changes is written back.
 #pragma once
 #include <QString>
 #include <functional>
 #include <vector>
 
+#include "Platform/Foundation/Bindings/KeyValueBinding.h"
 #include "Platform/UI/Views/View.h"
 
 namespace vg {
 
 enum class ControlSize { Regular, Small, Mini };
 
-class Control : public View {
+class Control : public View, public BindingDisplay {
   VG_OBJECT(Control, View)
 
  public:
@@ -56,6 +58,19 @@ class Control : public View {
   // The Qt widget inside the view's widget (none without an application object).
   QWidget* controlWidget() const { return m_inner; }
 
+  // Bindings: "value", "enabled", "editable", "hidden", "toolTip" and the subclass's own.
+  // A value binding conditionally sets the control enabled (text fields: editable)
+  // unless the options say otherwise.
+  void bind(const QString& binding, Object* observable, const QString& keyPath, const DictionaryPtr& options = nullptr);
+  void unbind(const QString& binding) { vg::unbind(*this, binding); }
+  void unbindAll() { vg::unbindAll(*this); }
+  DictionaryPtr infoForBinding(const QString& binding) const { return vg::infoForBinding(*this, binding); }
+  void showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) override;
+
+  static void describe(ClassBuilder<Control>& b);
+  template <class B>
+  static void describe(B&) {}  // subclasses without properties of their own
+
  protected:
   // Subclasses make their widget, and copy their state into it.
   QWidget* makeWidget() override;
@@ -66,9 +81,21 @@ class Control : public View {
   // Tells the observers and sends the action without changing the stored value.
   void userActed(bool sendTheAction = true);
   void storeValue(const Value& value) { m_value = value; }
+  // The bindings that the user's changes write back to the model.
+  virtual QStringList userBindings() const { return {ValueBinding}; }
+  // Shows a marker's text for a binding (none: the marker went away).
+  virtual void showPlaceholder(const QString& binding, const QString& text);
+  virtual QString defaultConditionalOption(const QString& binding) const {
+    return binding == ValueBinding ? ConditionallySetsEnabledBindingOption : QString();
+  }
 
  private:
   friend class ControlWidget;
+  bool hiddenValue() const { return isHidden(); }
+  void setHiddenValue(bool hidden) { setHidden(hidden); }
+  QString toolTipValue() const { return toolTip(); }
+  void setToolTipValue(const QString& text) { setToolTip(text); }
+
   WeakRef<Object> m_target;
   QString m_action;
   Value m_value;

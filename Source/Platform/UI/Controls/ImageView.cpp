@@ -25,6 +25,9 @@ void ImageView::setImage(RasterImage* image) {
   setNeedsDisplay(true);
 }
 
+// Defined here, where RasterImage is complete: in the header the pointer would become a bool.
+Value ImageView::objectValue() const { return Value(m_image.get()); }
+
 void ImageView::setObjectValue(const Value& value) { setImage(value.as<RasterImage>()); }
 
 void ImageView::setImageScaling(ImageScaling scaling) {

@@ -23,7 +23,7 @@ class ImageView : public Control {
   // Where the image is drawn in the bounds.
   Rect imageRect() const;
 
-  Value objectValue() const override { return Value(m_image.get()); }
+  Value objectValue() const override;
   void setObjectValue(const Value& value) override;
   void drawRect(const Rect& dirtyRect) override;
 

@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QToolButton>
 
+#include "Platform/Foundation/Collections/ArrayConvertible.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -29,6 +30,14 @@ class PopUpComboBox : public QComboBox {
 };
 
 }  // namespace
+
+void PopUpButton::describe(ClassBuilder<PopUpButton>& b) {
+  b.property("content", &PopUpButton::content, &PopUpButton::setContent)
+      .property("contentValues", &PopUpButton::contentValues, &PopUpButton::setContentValues)
+      .property("selectedIndex", &PopUpButton::indexOfSelectedItem, &PopUpButton::selectItemAtIndex)
+      .property("selectedObject", &PopUpButton::selectedObject, &PopUpButton::setSelectedObject)
+      .property("selectedTag", &PopUpButton::selectedTag, &PopUpButton::setSelectedTagValue);
+}
 
 PopUpButton::PopUpButton() : m_menu(Menu::create()) {}
 PopUpButton::~PopUpButton() = default;
@@ -113,6 +122,38 @@ bool PopUpButton::selectItemWithRepresentedObject(const Value& object) {
   const int index = m_menu->indexOfItemWithRepresentedObject(object);
   selectItemAtIndex(index);
   return index >= 0;
+}
+
+void PopUpButton::setContent(const Value& content) {
+  m_content = arrayFromValue(content);
+  rebuildFromContent();
+}
+
+void PopUpButton::setContentValues(const Value& values) {
+  m_contentValues = arrayFromValue(values);
+  rebuildFromContent();
+}
+
+Value PopUpButton::selectedObject() const {
+  MenuItem* item = selectedItem();
+  return item ? item->representedObject() : Value();
+}
+
+void PopUpButton::rebuildFromContent() {
+  const Value selected = selectedObject();
+  const int previous = m_selected;
+  m_menu->removeAllItems();
+  const size_t count = m_content ? m_content->size() : m_contentValues ? m_contentValues->size() : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Value object = m_content ? m_content->at(i) : Value();
+    const Value title = m_contentValues && i < m_contentValues->size() ? m_contentValues->at(i) : object;
+    MenuItem* item = m_menu->addItem(title.isString() ? title.string() : title.description(), QString());
+    item->setRepresentedObject(object);
+  }
+  const int index = selected.isNone() ? -1 : m_menu->indexOfItemWithRepresentedObject(selected);
+  m_selected = index >= 0 ? index : previous >= 0 && previous < int(count) ? previous : (count > 0 && !m_pullsDown ? 0 : -1);
+  storeValue(Value(m_selected));
+  updateWidget();
 }
 
 void PopUpButton::userChoseItemAtIndex(int index) {

@@ -46,12 +46,31 @@ class PopUpButton : public Control {
   // What choosing an item does (validated first; disabled items are refused).
   void userChoseItemAtIndex(int index);
 
+  // Bound content: one item for each object, titled by the matching content value
+  // (else the object's description) and representing the object.
+  Value content() const { return Value(m_content); }
+  void setContent(const Value& content);
+  Value contentValues() const { return Value(m_contentValues); }
+  void setContentValues(const Value& values);
+  Value selectedObject() const;
+  void setSelectedObject(const Value& object) { selectItemWithRepresentedObject(object); }
+
+  static void describe(ClassBuilder<PopUpButton>& b);
+
  protected:
+  QStringList userBindings() const override {
+    return {ValueBinding, SelectedIndexBinding, SelectedObjectBinding, SelectedTagBinding};
+  }
   QWidget* makeControlWidget() override;
   void updateWidget() override;
 
  private:
+  void setSelectedTagValue(int64_t tag) { selectItemWithTag(tag); }
+  void rebuildFromContent();
+
   Ref<Menu> m_menu;
+  ArrayPtr m_content;
+  ArrayPtr m_contentValues;
   bool m_pullsDown = false;
   int m_selected = -1;
   bool m_updating = false;

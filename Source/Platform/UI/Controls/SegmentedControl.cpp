@@ -12,6 +12,11 @@ namespace vg {
 
 VG_DEFINE_CLASS(SegmentedControl)
 
+void SegmentedControl::describe(ClassBuilder<SegmentedControl>& b) {
+  b.property("selectedIndex", &SegmentedControl::selectedSegment, &SegmentedControl::setSelectedSegment)
+      .property("selectedTag", &SegmentedControl::selectedTag, &SegmentedControl::setSelectedTagValue);
+}
+
 SegmentedControl::~SegmentedControl() = default;
 
 Ref<SegmentedControl> SegmentedControl::create(const Rect& frame, const QStringList& labels,

@@ -54,14 +54,18 @@ class SegmentedControl : public Control {
   Value objectValue() const override { return Value(selectedSegment()); }
   void setObjectValue(const Value& value) override { setSelectedSegment(value.toInt()); }
 
+  static void describe(ClassBuilder<SegmentedControl>& b);
+
   // What a click on a segment does.
   void userClickedSegment(int segment);
 
  protected:
+  QStringList userBindings() const override { return {ValueBinding, SelectedIndexBinding, SelectedTagBinding}; }
   QWidget* makeControlWidget() override;
   void updateWidget() override;
 
  private:
+  void setSelectedTagValue(int64_t tag) { selectSegmentWithTag(tag); }
   struct Segment {
     QString label;
     Ref<RasterImage> image;

@@ -56,7 +56,16 @@ QString TextField::formatted(const Value& value) const {
 
 void TextField::setObjectValue(const Value& value) {
   m_editing = false;
+  m_markerText.clear();
   Control::setObjectValue(value);
+}
+
+void TextField::showPlaceholder(const QString& binding, const QString& text) {
+  if (binding != ValueBinding) return Control::showPlaceholder(binding, text);
+  m_editing = false;
+  m_markerText = text;
+  storeValue(Value());
+  updateWidget();
 }
 
 void TextField::setPlaceholderString(const QString& text) {
@@ -113,6 +122,7 @@ void TextField::endEditing() {
     }
     value = *parsed;
   }
+  m_markerText.clear();  // what the user typed replaces a marker
   userChangedValue(value);
   updateWidget();
   if (Ref<Object> d(delegate()); auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->controlTextDidEndEditing(*this);
@@ -142,7 +152,7 @@ void TextField::updateWidget() {
   if (!line) return;
   const QString text = displayedText();
   if (line->text() != text) line->setText(text);
-  line->setPlaceholderText(m_placeholder);
+  line->setPlaceholderText(displayedPlaceholder());
   line->setReadOnly(!isEditable());
   line->setFrame(m_bordered);
   line->setAlignment(m_alignRight ? Qt::AlignRight : Qt::AlignLeft);

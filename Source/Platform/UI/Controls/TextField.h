@@ -37,6 +37,8 @@ class TextField : public Control {
 
   void setObjectValue(const Value& value) override;
   const QString& placeholderString() const { return m_placeholder; }
+  // The placeholder shown now: a bound marker's text, else the placeholder string.
+  QString displayedPlaceholder() const { return m_markerText.isEmpty() ? m_placeholder : m_markerText; }
   void setPlaceholderString(const QString& text);
   Formatter* formatter() const { return m_formatter.get(); }
   void setFormatter(Formatter* formatter);
@@ -57,11 +59,17 @@ class TextField : public Control {
  protected:
   QWidget* makeControlWidget() override;
   void updateWidget() override;
+  // A marker on the value binding shows as the placeholder of an empty field.
+  void showPlaceholder(const QString& binding, const QString& text) override;
+  QString defaultConditionalOption(const QString& binding) const override {
+    return binding == ValueBinding ? ConditionallySetsEditableBindingOption : QString();
+  }
 
  private:
   QString formatted(const Value& value) const;
 
   QString m_placeholder;
+  QString m_markerText;  // shown instead of the placeholder while a binding shows a marker
   Ref<Formatter> m_formatter;
   bool m_bordered = true;
   bool m_selectable = true;

@@ -18,6 +18,16 @@
 #include "Platform/UI/Bindings/ComboBoxBinding.h"
 #include "Platform/UI/Bindings/LineEditBinding.h"
 #include "Platform/UI/Bindings/SliderBinding.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Controls/Slider.h"
+#include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 #include "TestSupport.h"
 
 namespace vg::test {
@@ -58,13 +68,24 @@ void typeAndReturn(QLineEdit& edit, const QString& text) {
   QTest::keyClick(&edit, Qt::Key_Return);
 }
 
-TEST(ControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
+// Two shapes with different names, both selected, their renames undoable.
+struct TwoNamesSelected {
   UndoManager undo;
-  undo.setGroupsByEvent(false);
-  Shape::undoManager = &undo;
-  auto a = Shape::create("Ann"), b = Shape::create("Bob");
-  auto controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
-  controller->setSelectionIndexes({0, 1});
+  Ref<Shape> a = Shape::create("Ann"), b = Shape::create("Bob");
+  Ref<ZVArrayController> controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
+  TwoNamesSelected() {
+    undo.setGroupsByEvent(false);
+    Shape::undoManager = &undo;
+    controller->setSelectionIndexes({0, 1});
+  }
+  ~TwoNamesSelected() { Shape::undoManager = nullptr; }
+};
+
+TEST(ControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
+  TwoNamesSelected model;
+  auto& undo = model.undo;
+  auto a = model.a, b = model.b;
+  auto controller = model.controller;
   QLineEdit edit;
   auto field = LineEditBinding::create(&edit);
   field->bind(ValueBinding, controller.get(), "selection.name");
@@ -247,6 +268,166 @@ TEST(ControlBindings, ControlsAndModelsAreFreedWithNoObserversLeft) {
   EXPECT_FALSE(controllerAlive.lock());
   EXPECT_FALSE(fieldAlive.lock());
   EXPECT_EQ(survivor->observationCount(), 0u);
+}
+
+// The platform's own controls, bound through the same engine.
+class Choices : public Object {
+  VG_OBJECT(Choices, Object)
+ public:
+  Value shape;
+  bool hide = false;
+  int index = 0;
+  int64_t tag = 7;
+  int on = 0;
+  double count = 3;
+  Value tint;
+  static void describe(ClassBuilder<Choices>& b) {
+    b.field("shape", &Choices::shape).field("hide", &Choices::hide).field("index", &Choices::index);
+    b.field("tag", &Choices::tag).field("on", &Choices::on).field("count", &Choices::count).field("tint", &Choices::tint);
+  }
+};
+VG_DEFINE_CLASS_NAMED(Choices, "BindingTestChoices")
+
+struct PlatformControlBindings : ::testing::Test {
+  Ref<Window> window = Window::create(makeRect(100, 100, 400, 300), WindowStyleTitled);
+  void SetUp() override { window->makeKeyAndOrderFront(); }
+  void TearDown() override { window->close(); }
+  template <class C>
+  C* place(const Ref<C>& control) {
+    window->contentView()->addSubview(control.get());
+    return control.get();
+  }
+};
+
+TEST_F(PlatformControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
+  TwoNamesSelected model;
+  auto& undo = model.undo;
+  auto a = model.a, b = model.b;
+  auto controller = model.controller;
+  auto field = TextField::create(makeRect(10, 10, 120, 24));
+  place(field);
+  field->bind(ValueBinding, controller.get(), "selection.name");
+  auto* line = static_cast<QLineEdit*>(field->controlWidget());
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->text().isEmpty());
+  EXPECT_EQ(line->placeholderText(), "Multiple Values");
+  EXPECT_FALSE(line->isReadOnly());
+
+  undo.beginUndoGrouping();
+  typeAndReturn(*line, "Cy");
+  undo.endUndoGrouping();
+  EXPECT_EQ(a->name(), "Cy");
+  EXPECT_EQ(b->name(), "Cy");
+  EXPECT_EQ(line->text(), "Cy");
+  EXPECT_TRUE(line->placeholderText().isEmpty());
+
+  undo.undo();
+  EXPECT_EQ(a->name(), "Ann");
+  EXPECT_EQ(b->name(), "Bob");
+  EXPECT_TRUE(line->text().isEmpty());
+  EXPECT_EQ(field->displayedPlaceholder(), "Multiple Values");
+
+  controller->setAvoidsEmptySelection(false);
+  controller->setSelectionIndexes({});
+  EXPECT_EQ(line->placeholderText(), "No Selection");
+  EXPECT_FALSE(field->isEditable());
+  Shape::undoManager = nullptr;
+  field->unbindAll();
+  EXPECT_EQ(controller->observationCount(), 0u);
+}
+
+TEST_F(PlatformControlBindings, ScalingTransformerRoundTripsThroughASlider) {
+  auto shape = Shape::create("s", 0.3);
+  auto slider = Slider::create(makeRect(10, 10, 200, 24), 0, 100, 0);
+  place(slider);
+  slider->bind(ValueBinding, shape.get(), "opacity",
+               makeDictionary({{ValueTransformerBindingOption, Value(make<ZVScalingValueTransformer>(0, 1, 100, 0))}}));
+  EXPECT_NEAR(slider->doubleValue(), 70, 1e-6);
+  auto* qt = static_cast<QSlider*>(slider->controlWidget());
+  ASSERT_TRUE(qt);
+  qt->setFocus();
+  QTest::keyClick(qt, Qt::Key_End);
+  EXPECT_NEAR(shape->opacity(), 0, 1e-6);
+  shape->setOpacity(0.75);
+  EXPECT_NEAR(slider->doubleValue(), 25, 1e-6);
+  slider->unbind(ValueBinding);
+  EXPECT_EQ(shape->observationCount(), 0u);
+}
+
+TEST_F(PlatformControlBindings, PopUpSelectedObjectFollowsTheModelBothWays) {
+  auto a = Shape::create("Square"), b = Shape::create("Circle");
+  auto shapes = ZVArrayController::createWithContent(Value(makeArray({a, b})));
+  auto holder = make<Choices>();
+  holder->setValueForKey(Value(b), "shape");
+  auto popUp = PopUpButton::create(makeRect(10, 10, 120, 24));
+  place(popUp);
+  popUp->bind(ContentBinding, shapes.get(), "arrangedObjects");
+  popUp->bind(ContentValuesBinding, shapes.get(), "arrangedObjects.name");
+  popUp->bind(SelectedObjectBinding, holder.get(), "shape");
+  popUp->bind(ToolTipBinding, a.get(), "name");
+  popUp->bind(HiddenBinding, holder.get(), "hide");
+  EXPECT_EQ(popUp->itemTitles(), (QStringList{"Square", "Circle"}));
+  EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+  EXPECT_EQ(popUp->toolTip(), "Square");
+
+  popUp->userChoseItemAtIndex(0);
+  EXPECT_EQ(holder->shape.object(), a.get());
+  holder->setValueForKey(Value(b), "shape");
+  EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+  b->setName("Disc");  // titles follow the model
+  EXPECT_EQ(popUp->itemTitles(), (QStringList{"Square", "Disc"}));
+  holder->setValueForKey(Value(true), "hide");
+  EXPECT_TRUE(popUp->isHidden());
+
+  popUp->unbindAll();
+  EXPECT_TRUE(popUp->infoForBinding(ContentBinding) == nullptr);
+  EXPECT_EQ(shapes->observationCount(), 0u);
+  EXPECT_EQ(holder->observationCount(), 0u);
+  EXPECT_EQ(a->observationCount(), 0u);
+}
+
+TEST_F(PlatformControlBindings, SegmentsButtonsAndWellsWriteWhatTheUserChanges) {
+  auto holder = make<Choices>();
+  auto segments = make<SegmentedControl>();
+  segments->initWithFrame(makeRect(10, 10, 150, 24));
+  segments->setSegmentCount(3);
+  for (int i = 0; i < 3; ++i) segments->setTag(5 + i, i);
+  place(segments);
+  segments->bind(SelectedIndexBinding, holder.get(), "index");
+  segments->bind(SelectedTagBinding, holder.get(), "tag");
+  EXPECT_EQ(segments->selectedSegment(), 2);  // the tag, bound last, wins
+  segments->userClickedSegment(1);
+  EXPECT_EQ(holder->index, 1);
+  EXPECT_EQ(holder->tag, 6);
+
+  auto box = Button::checkboxWithTitle("On", QString());
+  place(box);
+  box->bind(ValueBinding, holder.get(), "on");
+  box->performClick();
+  EXPECT_EQ(holder->on, 1);
+  holder->setValueForKey(Value(0), "on");
+  EXPECT_EQ(box->state(), ControlStateValue(0));
+
+  auto stepper = Stepper::create(makeRect(10, 80, 20, 24), 0, 10, 1);
+  place(stepper);
+  stepper->bind(ValueBinding, holder.get(), "count");
+  EXPECT_EQ(stepper->doubleValue(), 3);
+  stepper->userStepped(true);
+  EXPECT_EQ(holder->count, 4);
+
+  auto well = ColorWell::create(makeRect(10, 110, 40, 24));
+  place(well);
+  well->bind(ColorBinding, holder.get(), "tint");
+  Ref<Color> red = Color::calibratedRGB(1, 0, 0);
+  holder->setValueForKey(Value(red.get()), "tint");
+  EXPECT_EQ(well->color(), red.get());
+  Ref<Color> blue = Color::calibratedRGB(0, 0, 1);
+  well->userPickedColor(blue.get());
+  EXPECT_EQ(holder->tint.object(), blue.get());
+
+  for (Control* control : std::initializer_list<Control*>{segments.get(), box.get(), stepper.get(), well.get()})
+    control->unbindAll();
+  EXPECT_EQ(holder->observationCount(), 0u);
 }
 
 }  // namespace
