@@ -10,7 +10,11 @@
 #include "Platform/Graphics/RectFunctions.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGotoComicPageViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGridSettingsViewController.h"
+#include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -175,6 +179,46 @@ void ZCKComicViewController::snapToGrid(Object*) {
   if (ViewSettings* s = settings()) s->setSnapToGrid(!s->snapToGrid());
 }
 
+void ZCKComicViewController::gotoPage(Object*) {
+  presentViewControllerAsSheet(ZCKGotoComicPageViewController::createWithController(this).get());
+}
+
+void ZCKComicViewController::setGridSpacing(Object*) {
+  presentViewControllerAsSheet(ZCKGridSettingsViewController::createWithController(this).get());
+}
+
+// Sheets.
+
+void ZCKComicViewController::presentViewControllerAsSheet(ViewController* controller) {
+  Window* parent = m_comicView ? m_comicView->window() : nullptr;
+  if (!controller || !parent || m_sheetWindow) return;
+  View* view = controller->view();
+  Ref<PanelWindow> sheet = PanelWindow::create(Rect{{0, 0}, view->frame().size}, WindowStyleTitled);
+  sheet->setFloatingPanel(false);
+  sheet->setTitle(controller->title());
+  view->setFrameOrigin({0, 0});
+  m_sheetController = controller;
+  m_sheetWindow = sheet;
+  sheet->contentView()->addSubview(view);
+  WeakRef<ZCKComicViewController> weak(this);
+  Window* shown = sheet.get();
+  beginSheet(parent, shown, [weak, shown](int64_t) {
+    Ref<ZCKComicViewController> self = weak.lock();
+    if (!self || self->m_sheetWindow.get() != shown) return;
+    if (View* v = self->m_sheetController ? self->m_sheetController->view() : nullptr) v->removeFromSuperview();
+    self->m_sheetController = nullptr;
+    self->m_sheetWindow = nullptr;
+  });
+}
+
+void ZCKComicViewController::dismissViewController(ViewController* controller) {
+  if (!controller || controller != m_sheetController.get() || !m_sheetWindow) return;
+  Window* parent = sheetParent(m_sheetWindow.get());
+  Ref<Window> sheet = m_sheetWindow;
+  if (parent) endSheet(parent, sheet.get());
+  sheet->close();
+}
+
 bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("captureImage:") || action == QLatin1String("importFromDevice:")) return false;
   const long index = indexOfPage(editingPage());
@@ -184,7 +228,9 @@ bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("gotoFirstPage:") || action == QLatin1String("gotoLastPage:") ||
       action == QLatin1String("gotoPage:"))
     return count > 0;
-  if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:")) return settings() != nullptr;
+  if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:") ||
+      action == QLatin1String("setGridSpacing:"))
+    return settings() != nullptr;
   return true;
 }
 

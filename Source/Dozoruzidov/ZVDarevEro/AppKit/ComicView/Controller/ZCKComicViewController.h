@@ -11,6 +11,7 @@
 namespace vg {
 
 class ClipView;
+class ViewController;
 class Image;
 class Window;
 class ZCKComicView;
@@ -58,6 +59,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   bool gotoPageNumber(long number);
   void showGrid(Object* sender);
   void snapToGrid(Object* sender);
+  // The go-to-page and grid settings sheets.
+  void gotoPage(Object* sender);
+  void setGridSpacing(Object* sender);
+  // One sheet at a time on the canvas's window; none without a window.
+  void presentViewControllerAsSheet(ViewController* controller);
+  void dismissViewController(ViewController* controller);
+  ViewController* presentedSheetController() const { return m_sheetController.get(); }
+  Window* sheetWindow() const { return m_sheetWindow.get(); }
   // Whether an action can run now (menu and toolbar validation). The camera and the
   // phone import have no counterpart on this system and are always off.
   bool validateAction(const QString& action) const;
@@ -71,6 +80,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
     b.action("gotoLastPage:", &ZCKComicViewController::gotoLastPage);
     b.action("showGrid:", &ZCKComicViewController::showGrid);
     b.action("snapToGrid:", &ZCKComicViewController::snapToGrid);
+    b.action("gotoPage:", &ZCKComicViewController::gotoPage);
+    b.action("setGridSpacing:", &ZCKComicViewController::setGridSpacing);
   }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file
@@ -97,6 +108,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;
   bool m_centerComic = false;
+  Ref<ViewController> m_sheetController;
+  Ref<Window> m_sheetWindow;
 };
 
 }  // namespace vg
