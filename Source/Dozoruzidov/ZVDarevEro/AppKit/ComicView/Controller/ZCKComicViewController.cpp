@@ -12,6 +12,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGotoComicPageViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGridSettingsViewController.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Panel.h"
@@ -42,6 +45,7 @@ Ref<ZCKComicViewController> ZCKComicViewController::createWithComic(Comic* comic
 }
 
 ZCKComicViewController::~ZCKComicViewController() {
+  viewDidDisappear();
   if (m_comicView) m_comicView->setController(nullptr);
 }
 
@@ -82,6 +86,7 @@ void ZCKComicViewController::setCenterComic(bool on) {
 }
 
 void ZCKComicViewController::adjustBoundsIfNeeded() {
+  m_adjustBoundsNeeded = false;
   if (!m_comicView) return;
   const size_t count = pageCount();
   const Rect last = count ? drawableRectForPageAtIndex(count - 1) : RectZero;
@@ -91,7 +96,8 @@ void ZCKComicViewController::adjustBoundsIfNeeded() {
   w += leftMargin() + rightMargin();
   h += topMargin() + bottomMargin();
   // The canvas always fills the visible area.
-  const Size visible = clipView() ? clipView()->documentVisibleRect().size : Size{};
+  // (the clip view's whole area: its visible rectangle stops at the canvas's edge)
+  const Size visible = clipView() ? m_comicView->convertSizeFromView(clipView()->bounds().size, clipView()) : Size{};
   w = std::floor(float(std::max(w, visible.width)));
   h = std::floor(float(std::max(h, visible.height)));
   m_comicView->setBounds({{0, 0}, {w, h}});
@@ -111,6 +117,39 @@ void ZCKComicViewController::viewDidAppear() {
   m_comicView->setZoom(s ? s->zoomLevel() : 1.0f);
   ZVLogDebug("making comic view first responder");
   if (Window* window = m_comicView->window()) window->makeFirstResponder(m_comicView.get());
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  center.removeObserver(this, ZVScrollViewContentFrameDidChangeNotification, clipView());
+  center.addObserver(
+      this, [this](const Notification&) { contentViewContentFrameDidChange(); },
+      ZVScrollViewContentFrameDidChangeNotification, clipView());
+  if (m_untitledDocument && !m_firstAppearance) {
+    WeakRef<ZCKComicViewController> weak(this);
+    m_firstAppearance = RunLoop::performAfterDelay(0.1, [weak] {
+      if (Ref<ZCKComicViewController> self = weak.lock()) {
+        self->m_firstAppearance = 0;
+        self->configureViewsForFirstAppearance();
+      }
+    });
+  }
+}
+
+void ZCKComicViewController::viewDidDisappear() {
+  NotificationCenter::defaultCenter().removeObserver(this, ZVScrollViewContentFrameDidChangeNotification, nullptr);
+  if (m_firstAppearance) RunLoop::cancelPerform(m_firstAppearance);
+  m_firstAppearance = 0;
+}
+
+void ZCKComicViewController::configureViewsForFirstAppearance() {
+  if (!m_comicView) return;
+  m_comicView->zoomToFit(nullptr);
+  if (haveWidgetApplication()) Application::shared().sendAction(QStringLiteral("toggleSidebar:"), nullptr, this);
+}
+
+void ZCKComicViewController::contentViewContentFrameDidChange() { setBoundsNeedAdjustment(true); }
+
+void ZCKComicViewController::setBoundsNeedAdjustment(bool needed) {
+  m_adjustBoundsNeeded = needed;
+  if (needed && !isRespondingToUserInput()) adjustBoundsIfNeeded();
 }
 
 // Navigation.

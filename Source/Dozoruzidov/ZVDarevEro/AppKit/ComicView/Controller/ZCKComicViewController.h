@@ -41,8 +41,17 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   // The rulers measure in the page format's units, zero at each page's corner or centre.
   void syncRulerUnits();
   void setCenteredRulerOrigin(bool centered);
-  // Applies the stored zoom and lays the canvas out; the window's first responder.
+  // Applies the stored zoom and lays the canvas out; the window's first responder;
+  // follows clip view resizes. A new document without a file zooms to fit shortly after.
   void viewDidAppear();
+  void viewDidDisappear();
+  bool isUntitledDocument() const { return m_untitledDocument; }
+  void setUntitledDocument(bool untitled) { m_untitledDocument = untitled; }
+  void configureViewsForFirstAppearance();
+  // A clip view resize: applied at once unless a tool is busy with the user's input.
+  void contentViewContentFrameDidChange();
+  bool boundsNeedAdjustment() const { return m_adjustBoundsNeeded; }
+  void setBoundsNeedAdjustment(bool needed);
 
   // Page navigation. The editing page is the one shown; numbers count from 1.
   void revealPage(Page* page);
@@ -108,6 +117,9 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;
   bool m_centerComic = false;
+  bool m_untitledDocument = false;
+  bool m_adjustBoundsNeeded = false;
+  uint64_t m_firstAppearance = 0;
   Ref<ViewController> m_sheetController;
   Ref<Window> m_sheetWindow;
 };
