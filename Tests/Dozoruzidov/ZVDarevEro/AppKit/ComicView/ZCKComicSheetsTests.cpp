@@ -103,7 +103,7 @@ TEST(ZCKComicSheets, GridSheetShowsTheSettingsAndStoresThemOnOKOnly) {
 
   // Cancel keeps the settings.
   typeInto(sheet->majorGridSpacing(), QStringLiteral("10"));
-  sheet->cancel(nullptr);
+  click(buttonTitled(sheet->view(), QStringLiteral("Cancel")));
   EXPECT_EQ(w.controller->presentedSheetController(), nullptr);
   EXPECT_FLOAT_EQ(settings->majorGridSpacing(), 72);
 

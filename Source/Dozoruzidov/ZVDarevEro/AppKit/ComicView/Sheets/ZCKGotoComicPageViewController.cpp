@@ -10,10 +10,7 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKGotoComicPageViewController)
 
 Ref<ZCKGotoComicPageViewController> ZCKGotoComicPageViewController::createWithController(ZCKComicViewController* controller) {
-  auto sheet = make<ZCKGotoComicPageViewController>();
-  sheet->m_comicViewController = WeakRef<ZCKComicViewController>(controller);
-  sheet->setTitle(QStringLiteral("Go to Page"));
-  return sheet;
+  return createFor<ZCKGotoComicPageViewController>(controller, QStringLiteral("Go to Page"));
 }
 
 void ZCKGotoComicPageViewController::loadView() {
@@ -21,13 +18,10 @@ void ZCKGotoComicPageViewController::loadView() {
   field->setDelegate(this);
   m_gotoPageNumberField = WeakRef<TextField>(field.get());
   Ref<Button> go = Button::buttonWithTitle(QStringLiteral("Go"), QStringLiteral("gotoPage:"), this);
-  go->setKeyEquivalent(QStringLiteral("\r"));
   m_gotoPageButton = WeakRef<Button>(go.get());
-  Ref<Button> cancel = Button::buttonWithTitle(QStringLiteral("Cancel"), QStringLiteral("cancel:"), this);
-  cancel->setKeyEquivalent(QStringLiteral("\x1b"));
   FormBuilder form(ZCKSheetWidth);
   form.gap(ZCKSheetMargin - 8).row(QStringLiteral("Page:"), field.get());
-  setView(ZCKSheetWithButtons(form, cancel.get(), go.get()).get());
+  setView(ZCKSheetWithButtons(form, this, go.get()).get());
 }
 
 void ZCKGotoComicPageViewController::viewWillAppear() {
@@ -60,11 +54,7 @@ void ZCKGotoComicPageViewController::gotoPage(Object*) {
   long number = 0;
   if (!typedPageNumber(&number)) return;
   controller->gotoPageNumber(number);
-  controller->dismissViewController(this);
-}
-
-void ZCKGotoComicPageViewController::cancel(Object*) {
-  if (Ref<ZCKComicViewController> controller{comicViewController()}) controller->dismissViewController(this);
+  dismiss();
 }
 
 }  // namespace vg

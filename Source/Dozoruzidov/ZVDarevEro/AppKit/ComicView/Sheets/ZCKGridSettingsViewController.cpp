@@ -14,10 +14,7 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKGridSettingsViewController)
 
 Ref<ZCKGridSettingsViewController> ZCKGridSettingsViewController::createWithController(ZCKComicViewController* controller) {
-  auto sheet = make<ZCKGridSettingsViewController>();
-  sheet->m_comicViewController = WeakRef<ZCKComicViewController>(controller);
-  sheet->setTitle(QStringLiteral("Grid Settings"));
-  return sheet;
+  return createFor<ZCKGridSettingsViewController>(controller, QStringLiteral("Grid Settings"));
 }
 
 void ZCKGridSettingsViewController::loadView() {
@@ -38,14 +35,11 @@ void ZCKGridSettingsViewController::loadView() {
   stepsRow->addSubview(stepper.get());
 
   Ref<Button> ok = Button::buttonWithTitle(QStringLiteral("OK"), QStringLiteral("ok:"), this);
-  ok->setKeyEquivalent(QStringLiteral("\r"));
-  Ref<Button> cancel = Button::buttonWithTitle(QStringLiteral("Cancel"), QStringLiteral("cancel:"), this);
-  cancel->setKeyEquivalent(QStringLiteral("\x1b"));
   FormBuilder form(ZCKSheetWidth, 140);
   form.gap(ZCKSheetMargin - 8)
       .row(QStringLiteral("Grid spacing (pt):"), spacing.get())
       .row(QStringLiteral("Subdivisions:"), stepsRow.get());
-  setView(ZCKSheetWithButtons(form, cancel.get(), ok.get()).get());
+  setView(ZCKSheetWithButtons(form, this, ok.get()).get());
 }
 
 void ZCKGridSettingsViewController::viewWillAppear() {
@@ -73,11 +67,7 @@ void ZCKGridSettingsViewController::ok(Object*) {
     if (TextField* steps = minorGridSteps()) settings->setMinorGridSteps(steps->displayedText().toInt());
   }
   controller->setNeedsDisplay();
-  controller->dismissViewController(this);
-}
-
-void ZCKGridSettingsViewController::cancel(Object*) {
-  if (Ref<ZCKComicViewController> controller{comicViewController()}) controller->dismissViewController(this);
+  dismiss();
 }
 
 }  // namespace vg

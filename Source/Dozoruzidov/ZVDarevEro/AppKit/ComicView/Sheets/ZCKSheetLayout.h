@@ -1,5 +1,5 @@
-// The shared frame of the canvas's small sheets: a form above a row of Cancel and the
-// default button at the bottom right.
+// The shared frame of the canvas's small sheets: a form above a row of Cancel (sending
+// "cancel:" to the sheet's controller) and the default button at the bottom right.
 #pragma once
 #include "Platform/UI/InterfaceFiles/FormBuilder.h"
 
@@ -10,6 +10,6 @@ class Button;
 inline constexpr double ZCKSheetWidth = 280;
 inline constexpr double ZCKSheetMargin = 16;
 
-Ref<View> ZCKSheetWithButtons(FormBuilder& form, Button* cancel, Button* defaultButton);
+Ref<View> ZCKSheetWithButtons(FormBuilder& form, Object* controller, Button* defaultButton);
 
 }  // namespace vg
