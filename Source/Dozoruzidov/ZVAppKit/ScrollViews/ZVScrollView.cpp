@@ -1,8 +1,11 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 namespace vg {
+
+const QString ZVScrollViewContentFrameDidChangeNotification = QStringLiteral("ZVScrollViewContentFrameDidChangeNotification");
 
 VG_DEFINE_CLASS(ZVScrollView)
 VG_DEFINE_CLASS(ZVRulerOriginView)
@@ -111,7 +114,10 @@ void ZVScrollView::tile() {
     const Size size = corner->frame().size;
     corner->setFrame({{b.origin.x + b.size.width - size.width, b.origin.y}, size});
   }
+  const Rect before = m_clipView->frame();
   m_clipView->setFrame({{b.origin.x + left, b.origin.y + bottom}, {b.size.width - left, b.size.height - top - bottom}});
+  if (m_clipView->frame() != before)
+    NotificationCenter::defaultCenter().postNotificationName(ZVScrollViewContentFrameDidChangeNotification, m_clipView.get());
 }
 
 void ZVScrollView::resizeSubviewsWithOldSize(Size) { tile(); }

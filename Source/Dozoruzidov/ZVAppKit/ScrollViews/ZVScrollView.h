@@ -8,6 +8,10 @@
 
 namespace vg {
 
+// Posted by a scroll view, with its clip view as the sender, when tiling changes the
+// clip view's frame.
+extern const QString ZVScrollViewContentFrameDidChangeNotification;
+
 class ZVRulerOriginView : public View {
   VG_OBJECT(ZVRulerOriginView, View)
  public:

@@ -42,6 +42,11 @@ void Sound::setVolume(double volume) {
   if (m_effect) m_effect->setVolume(float(m_volume));
 }
 
+void Sound::setLoops(bool loops) {
+  m_loops = loops;
+  if (m_effect) m_effect->setLoopCount(m_loops ? QSoundEffect::Infinite : 1);
+}
+
 bool Sound::isMuted() { return muted(); }
 
 void Sound::setMuted(bool on) { muted() = on; }
@@ -55,6 +60,7 @@ bool Sound::play() {
     m_effect->setSource(QUrl::fromLocalFile(m_path));
   }
   m_effect->setVolume(float(m_volume));
+  m_effect->setLoopCount(m_loops ? QSoundEffect::Infinite : 1);
   m_effect->play();
   return true;
 }

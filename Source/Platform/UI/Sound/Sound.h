@@ -23,6 +23,9 @@ class Sound : public Object {
   const QString& path() const { return m_path; }
   double volume() const { return m_volume; }
   void setVolume(double volume);
+  // A looping sound plays until stopped; stop then play starts it again.
+  bool loops() const { return m_loops; }
+  void setLoops(bool loops);
   bool play();
   void stop();
   bool isPlaying() const;
@@ -35,6 +38,7 @@ class Sound : public Object {
  private:
   QString m_path;
   double m_volume = 1;
+  bool m_loops = false;
   QSoundEffect* m_effect = nullptr;
 };
 

@@ -13,7 +13,14 @@
 #include "Platform/Graphics/RectFunctions.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGotoComicPageViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGridSettingsViewController.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -41,6 +48,7 @@ Ref<ZCKComicViewController> ZCKComicViewController::createWithComic(Comic* comic
 }
 
 ZCKComicViewController::~ZCKComicViewController() {
+  viewDidDisappear();
   if (m_comicView) m_comicView->setController(nullptr);
 }
 
@@ -81,6 +89,7 @@ void ZCKComicViewController::setCenterComic(bool on) {
 }
 
 void ZCKComicViewController::adjustBoundsIfNeeded() {
+  m_adjustBoundsNeeded = false;
   if (!m_comicView) return;
   const size_t count = pageCount();
   const Rect last = count ? drawableRectForPageAtIndex(count - 1) : RectZero;
@@ -90,7 +99,8 @@ void ZCKComicViewController::adjustBoundsIfNeeded() {
   w += leftMargin() + rightMargin();
   h += topMargin() + bottomMargin();
   // The canvas always fills the visible area.
-  const Size visible = clipView() ? clipView()->documentVisibleRect().size : Size{};
+  // (the clip view's whole area: its visible rectangle stops at the canvas's edge)
+  const Size visible = clipView() ? m_comicView->convertSizeFromView(clipView()->bounds().size, clipView()) : Size{};
   w = std::floor(float(std::max(w, visible.width)));
   h = std::floor(float(std::max(h, visible.height)));
   m_comicView->setBounds({{0, 0}, {w, h}});
@@ -119,6 +129,39 @@ void ZCKComicViewController::viewDidAppear() {
     center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWillBeDeleted,
                                                  ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
   }
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  center.removeObserver(this, ZVScrollViewContentFrameDidChangeNotification, clipView());
+  center.addObserver(
+      this, [this](const Notification&) { contentViewContentFrameDidChange(); },
+      ZVScrollViewContentFrameDidChangeNotification, clipView());
+  if (m_untitledDocument && !m_firstAppearance) {
+    WeakRef<ZCKComicViewController> weak(this);
+    m_firstAppearance = RunLoop::performAfterDelay(0.1, [weak] {
+      if (Ref<ZCKComicViewController> self = weak.lock()) {
+        self->m_firstAppearance = 0;
+        self->configureViewsForFirstAppearance();
+      }
+    });
+  }
+}
+
+void ZCKComicViewController::viewDidDisappear() {
+  NotificationCenter::defaultCenter().removeObserver(this, ZVScrollViewContentFrameDidChangeNotification, nullptr);
+  if (m_firstAppearance) RunLoop::cancelPerform(m_firstAppearance);
+  m_firstAppearance = 0;
+}
+
+void ZCKComicViewController::configureViewsForFirstAppearance() {
+  if (!m_comicView) return;
+  m_comicView->zoomToFit(nullptr);
+  if (haveWidgetApplication()) Application::shared().sendAction(QStringLiteral("toggleSidebar:"), nullptr, this);
+}
+
+void ZCKComicViewController::contentViewContentFrameDidChange() { setBoundsNeedAdjustment(true); }
+
+void ZCKComicViewController::setBoundsNeedAdjustment(bool needed) {
+  m_adjustBoundsNeeded = needed;
+  if (needed && !isRespondingToUserInput()) adjustBoundsIfNeeded();
 }
 
 void ZCKComicViewController::elementWasAdded(const Notification&) { setNeedsDisplay(); }
@@ -191,6 +234,46 @@ void ZCKComicViewController::snapToGrid(Object*) {
   if (ViewSettings* s = settings()) s->setSnapToGrid(!s->snapToGrid());
 }
 
+void ZCKComicViewController::gotoPage(Object*) {
+  presentViewControllerAsSheet(ZCKGotoComicPageViewController::createWithController(this).get());
+}
+
+void ZCKComicViewController::setGridSpacing(Object*) {
+  presentViewControllerAsSheet(ZCKGridSettingsViewController::createWithController(this).get());
+}
+
+// Sheets.
+
+void ZCKComicViewController::presentViewControllerAsSheet(ViewController* controller) {
+  Window* parent = m_comicView ? m_comicView->window() : nullptr;
+  if (!controller || !parent || m_sheetWindow) return;
+  View* view = controller->view();
+  Ref<PanelWindow> sheet = PanelWindow::create(Rect{{0, 0}, view->frame().size}, WindowStyleTitled);
+  sheet->setFloatingPanel(false);
+  sheet->setTitle(controller->title());
+  view->setFrameOrigin({0, 0});
+  m_sheetController = controller;
+  m_sheetWindow = sheet;
+  sheet->contentView()->addSubview(view);
+  WeakRef<ZCKComicViewController> weak(this);
+  Window* shown = sheet.get();
+  beginSheet(parent, shown, [weak, shown](int64_t) {
+    Ref<ZCKComicViewController> self = weak.lock();
+    if (!self || self->m_sheetWindow.get() != shown) return;
+    if (View* v = self->m_sheetController ? self->m_sheetController->view() : nullptr) v->removeFromSuperview();
+    self->m_sheetController = nullptr;
+    self->m_sheetWindow = nullptr;
+  });
+}
+
+void ZCKComicViewController::dismissViewController(ViewController* controller) {
+  if (!controller || controller != m_sheetController.get() || !m_sheetWindow) return;
+  Window* parent = sheetParent(m_sheetWindow.get());
+  Ref<Window> sheet = m_sheetWindow;
+  if (parent) endSheet(parent, sheet.get());
+  sheet->close();
+}
+
 bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("captureImage:") || action == QLatin1String("importFromDevice:")) return false;
   const long index = indexOfPage(editingPage());
@@ -200,7 +283,9 @@ bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("gotoFirstPage:") || action == QLatin1String("gotoLastPage:") ||
       action == QLatin1String("gotoPage:"))
     return count > 0;
-  if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:")) return settings() != nullptr;
+  if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:") ||
+      action == QLatin1String("setGridSpacing:"))
+    return settings() != nullptr;
   return true;
 }
 

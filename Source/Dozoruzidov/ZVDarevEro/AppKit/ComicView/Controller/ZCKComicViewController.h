@@ -11,6 +11,7 @@
 namespace vg {
 
 class ClipView;
+class ViewController;
 class Image;
 class Window;
 class ZCKComicView;
@@ -40,9 +41,18 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   // The rulers measure in the page format's units, zero at each page's corner or centre.
   void syncRulerUnits();
   void setCenteredRulerOrigin(bool centered);
-  // Applies the stored zoom and lays the canvas out; the window's first responder. From
-  // then on an element added to or deleted from the comic redisplays the canvas.
+  // Applies the stored zoom and lays the canvas out; the window's first responder;
+  // follows clip view resizes. A new document without a file zooms to fit shortly after.
   void viewDidAppear();
+  void viewDidDisappear();
+  bool isUntitledDocument() const { return m_untitledDocument; }
+  void setUntitledDocument(bool untitled) { m_untitledDocument = untitled; }
+  void configureViewsForFirstAppearance();
+  // A clip view resize: applied at once unless a tool is busy with the user's input.
+  void contentViewContentFrameDidChange();
+  bool boundsNeedAdjustment() const { return m_adjustBoundsNeeded; }
+  void setBoundsNeedAdjustment(bool needed);
+  // From appearance on, an element added to or deleted from the comic redisplays the canvas.
   void elementWasAdded(const Notification& notification);
   void elementWillBeDeleted(const Notification& notification);
 
@@ -61,6 +71,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   bool gotoPageNumber(long number);
   void showGrid(Object* sender);
   void snapToGrid(Object* sender);
+  // The go-to-page and grid settings sheets.
+  void gotoPage(Object* sender);
+  void setGridSpacing(Object* sender);
+  // One sheet at a time on the canvas's window; none without a window.
+  void presentViewControllerAsSheet(ViewController* controller);
+  void dismissViewController(ViewController* controller);
+  ViewController* presentedSheetController() const { return m_sheetController.get(); }
+  Window* sheetWindow() const { return m_sheetWindow.get(); }
   // Whether an action can run now (menu and toolbar validation). The camera and the
   // phone import have no counterpart on this system and are always off.
   bool validateAction(const QString& action) const;
@@ -74,6 +92,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
     b.action("gotoLastPage:", &ZCKComicViewController::gotoLastPage);
     b.action("showGrid:", &ZCKComicViewController::showGrid);
     b.action("snapToGrid:", &ZCKComicViewController::snapToGrid);
+    b.action("gotoPage:", &ZCKComicViewController::gotoPage);
+    b.action("setGridSpacing:", &ZCKComicViewController::setGridSpacing);
   }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file
@@ -101,6 +121,11 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   Ref<ZCKComicView> m_comicView;
   bool m_centerComic = false;
   bool m_observingElementInsertions = false;
+  bool m_untitledDocument = false;
+  bool m_adjustBoundsNeeded = false;
+  uint64_t m_firstAppearance = 0;
+  Ref<ViewController> m_sheetController;
+  Ref<Window> m_sheetWindow;
 };
 
 }  // namespace vg

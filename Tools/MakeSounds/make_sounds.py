@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Writes the short looped sounds the canvas handles play while dragged.
+
+Each is synthesised here (no recorded material), 16-bit mono PCM at 22050 Hz, and
+loops without a click: a whole number of cycles of every tone and of the tremolo.
+Usage: make_sounds.py [output directory]   (default: Resources/Sounds)
+"""
+import math
+import os
+import struct
+import sys
+import wave
+
+RATE = 22050
+SECONDS = 0.4
+FRAMES = int(RATE * SECONDS)
+
+# name: (tones in Hz with their weights, tremolo rate in Hz, level)
+SOUNDS = {
+    "r drag": ([(220.0, 1.0), (330.0, 0.4)], 5.0, 0.18),
+    "resizing": ([(180.0, 1.0), (540.0, 0.3)], 10.0, 0.2),
+    "rotate": ([(260.0, 1.0), (390.0, 0.5)], 7.5, 0.2),
+}
+
+
+def samples(tones, tremolo, level):
+    total = sum(weight for _, weight in tones)
+    for i in range(FRAMES):
+        t = i / RATE
+        tone = sum(weight * math.sin(2 * math.pi * freq * t) for freq, weight in tones) / total
+        swell = 0.6 + 0.4 * math.sin(2 * math.pi * tremolo * t)
+        yield int(32767 * level * swell * tone)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "Resources", "Sounds")
+    os.makedirs(out, exist_ok=True)
+    for name, (tones, tremolo, level) in SOUNDS.items():
+        with wave.open(os.path.join(out, name + ".wav"), "wb") as f:
+            f.setnchannels(1)
+            f.setsampwidth(2)
+            f.setframerate(RATE)
+            f.writeframes(b"".join(struct.pack("<h", s) for s in samples(tones, tremolo, level)))
+
+
+if __name__ == "__main__":
+    main()
