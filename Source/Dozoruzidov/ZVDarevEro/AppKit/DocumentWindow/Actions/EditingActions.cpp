@@ -181,6 +181,19 @@ const std::map<QString, Command>& commands() {
       {QStringLiteral("twoPagesDisplay:"), [](C& c) { c.setTwoPagesDisplay(true); }},
       {QStringLiteral("singlePageDisplay:"), [](C& c) { c.setTwoPagesDisplay(false); }},
       {QStringLiteral("ungroup:"), [](C& c) { c.ungroup(); }},
+      {QStringLiteral("addStyle:"), [](C& c) { c.addStyle(); }},
+      {QStringLiteral("updateStyle:"), [](C& c) { c.updateStyle(); }},
+      {QStringLiteral("revertStyle:"), [](C& c) { c.revertStyle(); }},
+      {QStringLiteral("deleteStyle:"), [](C& c) { c.deleteStyle(); }},
+      {QStringLiteral("copyStyle:"), [](C& c) { c.copyStyle(); }},
+      {QStringLiteral("pasteStyle:"), [](C& c) { c.pasteStyle(); }},
+      {QStringLiteral("smoothPath:"), [](C& c) { c.smoothOrSharpenPaths(true); }},
+      {QStringLiteral("sharpenPath:"), [](C& c) { c.smoothOrSharpenPaths(false); }},
+      {QStringLiteral("convertShapeToPanel:"), [](C& c) { c.convertShapesToPanels(); }},
+      {QStringLiteral("makeImageActualSize:"), [](C& c) { c.makeImagesActualSize(); }},
+      {QStringLiteral("refreshImage:"), [](C& c) { c.refreshImages(); }},
+      {QStringLiteral("killInstantAlpha:"), [](C& c) { c.killInstantAlpha(); }},
+      {QStringLiteral("flipTailConnection:"), [](C& c) { c.flipTailConnections(); }},
   };
   return table;
 }

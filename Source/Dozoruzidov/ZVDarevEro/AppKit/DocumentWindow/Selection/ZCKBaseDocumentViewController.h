@@ -111,6 +111,27 @@ class ZCKBaseDocumentViewController : public Object {
   void group();
   void ungroup();
 
+  // Format (Actions/FormatActions.cpp). The style elements are the selection, or the
+  // selected page when nothing is selected.
+  std::vector<Element*> selectedStyleElements() const;
+  void addStyle();
+  void updateStyle();
+  void revertStyle();
+  void deleteStyle();
+  // The style pasteboard holds one style with its type and the document it came from.
+  static ZCKPasteboard* stylePasteboard();
+  void copyStyle();
+  void pasteStyle();
+  void setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style);
+  // A pasted style from another document whose name is taken; the free name.
+  virtual void handleDuplicateStyleWithName(const QString&) {}
+  void smoothOrSharpenPaths(bool smooth);
+  void convertShapesToPanels();
+  void makeImagesActualSize();
+  void refreshImages();
+  void killInstantAlpha();
+  void flipTailConnections();
+
   // Editing (Actions/EditingActions.cpp).
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
   void pasteFromPasteboard(ZCKPasteboard& pasteboard);
@@ -140,6 +161,7 @@ class ZCKBaseDocumentViewController : public Object {
   void willChangeElementSelection();
   void didChangeElementSelection();
   std::vector<Element*> alignmentList() const;
+  const QString& styleSourceIdentifier() const;
 
   Ref<ZCKBaseDocument> m_document;
   bool m_editingMasterPage = false;
@@ -149,6 +171,7 @@ class ZCKBaseDocumentViewController : public Object {
   Ref<Object> m_elementObservation;
   std::function<void()> m_beep;
   std::function<void(Error*)> m_presentError;
+  mutable QString m_styleSourceIdentifier;
 };
 
 }  // namespace vg

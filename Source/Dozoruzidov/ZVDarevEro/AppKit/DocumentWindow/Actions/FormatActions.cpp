@@ -1,0 +1,169 @@
+// The Format commands: named styles from the selection, copying and pasting a style,
+// smoothing and sharpening user paths, shapes into panels, the picture commands and
+// the tail-connection flip of balloons. The model records the undo steps.
+#include <QUuid>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKSmartCopyPaster.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/KeyedArchiver.h"
+
+namespace vg {
+
+namespace {
+const QString SourceKey = QStringLiteral("ZCKStylePasteboardStyleDataSourceKey");
+const QString TypeKey = QStringLiteral("ZCKStylePasteboardStyleTypeKey");
+const QString DataKey = QStringLiteral("ZCKStylePasteboardStyleDataKey");
+
+template <class T>
+std::vector<T*> unlockedSelected(const ZCKBaseDocumentViewController& c) {
+  std::vector<T*> list;
+  for (Element* e : c.unlockedSelectedElements())
+    if (auto* t = dynamic_cast<T*>(e)) list.push_back(t);
+  return list;
+}
+}  // namespace
+
+ZCKPasteboard* ZCKBaseDocumentViewController::stylePasteboard() {
+  return ZCKPasteboard::pasteboardWithName(ZCKStylePasteboardName);
+}
+
+const QString& ZCKBaseDocumentViewController::styleSourceIdentifier() const {
+  if (m_styleSourceIdentifier.isEmpty()) m_styleSourceIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  return m_styleSourceIdentifier;
+}
+
+std::vector<Element*> ZCKBaseDocumentViewController::selectedStyleElements() const {
+  std::vector<Element*> list = selectedElements();
+  if (list.empty())
+    if (Page* page = selectedPage()) list.push_back(page);
+  return list;
+}
+
+void ZCKBaseDocumentViewController::addStyle() {
+  std::vector<Element*> list = selectedStyleElements();
+  if (!list.empty() && comic()) comic()->stylesheet()->makeNewStyleFromElementOverrides(list.front());
+}
+
+void ZCKBaseDocumentViewController::updateStyle() {
+  for (Element* e : selectedStyleElements()) e->updateStyleFromOverrides();
+}
+
+void ZCKBaseDocumentViewController::revertStyle() {
+  for (Element* e : selectedStyleElements()) e->revertToStyle();
+}
+
+void ZCKBaseDocumentViewController::deleteStyle() {
+  std::vector<Element*> list = selectedStyleElements();
+  if (list.empty() || !comic() || !list.front()->styleDef()) return;
+  comic()->deleteStyleOfType(list.front()->styleDef(), list.front()->styleType());
+}
+
+void ZCKBaseDocumentViewController::copyStyle() {
+  std::vector<Element*> list = selectedElements();
+  if (list.empty() || !list.front()->styleDef()) return;
+  Element* element = list.front();
+  QByteArray style = ZCKSmartCopyPaster::archiveRootObject(Value(element->styleDef()));
+  if (style.isEmpty()) return;
+  auto entries = makeDictionary();
+  entries->set(SourceKey, Value(styleSourceIdentifier()));
+  entries->set(TypeKey, Value(element->styleType()));
+  entries->set(DataKey, Value::data(style));
+  QByteArray data = KeyedArchiver::archivedDataWithRootObject(Value(entries));
+  ZCKPasteboard* pasteboard = stylePasteboard();
+  pasteboard->declareTypes({ZCKStyleDataPboardType});
+  pasteboard->setDataForType(data, ZCKStyleDataPboardType);
+}
+
+void ZCKBaseDocumentViewController::pasteStyle() {
+  Comic* target = comic();
+  if (!target) return;
+  QByteArray data = stylePasteboard()->dataForType(ZCKStyleDataPboardType);
+  if (data.isEmpty()) return;
+  Value root = KeyedUnarchiver::unarchivedObjectOfClasses(
+      {QStringLiteral("NSDictionary"), QStringLiteral("NSString"), QStringLiteral("NSData")}, data);
+  DictionaryPtr entries = root.dictionary();
+  if (!entries) return;
+  const QString source = entries->get(SourceKey).string();
+  const QString type = entries->get(TypeKey).string();
+  // The style travels in the document's own archive format, which carries its colours.
+  Ref<StyleDef> style = ZCKSmartCopyPaster::unarchiveRootObject(entries->get(DataKey).dataValue()).asRef<StyleDef>();
+  if (!style || type.isEmpty()) return;
+  Stylesheet* sheet = target->stylesheet();
+  if (source == styleSourceIdentifier()) {
+    if (StyleDef* own = sheet->styleWithNameType(style->name(), type)) setSelectedElementsOfTypeToStyle(type, own);
+    return;
+  }
+  if (!sheet->styleWithNameType(style->name(), type)) {
+    sheet->addStyleType(style.get(), type);
+    setSelectedElementsOfTypeToStyle(type, style.get());
+    return;
+  }
+  QString name = style->name() == StyleNameDefault ? Bundle::localizedString(QStringLiteral("New Style")) : style->name();
+  while (sheet->styleWithNameType(name, type)) name = nextString(name);
+  handleDuplicateStyleWithName(name);
+}
+
+void ZCKBaseDocumentViewController::setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style) {
+  for (Element* e : unlockedSelectedElements())
+    if (e->mainElement() && e->mainElement()->styleType() == type) e->applyNewStyle(style);
+}
+
+void ZCKBaseDocumentViewController::smoothOrSharpenPaths(bool smooth) {
+  std::vector<Element*> changed;
+  for (Contour* contour : unlockedSelected<Contour>(*this)) {
+    if (!contour->hasUserContour()) continue;
+    smooth ? contour->smoothPath() : contour->sharpenPath();
+    changed.push_back(contour);
+  }
+  selectElements(changed, false);
+}
+
+void ZCKBaseDocumentViewController::convertShapesToPanels() {
+  Comic* target = comic();
+  if (!target) return;
+  std::vector<Element*> panels, shapes;
+  for (Shape* shape : unlockedSelected<Shape>(*this)) {
+    Page* page = shape->page();
+    if (!page || (shape->hasUserContour() && shape->path() && !shape->path()->isClosed())) continue;
+    Ref<Panel> panel = shape->convertToPanel();
+    if (!panel) continue;
+    target->addElementToAssembly(panel.get(), page);
+    panels.push_back(panel.get());
+    shapes.push_back(shape);
+  }
+  if (panels.empty()) return;
+  selectElements(panels, false);
+  target->removeElementsFromOwners(shapes);
+}
+
+void ZCKBaseDocumentViewController::makeImagesActualSize() {
+  for (Image* image : unlockedSelected<Image>(*this)) image->makeImageActualSize();
+}
+
+void ZCKBaseDocumentViewController::refreshImages() {
+  for (Image* image : unlockedSelected<Image>(*this)) {
+    image->purge();
+    image->updateElementInfo();
+  }
+}
+
+void ZCKBaseDocumentViewController::killInstantAlpha() {
+  for (Image* image : unlockedSelected<Image>(*this)) image->setEditedImageHandle(nullptr);
+}
+
+void ZCKBaseDocumentViewController::flipTailConnections() {
+  for (Element* e : selectedMainElements())
+    if (auto* balloon = dynamic_cast<Balloon*>(e); balloon && !balloon->locked()) balloon->flipTailConnection();
+}
+
+}  // namespace vg
