@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 #include <QToolBar>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 #include "Application/AdminSettings.h"
@@ -16,6 +18,7 @@
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
@@ -234,6 +237,49 @@ TEST_F(DocumentWindowTest, MainMenuCommandsReachTheKeyWindowAndTheDelegate) {
   ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
   EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
   Application::shared().setDelegate(nullptr);
+  Menu::setMainMenu(nullptr);
+}
+
+TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
+  m_delegate->installMainMenu();
+  ZKAWindowController* c = m_delegate->newDocument();
+  c->window()->makeKeyWindow();
+  QMenuBar* bar = c->menuBar();
+  ASSERT_TRUE(bar);
+  QStringList titles;
+  for (QAction* action : bar->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Arrange", "Page", "Format"}));
+
+  Menu* arrange = Menu::mainMenu()->itemWithTitle(QStringLiteral("Arrange"))->submenu();
+  // An item whose action nothing in the window answers.
+  MenuItem* stray = arrange->addItem(QStringLiteral("Stray"), QStringLiteral("noSuchCommand:"));
+  MenuItem* group = arrange->itemWithTitle(QStringLiteral("Group"));
+  ZCKBaseDocumentViewController* dvc = c->documentViewController();
+  dvc->insertCaptionFromPastedText(QStringLiteral("One"));
+  Element* one = dvc->selectedElements().front();
+  arrange->update();
+  EXPECT_FALSE(stray->isEnabled());
+  EXPECT_FALSE(group->isEnabled());
+  EXPECT_FALSE(group->qAction()->isEnabled());
+  dvc->insertCaptionFromPastedText(QStringLiteral("Two"));
+  dvc->selectElement(one, true);
+  // What showing the menu does.
+  arrange->qMenu()->popup(QPoint(0, 0));
+  EXPECT_TRUE(group->isEnabled());
+  EXPECT_TRUE(group->qAction()->isEnabled());
+  EXPECT_FALSE(stray->isEnabled());
+  arrange->qMenu()->hide();
+  group->qAction()->trigger();
+  RunLoop::runFor(0);
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+
+  // The canvas starts below the menu bar and the toolbar.
+  c->window()->widget()->resize(900, 640);
+  RunLoop::runFor(0);
+  QWidget* canvas = c->comicViewController()->scrollView()->widget();
+  EXPECT_GE(canvas->mapTo(c->window()->widget(), QPoint(0, 0)).y(), bar->height() + c->toolbar()->qToolBar()->height());
+  grab(c, QStringLiteral("window-with-menu-bar.png"));
+  arrange->removeItem(stray);
   Menu::setMainMenu(nullptr);
 }
 

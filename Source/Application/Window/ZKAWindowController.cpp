@@ -10,6 +10,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Panels/SavePanel.h"
 
@@ -98,6 +99,8 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);
+  controller->m_host = host;
+  controller->installMenuBar(Menu::mainMenu());
   window->setContentView(host.get());
   window->setDelegate(controller.get());
   controller->setWindow(window.get());
@@ -110,6 +113,12 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   });
   return controller;
 }
+
+void ZKAWindowController::installMenuBar(Menu* mainMenu) {
+  if (m_host) m_host->setMenuBar(makeMenuBar(mainMenu));
+}
+
+QMenuBar* ZKAWindowController::menuBar() const { return m_host ? m_host->menuBar() : nullptr; }
 
 void ZKAWindowController::synchronizeWindowWithDocument() {
   Window* w = isWindowLoaded() ? window() : nullptr;

@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -20,6 +21,8 @@ namespace vg {
 class ZCKComicViewController;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
+// The File menu's item whose submenu lists the exporters.
+constexpr int64_t ZKAExportMenuItemTag = 999;
 
 class ZKAWindowController : public WindowController, public ToolbarDelegate, public WindowDelegate {
   VG_OBJECT(ZKAWindowController, WindowController)
@@ -34,6 +37,9 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   ZCKBaseDocumentViewController* documentViewController() const { return m_viewController.get(); }
   ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
   Toolbar* toolbar() const { return m_toolbar.get(); }
+  // Shows the main menu's menus in a bar at the top of the window.
+  void installMenuBar(Menu* mainMenu);
+  QMenuBar* menuBar() const;
   // The title and edited mark from the document.
   void synchronizeWindowWithDocument();
 
@@ -69,6 +75,7 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Ref<ZCKBaseDocumentViewController> m_viewController;
   Ref<ZCKComicViewController> m_comicController;
   Ref<Toolbar> m_toolbar;
+  Ref<ToolbarHostView> m_host;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
   std::function<QString()> m_chooseSavePath;
