@@ -7,6 +7,8 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controls/Button.h"
@@ -55,7 +57,8 @@ QString localized(const char* text) { return Bundle::localizedString(QString::fr
 
 bool isWindowAction(const QString& action) {
   return action == QLatin1String("saveDocument:") || action == QLatin1String("revertDocumentToSaved:") ||
-         action == QLatin1String("performClose:");
+         action == QLatin1String("performClose:") || action == QLatin1String("importStyles:") ||
+         action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:");
 }
 
 Point nextCascadePoint() {
@@ -105,6 +108,12 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   window->setDelegate(controller.get());
   controller->setWindow(window.get());
   controller->synchronizeWindowWithDocument();
+  loadExporterMenu();
+  controller->syncDefaults();
+  controller->m_defaultsObservation = NotificationCenter::defaultCenter().addObserverForName(
+      UserDefaultsDidChangeNotification, nullptr, [weak](const Notification&) {
+        if (auto self = weak.lock()) self->syncDefaults();
+      });
   controller->m_updateTimer = Timer::scheduledTimer(0.25, true, [weak](Timer&) {
     if (auto self = weak.lock()) {
       self->synchronizeWindowWithDocument();
@@ -192,6 +201,8 @@ void ZKAWindowController::closeWithoutAsking() {
 }
 
 void ZKAWindowController::windowWillClose(Window&) {
+  if (m_defaultsObservation) NotificationCenter::defaultCenter().removeObserver(m_defaultsObservation.get());
+  m_defaultsObservation = nullptr;
   if (m_updateTimer) m_updateTimer->invalidate();
   m_updateTimer = nullptr;
   Ref<ZKAWindowController> hold(this);
@@ -216,6 +227,18 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
       presentError(error.get());
     return true;
   }
+  if (action == QLatin1String("importStyles:")) {
+    importStyles();
+    return true;
+  }
+  if (action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:")) {
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    QString className = item && action == QLatin1String("exportDocument:") ? item->representedObject().string()
+                                                                            : QStringLiteral("ZCKPDF_Exporter");
+    Ref<Error> error;
+    if (exportWithExporterClass(className, &error).isEmpty() && error) presentError(error.get());
+    return true;
+  }
   if (action == QLatin1String("performClose:")) {
     if (isWindowLoaded()) window()->performClose(sender);
     return true;
@@ -232,6 +255,8 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
 bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Object* item) {
   if (action == QLatin1String("revertDocumentToSaved:"))
     return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
+  if (action == QLatin1String("importStyles:") || action.startsWith(QLatin1String("exportDocument")))
+    return m_document && m_document->comic();
   if (isWindowAction(action)) return true;
   if (ZCKBaseDocumentViewController::respondsToAction(action))
     return m_viewController && m_viewController->validateAction(action);

@@ -55,6 +55,24 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   void presentError(Error* error);
   const QString& lastPresentedError() const { return m_lastError; }
 
+  // The export menu (+Export.cpp): one item per exporter in the File menu's Export
+  // submenu, built once per process.
+  static void loadExporterMenu();
+  static void resetExporterMenuForTesting();
+  // Exports the comic with the exporter's remembered options into the chosen folder;
+  // the path written, or empty when cancelled or failed (with the error).
+  QString exportWithExporterClass(const QString& className, Ref<Error>* error = nullptr);
+  // Where exports go instead of asking with a panel (tests).
+  void setExportFolderChooser(std::function<QString()> chooser) { m_chooseExportFolder = std::move(chooser); }
+
+  // Styles and defaults (+Styles.cpp). The other comic's styles that this comic lacks
+  // are added, undoably; the other document is read read-only and closed.
+  bool importStylesFromPath(const QString& path, Ref<Error>* error = nullptr);
+  void importStyles();
+  void setStyleSourceChooser(std::function<QString()> chooser) { m_chooseStyleSource = std::move(chooser); }
+  // Ruler units and origin and the centred comic, from the user defaults.
+  void syncDefaults();
+
   // Actions: the document view controller's commands, saving, reverting and closing.
   bool respondsToAction(const QString& action) const override;
   bool performAction(const QString& action, Object* sender) override;
@@ -70,6 +88,7 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
 
  private:
   void closeWithoutAsking();
+  QString chooseExportFolder();
   Ref<ZKADocument> m_document;
   WeakRef<ZKADocumentController> m_documents;
   Ref<ZCKBaseDocumentViewController> m_viewController;
@@ -79,6 +98,9 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
   std::function<QString()> m_chooseSavePath;
+  std::function<QString()> m_chooseExportFolder;
+  std::function<QString()> m_chooseStyleSource;
+  Ref<Object> m_defaultsObservation;
   QString m_lastError;
   bool m_closing = false;
 };
