@@ -153,5 +153,51 @@ TEST(FormatActions, ConvertShapeToPanelReplacesTheShapeAndSelectsThePanel) {
   EXPECT_TRUE(dynamic_cast<Shape*>(open.page()->elements().front().get()));
 }
 
+TEST(FormatActions, SubtractCutsTheFrontOutlineOutOfTheBackmostAndUndoRestores) {
+  test::TemporaryFolder folder;
+  test::OpenDocument open;
+  Shape* rect = open.addShape({100, 100}, {100, 100});
+  Shape* circle = open.addShape({150, 100}, {60, 60});
+  circle->setType(Shape::Oval);
+  test::OpenDocument::endTurn();
+  QByteArray before = open.savedIndex(folder.file(QStringLiteral("before.vignora")));
+
+  open.dvc->selectElements({circle, rect}, false);
+  open.perform("subtractElementPaths:");
+  ASSERT_EQ(open.page()->elements().size(), 1u);
+  EXPECT_EQ(open.page()->elements().front().get(), rect);
+  EXPECT_EQ(open.dvc->selectedElements(), std::vector<Element*>{rect});
+  ASSERT_TRUE(rect->path());
+  EXPECT_TRUE(rect->path()->containsPoint({70, 100}));
+  EXPECT_FALSE(rect->path()->containsPoint({140, 100}));  // inside the circle: cut out
+  EXPECT_TRUE(rect->path()->containsPoint({140, 60}));    // inside the rectangle only
+
+  open.perform("undo:");
+  EXPECT_EQ(open.page()->elements().size(), 2u);
+  EXPECT_EQ(open.savedIndex(folder.file(QStringLiteral("after.vignora"))), before);
+}
+
+TEST(FormatActions, APictureAtTheBackBeepsAndOneInFrontIsKept) {
+  test::OpenDocument open;
+  Ref<Element> picture = test::makePicture({100, 100}, {80, 80});
+  open.comic().addElementToAssembly(picture.get(), open.page());
+  test::OpenDocument::endTurn();
+  Shape* shape = open.addShape({120, 100}, {40, 40});
+  open.dvc->selectElements({picture.get(), shape}, false);
+  open.perform("uniteElementPaths:");
+  EXPECT_EQ(open.beeps, 1);
+  EXPECT_EQ(open.page()->elements().size(), 2u);
+
+  Shape* back = open.addShape({100, 100}, {40, 40});
+  open.page()->moveElementsBackwardToZOrderIndex({back}, 0);
+  test::OpenDocument::endTurn();
+  open.dvc->selectElements({back, picture.get(), shape}, false);
+  open.perform("uniteElementPaths:");
+  EXPECT_EQ(open.beeps, 1);
+  // The shape went into the backmost one; the picture stays.
+  EXPECT_EQ(open.page()->elements().size(), 2u);
+  EXPECT_TRUE(back->path()->containsPoint({135, 100}));
+}
+
 }  // namespace
 }  // namespace vg

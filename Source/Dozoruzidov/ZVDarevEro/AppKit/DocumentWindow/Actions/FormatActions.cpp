@@ -13,6 +13,9 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ElementLists.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Assembly.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/KeyedArchiver.h"
@@ -30,6 +33,21 @@ std::vector<T*> unlockedSelected(const ZCKBaseDocumentViewController& c) {
   for (Element* e : c.unlockedSelectedElements())
     if (auto* t = dynamic_cast<T*>(e)) list.push_back(t);
   return list;
+}
+// The contour that takes a combination: the element itself, or the contour last
+// selected in an assembly (a balloon's primary bubble when none was).
+Contour* targetContour(Element* backmost) {
+  if (auto* contour = dynamic_cast<Contour*>(backmost)) return contour;
+  if (auto* balloon = dynamic_cast<Balloon*>(backmost)) return dynamic_cast<Contour*>(balloon->lastSelectedSubelementOrPrimaryBubble());
+  if (auto* assembly = dynamic_cast<Assembly*>(backmost)) return dynamic_cast<Contour*>(assembly->lastSelectedSubelement());
+  return nullptr;
+}
+
+// A path in page space, turned by the element's angle around its centre.
+Ref<ZVBezierPath> rotatedPath(const ZVBezierPath* path, const Element* element) {
+  if (!path) return nullptr;
+  if (element->angle() == 0) return path->copyPath();
+  return ZVAffineTransform::transformToRotateByDegreesAroundPoint(element->angle(), element->center())->transformBezierPath(path);
 }
 }  // namespace
 
@@ -116,6 +134,69 @@ void ZCKBaseDocumentViewController::pasteStyle() {
 void ZCKBaseDocumentViewController::setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style) {
   for (Element* e : unlockedSelectedElements())
     if (e->mainElement() && e->mainElement()->styleType() == type) e->applyNewStyle(style);
+}
+
+std::vector<Element*> ZCKBaseDocumentViewController::unlockedSelectedElementsBackToFront() const {
+  return sortedBackToFront(unlockedSelectedElementsOnPage(selectedPage()));
+}
+
+void ZCKBaseDocumentViewController::applyBezierPathOperation(ZCKPathOperation operation) {
+  std::vector<Element*> list = unlockedSelectedElementsBackToFront();
+  Contour* target = list.empty() ? nullptr : targetContour(list.front());
+  if (!target || !comic()) return beep();
+  target->makeContourEditable();
+  Ref<ZVBezierPath> result = target->path() ? target->path()->copyPath() : nullptr;
+  if (!result) return beep();
+  Ref<ZVAffineTransform> into = target->angle() == 0
+                                    ? ZVAffineTransform::transform()
+                                    : ZVAffineTransform::transformToRotateByDegreesAroundPoint(-target->angle(), target->center());
+  std::vector<Element*> merged;
+  for (size_t i = 1; i < list.size(); ++i) {
+    Element* element = list[i];
+    Ref<Element> outline;
+    Contour* contour = dynamic_cast<Contour*>(element);
+    if (!contour)
+      if (auto* assembly = dynamic_cast<Assembly*>(element)) {
+        outline = assembly->outlineContour();
+        contour = dynamic_cast<Contour*>(outline.get());
+      }
+    if (!contour) continue;  // pictures and stamps stay as they are
+    contour->makeContourEditable();
+    Ref<ZVBezierPath> path = rotatedPath(contour->path(), contour);
+    if (!path) continue;
+    path = into->transformBezierPath(path.get());
+    switch (operation) {
+      case ZCKPathOperation::Unite: result = result->unionWith(path.get()); break;
+      case ZCKPathOperation::Subtract: result = result->subtractWith(path.get()); break;
+      case ZCKPathOperation::Intersect: result = result->intersectWith(path.get()); break;
+      case ZCKPathOperation::Exclude: result = result->differenceWith(path.get()); break;
+    }
+    if (!result) return beep();
+    merged.push_back(element);
+  }
+  target->replacePath(result.get());
+  selectElement(target, false);
+  comic()->removeElementsFromOwners(merged);
+}
+
+void ZCKBaseDocumentViewController::envelopElementPaths() {
+  constexpr double Margin = 3.0;
+  std::vector<Element*> list = unlockedSelectedElementsBackToFront();
+  Contour* target = list.empty() ? nullptr : targetContour(list.front());
+  if (!target) return beep();
+  target->makeContourEditable();
+  Ref<ZVBezierPath> result = target->path() ? target->path()->copyPath() : nullptr;
+  if (!result) return beep();
+  Ref<ZVAffineTransform> into = target->angle() == 0
+                                    ? ZVAffineTransform::transform()
+                                    : ZVAffineTransform::transformToRotateByDegreesAroundPoint(-target->angle(), target->center());
+  for (size_t i = 1; i < list.size(); ++i) {
+    Ref<ZVBezierPath> envelope = list[i]->envelopePathWithMargin(Margin);
+    Ref<ZVBezierPath> path = rotatedPath(envelope.get(), list[i]);
+    if (!path) continue;
+    if (Ref<ZVBezierPath> united = result->unionWith(into->transformBezierPath(path.get()).get())) result = united;
+  }
+  target->replacePath(result.get());
 }
 
 void ZCKBaseDocumentViewController::smoothOrSharpenPaths(bool smooth) {

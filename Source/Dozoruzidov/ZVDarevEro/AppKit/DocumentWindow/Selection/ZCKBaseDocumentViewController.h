@@ -14,6 +14,7 @@ namespace vg {
 extern const QString ZCKPanelSelectedNotification;  // "ZCKPanelSelectedNotification"
 
 enum class ZCKAlignment { Top = 0, CenteredRow = 1, Bottom = 2, Left = 3, CenteredColumn = 4, Right = 5 };
+enum class ZCKPathOperation { Unite, Subtract, Intersect, Exclude };
 enum class ZCKDistribution { VerticalCenters = 0, HorizontalCenters = 1 };
 
 class ZCKBaseDocumentViewController : public Object {
@@ -125,6 +126,12 @@ class ZCKBaseDocumentViewController : public Object {
   void setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style);
   // A pasted style from another document whose name is taken; the free name.
   virtual void handleDuplicateStyleWithName(const QString&) {}
+  // The backmost unlocked selected element on the page takes the combined outline of the
+  // others, which are deleted; a backmost element without a contour beeps.
+  void applyBezierPathOperation(ZCKPathOperation operation);
+  // The backmost element's outline grows to enclose the others; they stay.
+  void envelopElementPaths();
+  std::vector<Element*> unlockedSelectedElementsBackToFront() const;
   void smoothOrSharpenPaths(bool smooth);
   void convertShapesToPanels();
   void makeImagesActualSize();
