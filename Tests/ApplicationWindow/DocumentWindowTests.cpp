@@ -282,6 +282,18 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   EXPECT_GE(canvas->mapTo(c->window()->widget(), QPoint(0, 0)).y(), bar->height() + c->toolbar()->qToolBar()->height());
   grab(c, QStringLiteral("window-with-menu-bar.png"));
   arrange->removeItem(stray);
+
+  // The page display items carry a check mark for the current mode.
+  Menu* page = Menu::mainMenu()->itemWithTitle(QStringLiteral("Page"))->submenu();
+  MenuItem* two = page->itemWithTitle(QStringLiteral("Two Pages"));
+  MenuItem* single = page->itemWithTitle(QStringLiteral("Single Page"));
+  page->update();
+  EXPECT_EQ(single->state(), ControlStateValue::On);
+  EXPECT_EQ(two->state(), ControlStateValue::Off);
+  ASSERT_TRUE(two->performAction());
+  page->update();
+  EXPECT_EQ(single->state(), ControlStateValue::Off);
+  EXPECT_EQ(two->state(), ControlStateValue::On);
   Menu::setMainMenu(nullptr);
 }
 

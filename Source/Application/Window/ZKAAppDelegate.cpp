@@ -154,6 +154,9 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Duplicate Page"), QStringLiteral("duplicatePage:"));
                          m.item(localized("Delete Page"), QStringLiteral("deletePage:"));
                          m.item(localized("Edit Master Page"), QStringLiteral("editMasterPage:"));
+                         m.separator();
+                         m.item(localized("Single Page"), QStringLiteral("singlePageDisplay:"));
+                         m.item(localized("Two Pages"), QStringLiteral("twoPagesDisplay:"));
                        })
                        .submenu(localized("Format"), [&](MenuBuilder& m) {
                          m.item(localized("Add Style"), QStringLiteral("addStyle:"));

@@ -5,6 +5,7 @@
 #include "Application/Window/ZKASystemPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -253,6 +254,7 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
 }
 
 bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (auto* menuItem = dynamic_cast<MenuItem*>(item)) updateMenuItemState(*menuItem);
   if (action == QLatin1String("revertDocumentToSaved:"))
     return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
   if (action == QLatin1String("importStyles:") || action.startsWith(QLatin1String("exportDocument")))
@@ -262,6 +264,20 @@ bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Objec
     return m_viewController && m_viewController->validateAction(action);
   if (m_comicController && m_comicController->objectClass().respondsToAction(action)) return m_comicController->validateAction(action);
   return WindowController::validateUserInterfaceItem(action, item);
+}
+
+// Check marks that show the state a command toggles.
+void ZKAWindowController::updateMenuItemState(MenuItem& item) const {
+  const QString& action = item.actionName();
+  auto mark = [](bool on) { return on ? ControlStateValue::On : ControlStateValue::Off; };
+  Comic* comic = m_document ? m_document->comic() : nullptr;
+  const bool twoPages = comic && comic->viewSettings()->twoPagesPerRowMode();
+  if (action == QLatin1String("editMasterPage:"))
+    item.setState(mark(m_viewController && m_viewController->editingMasterPage()));
+  else if (action == QLatin1String("singlePageDisplay:"))
+    item.setState(mark(!twoPages));
+  else if (action == QLatin1String("twoPagesDisplay:"))
+    item.setState(mark(twoPages));
 }
 
 Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {

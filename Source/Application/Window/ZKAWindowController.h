@@ -89,6 +89,7 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
  private:
   void closeWithoutAsking();
   QString chooseExportFolder();
+  void updateMenuItemState(MenuItem& item) const;
   Ref<ZKADocument> m_document;
   WeakRef<ZKADocumentController> m_documents;
   Ref<ZCKBaseDocumentViewController> m_viewController;
