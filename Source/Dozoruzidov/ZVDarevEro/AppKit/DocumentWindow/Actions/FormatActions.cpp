@@ -43,6 +43,18 @@ Contour* targetContour(Element* backmost) {
   return nullptr;
 }
 
+// The target's outline, made editable, to combine into.
+Ref<ZVBezierPath> editablePath(Contour* target) {
+  target->makeContourEditable();
+  return target->path() ? target->path()->copyPath() : nullptr;
+}
+
+// From page space into the target's unrotated frame.
+Ref<ZVAffineTransform> transformIntoFrame(const Element* target) {
+  return target->angle() == 0 ? ZVAffineTransform::transform()
+                              : ZVAffineTransform::transformToRotateByDegreesAroundPoint(-target->angle(), target->center());
+}
+
 // A path in page space, turned by the element's angle around its centre.
 Ref<ZVBezierPath> rotatedPath(const ZVBezierPath* path, const Element* element) {
   if (!path) return nullptr;
@@ -144,12 +156,9 @@ void ZCKBaseDocumentViewController::applyBezierPathOperation(ZCKPathOperation op
   std::vector<Element*> list = unlockedSelectedElementsBackToFront();
   Contour* target = list.empty() ? nullptr : targetContour(list.front());
   if (!target || !comic()) return beep();
-  target->makeContourEditable();
-  Ref<ZVBezierPath> result = target->path() ? target->path()->copyPath() : nullptr;
+  Ref<ZVBezierPath> result = editablePath(target);
   if (!result) return beep();
-  Ref<ZVAffineTransform> into = target->angle() == 0
-                                    ? ZVAffineTransform::transform()
-                                    : ZVAffineTransform::transformToRotateByDegreesAroundPoint(-target->angle(), target->center());
+  Ref<ZVAffineTransform> into = transformIntoFrame(target);
   std::vector<Element*> merged;
   for (size_t i = 1; i < list.size(); ++i) {
     Element* element = list[i];
@@ -184,12 +193,9 @@ void ZCKBaseDocumentViewController::envelopElementPaths() {
   std::vector<Element*> list = unlockedSelectedElementsBackToFront();
   Contour* target = list.empty() ? nullptr : targetContour(list.front());
   if (!target) return beep();
-  target->makeContourEditable();
-  Ref<ZVBezierPath> result = target->path() ? target->path()->copyPath() : nullptr;
+  Ref<ZVBezierPath> result = editablePath(target);
   if (!result) return beep();
-  Ref<ZVAffineTransform> into = target->angle() == 0
-                                    ? ZVAffineTransform::transform()
-                                    : ZVAffineTransform::transformToRotateByDegreesAroundPoint(-target->angle(), target->center());
+  Ref<ZVAffineTransform> into = transformIntoFrame(target);
   for (size_t i = 1; i < list.size(); ++i) {
     Ref<ZVBezierPath> envelope = list[i]->envelopePathWithMargin(Margin);
     Ref<ZVBezierPath> path = rotatedPath(envelope.get(), list[i]);
