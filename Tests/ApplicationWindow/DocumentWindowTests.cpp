@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 #include <QToolBar>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 #include "Application/AdminSettings.h"
@@ -16,8 +18,11 @@
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -235,6 +240,161 @@ TEST_F(DocumentWindowTest, MainMenuCommandsReachTheKeyWindowAndTheDelegate) {
   EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
   Application::shared().setDelegate(nullptr);
   Menu::setMainMenu(nullptr);
+}
+
+TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
+  m_delegate->installMainMenu();
+  ZKAWindowController* c = m_delegate->newDocument();
+  c->window()->makeKeyWindow();
+  QMenuBar* bar = c->menuBar();
+  ASSERT_TRUE(bar);
+  QStringList titles;
+  for (QAction* action : bar->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Arrange", "Page", "Format"}));
+
+  Menu* arrange = Menu::mainMenu()->itemWithTitle(QStringLiteral("Arrange"))->submenu();
+  // An item whose action nothing in the window answers.
+  MenuItem* stray = arrange->addItem(QStringLiteral("Stray"), QStringLiteral("noSuchCommand:"));
+  MenuItem* group = arrange->itemWithTitle(QStringLiteral("Group"));
+  ZCKBaseDocumentViewController* dvc = c->documentViewController();
+  dvc->insertCaptionFromPastedText(QStringLiteral("One"));
+  Element* one = dvc->selectedElements().front();
+  arrange->update();
+  EXPECT_FALSE(stray->isEnabled());
+  EXPECT_FALSE(group->isEnabled());
+  EXPECT_FALSE(group->qAction()->isEnabled());
+  dvc->insertCaptionFromPastedText(QStringLiteral("Two"));
+  dvc->selectElement(one, true);
+  // What showing the menu does.
+  arrange->qMenu()->popup(QPoint(0, 0));
+  EXPECT_TRUE(group->isEnabled());
+  EXPECT_TRUE(group->qAction()->isEnabled());
+  EXPECT_FALSE(stray->isEnabled());
+  arrange->qMenu()->hide();
+  group->qAction()->trigger();
+  RunLoop::runFor(0);
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+
+  // The canvas starts below the menu bar and the toolbar.
+  c->window()->widget()->resize(900, 640);
+  RunLoop::runFor(0);
+  QWidget* canvas = c->comicViewController()->scrollView()->widget();
+  EXPECT_GE(canvas->mapTo(c->window()->widget(), QPoint(0, 0)).y(), bar->height() + c->toolbar()->qToolBar()->height());
+  grab(c, QStringLiteral("window-with-menu-bar.png"));
+  arrange->removeItem(stray);
+
+  // The page display items carry a check mark for the current mode.
+  Menu* page = Menu::mainMenu()->itemWithTitle(QStringLiteral("Page"))->submenu();
+  MenuItem* two = page->itemWithTitle(QStringLiteral("Two Pages"));
+  MenuItem* single = page->itemWithTitle(QStringLiteral("Single Page"));
+  page->update();
+  EXPECT_EQ(single->state(), ControlStateValue::On);
+  EXPECT_EQ(two->state(), ControlStateValue::Off);
+  ASSERT_TRUE(two->performAction());
+  page->update();
+  EXPECT_EQ(single->state(), ControlStateValue::Off);
+  EXPECT_EQ(two->state(), ControlStateValue::On);
+  Menu::setMainMenu(nullptr);
+}
+
+TEST_F(DocumentWindowTest, ExportMenuItemsWriteTheComicIntoTheChosenFolder) {
+  m_delegate->installMainMenu();
+  ZKAWindowController::resetExporterMenuForTesting();
+  ZKAWindowController* c = m_delegate->newDocument();
+  c->window()->makeKeyWindow();
+  ASSERT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  const QString folder = m_folder.file(QStringLiteral("exports"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  c->setExportFolderChooser([folder] { return folder; });
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(4), QStringLiteral("ImageExporterFormat"));  // PNG
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(72), QStringLiteral("ImageExporterDPI"));
+
+  Menu* file = Menu::mainMenu()->itemAtIndex(0)->submenu();
+  Menu* exports = file->itemWithTag(999)->submenu();
+  ASSERT_TRUE(exports);
+  auto itemFor = [&](const char* className) -> MenuItem* {
+    int index = exports->indexOfItemWithRepresentedObject(Value(QString::fromLatin1(className)));
+    return index < 0 ? nullptr : exports->itemAtIndex(index);
+  };
+  MenuItem* images = itemFor("ZCKImageFile_Exporter");
+  MenuItem* pdf = itemFor("ZCKPDF_Exporter");
+  ASSERT_TRUE(images && pdf);
+  EXPECT_EQ(images->actionName(), QStringLiteral("exportDocument:"));
+  ASSERT_TRUE(images->performAction());
+  ASSERT_TRUE(pdf->performAction());
+
+  const QString name = QFileInfo(c->zkaDocument()->displayName()).completeBaseName();
+  QImage page(QDir(folder).filePath(name + QStringLiteral(".png")));
+  ASSERT_FALSE(page.isNull()) << c->lastPresentedError().toStdString();
+  const Size size = c->zkaDocument()->comic()->pages().front()->frame().size;
+  EXPECT_NEAR(page.width(), size.width, 1);
+  EXPECT_NEAR(page.height(), size.height, 1);
+  QFile pdfFile(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+  ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF-"));
+  // A second image export finds the file there and says so; the first stays.
+  c->exportWithExporterClass(QStringLiteral("ZCKImageFile_Exporter"));
+  EXPECT_FALSE(QImage(QDir(folder).filePath(name + QStringLiteral(".png"))).isNull());
+  Menu::setMainMenu(nullptr);
+}
+
+TEST_F(DocumentWindowTest, ImportStylesAddsTheOtherComicsStylesUndoably) {
+  ZKAWindowController* source = m_delegate->newDocument();
+  ZCKBaseDocumentViewController* sdvc = source->documentViewController();
+  sdvc->insertCaptionFromPastedText(QStringLiteral("Styled"));
+  RunLoop::runFor(0);
+  Element* caption = sdvc->selectedElements().front();
+  caption->setValueForKey(Value(0.4), QStringLiteral("fill_opacity"));
+  RunLoop::runFor(0);
+  ASSERT_TRUE(sdvc->performAction(QStringLiteral("addStyle:")));
+  const QString styleName = caption->styleDef()->name();
+  const QString type = caption->styleType();
+  const QString path = m_folder.file(QStringLiteral("Styles.vignora"));
+  source->setSavePathChooser([path] { return path; });
+  ASSERT_TRUE(source->saveDocument());
+
+  ZKAWindowController* c = m_delegate->newDocument();
+  Comic* comic = c->zkaDocument()->comic();
+  ASSERT_FALSE(comic->stylesheet()->styleWithNameType(styleName, type));
+  c->setStyleSourceChooser([path] { return path; });
+  ASSERT_TRUE(c->performAction(QStringLiteral("importStyles:"), nullptr));
+  StyleDef* imported = comic->stylesheet()->styleWithNameType(styleName, type);
+  ASSERT_TRUE(imported);
+  EXPECT_DOUBLE_EQ(imported->valueForKey(QStringLiteral("fill_opacity")).toDouble(), 0.4);
+  RunLoop::runFor(0);
+  ASSERT_TRUE(c->performAction(QStringLiteral("undo:"), nullptr));
+  EXPECT_FALSE(comic->stylesheet()->styleWithNameType(styleName, type));
+
+  // Something that is no document imports nothing and says why.
+  QFile junk(m_folder.file(QStringLiteral("junk.vignora")));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("PK\x03\x04 not really");
+  junk.close();
+  Ref<Error> error;
+  EXPECT_FALSE(c->importStylesFromPath(junk.fileName(), &error));
+  EXPECT_TRUE(error);
+}
+
+TEST_F(DocumentWindowTest, TheCanvasFollowsTheRulerAndCentringDefaults) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  ZVRulerView* ruler = c->comicViewController()->scrollView()->horizontalRulerView();
+  ASSERT_TRUE(ruler);
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey(Value(3), QStringLiteral("PageSizeUnitsPreference"));
+  defaults.setObjectForKey(Value(true), QStringLiteral("CenteredRulerOriginPreference"));
+  defaults.setObjectForKey(Value(false), QStringLiteral("CenteredComicPreference"));
+  RunLoop::runFor(0);
+  EXPECT_EQ(ruler->measurementUnits(), QStringLiteral("Points"));
+  EXPECT_TRUE(ruler->centeredOrigin());
+  EXPECT_FALSE(c->comicViewController()->centerComic());
+  // An unknown units value leaves the units alone.
+  defaults.setObjectForKey(Value(9), QStringLiteral("PageSizeUnitsPreference"));
+  defaults.setObjectForKey(Value(true), QStringLiteral("CenteredComicPreference"));
+  RunLoop::runFor(0);
+  EXPECT_EQ(ruler->measurementUnits(), QStringLiteral("Points"));
+  EXPECT_TRUE(c->comicViewController()->centerComic());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Panels/SavePanel.h"
@@ -103,6 +104,10 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Close"), QStringLiteral("performClose:"), QStringLiteral("w"));
                          m.item(localized("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"));
                          m.item(localized("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
+                         m.separator();
+                         m.item(localized("Import Styles…"), QStringLiteral("importStyles:"));
+                         // Filled with one item per exporter when the first window opens.
+                         m.submenu(localized("Export"), [](MenuBuilder&) {}).tag(ZKAExportMenuItemTag);
                        })
                        .submenu(localized("Edit"), [&](MenuBuilder& m) {
                          m.item(localized("Undo"), QStringLiteral("undo:"), QStringLiteral("z"));
@@ -126,17 +131,56 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Ungroup"), QStringLiteral("ungroup:"), QStringLiteral("G"));
                          m.item(localized("Lock"), QStringLiteral("lock:"), QStringLiteral("l"));
                          m.item(localized("Unlock"), QStringLiteral("unlock:"), QStringLiteral("L"));
+                         m.item(localized("Pin"), QStringLiteral("pin:"));
+                         m.item(localized("Unpin"), QStringLiteral("unpin:"));
+                         m.item(localized("Clip"), QStringLiteral("clip:"));
+                         m.item(localized("Don't Clip"), QStringLiteral("unclip:"));
+                         m.separator();
+                         m.submenu(localized("Align"), [&](MenuBuilder& a) {
+                           a.item(localized("Left Edges"), QStringLiteral("makeAlignLeft:"));
+                           a.item(localized("Horizontal Centers"), QStringLiteral("makeCenteredColumn:"));
+                           a.item(localized("Right Edges"), QStringLiteral("makeAlignRight:"));
+                           a.item(localized("Top Edges"), QStringLiteral("makeAlignTop:"));
+                           a.item(localized("Vertical Centers"), QStringLiteral("makeCenteredRow:"));
+                           a.item(localized("Bottom Edges"), QStringLiteral("makeAlignBottom:"));
+                         });
+                         m.submenu(localized("Distribute"), [&](MenuBuilder& d) {
+                           d.item(localized("Horizontal Centers"), QStringLiteral("distributeHorizontalCenters:"));
+                           d.item(localized("Vertical Centers"), QStringLiteral("distributeVerticalCenters:"));
+                         });
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));
                          m.item(localized("Duplicate Page"), QStringLiteral("duplicatePage:"));
                          m.item(localized("Delete Page"), QStringLiteral("deletePage:"));
                          m.item(localized("Edit Master Page"), QStringLiteral("editMasterPage:"));
+                         m.separator();
+                         m.item(localized("Single Page"), QStringLiteral("singlePageDisplay:"));
+                         m.item(localized("Two Pages"), QStringLiteral("twoPagesDisplay:"));
+                       })
+                       .submenu(localized("Format"), [&](MenuBuilder& m) {
+                         m.item(localized("Add Style"), QStringLiteral("addStyle:"));
+                         m.item(localized("Update Style"), QStringLiteral("updateStyle:"));
+                         m.item(localized("Revert to Style"), QStringLiteral("revertStyle:"));
+                         m.item(localized("Delete Style"), QStringLiteral("deleteStyle:"));
+                         m.separator();
+                         m.item(localized("Copy Style"), QStringLiteral("copyStyle:"), QStringLiteral("c"), ModifierCommand | ModifierOption);
+                         m.item(localized("Paste Style"), QStringLiteral("pasteStyle:"), QStringLiteral("v"), ModifierCommand | ModifierOption);
+                         m.separator();
+                         m.item(localized("Smooth Path"), QStringLiteral("smoothPath:"));
+                         m.item(localized("Sharpen Path"), QStringLiteral("sharpenPath:"));
+                         m.item(localized("Convert Shape to Panel"), QStringLiteral("convertShapeToPanel:"));
+                         m.separator();
+                         m.item(localized("Actual Size"), QStringLiteral("makeImageActualSize:"));
+                         m.item(localized("Refresh Image"), QStringLiteral("refreshImage:"));
+                         m.item(localized("Remove Instant Alpha"), QStringLiteral("killInstantAlpha:"));
+                         m.item(localized("Flip Tail Connection"), QStringLiteral("flipTailConnection:"));
                        })
                        .build();
   m_mainMenu = main;
   Menu::setMainMenu(main.get());
   installMainMenuShortcuts();
+  for (const Ref<ZKAWindowController>& controller : m_windows) controller->installMenuBar(main.get());
 }
 
 TerminateReply ZKAAppDelegate::applicationShouldTerminate(Application&) {

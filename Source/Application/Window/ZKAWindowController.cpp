@@ -5,11 +5,15 @@
 #include "Application/Window/ZKASystemPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Panels/SavePanel.h"
 
@@ -54,7 +58,8 @@ QString localized(const char* text) { return Bundle::localizedString(QString::fr
 
 bool isWindowAction(const QString& action) {
   return action == QLatin1String("saveDocument:") || action == QLatin1String("revertDocumentToSaved:") ||
-         action == QLatin1String("performClose:");
+         action == QLatin1String("performClose:") || action == QLatin1String("importStyles:") ||
+         action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:");
 }
 
 Point nextCascadePoint() {
@@ -98,10 +103,18 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);
+  controller->m_host = host;
+  controller->installMenuBar(Menu::mainMenu());
   window->setContentView(host.get());
   window->setDelegate(controller.get());
   controller->setWindow(window.get());
   controller->synchronizeWindowWithDocument();
+  loadExporterMenu();
+  controller->syncDefaults();
+  controller->m_defaultsObservation = NotificationCenter::defaultCenter().addObserverForName(
+      UserDefaultsDidChangeNotification, nullptr, [weak](const Notification&) {
+        if (auto self = weak.lock()) self->syncDefaults();
+      });
   controller->m_updateTimer = Timer::scheduledTimer(0.25, true, [weak](Timer&) {
     if (auto self = weak.lock()) {
       self->synchronizeWindowWithDocument();
@@ -110,6 +123,12 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   });
   return controller;
 }
+
+void ZKAWindowController::installMenuBar(Menu* mainMenu) {
+  if (m_host) m_host->setMenuBar(makeMenuBar(mainMenu));
+}
+
+QMenuBar* ZKAWindowController::menuBar() const { return m_host ? m_host->menuBar() : nullptr; }
 
 void ZKAWindowController::synchronizeWindowWithDocument() {
   Window* w = isWindowLoaded() ? window() : nullptr;
@@ -183,6 +202,8 @@ void ZKAWindowController::closeWithoutAsking() {
 }
 
 void ZKAWindowController::windowWillClose(Window&) {
+  if (m_defaultsObservation) NotificationCenter::defaultCenter().removeObserver(m_defaultsObservation.get());
+  m_defaultsObservation = nullptr;
   if (m_updateTimer) m_updateTimer->invalidate();
   m_updateTimer = nullptr;
   Ref<ZKAWindowController> hold(this);
@@ -207,6 +228,18 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
       presentError(error.get());
     return true;
   }
+  if (action == QLatin1String("importStyles:")) {
+    importStyles();
+    return true;
+  }
+  if (action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:")) {
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    QString className = item && action == QLatin1String("exportDocument:") ? item->representedObject().string()
+                                                                            : QStringLiteral("ZCKPDF_Exporter");
+    Ref<Error> error;
+    if (exportWithExporterClass(className, &error).isEmpty() && error) presentError(error.get());
+    return true;
+  }
   if (action == QLatin1String("performClose:")) {
     if (isWindowLoaded()) window()->performClose(sender);
     return true;
@@ -221,13 +254,30 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
 }
 
 bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (auto* menuItem = dynamic_cast<MenuItem*>(item)) updateMenuItemState(*menuItem);
   if (action == QLatin1String("revertDocumentToSaved:"))
     return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
+  if (action == QLatin1String("importStyles:") || action.startsWith(QLatin1String("exportDocument")))
+    return m_document && m_document->comic();
   if (isWindowAction(action)) return true;
   if (ZCKBaseDocumentViewController::respondsToAction(action))
     return m_viewController && m_viewController->validateAction(action);
   if (m_comicController && m_comicController->objectClass().respondsToAction(action)) return m_comicController->validateAction(action);
   return WindowController::validateUserInterfaceItem(action, item);
+}
+
+// Check marks that show the state a command toggles.
+void ZKAWindowController::updateMenuItemState(MenuItem& item) const {
+  const QString& action = item.actionName();
+  auto mark = [](bool on) { return on ? ControlStateValue::On : ControlStateValue::Off; };
+  Comic* comic = m_document ? m_document->comic() : nullptr;
+  const bool twoPages = comic && comic->viewSettings()->twoPagesPerRowMode();
+  if (action == QLatin1String("editMasterPage:"))
+    item.setState(mark(m_viewController && m_viewController->editingMasterPage()));
+  else if (action == QLatin1String("singlePageDisplay:"))
+    item.setState(mark(!twoPages));
+  else if (action == QLatin1String("twoPagesDisplay:"))
+    item.setState(mark(twoPages));
 }
 
 Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {

@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -20,6 +21,8 @@ namespace vg {
 class ZCKComicViewController;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
+// The File menu's item whose submenu lists the exporters.
+constexpr int64_t ZKAExportMenuItemTag = 999;
 
 class ZKAWindowController : public WindowController, public ToolbarDelegate, public WindowDelegate {
   VG_OBJECT(ZKAWindowController, WindowController)
@@ -34,6 +37,9 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   ZCKBaseDocumentViewController* documentViewController() const { return m_viewController.get(); }
   ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
   Toolbar* toolbar() const { return m_toolbar.get(); }
+  // Shows the main menu's menus in a bar at the top of the window.
+  void installMenuBar(Menu* mainMenu);
+  QMenuBar* menuBar() const;
   // The title and edited mark from the document.
   void synchronizeWindowWithDocument();
 
@@ -48,6 +54,24 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   // Shows the error in an alert on the window (none under tests).
   void presentError(Error* error);
   const QString& lastPresentedError() const { return m_lastError; }
+
+  // The export menu (+Export.cpp): one item per exporter in the File menu's Export
+  // submenu, built once per process.
+  static void loadExporterMenu();
+  static void resetExporterMenuForTesting();
+  // Exports the comic with the exporter's remembered options into the chosen folder;
+  // the path written, or empty when cancelled or failed (with the error).
+  QString exportWithExporterClass(const QString& className, Ref<Error>* error = nullptr);
+  // Where exports go instead of asking with a panel (tests).
+  void setExportFolderChooser(std::function<QString()> chooser) { m_chooseExportFolder = std::move(chooser); }
+
+  // Styles and defaults (+Styles.cpp). The other comic's styles that this comic lacks
+  // are added, undoably; the other document is read read-only and closed.
+  bool importStylesFromPath(const QString& path, Ref<Error>* error = nullptr);
+  void importStyles();
+  void setStyleSourceChooser(std::function<QString()> chooser) { m_chooseStyleSource = std::move(chooser); }
+  // Ruler units and origin and the centred comic, from the user defaults.
+  void syncDefaults();
 
   // Actions: the document view controller's commands, saving, reverting and closing.
   bool respondsToAction(const QString& action) const override;
@@ -64,14 +88,20 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
 
  private:
   void closeWithoutAsking();
+  QString chooseExportFolder();
+  void updateMenuItemState(MenuItem& item) const;
   Ref<ZKADocument> m_document;
   WeakRef<ZKADocumentController> m_documents;
   Ref<ZCKBaseDocumentViewController> m_viewController;
   Ref<ZCKComicViewController> m_comicController;
   Ref<Toolbar> m_toolbar;
+  Ref<ToolbarHostView> m_host;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
   std::function<QString()> m_chooseSavePath;
+  std::function<QString()> m_chooseExportFolder;
+  std::function<QString()> m_chooseStyleSource;
+  Ref<Object> m_defaultsObservation;
   QString m_lastError;
   bool m_closing = false;
 };

@@ -1,6 +1,7 @@
 #include "Platform/UI/Containers/ToolbarHostView.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QToolBar>
 
 namespace vg {
@@ -11,6 +12,7 @@ namespace {
 // A toolbar's size hint is not settled before it is first shown: the strip has a fixed height.
 constexpr int ToolbarStripHeight = 56;
 constexpr int ToolbarIconSize = 24;
+constexpr int MenuBarMinimumHeight = 24;
 }  // namespace
 
 Ref<ToolbarHostView> ToolbarHostView::create(const Rect& frame, Toolbar* toolbar, View* content) {
@@ -46,16 +48,46 @@ double ToolbarHostView::toolbarHeight() const {
   return bar && m_toolbar->isVisible() ? ToolbarStripHeight : 0;
 }
 
+QMenuBar* ToolbarHostView::menuBar() const { return m_menuBar.data(); }
+
+double ToolbarHostView::menuBarHeight() const {
+  return m_menuBar ? std::max(MenuBarMinimumHeight, m_menuBar->sizeHint().height()) : 0;
+}
+
+void ToolbarHostView::setMenuBar(QMenuBar* bar) {
+  if (m_menuBar == bar) return;
+  if (m_menuBar) m_menuBar->deleteLater();
+  m_menuBar = bar;
+  if (bar) {
+    ensureWidget();
+    bar->setParent(widget());
+    bar->show();
+  }
+  layoutContent();
+  layoutToolbar();
+}
+
+void ToolbarHostView::layoutContent() {
+  if (!m_content) return;
+  const Size size = frame().size;
+  m_content->setFrame(Rect{{0, 0}, {size.width, std::max(0.0, size.height - toolbarHeight() - menuBarHeight())}});
+}
+
 void ToolbarHostView::setFrame(const Rect& frame) {
   View::setFrame(frame);
   layoutToolbar();
 }
 
 void ToolbarHostView::layoutToolbar() {
+  const int width = int(frame().size.width);
+  const int menuHeight = int(menuBarHeight());
+  if (m_menuBar) {
+    m_menuBar->setGeometry(0, 0, width, menuHeight);
+    m_menuBar->raise();
+  }
   QToolBar* bar = m_toolbar ? m_toolbar->qToolBar() : nullptr;
   if (!bar) return;
-  double height = toolbarHeight();
-  bar->setGeometry(0, 0, int(frame().size.width), int(height));
+  bar->setGeometry(0, menuHeight, width, int(toolbarHeight()));
   bar->raise();
 }
 

@@ -13,6 +13,8 @@ namespace vg {
 inline const QString ZCKElementPboardType = QStringLiteral("ZCKElementPboardType");
 inline const QString ZCKImagePboardType = QStringLiteral("ZCKImagePboardType");
 inline const QString ZCKStringPboardType = QStringLiteral("public.utf8-plain-text");
+inline const QString ZCKStylePasteboardName = QStringLiteral("ZCKStylePasteboard");
+inline const QString ZCKStyleDataPboardType = QStringLiteral("ZCKStyleDataPboardType");
 inline const QString ZCKDuplicatePasteboardName = QStringLiteral("ZCKDuplicatePasteboard");
 
 class ZCKPasteboard : public Object {

@@ -89,24 +89,29 @@ std::vector<Element*> ZCKSmartCopyPaster::adjustArrayForCopy(const std::vector<E
 }
 
 QByteArray ZCKSmartCopyPaster::archiveElements(const std::vector<Element*>& elements) {
-  registerModelClasses();
   auto array = makeArray();
   for (Element* element : elements) array->push_back(Value(element));
+  return archiveRootObject(Value(array));
+}
+
+QByteArray ZCKSmartCopyPaster::archiveRootObject(const Value& root) {
+  registerModelClasses();
   QTemporaryDir folder;
-  QString file = folder.filePath(QStringLiteral("elements.xml"));
-  if (!folder.isValid() ||
-      !ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(array), file, ArchivePrefix, ArchiveURL))
+  QString file = folder.filePath(QStringLiteral("archive.xml"));
+  if (!folder.isValid() || !ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(root, file, ArchivePrefix, ArchiveURL))
     return {};
   return FileManager::readFile(file).value_or(QByteArray());
 }
 
-std::vector<Ref<Element>> ZCKSmartCopyPaster::unarchiveElements(const QByteArray& data) {
+Value ZCKSmartCopyPaster::unarchiveRootObject(const QByteArray& data) {
   if (data.isEmpty()) return {};
   registerModelClasses();
   auto warnings = makeArray();
-  Value root = ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(data, ArchivePrefix, QString(),
-                                                                                        warnings);
-  ArrayPtr array = root.array();
+  return ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(data, ArchivePrefix, QString(), warnings);
+}
+
+std::vector<Ref<Element>> ZCKSmartCopyPaster::unarchiveElements(const QByteArray& data) {
+  ArrayPtr array = unarchiveRootObject(data).array();
   if (!array) return {};
   std::vector<Ref<Element>> elements;
   for (const Value& item : *array) {

@@ -18,6 +18,9 @@ class ZCKSmartCopyPaster {
   // The elements of an archive of ours; empty for anything else (another program's
   // data, a damaged archive, classes a copy never holds).
   static std::vector<Ref<Element>> unarchiveElements(const QByteArray& data);
+  // Any model object in the document's archive format (a style, elements); nil when unreadable.
+  static QByteArray archiveRootObject(const Value& root);
+  static Value unarchiveRootObject(const QByteArray& data);
 
   // {"workingImageDir", "packageImageDir" (when there is one), "images": {ID: {"name", "path"}}}
   // as a property list, for the pictures the elements use.

@@ -14,6 +14,7 @@ namespace vg {
 extern const QString ZCKPanelSelectedNotification;  // "ZCKPanelSelectedNotification"
 
 enum class ZCKAlignment { Top = 0, CenteredRow = 1, Bottom = 2, Left = 3, CenteredColumn = 4, Right = 5 };
+enum class ZCKPathOperation { Unite, Subtract, Intersect, Exclude };
 enum class ZCKDistribution { VerticalCenters = 0, HorizontalCenters = 1 };
 
 class ZCKBaseDocumentViewController : public Object {
@@ -111,6 +112,33 @@ class ZCKBaseDocumentViewController : public Object {
   void group();
   void ungroup();
 
+  // Format (Actions/FormatActions.cpp). The style elements are the selection, or the
+  // selected page when nothing is selected.
+  std::vector<Element*> selectedStyleElements() const;
+  void addStyle();
+  void updateStyle();
+  void revertStyle();
+  void deleteStyle();
+  // The style pasteboard holds one style with its type and the document it came from.
+  static ZCKPasteboard* stylePasteboard();
+  void copyStyle();
+  void pasteStyle();
+  void setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style);
+  // A pasted style from another document whose name is taken; the free name.
+  virtual void handleDuplicateStyleWithName(const QString&) {}
+  // The backmost unlocked selected element on the page takes the combined outline of the
+  // others, which are deleted; a backmost element without a contour beeps.
+  void applyBezierPathOperation(ZCKPathOperation operation);
+  // The backmost element's outline grows to enclose the others; they stay.
+  void envelopElementPaths();
+  std::vector<Element*> unlockedSelectedElementsBackToFront() const;
+  void smoothOrSharpenPaths(bool smooth);
+  void convertShapesToPanels();
+  void makeImagesActualSize();
+  void refreshImages();
+  void killInstantAlpha();
+  void flipTailConnections();
+
   // Editing (Actions/EditingActions.cpp).
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
   void pasteFromPasteboard(ZCKPasteboard& pasteboard);
@@ -140,6 +168,7 @@ class ZCKBaseDocumentViewController : public Object {
   void willChangeElementSelection();
   void didChangeElementSelection();
   std::vector<Element*> alignmentList() const;
+  const QString& styleSourceIdentifier() const;
 
   Ref<ZCKBaseDocument> m_document;
   bool m_editingMasterPage = false;
@@ -149,6 +178,7 @@ class ZCKBaseDocumentViewController : public Object {
   Ref<Object> m_elementObservation;
   std::function<void()> m_beep;
   std::function<void(Error*)> m_presentError;
+  mutable QString m_styleSourceIdentifier;
 };
 
 }  // namespace vg
