@@ -49,6 +49,8 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   m_windows.push_back(controller);
   controller->showWindow();
   controller->window()->makeKeyAndOrderFront();
+  // A new document, with no file yet, zooms its page to fit once shown.
+  controller->comicViewController()->setUntitledDocument(document->filePath().isEmpty());
   controller->comicViewController()->viewDidAppear();
   return controller.get();
 }
