@@ -49,6 +49,7 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   controller->showWindow();
   controller->window()->makeKeyAndOrderFront();
   controller->comicViewController()->viewDidAppear();
+  controller->showDocumentWarnings();
   return controller.get();
 }
 

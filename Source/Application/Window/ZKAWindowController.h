@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Application/ZKADocumentController.h"
+#include "Dozoruzidov/ZVAppKit/NibControllers/ZVDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UI/Containers/Toolbar.h"
@@ -36,6 +37,9 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Toolbar* toolbar() const { return m_toolbar.get(); }
   // The title and edited mark from the document.
   void synchronizeWindowWithDocument();
+  // Shows the warnings the document's read recorded, once its window is up; none: nothing.
+  void showDocumentWarnings();
+  ZVDocumentWarningsController* documentWarningsController() const { return m_warningsController.get(); }
 
   // Saving: to the document's own file, or to the place the save panel (or the chooser
   // set for tests) gives. A failed save keeps the file and the window as they were.
@@ -71,6 +75,7 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Ref<Toolbar> m_toolbar;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
+  Ref<ZVDocumentWarningsController> m_warningsController;
   std::function<QString()> m_chooseSavePath;
   QString m_lastError;
   bool m_closing = false;
