@@ -2,6 +2,7 @@
 // canvas showing the page, the save sheet, and copy and paste between windows; every
 // test also checks the model or the saved file.
 #include <QDirIterator>
+#include <QFile>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -109,6 +110,34 @@ TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAnd
   QPoint at(int(pixel.x), int(pixel.y));
   ASSERT_TRUE(shot.rect().contains(at)) << at.x() << "," << at.y();
   EXPECT_EQ(shot.pixelColor(at), QColor(Qt::white));
+}
+
+TEST_F(DocumentWindowTest, OpeningADocumentWithReadWarningsShowsThemAfterItsWindow) {
+  // A package folder holding a link: the read ignores it with a warning.
+  QString path = m_folder.file(QStringLiteral("Linked.vignora"));
+  {
+    auto writer = make<ZKADocument>();
+    writer->initUntitled();
+    ASSERT_TRUE(writer->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+    writer->close();
+  }
+  ASSERT_TRUE(QFile::link(m_folder.path(), path + QStringLiteral("/elsewhere")));
+  ZKAWindowController* c = m_delegate->openFile(path);
+  ASSERT_TRUE(c);
+  ASSERT_FALSE(c->zkaDocument()->loadWarnings().empty());
+  Ref<ZVDocumentWarningsController> warnings(c->documentWarningsController());
+  ASSERT_TRUE(warnings);
+  EXPECT_TRUE(warnings->isVisible());
+  EXPECT_TRUE(c->window()->isVisible());
+  ASSERT_EQ(warnings->table()->numberOfRows(), 1);
+  EXPECT_EQ(warnings->table()->value(warnings->table()->tableColumnWithIdentifier("type"), Value(0)), Value(QStringLiteral("Ignored Items")));
+  // A clean document shows none; closing the window closes its panel.
+  ZKAWindowController* clean = m_delegate->openFile(savedStory());
+  ASSERT_TRUE(clean);
+  EXPECT_EQ(clean->documentWarningsController(), nullptr);
+  c->window()->close();
+  EXPECT_FALSE(warnings->isVisible());
+  EXPECT_TRUE(warnings->topLevelObjects().empty());
 }
 
 TEST_F(DocumentWindowTest, LaunchWithAFileShowsThatComicAndOpeningItAgainBringsItsWindow) {

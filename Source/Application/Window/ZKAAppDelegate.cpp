@@ -52,6 +52,7 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   // A new document, with no file yet, zooms its page to fit once shown.
   controller->comicViewController()->setUntitledDocument(document->filePath().isEmpty());
   controller->comicViewController()->viewDidAppear();
+  controller->showDocumentWarnings();
   return controller.get();
 }
 

@@ -201,12 +201,20 @@ void ZKAWindowController::closeWithoutAsking() {
   if (isWindowLoaded()) window()->close();
 }
 
+void ZKAWindowController::showDocumentWarnings() {
+  if (!m_document || m_document->loadWarnings().empty()) return;
+  if (!m_warningsController) m_warningsController = ZVDocumentWarningsController::create(m_document->loadWarnings());
+  if (!m_warningsController->isVisible()) m_warningsController->toggleVisibility();
+}
+
 void ZKAWindowController::windowWillClose(Window&) {
   if (m_defaultsObservation) NotificationCenter::defaultCenter().removeObserver(m_defaultsObservation.get());
   m_defaultsObservation = nullptr;
   if (m_updateTimer) m_updateTimer->invalidate();
   m_updateTimer = nullptr;
   Ref<ZKAWindowController> hold(this);
+  if (m_warningsController) m_warningsController->close();
+  m_warningsController = nullptr;
   if (m_viewController) m_viewController->setDocument(nullptr);
   if (auto documents = m_documents.lock(); documents && m_document) documents->closeDocument(m_document.get());
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Application/ZKADocumentController.h"
+#include "Dozoruzidov/ZVAppKit/NibControllers/ZVDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UI/Containers/Toolbar.h"
@@ -42,6 +43,9 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   QMenuBar* menuBar() const;
   // The title and edited mark from the document.
   void synchronizeWindowWithDocument();
+  // Shows the warnings the document's read recorded, once its window is up; none: nothing.
+  void showDocumentWarnings();
+  ZVDocumentWarningsController* documentWarningsController() const { return m_warningsController.get(); }
 
   // Saving: to the document's own file, or to the place the save panel (or the chooser
   // set for tests) gives. A failed save keeps the file and the window as they were.
@@ -98,6 +102,7 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Ref<ToolbarHostView> m_host;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
+  Ref<ZVDocumentWarningsController> m_warningsController;
   std::function<QString()> m_chooseSavePath;
   std::function<QString()> m_chooseExportFolder;
   std::function<QString()> m_chooseStyleSource;

@@ -64,6 +64,10 @@ class ToolbarItem : public Object {
   void performAction();
   QAction* qAction();
 
+ protected:
+  // For subclasses' own factories.
+  void setItemIdentifier(const QString& identifier) { m_identifier = identifier; }
+
  private:
   friend class Toolbar;
   void updateAction();

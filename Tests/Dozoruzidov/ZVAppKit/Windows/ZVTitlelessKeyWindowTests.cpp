@@ -1,0 +1,66 @@
+// Titleless and floating windows: placement next to a rectangle on the side that
+// stays on the screen, and a floating window following its window's main status.
+#include <gtest/gtest.h>
+
+#include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
+#include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Graphics/RectFunctions.h"
+
+namespace vg {
+namespace {
+
+TEST(ZVTitlelessKeyWindow, PlacesItselfBelowElseAboveAndInsideTheScreen) {
+  const Rect screen = makeRect(0, 0, 1000, 800);
+  const Size size = makeSize(200, 150);
+  struct Case {
+    const char* name;
+    Rect rect;
+    Rect visible;
+    Point expected;
+  } cases[] = {
+      {"below", makeRect(100, 400, 20, 10), screen, makePoint(102, 252)},
+      {"above near the bottom", makeRect(100, 50, 20, 10), screen, makePoint(102, 58)},
+      {"stays below when above does not fit", makeRect(100, 50, 20, 10), makeRect(0, 0, 1000, 150), makePoint(102, -98)},
+      {"left of the point near the right edge", makeRect(900, 400, 0, 0), screen, makePoint(704, 252)},
+      {"moved right past the left edge", makeRect(-10, 400, 30, 10), makeRect(0, 0, 1000, 800), makePoint(22, 252)},
+      {"no screen: the zero rectangle", makeRect(100, 400, 0, 0), Rect{}, makePoint(100 + 2 - 198, 400 - 150 + 2)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZVTitlelessKeyWindow::originNextToRect(c.rect, size, c.visible), c.expected) << c.name;
+  }
+}
+
+TEST(ZVTitlelessKeyWindow, LosesItsTitleBitAndCanBecomeKey) {
+  Ref<ZVTitlelessKeyWindow> window = ZVTitlelessKeyWindow::create(makeRect(0, 0, 100, 80), WindowStyleTitled | WindowStyleClosable);
+  EXPECT_EQ(window->styleMask() & WindowStyleTitled, 0u);
+  EXPECT_TRUE(window->canBecomeKeyWindow());
+  Ref<Window> parent = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
+  window->displayNextToRect(makeRect(200, 200, 0, 0), parent.get());
+  EXPECT_TRUE(window->isVisible());
+  window->close();
+  parent->close();
+}
+
+TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
+  Ref<Window> document = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
+  Ref<Window> other = Window::create(makeRect(500, 100, 300, 200), WindowStyleTitled);
+  Ref<ZVFloatingWindow> palette = ZVFloatingWindow::create(makeRect(120, 120, 80, 40), document.get());
+  EXPECT_EQ(palette->styleMask(), unsigned(WindowStyleBorderless));
+  EXPECT_EQ(palette->level(), WindowLevel::Floating);
+  NotificationCenter& centre = NotificationCenter::defaultCenter();
+  centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
+  EXPECT_TRUE(palette->isVisible());
+  centre.postNotificationName(WindowDidResignMainNotification, other.get());  // another window's
+  EXPECT_TRUE(palette->isVisible());
+  centre.postNotificationName(WindowDidResignMainNotification, document.get());
+  EXPECT_FALSE(palette->isVisible());
+  palette->close();
+  centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
+  EXPECT_FALSE(palette->isVisible());
+  document->close();
+  other->close();
+}
+
+}  // namespace
+}  // namespace vg
