@@ -42,9 +42,8 @@ struct OpenDocument {
   }
   static void endTurn() { RunLoop::runFor(0); }
 
-  // Saves a copy as a package folder; the index's bytes.
-  // The saved index with the save's time in the revision history blanked: two saves
-  // of the same comic a second apart differ only there.
+  // Saves a copy as a package folder; the index's bytes, with the save's time in the
+  // revision history blanked: two saves of the same comic a second apart differ only there.
   QByteArray savedIndex(const QString& path) {
     Ref<Error> error;
     EXPECT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveTo, &error))

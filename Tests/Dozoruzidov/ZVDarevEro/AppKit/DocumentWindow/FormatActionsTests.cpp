@@ -64,6 +64,26 @@ TEST(FormatActions, UpdateStyleRedefinesTheSharedStyle) {
   EXPECT_DOUBLE_EQ(other->styleValueForKey(StyleFillOpacity).toDouble(), 0.25);
 }
 
+TEST(FormatActions, UndoingUpdateStyleBringsTheOverridesAndTheStyleBack) {
+  test::TemporaryFolder folder;
+  test::OpenDocument open;
+  Shape* shape = open.addShape({100, 100});
+  overrideOpacity(shape, 0.5);
+  open.dvc->selectElement(shape, false);
+  open.perform("addStyle:");  // a style of the stylesheet, which tracks its values
+  ASSERT_TRUE(open.comic().stylesheet()->hasStyle(shape->styleDef()));
+  overrideOpacity(shape, 0.25);
+  const QByteArray before = open.savedIndex(folder.file(QStringLiteral("before.vignora")));
+  open.perform("updateStyle:");
+  EXPECT_FALSE(shape->hasStyleOverrides());
+  EXPECT_DOUBLE_EQ(shape->styleDef()->valueForKey(StyleFillOpacity).toDouble(), 0.25);
+  open.perform("undo:");
+  EXPECT_TRUE(shape->hasStyleOverrides());
+  EXPECT_DOUBLE_EQ(shape->styleValueForKey(StyleFillOpacity).toDouble(), 0.25);
+  EXPECT_DOUBLE_EQ(shape->styleDef()->valueForKey(StyleFillOpacity).toDouble(), 0.5);
+  EXPECT_EQ(open.savedIndex(folder.file(QStringLiteral("after.vignora"))), before);
+}
+
 TEST(FormatActions, DeleteStyleWithNothingSelectedActsOnThePagesStyleAndAddedStylesGoAgain) {
   test::OpenDocument open;
   Shape* shape = open.addShape({100, 100});
