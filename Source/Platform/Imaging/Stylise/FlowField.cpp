@@ -105,22 +105,6 @@ __attribute__((always_inline)) inline Pixel4 loadPixel(const float* p) {
   return v;
 }
 
-// A bilinear sample whose four pixels are inside the buffer.
-__attribute__((always_inline)) inline Pixel4 bilinearInside(const PixelBuffer& b, float x, float y) {
-  const float fx = std::floor(x), fy = std::floor(y);
-  const float wx = x - fx, wy = y - fy;
-  const PixelRect& r = b.rect();
-  const float* p = b.row(int(fy)) + size_t(int(fx) - r.x) * 4;
-  const float* q = p + b.stride();
-  const Pixel4 p0 = loadPixel(p), p1 = loadPixel(p + 4), q0 = loadPixel(q), q1 = loadPixel(q + 4);
-  const Pixel4 top = p0 + (p1 - p0) * wx, bottom = q0 + (q1 - q0) * wx;
-  return top + (bottom - top) * wy;
-}
-
-}  // namespace
-
-namespace {
-
 #if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
 #define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else

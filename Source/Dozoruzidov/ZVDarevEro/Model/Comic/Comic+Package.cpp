@@ -16,9 +16,6 @@ namespace vg {
 namespace {
 constexpr qint64 SmallestIndexSize = 1025;
 
-// A regular file itself: a link, pipe or device named like an index is no index.
-bool isPlainFile(const QString& path) { return isRegularFileItem(path); }
-
 bool isLargeEnough(const QString& path) {
   QFileInfo info(path);
   qint64 size = info.exists() ? info.size() : 0;
@@ -30,8 +27,9 @@ bool isLargeEnough(const QString& path) {
 
 QString Comic::validIndexXMLForBasePath(const QString& base) {
   QString compressed = base + QStringLiteral(".gz");
-  if (isPlainFile(compressed) && isLargeEnough(compressed)) return compressed;
-  if (isPlainFile(base)) return isLargeEnough(base) ? base : QString();
+  // Regular files themselves: a link, pipe or device named like an index is no index.
+  if (isRegularFileItem(compressed) && isLargeEnough(compressed)) return compressed;
+  if (isRegularFileItem(base)) return isLargeEnough(base) ? base : QString();
   return {};
 }
 
@@ -60,7 +58,6 @@ QString Comic::indexXMLForPath(const QString& package) {
 }
 
 Ref<Comic> Comic::comicWithContentsOfFile(const QString& package, const ArrayPtr& warnings) {
-  registerModelClasses();
   return comicWithContentsOfIndexFile(indexXMLForPath(package), warnings);
 }
 

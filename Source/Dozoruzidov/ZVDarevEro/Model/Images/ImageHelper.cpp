@@ -334,13 +334,9 @@ void ImageHelper::drawImageInRectWithContext(GraphicsContext& gc, const Rect& re
   gc.saveGState();
   flipContextAroundRect(gc, rect);
   gc.setInterpolationQuality(InterpolationQuality::High);
-  if (boxFiltered) {
-    ZVImageDrawingOptions filtered = options;
-    filtered.interpolationQuality = int(InterpolationQuality::High);
-    picture->drawInRect(rect, filtered);
-  } else {
-    picture->drawInRect(rect, options);
-  }
+  ZVImageDrawingOptions drawn = options;
+  if (boxFiltered) drawn.interpolationQuality = int(InterpolationQuality::High);
+  picture->drawInRect(rect, drawn);
   gc.restoreGState();
 }
 

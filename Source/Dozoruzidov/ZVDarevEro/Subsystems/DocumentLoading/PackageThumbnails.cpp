@@ -39,17 +39,19 @@ struct StoredThumbnail {
 bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredThumbnail& out, Ref<Error>* error) {
   Ref<ZVImage> thumbnail = stale ? nullptr : page.thumbnail();
   QString file = thumbnail ? thumbnail->URL() : QString();
-  if (!file.isEmpty() && file.startsWith(store + u'/') && FileManager::fileExists(file)) {
+  if (!file.isEmpty() && file.startsWith(store + u'/') && isRegularFileItem(file)) {
     out.path = file;
     return true;
   }
   out.path = newStoredThumbnailPath(store);
-  QByteArray bytes;
-  if (thumbnail && !file.isEmpty() && thumbnail->isJPEG()) {
-    if (auto data = readRegularFile(file, ZVDocumentPictureMaximumBytes)) bytes = *data;
-  } else if (thumbnail) {
-    bytes = thumbnail->JPEGRepresentation();
+  // A JPEG file is copied as it is; other thumbnails are encoded, and a page without one rendered.
+  if (thumbnail && !file.isEmpty() && thumbnail->isJPEG() &&
+      copyRegularFile(file, out.path, ZVDocumentPictureMaximumBytes)) {
+    page.setThumbnail(ZVImage::createByReferencingFile(out.path));
+    return true;
   }
+  QByteArray bytes;
+  if (thumbnail) bytes = thumbnail->JPEGRepresentation();
   if (bytes.isEmpty()) {
     out.rendered = renderPageThumbnail(page, ThumbnailSide);
     if (out.rendered) bytes = encodeImage(out.rendered.get(), QStringLiteral("public.jpeg"), {});
@@ -62,7 +64,7 @@ bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredTh
 // The first page's preview, kept in the store beside its thumbnail.
 bool storePreview(const StoredThumbnail& thumbnail, QString& preview, Ref<Error>* error) {
   preview = thumbnail.path.chopped(4) + QStringLiteral(".png");
-  if (FileManager::fileExists(preview)) return true;
+  if (isRegularFileItem(preview)) return true;
   QByteArray bytes;
   if (thumbnail.rendered) {
     bytes = encodeImage(thumbnail.rendered.get(), QStringLiteral("public.png"), {});
