@@ -4,12 +4,12 @@
 #pragma once
 #include <QString>
 
+#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 #include "Platform/UI/Windows/Panel.h"
 
 namespace vg {
 
-class TextField;
 class ZVFindPanel;
 
 // Options as the panel passes them: the text search flags (1 ignores case, 4 backwards).

@@ -20,30 +20,15 @@ namespace vg {
 namespace {
 
 using test::ComicWindow;
+using test::buttonTitled;
 using test::textOf;
-
-void typeInto(TextField* field, const QString& text) {
-  QWidget* edit = field->controlWidget();
-  ASSERT_NE(edit, nullptr);
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
-}
-
-Button* buttonTitled(View* view, const QString& title) {
-  if (auto* button = dynamic_cast<Button*>(view); button && button->title() == title) return button;
-  for (const Ref<View>& sub : view->subviews())
-    if (Button* found = buttonTitled(sub.get(), title)) return found;
-  return nullptr;
-}
+using test::typeInto;
 
 // Clicks the panel's button with the title, as the user would.
 void click(ZVFindPanel* panel, const char* title) {
   Button* button = buttonTitled(panel->contentView(), QString::fromUtf8(title));
   ASSERT_NE(button, nullptr) << title;
-  ASSERT_NE(button->controlWidget(), nullptr);
-  QTest::mouseClick(button->controlWidget(), Qt::LeftButton);
+  test::click(button);
 }
 
 QString results(ZVFindPanel* panel) { return panel->resultsField()->stringValue(); }

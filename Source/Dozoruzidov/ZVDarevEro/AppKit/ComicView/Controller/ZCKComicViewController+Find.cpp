@@ -12,11 +12,16 @@ namespace vg {
 
 namespace {
 
-// The match within the element's text as it is now (the text may have changed since).
-Range rangeInText(const TextElement& element, Range range) {
-  const uint64_t length = uint64_t(element.string()->string().size());
-  if (range.location == Range::NotFound || range.location >= length) return {Range::NotFound, 0};
-  return {range.location, std::min(range.length, length - range.location)};
+// The searcher's match and its range within the element's text as it is now (the
+// text may have changed since); none without a match.
+TextElement* currentMatch(const ZCKComicTextSearcher* searcher, Range& range) {
+  TextElement* element = searcher ? searcher->currentElement() : nullptr;
+  if (!element) return nullptr;
+  const uint64_t length = uint64_t(element->string()->string().size());
+  range = searcher->currentRange();
+  if (range.location == Range::NotFound || range.location >= length) range = {Range::NotFound, 0};
+  else range.length = std::min(range.length, length - range.location);
+  return element;
 }
 
 }  // namespace
@@ -71,10 +76,9 @@ uint64_t ZCKComicViewController::findPanelReplaceAllOccurrencesWithText(ZVFindPa
 }
 
 void ZCKComicViewController::highlightSearchResult() {
-  ZCKComicTextSearcher* searcher = m_comicTextSearcher.get();
-  TextElement* element = searcher ? searcher->currentElement() : nullptr;
+  Range range;
+  TextElement* element = currentMatch(m_comicTextSearcher.get(), range);
   if (!element) return;
-  const Range range = rangeInText(*element, searcher->currentRange());
   if (range.length) element->highlightRange(range);
   redisplayElement(element);
   if (m_comicView && indexOfPage(element->page()) >= 0)
@@ -82,10 +86,9 @@ void ZCKComicViewController::highlightSearchResult() {
 }
 
 void ZCKComicViewController::unhighlightSearchResult() {
-  ZCKComicTextSearcher* searcher = m_comicTextSearcher.get();
-  TextElement* element = searcher ? searcher->currentElement() : nullptr;
+  Range range;
+  TextElement* element = currentMatch(m_comicTextSearcher.get(), range);
   if (!element) return;
-  const Range range = rangeInText(*element, searcher->currentRange());
   if (range.length) element->unhighlightRange(range);
   redisplayElement(element);
 }
