@@ -3,12 +3,13 @@
 // items are validated when the menu is about to show; choosing one sends its own
 // action when it has one, else the button's. The value is the selected index.
 #pragma once
-#include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Controls/PopUpButtonCell.h"
 
 namespace vg {
 
 class Menu;
 class MenuItem;
+
 
 class PopUpButton : public Control {
   VG_OBJECT(PopUpButton, Control)
@@ -17,6 +18,15 @@ class PopUpButton : public Control {
   PopUpButton();
   ~PopUpButton() override;
   static Ref<PopUpButton> create(const Rect& frame, bool pullsDown = false);
+
+  // The cell that shows the closed face; choosing an item goes through it.
+  PopUpButtonCell* cell() const;
+  void setCell(PopUpButtonCell* cell);
+  // The face's title (the cell's); setting it selects the item with that title.
+  QString title() const;
+  virtual void setTitle(const QString& title);
+  // Repaints the closed face.
+  void redisplayFace();
 
   Menu* menu() const { return m_menu.get(); }
   void setMenu(Menu* menu);
@@ -35,7 +45,7 @@ class PopUpButton : public Control {
   MenuItem* selectedItem() const;
   QString titleOfSelectedItem() const;
   int64_t selectedTag() const;
-  void selectItemAtIndex(int index);
+  virtual void selectItemAtIndex(int index);
   bool selectItemWithTag(int64_t tag);
   bool selectItemWithTitle(const QString& title);
   bool selectItemWithRepresentedObject(const Value& object);
@@ -69,6 +79,7 @@ class PopUpButton : public Control {
   void rebuildFromContent();
 
   Ref<Menu> m_menu;
+  mutable Ref<PopUpButtonCell> m_cell;
   ArrayPtr m_content;
   ArrayPtr m_contentValues;
   bool m_pullsDown = false;
