@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QUrl>
 
@@ -21,9 +22,13 @@ VG_DEFINE_CLASS(PathControl)
 
 namespace {
 
+// A text with a scheme ("file:", "https:") is a URL; anything else a file path.
 QUrl parsedURL(const QString& text) {
-  const QUrl url(text, QUrl::StrictMode);
-  if (url.isValid() && !url.scheme().isEmpty() && !text.startsWith(QLatin1Char('/'))) return url;
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  if (scheme.match(text).hasMatch()) {
+    const QUrl url(text, QUrl::TolerantMode);
+    if (url.isValid()) return url;
+  }
   return QUrl::fromLocalFile(text);
 }
 
