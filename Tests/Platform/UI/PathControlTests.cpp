@@ -80,6 +80,16 @@ TEST_F(PathControlFixture, AClickOrAMenuChoiceRecordsTheComponentAndSendsTheActi
   EXPECT_EQ(QUrl(control->clickedPathComponentCell()->url).toLocalFile(), folder.path() + "/Series");
   EXPECT_EQ(target->count("act:"), 1);
 
+  // A click that navigates to the clicked folder rebuilds the row under the button.
+  const int navigation =
+      control->addUserChangeObserver([&](Control&) { control->setURL(control->clickedPathComponentCell()->url); });
+  QTest::mouseClick(buttons(*control)[row.size() - 2], Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(titles(*control).last(), QStringLiteral("Series"));
+  EXPECT_EQ(buttons(*control).size(), row.size() - 1);
+  control->removeUserChangeObserver(navigation);
+  control->setURL(issue);
+
   // The pop-up style: one button showing the last component, a menu of all, last first.
   control->setPathStyle(PathStyle::PopUp);
   ASSERT_EQ(buttons(*control).size(), 1);
@@ -91,12 +101,12 @@ TEST_F(PathControlFixture, AClickOrAMenuChoiceRecordsTheComponentAndSendsTheActi
   EXPECT_EQ(choices[1]->text(), QStringLiteral("Series"));
   choices[1]->trigger();
   EXPECT_EQ(control->clickedPathComponentCell()->title, QStringLiteral("Series"));
-  EXPECT_EQ(target->count("act:"), 2);
+  EXPECT_EQ(target->count("act:"), 3);
 
   // A disabled control ignores clicks; a new URL forgets the clicked component.
   control->setEnabled(false);
   control->userClickedComponent(0);
-  EXPECT_EQ(target->count("act:"), 2);
+  EXPECT_EQ(target->count("act:"), 3);
   control->setURL(folder.path());
   EXPECT_EQ(control->clickedPathComponentCell(), nullptr);
   EXPECT_EQ(control->objectValue(), Value(QUrl::fromLocalFile(folder.path()).toString()));

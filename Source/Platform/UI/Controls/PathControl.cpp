@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "Platform/UI/Controls/ButtonRow.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Images/FileIcons.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
@@ -166,21 +167,13 @@ unsigned PathControl::startDragOfComponent(int index) {
 }
 
 QWidget* PathControl::makeControlWidget() {
-  auto* box = new QWidget();
-  auto* layout = new QHBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return box;
+  return makeButtonRow(new QWidget());
 }
 
 void PathControl::updateWidget() {
   QWidget* box = controlWidget();
   if (!box) return;
-  auto* layout = static_cast<QHBoxLayout*>(box->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  QHBoxLayout* layout = clearedButtonRow(box);
   const auto& components = cell()->pathComponentCells();
   const int count = int(components.size());
   if (m_style == PathStyle::PopUp && count > 0) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "Platform/UI/Controls/ButtonRow.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Controls/SegmentedCell.h"
 #include "Platform/UI/Controls/WidgetPainting.h"
@@ -163,21 +164,13 @@ void SegmentedControl::userClickedSegment(int segment) {
 }
 
 QWidget* SegmentedControl::makeControlWidget() {
-  auto* box = new SegmentBox(this);
-  auto* layout = new QHBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return box;
+  return makeButtonRow(new SegmentBox(this));
 }
 
 void SegmentedControl::rebuildButtons() {
   QWidget* box = controlWidget();
   if (!box) return;
-  auto* layout = static_cast<QHBoxLayout*>(box->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  QHBoxLayout* layout = clearedButtonRow(box);
   for (int i = 0; i < segmentCount(); ++i) {
     auto* button = new QToolButton(box);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
