@@ -15,12 +15,7 @@ QWidget* makeButtonRow(QWidget* box) {
 QHBoxLayout* clearedButtonRow(QWidget* box) {
   auto* layout = static_cast<QHBoxLayout*>(box->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
-    // Later: the row may be rebuilt from inside one of its buttons' clicks.
-    if (QWidget* button = item->widget()) {
-      button->hide();
-      button->setParent(nullptr);
-      button->deleteLater();
-    }
+    delete item->widget();
     delete item;
   }
   return layout;

@@ -8,7 +8,7 @@ namespace vg {
 
 // Gives the box a row layout without margins or spacing; answers the box.
 QWidget* makeButtonRow(QWidget* box);
-// The box's row, emptied of its buttons (deleted once control returns to the event loop).
+// The box's row, emptied of its buttons (a button may go from inside its own click: Qt allows it).
 QHBoxLayout* clearedButtonRow(QWidget* box);
 
 }  // namespace vg

@@ -2,22 +2,39 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QStyle>
 
 namespace vg {
 
-void MenuWidget::paintEvent(QPaintEvent* event) {
-  if (m_rendering || activeAction() || isTearOffMenuVisible()) return QMenu::paintEvent(event);
+bool MenuWidget::restingPictureFits() const {
   const double ratio = devicePixelRatioF();
-  const QSize pixels = size() * ratio;
-  if (m_resting.size() != pixels || m_resting.devicePixelRatio() != ratio) {
-    QPixmap picture(pixels);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    m_rendering = true;
-    render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    m_rendering = false;
-    m_resting = picture;
-  }
+  return !m_resting.isNull() && m_resting.size() == size() * ratio && m_resting.devicePixelRatio() == ratio;
+}
+
+// A menu that scrolls (in styles whose long menus scroll) moves under the picture.
+bool MenuWidget::canKeepPicture() const {
+  return !isTearOffMenuVisible() &&
+         (!style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, this) || sizeHint().height() <= height());
+}
+
+void MenuWidget::showEvent(QShowEvent* event) {
+  QMenu::showEvent(event);
+  if (!canKeepPicture()) return forgetRestingPicture();
+  if (activeAction() || restingPictureFits()) return;
+  // Drawn here rather than while painting: a widget cannot render itself from its own paint event.
+  const double ratio = devicePixelRatioF();
+  QPixmap picture(size() * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  m_rendering = true;
+  render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  m_rendering = false;
+  m_resting = picture;
+}
+
+void MenuWidget::paintEvent(QPaintEvent* event) {
+  if (m_rendering || activeAction() || !restingPictureFits() || !canKeepPicture()) return QMenu::paintEvent(event);
+  const double ratio = devicePixelRatioF();
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawPixmap(event->rect(), m_resting, QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio));

@@ -1,6 +1,6 @@
 // The QMenu that shows a Menu. It keeps the picture of its resting state (no item
-// highlighted) between openings and shows that again while nothing it draws has
-// changed, so that reopening a long menu does not lay out and draw every title anew.
+// highlighted), drawn when it shows, and shows that again while nothing it draws has
+// changed, so that reopening a long menu does not draw every title anew.
 #pragma once
 #include <QMenu>
 #include <QPixmap>
@@ -14,6 +14,7 @@ class MenuWidget : public QMenu {
   bool hasRestingPicture() const { return !m_resting.isNull(); }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void actionEvent(QActionEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -22,6 +23,8 @@ class MenuWidget : public QMenu {
 
  private:
   void forgetRestingPicture() { m_resting = QPixmap(); }
+  bool restingPictureFits() const;
+  bool canKeepPicture() const;
   QPixmap m_resting;
   bool m_rendering = false;
 };
