@@ -151,6 +151,14 @@ TEST_F(MenuFixture, AReopenedMenuShowsItsKeptPictureOnlyWhileNothingItDrawsChang
   ASSERT_NE(widget, nullptr);
   EXPECT_TRUE(widget->hasRestingPicture());
   EXPECT_EQ(shown(), first);
+  // A highlighted item is drawn as such, and the resting picture comes back after it.
+  menu->popUpAtPointInView(makePoint(10, 10), window->contentView());
+  QApplication::processEvents();
+  menu->qMenu()->setActiveAction(menu->itemAtIndex(3)->qAction());
+  EXPECT_NE(menu->qMenu()->grab().toImage(), first);
+  menu->qMenu()->setActiveAction(nullptr);
+  EXPECT_EQ(menu->qMenu()->grab().toImage(), first);
+  menu->qMenu()->close();
   // Validation now disables every item: the reopened menu must show them greyed.
   target->refused.insert(QStringLiteral("other:"));
   const QImage disabled = shown();
