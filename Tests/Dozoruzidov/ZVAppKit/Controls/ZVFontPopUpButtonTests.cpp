@@ -160,6 +160,14 @@ TEST_F(FontPopUpFixture, StyleMenuShowsEachStyleOfTheFamilyInItsFace) {
     EXPECT_EQ(font->faceName(), e.face);
     EXPECT_EQ(font->pointSize(), 13);
   }
+  auto* combo = qobject_cast<QComboBox*>(popUp->controlWidget());
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  QApplication::processEvents();
+  EXPECT_EQ(QFontInfo(static_cast<QStandardItemModel*>(combo->model())->item(1)->font()).styleName(), QStringLiteral("Bold"));
+  keepShot(combo->view()->window()->grab().toImage(), "font-style-menu");
+  combo->hidePopup();
+
   // The pop-up's font ends as the last styled face, same family.
   ASSERT_TRUE(popUp->font());
   EXPECT_EQ(popUp->font()->familyName(), QStringLiteral("Comic Neue"));
