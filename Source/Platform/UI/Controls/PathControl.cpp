@@ -114,17 +114,11 @@ Ref<PathControl> PathControl::create(const Rect& frame, PathStyle style) {
 Ref<PathCell> PathControl::makeCell() const { return make<PathCell>(); }
 
 PathCell* PathControl::cell() const {
-  if (!m_cell) {
-    m_cell = makeCell();
-    m_cell->setControlView(const_cast<PathControl*>(this));
-  }
-  return m_cell.get();
+  return m_cell.get(this, [this] { return makeCell(); });
 }
 
 void PathControl::setCell(PathCell* cell) {
-  if (m_cell) m_cell->setControlView(nullptr);
-  m_cell = Ref<PathCell>(cell);
-  if (m_cell) m_cell->setControlView(this);
+  m_cell.put(cell, this);
   componentsChanged();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 
+#include "Platform/UI/Controls/CellSlot.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Pasteboard/DragAndDrop.h"
 
@@ -40,7 +41,7 @@ class PathCell : public Object {
   void setPathComponentCells(std::vector<Ref<PathComponentCell>> cells);
 
  private:
-  friend class PathControl;
+  template <class, class> friend class CellSlot;
   void setControlView(PathControl* control) { m_control = WeakRef<PathControl>(control); }
   WeakRef<PathControl> m_control;
   QString m_url;
@@ -86,7 +87,7 @@ class PathControl : public Control {
   void updateWidget() override;
 
  private:
-  mutable Ref<PathCell> m_cell;
+  CellSlot<PathCell, PathControl> m_cell;
   PathStyle m_style = PathStyle::Standard;
   Ref<PathComponentCell> m_clicked;
 };

@@ -74,17 +74,11 @@ Ref<PopUpButton> PopUpButton::create(const Rect& frame, bool pullsDown) {
 }
 
 PopUpButtonCell* PopUpButton::cell() const {
-  if (!m_cell) {
-    m_cell = PopUpButtonCell::create(m_pullsDown);
-    m_cell->setControlView(const_cast<PopUpButton*>(this));
-  }
-  return m_cell.get();
+  return m_cell.get(this, [this] { return PopUpButtonCell::create(m_pullsDown); });
 }
 
 void PopUpButton::setCell(PopUpButtonCell* cell) {
-  if (m_cell) m_cell->setControlView(nullptr);
-  m_cell = Ref<PopUpButtonCell>(cell);
-  if (m_cell) m_cell->setControlView(this);
+  m_cell.put(cell, this);
   redisplayFace();
 }
 

@@ -3,6 +3,7 @@
 // items are validated when the menu is about to show; choosing one sends its own
 // action when it has one, else the button's. The value is the selected index.
 #pragma once
+#include "Platform/UI/Controls/CellSlot.h"
 #include "Platform/UI/Controls/PopUpButtonCell.h"
 
 namespace vg {
@@ -79,7 +80,7 @@ class PopUpButton : public Control {
   void rebuildFromContent();
 
   Ref<Menu> m_menu;
-  mutable Ref<PopUpButtonCell> m_cell;
+  CellSlot<PopUpButtonCell, PopUpButton> m_cell;
   ArrayPtr m_content;
   ArrayPtr m_contentValues;
   bool m_pullsDown = false;

@@ -48,7 +48,7 @@ class PopUpButtonCell : public Object {
   virtual void drawInteriorWithFrame(const Rect& frame, View& controlView);
 
  private:
-  friend class PopUpButton;
+  template <class, class> friend class CellSlot;
   void setControlView(PopUpButton* control) { m_control = WeakRef<PopUpButton>(control); }
 
   WeakRef<PopUpButton> m_control;

@@ -27,7 +27,7 @@ class SegmentedCell : public Object {
   virtual Rect drawingRectForBounds(const Rect& bounds) const { return bounds; }
 
  private:
-  friend class SegmentedControl;
+  template <class, class> friend class CellSlot;
   void setControlView(SegmentedControl* control) { m_control = WeakRef<SegmentedControl>(control); }
   WeakRef<SegmentedControl> m_control;
 };

@@ -48,17 +48,11 @@ void SegmentedControl::describe(ClassBuilder<SegmentedControl>& b) {
 SegmentedControl::~SegmentedControl() = default;
 
 SegmentedCell* SegmentedControl::cell() const {
-  if (!m_cell) {
-    m_cell = make<SegmentedCell>();
-    m_cell->setControlView(const_cast<SegmentedControl*>(this));
-  }
-  return m_cell.get();
+  return m_cell.get(this, [] { return make<SegmentedCell>(); });
 }
 
 void SegmentedControl::setCell(SegmentedCell* cell) {
-  if (m_cell) m_cell->setControlView(nullptr);
-  m_cell = Ref<SegmentedCell>(cell);
-  if (m_cell) m_cell->setControlView(this);
+  m_cell.put(cell, this);
   updateWidget();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "Platform/UI/Controls/CellSlot.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Controls/SegmentedCell.h"
 
@@ -88,7 +89,7 @@ class SegmentedControl : public Control {
   void rebuildButtons();
 
   std::vector<Segment> m_segments;
-  mutable Ref<SegmentedCell> m_cell;
+  CellSlot<SegmentedCell, SegmentedControl> m_cell;
   SegmentSwitchTracking m_tracking = SegmentSwitchTracking::SelectOne;
   int m_selected = -1;
 };
