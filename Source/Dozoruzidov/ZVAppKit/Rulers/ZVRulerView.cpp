@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
+#include "Dozoruzidov/ZVAppKit/Text/ZVStringDrawing.h"
 
 #include <QHash>
 #include <algorithm>
@@ -7,10 +8,6 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerMarkerImages.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Text/AttributeNames.h"
-#include "Platform/Text/LayoutManager.h"
-#include "Platform/Text/TextContainer.h"
-#include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Events/Event.h"
 
 namespace vg {
@@ -48,16 +45,7 @@ Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double orig
 constexpr double MarkerImageWidth = ZVRulerMarkerImageSize;
 
 void drawLabel(GraphicsContext& gc, const QString& text, Point origin, double width) {
-  Attributes attributes;
-  attributes.set(FontAttributeName, Value(Font::systemFontOfSize(9)));
-  Ref<TextStorage> storage = TextStorage::withString(text, attributes);
-  auto manager = make<LayoutManager>();
-  Ref<TextContainer> container = TextContainer::withSize({width, 100});
-  container->setLineFragmentPadding(0);
-  storage->addLayoutManager(manager);
-  manager->addTextContainer(container);
-  manager->drawGlyphsForGlyphRange(manager->glyphRangeForTextContainer(container.get()), origin, gc);
-  storage->removeLayoutManager(manager.get());
+  drawString(gc, text, Font::systemFontOfSize(9), origin, width);
 }
 
 }  // namespace
