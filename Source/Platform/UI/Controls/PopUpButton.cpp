@@ -141,6 +141,7 @@ int64_t PopUpButton::selectedTag() const {
 
 void PopUpButton::selectItemAtIndex(int index) {
   if (m_pullsDown) return;
+  m_markerText.clear();
   m_selected = index >= 0 && index < numberOfItems() ? index : -1;
   storeValue(Value(m_selected));
   updateWidget();
@@ -196,6 +197,16 @@ void PopUpButton::rebuildFromContent() {
   updateWidget();
 }
 
+void PopUpButton::showPlaceholder(const QString& binding, const QString& text) {
+  const bool selection = binding == ValueBinding || binding == SelectedIndexBinding ||
+                         binding == SelectedObjectBinding || binding == SelectedTagBinding;
+  if (!selection || m_pullsDown) return Control::showPlaceholder(binding, text);
+  // Shown only: a marker selects no item and writes nothing back.
+  m_markerText = text;
+  m_selected = -1;
+  updateWidget();
+}
+
 void PopUpButton::userChoseItemAtIndex(int index) {
   Ref<PopUpButton> hold(this);
   Ref<MenuItem> item(m_menu->itemAtIndex(index));
@@ -223,7 +234,11 @@ QWidget* PopUpButton::makeControlWidget() {
   }
   auto* combo = new PopUpComboBox(this);
   combo->setFocusPolicy(Qt::TabFocus);
-  QObject::connect(combo, &QComboBox::activated, [this](int index) { userChoseItemAtIndex(index); });
+  QObject::connect(combo, &QComboBox::activated, [this](int index) {
+    // The marker's row comes first while it shows, and choosing it does nothing.
+    if (!m_markerText.isEmpty()) --index;
+    if (index >= 0) userChoseItemAtIndex(index);
+  });
   return combo;
 }
 
@@ -233,6 +248,10 @@ void PopUpButton::updateWidget() {
   if (auto* combo = dynamic_cast<QComboBox*>(controlWidget())) {
     combo->clear();
     auto* model = static_cast<QStandardItemModel*>(combo->model());
+    if (!m_markerText.isEmpty()) {
+      combo->addItem(m_markerText);
+      if (QStandardItem* row = model->item(0)) row->setEnabled(false);
+    }
     for (const Ref<MenuItem>& item : m_menu->items()) {
       if (item->isSeparatorItem()) {
         combo->insertSeparator(combo->count());
@@ -248,7 +267,7 @@ void PopUpButton::updateWidget() {
         }
       }
     }
-    combo->setCurrentIndex(m_selected);
+    combo->setCurrentIndex(m_markerText.isEmpty() ? m_selected : 0);
     combo->update();
   } else if (auto* button = dynamic_cast<QToolButton*>(controlWidget())) {
     MenuItem* first = m_menu->itemAtIndex(0);

@@ -74,6 +74,8 @@ class PopUpButton : public Control {
   }
   QWidget* makeControlWidget() override;
   void updateWidget() override;
+  // A selection marker shows as a disabled first row above the items, selecting none.
+  void showPlaceholder(const QString& binding, const QString& text) override;
 
  private:
   void setSelectedTagValue(int64_t tag) { selectItemWithTag(tag); }
@@ -85,6 +87,7 @@ class PopUpButton : public Control {
   ArrayPtr m_contentValues;
   bool m_pullsDown = false;
   int m_selected = -1;
+  QString m_markerText;  // the selection marker shown, if any
   bool m_updating = false;
 };
 

@@ -2,6 +2,7 @@
 // controllers and a small model.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -186,6 +187,26 @@ TEST_F(PlatformControlBindings, PopUpSelectedObjectFollowsTheModelBothWays) {
   EXPECT_EQ(popUp->itemTitles(), (QStringList{"Square", "Disc"}));
   holder->setValueForKey(Value(true), "hide");
   EXPECT_TRUE(popUp->isHidden());
+  holder->setValueForKey(Value(false), "hide");
+
+  // A marker shows as a disabled first row; choosing an item below it writes the item.
+  shapes->setSelectionIndexes({0, 1});
+  popUp->bind(SelectedObjectBinding, shapes.get(), "selection.self");
+  auto* combo = static_cast<QComboBox*>(popUp->controlWidget());
+  ASSERT_TRUE(combo);
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), "Not Applicable");
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(popUp->indexOfSelectedItem(), -1);
+  EXPECT_EQ(popUp->itemTitles(), (QStringList{"Square", "Disc"}));
+  Q_EMIT combo->activated(0);  // the marker's row
+  EXPECT_EQ(popUp->indexOfSelectedItem(), -1);
+  popUp->bind(SelectedObjectBinding, holder.get(), "shape");
+  EXPECT_EQ(combo->count(), 2);
+  Q_EMIT combo->activated(0);
+  EXPECT_EQ(holder->shape.object(), a.get());
+  shapes->setAvoidsEmptySelection(false);
+  shapes->setSelectionIndexes({});  // the selection proxy lets go of what it read
 
   popUp->unbindAll();
   EXPECT_TRUE(popUp->infoForBinding(ContentBinding) == nullptr);
