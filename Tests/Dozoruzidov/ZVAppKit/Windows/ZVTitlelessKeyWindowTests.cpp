@@ -1,5 +1,6 @@
 // Titleless and floating windows: placement next to a rectangle on the side that
 // stays on the screen, and a floating window following its window's main status.
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
@@ -38,8 +39,9 @@ TEST(ZVTitlelessKeyWindow, LosesItsTitleBitAndCanBecomeKey) {
   Ref<Window> parent = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
   window->displayNextToRect(makeRect(200, 200, 0, 0), parent.get());
   EXPECT_TRUE(window->isVisible());
-  window->close();
+  EXPECT_EQ(window->parentWindow(), parent.get());
   parent->close();
+  EXPECT_TRUE(window->isClosed());
 }
 
 TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
@@ -60,6 +62,25 @@ TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
   EXPECT_FALSE(palette->isVisible());
   document->close();
   other->close();
+}
+
+TEST(ZVFloatingWindow, ClosedAsAPlainWindowItStopsFollowing) {
+  Ref<Window> document = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
+  Ref<ZVFloatingWindow> palette = ZVFloatingWindow::create(makeRect(120, 120, 80, 40), document.get());
+  EXPECT_TRUE(palette->hidesOnDeactivate());
+  EXPECT_TRUE(palette->isMovableByWindowBackground());
+  Window* plain = palette.get();
+  plain->close();
+  NotificationCenter::defaultCenter().postNotificationName(WindowDidBecomeMainNotification, document.get());
+  EXPECT_FALSE(palette->isVisible());
+  // Closing through the window's own close request takes the same path.
+  Ref<ZVFloatingWindow> second = ZVFloatingWindow::create(makeRect(120, 120, 80, 40), document.get());
+  second->orderFront();
+  ASSERT_TRUE(second->widget()->close());
+  EXPECT_TRUE(second->isClosed());
+  NotificationCenter::defaultCenter().postNotificationName(WindowDidBecomeMainNotification, document.get());
+  EXPECT_FALSE(second->isVisible());
+  document->close();
 }
 
 }  // namespace
