@@ -265,5 +265,31 @@ TEST(CollectionViewDrags, WriteThePressedOrSelectedItemsAndPictureThem) {
   EXPECT_EQ(qAlpha(shot.pixel(50, 100)), 0);  // item 1's place
 }
 
+TEST(DragImages, PictureAPartOfAViewAtAnOpacity) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 100), WindowStyleTitled);
+  auto swatch = make<SwatchView>();
+  swatch->initWithFrame(makeRect(20, 10, 80, 40));
+  swatch->colour = {0, 0, 1, 1};
+  window->contentView()->addSubview(swatch.get());
+  window->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+
+  // The upper half of the swatch (y up), then a rect reaching past its bounds.
+  Ref<RasterImage> half = dragImageForView(swatch.get(), makeRect(0, 20, 80, 20), 0.5);
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->size(), makeSize(80, 20));
+  const QImage picture = half->bitmapImage()->image().convertToFormat(QImage::Format_ARGB32);
+  const QColor pixel = QColor::fromRgba(picture.pixel(40, 10));
+  EXPECT_NEAR(pixel.alpha(), 128, 2);
+  EXPECT_NEAR(pixel.blue(), 255, 2);
+  Ref<RasterImage> clipped = dragImageForView(swatch.get(), makeRect(60, -10, 40, 30), 1);
+  ASSERT_TRUE(clipped);
+  EXPECT_EQ(clipped->size(), makeSize(20, 20));
+  EXPECT_FALSE(dragImageForView(swatch.get(), makeRect(0, 0, 0, 10), 1));
+  EXPECT_FALSE(dragImageForView(swatch.get(), makeRect(200, 200, 10, 10), 1));
+  EXPECT_FALSE(dragImageForView(nullptr, makeRect(0, 0, 10, 10), 1));
+  window->close();
+}
+
 }  // namespace
 }  // namespace vg
