@@ -123,6 +123,8 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Delete"), QStringLiteral("delete:"));
                          m.item(localized("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"));
                          m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
+                         m.separator();
+                         m.item(localized("Find…"), QStringLiteral("findAll:"));
                        })
                        .submenu(localized("Arrange"), [&](MenuBuilder& m) {
                          m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));
@@ -160,6 +162,13 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Single Page"), QStringLiteral("singlePageDisplay:"));
                          m.item(localized("Two Pages"), QStringLiteral("twoPagesDisplay:"));
+                       })
+                       .submenu(localized("View"), [&](MenuBuilder& m) {
+                         m.item(localized("Show Grid"), QStringLiteral("showGrid:"));
+                         m.item(localized("Snap to Grid"), QStringLiteral("snapToGrid:"));
+                         m.item(localized("Grid Spacing…"), QStringLiteral("setGridSpacing:"));
+                         m.separator();
+                         m.item(localized("Go to Page…"), QStringLiteral("gotoPage:"));
                        })
                        .submenu(localized("Format"), [&](MenuBuilder& m) {
                          m.item(localized("Add Style"), QStringLiteral("addStyle:"));
