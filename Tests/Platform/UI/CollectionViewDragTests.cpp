@@ -251,6 +251,12 @@ TEST(CollectionViewDrags, WriteThePressedOrSelectedItemsAndPictureThem) {
   EXPECT_EQ(f.strip->began[1], (ItemIndexPathSet{{0, 0}, {0, 2}}));
   EXPECT_EQ(Pasteboard::dragPasteboard()->stringForType(NameType), QStringLiteral("A,C"));
   EXPECT_EQ(f.grid->selectionIndexPaths(), (ItemIndexPathSet{{0, 0}, {0, 2}}));
+  // Items of a grid that selects nothing are still dragged, one at a time.
+  f.grid->setSelectable(false);
+  drag(makePoint(50, 240), makePoint(50, 200));
+  ASSERT_EQ(f.strip->began.size(), 3u);
+  EXPECT_EQ(f.strip->began[2], (ItemIndexPathSet{{0, 3}}));
+  f.grid->setSelectable(true);
 
   // The picture: both items in their places, the item between them left out.
   Point hotSpot;

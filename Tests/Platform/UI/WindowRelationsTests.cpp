@@ -23,9 +23,10 @@ void sendApplicationState(Qt::ApplicationState state) {
 
 class PressCountingView : public View {
  public:
-  int presses = 0;
+  int presses = 0, drags = 0;
   bool canMove = false;
   void mouseDown(Event&) override { ++presses; }
+  void mouseDragged(Event&) override { ++drags; }
   bool mouseDownCanMoveWindow() const override { return canMove; }
 };
 
@@ -139,6 +140,21 @@ TEST(MovableByBackground, ADragOnTheBackgroundMovesTheWindowAndControlsStillGetP
     EXPECT_EQ(control->presses, c.controlPresses) << c.name;
     EXPECT_EQ(handle->presses, c.handlePresses) << c.name;
   }
+
+  // A move whose release never came does not take over the next press on a control.
+  window->setMovableByWindowBackground(true);
+  auto send = [&](EventType type, Point at) {
+    Ref<Event> e = Event::mouseEvent(type, at, 0, window.get(), 1, Event::currentTimestamp());
+    e->setDeltas(5, 0);
+    window->sendEvent(*e);
+  };
+  const int drags = control->drags;
+  send(EventType::LeftMouseDown, makePoint(180, 80));
+  send(EventType::LeftMouseDown, makePoint(20, 20));
+  send(EventType::LeftMouseDragged, makePoint(25, 20));
+  EXPECT_EQ(window->frame().origin, makePoint(200, 200));
+  EXPECT_EQ(control->drags, drags + 1);
+  send(EventType::LeftMouseUp, makePoint(25, 20));
   window->close();
 }
 

@@ -101,13 +101,14 @@ void ZVDateEditorPanelController::describe(ClassBuilder<ZVDateEditorPanelControl
 }
 
 ZVDateEditorPanelController& ZVDateEditorPanelController::shared() {
-  // Made once (static initialisation is thread-safe) and kept for the whole run.
-  static ZVDateEditorPanelController* instance = [] {
-    Ref<ZVDateEditorPanelController> made = make<ZVDateEditorPanelController>();
-    made->setUp();
-    return new Ref<ZVDateEditorPanelController>(made);
-  }()->get();
-  return *instance;
+  // Made once (static initialisation is thread-safe) and kept for the whole run: its
+  // window must not go after the Qt application object.
+  static Ref<ZVDateEditorPanelController>* instance = [] {
+    auto* made = new Ref<ZVDateEditorPanelController>(make<ZVDateEditorPanelController>());
+    (*made)->setUp();
+    return made;
+  }();
+  return **instance;
 }
 
 void ZVDateEditorPanelController::setUp() {

@@ -162,21 +162,23 @@ void CollectionView::mouseDown(Event& event) {
     rightMouseDown(event);
     return;
   }
-  if (!m_selectable) return;
-  if (Window* w = window()) w->makeFirstResponder(this);
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   ItemIndexPath path;
   const bool hit = m_layout.itemAtPoint(p, &path);
+  if (hit) {
+    m_pressedIndexPath = path;  // may become a drag
+    m_pressPoint = p;
+  }
+  if (!m_selectable) return;
+  if (Window* w = window()) w->makeFirstResponder(this);
   const bool extend = m_multiple && (event.modifierFlags() & (ModifierShift | ModifierCommand));
+  // A press on a selected item keeps the selection, so that it can be dragged.
+  if (hit && !extend && m_selection.count(path)) return;
   std::set<ItemIndexPath> selection = extend ? m_selection : std::set<ItemIndexPath>();
   if (hit) {
     if (extend && selection.count(path)) selection.erase(path);
     else selection.insert(path);
-    m_pressedIndexPath = path;
-    m_pressPoint = p;
   }
-  // A press on a selected item keeps the selection, so the selection can be dragged.
-  if (hit && !extend && m_selection.count(path)) return;
   userSelected(selection);
 }
 

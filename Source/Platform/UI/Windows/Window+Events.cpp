@@ -24,6 +24,7 @@ struct DispatchScope {
 // ---- Events ------------------------------------------------------------------------
 
 bool Window::startBackgroundMove(View* hit, Event& event) {
+  m_movingByBackground = false;  // a move whose release never came ends here
   if (!m_movableByBackground || event.type() != EventType::LeftMouseDown) return false;
   if (hit && hit != m_contentView.get() && !hit->mouseDownCanMoveWindow()) return false;
   m_movingByBackground = true;
