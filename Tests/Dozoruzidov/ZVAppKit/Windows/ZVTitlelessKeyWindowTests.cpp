@@ -1,6 +1,8 @@
 // Titleless and floating windows: placement next to a rectangle on the side that
 // stays on the screen, and a floating window following its window's main status.
+#include <QApplication>
 #include <QWidget>
+#include <QtGui/qevent.h>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
@@ -57,6 +59,13 @@ TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
   EXPECT_TRUE(palette->isVisible());
   centre.postNotificationName(WindowDidResignMainNotification, document.get());
   EXPECT_FALSE(palette->isVisible());
+  // Hidden while the application is inactive, back when it is active again.
+  centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
+  QApplicationStateChangeEvent inactive(Qt::ApplicationInactive), active(Qt::ApplicationActive);
+  QCoreApplication::sendEvent(qApp, &inactive);
+  EXPECT_FALSE(palette->isVisible());
+  QCoreApplication::sendEvent(qApp, &active);
+  EXPECT_TRUE(palette->isVisible());
   palette->close();
   centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
   EXPECT_FALSE(palette->isVisible());
