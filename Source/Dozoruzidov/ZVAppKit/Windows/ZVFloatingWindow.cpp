@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
 
+#include <QWidget>
+
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 
 namespace vg {
@@ -24,6 +26,9 @@ Ref<ZVFloatingWindow> ZVFloatingWindow::create(const Rect& contentRect, Window* 
 void ZVFloatingWindow::initWithContentRect(const Rect& contentRect, unsigned) {
   Window::initWithContentRect(contentRect, WindowStyleBorderless);
   setLevel(WindowLevel::Floating);
+  setMovableByWindowBackground(true);
+  setHidesOnDeactivate(true);
+  if (QWidget* w = widget()) w->setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void ZVFloatingWindow::windowDidBecomeMain(const Notification&) { orderFront(); }

@@ -36,6 +36,7 @@ void ZVTitlelessKeyWindow::displayNextToRect(const Rect& rect, Window* parent) {
   Ref<Screen> screen = parent ? parent->screen() : Ref<Screen>();
   const Rect visible = screen ? screen->visibleFrame() : Rect{};
   setFrameOrigin(originNextToRect(rect, frame().size, visible));
+  if (parent) parent->addChildWindow(this, WindowOrderingMode::Above);
   orderFront();
 }
 

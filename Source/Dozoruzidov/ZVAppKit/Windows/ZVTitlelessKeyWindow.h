@@ -19,7 +19,8 @@ class ZVTitlelessKeyWindow : public TitlelessWindow {
   // Where a window of `size` goes next to `rect` (screen coordinates, y up) inside
   // `visibleFrame`: below, else above, moved back inside horizontally.
   static Point originNextToRect(const Rect& rect, Size size, const Rect& visibleFrame);
-  // Places the window next to the rectangle within the parent's screen and shows it.
+  // Places the window next to the rectangle within the parent's screen, as the
+  // parent's child window, and shows it.
   void displayNextToRect(const Rect& rect, Window* parent);
   void displayNextToView(View* view);
 };

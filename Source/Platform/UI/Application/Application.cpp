@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QtGui/qevent.h>
 #include <cstdio>
 #include <xcb/xcb.h>
 
@@ -15,6 +16,8 @@ namespace vg {
 VG_DEFINE_CLASS(Application)
 
 const QString ApplicationWillTerminateNotification = QStringLiteral("NSApplicationWillTerminateNotification");
+const QString ApplicationDidBecomeActiveNotification = QStringLiteral("NSApplicationDidBecomeActiveNotification");
+const QString ApplicationDidResignActiveNotification = QStringLiteral("NSApplicationDidResignActiveNotification");
 
 namespace {
 
@@ -23,6 +26,20 @@ QApplication*& ownedQtApplication() {
   static QApplication* app = nullptr;
   return app;
 }
+
+// Follows Qt's application state changes.
+class ApplicationStateFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == QCoreApplication::instance() && event->type() == QEvent::ApplicationStateChange)
+      Application::shared().setActive(static_cast<QApplicationStateChangeEvent*>(event)->applicationState() ==
+                                      Qt::ApplicationActive);
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -66,6 +83,7 @@ bool Application::start(int& argc, char** argv) {
     return false;
   }
   ownedQtApplication() = new QApplication(argc, argv);
+  ownedQtApplication()->installEventFilter(new ApplicationStateFilter(ownedQtApplication()));
   EventSource::shared().installFilter();
   shared();
   return true;
@@ -108,6 +126,27 @@ void Application::unregisterWindow(Window* window) {
   std::erase_if(m_windows, [&](const WeakRef<Window>& w) { return w.identity() == window || w.expired(); });
   if (m_keyWindow.identity() == window) m_keyWindow = nullptr;
   if (m_mainWindow.identity() == window) m_mainWindow = nullptr;
+}
+
+void Application::setActive(bool active) {
+  if (active == m_active) return;
+  m_active = active;
+  Ref<Application> hold(this);
+  if (!active) {
+    m_hiddenOnDeactivate.clear();
+    for (const Ref<Window>& window : windows()) {
+      if (!window->hidesOnDeactivate() || !window->isVisible()) continue;
+      m_hiddenOnDeactivate.emplace_back(window.get());
+      window->orderOut(nullptr);
+    }
+    NotificationCenter::defaultCenter().postNotificationName(ApplicationDidResignActiveNotification, this);
+    return;
+  }
+  const std::vector<WeakRef<Window>> hidden = std::move(m_hiddenOnDeactivate);
+  m_hiddenOnDeactivate.clear();
+  for (const WeakRef<Window>& weak : hidden)
+    if (Ref<Window> window = weak.lock(); window && !window->isClosed()) window->orderFront(nullptr);
+  NotificationCenter::defaultCenter().postNotificationName(ApplicationDidBecomeActiveNotification, this);
 }
 
 void Application::setKeyWindow(Window* window) {

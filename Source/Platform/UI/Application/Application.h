@@ -25,6 +25,8 @@ class ApplicationDelegate {
 };
 
 extern const QString ApplicationWillTerminateNotification;
+extern const QString ApplicationDidBecomeActiveNotification;
+extern const QString ApplicationDidResignActiveNotification;
 
 // Whether a widget application object exists (views and windows make widgets only then).
 bool haveWidgetApplication();
@@ -65,6 +67,11 @@ class Application : public Responder {
   void setKeyWindow(Window* window);
   void setMainWindow(Window* window);
 
+  // Activation, followed from Qt's application state: deactivating hides the visible
+  // windows that hide on deactivation; activating shows those again.
+  bool isActive() const { return m_active; }
+  void setActive(bool active);
+
   // The event being handled (a loop's last event while one runs).
   Event* currentEvent() const;
   void setCurrentEvent(Event* event);
@@ -92,6 +99,8 @@ class Application : public Responder {
   WeakRef<Window> m_keyWindow;
   WeakRef<Window> m_mainWindow;
   std::vector<WeakRef<Window>> m_windows;
+  std::vector<WeakRef<Window>> m_hiddenOnDeactivate;
+  bool m_active = true;
   Ref<Event> m_currentEvent;
   bool m_terminating = false;
   bool m_awaitingReply = false;

@@ -75,4 +75,60 @@ bool CollectionFlowLayout::itemAtPoint(Point point, ItemIndexPath* path) const {
   return false;
 }
 
+int CollectionFlowLayout::sectionAtY(double y) const {
+  if (m_sections.empty()) return -1;
+  auto found = std::lower_bound(m_sections.begin(), m_sections.end(), y,
+                                [](const Section& s, double at) { return s.bottom <= at; });
+  return found == m_sections.end() ? int(m_sections.size()) - 1 : int(found - m_sections.begin());
+}
+
+bool CollectionFlowLayout::dropTargetAtPoint(Point point, ItemIndexPath* path, bool* onItem) const {
+  const int section = sectionAtY(point.y);
+  if (section < 0) return false;
+  const Section& s = m_sections[size_t(section)];
+  ItemIndexPath hit;
+  if (itemAtPoint(point, &hit)) {
+    const Rect f = frameForItem(hit);
+    if (std::abs(point.x - (f.origin.x + f.size.width / 2)) <= f.size.width / 4 &&
+        std::abs(point.y - (f.origin.y + f.size.height / 2)) <= f.size.height / 4) {
+      *path = hit;
+      *onItem = true;
+      return true;
+    }
+  }
+  *onItem = false;
+  const double rowHeight = itemSize.height + minimumLineSpacing;
+  if (m_columns == 1) {
+    // Between rows: the nearest boundary.
+    const int index = int(std::lround((point.y - s.itemsTop + minimumLineSpacing / 2) / rowHeight));
+    *path = {section, std::clamp(index, 0, s.count)};
+    return true;
+  }
+  const int row = std::clamp(int(std::floor((point.y - s.itemsTop + minimumLineSpacing / 2) / rowHeight)), 0,
+                             std::max(0, s.rows - 1));
+  const double columnWidth = itemSize.width + m_spacing;
+  const int column = std::clamp(int(std::lround((point.x - sectionInsetLeft + m_spacing / 2) / columnWidth)), 0, m_columns);
+  *path = {section, std::clamp(row * m_columns + column, 0, s.count)};
+  return true;
+}
+
+Rect CollectionFlowLayout::frameForGapBefore(ItemIndexPath path) const {
+  constexpr double Thickness = 3;
+  if (path.section < 0 || path.section >= int(m_sections.size())) return {};
+  const Section& s = m_sections[size_t(path.section)];
+  if (path.item < 0 || path.item > s.count) return {};
+  const double rowHeight = itemSize.height + minimumLineSpacing;
+  if (m_columns == 1) {
+    const double y = s.itemsTop + path.item * rowHeight - minimumLineSpacing / 2 - Thickness / 2;
+    return makeRect(0, y, m_content.width, Thickness);
+  }
+  // The last item's right side for a drop after it; else the left side of the item.
+  const bool after = path.item == s.count && s.count > 0;
+  const ItemIndexPath beside{path.section, after ? path.item - 1 : path.item};
+  Rect f = frameForItem(beside);
+  if (f.size.width <= 0) f = makeRect(sectionInsetLeft, s.itemsTop, itemSize.width, itemSize.height);
+  const double x = after ? f.origin.x + f.size.width + m_spacing / 2 : f.origin.x - std::max(m_spacing, minimumInteritemSpacing) / 2;
+  return makeRect(x - Thickness / 2, f.origin.y, Thickness, f.size.height);
+}
+
 }  // namespace vg

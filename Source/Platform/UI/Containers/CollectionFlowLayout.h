@@ -31,6 +31,13 @@ class CollectionFlowLayout {
   std::vector<ItemIndexPath> itemsInRect(const Rect& rect) const;
   // The item under the point, if any.
   bool itemAtPoint(Point point, ItemIndexPath* path) const;
+  // Where a drop at the point goes: on an item when the point is in its middle half,
+  // else before the nearest item boundary (item == count: after the section's last).
+  // False when there is no section.
+  bool dropTargetAtPoint(Point point, ItemIndexPath* path, bool* onItem) const;
+  // The bar that shows a drop before the item: across the line gap in a one-column
+  // grid, else down the gap left of the item (right of the last, for item == count).
+  Rect frameForGapBefore(ItemIndexPath path) const;
   int columns() const { return m_columns; }
 
  private:
@@ -41,6 +48,7 @@ class CollectionFlowLayout {
     int rows = 0;
     double bottom = 0;
   };
+  int sectionAtY(double y) const;
   std::vector<Section> m_sections;
   int m_columns = 1;
   double m_spacing = 0;  // actual spacing between columns

@@ -1,6 +1,10 @@
 #include "Platform/UI/Containers/CollectionView.h"
 
+#include <cmath>
+
+#include "Platform/UI/Containers/CollectionDropIndicator.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -8,6 +12,15 @@ namespace vg {
 
 VG_DEFINE_CLASS(CollectionViewItem)
 VG_DEFINE_CLASS(CollectionView)
+
+namespace {
+// How far the pointer moves with the button down before a press becomes a drag.
+constexpr double DragThreshold = 4;
+}  // namespace
+
+Menu* CollectionViewDelegate::menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath>) {
+  return view.menu();
+}
 
 CollectionView::~CollectionView() = default;
 
@@ -144,12 +157,23 @@ void CollectionView::userSelected(const std::set<ItemIndexPath>& paths) {
 void CollectionView::setMenu(Menu* menu) { m_menu = Ref<Menu>(menu); }
 
 void CollectionView::mouseDown(Event& event) {
-  if (!m_selectable) return;
-  if (Window* w = window()) w->makeFirstResponder(this);
+  m_pressedIndexPath.reset();
+  if (event.modifierFlags() & ModifierControl) {
+    rightMouseDown(event);
+    return;
+  }
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   ItemIndexPath path;
   const bool hit = m_layout.itemAtPoint(p, &path);
+  if (hit) {
+    m_pressedIndexPath = path;  // may become a drag
+    m_pressPoint = p;
+  }
+  if (!m_selectable) return;
+  if (Window* w = window()) w->makeFirstResponder(this);
   const bool extend = m_multiple && (event.modifierFlags() & (ModifierShift | ModifierCommand));
+  // A press on a selected item keeps the selection, so that it can be dragged.
+  if (hit && !extend && m_selection.count(path)) return;
   std::set<ItemIndexPath> selection = extend ? m_selection : std::set<ItemIndexPath>();
   if (hit) {
     if (extend && selection.count(path)) selection.erase(path);
@@ -158,12 +182,37 @@ void CollectionView::mouseDown(Event& event) {
   userSelected(selection);
 }
 
+void CollectionView::mouseDragged(Event& event) {
+  if (!m_pressedIndexPath) return;
+  const Point p = convertPointFromView(event.locationInWindow(), nullptr);
+  if (std::hypot(p.x - m_pressPoint.x, p.y - m_pressPoint.y) < DragThreshold) return;
+  startDrag(event);
+}
+
+void CollectionView::mouseUp(Event& event) {
+  // A click on an item of a larger selection selects that item alone.
+  if (m_pressedIndexPath && !(event.modifierFlags() & (ModifierShift | ModifierCommand)) &&
+      m_selection.count(*m_pressedIndexPath) && m_selection.size() > 1)
+    userSelected({*m_pressedIndexPath});
+  m_pressedIndexPath.reset();
+}
+
 void CollectionView::rightMouseDown(Event& event) {
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   ItemIndexPath path;
   if (m_selectable && m_layout.itemAtPoint(p, &path) && !m_selection.count(path)) userSelected({path});
-  if (m_menu) Menu::popUpContextMenu(m_menu.get(), event, this);
+  Ref<Menu> menu(menuForEvent(event));
+  if (menu) Menu::popUpContextMenu(menu.get(), event, this);
   else View::rightMouseDown(event);
+}
+
+Menu* CollectionView::menuForEvent(Event& event) {
+  const Point p = convertPointFromView(event.locationInWindow(), nullptr);
+  ItemIndexPath path;
+  m_clickedIndexPath = m_layout.itemAtPoint(p, &path) ? std::optional<ItemIndexPath>(path) : std::nullopt;
+  Ref<Object> d(delegate());
+  if (auto* cd = dynamic_cast<CollectionViewDelegate*>(d.get())) return cd->menuForItemAtIndexPath(*this, m_clickedIndexPath);
+  return m_menu.get();
 }
 
 }  // namespace vg

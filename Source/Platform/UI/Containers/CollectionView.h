@@ -1,22 +1,31 @@
 // Collection views: our own flow grid of items that are view controllers. Only the
 // items meeting the visible rect exist; items scrolled away are hidden and reused for
 // the next ones of their kind. Selection is kept by index path, so it survives
-// scrolling; clicks select (Shift or Command extends), a right click shows the menu.
+// scrolling; clicks select (Shift or Command extends), a right click or a Control
+// click shows the menu of the item under the pointer. Items are dragged out through
+// the delegate, and drops are proposed on an item or between items, with a marker.
 #pragma once
 #include <QHash>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "Platform/UI/Containers/CollectionFlowLayout.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Controllers/ViewController.h"
+#include "Platform/UI/Pasteboard/DragAndDrop.h"
 
 namespace vg {
 
 class CollectionView;
 class Menu;
+class Pasteboard;
+class RasterImage;
+
+// A drop on an item, or in the gap before it.
+enum class CollectionDropOperation { On = 0, Before = 1 };
 
 class CollectionViewItem : public ViewController {
   VG_OBJECT(CollectionViewItem, ViewController)
@@ -41,15 +50,39 @@ class CollectionViewDataSource {
   virtual Ref<CollectionViewItem> itemForIndexPath(CollectionView&, ItemIndexPath path) = 0;
 };
 
+using ItemIndexPathSet = std::set<ItemIndexPath>;
+
 class CollectionViewDelegate {
  public:
   virtual ~CollectionViewDelegate() = default;
   virtual void didChangeSelection(CollectionView&) {}
+  // The context menu for a press on the item (none: on the background); the
+  // collection view's own menu unless the delegate says otherwise (none: no menu).
+  virtual Menu* menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path);
+
+  // Dragging out: nothing is dragged unless the delegate allows it and writes the
+  // items to the drag pasteboard.
+  virtual bool canDragItems(CollectionView&, const ItemIndexPathSet&, Event&) { return false; }
+  virtual bool writeItemsToPasteboard(CollectionView&, const ItemIndexPathSet&, Pasteboard&) { return false; }
+  // The drag image and where the pointer sits on it (from its top left, y down); none:
+  // a picture of the items' views.
+  virtual Ref<RasterImage> draggingImageForItems(CollectionView&, const ItemIndexPathSet&, Event&, Point*) {
+    return nullptr;
+  }
+  virtual void draggingSessionWillBegin(CollectionView&, Point, const ItemIndexPathSet&) {}
+  virtual void draggingSessionEnded(CollectionView&, unsigned /*operation*/) {}
+
+  // Dropping in: the delegate may move the proposed place and answers the operation
+  // (none refuses); acceptance answers whether the drop was taken.
+  virtual unsigned validateDrop(CollectionView&, DraggingInfo&, ItemIndexPath*, CollectionDropOperation*) {
+    return DragOperationNone;
+  }
+  virtual bool acceptDrop(CollectionView&, DraggingInfo&, ItemIndexPath, CollectionDropOperation) { return false; }
 };
 
 using std::set;
 
-class CollectionView : public View, public ScrollingDocument {
+class CollectionView : public View, public ScrollingDocument, public DraggingDestination {
   VG_OBJECT(CollectionView, View)
 
  public:
@@ -91,8 +124,31 @@ class CollectionView : public View, public ScrollingDocument {
 
   Menu* menu() const { return m_menu.get(); }
   void setMenu(Menu* menu);
+  // The menu for a press: the delegate's for the item under the pointer.
+  virtual Menu* menuForEvent(Event& event);
+  // The item the last context menu was for (none: the background).
+  std::optional<ItemIndexPath> clickedIndexPath() const { return m_clickedIndexPath; }
+
+  // Operations offered to drops inside the program (local) and elsewhere.
+  void setDraggingSourceOperationMask(unsigned mask, bool local);
+  unsigned draggingSourceOperationMask(bool local) const { return local ? m_localDragMask : m_externalDragMask; }
+  // A picture of the visible items among `paths`, in their places, at `alpha`; the
+  // pointer's place on it for a pointer at `point` (bounds coordinates).
+  Ref<RasterImage> draggingImageForItems(const ItemIndexPathSet& paths, Point point, Point* hotSpot, double alpha = 0.75);
+  // The drop being proposed while a drag is over the view.
+  std::optional<std::pair<ItemIndexPath, CollectionDropOperation>> proposedDrop() const { return m_proposedDrop; }
+  // The marker of the proposed drop (hidden when there is none).
+  View* dropIndicator() const;
+
+  unsigned draggingEntered(DraggingInfo& info) override { return draggingUpdated(info); }
+  unsigned draggingUpdated(DraggingInfo& info) override;
+  void draggingExited(DraggingInfo* info) override;
+  bool performDragOperation(DraggingInfo& info) override;
+  void concludeDragOperation(DraggingInfo* info) override;
 
   void mouseDown(Event& event) override;
+  void mouseDragged(Event& event) override;
+  void mouseUp(Event& event) override;
   void rightMouseDown(Event& event) override;
   bool acceptsFirstResponder() const override { return true; }
   void documentVisibleRectDidChange() override;
@@ -102,6 +158,8 @@ class CollectionView : public View, public ScrollingDocument {
  private:
   void relayout();
   void userSelected(const std::set<ItemIndexPath>& paths);
+  void startDrag(Event& event);
+  void showDropIndicator(const std::optional<std::pair<ItemIndexPath, CollectionDropOperation>>& drop);
 
   WeakRef<Object> m_dataSource, m_delegate;
   CollectionFlowLayout m_layout;
@@ -115,6 +173,13 @@ class CollectionView : public View, public ScrollingDocument {
   int m_instantiated = 0;
   double m_laidOutWidth = -1;
   bool m_tiling = false;
+  std::optional<ItemIndexPath> m_clickedIndexPath;
+  // A press on an item that may become a drag.
+  std::optional<ItemIndexPath> m_pressedIndexPath;
+  Point m_pressPoint;
+  unsigned m_localDragMask = DragOperationEvery, m_externalDragMask = DragOperationCopy;
+  std::optional<std::pair<ItemIndexPath, CollectionDropOperation>> m_proposedDrop;
+  Ref<View> m_dropIndicator;  // a CollectionDropIndicator
 };
 
 }  // namespace vg

@@ -1,6 +1,10 @@
 #include "Platform/UI/Pasteboard/DragAndDrop.h"
 
+#include <QBuffer>
 #include <QDrag>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <QDropEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -190,14 +194,48 @@ QStringList registeredDraggedTypes(const View* view) {
 
 View* currentDragSource() { return dragSource().lock().get(); }
 
-unsigned beginDrag(View* source, Pasteboard* pasteboard, RasterImage* image, unsigned allowedOperations) {
+Ref<RasterImage> dragImageForView(View* view, const Rect& rect, double alpha) {
+  QWidget* widget = view ? view->widget() : nullptr;
+  if (!widget || !(rect.size.width > 0) || !(rect.size.height > 0)) return nullptr;
+  // The rect in the widget's pixels (y down).
+  const Rect inWindow = RectApplyAffineTransform(rect, view->transformToWindowPixels());
+  const Point origin = view->widgetRectInWindow().origin;
+  const QRect area = QRectF(inWindow.origin.x - origin.x, inWindow.origin.y - origin.y, inWindow.size.width,
+                            inWindow.size.height)
+                         .toAlignedRect()
+                         .intersected(widget->rect());
+  if (area.isEmpty()) return nullptr;
+  const QImage grabbed = widget->grab(area).toImage();
+  QImage picture(grabbed.size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setOpacity(std::clamp(std::isfinite(alpha) ? alpha : 1.0, 0.0, 1.0));
+    painter.drawImage(0, 0, grabbed);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "PNG")) return nullptr;
+  Ref<RasterImage> image = RasterImage::createWithData(png);
+  if (image) image->setSize(makeSize(area.width(), area.height()));
+  return image;
+}
+
+unsigned beginDrag(View* source, Pasteboard* pasteboard, RasterImage* image, unsigned allowedOperations,
+                   std::optional<Point> hotSpot) {
   if (!source || !pasteboard || !source->widget() || EventSource::shared().isTracking()) return DragOperationNone;
   // Destinations in the source's window must be routed even if none registered after it showed.
   for (auto& [view, registration] : registrations())
     if (Ref<View> v = registration.view.lock()) ensureRouter(v->window());
   auto* drag = new QDrag(source->widget());
   drag->setMimeData(pasteboard->makeMimeData());
-  if (image) drag->setPixmap(iconFromImage(image).pixmap(QSize(int(image->size().width), int(image->size().height))));
+  if (image) {
+    const QSize size(int(image->size().width), int(image->size().height));
+    drag->setPixmap(iconFromImage(image).pixmap(size));
+    const Point spot = hotSpot.value_or(makePoint(size.width() / 2.0, size.height() / 2.0));
+    drag->setHotSpot(QPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
+  }
   dragSource() = WeakRef<View>(source);
   const Qt::DropAction done = drag->exec(actionsFromOperations(allowedOperations));
   dragSource() = WeakRef<View>();

@@ -4,6 +4,7 @@
 // takes one of the offered types; anything else is refused.
 #pragma once
 #include <QStringList>
+#include <optional>
 
 #include "Platform/Foundation/Runtime.h"
 
@@ -55,8 +56,13 @@ void registerForDraggedTypes(View* view, const QStringList& types);
 QStringList registeredDraggedTypes(const View* view);
 
 // Starts a drag of the pasteboard's contents from `source` and returns when it ends:
-// the operation the destination performed.
-unsigned beginDrag(View* source, Pasteboard* pasteboard, RasterImage* image, unsigned allowedOperations);
+// the operation the destination performed. `hotSpot` is where the pointer sits on the
+// image, from its top left (y down); by default its centre.
+unsigned beginDrag(View* source, Pasteboard* pasteboard, RasterImage* image, unsigned allowedOperations,
+                   std::optional<Point> hotSpot = std::nullopt);
+// A picture of a part of the view (bounds coordinates) as it shows now, Qt controls
+// inside it included, at the given opacity: a drag image. None without a widget.
+Ref<RasterImage> dragImageForView(View* view, const Rect& rect, double alpha = 1);
 // The view a drag in progress started from.
 View* currentDragSource();
 

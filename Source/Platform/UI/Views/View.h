@@ -141,6 +141,8 @@ class View : public Responder {
   const QString& toolTip() const { return m_toolTip; }
   void setToolTip(const QString& toolTip);
   virtual bool acceptsFirstMouse(Event*) const { return false; }
+  // Whether a press here drags a window that is movable by its background.
+  virtual bool mouseDownCanMoveWindow() const { return false; }
 
   // The widget that shows the view (none without an application object).
   QWidget* widget() const { return m_widget; }

@@ -4,7 +4,10 @@ namespace vg {
 
 VG_DEFINE_CLASS(PanelWindow)
 
-PanelWindow::PanelWindow() { setLevel(WindowLevel::Floating); }
+PanelWindow::PanelWindow() {
+  setLevel(WindowLevel::Floating);
+  setHidesOnDeactivate(true);
+}
 
 Ref<PanelWindow> PanelWindow::create(const Rect& contentRect, unsigned styleMask) {
   auto panel = make<PanelWindow>();

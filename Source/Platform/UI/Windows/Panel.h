@@ -16,8 +16,6 @@ class PanelWindow : public Window {
   void setFloatingPanel(bool floating) { setLevel(floating ? WindowLevel::Floating : WindowLevel::Normal); }
   bool becomesKeyOnlyIfNeeded() const { return m_keyOnlyIfNeeded; }
   void setBecomesKeyOnlyIfNeeded(bool on) { m_keyOnlyIfNeeded = on; }
-  bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
-  void setHidesOnDeactivate(bool on) { m_hidesOnDeactivate = on; }
   bool canBecomeMainWindow() const override { return false; }
 
  protected:
@@ -25,7 +23,6 @@ class PanelWindow : public Window {
 
  private:
   bool m_keyOnlyIfNeeded = false;
-  bool m_hidesOnDeactivate = true;
 };
 
 }  // namespace vg

@@ -23,8 +23,28 @@ struct DispatchScope {
 
 // ---- Events ------------------------------------------------------------------------
 
+bool Window::startBackgroundMove(View* hit, Event& event) {
+  m_movingByBackground = false;  // a move whose release never came ends here
+  if (!m_movableByBackground || event.type() != EventType::LeftMouseDown) return false;
+  if (hit && hit != m_contentView.get() && !hit->mouseDownCanMoveWindow()) return false;
+  m_movingByBackground = true;
+  return true;
+}
+
+void Window::continueBackgroundMove(Event& event) {
+  if (event.type() == EventType::LeftMouseUp) {
+    m_movingByBackground = false;
+    return;
+  }
+  // The pointer's own movement on the screen (y down): the window's location in the
+  // event changes as the window moves.
+  const Point origin = frame().origin;
+  setFrameOrigin(makePoint(origin.x + event.deltaX(), origin.y - event.deltaY()));
+}
+
 void Window::dispatchMouseDown(Event& event) {
   View* hit = m_contentView ? m_contentView->hitTest(event.locationInWindow()) : nullptr;
+  if (startBackgroundMove(hit, event)) return;
   Ref<Responder> target(hit ? static_cast<Responder*>(hit) : this);
   if (hit && hit->acceptsFirstResponder() && firstResponder() != hit) makeFirstResponder(hit);
   m_mouseDownView = WeakRef<View>(hit);
@@ -48,6 +68,11 @@ void Window::sendEvent(Event& event) {
     case EventType::LeftMouseUp:
     case EventType::RightMouseUp:
     case EventType::OtherMouseUp: {
+      if (m_movingByBackground) {
+        if (event.type() == EventType::LeftMouseDragged || event.type() == EventType::LeftMouseUp)
+          continueBackgroundMove(event);
+        break;
+      }
       Ref<View> view = m_mouseDownView.lock();
       Ref<Responder> target(view ? static_cast<Responder*>(view.get()) : this);
       if (event.type() == EventType::LeftMouseUp || event.type() == EventType::RightMouseUp ||

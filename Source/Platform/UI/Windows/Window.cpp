@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Foundation/NotificationCenter.h"
@@ -67,6 +68,7 @@ void Window::initWithContentRect(const Rect& contentRect, unsigned styleMask) {
   m_frame = contentRect;
   if (haveWidgetApplication() && !m_widget) {
     m_widget = new WindowWidget(this, Qt::WindowFlags(int(widgetFlags())));
+    if (m_alpha < 1) m_widget->setWindowOpacity(m_alpha);
     const Rect qt = Screen::rectToQt(contentRect);
     m_widget->setGeometry(int(std::lround(qt.origin.x)), int(std::lround(qt.origin.y)),
                           int(std::lround(contentRect.size.width)), int(std::lround(contentRect.size.height)));
@@ -153,6 +155,7 @@ void Window::setFrame(const Rect& frame, bool display) {
                           int(std::lround(frame.size.width)), int(std::lround(frame.size.height)));
   }
   widgetResized();
+  moveChildWindows();
   if (display && m_widget) m_widget->update();
 }
 
@@ -180,6 +183,7 @@ void Window::widgetResized() {
 }
 
 void Window::widgetMoved() {
+  moveChildWindows();
   post(WindowDidMoveNotification, this);
   if (!m_autosaveName.isEmpty()) saveFrameUsingName(m_autosaveName);
 }
@@ -249,6 +253,54 @@ void Window::widgetActivated(bool active) {
   }
 }
 
+double Window::alphaValue() const { return m_alpha; }
+
+void Window::setAlphaValue(double alpha) {
+  if (!std::isfinite(alpha)) return;
+  m_alpha = std::clamp(alpha, 0.0, 1.0);
+  if (m_widget) m_widget->setWindowOpacity(m_alpha);
+}
+
+// ---- Child windows -----------------------------------------------------------------
+
+void Window::addChildWindow(Window* child, WindowOrderingMode ordering) {
+  if (!child || child == this) return;
+  for (const Window* w = this; w; w = w->parentWindow())
+    if (w == child) return;  // would make a cycle
+  Ref<Window> hold(child);
+  if (Ref<Window> old = child->m_parentWindow.lock(); old && old.get() != this) old->removeChildWindow(child);
+  if (std::find(m_childWindows.begin(), m_childWindows.end(), hold) == m_childWindows.end())
+    m_childWindows.push_back(hold);
+  child->m_parentWindow = WeakRef<Window>(this);
+  m_childAnchor = frame().origin;
+  if (m_widget && child->m_widget && m_widget->isVisible() && child->m_widget->isVisible() &&
+      QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (ordering == WindowOrderingMode::Above) child->m_widget->raise();
+    else m_widget->raise();
+  }
+}
+
+void Window::removeChildWindow(Window* child) {
+  auto found = std::find_if(m_childWindows.begin(), m_childWindows.end(),
+                            [child](const Ref<Window>& w) { return w.get() == child; });
+  if (found == m_childWindows.end()) return;
+  Ref<Window> hold = *found;
+  m_childWindows.erase(found);
+  hold->m_parentWindow = nullptr;
+}
+
+void Window::moveChildWindows() {
+  const Point origin = frame().origin;
+  const double dx = origin.x - m_childAnchor.x, dy = origin.y - m_childAnchor.y;
+  m_childAnchor = origin;
+  if (dx == 0 && dy == 0) return;
+  const std::vector<Ref<Window>> children = m_childWindows;
+  for (const Ref<Window>& child : children) {
+    const Point o = child->frame().origin;
+    child->setFrameOrigin(makePoint(o.x + dx, o.y + dy));
+  }
+}
+
 void Window::setLevel(WindowLevel level) {
   m_level = level;
   if (!m_widget) return;
@@ -269,6 +321,14 @@ void Window::close() {
   if (m_closed) return;
   Ref<Window> hold(this);
   m_closed = true;
+  // Children close with their parent; then the window leaves its own parent.
+  const std::vector<Ref<Window>> children = std::move(m_childWindows);
+  m_childWindows.clear();
+  for (const Ref<Window>& child : children) {
+    child->m_parentWindow = nullptr;
+    child->close();
+  }
+  if (Ref<Window> parent = m_parentWindow.lock()) parent->removeChildWindow(this);
   EventSource::shared().windowWillClose(this);
   if (auto* d = dynamic_cast<WindowDelegate*>(delegate())) d->windowWillClose(*this);
   post(WindowWillCloseNotification, this);

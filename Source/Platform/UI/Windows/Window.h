@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "Platform/UI/Responder/Responder.h"
 
@@ -17,6 +18,7 @@ class View;
 class WindowController;
 class WindowWidget;
 class Window;
+enum class WindowOrderingMode;
 
 enum WindowStyleMask : unsigned {
   WindowStyleBorderless = 0,
@@ -96,10 +98,29 @@ class Window : public Responder {
   virtual void resignMainWindow();
   WindowLevel level() const { return m_level; }
   void setLevel(WindowLevel level);
+  // Opacity from 0 to 1.
+  double alphaValue() const;
+  void setAlphaValue(double alpha);
 
-  // Closing: performClose asks the delegate first; close does not ask.
+  // Child windows move with their parent and close with it; a child is ordered
+  // above (or below) its parent.
+  void addChildWindow(Window* child, WindowOrderingMode ordering);
+  void removeChildWindow(Window* child);
+  std::vector<Ref<Window>> childWindows() const { return m_childWindows; }
+  Window* parentWindow() const { return m_parentWindow.lock().get(); }
+
+  // Hidden while the application is inactive, shown again when it becomes active.
+  bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
+  void setHidesOnDeactivate(bool on) { m_hidesOnDeactivate = on; }
+  // A press on the background (the content view, or a view that allows it) drags the window.
+  bool isMovableByWindowBackground() const { return m_movableByBackground; }
+  void setMovableByWindowBackground(bool on) { m_movableByBackground = on; }
+
+  // Closing: performClose asks the delegate first; close does not ask. Every way of
+  // closing (the widget's close button included) ends in close, so subclasses
+  // override it to let go of what they hold.
   void performClose(Object* sender = nullptr);
-  void close();
+  virtual void close();
   bool isClosed() const { return m_closed; }
 
   // The responder chain.
@@ -155,6 +176,9 @@ class Window : public Responder {
  private:
   void applyTitle();
   void dispatchMouseDown(Event& event);
+  bool startBackgroundMove(View* hit, Event& event);
+  void continueBackgroundMove(Event& event);
+  void moveChildWindows();
 
   unsigned m_styleMask = WindowStyleTitled;
   QString m_title;
@@ -171,6 +195,13 @@ class Window : public Responder {
   WindowWidget* m_widget = nullptr;
   std::unique_ptr<CursorRectTable> m_cursorRects;
   QString m_autosaveName;
+  std::vector<Ref<Window>> m_childWindows;
+  WeakRef<Window> m_parentWindow;
+  Point m_childAnchor;  // the origin the children were last placed against
+  bool m_hidesOnDeactivate = false;
+  bool m_movableByBackground = false;
+  bool m_movingByBackground = false;
+  double m_alpha = 1;
 };
 
 }  // namespace vg

@@ -1,5 +1,8 @@
 // Titleless and floating windows: placement next to a rectangle on the side that
 // stays on the screen, and a floating window following its window's main status.
+#include <QApplication>
+#include <QWidget>
+#include <QtGui/qevent.h>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
@@ -38,8 +41,9 @@ TEST(ZVTitlelessKeyWindow, LosesItsTitleBitAndCanBecomeKey) {
   Ref<Window> parent = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
   window->displayNextToRect(makeRect(200, 200, 0, 0), parent.get());
   EXPECT_TRUE(window->isVisible());
-  window->close();
+  EXPECT_EQ(window->parentWindow(), parent.get());
   parent->close();
+  EXPECT_TRUE(window->isClosed());
 }
 
 TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
@@ -55,11 +59,37 @@ TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
   EXPECT_TRUE(palette->isVisible());
   centre.postNotificationName(WindowDidResignMainNotification, document.get());
   EXPECT_FALSE(palette->isVisible());
+  // Hidden while the application is inactive, back when it is active again.
+  centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
+  QApplicationStateChangeEvent inactive(Qt::ApplicationInactive), active(Qt::ApplicationActive);
+  QCoreApplication::sendEvent(qApp, &inactive);
+  EXPECT_FALSE(palette->isVisible());
+  QCoreApplication::sendEvent(qApp, &active);
+  EXPECT_TRUE(palette->isVisible());
   palette->close();
   centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
   EXPECT_FALSE(palette->isVisible());
   document->close();
   other->close();
+}
+
+TEST(ZVFloatingWindow, ClosedAsAPlainWindowItStopsFollowing) {
+  Ref<Window> document = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
+  Ref<ZVFloatingWindow> palette = ZVFloatingWindow::create(makeRect(120, 120, 80, 40), document.get());
+  EXPECT_TRUE(palette->hidesOnDeactivate());
+  EXPECT_TRUE(palette->isMovableByWindowBackground());
+  Window* plain = palette.get();
+  plain->close();
+  NotificationCenter::defaultCenter().postNotificationName(WindowDidBecomeMainNotification, document.get());
+  EXPECT_FALSE(palette->isVisible());
+  // Closing through the window's own close request takes the same path.
+  Ref<ZVFloatingWindow> second = ZVFloatingWindow::create(makeRect(120, 120, 80, 40), document.get());
+  second->orderFront();
+  ASSERT_TRUE(second->widget()->close());
+  EXPECT_TRUE(second->isClosed());
+  NotificationCenter::defaultCenter().postNotificationName(WindowDidBecomeMainNotification, document.get());
+  EXPECT_FALSE(second->isVisible());
+  document->close();
 }
 
 }  // namespace
