@@ -8,6 +8,9 @@
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Panels/SavePanel.h"
+#include "Platform/UI/Sound/Sound.h"
+#include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 namespace vg {
 
@@ -32,6 +35,7 @@ QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
 }
 
 void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
+  Sound::setMuted(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("PlaySoundsPreference")));
   for (const QString& file : files) openFile(file);
   if (files.isEmpty())
     for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
@@ -97,6 +101,19 @@ void ZKAAppDelegate::openDocumentAction(Object*) {
   for (const QString& path : panel->paths()) openFile(path);
 }
 
+void ZKAAppDelegate::showPreferences(Object* sender) {
+  if (!m_preferences) {
+    auto pane = make<ZKAGeneralPreferencesViewController>();
+    Ref<Window> window = Window::create(Rect{{200, 200}, pane->view()->frame().size}, WindowStyleTitled | WindowStyleClosable);
+    window->setTitle(Bundle::localizedString(QStringLiteral("General")));
+    window->setContentView(pane->view());
+    m_preferences = make<WindowController>();
+    m_preferences->setWindow(window.get());
+    m_preferencesPane = pane;
+  }
+  m_preferences->showWindow(sender);
+}
+
 void ZKAAppDelegate::installMainMenu() {
   auto localized = [](const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); };
   Ref<Menu> main = MenuBuilder()
@@ -123,6 +140,25 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Delete"), QStringLiteral("delete:"));
                          m.item(localized("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"));
                          m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
+                         m.separator();
+                         m.item(localized("Preferences…"), QStringLiteral("showPreferences:"), QStringLiteral(","));
+                       })
+                       .submenu(localized("View"), [&](MenuBuilder& m) {
+                         // Titled by validation after what each toggle will do.
+                         m.item(localized("Hide Inspector"), QStringLiteral("toggleInspector:"), QStringLiteral("i"),
+                                ModifierCommand | ModifierOption);
+                         m.item(localized("Images Inspector"), QStringLiteral("showImagesInspector:"));
+                         m.item(localized("Format Inspector"), QStringLiteral("showFormatInspector:"));
+                         m.item(localized("Document Inspector"), QStringLiteral("showDocumentInspector:"));
+                         m.item(localized("Next Inspector Tab"), QStringLiteral("showInspectorNextTab:"));
+                         m.item(localized("Previous Inspector Tab"), QStringLiteral("showInspectorPreviousTab:"));
+                         m.separator();
+                         m.item(localized("Hide Element Well"), QStringLiteral("toggleElementWell:"));
+                         m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
+                         m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));
+                         m.item(localized("Switch Editor Layout"), QStringLiteral("toggleEditingLayout:"));
+                         m.separator();
+                         m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
                        })
                        .submenu(localized("Arrange"), [&](MenuBuilder& m) {
                          m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));

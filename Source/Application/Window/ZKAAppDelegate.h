@@ -34,11 +34,15 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // File New and File Open (an open panel of comics, package folders included).
   void newDocumentAction(Object* sender);
   void openDocumentAction(Object* sender);
+  // The preferences window with its General pane.
+  void showPreferences(Object* sender);
+  WindowController* preferencesWindowController() const { return m_preferences.get(); }
 
   template <class B>
   static void describe(B& b) {
     b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
     b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
+    b.action("showPreferences:", &ZKAAppDelegate::showPreferences);
   }
 
  private:
@@ -47,6 +51,8 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   Ref<ZKADocumentController> m_documents;
   std::vector<Ref<ZKAWindowController>> m_windows;
   Ref<Menu> m_mainMenu;
+  Ref<WindowController> m_preferences;
+  Ref<ViewController> m_preferencesPane;
 };
 
 }  // namespace vg
