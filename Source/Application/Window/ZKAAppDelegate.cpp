@@ -85,6 +85,21 @@ ZKAWindowController* ZKAAppDelegate::newDocument() {
   return doc ? showWindowForDocument(doc) : nullptr;
 }
 
+void ZKAAppDelegate::openFilesFromAnotherLaunch(const QStringList& files) {
+  ZVLogInfo("opening file: %@", files.join(QStringLiteral(", ")));
+  ZKAWindowController* shown = nullptr;
+  for (const QString& file : files)
+    if (ZKAWindowController* controller = openFile(file)) shown = controller;
+  if (shown) return;
+  for (const Ref<ZKAWindowController>& controller : m_windows)
+    if (controller->isWindowLoaded() && !controller->window()->isClosed()) {
+      controller->showWindow();
+      controller->window()->makeKeyAndOrderFront();
+      return;
+    }
+  newDocument();
+}
+
 void ZKAAppDelegate::windowControllerClosed(ZKAWindowController* controller) {
   m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
                                  [&](const Ref<ZKAWindowController>& c) { return c.get() == controller; }),

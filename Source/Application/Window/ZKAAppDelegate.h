@@ -24,6 +24,8 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // could not be opened. Nothing is left half made.
   ZKAWindowController* openFile(const QString& path);
   ZKAWindowController* newDocument();
+  // A later launch's files: each opens here; with none, a window comes forward.
+  void openFilesFromAnotherLaunch(const QStringList& files);
   const std::vector<Ref<ZKAWindowController>>& windowControllers() const { return m_windows; }
   ZKADocumentController* documentController() const { return m_documents.get(); }
 
