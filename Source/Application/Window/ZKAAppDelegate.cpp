@@ -4,6 +4,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
@@ -53,6 +54,8 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   m_windows.push_back(controller);
   controller->showWindow();
   controller->window()->makeKeyAndOrderFront();
+  // The panes take their places once the window shows; the canvas fits into its own.
+  RunLoop::runFor(0);
   // A new document, with no file yet, zooms its page to fit once shown.
   controller->comicViewController()->setUntitledDocument(document->filePath().isEmpty());
   controller->comicViewController()->viewDidAppear();

@@ -14,6 +14,20 @@
 
 namespace vg {
 
+// The window's panes follow the view settings and the View menu: a "toggleSidebar:"
+// travelling the responder chain (the canvas sends one when it first appears) stops here
+// and changes none of them.
+class ZKAPaneSplitViewController : public SplitViewController {
+  VG_OBJECT(ZKAPaneSplitViewController, SplitViewController)
+ public:
+  void ignoreSidebarToggle(Object*) {}
+  template <class B> static void describe(B& b) {
+    b.action("toggleSidebar:", &ZKAPaneSplitViewController::ignoreSidebarToggle);
+  }
+};
+
+VG_DEFINE_CLASS(ZKAPaneSplitViewController)
+
 namespace {
 
 // A pane whose contents come later: an empty view of the given size.
@@ -26,7 +40,7 @@ Ref<ViewController> placeholderController(const QString& title, const Size& size
 }
 
 Ref<SplitViewController> splitController(const Rect& frame, bool vertical) {
-  auto controller = make<SplitViewController>();
+  Ref<SplitViewController> controller = make<ZKAPaneSplitViewController>();
   controller->view()->setFrame(frame);
   controller->splitView()->setVertical(vertical);
   controller->view()->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
@@ -184,6 +198,10 @@ void ZKAWindowController::setVerticalEditingLayout(bool vertical) {
 void ZKAWindowController::revealInitialEditingViews() {
   Comic* comic = m_document ? m_document->comic() : nullptr;
   if (!comic) {
+    // Script editing: only the Format tab, no element well, no comic editor.
+    for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
+      if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
+        m_inspectorTabs->removeTabViewItem(tab);
     if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(true);
     if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(true);
     return;
