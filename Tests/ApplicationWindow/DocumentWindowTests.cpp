@@ -474,6 +474,11 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   Element* one = dvc->selectedElements().front();
   arrange->update();
   EXPECT_FALSE(stray->isEnabled());
+  // Printing comes later: its items stay disabled.
+  Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+  file->update();
+  EXPECT_FALSE(file->itemWithTitle(QStringLiteral("Print…"))->isEnabled());
+  EXPECT_FALSE(file->itemWithTitle(QStringLiteral("Page Setup…"))->isEnabled());
   EXPECT_FALSE(group->isEnabled());
   EXPECT_FALSE(group->qAction()->isEnabled());
   dvc->insertCaptionFromPastedText(QStringLiteral("Two"));

@@ -146,6 +146,10 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Import Styles…"), QStringLiteral("importStyles:"));
                          // Filled with one item per exporter when the first window opens.
                          m.submenu(localized("Export"), [](MenuBuilder&) {}).tag(ZKAExportMenuItemTag);
+                         m.separator();
+                         // Disabled until printing comes: nothing answers them yet.
+                         m.item(localized("Page Setup…"), QStringLiteral("runPageLayout:"), QStringLiteral("P"));
+                         m.item(localized("Print…"), QStringLiteral("printDocument:"), QStringLiteral("p"));
                        })
                        .submenu(localized("Edit"), [&](MenuBuilder& m) {
                          m.item(localized("Undo"), QStringLiteral("undo:"), QStringLiteral("z"));
