@@ -380,6 +380,26 @@ TEST_F(DocumentWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
   reread->close();
 }
 
+TEST_F(DocumentWindowTest, ClosingAgainWhileTheSheetsSaveRunsWaitsForItAndClosesOnce) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  const QString path = m_folder.file(QStringLiteral("Saved.vignora"));
+  c->setSavePathChooser([path] { return path; });
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  c->saveSheet()->buttonChosen(0);  // Save: the file work goes to a worker
+  ASSERT_TRUE(c->zkaDocument()->isSaving());
+  c->window()->performClose();      // before the save has ended
+  EXPECT_FALSE(c->saveSheet());
+  EXPECT_TRUE(c->window()->isClosed());
+  settle();
+  auto reread = make<ZKADocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
+  reread->close();
+}
+
 TEST_F(DocumentWindowTest, CopyInOneWindowPasteInAnotherBringsThePictures) {
   ZKAWindowController* first = m_delegate->newDocument();
   ZKAWindowController* second = m_delegate->newDocument();

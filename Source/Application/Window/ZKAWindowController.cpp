@@ -202,8 +202,12 @@ void ZKAWindowController::presentError(Error* error) {
 }
 
 bool ZKAWindowController::windowShouldClose(Window&) {
-  // A running save ends first: its outcome decides whether there are changes to ask about.
-  if (m_document) m_document->waitForSaveToFinish();
+  // A running save ends first: its outcome decides whether there are changes to ask about,
+  // and its completion may already close the window.
+  if (m_document && m_document->isSaving()) {
+    m_document->waitForSaveToFinish();
+    if (window()->isClosed()) return false;
+  }
   if (m_closing || !m_document || !m_document->isDocumentEdited()) return true;
   if (m_saveSheet) return false;
   m_saveSheet = make<Alert>();
