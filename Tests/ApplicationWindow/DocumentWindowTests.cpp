@@ -214,6 +214,22 @@ TEST_F(DocumentWindowTest, InspectorTabsCycleAndTheShownTabTogglesTheInspector) 
   EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 0);  // after the last, the first
   c->performAction(QStringLiteral("showInspectorPreviousTab:"), nullptr);
   EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 2);  // before the first, the last
+
+  // The toolbar's segments do the same, and none looks selected while the inspector hides.
+  ASSERT_TRUE(c->toolbar()->itemIdentifiers().contains(ZCKInspectorToolbarItemIdentifier));
+  SegmentedControl* segments = c->inspectorSegmentedControl();
+  ASSERT_TRUE(segments);
+  EXPECT_TRUE(segments->isSelectedForSegment(2));
+  segments->userClickedSegment(0);
+  EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 0);
+  EXPECT_TRUE(c->inspectorIsVisible());
+  segments->userClickedSegment(0);
+  EXPECT_FALSE(c->inspectorIsVisible());
+  EXPECT_FALSE(c->zkaDocument()->comic()->viewSettings()->layoutsAndPhotosShown());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(segments->isSelectedForSegment(i)) << i;
+  segments->userClickedSegment(0);
+  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(segments->isSelectedForSegment(0));
 }
 
 TEST_F(DocumentWindowTest, ArrangeToolsSendTheirSegmentsToTheMainWindow) {

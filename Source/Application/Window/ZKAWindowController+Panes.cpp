@@ -85,6 +85,7 @@ const PaneToggle PaneToggles[] = {
 const char* const OtherPaneActions[] = {
     "showImagesInspector:", "showFormatInspector:", "showDocumentInspector:", "showInspectorNextTab:",
     "showInspectorPreviousTab:", "toggleEditingLayout:", "showArrangeTools:", "backFront:", "backwardForward:",
+    "inspectorSegmentClicked:",
 };
 
 }  // namespace
@@ -96,7 +97,8 @@ void ZKAWindowController::buildPanes(const Rect& frame) {
   m_comicEditor->setView(m_comicController->scrollView());
   m_scriptEditor = placeholderController(localized("Script"), {300, frame.size.height});
 
-  m_inspectorTabs = TabView::create(Rect{{0, 0}, {inspectorWidth, frame.size.height}});
+  // Tabless: the toolbar's Images, Format and Document segments switch the tabs.
+  m_inspectorTabs = TabView::create(Rect{{0, 0}, {inspectorWidth, frame.size.height}}, true);
   const std::pair<const char*, const char*> tabs[] = {{"Images", "Images"}, {"Format", "Format"}, {"Document", "Document"}};
   for (const auto& [identifier, label] : tabs) {
     Ref<ViewController> content = placeholderController(localized(label), {inspectorWidth, frame.size.height});
@@ -120,6 +122,31 @@ void ZKAWindowController::buildPanes(const Rect& frame) {
   m_mainSplit = splitController(frame, true);
   m_mainSplit->addSplitViewItem(SplitViewItem::create(m_editingSplit.get()).get());
   m_mainSplit->addSplitViewItem(collapsibleItem(inspector.get(), 180).get());
+}
+
+Ref<ToolbarItem> ZKAWindowController::makeInspectorItem() {
+  const char* const labels[] = {"Images", "Format", "Document"};
+  QStringList titles;
+  for (const char* label : labels) titles << localized(label);
+  m_inspectorSegments = SegmentedControl::create(Rect{{0, 0}, {190, 28}}, titles, SegmentSwitchTracking::SelectOne);
+  for (int i = 0; i < 3; ++i) {
+    m_inspectorSegments->setWidth(60, i);
+    m_inspectorSegments->setTag(i, i);
+  }
+  m_inspectorSegments->setTarget(this);
+  m_inspectorSegments->setAction(QStringLiteral("inspectorSegmentClicked:"));
+  Ref<ToolbarItem> item = ToolbarItem::create(ZCKInspectorToolbarItemIdentifier);
+  item->setPaletteLabel(QStringLiteral("Inspector"));
+  item->setView(m_inspectorSegments.get());
+  updateInspectorSegments();
+  return item;
+}
+
+// No segment looks selected while the inspector is hidden.
+void ZKAWindowController::updateInspectorSegments() {
+  if (!m_inspectorSegments || !m_inspectorTabs) return;
+  const int shown = inspectorIsVisible() ? m_inspectorTabs->indexOfSelectedTabViewItem() : -1;
+  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) m_inspectorSegments->setSelected(i == shown, i);
 }
 
 SplitViewItem* ZKAWindowController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
@@ -146,6 +173,7 @@ void ZKAWindowController::recordPanes(const std::function<void(ViewSettings&)>& 
 void ZKAWindowController::toggleInspector(bool visible) {
   if (SplitViewItem* item = inspectorSplitViewItem()) item->setCollapsed(!visible);
   recordPanes([&](ViewSettings& settings) { settings.setLayoutsAndPhotosShown(visible); });
+  updateInspectorSegments();
 }
 
 void ZKAWindowController::toggleElementWell(bool visible) {
@@ -171,12 +199,14 @@ void ZKAWindowController::showInspectorTab(InspectorTab tab) {
   if (m_inspectorTabs->indexOfSelectedTabViewItem() == index) toggleInspector(!inspectorIsVisible());
   else if (!inspectorIsVisible()) toggleInspector(true);
   m_inspectorTabs->selectTabViewItemAtIndex(index);
+  updateInspectorSegments();
 }
 
 void ZKAWindowController::showInspectorNextTab() {
   const int count = m_inspectorTabs ? m_inspectorTabs->numberOfTabViewItems() : 0;
   if (count == 0) return;
   m_inspectorTabs->selectTabViewItemAtIndex((m_inspectorTabs->indexOfSelectedTabViewItem() + 1) % count);
+  updateInspectorSegments();
 }
 
 void ZKAWindowController::showInspectorPreviousTab() {
@@ -184,6 +214,7 @@ void ZKAWindowController::showInspectorPreviousTab() {
   if (count == 0) return;
   const int selected = m_inspectorTabs->indexOfSelectedTabViewItem();
   m_inspectorTabs->selectTabViewItemAtIndex(selected <= 0 ? count - 1 : selected - 1);
+  updateInspectorSegments();
 }
 
 void ZKAWindowController::setVerticalEditingLayout(bool vertical) {
@@ -237,7 +268,12 @@ bool ZKAWindowController::performPaneAction(const QString& action, Object* sende
   else if (action == QLatin1String("showInspectorPreviousTab:")) showInspectorPreviousTab();
   else if (action == QLatin1String("toggleEditingLayout:"))
     setVerticalEditingLayout(!(m_scriptComicSplit && m_scriptComicSplit->splitView()->isVertical()));
-  else if (action == QLatin1String("showArrangeTools:"))
+  else if (action == QLatin1String("inspectorSegmentClicked:")) {
+    auto* control = dynamic_cast<SegmentedControl*>(sender);
+    const int64_t tag = control ? control->tagForSegment(control->selectedSegment()) : -1;
+    if (tag >= 0 && tag <= int64_t(InspectorTab::Document)) showInspectorTab(InspectorTab(tag));
+    updateInspectorSegments();
+  } else if (action == QLatin1String("showArrangeTools:"))
     ZCKArrangeToolsWindowController::sharedWindowController()->showWindow(sender);
   else if (action == QLatin1String("backFront:") || action == QLatin1String("backwardForward:")) {
     // Segment 0 sends back (backward), segment 1 to the front (forward); other tags nothing.

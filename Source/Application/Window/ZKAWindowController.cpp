@@ -59,7 +59,8 @@ const char* const ComicToolbarAllowed[] = {
     "ZCKZoomInToolbarItemIdentifier", "ZCKZoomOutToolbarItemIdentifier", "ZCKBringFrontToolbarItemIdentifier",
     "ZCKSendBackToolbarItemIdentifier", "ZCKBringForwardToolbarItemIdentifier", "ZCKSendBackwardToolbarItemIdentifier",
     "ZCKClipToolbarItemIdentifier", "ZCKDontClipToolbarItemIdentifier", "ZCKMakeLargerToolbarItemIdentifier",
-    "ZCKMakeSmallerToolbarItemIdentifier", "ZCKLockToolbarItemIdentifier", "ZCKUnlockToolbarItemIdentifier"};
+    "ZCKMakeSmallerToolbarItemIdentifier", "ZCKLockToolbarItemIdentifier", "ZCKUnlockToolbarItemIdentifier",
+    "ZCKInspectorToolbarItemIdentifier"};
 const char* const ScriptToolbarAllowed[] = {
     "ZCKSaveDocumentToolbarItemIdentifier", "ZCKPageUpToolbarItemIdentifier", "ZCKPageDownToolbarItemIdentifier",
     "ZCKStartComicToolbarItemIdentifier", "ZCKMakeLargerToolbarItemIdentifier", "ZCKMakeSmallerToolbarItemIdentifier",
@@ -339,6 +340,7 @@ void ZKAWindowController::updateMenuItemState(MenuItem& item) const {
 }
 
 Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {
+  if (identifier == ZCKInspectorToolbarItemIdentifier) return makeInspectorItem();
   const ItemSpec* spec = itemSpec(identifier);
   if (!spec) return nullptr;
   Ref<ToolbarItem> item = ToolbarItem::create(identifier);
@@ -375,7 +377,8 @@ QStringList ZKAWindowController::defaultItemIdentifiers(Toolbar& toolbar) {
           QStringLiteral("ZCKZoomInToolbarItemIdentifier"), QStringLiteral("ZCKZoomOutToolbarItemIdentifier"),
           ToolbarFlexibleSpaceItemIdentifier, QStringLiteral("ZCKBringFrontToolbarItemIdentifier"),
           QStringLiteral("ZCKSendBackToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
-          QStringLiteral("ZCKClipToolbarItemIdentifier"), QStringLiteral("ZCKLockToolbarItemIdentifier")};
+          QStringLiteral("ZCKClipToolbarItemIdentifier"), QStringLiteral("ZCKLockToolbarItemIdentifier"),
+          ToolbarFlexibleSpaceItemIdentifier, ZCKInspectorToolbarItemIdentifier};
 }
 
 }  // namespace vg

@@ -14,6 +14,7 @@
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Windows/Panel.h"
@@ -26,6 +27,7 @@ class ViewSettings;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
 inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
+inline const QString ZCKInspectorToolbarItemIdentifier = QStringLiteral("ZCKInspectorToolbarItemIdentifier");
 // The inspector's tabs, in a comic document; a script-only one keeps only Format.
 enum class InspectorTab { Images = 0, Format = 1, Document = 2 };
 // The File menu's item whose submenu lists the exporters.
@@ -114,6 +116,9 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   // Side by side (comic editor left) or stacked (script editor on top).
   void setVerticalEditingLayout(bool vertical);
   bool isScriptEditing() const;
+  // The toolbar's Images, Format and Document segments; the inspector's tab is selected
+  // while the inspector shows.
+  SegmentedControl* inspectorSegmentedControl() const { return m_inspectorSegments.get(); }
   // The panes as the view settings recorded them (a comic document), or the script
   // editor alone (a script-only one).
   void revealInitialEditingViews();
@@ -133,6 +138,8 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
 
  private:
   void buildPanes(const Rect& frame);
+  Ref<ToolbarItem> makeInspectorItem();
+  void updateInspectorSegments();
   static bool isPaneAction(const QString& action);
   bool performPaneAction(const QString& action, Object* sender);
   bool validatePaneAction(const QString& action, Object* item);
@@ -151,6 +158,7 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Ref<ViewController> m_comicEditor;
   Ref<ViewController> m_scriptEditor;
   Ref<TabView> m_inspectorTabs;
+  Ref<SegmentedControl> m_inspectorSegments;
   Ref<ToolbarHostView> m_host;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
