@@ -9,12 +9,14 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKArrangeToolsWindowController)
 
 ZCKArrangeToolsWindowController* ZCKArrangeToolsWindowController::sharedWindowController() {
-  static Ref<ZCKArrangeToolsWindowController> shared;
+  // Kept for the whole run and never destroyed: its window must not outlive the
+  // application object in a destructor that runs at exit.
+  static Ref<ZCKArrangeToolsWindowController>* shared = nullptr;
   if (!shared) {
-    shared = make<ZCKArrangeToolsWindowController>();
-    shared->build();
+    shared = new Ref<ZCKArrangeToolsWindowController>(make<ZCKArrangeToolsWindowController>());
+    (*shared)->build();
   }
-  return shared.get();
+  return shared->get();
 }
 
 void ZCKArrangeToolsWindowController::build() {
