@@ -75,6 +75,7 @@ void Document::observeUndoManager(UndoManager* manager, bool start) {
 }
 
 bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>* error) {
+  waitForSaveToFinish();  // a read replaces what a running save still copies from
   if (!FileManager::fileExists(path)) {
     setError(error, Error::posix(ENOENT, path));
     return false;
