@@ -5,7 +5,6 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/SplitViewController.h"
 #include "Platform/UI/Containers/TabView.h"
