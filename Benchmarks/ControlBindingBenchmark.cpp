@@ -1,12 +1,14 @@
-// One model change pushed to 1,000 bound line edits (Qt's offscreen platform), beside
-// a plain loop setting the same text into the same line edits (the floor).
+// One model change pushed to 1,000 bound text fields (Qt's offscreen platform), beside
+// a plain loop setting the same text into as many line edits (the floor).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
-#include "Platform/UI/Bindings/LineEditBinding.h"
+#include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 namespace {
@@ -25,22 +27,24 @@ VG_DEFINE_CLASS(Item)
 
 constexpr int Controls = 1000;
 
-void LineEditsBoundToSelection(benchmark::State& state) {
+void TextFieldsBoundToSelection(benchmark::State& state) {
   auto item = make<Item>();
   auto controller = ZVArrayController::createWithContent(Value(makeArray({item})));
-  std::vector<std::unique_ptr<QLineEdit>> edits;
-  std::vector<Ref<LineEditBinding>> bindings;
+  Ref<Window> window = Window::create(makeRect(0, 0, 400, 300), WindowStyleTitled);
+  std::vector<Ref<TextField>> fields;
   for (int i = 0; i < Controls; ++i) {
-    edits.push_back(std::make_unique<QLineEdit>());
-    bindings.push_back(LineEditBinding::create(edits.back().get()));
-    bindings.back()->bind(ValueBinding, controller.get(), QStringLiteral("selection.name"));
+    fields.push_back(TextField::create(makeRect(0, 0, 100, 22)));
+    window->contentView()->addSubview(fields.back().get());
+    fields.back()->bind(ValueBinding, controller.get(), QStringLiteral("selection.name"));
   }
   int n = 0;
   for (auto _ : state) item->setName(QString::number(++n));
-  if (edits.back()->text() != QString::number(n)) state.SkipWithError("not propagated");
-  for (auto& b : bindings) b->unbindAll();
+  auto* last = qobject_cast<QLineEdit*>(fields.back()->controlWidget());
+  if (!last || last->text() != QString::number(n)) state.SkipWithError("not propagated");
+  for (auto& f : fields) f->unbindAll();
+  window->close();
 }
-BENCHMARK(LineEditsBoundToSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextFieldsBoundToSelection)->Unit(benchmark::kMillisecond);
 
 void LineEditsFloorPlainLoop(benchmark::State& state) {
   auto item = make<Item>();

@@ -21,6 +21,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
@@ -499,7 +500,7 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   ASSERT_TRUE(bar);
   QStringList titles;
   for (QAction* action : bar->actions()) titles << action->text();
-  EXPECT_EQ(titles, (QStringList{"File", "Edit", "View", "Arrange", "Page", "Format"}));
+  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Arrange", "Page", "View", "Format"}));
 
   Menu* arrange = Menu::mainMenu()->itemWithTitle(QStringLiteral("Arrange"))->submenu();
   // An item whose action nothing in the window answers.
@@ -548,6 +549,22 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   page->update();
   EXPECT_EQ(single->state(), ControlStateValue::Off);
   EXPECT_EQ(two->state(), ControlStateValue::On);
+
+  // The grid items show the document's settings; choosing one toggles it.
+  Menu* view = Menu::mainMenu()->itemWithTitle(QStringLiteral("View"))->submenu();
+  MenuItem* grid = view->itemWithTitle(QStringLiteral("Show Grid"));
+  MenuItem* snap = view->itemWithTitle(QStringLiteral("Snap to Grid"));
+  ViewSettings* settings = c->zkaDocument()->comic()->viewSettings();
+  view->update();
+  EXPECT_EQ(grid->state(), ControlStateValue::Off);
+  EXPECT_TRUE(grid->isEnabled());
+  ASSERT_TRUE(grid->performAction());
+  EXPECT_TRUE(settings->showGrid());
+  settings->setSnapToGrid(true);
+  view->update();
+  EXPECT_EQ(grid->state(), ControlStateValue::On);
+  EXPECT_EQ(snap->state(), ControlStateValue::On);
+  EXPECT_TRUE(Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find…")));
   Menu::setMainMenu(nullptr);
 }
 

@@ -163,24 +163,9 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"));
                          m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
                          m.separator();
+                         m.item(localized("Find…"), QStringLiteral("findAll:"));
+                         m.separator();
                          m.item(localized("Preferences…"), QStringLiteral("showPreferences:"), QStringLiteral(","));
-                       })
-                       .submenu(localized("View"), [&](MenuBuilder& m) {
-                         // Titled by validation after what each toggle will do.
-                         m.item(localized("Hide Inspector"), QStringLiteral("toggleInspector:"), QStringLiteral("i"),
-                                ModifierCommand | ModifierOption);
-                         m.item(localized("Images Inspector"), QStringLiteral("showImagesInspector:"));
-                         m.item(localized("Format Inspector"), QStringLiteral("showFormatInspector:"));
-                         m.item(localized("Document Inspector"), QStringLiteral("showDocumentInspector:"));
-                         m.item(localized("Next Inspector Tab"), QStringLiteral("showInspectorNextTab:"));
-                         m.item(localized("Previous Inspector Tab"), QStringLiteral("showInspectorPreviousTab:"));
-                         m.separator();
-                         m.item(localized("Hide Element Well"), QStringLiteral("toggleElementWell:"));
-                         m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
-                         m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));
-                         m.item(localized("Switch Editor Layout"), QStringLiteral("toggleEditingLayout:"));
-                         m.separator();
-                         m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
                        })
                        .submenu(localized("Arrange"), [&](MenuBuilder& m) {
                          m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));
@@ -218,6 +203,29 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Single Page"), QStringLiteral("singlePageDisplay:"));
                          m.item(localized("Two Pages"), QStringLiteral("twoPagesDisplay:"));
+                       })
+                       .submenu(localized("View"), [&](MenuBuilder& m) {
+                         m.item(localized("Show Grid"), QStringLiteral("showGrid:"));
+                         m.item(localized("Snap to Grid"), QStringLiteral("snapToGrid:"));
+                         m.item(localized("Grid Spacing…"), QStringLiteral("setGridSpacing:"));
+                         m.separator();
+                         m.item(localized("Go to Page…"), QStringLiteral("gotoPage:"));
+                         m.separator();
+                         // Titled by validation after what each toggle will do.
+                         m.item(localized("Hide Inspector"), QStringLiteral("toggleInspector:"), QStringLiteral("i"),
+                                ModifierCommand | ModifierOption);
+                         m.item(localized("Images Inspector"), QStringLiteral("showImagesInspector:"));
+                         m.item(localized("Format Inspector"), QStringLiteral("showFormatInspector:"));
+                         m.item(localized("Document Inspector"), QStringLiteral("showDocumentInspector:"));
+                         m.item(localized("Next Inspector Tab"), QStringLiteral("showInspectorNextTab:"));
+                         m.item(localized("Previous Inspector Tab"), QStringLiteral("showInspectorPreviousTab:"));
+                         m.separator();
+                         m.item(localized("Hide Element Well"), QStringLiteral("toggleElementWell:"));
+                         m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
+                         m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));
+                         m.item(localized("Switch Editor Layout"), QStringLiteral("toggleEditingLayout:"));
+                         m.separator();
+                         m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
                        })
                        .submenu(localized("Format"), [&](MenuBuilder& m) {
                          m.item(localized("Add Style"), QStringLiteral("addStyle:"));

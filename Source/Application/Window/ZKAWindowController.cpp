@@ -321,7 +321,10 @@ bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Objec
   if (isPaneAction(action)) return validatePaneAction(action, item);
   if (ZCKBaseDocumentViewController::respondsToAction(action))
     return m_viewController && m_viewController->validateAction(action);
-  if (m_comicController && m_comicController->objectClass().respondsToAction(action)) return m_comicController->validateAction(action);
+  if (m_comicController && m_comicController->objectClass().respondsToAction(action)) {
+    if (auto* menuItem = dynamic_cast<MenuItem*>(item)) return m_comicController->validateMenuItem(*menuItem);
+    return m_comicController->validateAction(action);
+  }
   return WindowController::validateUserInterfaceItem(action, item);
 }
 

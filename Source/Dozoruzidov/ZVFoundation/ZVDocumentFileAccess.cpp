@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
+#include "Platform/Foundation/RegularFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,21 +34,6 @@ struct Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
 };
-
-// A regular file opened for reading; -1 with errno set for anything else.
-int openRegularFile(const QByteArray& name, struct stat* status, bool followLink = false) {
-  const int fd = ::open(name.constData(), O_RDONLY | (followLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
-  int code = 0;
-  if (::fstat(fd, status) != 0) code = errno;
-  else if (!S_ISREG(status->st_mode)) code = S_ISDIR(status->st_mode) ? EISDIR : EINVAL;
-  if (code) {
-    ::close(fd);
-    errno = code;
-    return -1;
-  }
-  return fd;
-}
 
 // Reads at most `maximumBytes` into `out`; EFBIG when the file holds more.
 int readAtMost(int fd, qint64 maximumBytes, QByteArray& out) {
@@ -155,7 +141,7 @@ bool isItemBelowRealFolders(const QString& root, const QString& path, ZVItemKind
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumBytes, Ref<Error>* error) {
   struct stat st;
-  Descriptor file(openRegularFile(QFile::encodeName(path), &st));
+  Descriptor file(openRegularFileForReading(QFile::encodeName(path), &st));
   if (file.fd < 0) {
     fail(error, errno == ELOOP ? EINVAL : errno, path);
     return std::nullopt;
@@ -192,7 +178,7 @@ bool isRegularFileFollowingLinks(const QString& path) {
 bool copyRegularFile(const QString& source, const QString& destination, qint64 maximumBytes, Ref<Error>* error,
                      bool followSourceLink) {
   struct stat st;
-  Descriptor in(openRegularFile(QFile::encodeName(source), &st, followSourceLink));
+  Descriptor in(openRegularFileForReading(QFile::encodeName(source), &st, followSourceLink ? FinalLink::Follow : FinalLink::Refuse));
   if (in.fd < 0) return fail(error, errno == ELOOP ? EINVAL : errno, source);
   if (st.st_size > maximumBytes) return fail(error, EFBIG, source);
   const QByteArray target = QFile::encodeName(destination);

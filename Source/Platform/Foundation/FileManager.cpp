@@ -1,4 +1,5 @@
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,13 +59,9 @@ namespace {
 // destination, when neither is possible here; `code` then says why (0: try another way).
 bool cloneRegularFile(const QString& source, const QString& destination, int& code) {
   code = 0;
-  const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (in < 0) return false;
   struct stat st;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
+  const int in = openRegularFileForReading(QFile::encodeName(source), &st);
+  if (in < 0) return false;
   const QByteArray target = QFile::encodeName(destination);
   const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {

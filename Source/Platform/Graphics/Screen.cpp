@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -22,8 +23,13 @@ const Size* cachedDPI(const QString& name) {
   return nullptr;
 }
 
+// The screen of the focused window (the key window), else the primary screen, as the
+// interface layer's main screen; other threads never look at windows.
 QScreen* mainScreen() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  if (QThread::currentThread() == QCoreApplication::instance()->thread())
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus->screen()) return focus->screen();
+  return QGuiApplication::primaryScreen();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Screens: physical resolution (cached per screen until reset) and backing scale.
-// Without a display (headless) the main screen is taken to be 96 DPI at scale 1.
+// The main screen is that of the key (focused) window, else the primary screen, as in
+// the interface layer. Without a display (headless) it is taken to be 96 DPI at scale 1.
 #pragma once
 
 #include "Platform/Foundation/Geometry.h"

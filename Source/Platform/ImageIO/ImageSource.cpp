@@ -16,6 +16,7 @@
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
+#include "Platform/Foundation/RegularFile.h"
 
 namespace vg {
 
@@ -67,10 +68,10 @@ QByteArray readHead(QFile& file) {
 // Opens a regular file for reading without waiting on a pipe or device; false for any
 // other kind of item.
 bool openRegularFile(QFile& file) {
-  const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  const int fd = openRegularFileForReading(QFile::encodeName(file.fileName()), &st, FinalLink::Follow);
+  if (fd < 0) return false;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     return false;
   }

@@ -1,4 +1,5 @@
 #include "Platform/Text/ParagraphShaper.h"
+#include "Platform/Text/Utf8Mapping.h"
 
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
@@ -103,24 +104,17 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
   result->leading = firstFont->leading();
 
   // UTF-8 of the content with the UTF-16 index of every byte.
-  QString piece = all.mid(qsizetype(paragraph.location), qsizetype(n));
-  QByteArray utf8 = piece.toUtf8();
+  Utf8Mapping mapping = utf8Mapping(all, paragraph.location, paragraph.location + n);
+  const QByteArray& utf8 = mapping.utf8;
+  const QStringView piece = QStringView(all).mid(qsizetype(paragraph.location), qsizetype(n));
   std::vector<uint32_t> utf16OfByte(size_t(utf8.size()) + 1, uint32_t(n));
   std::vector<uint32_t> utf16OfCodePoint;
-  {
-    size_t byte = 0;
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-      char32_t c = piece[i].unicode();
-      int units = 1;
-      if (piece[i].isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(piece[i], piece[i + 1]);
-        units = 2;
-      }
-      int bytes = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-      for (int b = 0; b < bytes && byte < utf16OfByte.size(); ++b) utf16OfByte[byte++] = uint32_t(i);
-      utf16OfCodePoint.push_back(uint32_t(i));
-      i += units - 1;
-    }
+  for (size_t i = 0; i < n;) {
+    const size_t units =
+        i + 1 < n && piece[qsizetype(i)].isHighSurrogate() && piece[qsizetype(i + 1)].isLowSurrogate() ? 2 : 1;
+    for (int b = mapping.byteOfUnit[i]; b < mapping.byteOfUnit[i + units]; ++b) utf16OfByte[size_t(b)] = uint32_t(i);
+    utf16OfCodePoint.push_back(uint32_t(i));
+    i += units;
   }
   utf16OfCodePoint.push_back(uint32_t(n));
   auto byteOfUtf16 = [&](size_t index) {

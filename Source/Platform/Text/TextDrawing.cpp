@@ -13,6 +13,7 @@
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutState.h"
 #include "Platform/Text/TextStorage.h"
+#include "Platform/Text/Utf8Mapping.h"
 
 namespace vg {
 
@@ -35,39 +36,6 @@ bool userSpaceIsYUp(cairo_t* cr) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   return m.xx * m.yy - m.xy * m.yx < 0;
-}
-
-// The UTF-8 of text[start, end) and the byte at which each UTF-16 unit's character
-// starts (a low surrogate maps to the byte after its pair); a lone surrogate becomes
-// U+FFFD, so that every boundary falls between whole characters.
-QByteArray utf8Of(const QString& text, size_t start, size_t end, std::vector<int>& byteOfUnit) {
-  QByteArray utf8;
-  const size_t count = end - start;
-  byteOfUnit.assign(count + 1, 0);
-  auto append = [&](char32_t c) {
-    if (c < 0x80) {
-      utf8.append(char(c));
-    } else if (c < 0x800) {
-      utf8.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      utf8.append(char(0xE0 | (c >> 12))).append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
-    } else {
-      utf8.append(char(0xF0 | (c >> 18))).append(char(0x80 | ((c >> 12) & 0x3F)));
-      utf8.append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
-    }
-  };
-  for (size_t i = 0; i < count; ++i) {
-    byteOfUnit[i] = int(utf8.size());
-    char16_t u = text[qsizetype(start + i)].unicode();
-    if (QChar::isHighSurrogate(u) && i + 1 < count && QChar::isLowSurrogate(text[qsizetype(start + i + 1)].unicode())) {
-      append(QChar::surrogateToUcs4(u, text[qsizetype(start + i + 1)].unicode()));
-      byteOfUnit[++i] = int(utf8.size());
-    } else {
-      append(QChar::isSurrogate(u) ? char32_t(0xFFFD) : char32_t(u));
-    }
-  }
-  byteOfUnit[count] = int(utf8.size());
-  return utf8;
 }
 
 // Gives the glyphs clusters that Cairo accepts for the text: in logical order the
@@ -152,8 +120,9 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       bool rtl = run.level % 2;
       size_t g0 = firstGlyph[piece.start], g1 = firstGlyph[piece.end];
       size_t runFirst = firstGlyph[run.start];
-      std::vector<int> byteOfUnit;
-      QByteArray utf8 = utf8Of(text, p.start + piece.start, p.start + piece.end, byteOfUnit);
+      Utf8Mapping mapping = utf8Mapping(text, p.start + piece.start, p.start + piece.end);
+      const QByteArray& utf8 = mapping.utf8;
+      const std::vector<int>& byteOfUnit = mapping.byteOfUnit;
       // The glyph string in visual order, positioned from our layout.
       PangoGlyphString* glyphs = pango_glyph_string_new();
       std::vector<size_t> order;

@@ -3,6 +3,7 @@
 // delegate's update and context menus.
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "ActionRecorder.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/UI/Menus/MenuWidget.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
@@ -130,6 +133,65 @@ TEST_F(MenuFixture, DelegateRebuildsBeforeShowingAndContextMenusOpenAtTheEvent) 
   qMenu->close();
   EXPECT_EQ(delegate->closes, 1);
   EXPECT_EQ(menu->indexOfItemWithTag(2), 2);
+}
+
+TEST_F(MenuFixture, AReopenedMenuShowsItsKeptPictureOnlyWhileNothingItDrawsChanged) {
+  Ref<Menu> menu = Menu::create();
+  for (int i = 0; i < 30; ++i) menu->addItem(QStringLiteral("Item %1").arg(i), QStringLiteral("other:"))->setTarget(target.get());
+  auto shown = [&] {
+    menu->popUpAtPointInView(makePoint(10, 10), window->contentView());
+    QApplication::processEvents();
+    const QImage picture = menu->qMenu()->grab().toImage();
+    menu->qMenu()->close();
+    QApplication::processEvents();
+    return picture;
+  };
+  const QImage first = shown();
+  auto* widget = dynamic_cast<MenuWidget*>(menu->qMenu());
+  ASSERT_NE(widget, nullptr);
+  EXPECT_TRUE(widget->hasRestingPicture());
+  EXPECT_EQ(shown(), first);
+  // A highlighted item is drawn as such, and the resting picture comes back after it.
+  menu->popUpAtPointInView(makePoint(10, 10), window->contentView());
+  QApplication::processEvents();
+  menu->qMenu()->setActiveAction(menu->itemAtIndex(3)->qAction());
+  EXPECT_NE(menu->qMenu()->grab().toImage(), first);
+  menu->qMenu()->setActiveAction(nullptr);
+  EXPECT_EQ(menu->qMenu()->grab().toImage(), first);
+  menu->qMenu()->close();
+  // Validation now disables every item: the reopened menu must show them greyed.
+  target->refused.insert(QStringLiteral("other:"));
+  const QImage disabled = shown();
+  EXPECT_FALSE(menu->itemAtIndex(0)->isEnabled());
+  EXPECT_NE(disabled, first);
+  // A title change is drawn too.
+  target->refused.clear();
+  shown();
+  menu->itemAtIndex(0)->setTitle(QStringLiteral("Renamed"));
+  EXPECT_NE(shown(), first);
+}
+
+TEST_F(MenuFixture, ItemTitlesTakeTheirOwnFontAndIndentation) {
+  Ref<Menu> menu = Menu::create();
+  MenuItem* family = menu->addItem(QStringLiteral("Comic Neue"), QString());
+  MenuItem* plain = menu->addItem(QStringLiteral("Plain"), QString());
+  Ref<Font> comic = Font::fontWithFamilyFaceSize(QStringLiteral("Comic Neue"), QStringLiteral("Bold"), 14);
+  ASSERT_TRUE(comic);
+  family->setTitleFont(comic.get(), 22);
+  family->setIndentationLevel(1);
+  menu->qMenu();
+  const QFont shown = family->qAction()->font();
+  EXPECT_EQ(QFontInfo(shown).family(), QStringLiteral("Comic Neue"));
+  EXPECT_EQ(QFontInfo(shown).styleName(), QStringLiteral("Bold"));
+  EXPECT_EQ(shown.pixelSize(), 14);
+  EXPECT_EQ(family->qAction()->text(), QStringLiteral("    Comic Neue"));
+  EXPECT_EQ(family->title(), QStringLiteral("Comic Neue"));
+  EXPECT_EQ(family->titleMinimumLineHeight(), 22);
+  EXPECT_NE(plain->qAction()->font().family(), QStringLiteral("Comic Neue"));
+  // Back to the menu's font: no line height of its own either.
+  family->setTitleFont(nullptr, 22);
+  EXPECT_EQ(family->titleMinimumLineHeight(), 0);
+  EXPECT_NE(family->qAction()->font().family(), QStringLiteral("Comic Neue"));
 }
 
 }  // namespace

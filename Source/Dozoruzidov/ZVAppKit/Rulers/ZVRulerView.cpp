@@ -1,15 +1,13 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
+#include "Dozoruzidov/ZVAppKit/Text/ZVStringDrawing.h"
 
 #include <QHash>
 #include <algorithm>
 #include <cmath>
 
+#include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerMarkerImages.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Text/AttributeNames.h"
-#include "Platform/Text/LayoutManager.h"
-#include "Platform/Text/TextContainer.h"
-#include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Events/Event.h"
 
 namespace vg {
@@ -44,20 +42,10 @@ Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double orig
   return marker;
 }
 
-// The marker images are 9 points wide.
-constexpr double MarkerImageWidth = 9;
+constexpr double MarkerImageWidth = ZVRulerMarkerImageSize;
 
 void drawLabel(GraphicsContext& gc, const QString& text, Point origin, double width) {
-  Attributes attributes;
-  attributes.set(FontAttributeName, Value(Font::systemFontOfSize(9)));
-  Ref<TextStorage> storage = TextStorage::withString(text, attributes);
-  auto manager = make<LayoutManager>();
-  Ref<TextContainer> container = TextContainer::withSize({width, 100});
-  container->setLineFragmentPadding(0);
-  storage->addLayoutManager(manager);
-  manager->addTextContainer(container);
-  manager->drawGlyphsForGlyphRange(manager->glyphRangeForTextContainer(container.get()), origin, gc);
-  storage->removeLayoutManager(manager.get());
+  drawString(gc, text, Font::systemFontOfSize(9), origin, width);
 }
 
 }  // namespace
@@ -258,27 +246,21 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
     if (horizontal) drawLabel(*gc, label.text, {label.position + 2.5, 1.0}, 100);
     else drawLabel(*gc, label.text, {1.0, label.position + 2.5}, 9);
   }
-  // Markers: a small triangle at each location.
+  // Markers: each image with its origin at the marker's location, on the ruler's edge.
   View* doc = documentView();
-  gc->saveGState();
-  gc->setFillColor({0.2, 0.4, 0.9, 1});
   for (const Ref<ZVRulerMarker>& marker : m_markers) {
+    RasterImage* image = ZVRulerMarkerImage(marker->imageName);
+    if (!image) continue;
     const Point at = doc ? convertPointFromView({marker->markerLocation, marker->markerLocation}, doc) : Point{};
-    const double p = horizontal ? at.x : at.y;
-    gc->beginPath();
-    if (horizontal) {
-      gc->moveToPoint({p - 4, t});
-      gc->addLineToPoint({p + 4, t});
-      gc->addLineToPoint({p, t - 6});
-    } else {
-      gc->moveToPoint({t, p - 4});
-      gc->addLineToPoint({t, p + 4});
-      gc->addLineToPoint({t - 6, p});
-    }
-    gc->closePath();
-    gc->fillPath();
+    const double p = (horizontal ? at.x : at.y) - marker->imageOriginX;
+    const double edge = t - ZVRulerMarkerImageSize;
+    // The ruler is flipped: the image is drawn upright from its bottom-left corner.
+    gc->saveGState();
+    gc->translateCTM(horizontal ? p : edge, (horizontal ? edge : p) + ZVRulerMarkerImageSize);
+    gc->scaleCTM(1, -1);
+    image->drawInRect({{0, 0}, {ZVRulerMarkerImageSize, ZVRulerMarkerImageSize}}, Rect{}, BlendMode::Normal, 1);
+    gc->restoreGState();
   }
-  gc->restoreGState();
 }
 
 void ZVRulerView::mouseDown(Event& event) {

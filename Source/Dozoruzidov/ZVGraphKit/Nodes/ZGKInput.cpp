@@ -6,7 +6,7 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKDepthGuard.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInputProxy.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
-#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeWave.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeStep.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKOutputProxy.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValues.h"
 #include "Platform/Foundation/Coder.h"
@@ -121,15 +121,13 @@ void ZGKInput::announceDidChange() {
 }
 
 void ZGKInput::valueWillChange() {
-  ZGKDepthGuard guard;
-  ZGKNoticeWave wave;
-  if (guard.ok() && wave.firstVisit(this, ZGKNoticeWave::Phase::Will)) announceWillChange();
+  ZGKNoticeStep step(this, ZGKNoticeStep::Phase::Will);
+  if (step.proceed()) announceWillChange();
 }
 
 void ZGKInput::valueDidChange() {
-  ZGKDepthGuard guard;
-  ZGKNoticeWave wave;
-  if (guard.ok() && wave.firstVisit(this, ZGKNoticeWave::Phase::Did)) announceDidChange();
+  ZGKNoticeStep step(this, ZGKNoticeStep::Phase::Did);
+  if (step.proceed()) announceDidChange();
 }
 
 QString ZGKInput::description() const {

@@ -1,8 +1,7 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInputProxy.h"
 
-#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKDepthGuard.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
-#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeWave.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeStep.h"
 #include "Platform/Foundation/Coder.h"
 
 namespace vg {
@@ -77,17 +76,15 @@ void ZGKInputProxy::setMaxValue(const Value& value) {
 }
 
 void ZGKInputProxy::valueWillChange() {
-  ZGKDepthGuard guard;
-  ZGKNoticeWave wave;
-  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Will)) return;
+  ZGKNoticeStep step(this, ZGKNoticeStep::Phase::Will);
+  if (!step.proceed()) return;
   announceWillChange();
   if (auto inner = input()) inner->valueWillChange();
 }
 
 void ZGKInputProxy::valueDidChange() {
-  ZGKDepthGuard guard;
-  ZGKNoticeWave wave;
-  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Did)) return;
+  ZGKNoticeStep step(this, ZGKNoticeStep::Phase::Did);
+  if (!step.proceed()) return;
   if (auto inner = input()) inner->valueDidChange();
   announceDidChange();
 }

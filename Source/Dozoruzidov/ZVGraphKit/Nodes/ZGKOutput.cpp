@@ -3,7 +3,7 @@
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKDepthGuard.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKInput.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNode.h"
-#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeWave.h"
+#include "Dozoruzidov/ZVGraphKit/Nodes/ZGKNoticeStep.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKOutputProxy.h"
 #include "Platform/Foundation/Coder.h"
 
@@ -64,9 +64,8 @@ void ZGKOutput::didDisconnectFromInput(ZGKInput* input) {
 }
 
 void ZGKOutput::valueWillChange() {
-  ZGKDepthGuard guard;
-  ZGKNoticeWave wave;
-  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Will)) return;
+  ZGKNoticeStep step(this, ZGKNoticeStep::Phase::Will);
+  if (!step.proceed()) return;
   Ref<ZGKOutput> keep(this);
   if (auto owner = node()) owner->outputWillChange(*this);
   for (auto& input : connections()) input->valueWillChange();
@@ -75,9 +74,8 @@ void ZGKOutput::valueWillChange() {
 }
 
 void ZGKOutput::valueDidChange() {
-  ZGKDepthGuard guard;
-  ZGKNoticeWave wave;
-  if (!guard.ok() || !wave.firstVisit(this, ZGKNoticeWave::Phase::Did)) return;
+  ZGKNoticeStep step(this, ZGKNoticeStep::Phase::Did);
+  if (!step.proceed()) return;
   Ref<ZGKOutput> keep(this);
   m_cachedValue = Value();
   if (auto p = proxy()) p->valueDidChange();

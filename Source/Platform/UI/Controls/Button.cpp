@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "Platform/Foundation/Bindings/SelectionMarkers.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
 
@@ -71,6 +72,13 @@ void Button::setState(ControlStateValue state) {
   updateWidget();
 }
 
+void Button::showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) {
+  if (binding != ValueBinding) return Control::showMarkerForBinding(binding, marker, placeholder);
+  // Shown only: a marker is no value to write back.
+  m_state = marker.isIdenticalTo(multipleValuesMarker()) ? ControlStateValue::Mixed : ControlStateValue::Off;
+  updateWidget();
+}
+
 void Button::setObjectValue(const Value& value) {
   const int v = value.toInt();
   setState(v < 0 ? ControlStateValue::Mixed : v > 0 ? ControlStateValue::On : ControlStateValue::Off);
@@ -88,6 +96,8 @@ ControlStateValue Button::nextState() const {
     case ButtonType::PushOnPushOff:
     case ButtonType::Switch:
       if (m_state == ControlStateValue::Off) return ControlStateValue::On;
+      // A mixed state shown for a multiple selection turns every selected object on.
+      if (m_state == ControlStateValue::Mixed && !m_allowsMixed) return ControlStateValue::On;
       if (m_state == ControlStateValue::On && m_allowsMixed) return ControlStateValue::Mixed;
       return ControlStateValue::Off;
   }
@@ -140,7 +150,7 @@ void Button::updateWidget() {
   const bool checkable = m_type != ButtonType::MomentaryPush;
   button->setCheckable(checkable);
   if (auto* check = dynamic_cast<QCheckBox*>(button)) {
-    check->setTristate(m_allowsMixed);
+    check->setTristate(m_allowsMixed || m_state == ControlStateValue::Mixed);
     check->setCheckState(m_state == ControlStateValue::Mixed ? Qt::PartiallyChecked
                          : m_state == ControlStateValue::On  ? Qt::Checked
                                                              : Qt::Unchecked);

@@ -40,6 +40,8 @@ class Button : public Control {
 
   Value objectValue() const override { return Value(int(m_state)); }
   void setObjectValue(const Value& value) override;
+  // A multiple-values marker shows the mixed state; other markers show off.
+  void showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) override;
 
   // What a click does: the state moves on, the observers hear of it and the action goes.
   void performClick(Object* sender = nullptr);

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "Platform/UI/Application/Application.h"
-#include "Platform/UI/Bindings/BoundControl.h"
+#include "Platform/UI/Bindings/ControlBindingSupport.h"
 #include "Platform/UI/Controls/ControlWidget.h"
 
 namespace vg {

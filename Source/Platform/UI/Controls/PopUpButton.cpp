@@ -3,11 +3,17 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include "Platform/Foundation/Collections/ArrayConvertible.h"
+#include "Platform/Graphics/Font.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Controls/FontConversion.h"
 #include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Controls/PopUpButtonCell.h"
+#include "Platform/UI/Controls/WidgetPainting.h"
 #include "Platform/UI/Menus/Menu.h"
 
 namespace vg {
@@ -23,6 +29,24 @@ class PopUpComboBox : public QComboBox {
   void showPopup() override {
     m_button->synchronizeTitlesAndSelectedItem();
     QComboBox::showPopup();
+  }
+
+ protected:
+  // A cell with a title of its own, or one that draws the interior, paints the face.
+  void paintEvent(QPaintEvent* event) override {
+    PopUpButtonCell* cell = m_button->cell();
+    if (cell->usesItemFromMenu() && !cell->drawsInterior()) return QComboBox::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentIcon = QIcon();
+    option.currentText = cell->drawsInterior() ? QString() : cell->title();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!cell->drawsInterior()) return painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    Ref<PopUpButton> hold(m_button);
+    paintThroughGraphicsContext(*this, painter, [&](GraphicsContext&) {
+      cell->drawInteriorWithFrame(makeRect(0, 0, width(), height()), *m_button);
+    });
   }
 
  private:
@@ -47,6 +71,22 @@ Ref<PopUpButton> PopUpButton::create(const Rect& frame, bool pullsDown) {
   button->m_pullsDown = pullsDown;
   button->initWithFrame(frame);
   return button;
+}
+
+PopUpButtonCell* PopUpButton::cell() const {
+  return m_cell.get(this, [this] { return PopUpButtonCell::create(m_pullsDown); });
+}
+
+void PopUpButton::setCell(PopUpButtonCell* cell) {
+  m_cell.put(cell, this);
+  redisplayFace();
+}
+
+QString PopUpButton::title() const { return cell()->title(); }
+void PopUpButton::setTitle(const QString& title) { cell()->setTitle(title); }
+
+void PopUpButton::redisplayFace() {
+  if (QWidget* widget = controlWidget()) widget->update();
 }
 
 void PopUpButton::setMenu(Menu* menu) {
@@ -165,11 +205,7 @@ void PopUpButton::userChoseItemAtIndex(int index) {
     return;
   }
   if (!item->isEnabled() && item->actionName().isEmpty() && !m_menu->autoenablesItems()) return;
-  if (!m_pullsDown) {
-    m_selected = index;
-    storeValue(Value(index));
-    updateWidget();
-  }
+  if (!m_pullsDown) cell()->selectItem(item.get());
   if (!item->actionName().isEmpty()) {
     userActed(false);
     Application::shared().sendAction(item->actionName(), item->target(), item.get());
@@ -202,13 +238,18 @@ void PopUpButton::updateWidget() {
         combo->insertSeparator(combo->count());
         continue;
       }
-      combo->addItem(iconFromImage(item->image()), item->title());
+      combo->addItem(iconFromImage(item->image()), item->displayedTitle());
       if (QStandardItem* row = model->item(combo->count() - 1)) {
         row->setEnabled(item->isEnabled());
         row->setToolTip(item->toolTip());
+        if (Font* font = item->titleFont()) {
+          row->setFont(qFontFromFont(*font));
+          if (item->titleMinimumLineHeight() > 0) row->setSizeHint(QSize(-1, int(item->titleMinimumLineHeight())));
+        }
       }
     }
     combo->setCurrentIndex(m_selected);
+    combo->update();
   } else if (auto* button = dynamic_cast<QToolButton*>(controlWidget())) {
     MenuItem* first = m_menu->itemAtIndex(0);
     button->setText(first ? first->title() : QString());

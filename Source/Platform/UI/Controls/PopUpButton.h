@@ -3,12 +3,14 @@
 // items are validated when the menu is about to show; choosing one sends its own
 // action when it has one, else the button's. The value is the selected index.
 #pragma once
-#include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Controls/CellSlot.h"
+#include "Platform/UI/Controls/PopUpButtonCell.h"
 
 namespace vg {
 
 class Menu;
 class MenuItem;
+
 
 class PopUpButton : public Control {
   VG_OBJECT(PopUpButton, Control)
@@ -17,6 +19,15 @@ class PopUpButton : public Control {
   PopUpButton();
   ~PopUpButton() override;
   static Ref<PopUpButton> create(const Rect& frame, bool pullsDown = false);
+
+  // The cell that shows the closed face; choosing an item goes through it.
+  PopUpButtonCell* cell() const;
+  void setCell(PopUpButtonCell* cell);
+  // The face's title (the cell's); setting it selects the item with that title.
+  QString title() const;
+  virtual void setTitle(const QString& title);
+  // Repaints the closed face.
+  void redisplayFace();
 
   Menu* menu() const { return m_menu.get(); }
   void setMenu(Menu* menu);
@@ -35,7 +46,7 @@ class PopUpButton : public Control {
   MenuItem* selectedItem() const;
   QString titleOfSelectedItem() const;
   int64_t selectedTag() const;
-  void selectItemAtIndex(int index);
+  virtual void selectItemAtIndex(int index);
   bool selectItemWithTag(int64_t tag);
   bool selectItemWithTitle(const QString& title);
   bool selectItemWithRepresentedObject(const Value& object);
@@ -69,6 +80,7 @@ class PopUpButton : public Control {
   void rebuildFromContent();
 
   Ref<Menu> m_menu;
+  CellSlot<PopUpButtonCell, PopUpButton> m_cell;
   ArrayPtr m_content;
   ArrayPtr m_contentValues;
   bool m_pullsDown = false;

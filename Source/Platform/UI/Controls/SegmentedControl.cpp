@@ -2,9 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
+#include "Platform/UI/Controls/ButtonRow.h"
 #include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Controls/SegmentedCell.h"
+#include "Platform/UI/Controls/WidgetPainting.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
 
@@ -12,12 +16,53 @@ namespace vg {
 
 VG_DEFINE_CLASS(SegmentedControl)
 
+namespace {
+
+// The row of segments; the control's cell draws under them.
+class SegmentBox : public QWidget {
+ public:
+  explicit SegmentBox(SegmentedControl* control) : m_control(control) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    Ref<SegmentedControl> hold(m_control);
+    Ref<SegmentedCell> cell(m_control->cell());
+    QPainter painter(this);
+    paintThroughGraphicsContext(*this, painter, [&](GraphicsContext&) {
+      cell->drawWithFrame(makeRect(0, 0, width(), height()), *m_control);
+      for (int i = 0; i < m_control->segmentCount(); ++i) cell->drawSegment(i, m_control->frameForSegment(i), *m_control);
+    });
+  }
+
+ private:
+  SegmentedControl* m_control;
+};
+
+}  // namespace
+
 void SegmentedControl::describe(ClassBuilder<SegmentedControl>& b) {
   b.property("selectedIndex", &SegmentedControl::selectedSegment, &SegmentedControl::setSelectedSegment)
       .property("selectedTag", &SegmentedControl::selectedTag, &SegmentedControl::setSelectedTagValue);
 }
 
 SegmentedControl::~SegmentedControl() = default;
+
+SegmentedCell* SegmentedControl::cell() const {
+  return m_cell.get(this, [] { return make<SegmentedCell>(); });
+}
+
+void SegmentedControl::setCell(SegmentedCell* cell) {
+  m_cell.put(cell, this);
+  updateWidget();
+}
+
+Rect SegmentedControl::frameForSegment(int segment) const {
+  QWidget* box = controlWidget();
+  QLayoutItem* item = box && valid(segment) ? box->layout()->itemAt(segment) : nullptr;
+  if (!item || !item->widget()) return Rect{};
+  const QRect r = item->widget()->geometry();
+  return makeRect(r.x(), r.y(), r.width(), r.height());
+}
 
 Ref<SegmentedControl> SegmentedControl::create(const Rect& frame, const QStringList& labels,
                                                SegmentSwitchTracking tracking) {
@@ -113,21 +158,13 @@ void SegmentedControl::userClickedSegment(int segment) {
 }
 
 QWidget* SegmentedControl::makeControlWidget() {
-  auto* box = new QWidget();
-  auto* layout = new QHBoxLayout(box);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return box;
+  return makeButtonRow(new SegmentBox(this));
 }
 
 void SegmentedControl::rebuildButtons() {
   QWidget* box = controlWidget();
   if (!box) return;
-  auto* layout = static_cast<QHBoxLayout*>(box->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  QHBoxLayout* layout = clearedButtonRow(box);
   for (int i = 0; i < segmentCount(); ++i) {
     auto* button = new QToolButton(box);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -160,9 +197,11 @@ void SegmentedControl::updateWidget() {
     button->setChecked(s.selected);
     button->setMenu(s.menu ? s.menu->qMenu() : nullptr);
     button->setPopupMode(s.menu ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    button->setAutoRaise(cell()->drawsBackground());
     if (s.width > 0) button->setFixedWidth(int(s.width));
     layout->setStretch(i, s.width > 0 ? 0 : 1);
   }
+  box->update();
 }
 
 }  // namespace vg

@@ -4,12 +4,15 @@
 #pragma once
 #include <vector>
 
+#include "Platform/UI/Controls/CellSlot.h"
 #include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Controls/SegmentedCell.h"
 
 namespace vg {
 
 class Menu;
 class RasterImage;
+
 
 enum class SegmentSwitchTracking { SelectOne, SelectAny, Momentary };
 
@@ -21,6 +24,12 @@ class SegmentedControl : public Control {
   ~SegmentedControl() override;
   static Ref<SegmentedControl> create(const Rect& frame, const QStringList& labels,
                                       SegmentSwitchTracking tracking = SegmentSwitchTracking::SelectOne);
+
+  // The cell that draws under the segments.
+  SegmentedCell* cell() const;
+  void setCell(SegmentedCell* cell);
+  // A segment's frame in the control's top-down coordinates (empty when not shown).
+  Rect frameForSegment(int segment) const;
 
   int segmentCount() const { return int(m_segments.size()); }
   void setSegmentCount(int count);
@@ -80,6 +89,7 @@ class SegmentedControl : public Control {
   void rebuildButtons();
 
   std::vector<Segment> m_segments;
+  CellSlot<SegmentedCell, SegmentedControl> m_cell;
   SegmentSwitchTracking m_tracking = SegmentSwitchTracking::SelectOne;
   int m_selected = -1;
 };

@@ -6,6 +6,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
+#include "Platform/UI/Menus/MenuWidget.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -162,7 +163,7 @@ void Menu::setMainMenu(Menu* menu) {
 
 QMenu* Menu::qMenu() {
   if (!m_qMenu && haveWidgetApplication()) {
-    m_qMenu = new QMenu(m_title);
+    m_qMenu = new MenuWidget(m_title);
     QObject::connect(m_qMenu, &QMenu::aboutToShow, [this] { willShow(); });
     QObject::connect(m_qMenu, &QMenu::aboutToHide, [this] { didClose(); });
     for (const Ref<MenuItem>& item : m_items) m_qMenu->addAction(item->qAction());

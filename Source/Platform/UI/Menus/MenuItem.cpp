@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
+#include "Platform/Graphics/Font.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Controls/FontConversion.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Images/RasterImage.h"
@@ -35,6 +38,19 @@ void MenuItem::setTitle(const QString& title) {
   m_title = title;
   updateAction();
 }
+
+void MenuItem::setTitleFont(Font* font, double minimumLineHeight) {
+  m_titleFont = Ref<Font>(font);
+  m_titleMinimumLineHeight = font ? std::max(0.0, minimumLineHeight) : 0;
+  updateAction();
+}
+
+void MenuItem::setIndentationLevel(int level) {
+  m_indentationLevel = std::clamp(level, 0, 15);
+  updateAction();
+}
+
+QString MenuItem::displayedTitle() const { return QString(m_indentationLevel * 4, QLatin1Char(' ')) + m_title; }
 
 void MenuItem::setKeyEquivalent(const QString& key) {
   m_keyEquivalent = key;
@@ -113,7 +129,8 @@ QAction* MenuItem::qAction() {
 void MenuItem::updateAction() {
   if (!m_qAction) return;
   m_qAction->setSeparator(m_separator);
-  m_qAction->setText(m_title);
+  m_qAction->setText(displayedTitle());
+  m_qAction->setFont(m_titleFont ? qFontFromFont(*m_titleFont) : QFont());
   m_qAction->setEnabled(m_enabled);
   m_qAction->setVisible(!m_hidden);
   m_qAction->setToolTip(m_toolTip);

@@ -11,6 +11,7 @@ class QAction;
 namespace vg {
 
 class Event;
+class Font;
 class Menu;
 class RasterImage;
 
@@ -29,6 +30,15 @@ class MenuItem : public Object {
   const QString& title() const { return m_title; }
   void setTitle(const QString& title);
   bool isSeparatorItem() const { return m_separator; }
+  // A title in a face of its own (none: the menu's font), with a minimum line height
+  // for its row (0: the font's own).
+  Font* titleFont() const { return m_titleFont.get(); }
+  double titleMinimumLineHeight() const { return m_titleMinimumLineHeight; }
+  void setTitleFont(Font* font, double minimumLineHeight = 0);
+  int indentationLevel() const { return m_indentationLevel; }
+  void setIndentationLevel(int level);
+  // The title as a list shows it: indented by its level.
+  QString displayedTitle() const;
   const QString& actionName() const { return m_action; }
   void setAction(const QString& action) { m_action = action; }
   Object* target() const { return m_target.lock().get(); }
@@ -77,6 +87,9 @@ class MenuItem : public Object {
   void updateAction();
 
   QString m_title;
+  Ref<Font> m_titleFont;
+  double m_titleMinimumLineHeight = 0;
+  int m_indentationLevel = 0;
   QString m_action;
   WeakRef<Object> m_target;
   int64_t m_tag = 0;

@@ -23,6 +23,9 @@ enum DragOperation : unsigned {
   DragOperationEvery = ~0u,
 };
 
+// Where a drag may end: in another program, or in this one.
+enum class DraggingContext { OutsideApplication, WithinApplication };
+
 // What a destination learns about a drag.
 class DraggingInfo {
  public:

@@ -1,8 +1,7 @@
-// Bindings of the widget adapters under Qt's offscreen platform, against the
+// Bindings of the platform controls under Qt's offscreen platform, against the
 // controllers and a small model.
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -14,10 +13,6 @@
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/UI/Bindings/CheckBoxBinding.h"
-#include "Platform/UI/Bindings/ComboBoxBinding.h"
-#include "Platform/UI/Bindings/LineEditBinding.h"
-#include "Platform/UI/Bindings/SliderBinding.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/ColorWell.h"
@@ -81,195 +76,6 @@ struct TwoNamesSelected {
   ~TwoNamesSelected() { Shape::undoManager = nullptr; }
 };
 
-TEST(ControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
-  TwoNamesSelected model;
-  auto& undo = model.undo;
-  auto a = model.a, b = model.b;
-  auto controller = model.controller;
-  QLineEdit edit;
-  auto field = LineEditBinding::create(&edit);
-  field->bind(ValueBinding, controller.get(), "selection.name");
-  EXPECT_TRUE(edit.text().isEmpty());
-  EXPECT_EQ(edit.placeholderText(), "Multiple Values");
-  EXPECT_FALSE(edit.isReadOnly());
-
-  undo.beginUndoGrouping();
-  typeAndReturn(edit, "Cy");
-  undo.endUndoGrouping();
-  EXPECT_EQ(a->name(), "Cy");
-  EXPECT_EQ(b->name(), "Cy");
-
-  undo.undo();
-  EXPECT_EQ(a->name(), "Ann");
-  EXPECT_EQ(b->name(), "Bob");
-  EXPECT_TRUE(edit.text().isEmpty());
-  EXPECT_EQ(edit.placeholderText(), "Multiple Values");
-
-  controller->setSelectionIndexes({1});
-  EXPECT_EQ(edit.text(), "Bob");
-  controller->setAvoidsEmptySelection(false);
-  controller->setSelectionIndexes({});
-  EXPECT_EQ(edit.placeholderText(), "No Selection");
-  EXPECT_TRUE(edit.isReadOnly());
-  Shape::undoManager = nullptr;
-  field->unbindAll();
-  EXPECT_EQ(controller->observationCount(), 0u);
-}
-
-TEST(ControlBindings, UnknownKeyPathWarnsOnceAndShowsNotApplicable) {
-  std::vector<LogEntry> log;
-  UnifiedLog::setCaptureSink([&](const LogEntry& e) { log.push_back(e); });
-  auto shape = Shape::create("s");
-  QLineEdit edit;
-  auto field = LineEditBinding::create(&edit);
-  field->bind(ValueBinding, shape.get(), "colour.name");
-  shape->setName("t");
-  shape->setOpacity(0.5);
-  UnifiedLog::setCaptureSink(nullptr);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_TRUE(log[0].text.contains("colour.name")) << log[0].text.toStdString();
-  EXPECT_EQ(edit.placeholderText(), "Not Applicable");
-  EXPECT_TRUE(edit.isReadOnly());
-  typeAndReturn(edit, "x");  // read-only: nothing reaches the model
-  EXPECT_EQ(shape->name(), "t");
-}
-
-TEST(ControlBindings, ScalingTransformerRoundTripsThroughASlider) {
-  auto shape = Shape::create("s", 0.3);
-  QSlider slider(Qt::Horizontal);
-  slider.setRange(0, 100);
-  auto binding = SliderBinding::create(&slider);
-  binding->bind(ValueBinding, shape.get(), "opacity",
-                makeDictionary({{ValueTransformerBindingOption, Value(make<ZVScalingValueTransformer>(0, 1, 100, 0))}}));
-  EXPECT_EQ(slider.value(), 70);
-  slider.setValue(25);  // as a drag would
-  EXPECT_NEAR(shape->opacity(), 0.75, 1e-6);
-  shape->setOpacity(1);
-  EXPECT_EQ(slider.value(), 0);
-  QTest::keyClick(&slider, Qt::Key_Right);
-  EXPECT_NEAR(shape->opacity(), 0.99, 1e-6);
-}
-
-TEST(ControlBindings, UserDefaultsFollowTheControlsBothWays) {
-  TemporaryFolder folder;
-  auto defaults = make<UserDefaults>(folder.file("d.plist"), QStringList{"test"});
-  defaults->setObjectForKey(Value(true), "showRulers");
-  defaults->setObjectForKey(Value("A4"), "paper");
-  auto controller = ZVUserDefaultsController::create(defaults.get(), nullptr);
-  QCheckBox box;
-  QLineEdit edit;
-  auto check = CheckBoxBinding::create(&box);
-  auto field = LineEditBinding::create(&edit);
-  check->bind(ValueBinding, controller.get(), "values.showRulers");
-  field->bind(ValueBinding, controller.get(), "values.paper");
-  EXPECT_TRUE(box.isChecked());
-  EXPECT_EQ(edit.text(), "A4");
-  defaults->setObjectForKey(Value(false), "showRulers");  // changed elsewhere
-  defaults->setObjectForKey(Value("Letter"), "paper");
-  EXPECT_FALSE(box.isChecked());
-  EXPECT_EQ(edit.text(), "Letter");
-  box.click();
-  typeAndReturn(edit, "A5");
-  EXPECT_TRUE(defaults->boolForKey("showRulers"));
-  EXPECT_EQ(defaults->objectForKey("paper").string(), "A5");
-}
-
-TEST(ControlBindings, CheckBoxShowsMixedStateAndWritesEverySelected) {
-  auto a = Shape::create("a", 1), b = Shape::create("b", 0);
-  auto controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
-  controller->setSelectionIndexes({0, 1});
-  QCheckBox box;
-  auto check = CheckBoxBinding::create(&box);
-  check->bind(ValueBinding, controller.get(), "selection.opacity");
-  EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
-  EXPECT_TRUE(box.isEnabled());
-  box.click();
-  EXPECT_EQ(box.checkState(), Qt::Checked);
-  EXPECT_EQ(a->opacity(), 1);
-  EXPECT_EQ(b->opacity(), 1);
-}
-
-TEST(ControlBindings, PopUpListContentAndSelection) {
-  auto a = Shape::create("Square"), b = Shape::create("Circle");
-  auto shapes = ZVArrayController::createWithContent(Value(makeArray({a, b})));
-  auto holder = make<ZVObjectController>();
-  auto choice = makeDictionary({{"shape", Value(b)}, {"tag", 2}});
-  holder->setContent(Value(choice));
-  QComboBox combo;
-  auto popUp = ComboBoxBinding::create(&combo);
-  popUp->bind(ContentBinding, shapes.get(), "arrangedObjects");
-  popUp->bind(ContentValuesBinding, shapes.get(), "arrangedObjects.name");
-  popUp->bind(SelectedObjectBinding, holder.get(), "content.shape");
-  ASSERT_EQ(combo.count(), 2);
-  EXPECT_EQ(combo.itemText(0), "Square");
-  EXPECT_EQ(combo.currentIndex(), 1);
-  combo.setCurrentIndex(0);
-  Q_EMIT combo.activated(0);
-  EXPECT_EQ(choice->get("shape").object(), a.get());
-  b->setName("Disc");  // titles follow the model
-  EXPECT_EQ(combo.itemText(1), "Disc");
-
-  // A marker shows as a disabled first item.
-  shapes->setSelectionIndexes({0, 1});
-  popUp->bind(SelectedObjectBinding, shapes.get(), "selection.self");
-  EXPECT_EQ(combo.itemText(0), "Not Applicable");
-  popUp->unbindAll();
-  EXPECT_EQ(shapes->observationCount(), 0u);
-  EXPECT_EQ(holder->observationCount(), 0u);
-  EXPECT_EQ(b->observationCount(), 1u);  // the selection proxy's own, for the key it read
-}
-
-TEST(ControlBindings, EnabledHiddenAndToolTipFollowTheModel) {
-  auto flags = makeDictionary({{"on", true}, {"away", false}, {"tip", "Opacity of the shape"}});
-  auto holder = ZVObjectController::createWithContent(Value(flags));
-  QSlider slider;
-  auto binding = SliderBinding::create(&slider);
-  binding->bind(EnabledBinding, holder.get(), "content.on");
-  binding->bind(HiddenBinding, holder.get(), "content.away");
-  binding->bind(ToolTipBinding, holder.get(), "content.tip");
-  EXPECT_TRUE(slider.isEnabled());
-  EXPECT_FALSE(slider.isHidden());
-  EXPECT_EQ(slider.toolTip(), "Opacity of the shape");
-  holder->setValueForKeyPath(Value(false), "content.on");
-  holder->setContent(Value(makeDictionary({{"on", false}, {"away", true}, {"tip", "Off"}})));
-  EXPECT_FALSE(slider.isEnabled());
-  EXPECT_TRUE(slider.isHidden());
-  EXPECT_EQ(slider.toolTip(), "Off");
-  EXPECT_EQ(exposedBindings(*binding), QStringList({"enabled", "hidden", "toolTip"}));
-}
-
-TEST(ControlBindings, ContinuousUpdatesWriteEveryKeystroke) {
-  auto shape = Shape::create("");
-  QLineEdit edit;
-  auto field = LineEditBinding::create(&edit);
-  field->bind(ValueBinding, shape.get(), "name", makeDictionary({{ContinuouslyUpdatesValueBindingOption, true}}));
-  edit.setFocus();
-  QTest::keyClicks(&edit, "ab");
-  EXPECT_EQ(shape->name(), "ab");
-  EXPECT_EQ(edit.cursorPosition(), 2);
-}
-
-TEST(ControlBindings, ControlsAndModelsAreFreedWithNoObserversLeft) {
-  WeakRef<ZVArrayController> controllerAlive;
-  WeakRef<LineEditBinding> fieldAlive;
-  auto survivor = Shape::create("s");
-  {
-    auto controller = ZVArrayController::createWithContent(Value(makeArray({survivor})));
-    auto edit = std::make_unique<QLineEdit>();
-    auto field = LineEditBinding::create(edit.get());
-    field->bind(ValueBinding, controller.get(), "selection.name");
-    field->bind(ToolTipBinding, controller.get(), "arrangedObjects.@count");
-    field->bind(HiddenBinding, survivor.get(), "opacity");
-    controllerAlive = controller;
-    fieldAlive = field;
-    edit.reset();  // the widget goes first: the binding outlives it harmlessly
-    survivor->setName("t");
-  }
-  EXPECT_FALSE(controllerAlive.lock());
-  EXPECT_FALSE(fieldAlive.lock());
-  EXPECT_EQ(survivor->observationCount(), 0u);
-}
-
 // The platform's own controls, bound through the same engine.
 class Choices : public Object {
   VG_OBJECT(Choices, Object)
@@ -327,6 +133,8 @@ TEST_F(PlatformControlBindings, TextFieldOverAMultipleSelectionTypesAndUndoes) {
   EXPECT_TRUE(line->text().isEmpty());
   EXPECT_EQ(field->displayedPlaceholder(), "Multiple Values");
 
+  controller->setSelectionIndexes({1});
+  EXPECT_EQ(line->text(), "Bob");
   controller->setAvoidsEmptySelection(false);
   controller->setSelectionIndexes({});
   EXPECT_EQ(line->placeholderText(), "No Selection");
@@ -384,6 +192,129 @@ TEST_F(PlatformControlBindings, PopUpSelectedObjectFollowsTheModelBothWays) {
   EXPECT_EQ(shapes->observationCount(), 0u);
   EXPECT_EQ(holder->observationCount(), 0u);
   EXPECT_EQ(a->observationCount(), 0u);
+}
+
+TEST_F(PlatformControlBindings, UnknownKeyPathWarnsOnceAndShowsNotApplicable) {
+  std::vector<LogEntry> log;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) { log.push_back(e); });
+  auto shape = Shape::create("s");
+  auto field = TextField::create(makeRect(10, 10, 120, 24));
+  place(field);
+  field->bind(ValueBinding, shape.get(), "colour.name");
+  shape->setName("t");
+  shape->setOpacity(0.5);
+  UnifiedLog::setCaptureSink(nullptr);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log[0].text.contains("colour.name")) << log[0].text.toStdString();
+  EXPECT_EQ(field->displayedPlaceholder(), "Not Applicable");
+  EXPECT_FALSE(field->isEditable());
+  auto* line = static_cast<QLineEdit*>(field->controlWidget());
+  ASSERT_TRUE(line);
+  typeAndReturn(*line, "x");  // read-only: nothing reaches the model
+  EXPECT_EQ(shape->name(), "t");
+}
+
+TEST_F(PlatformControlBindings, UserDefaultsFollowTheControlsBothWays) {
+  TemporaryFolder folder;
+  auto defaults = make<UserDefaults>(folder.file("d.plist"), QStringList{"test"});
+  defaults->setObjectForKey(Value(true), "showRulers");
+  defaults->setObjectForKey(Value("A4"), "paper");
+  auto controller = ZVUserDefaultsController::create(defaults.get(), nullptr);
+  auto box = Button::checkboxWithTitle("Rulers", QString());
+  auto field = TextField::create(makeRect(10, 40, 120, 24));
+  place(box);
+  place(field);
+  box->bind(ValueBinding, controller.get(), "values.showRulers");
+  field->bind(ValueBinding, controller.get(), "values.paper");
+  auto* line = static_cast<QLineEdit*>(field->controlWidget());
+  ASSERT_TRUE(line);
+  EXPECT_EQ(box->state(), ControlStateValue::On);
+  EXPECT_EQ(line->text(), "A4");
+  defaults->setObjectForKey(Value(false), "showRulers");  // changed elsewhere
+  defaults->setObjectForKey(Value("Letter"), "paper");
+  EXPECT_EQ(box->state(), ControlStateValue::Off);
+  EXPECT_EQ(line->text(), "Letter");
+  box->performClick();
+  typeAndReturn(*line, "A5");
+  EXPECT_TRUE(defaults->boolForKey("showRulers"));
+  EXPECT_EQ(defaults->objectForKey("paper").string(), "A5");
+}
+
+TEST_F(PlatformControlBindings, CheckboxShowsMixedStateAndWritesEverySelected) {
+  auto a = Shape::create("a", 1), b = Shape::create("b", 0);
+  auto controller = ZVArrayController::createWithContent(Value(makeArray({a, b})));
+  controller->setSelectionIndexes({0, 1});
+  auto box = Button::checkboxWithTitle("Opaque", QString());
+  place(box);
+  box->bind(ValueBinding, controller.get(), "selection.opacity");
+  EXPECT_EQ(box->state(), ControlStateValue::Mixed);
+  auto* check = static_cast<QCheckBox*>(box->controlWidget());
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+  EXPECT_TRUE(box->isEnabled());
+  check->click();
+  EXPECT_EQ(box->state(), ControlStateValue::On);
+  EXPECT_EQ(check->checkState(), Qt::Checked);
+  EXPECT_EQ(a->opacity(), 1);
+  EXPECT_EQ(b->opacity(), 1);
+  controller->setSelectionIndexes({1});
+  EXPECT_EQ(box->state(), ControlStateValue::On);
+}
+
+TEST_F(PlatformControlBindings, EnabledHiddenAndToolTipFollowTheModel) {
+  auto flags = makeDictionary({{"on", true}, {"away", false}, {"tip", "Opacity of the shape"}});
+  auto holder = ZVObjectController::createWithContent(Value(flags));
+  auto slider = Slider::create(makeRect(10, 10, 200, 24), 0, 100, 0);
+  place(slider);
+  slider->bind(EnabledBinding, holder.get(), "content.on");
+  slider->bind(HiddenBinding, holder.get(), "content.away");
+  slider->bind(ToolTipBinding, holder.get(), "content.tip");
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_FALSE(slider->isHidden());
+  EXPECT_EQ(slider->toolTip(), "Opacity of the shape");
+  holder->setValueForKeyPath(Value(false), "content.on");
+  holder->setContent(Value(makeDictionary({{"on", false}, {"away", true}, {"tip", "Off"}})));
+  EXPECT_FALSE(slider->isEnabled());
+  EXPECT_TRUE(slider->isHidden());
+  EXPECT_EQ(slider->toolTip(), "Off");
+  ASSERT_TRUE(slider->controlWidget());
+  EXPECT_FALSE(slider->controlWidget()->isEnabled());
+  slider->unbindAll();
+  EXPECT_EQ(holder->observationCount(), 0u);
+}
+
+TEST_F(PlatformControlBindings, ContinuousUpdatesWriteEveryKeystroke) {
+  auto shape = Shape::create("");
+  auto field = TextField::create(makeRect(10, 10, 120, 24));
+  place(field);
+  field->bind(ValueBinding, shape.get(), "name", makeDictionary({{ContinuouslyUpdatesValueBindingOption, true}}));
+  auto* line = static_cast<QLineEdit*>(field->controlWidget());
+  ASSERT_TRUE(line);
+  line->setFocus();
+  QTest::keyClicks(line, "ab");
+  EXPECT_EQ(shape->name(), "ab");
+  EXPECT_EQ(line->cursorPosition(), 2);
+}
+
+TEST_F(PlatformControlBindings, ControlsAndModelsAreFreedWithNoObserversLeft) {
+  WeakRef<ZVArrayController> controllerAlive;
+  WeakRef<TextField> fieldAlive;
+  auto survivor = Shape::create("s");
+  {
+    auto controller = ZVArrayController::createWithContent(Value(makeArray({survivor})));
+    auto field = TextField::create(makeRect(10, 10, 120, 24));
+    place(field);
+    field->bind(ValueBinding, controller.get(), "selection.name");
+    field->bind(ToolTipBinding, controller.get(), "arrangedObjects.@count");
+    field->bind(HiddenBinding, survivor.get(), "opacity");
+    controllerAlive = controller;
+    fieldAlive = field;
+    field->removeFromSuperview();
+    survivor->setName("t");
+  }
+  EXPECT_FALSE(controllerAlive.lock());
+  EXPECT_FALSE(fieldAlive.lock());
+  EXPECT_EQ(survivor->observationCount(), 0u);
 }
 
 TEST_F(PlatformControlBindings, SegmentsButtonsAndWellsWriteWhatTheUserChanges) {

@@ -31,6 +31,7 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Text/RichText.h"
+#include "Platform/Foundation/RegularFile.h"
 
 namespace vg {
 
@@ -44,11 +45,11 @@ bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTI
 
 bool fileStartsAsDocumentArchive(const QString& path) {
   // Opened without waiting: a pipe or device is no archive.
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
   struct stat st;
+  const int fd = openRegularFileForReading(QFile::encodeName(path), &st, FinalLink::Follow);
+  if (fd < 0) return false;
   char head[4] = {};
-  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 4) == 4;
+  const bool read = ::read(fd, head, 4) == 4;
   ::close(fd);
   return read && (std::memcmp(head, "fXgV", 4) == 0 || std::memcmp(head, "PK\x03\x04", 4) == 0);
 }

@@ -1,4 +1,5 @@
-// A window showing a comic on the canvas, as the document window will.
+// A window showing a comic on the canvas, as the document window will, and typing and
+// clicking in its controls.
 #pragma once
 #include <QTest>
 #include <QWidget>
@@ -11,6 +12,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg::test {
@@ -48,5 +51,27 @@ struct ComicWindow {
     return {int(std::floor(pixel.x * ratio)), int(std::floor(pixel.y * ratio))};
   }
 };
+
+// Replaces the field's text the way the user would.
+inline void typeInto(TextField* field, const QString& text) {
+  QWidget* edit = field->controlWidget();
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
+inline void click(Button* button) {
+  ASSERT_NE(button->controlWidget(), nullptr);
+  QTest::mouseClick(button->controlWidget(), Qt::LeftButton);
+}
+
+inline Button* buttonTitled(View* view, const QString& title) {
+  if (auto* button = dynamic_cast<Button*>(view); button && button->title() == title) return button;
+  for (const Ref<View>& sub : view->subviews())
+    if (Button* found = buttonTitled(sub.get(), title)) return found;
+  return nullptr;
+}
 
 }  // namespace vg::test

@@ -13,28 +13,9 @@ namespace vg {
 namespace {
 
 using test::ComicWindow;
-
-// Replaces the field's text the way the user would.
-void typeInto(TextField* field, const QString& text) {
-  QWidget* edit = field->controlWidget();
-  ASSERT_NE(edit, nullptr);
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
-}
-
-void click(Button* button) {
-  ASSERT_NE(button->controlWidget(), nullptr);
-  QTest::mouseClick(button->controlWidget(), Qt::LeftButton);
-}
-
-Button* buttonTitled(View* view, const QString& title) {
-  if (auto* button = dynamic_cast<Button*>(view); button && button->title() == title) return button;
-  for (const Ref<View>& sub : view->subviews())
-    if (Button* found = buttonTitled(sub.get(), title)) return found;
-  return nullptr;
-}
+using test::buttonTitled;
+using test::click;
+using test::typeInto;
 
 QImage grabSheet(Window* sheet, const QString& name) {
   QTest::qWait(20);

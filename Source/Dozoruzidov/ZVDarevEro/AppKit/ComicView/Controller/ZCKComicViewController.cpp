@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -18,6 +19,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Panel.h"
@@ -288,6 +291,21 @@ bool ZCKComicViewController::validateAction(const QString& action) const {
     return settings() != nullptr;
   return true;
 }
+
+bool ZCKComicViewController::validateMenuItem(MenuItem& item) const {
+  const QString& action = item.actionName();
+  const ViewSettings* s = settings();
+  std::optional<bool> mark;
+  if (action == QLatin1String("showAlignmentGuides:")) mark = s && s->showAlignmentGuides();
+  else if (action == QLatin1String("lockAlignmentGuides:")) mark = s && s->manualGuidesLocked();
+  else if (action == QLatin1String("showGrid:")) mark = s && s->showGrid();
+  else if (action == QLatin1String("snapToGrid:")) mark = s && s->snapToGrid();
+  if (!mark) return validateAction(action);
+  item.setState(*mark ? ControlStateValue::On : ControlStateValue::Off);
+  return true;
+}
+
+bool ZCKComicViewController::validateToolbarItem(ToolbarItem& item) const { return validateAction(item.actionName()); }
 
 // Base hooks and the canvas.
 

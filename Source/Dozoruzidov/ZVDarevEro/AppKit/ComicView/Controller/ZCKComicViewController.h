@@ -7,17 +7,24 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Find/ZCKComicTextSearcher.h"
+#include "Dozoruzidov/ZVAppKit/Find/ZVFindPanel.h"
 
 namespace vg {
 
 class ClipView;
 class ViewController;
 class Image;
+class MenuItem;
+class ToolbarItem;
 class Window;
 class ZCKComicView;
 class ZVScrollView;
 
-class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCanvasInterface {
+class ZCKComicViewController : public ZCKNSBaseComicViewController,
+                               public ZCKCanvasInterface,
+                               public ZVFindPanelDelegate,
+                               public ZCKComicTextSearcherDelegate {
   VG_OBJECT(ZCKComicViewController, ZCKNSBaseComicViewController)
 
  public:
@@ -82,6 +89,22 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   // Whether an action can run now (menu and toolbar validation). The camera and the
   // phone import have no counterpart on this system and are always off.
   bool validateAction(const QString& action) const;
+  // Menu items of the grid and guide settings carry a check mark of the setting.
+  bool validateMenuItem(MenuItem& item) const;
+  bool validateToolbarItem(ToolbarItem& item) const;
+
+  // Find and replace over the comic's text through the shared find panel (+Find.cpp).
+  // The searcher is made on first use and kept; its match is highlighted on the canvas.
+  ZCKComicTextSearcher* comicTextSearcher();
+  // Brings the find panel up with the controller as its delegate.
+  void findAll(Object* sender);
+  // The canvas took the focus: the find panel, when there is one, searches this comic.
+  void comicViewDidBecomeFirstResponder();
+  bool findPanelFindTextOptions(ZVFindPanel& panel, const QString& text, unsigned options) override;
+  void findPanelReplaceOccurrenceWithText(ZVFindPanel& panel, const QString& text) override;
+  uint64_t findPanelReplaceAllOccurrencesWithText(ZVFindPanel& panel, const QString& text) override;
+  void highlightSearchResult();
+  void unhighlightSearchResult();
 
   template <class B> static void describe(B& b) {
     b.action("scrollPageDown:", &ZCKComicViewController::scrollPageDown);
@@ -94,6 +117,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
     b.action("snapToGrid:", &ZCKComicViewController::snapToGrid);
     b.action("gotoPage:", &ZCKComicViewController::gotoPage);
     b.action("setGridSpacing:", &ZCKComicViewController::setGridSpacing);
+    b.action("findAll:", &ZCKComicViewController::findAll);
   }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file
@@ -124,6 +148,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController, public ZCKCa
   bool m_untitledDocument = false;
   bool m_adjustBoundsNeeded = false;
   uint64_t m_firstAppearance = 0;
+  Ref<ZCKComicTextSearcher> m_comicTextSearcher;
   Ref<ViewController> m_sheetController;
   Ref<Window> m_sheetWindow;
 };

@@ -33,6 +33,11 @@ Ref<ZCKComicView> ZCKComicView::create(const Rect& frame) {
   return view;
 }
 
+bool ZCKComicView::becomeFirstResponder() {
+  if (m_controller) m_controller->comicViewDidBecomeFirstResponder();
+  return ZVZoomView::becomeFirstResponder();
+}
+
 void ZCKComicView::drawRect(const Rect& dirtyRect) {
   GraphicsContext* gc = GraphicsContext::current();
   if (!gc) return;

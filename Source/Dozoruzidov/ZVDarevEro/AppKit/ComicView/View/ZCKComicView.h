@@ -20,6 +20,8 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   bool isFlipped() const override { return true; }
   bool isOpaque() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
+  // Makes the controller the find panel's delegate.
+  bool becomeFirstResponder() override;
   bool acceptsFirstMouse(Event*) const override { return true; }
   void drawRect(const Rect& dirtyRect) override;
   // Keeps the frame at the bounds times the scale.

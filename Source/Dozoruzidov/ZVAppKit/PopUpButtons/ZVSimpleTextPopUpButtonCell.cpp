@@ -1,0 +1,44 @@
+#include "Dozoruzidov/ZVAppKit/PopUpButtons/ZVSimpleTextPopUpButtonCell.h"
+
+#include "Dozoruzidov/ZVAppKit/Text/ZVStringDrawing.h"
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Menus/MenuItem.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZVSimpleTextPopUpButtonCell)
+
+Ref<ZVSimpleTextPopUpButtonCell> ZVSimpleTextPopUpButtonCell::create(const QString& title, bool pullsDown) {
+  auto cell = make<ZVSimpleTextPopUpButtonCell>();
+  cell->m_title = title;
+  cell->setPullsDown(pullsDown);
+  return cell;
+}
+
+void ZVSimpleTextPopUpButtonCell::setTitle(const QString& title) {
+  m_title = title;
+  if (PopUpButton* control = controlView()) control->redisplayFace();
+}
+
+void ZVSimpleTextPopUpButtonCell::selectItem(MenuItem* item) {
+  setTitle(item ? item->title() : QString());
+  PopUpButtonCell::selectItem(item);
+}
+
+void ZVSimpleTextPopUpButtonCell::drawInteriorWithFrame(const Rect& frame, View&) {
+  GraphicsContext* gc = GraphicsContext::current();
+  if (!gc) return;
+  Rect rect = titleRectForBounds(frame);
+  if (RectIsEmpty(rect)) rect = makeRect(frame.origin.x + 11, 0, frame.size.width - 30, frame.size.height - 2);
+  const Ref<Font> font = Font::systemFontOfSize(systemFontSizeForControlSize(controlSize()));
+  const Size size = sizeOfString(m_title, font, rect.size.width);
+  const Point origin{rect.origin.x, rect.origin.y + (rect.size.height - size.height) / 2};
+  gc->saveGState();
+  gc->clipToRect(rect);
+  drawString(*gc, m_title, font, origin, rect.size.width);
+  gc->restoreGState();
+}
+
+}  // namespace vg

@@ -1,0 +1,96 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+
+#include <algorithm>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
+#include "Platform/Text/AttributedString.h"
+
+namespace vg {
+
+namespace {
+
+// The searcher's match and its range within the element's text as it is now (the
+// text may have changed since); none without a match.
+TextElement* currentMatch(const ZCKComicTextSearcher* searcher, Range& range) {
+  TextElement* element = searcher ? searcher->currentElement() : nullptr;
+  if (!element) return nullptr;
+  const uint64_t length = uint64_t(element->string()->string().size());
+  range = searcher->currentRange();
+  if (range.location == Range::NotFound || range.location >= length) range = {Range::NotFound, 0};
+  else range.length = std::min(range.length, length - range.location);
+  return element;
+}
+
+}  // namespace
+
+ZCKComicTextSearcher* ZCKComicViewController::comicTextSearcher() {
+  if (!m_comicTextSearcher) {
+    m_comicTextSearcher = ZCKComicTextSearcher::createWithComic(comic());
+    m_comicTextSearcher->setDelegate(this);
+  }
+  return m_comicTextSearcher.get();
+}
+
+void ZCKComicViewController::findAll(Object*) {
+  ZVFindPanel* panel = ZVFindPanel::sharedFindPanel();
+  if (!panel) return;
+  panel->setDelegate(this);
+  panel->makeKeyAndOrderFront(this);
+}
+
+void ZCKComicViewController::comicViewDidBecomeFirstResponder() {
+  if (ZVFindPanel::sharedFindPanelExists()) ZVFindPanel::sharedFindPanel()->setDelegate(this);
+}
+
+bool ZCKComicViewController::findPanelFindTextOptions(ZVFindPanel&, const QString& text, unsigned options) {
+  unhighlightSearchResult();
+  if (!comicTextSearcher()->findText(text, options)) return false;
+  highlightSearchResult();
+  return true;
+}
+
+void ZCKComicViewController::findPanelReplaceOccurrenceWithText(ZVFindPanel&, const QString& text) {
+  TextElement* element = comicTextSearcher()->currentElement();
+  if (!element) return;
+  Ref<TextElement> hold(element);
+  unhighlightSearchResult();
+  comicTextSearcher()->replaceText(text);
+  redisplayElement(element);
+}
+
+uint64_t ZCKComicViewController::findPanelReplaceAllOccurrencesWithText(ZVFindPanel& panel, const QString& text) {
+  unhighlightSearchResult();
+  ZCKComicTextSearcher* searcher = comicTextSearcher();
+  searcher->reset();
+  const QString target = panel.findText();
+  uint64_t count = 0;
+  while (searcher->findText(target, ZVFindPanel::FindForwardOptions)) {
+    searcher->replaceText(text);
+    ++count;
+  }
+  if (count) setNeedsDisplay();
+  return count;
+}
+
+void ZCKComicViewController::highlightSearchResult() {
+  Range range;
+  TextElement* element = currentMatch(m_comicTextSearcher.get(), range);
+  if (!element) return;
+  if (range.length) element->highlightRange(range);
+  redisplayElement(element);
+  if (m_comicView && indexOfPage(element->page()) >= 0)
+    m_comicView->scrollRectToVisible(convertRectFromPage(element->extent(), element->page()));
+}
+
+void ZCKComicViewController::unhighlightSearchResult() {
+  Range range;
+  TextElement* element = currentMatch(m_comicTextSearcher.get(), range);
+  if (!element) return;
+  if (range.length) element->unhighlightRange(range);
+  redisplayElement(element);
+}
+
+}  // namespace vg

@@ -1,0 +1,13 @@
+// The desktop's icon for a file, as the file manager would show it.
+#pragma once
+#include <QString>
+
+#include "Platform/UI/Images/RasterImage.h"
+
+namespace vg {
+
+// The icon of the file or folder at the path (a generic file icon when the path does
+// not exist); none without a widget application.
+Ref<RasterImage> iconForFile(const QString& path, int size = 16);
+
+}  // namespace vg
