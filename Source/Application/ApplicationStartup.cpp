@@ -1,6 +1,7 @@
 #include "Application/ApplicationStartup.h"
 
 #include "Application/AdminSettings.h"
+#include "Application/ApplicationTheme.h"
 #include "Application/ZKADocumentController.h"
 
 #include <QLocale>
@@ -56,6 +57,7 @@ Ref<ZKADocumentController> startApplication(const QStringList& arguments) {
   initializePreferences();
   initializeAdminPreferences();
   initializePageFormats();
+  initializeTheme();
   ZVRegisterBundledFonts();
   return initializeDocumentController();
 }

@@ -26,7 +26,7 @@ void initializePageFormats();
 Ref<ZKADocumentController> initializeDocumentController();
 
 // The launch, in this order: the argument domain from `arguments`, the registered
-// defaults, the administrator settings, the page formats, the bundled fonts and the
+// defaults, the administrator settings, the page formats, the theme values, the bundled fonts and the
 // document controller, which the caller keeps for the run.
 Ref<ZKADocumentController> startApplication(const QStringList& arguments);
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/ApplicationTheme.h"
+#include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVShadow.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Font.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -93,6 +98,30 @@ TEST_F(ApplicationStartupTest, TheStartGivesUserPageFormatsTheXDGDataFileUnlessA
   EXPECT_EQ(PageFormat::userPageFormatPath(), QStringLiteral("~/elsewhere.plist"));
   if (previousData.isNull()) qunsetenv("XDG_DATA_HOME");
   else qputenv("XDG_DATA_HOME", previousData);
+}
+
+TEST_F(ApplicationStartupTest, TheStartStoresTheApplicationsThemeValues) {
+  startApplication({QStringLiteral("vignora")});
+  const ZVAppTheme& theme = ZVAppTheme::sharedTheme();
+  struct ShadowCase {
+    const QString& key;
+    Size offset;
+    double blur, grey, alpha;
+  };
+  for (const ShadowCase& c : {ShadowCase{ZCKComicPageShadow, {0, -4}, 6, 0.5, 0.5},
+                              ShadowCase{ZCKComicViewDecorationShadow, {0, -1}, 2, 0, 1.0 / 3}}) {
+    SCOPED_TRACE(c.key.toStdString());
+    ZVShadow* shadow = theme.themeObject<ZVShadow>(c.key);
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->shadowOffset(), c.offset);
+    EXPECT_EQ(shadow->shadowBlurRadius(), c.blur);
+    EXPECT_NEAR(shadow->shadowColor()->rgba().red, c.grey, 0.01);
+    EXPECT_NEAR(shadow->shadowColor()->rgba().alpha, c.alpha, 0.01);
+  }
+  ASSERT_TRUE(theme.themeObject<Font>(ZCKComicViewDecorationFont));
+  EXPECT_EQ(theme.themeObject<Font>(ZCKComicViewDecorationFont)->pointSize(), 12);
+  EXPECT_NEAR(theme.themeObject<Color>(ZCKComicViewDecorationFontColor)->rgba().red, 1, 0.01);
+  EXPECT_NEAR(theme.themeObject<Color>(ZCKComicViewDecorationFillColor)->rgba().red, 0.1, 0.02);
 }
 
 }  // namespace

@@ -32,6 +32,12 @@
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Sound/Sound.h"
+#include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
+#include "Application/Window/ArrangeTools/ZCKArrangeToolsWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Platform/UI/Containers/SplitView.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -98,7 +104,13 @@ TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAnd
   ASSERT_TRUE(c->zkaDocument()->comic());
   EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
 
+  QTest::qWait(300);  // the new comic's page fits the canvas after 0.1 s
   QImage shot = grab(c, QStringLiteral("document-window.png"));
+  // The canvas's first appearance leaves the panes as the view settings say: a new
+  // comic's empty script stays hidden.
+  EXPECT_TRUE(c->comicEditorIsVisible());
+  EXPECT_FALSE(c->scriptEditorIsVisible());
+  EXPECT_TRUE(c->inspectorIsVisible());
   // The toolbar's buttons stand in one strip above the canvas.
   QToolBar* bar = c->toolbar()->qToolBar();
   ASSERT_TRUE(bar && bar->isVisible());
@@ -111,6 +123,192 @@ TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAnd
   QPoint at(int(pixel.x), int(pixel.y));
   ASSERT_TRUE(shot.rect().contains(at)) << at.x() << "," << at.y();
   EXPECT_EQ(shot.pixelColor(at), QColor(Qt::white));
+}
+
+// The title a pane toggle's menu item gets, and whether it is enabled.
+std::pair<QString, bool> validatedItem(ZKAWindowController* c, const char* action) {
+  Ref<MenuItem> item = MenuItem::create(QStringLiteral("?"), QString::fromLatin1(action));
+  const bool enabled = c->validateUserInterfaceItem(item->actionName(), item.get());
+  return {item->title(), enabled};
+}
+
+TEST_F(DocumentWindowTest, PanesShowAndHideByTheViewMenuAndReopenAsTheyWereSaved) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c->window()->widget()->windowHandle()));
+  settle();
+  ViewSettings* settings = c->zkaDocument()->comic()->viewSettings();
+  // A new comic: inspector and element well shown, the empty script's editor hidden.
+  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(c->elementWellIsVisible());
+  EXPECT_FALSE(c->scriptEditorIsVisible());
+  EXPECT_TRUE(c->comicEditorIsVisible());
+  using Item = std::pair<QString, bool>;
+  EXPECT_EQ(validatedItem(c, "toggleInspector:"), Item("Hide Inspector", true));
+  EXPECT_EQ(validatedItem(c, "toggleScriptEditor:"), Item("Show Script Editor", true));
+  // The only editor shown cannot be hidden.
+  EXPECT_EQ(validatedItem(c, "toggleComicEditor:"), Item("Hide Comic Editor", false));
+
+  const double canvasWidth = c->comicViewController()->scrollView()->frame().size.width;
+  ASSERT_TRUE(c->performAction(QStringLiteral("toggleInspector:"), nullptr));
+  ASSERT_TRUE(c->performAction(QStringLiteral("toggleElementWell:"), nullptr));
+  ASSERT_TRUE(c->performAction(QStringLiteral("toggleScriptEditor:"), nullptr));
+  ASSERT_TRUE(c->performAction(QStringLiteral("toggleEditingLayout:"), nullptr));
+  settle();
+  EXPECT_FALSE(c->inspectorIsVisible());
+  EXPECT_FALSE(c->elementWellIsVisible());
+  EXPECT_TRUE(c->scriptEditorIsVisible());
+  EXPECT_EQ(validatedItem(c, "toggleInspector:"), Item("Show Inspector", true));
+  EXPECT_EQ(validatedItem(c, "toggleComicEditor:"), Item("Hide Comic Editor", true));
+  // Side by side: the comic editor on the left, the script editor beside it.
+  SplitView* editors = c->scriptComicSplitViewController()->splitView();
+  EXPECT_TRUE(editors->isVertical());
+  EXPECT_EQ(c->scriptComicSplitViewController()->splitViewItems().front().get(), c->comicEditorSplitViewItem());
+  EXPECT_LT(c->comicViewController()->scrollView()->frame().origin.x,
+            c->scriptEditorSplitViewItem()->viewController()->view()->frame().origin.x);
+  // The canvas took the room of the hidden panes, less the script editor's.
+  EXPECT_GT(c->comicViewController()->scrollView()->frame().size.width + 
+            c->scriptEditorSplitViewItem()->viewController()->view()->frame().size.width, canvasWidth);
+  grab(c, QStringLiteral("panes-side-by-side.png"));
+  // Recorded in the view settings, which the document saves.
+  EXPECT_FALSE(settings->layoutsAndPhotosShown());
+  EXPECT_FALSE(settings->elementsWellShown());
+  EXPECT_TRUE(settings->scriptVisible());
+  EXPECT_TRUE(settings->scriptVerticalLayout());
+
+  const QString path = m_folder.file(QStringLiteral("Panes.vignora"));
+  c->setSavePathChooser([path] { return path; });
+  ASSERT_TRUE(c->saveDocument());
+  c->window()->close();
+  settle();
+  ZKAWindowController* again = m_delegate->openFile(path);
+  ASSERT_TRUE(again);
+  settle();
+  EXPECT_FALSE(again->inspectorIsVisible());
+  EXPECT_FALSE(again->elementWellIsVisible());
+  EXPECT_FALSE(again->scriptEditorIsVisible());  // its script is empty
+  EXPECT_TRUE(again->scriptComicSplitViewController()->splitView()->isVertical());
+  EXPECT_TRUE(again->zkaDocument()->comic()->viewSettings()->scriptVerticalLayout());
+  ASSERT_TRUE(again->performAction(QStringLiteral("toggleEditingLayout:"), nullptr));
+  // Stacked: the script editor on top.
+  EXPECT_EQ(again->scriptComicSplitViewController()->splitViewItems().front().get(), again->scriptEditorSplitViewItem());
+  EXPECT_FALSE(again->zkaDocument()->comic()->viewSettings()->scriptVerticalLayout());
+}
+
+TEST_F(DocumentWindowTest, InspectorTabsCycleAndTheShownTabTogglesTheInspector) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  TabView* tabs = c->inspectorTabView();
+  ASSERT_EQ(tabs->numberOfTabViewItems(), 3);
+  ASSERT_EQ(tabs->indexOfSelectedTabViewItem(), 0);
+  ASSERT_TRUE(c->inspectorIsVisible());
+  // The Images tab is shown: choosing it hides the inspector, choosing it again shows it.
+  c->performAction(QStringLiteral("showImagesInspector:"), nullptr);
+  EXPECT_FALSE(c->inspectorIsVisible());
+  EXPECT_FALSE(c->zkaDocument()->comic()->viewSettings()->layoutsAndPhotosShown());
+  c->performAction(QStringLiteral("showImagesInspector:"), nullptr);
+  EXPECT_TRUE(c->inspectorIsVisible());
+  // Another tab shows a hidden inspector on that tab.
+  c->performAction(QStringLiteral("toggleInspector:"), nullptr);
+  c->performAction(QStringLiteral("showDocumentInspector:"), nullptr);
+  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 2);
+  c->performAction(QStringLiteral("showInspectorNextTab:"), nullptr);
+  EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 0);  // after the last, the first
+  c->performAction(QStringLiteral("showInspectorPreviousTab:"), nullptr);
+  EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 2);  // before the first, the last
+
+  // The toolbar's segments do the same, and none looks selected while the inspector hides.
+  ASSERT_TRUE(c->toolbar()->itemIdentifiers().contains(ZCKInspectorToolbarItemIdentifier));
+  SegmentedControl* segments = c->inspectorSegmentedControl();
+  ASSERT_TRUE(segments);
+  EXPECT_TRUE(segments->isSelectedForSegment(2));
+  segments->userClickedSegment(0);
+  EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 0);
+  EXPECT_TRUE(c->inspectorIsVisible());
+  segments->userClickedSegment(0);
+  EXPECT_FALSE(c->inspectorIsVisible());
+  EXPECT_FALSE(c->zkaDocument()->comic()->viewSettings()->layoutsAndPhotosShown());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(segments->isSelectedForSegment(i)) << i;
+  segments->userClickedSegment(0);
+  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(segments->isSelectedForSegment(0));
+}
+
+TEST_F(DocumentWindowTest, ArrangeToolsSendTheirSegmentsToTheMainWindow) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  c->window()->makeKeyAndOrderFront();
+  ZCKBaseDocumentViewController* dvc = c->documentViewController();
+  dvc->insertCaptionFromPastedText(QStringLiteral("Below"));
+  dvc->insertCaptionFromPastedText(QStringLiteral("Above"));
+  Page* page = c->zkaDocument()->comic()->pages().front().get();
+  ASSERT_EQ(page->elements().size(), 2u);
+  Element* above = page->elements().back().get();
+  dvc->selectElement(above, false);
+  ASSERT_TRUE(c->performAction(QStringLiteral("showArrangeTools:"), nullptr));
+  ZCKArrangeToolsWindowController* tools = ZCKArrangeToolsWindowController::sharedWindowController();
+  ASSERT_TRUE(tools->window()->isVisible());
+  // Segment 0 of Back/Front sends the selection to the back.
+  tools->backFrontControl()->userClickedSegment(0);
+  EXPECT_EQ(page->elements().front().get(), above);
+  tools->backwardForwardControl()->userClickedSegment(1);
+  EXPECT_EQ(page->elements().back().get(), above);
+  // A segment of another tag does nothing.
+  tools->backFrontControl()->setTag(2, 1);
+  tools->backFrontControl()->userClickedSegment(1);
+  EXPECT_EQ(page->elements().back().get(), above);
+  tools->backFrontControl()->setTag(1, 1);
+  tools->window()->close();
+}
+
+TEST_F(DocumentWindowTest, TheGeneralPreferencesBindTheirDefaults) {
+  m_delegate->showPreferences(nullptr);
+  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(
+      m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: Blank (with Styles)"));
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  EXPECT_EQ(pane->useTemplateCheckbox()->state(), ControlStateValue::Off);
+  pane->useTemplateCheckbox()->performClick();
+  EXPECT_EQ(defaults.integerForKey(ZKANewDocumentTemplatePreference), 1);
+  // Sounds off mutes them at once.
+  pane->playSoundsCheckbox()->performClick();
+  EXPECT_FALSE(defaults.boolForKey(QStringLiteral("PlaySoundsPreference")));
+  EXPECT_TRUE(Sound::isMuted());
+  pane->playSoundsCheckbox()->performClick();
+  EXPECT_FALSE(Sound::isMuted());
+  m_delegate->preferencesWindowController()->window()->close();
+}
+
+TEST_F(DocumentWindowTest, AScriptOnlyDocumentGetsTheScriptToolbarAndOnlyTheScriptEditor) {
+  // A package whose comic was never started: a script and no index.
+  const QString path = m_folder.file(QStringLiteral("Script.vignora"));
+  {
+    auto writer = make<ZKADocument>();
+    writer->initUntitled();
+    ASSERT_TRUE(writer->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+    writer->close();
+    ASSERT_TRUE(FileManager::removeItem(path + QStringLiteral("/index.xml.gz")));
+  }
+  ZKAWindowController* c = m_delegate->openFile(path);
+  ASSERT_TRUE(c);
+  ASSERT_FALSE(c->zkaDocument()->comic());
+  settle();
+  EXPECT_EQ(c->toolbar()->identifier(), ZCKScriptToolbarIdentifier);
+  EXPECT_EQ(c->toolbar()->itemIdentifiers(),
+            (QStringList{"ZCKSaveDocumentToolbarItemIdentifier", ToolbarFlexibleSpaceItemIdentifier,
+                         "ZCKStartComicToolbarItemIdentifier", ToolbarFlexibleSpaceItemIdentifier,
+                         "ZCKMakeLargerToolbarItemIdentifier", "ZCKMakeSmallerToolbarItemIdentifier",
+                         ToolbarFlexibleSpaceItemIdentifier, "ZCKFormatScriptToolbarItemIdentifier"}));
+  EXPECT_FALSE(c->comicEditorIsVisible());
+  EXPECT_FALSE(c->elementWellIsVisible());
+  EXPECT_TRUE(c->scriptEditorIsVisible());
+  EXPECT_EQ(c->inspectorTabView()->numberOfTabViewItems(), 1);  // Format alone
+  EXPECT_FALSE(validatedItem(c, "toggleElementWell:").second);
+  EXPECT_FALSE(validatedItem(c, "showImagesInspector:").second);
+  // Format shows or hides the inspector.
+  const bool inspector = c->inspectorIsVisible();
+  ASSERT_TRUE(c->performAction(QStringLiteral("showFormatInspector:"), nullptr));
+  EXPECT_NE(c->inspectorIsVisible(), inspector);
+  EXPECT_FALSE(c->zkaDocument()->isDocumentEdited());
 }
 
 TEST_F(DocumentWindowTest, OpeningADocumentWithReadWarningsShowsThemAfterItsWindow) {
@@ -199,6 +397,26 @@ TEST_F(DocumentWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
   reread->close();
 }
 
+TEST_F(DocumentWindowTest, ClosingAgainWhileTheSheetsSaveRunsWaitsForItAndClosesOnce) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  const QString path = m_folder.file(QStringLiteral("Saved.vignora"));
+  c->setSavePathChooser([path] { return path; });
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  c->saveSheet()->buttonChosen(0);  // Save: the file work goes to a worker
+  ASSERT_TRUE(c->zkaDocument()->isSaving());
+  c->window()->performClose();      // before the save has ended
+  EXPECT_FALSE(c->saveSheet());
+  EXPECT_TRUE(c->window()->isClosed());
+  settle();
+  auto reread = make<ZKADocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
+  reread->close();
+}
+
 TEST_F(DocumentWindowTest, CopyInOneWindowPasteInAnotherBringsThePictures) {
   ZKAWindowController* first = m_delegate->newDocument();
   ZKAWindowController* second = m_delegate->newDocument();
@@ -228,8 +446,10 @@ TEST_F(DocumentWindowTest, CopyInOneWindowPasteInAnotherBringsThePictures) {
   QMimeData* html = new QMimeData;
   html->setHtml(QStringLiteral("<b>bold</b>"));
   QGuiApplication::clipboard()->setMimeData(html);
+  const uint64_t beeps = Sound::beepCount();
   ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
   EXPECT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  EXPECT_EQ(Sound::beepCount(), beeps + 1);  // the platform's beep says nothing was pasted
   QGuiApplication::clipboard()->setText(QStringLiteral("Meanwhile, elsewhere"));
   ASSERT_TRUE(second->performAction(QStringLiteral("paste:"), nullptr));
   EXPECT_EQ(second->zkaDocument()->comic()->pages().front()->elements().size(), 2u);
@@ -291,6 +511,11 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   Element* one = dvc->selectedElements().front();
   arrange->update();
   EXPECT_FALSE(stray->isEnabled());
+  // Printing comes later: its items stay disabled.
+  Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+  file->update();
+  EXPECT_FALSE(file->itemWithTitle(QStringLiteral("Print…"))->isEnabled());
+  EXPECT_FALSE(file->itemWithTitle(QStringLiteral("Page Setup…"))->isEnabled());
   EXPECT_FALSE(group->isEnabled());
   EXPECT_FALSE(group->qAction()->isEnabled());
   dvc->insertCaptionFromPastedText(QStringLiteral("Two"));

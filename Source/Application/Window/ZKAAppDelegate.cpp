@@ -4,10 +4,14 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Panels/SavePanel.h"
+#include "Platform/UI/Sound/Sound.h"
+#include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 namespace vg {
 
@@ -32,6 +36,7 @@ QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
 }
 
 void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
+  Sound::setMuted(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("PlaySoundsPreference")));
   for (const QString& file : files) openFile(file);
   if (files.isEmpty())
     for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
@@ -49,6 +54,8 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   m_windows.push_back(controller);
   controller->showWindow();
   controller->window()->makeKeyAndOrderFront();
+  // The panes take their places once the window shows; the canvas fits into its own.
+  RunLoop::runFor(0);
   // A new document, with no file yet, zooms its page to fit once shown.
   controller->comicViewController()->setUntitledDocument(document->filePath().isEmpty());
   controller->comicViewController()->viewDidAppear();
@@ -81,6 +88,21 @@ ZKAWindowController* ZKAAppDelegate::newDocument() {
   return doc ? showWindowForDocument(doc) : nullptr;
 }
 
+void ZKAAppDelegate::openFilesFromAnotherLaunch(const QStringList& files) {
+  ZVLogInfo("opening file: %@", files.join(QStringLiteral(", ")));
+  ZKAWindowController* shown = nullptr;
+  for (const QString& file : files)
+    if (ZKAWindowController* controller = openFile(file)) shown = controller;
+  if (shown) return;
+  for (const Ref<ZKAWindowController>& controller : m_windows)
+    if (controller->isWindowLoaded() && !controller->window()->isClosed()) {
+      controller->showWindow();
+      controller->window()->makeKeyAndOrderFront();
+      return;
+    }
+  newDocument();
+}
+
 void ZKAAppDelegate::windowControllerClosed(ZKAWindowController* controller) {
   m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
                                  [&](const Ref<ZKAWindowController>& c) { return c.get() == controller; }),
@@ -97,6 +119,19 @@ void ZKAAppDelegate::openDocumentAction(Object*) {
   for (const QString& path : panel->paths()) openFile(path);
 }
 
+void ZKAAppDelegate::showPreferences(Object* sender) {
+  if (!m_preferences) {
+    auto pane = make<ZKAGeneralPreferencesViewController>();
+    Ref<Window> window = Window::create(Rect{{200, 200}, pane->view()->frame().size}, WindowStyleTitled | WindowStyleClosable);
+    window->setTitle(Bundle::localizedString(QStringLiteral("General")));
+    window->setContentView(pane->view());
+    m_preferences = make<WindowController>();
+    m_preferences->setWindow(window.get());
+    m_preferencesPane = pane;
+  }
+  m_preferences->showWindow(sender);
+}
+
 void ZKAAppDelegate::installMainMenu() {
   auto localized = [](const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); };
   Ref<Menu> main = MenuBuilder()
@@ -111,6 +146,10 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Import Styles…"), QStringLiteral("importStyles:"));
                          // Filled with one item per exporter when the first window opens.
                          m.submenu(localized("Export"), [](MenuBuilder&) {}).tag(ZKAExportMenuItemTag);
+                         m.separator();
+                         // Disabled until printing comes: nothing answers them yet.
+                         m.item(localized("Page Setup…"), QStringLiteral("runPageLayout:"), QStringLiteral("P"));
+                         m.item(localized("Print…"), QStringLiteral("printDocument:"), QStringLiteral("p"));
                        })
                        .submenu(localized("Edit"), [&](MenuBuilder& m) {
                          m.item(localized("Undo"), QStringLiteral("undo:"), QStringLiteral("z"));
@@ -125,6 +164,8 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
                          m.separator();
                          m.item(localized("Find…"), QStringLiteral("findAll:"));
+                         m.separator();
+                         m.item(localized("Preferences…"), QStringLiteral("showPreferences:"), QStringLiteral(","));
                        })
                        .submenu(localized("Arrange"), [&](MenuBuilder& m) {
                          m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));
@@ -169,6 +210,22 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Grid Spacing…"), QStringLiteral("setGridSpacing:"));
                          m.separator();
                          m.item(localized("Go to Page…"), QStringLiteral("gotoPage:"));
+                         m.separator();
+                         // Titled by validation after what each toggle will do.
+                         m.item(localized("Hide Inspector"), QStringLiteral("toggleInspector:"), QStringLiteral("i"),
+                                ModifierCommand | ModifierOption);
+                         m.item(localized("Images Inspector"), QStringLiteral("showImagesInspector:"));
+                         m.item(localized("Format Inspector"), QStringLiteral("showFormatInspector:"));
+                         m.item(localized("Document Inspector"), QStringLiteral("showDocumentInspector:"));
+                         m.item(localized("Next Inspector Tab"), QStringLiteral("showInspectorNextTab:"));
+                         m.item(localized("Previous Inspector Tab"), QStringLiteral("showInspectorPreviousTab:"));
+                         m.separator();
+                         m.item(localized("Hide Element Well"), QStringLiteral("toggleElementWell:"));
+                         m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
+                         m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));
+                         m.item(localized("Switch Editor Layout"), QStringLiteral("toggleEditingLayout:"));
+                         m.separator();
+                         m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
                        })
                        .submenu(localized("Format"), [&](MenuBuilder& m) {
                          m.item(localized("Add Style"), QStringLiteral("addStyle:"));

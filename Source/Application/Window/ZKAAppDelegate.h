@@ -24,6 +24,8 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // could not be opened. Nothing is left half made.
   ZKAWindowController* openFile(const QString& path);
   ZKAWindowController* newDocument();
+  // A later launch's files: each opens here; with none, a window comes forward.
+  void openFilesFromAnotherLaunch(const QStringList& files);
   const std::vector<Ref<ZKAWindowController>>& windowControllers() const { return m_windows; }
   ZKADocumentController* documentController() const { return m_documents.get(); }
 
@@ -34,11 +36,15 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // File New and File Open (an open panel of comics, package folders included).
   void newDocumentAction(Object* sender);
   void openDocumentAction(Object* sender);
+  // The preferences window with its General pane.
+  void showPreferences(Object* sender);
+  WindowController* preferencesWindowController() const { return m_preferences.get(); }
 
   template <class B>
   static void describe(B& b) {
     b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
     b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
+    b.action("showPreferences:", &ZKAAppDelegate::showPreferences);
   }
 
  private:
@@ -47,6 +53,8 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   Ref<ZKADocumentController> m_documents;
   std::vector<Ref<ZKAWindowController>> m_windows;
   Ref<Menu> m_mainMenu;
+  Ref<WindowController> m_preferences;
+  Ref<ViewController> m_preferencesPane;
 };
 
 }  // namespace vg

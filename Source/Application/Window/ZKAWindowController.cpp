@@ -16,6 +16,7 @@
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Panels/SavePanel.h"
+#include "Platform/UI/Sound/Sound.h"
 
 namespace vg {
 
@@ -46,7 +47,24 @@ const ItemSpec ComicToolbarItems[] = {
     {"ZCKDontClipToolbarItemIdentifier", "Don't Clip", "Don't Clip", "Don't Clip", "unclip:"},
     {"ZCKLockToolbarItemIdentifier", "Lock", "Lock", "Lock", "lock:"},
     {"ZCKUnlockToolbarItemIdentifier", "Unlock", "Unlock", "Unlock", "unlock:"},
+    {"ZCKMakeLargerToolbarItemIdentifier", "Bigger", "Bigger Text", "Bigger Text", "modifyFont:"},
+    {"ZCKMakeSmallerToolbarItemIdentifier", "Smaller", "Smaller Text", "Smaller Text", "modifyFont:"},
+    {"ZCKStartComicToolbarItemIdentifier", "Start Comic", "Start Comic", "Start Comic", "startComic:"},
+    {"ZCKFormatScriptToolbarItemIdentifier", "Format", "Format", "Format Script", "showFormatInspector:"},
 };
+
+// The items of each toolbar, by identifier.
+const char* const ComicToolbarAllowed[] = {
+    "ZCKSaveDocumentToolbarItemIdentifier", "ZCKPageUpToolbarItemIdentifier", "ZCKPageDownToolbarItemIdentifier",
+    "ZCKZoomInToolbarItemIdentifier", "ZCKZoomOutToolbarItemIdentifier", "ZCKBringFrontToolbarItemIdentifier",
+    "ZCKSendBackToolbarItemIdentifier", "ZCKBringForwardToolbarItemIdentifier", "ZCKSendBackwardToolbarItemIdentifier",
+    "ZCKClipToolbarItemIdentifier", "ZCKDontClipToolbarItemIdentifier", "ZCKMakeLargerToolbarItemIdentifier",
+    "ZCKMakeSmallerToolbarItemIdentifier", "ZCKLockToolbarItemIdentifier", "ZCKUnlockToolbarItemIdentifier",
+    "ZCKInspectorToolbarItemIdentifier"};
+const char* const ScriptToolbarAllowed[] = {
+    "ZCKSaveDocumentToolbarItemIdentifier", "ZCKPageUpToolbarItemIdentifier", "ZCKPageDownToolbarItemIdentifier",
+    "ZCKStartComicToolbarItemIdentifier", "ZCKMakeLargerToolbarItemIdentifier", "ZCKMakeSmallerToolbarItemIdentifier",
+    "ZCKFormatScriptToolbarItemIdentifier"};
 
 const ItemSpec* itemSpec(const QString& identifier) {
   for (const ItemSpec& spec : ComicToolbarItems)
@@ -86,20 +104,22 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   controller->m_viewController->setDocument(document);
   controller->m_viewController->setGeneralPasteboard(ZKASystemPasteboard::shared());
   WeakRef<ZKAWindowController> weak(controller.get());
-  controller->m_viewController->setBeepHandler([] { ZVLogInfo("beep"); });
+  controller->m_viewController->setBeepHandler([] { Sound::beep(); });
   controller->m_viewController->setErrorPresenter([weak](Error* error) {
     if (auto self = weak.lock()) self->presentError(error);
   });
 
   const Rect frame{{0, 0}, {1000, 760}};
   controller->m_comicController = ZCKComicViewController::createWithComic(document->comic(), frame);
-  controller->m_toolbar = Toolbar::create(ZCKComicToolbarIdentifier);
+  controller->buildPanes(frame);
+  // A comic document carries the comic toolbar, a script-only one the script toolbar.
+  controller->m_toolbar = Toolbar::create(document->comic() ? ZCKComicToolbarIdentifier : ZCKScriptToolbarIdentifier);
   controller->m_toolbar->setAllowsUserCustomization(true);
   controller->m_toolbar->setAutosavesConfiguration(true);
   controller->m_toolbar->setDelegate(controller.get());
   controller->m_toolbar->loadItems();
   Ref<ToolbarHostView> host =
-      ToolbarHostView::create(frame, controller->m_toolbar.get(), controller->m_comicController->scrollView());
+      ToolbarHostView::create(frame, controller->m_toolbar.get(), controller->m_mainSplit->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);
@@ -109,6 +129,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   window->setDelegate(controller.get());
   controller->setWindow(window.get());
   controller->synchronizeWindowWithDocument();
+  controller->revealInitialEditingViews();
   loadExporterMenu();
   controller->syncDefaults();
   controller->m_defaultsObservation = NotificationCenter::defaultCenter().addObserverForName(
@@ -137,7 +158,7 @@ void ZKAWindowController::synchronizeWindowWithDocument() {
   w->setDocumentEdited(m_document->isDocumentEdited());
 }
 
-bool ZKAWindowController::saveDocument(Ref<Error>* error) {
+bool ZKAWindowController::startSaving(std::function<void(bool, Error*)> completion) {
   if (!m_document) return false;
   QString path = m_document->filePath();
   QString type = m_document->fileType();
@@ -152,9 +173,23 @@ bool ZKAWindowController::saveDocument(Ref<Error>* error) {
     if (path.isEmpty()) return false;  // the user cancelled
     type = ZKADocument::preferredSaveType();
   }
-  bool saved = m_document->saveToPath(path, type, SaveOperationType::Save, error);
-  synchronizeWindowWithDocument();
-  return saved;
+  WeakRef<ZKAWindowController> weak(this);
+  m_document->saveToPathAsynchronously(path, type, SaveOperationType::Save,
+                                       [weak, completion = std::move(completion)](bool saved, Error* error) {
+                                         if (auto self = weak.lock()) self->synchronizeWindowWithDocument();
+                                         if (completion) completion(saved, error);
+                                       });
+  return true;
+}
+
+bool ZKAWindowController::saveDocument(Ref<Error>* error) {
+  bool result = false;
+  bool started = startSaving([&result, error](bool saved, Error* failure) {
+    result = saved;
+    if (!saved) setError(error, Ref<Error>(failure));
+  });
+  if (started && m_document) m_document->waitForSaveToFinish();
+  return started && result;
 }
 
 void ZKAWindowController::presentError(Error* error) {
@@ -168,6 +203,12 @@ void ZKAWindowController::presentError(Error* error) {
 }
 
 bool ZKAWindowController::windowShouldClose(Window&) {
+  // A running save ends first: its outcome decides whether there are changes to ask about,
+  // and its completion may already close the window.
+  if (m_document && m_document->isSaving()) {
+    m_document->waitForSaveToFinish();
+    if (window()->isClosed()) return false;
+  }
   if (m_closing || !m_document || !m_document->isDocumentEdited()) return true;
   if (m_saveSheet) return false;
   m_saveSheet = make<Alert>();
@@ -187,10 +228,16 @@ bool ZKAWindowController::windowShouldClose(Window&) {
 void ZKAWindowController::saveSheetEnded(ModalResponse response) {
   m_saveSheet = nullptr;
   if (response == AlertFirstButtonReturn) {
-    Ref<Error> error;
-    if (saveDocument(&error)) return closeWithoutAsking();
-    // A failed save keeps the window open and the previous file as it was.
-    if (error) presentError(error.get());
+    WeakRef<ZKAWindowController> weak(this);
+    startSaving([weak](bool saved, Error* error) {
+      auto self = weak.lock();
+      if (!self) return;
+      // A failed save keeps the window open and the previous file as it was.
+      if (!saved) return self->presentError(error);
+      // Changes made while the save ran ask again.
+      if (self->m_document && self->m_document->isDocumentEdited()) return (void)self->window()->performClose();
+      self->closeWithoutAsking();
+    });
     return;
   }
   if (response == AlertThirdButtonReturn) closeWithoutAsking();
@@ -220,14 +267,16 @@ void ZKAWindowController::windowWillClose(Window&) {
 }
 
 bool ZKAWindowController::respondsToAction(const QString& action) const {
-  return isWindowAction(action) || ZCKBaseDocumentViewController::respondsToAction(action) ||
+  return isWindowAction(action) || isPaneAction(action) || ZCKBaseDocumentViewController::respondsToAction(action) ||
          (m_comicController && m_comicController->objectClass().respondsToAction(action)) || WindowController::respondsToAction(action);
 }
 
 bool ZKAWindowController::performAction(const QString& action, Object* sender) {
   if (action == QLatin1String("saveDocument:")) {
-    Ref<Error> error;
-    if (!saveDocument(&error) && error) presentError(error.get());
+    WeakRef<ZKAWindowController> weak(this);
+    startSaving([weak](bool saved, Error* error) {
+      if (auto self = weak.lock(); self && !saved && error) self->presentError(error);
+    });
     return true;
   }
   if (action == QLatin1String("revertDocumentToSaved:")) {
@@ -252,6 +301,7 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
     if (isWindowLoaded()) window()->performClose(sender);
     return true;
   }
+  if (isPaneAction(action)) return performPaneAction(action, sender);
   if (m_viewController && m_viewController->performAction(action)) {
     synchronizeWindowWithDocument();
     return true;
@@ -268,6 +318,7 @@ bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Objec
   if (action == QLatin1String("importStyles:") || action.startsWith(QLatin1String("exportDocument")))
     return m_document && m_document->comic();
   if (isWindowAction(action)) return true;
+  if (isPaneAction(action)) return validatePaneAction(action, item);
   if (ZCKBaseDocumentViewController::respondsToAction(action))
     return m_viewController && m_viewController->validateAction(action);
   if (m_comicController && m_comicController->objectClass().respondsToAction(action)) {
@@ -292,6 +343,7 @@ void ZKAWindowController::updateMenuItemState(MenuItem& item) const {
 }
 
 Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {
+  if (identifier == ZCKInspectorToolbarItemIdentifier) return makeInspectorItem();
   const ItemSpec* spec = itemSpec(identifier);
   if (!spec) return nullptr;
   Ref<ToolbarItem> item = ToolbarItem::create(identifier);
@@ -299,22 +351,37 @@ Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QStr
   item->setPaletteLabel(localized(spec->paletteLabel));
   item->setToolTip(localized(spec->toolTip));
   item->setAction(QString::fromLatin1(spec->action));
+  // The font manager's size-up and size-down actions.
+  if (identifier == QLatin1String("ZCKMakeLargerToolbarItemIdentifier")) item->setTag(3);
+  if (identifier == QLatin1String("ZCKMakeSmallerToolbarItemIdentifier")) item->setTag(4);
   return item;
 }
 
-QStringList ZKAWindowController::allowedItemIdentifiers(Toolbar&) {
+QStringList ZKAWindowController::allowedItemIdentifiers(Toolbar& toolbar) {
   QStringList list;
-  for (const ItemSpec& spec : ComicToolbarItems) list << QString::fromLatin1(spec.identifier);
-  return list << ToolbarFlexibleSpaceItemIdentifier;
+  if (toolbar.identifier() == ZCKComicToolbarIdentifier)
+    for (const char* identifier : ComicToolbarAllowed) list << QString::fromLatin1(identifier);
+  else if (toolbar.identifier() == ZCKScriptToolbarIdentifier)
+    for (const char* identifier : ScriptToolbarAllowed) list << QString::fromLatin1(identifier);
+  else
+    return list;
+  return list << ToolbarSeparatorItemIdentifier << ToolbarSpaceItemIdentifier << ToolbarFlexibleSpaceItemIdentifier;
 }
 
-QStringList ZKAWindowController::defaultItemIdentifiers(Toolbar&) {
+QStringList ZKAWindowController::defaultItemIdentifiers(Toolbar& toolbar) {
+  if (toolbar.identifier() == ZCKScriptToolbarIdentifier)
+    return {QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
+            QStringLiteral("ZCKStartComicToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
+            QStringLiteral("ZCKMakeLargerToolbarItemIdentifier"), QStringLiteral("ZCKMakeSmallerToolbarItemIdentifier"),
+            ToolbarFlexibleSpaceItemIdentifier, QStringLiteral("ZCKFormatScriptToolbarItemIdentifier")};
+  if (toolbar.identifier() != ZCKComicToolbarIdentifier) return {};
   return {QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
           QStringLiteral("ZCKPageUpToolbarItemIdentifier"), QStringLiteral("ZCKPageDownToolbarItemIdentifier"),
           QStringLiteral("ZCKZoomInToolbarItemIdentifier"), QStringLiteral("ZCKZoomOutToolbarItemIdentifier"),
           ToolbarFlexibleSpaceItemIdentifier, QStringLiteral("ZCKBringFrontToolbarItemIdentifier"),
           QStringLiteral("ZCKSendBackToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
-          QStringLiteral("ZCKClipToolbarItemIdentifier"), QStringLiteral("ZCKLockToolbarItemIdentifier")};
+          QStringLiteral("ZCKClipToolbarItemIdentifier"), QStringLiteral("ZCKLockToolbarItemIdentifier"),
+          ToolbarFlexibleSpaceItemIdentifier, ZCKInspectorToolbarItemIdentifier};
 }
 
 }  // namespace vg

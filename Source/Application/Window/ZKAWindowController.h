@@ -8,10 +8,13 @@
 #include "Dozoruzidov/ZVAppKit/NibControllers/ZVDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/Timer.h"
+#include "Platform/UI/Containers/SplitViewController.h"
+#include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Windows/Panel.h"
@@ -20,8 +23,13 @@
 namespace vg {
 
 class ZCKComicViewController;
+class ViewSettings;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
+inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
+inline const QString ZCKInspectorToolbarItemIdentifier = QStringLiteral("ZCKInspectorToolbarItemIdentifier");
+// The inspector's tabs, in a comic document; a script-only one keeps only Format.
+enum class InspectorTab { Images = 0, Format = 1, Document = 2 };
 // The File menu's item whose submenu lists the exporters.
 constexpr int64_t ZKAExportMenuItemTag = 999;
 
@@ -49,6 +57,10 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
 
   // Saving: to the document's own file, or to the place the save panel (or the chooser
   // set for tests) gives. A failed save keeps the file and the window as they were.
+  // The file work runs on a worker while the window goes on; `completion` runs on the
+  // main thread when it ends. False when no save started (the user cancelled).
+  bool startSaving(std::function<void(bool saved, Error* error)> completion);
+  // The same, waiting for the save to end.
   bool saveDocument(Ref<Error>* error = nullptr);
   void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
   // The save sheet while it is up.
@@ -77,6 +89,40 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   // Ruler units and origin and the centred comic, from the user defaults.
   void syncDefaults();
 
+  // Panes (+Panes.cpp): the inspector beside the editing area, the element well beside
+  // the editors, and the comic and script editors side by side or stacked. The inspector's
+  // tabs, the element well and the script editor hold placeholders for now. Each change
+  // is recorded in the comic's view settings, which the document saves with the comic.
+  SplitViewController* mainSplitViewController() const { return m_mainSplit.get(); }
+  SplitViewController* editingSplitViewController() const { return m_editingSplit.get(); }
+  SplitViewController* scriptComicSplitViewController() const { return m_scriptComicSplit.get(); }
+  TabView* inspectorTabView() const { return m_inspectorTabs.get(); }
+  SplitViewItem* inspectorSplitViewItem() const;
+  SplitViewItem* elementWellSplitViewItem() const;
+  SplitViewItem* scriptEditorSplitViewItem() const;
+  SplitViewItem* comicEditorSplitViewItem() const;
+  bool inspectorIsVisible() const;
+  bool elementWellIsVisible() const;
+  bool scriptEditorIsVisible() const;
+  bool comicEditorIsVisible() const;
+  void toggleInspector(bool visible);
+  void toggleElementWell(bool visible);
+  void toggleScriptEditor(bool visible);
+  void toggleComicEditor(bool visible);
+  // Shows the tab; the tab already shown hides or shows the inspector instead.
+  void showInspectorTab(InspectorTab tab);
+  void showInspectorNextTab();
+  void showInspectorPreviousTab();
+  // Side by side (comic editor left) or stacked (script editor on top).
+  void setVerticalEditingLayout(bool vertical);
+  bool isScriptEditing() const;
+  // The toolbar's Images, Format and Document segments; the inspector's tab is selected
+  // while the inspector shows.
+  SegmentedControl* inspectorSegmentedControl() const { return m_inspectorSegments.get(); }
+  // The panes as the view settings recorded them (a comic document), or the script
+  // editor alone (a script-only one).
+  void revealInitialEditingViews();
+
   // Actions: the document view controller's commands, saving, reverting and closing.
   bool respondsToAction(const QString& action) const override;
   bool performAction(const QString& action, Object* sender) override;
@@ -91,6 +137,13 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   void windowWillClose(Window& window) override;
 
  private:
+  void buildPanes(const Rect& frame);
+  Ref<ToolbarItem> makeInspectorItem();
+  void updateInspectorSegments();
+  static bool isPaneAction(const QString& action);
+  bool performPaneAction(const QString& action, Object* sender);
+  bool validatePaneAction(const QString& action, Object* item);
+  void recordPanes(const std::function<void(ViewSettings&)>& record);
   void closeWithoutAsking();
   QString chooseExportFolder();
   void updateMenuItemState(MenuItem& item) const;
@@ -99,6 +152,13 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   Ref<ZCKBaseDocumentViewController> m_viewController;
   Ref<ZCKComicViewController> m_comicController;
   Ref<Toolbar> m_toolbar;
+  Ref<SplitViewController> m_mainSplit;
+  Ref<SplitViewController> m_editingSplit;
+  Ref<SplitViewController> m_scriptComicSplit;
+  Ref<ViewController> m_comicEditor;
+  Ref<ViewController> m_scriptEditor;
+  Ref<TabView> m_inspectorTabs;
+  Ref<SegmentedControl> m_inspectorSegments;
   Ref<ToolbarHostView> m_host;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;

@@ -2,15 +2,19 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/Timer.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -116,6 +120,96 @@ TEST(Document, SaveOperationsAdoptPlaceOnlyForSaveAndSaveAs) {
                                SaveOperationType::SaveAs, &error));
   EXPECT_TRUE(error);
   EXPECT_EQ(doc->filePath(), own);
+}
+
+// Writes its text on the calling thread and leaves a second file to a finisher that
+// waits for the test to open the gate (and then fails when asked to).
+class GatedDocument : public TextDocument {
+ public:
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  bool failFinish = false;
+
+ protected:
+  bool prepareContents(const QString& path, const QString& type, SaveOperationType operation,
+                       ContentsFinisher* finisher, Ref<Error>* error) override {
+    if (!TextDocument::writeToContents(path, type, operation, error)) return false;
+    *finisher = [opened = opened, fail = failFinish, path](Ref<Error>* finishError) {
+      opened.wait();
+      if (fail) {
+        setError(finishError, Error::posix(EIO, path));
+        return false;
+      }
+      return true;
+    };
+    return true;
+  }
+};
+
+TEST(DocumentAsynchronousSave, EditsDuringTheSaveStayToSaveAndFailuresKeepThePreviousFile) {
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failing" : "succeeding");
+    test::TemporaryFolder dir;
+    QString path = dir.file(QStringLiteral("Story.vgc"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(path, "previous"));
+    auto doc = make<GatedDocument>();
+    doc->failFinish = fail;
+    doc->text = "at save";
+    doc->updateChangeCount(DocumentChangeType::Done);
+
+    bool ended = false, savedFlag = false;
+    Ref<Error> reported;
+    doc->saveToPathAsynchronously(path, QStringLiteral("file"), SaveOperationType::SaveAs, [&](bool saved, Error* error) {
+      ended = true;
+      savedFlag = saved;
+      reported = Ref<Error>(error);
+    });
+    // The caller goes on while the worker waits: the main loop runs and the user edits.
+    EXPECT_TRUE(doc->isSaving());
+    bool ticked = false;
+    Timer::scheduledTimer(0.01, false, [&](Timer&) { ticked = true; });
+    ASSERT_TRUE(RunLoop::runUntil([&] { return ticked; }, 2000));
+    EXPECT_FALSE(ended);
+    doc->text = "after save";
+    doc->updateChangeCount(DocumentChangeType::Done);
+    doc->gate.set_value();
+    ASSERT_TRUE(RunLoop::runUntil([&] { return ended; }, 5000));
+    EXPECT_FALSE(doc->isSaving());
+
+    EXPECT_EQ(savedFlag, !fail);
+    EXPECT_EQ(*FileManager::readFile(path), fail ? QByteArray("previous") : QByteArray("at save"));
+    EXPECT_EQ(*FileManager::contentsOfDirectory(dir.path()), QStringList{QStringLiteral("Story.vgc")});
+    // The edit made meanwhile is still a change to save; a failure keeps both.
+    EXPECT_EQ(doc->changeCount(), fail ? 2 : 1);
+    EXPECT_EQ(doc->filePath(), fail ? QString() : path);
+    if (fail) EXPECT_TRUE(reported);
+  }
+}
+
+TEST(DocumentAsynchronousSave, ASecondSaveWaitsForTheFirstAndCloseWaitsToo) {
+  test::TemporaryFolder dir;
+  QString path = dir.file(QStringLiteral("Story.vgc"));
+  auto doc = make<GatedDocument>();
+  doc->text = "one";
+  doc->updateChangeCount(DocumentChangeType::Done);
+  std::vector<int> order;
+  doc->saveToPathAsynchronously(path, QStringLiteral("file"), SaveOperationType::SaveAs,
+                                [&](bool saved, Error*) { order.push_back(saved ? 1 : -1); });
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    doc->gate.set_value();
+  });
+  doc->text = "two";
+  doc->updateChangeCount(DocumentChangeType::Done);
+  // Blocks until the first save has ended and run its completion.
+  doc->saveToPathAsynchronously(path, QStringLiteral("file"), SaveOperationType::Save,
+                                [&](bool saved, Error*) { order.push_back(saved ? 2 : -2); });
+  opener.join();
+  EXPECT_EQ(order, std::vector<int>{1});
+  doc->close();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_EQ(*FileManager::readFile(path), QByteArray("two"));
+  EXPECT_FALSE(doc->isDocumentEdited());
 }
 
 // A save killed by the file-size limit leaves its staging folder; the next save of the

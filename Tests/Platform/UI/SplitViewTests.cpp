@@ -57,6 +57,45 @@ TEST(SplitViews, DividerAndCollapsedPaneSurviveReopeningTheWindow) {
   broken.window->close();
 }
 
+TEST(SplitViews, PanesCollapseBeforeShowingAndMoveWhenTheAxisTurns) {
+  auto controller = make<SplitViewController>();
+  auto left = make<ViewController>(), right = make<ViewController>();
+  Ref<SplitViewItem> leftItem = SplitViewItem::create(left.get()), rightItem = SplitViewItem::create(right.get());
+  leftItem->setCanCollapse(true);
+  rightItem->setCanCollapse(true);
+  controller->addSplitViewItem(leftItem.get());
+  controller->addSplitViewItem(rightItem.get());
+  // Not shown yet: no pane reads as collapsed until one is collapsed.
+  EXPECT_FALSE(leftItem->isCollapsed());
+  EXPECT_FALSE(rightItem->isCollapsed());
+  rightItem->setCollapsed(true);
+  EXPECT_TRUE(rightItem->isCollapsed());
+
+  Ref<Window> window = Window::create(makeRect(100, 100, 600, 400), WindowStyleTitled);
+  window->contentView()->addSubview(controller->view());
+  controller->view()->setFrame(makeRect(0, 0, 600, 400));
+  window->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  QTest::qWait(20);
+  EXPECT_TRUE(rightItem->isCollapsed());
+  EXPECT_NEAR(left->view()->frame().size.width, 600, 1);  // the left pane takes the room
+  rightItem->setCollapsed(false);
+  QTest::qWait(20);
+  EXPECT_FALSE(rightItem->isCollapsed());
+  EXPECT_GT(right->view()->frame().size.width, 0);
+
+  // Stacked, with the right pane moved first: it is on top (the larger y, y going up).
+  controller->splitView()->setVertical(false);
+  controller->moveSplitViewItem(rightItem.get(), 0);
+  QTest::qWait(20);
+  ASSERT_EQ(controller->splitViewItems().front(), rightItem);
+  EXPECT_EQ(controller->splitView()->arrangedSubviews().front().get(), right->view());
+  EXPECT_FALSE(controller->splitView()->isVertical());
+  EXPECT_NEAR(left->view()->frame().size.width, 600, 1);
+  EXPECT_GT(right->view()->frame().origin.y, left->view()->frame().origin.y);
+  window->close();
+}
+
 TEST(SplitViews, ControllerTogglesItsSidebarByAction) {
   Ref<Window> window = Window::create(makeRect(100, 100, 600, 400), WindowStyleTitled);
   auto controller = make<SplitViewController>();

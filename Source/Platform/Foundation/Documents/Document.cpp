@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace vg {
 
@@ -72,6 +75,7 @@ void Document::observeUndoManager(UndoManager* manager, bool start) {
 }
 
 bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>* error) {
+  waitForSaveToFinish();  // a read replaces what a running save still copies from
   if (!FileManager::fileExists(path)) {
     setError(error, Error::posix(ENOENT, path));
     return false;
@@ -122,35 +126,135 @@ void sweepAbandonedStagingFolders(const QString& target) {
 
 }  // namespace
 
-bool Document::saveToPath(const QString& path, const QString& type, SaveOperationType operation, Ref<Error>* error) {
+// One save: where it writes, and the document's change state when it began.
+struct Document::SaveJob {
+  QString path;
+  QString type;
+  SaveOperationType operation = SaveOperationType::Save;
+  QString staging;
+  QString written;
+  ContentsFinisher finisher;
+  int changeCountAtStart = 0;
+  uint64_t changeSerialAtStart = 0;
+  uint64_t number = 0;
+  SaveCompletion completion;
+  std::thread worker;
+  bool wroteFile = false;
+  Ref<Error> writeError;
+};
+
+std::shared_ptr<Document::SaveJob> Document::beginSave(const QString& path, const QString& type,
+                                                       SaveOperationType operation, Ref<Error>* error) {
   if (path.isEmpty()) {
     setError(error, documentError(FileWriteUnknownError, QStringLiteral("The document has no file to save to.")));
-    return false;
+    return nullptr;
   }
   sweepAbandonedStagingFolders(path);
-  QString staging = makeStagingFolder(path, error);
-  if (staging.isEmpty()) return false;
-  QString written = staging + u'/' + QFileInfo(path).fileName();
-  Ref<Error> writeError;
-  bool ok = writeToContents(written, type, operation, &writeError) && FileManager::fileExists(written);
-  if (ok) {
-    QString backupName = QFileInfo(staging).fileName() + QStringLiteral("-previous");
-    ok = FileManager::replaceItem(path, written, backupName, false, &writeError);
+  auto job = std::make_shared<SaveJob>();
+  job->staging = makeStagingFolder(path, error);
+  if (job->staging.isEmpty()) return nullptr;
+  static std::atomic<uint64_t> jobs{0};
+  job->number = ++jobs;
+  job->path = path;
+  job->type = type;
+  job->operation = operation;
+  job->written = job->staging + u'/' + QFileInfo(path).fileName();
+  job->changeCountAtStart = m_changeCount;
+  job->changeSerialAtStart = m_changeSerial;
+  if (!prepareContents(job->written, type, operation, &job->finisher, &job->writeError)) {
+    FileManager::removeItem(job->staging);
+    setError(error, job->writeError ? job->writeError
+                                    : documentError(FileWriteUnknownError,
+                                                    QStringLiteral("The document couldn't be saved."), path));
+    return nullptr;
   }
-  FileManager::removeItem(staging);
-  if (!ok) {
+  return job;
+}
+
+// Touches no state of the document: it may run on a worker.
+bool Document::finishSaveWork(SaveJob& job, Ref<Error>* error) {
+  bool ok = (!job.finisher || job.finisher(error)) && FileManager::fileExists(job.written);
+  if (ok) {
+    QString backupName = QFileInfo(job.staging).fileName() + QStringLiteral("-previous");
+    ok = FileManager::replaceItem(job.path, job.written, backupName, false, error);
+  }
+  FileManager::removeItem(job.staging);
+  return ok;
+}
+
+bool Document::endSave(SaveJob& job, bool written, Ref<Error> writeError, Ref<Error>* error) {
+  if (!written) {
     setError(error, writeError ? writeError
                                : documentError(FileWriteUnknownError,
-                                               QStringLiteral("The document couldn't be saved."), path));
+                                               QStringLiteral("The document couldn't be saved."), job.path));
     return false;
   }
-  if (operation == SaveOperationType::Save || operation == SaveOperationType::SaveAs) {
-    m_filePath = path;
-    m_fileType = type;
-    updateChangeCount(DocumentChangeType::Cleared);
+  if (job.operation == SaveOperationType::Save || job.operation == SaveOperationType::SaveAs) {
+    m_filePath = job.path;
+    m_fileType = job.type;
+    // The file holds the state the save began with; later changes are still to save.
+    m_changeCount -= job.changeCountAtStart;
+    ++m_changeSerial;
     discardAutosavedContents();
+    scheduleAutosave();
   }
   return true;
+}
+
+bool Document::saveToPath(const QString& path, const QString& type, SaveOperationType operation, Ref<Error>* error) {
+  waitForSaveToFinish();
+  std::shared_ptr<SaveJob> job = beginSave(path, type, operation, error);
+  if (!job) return false;
+  Ref<Error> writeError;
+  bool written = finishSaveWork(*job, &writeError);
+  return endSave(*job, written, writeError, error);
+}
+
+void Document::saveToPathAsynchronously(const QString& path, const QString& type, SaveOperationType operation,
+                                        SaveCompletion completion) {
+  waitForSaveToFinish();
+  Ref<Error> error;
+  std::shared_ptr<SaveJob> job = beginSave(path, type, operation, &error);
+  if (!job) {
+    if (completion) completion(false, error.get());
+    return;
+  }
+  job->completion = std::move(completion);
+  m_runningSave = job;
+  if (!RunLoop::hasMainLoop()) return completeRunningSave();
+  WeakRef<Document> weak(this);
+  SaveJob* running = job.get();
+  const uint64_t number = job->number;
+  job->worker = std::thread([running, weak, number] {
+    running->wroteFile = finishSaveWork(*running, &running->writeError);
+    RunLoop::performOnMainThread([weak, number] {
+      Ref<Document> document = weak.lock();
+      if (document && document->m_runningSave && document->m_runningSave->number == number)
+        document->completeRunningSave();
+    }, false);
+  });
+}
+
+void Document::completeRunningSave() {
+  std::shared_ptr<SaveJob> job = std::move(m_runningSave);
+  m_runningSave = nullptr;
+  if (!job) return;
+  if (job->worker.joinable()) {
+    job->worker.join();
+  } else {
+    job->wroteFile = finishSaveWork(*job, &job->writeError);
+  }
+  Ref<Error> error;
+  bool saved = endSave(*job, job->wroteFile, job->writeError, &error);
+  if (job->completion) job->completion(saved, error.get());
+}
+
+void Document::joinRunningSave() {
+  if (m_runningSave && m_runningSave->worker.joinable()) m_runningSave->worker.join();
+}
+
+void Document::waitForSaveToFinish() {
+  if (m_runningSave) completeRunningSave();
 }
 
 bool Document::save(Ref<Error>* error) {

@@ -2,6 +2,8 @@
 // manager, and saving that never damages the file it replaces.
 #pragma once
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "Platform/Foundation/SerializationError.h"
@@ -58,6 +60,18 @@ class Document : public Object {
   // Saves to the document's own file and type.
   bool save(Ref<Error>* error = nullptr);
 
+  // Saves as saveToPath does, but only the part of the write that reads the document
+  // runs on the caller's (main) thread; the rest of the file work runs on a worker while
+  // the main loop goes on. `completion` runs on the main thread afterwards. Changes made
+  // while the save runs stay as changes to save. A save asked for while another runs
+  // waits for it first. Without a main loop the whole save runs at once.
+  using SaveCompletion = std::function<void(bool saved, Error* error)>;
+  void saveToPathAsynchronously(const QString& path, const QString& type, SaveOperationType operation,
+                                SaveCompletion completion = {});
+  bool isSaving() const { return m_runningSave != nullptr; }
+  // Blocks until the running save, if any, has finished and its completion has run.
+  void waitForSaveToFinish();
+
   // Autosave (DocumentAutosave.cpp): while enabled, the autosaving delay after a change
   // that the last copy lacks, a copy goes into the per-user autosave folder, never over
   // the document's own file.
@@ -95,12 +109,33 @@ class Document : public Object {
   // Subclasses write a new file or folder at `path`, which does not exist yet.
   virtual bool writeToContents(const QString& path, const QString& type, SaveOperationType operation,
                                Ref<Error>* error) = 0;
+  // The file work a save leaves for a worker thread; it must not touch the document.
+  using ContentsFinisher = std::function<bool(Ref<Error>*)>;
+  // Writes at `path` what needs the document's state and may leave the rest in
+  // `finisher`, which runs afterwards, on a worker when the save is asynchronous.
+  // By default the whole of writeToContents runs here.
+  virtual bool prepareContents(const QString& path, const QString& type, SaveOperationType operation,
+                               ContentsFinisher* finisher, Ref<Error>* error) {
+    (void)finisher;
+    return writeToContents(path, type, operation, error);
+  }
   // Called after a successful read, once the file path and type are recorded.
   virtual void documentDidRead() {}
   // The type autosaved copies are written in; the document's own type by default.
   virtual QString autosavingFileType() const { return m_fileType; }
 
  private:
+  struct SaveJob;
+  std::shared_ptr<SaveJob> beginSave(const QString& path, const QString& type, SaveOperationType operation,
+                                     Ref<Error>* error);
+  static bool finishSaveWork(SaveJob& job, Ref<Error>* error);
+  bool endSave(SaveJob& job, bool written, Ref<Error> writeError, Ref<Error>* error);
+  void completeRunningSave();
+  void joinRunningSave();
+  // Autosave's part before and after the write.
+  bool prepareAutosave(QString* path, QString* type, Ref<Error>* error);
+  bool recordAutosave(const QString& path, const QString& type, uint64_t changeSerial, Ref<Error>* error);
+  std::shared_ptr<SaveJob> m_runningSave;
   void observeUndoManager(UndoManager* manager, bool start);
   void scheduleAutosave();
   QString m_filePath;

@@ -74,6 +74,7 @@ void Document::setAutosavingDelay(double seconds) {
 
 Document::~Document() {
   if (m_autosaveTimer) m_autosaveTimer->invalidate();
+  joinRunningSave();
   observeUndoManager(m_undoManager.get(), false);
 }
 
@@ -89,7 +90,8 @@ void Document::disableAutosave() {
   m_autosaveTimer = nullptr;
 }
 
-// One autosave waits at a time; changes made meanwhile go into it.
+// One autosave waits at a time; changes made meanwhile go into it. Its file work runs on
+// a worker, as a save's does.
 void Document::scheduleAutosave() {
   if (!m_autosaveEnabled || m_autosaveTimer || !isDocumentEdited() || m_autosavedSerial == m_changeSerial) return;
   WeakRef<Document> weak(this);
@@ -97,23 +99,44 @@ void Document::scheduleAutosave() {
     Ref<Document> document = weak.lock();
     if (!document) return;
     document->m_autosaveTimer = nullptr;
+    auto report = [](Error* error) {
+      autosaveLog().write(LogType::Error,
+                          QStringLiteral("autosave failed: %1").arg(error ? error->localizedDescription() : QString()));
+    };
+    // A save running now ends first; the autosave then tries again.
+    if (document->isSaving()) return document->scheduleAutosave();
     Ref<Error> error;
-    if (!document->autosaveIfNeeded(&error))
-      autosaveLog().write(LogType::Error, QStringLiteral("autosave failed: %1").arg(error ? error->localizedDescription() : QString()));
+    QString path, type;
+    if (!document->prepareAutosave(&path, &type, &error)) return report(error.get());
+    const uint64_t serial = document->m_changeSerial;
+    document->saveToPathAsynchronously(path, type, SaveOperationType::Autosave,
+                                       [weak, path, type, serial, report](bool saved, Error* saveError) {
+                                         Ref<Document> doc = weak.lock();
+                                         if (!doc) return;
+                                         if (!saved) return report(saveError);
+                                         Ref<Error> recordError;
+                                         if (!doc->recordAutosave(path, type, serial, &recordError))
+                                           return report(recordError.get());
+                                         doc->scheduleAutosave();
+                                       });
   });
 }
 
-bool Document::autosaveIfNeeded(Ref<Error>* error) {
-  if (!isDocumentEdited() || m_autosavedSerial == m_changeSerial) return true;
+// Where the copy goes (the current copy's place, or a new name in the autosave folder)
+// and the type to write.
+bool Document::prepareAutosave(QString* path, QString* type, Ref<Error>* error) {
   QString folder = ensureAutosaveFolder(error);
   if (folder.isEmpty()) return false;
-  if (m_autosavePath.isEmpty()) {
-    QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_autosavePath = folder + u'/' + name;
-    m_autosaveRecordPath = m_autosavePath + RecordExtension;
-  }
-  QString type = autosavingFileType();
-  if (!saveToPath(m_autosavePath, type, SaveOperationType::Autosave, error)) return false;
+  *path = m_autosavePath.isEmpty() ? folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) : m_autosavePath;
+  *type = autosavingFileType();
+  return true;
+}
+
+// Adopts the copy written at `path`, which holds the changes up to `changeSerial`, and
+// writes the record beside it.
+bool Document::recordAutosave(const QString& path, const QString& type, uint64_t changeSerial, Ref<Error>* error) {
+  m_autosavePath = path;
+  m_autosaveRecordPath = path + RecordExtension;
   auto record = makeDictionary({{AutosaveNameKey, Value(QFileInfo(m_autosavePath).fileName())},
                                 {AutosaveTypeKey, Value(type)},
                                 {OriginalPathKey, Value(m_filePath)},
@@ -123,8 +146,17 @@ bool Document::autosaveIfNeeded(Ref<Error>* error) {
                                 {SavedAtKey, Value(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0)}});
   QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(record), PropertyListFormat::XML, error);
   if (data.isEmpty() || !FileManager::writeFileAtomically(m_autosaveRecordPath, data, error)) return false;
-  m_autosavedSerial = m_changeSerial;
+  m_autosavedSerial = changeSerial;
   return true;
+}
+
+bool Document::autosaveIfNeeded(Ref<Error>* error) {
+  if (!isDocumentEdited() || m_autosavedSerial == m_changeSerial) return true;
+  QString path, type;
+  if (!prepareAutosave(&path, &type, error)) return false;
+  const uint64_t serial = m_changeSerial;
+  if (!saveToPath(path, type, SaveOperationType::Autosave, error)) return false;
+  return recordAutosave(path, type, serial, error);
 }
 
 void Document::discardAutosavedContents() {
@@ -137,6 +169,7 @@ void Document::discardAutosavedContents() {
 }
 
 void Document::close() {
+  waitForSaveToFinish();
   disableAutosave();
   discardAutosavedContents();
 }

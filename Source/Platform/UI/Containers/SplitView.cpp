@@ -1,5 +1,6 @@
 #include "Platform/UI/Containers/SplitView.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QSplitter>
 
@@ -12,6 +13,20 @@ namespace vg {
 VG_DEFINE_CLASS(SplitView)
 
 namespace {
+// The splitter lays its panes out when it shows or resizes, after the split view's own
+// frame change: the panes' frames follow each geometry change of their widgets.
+class PaneGeometryWatcher : public QObject {
+ public:
+  PaneGeometryWatcher(SplitView* split, QObject* parent) : QObject(parent), m_split(split) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) m_split->panesMoved();
+    return false;
+  }
+
+ private:
+  SplitView* m_split;
+};
+
 QString autosaveKey(const QString& name) { return QStringLiteral("NSSplitView Subview Frames ") + name; }
 }  // namespace
 
@@ -43,7 +58,33 @@ void SplitView::addArrangedSubview(View* view) {
   addSubview(view);
   if (m_splitter && view->widget()) {
     m_splitter->addWidget(view->widget());
+    view->widget()->installEventFilter(new PaneGeometryWatcher(this, m_splitter));
     m_splitter->setCollapsible(int(m_panes.size()) - 1, false);
+  }
+  panesMoved();
+}
+
+void SplitView::setVertical(bool vertical) {
+  if (vertical == m_vertical) return;
+  m_vertical = vertical;
+  if (m_splitter) m_splitter->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
+  panesMoved();
+}
+
+void SplitView::moveArrangedSubview(View* view, int index) {
+  const int from = indexOf(view);
+  if (from < 0 || index < 0 || index >= int(m_panes.size()) || from == index) return;
+  auto move = [&](auto& list) {
+    auto value = list[size_t(from)];
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, value);
+  };
+  move(m_panes);
+  move(m_savedSizes);
+  move(m_collapsible);
+  if (m_splitter && view->widget()) {
+    m_splitter->insertWidget(index, view->widget());
+    for (size_t i = 0; i < m_panes.size(); ++i) m_splitter->setCollapsible(int(i), m_collapsible[i]);
   }
   panesMoved();
 }
@@ -94,7 +135,9 @@ void SplitView::setPosition(double position, int dividerIndex) {
 bool SplitView::isSubviewCollapsed(const View* view) const {
   const int index = indexOf(view);
   if (index < 0) return false;
-  return paneSizes()[size_t(index)] <= 0;
+  if (view->isHidden()) return true;
+  // Before the split view shows, its panes have no sizes yet.
+  return m_splitter && m_splitter->isVisible() && paneSizes()[size_t(index)] <= 0;
 }
 
 bool SplitView::canCollapseSubview(const View* view) const {
@@ -111,21 +154,28 @@ void SplitView::setCanCollapse(View* view, bool can) {
 
 void SplitView::setSubviewCollapsed(View* view, bool collapsed) {
   const int index = indexOf(view);
-  if (index < 0 || !m_splitter || collapsed == isSubviewCollapsed(view)) return;
-  std::vector<double> sizes = paneSizes();
-  const size_t i = size_t(index), neighbour = i + 1 < sizes.size() ? i + 1 : i - 1;
-  if (sizes.size() < 2) return;
+  if (index < 0 || collapsed == isSubviewCollapsed(view)) return;
+  const size_t i = size_t(index);
   if (collapsed) {
-    m_savedSizes[i] = sizes[i];
-    sizes[neighbour] += sizes[i];
-    sizes[i] = 0;
-    m_splitter->setCollapsible(index, true);
-  } else {
-    const double wanted = m_savedSizes[i] > 0 ? m_savedSizes[i] : sizes[neighbour] / 2;
-    const double taken = std::min(wanted, sizes[neighbour]);
-    sizes[neighbour] -= taken;
-    sizes[i] = taken;
+    const std::vector<double> sizes = paneSizes();
+    if (sizes[i] > 0) m_savedSizes[i] = sizes[i];
+    view->setHidden(true);
+    panesMoved();
+    return;
   }
+  if (view->isHidden()) {
+    view->setHidden(false);
+    panesMoved();
+    if (!isSubviewCollapsed(view)) return;
+  }
+  // Sized to nothing by its divider: give it back its size from its neighbour.
+  std::vector<double> sizes = paneSizes();
+  if (sizes.size() < 2 || !m_splitter) return;
+  const size_t neighbour = i + 1 < sizes.size() ? i + 1 : i - 1;
+  const double wanted = m_savedSizes[i] > 0 ? m_savedSizes[i] : sizes[neighbour] / 2;
+  const double taken = std::min(wanted, sizes[neighbour]);
+  sizes[neighbour] -= taken;
+  sizes[i] = taken;
   setPaneSizes(sizes);
 }
 
@@ -146,7 +196,7 @@ void SplitView::saveState() const {
   auto panes = makeArray();
   const std::vector<double> sizes = paneSizes();
   for (size_t i = 0; i < sizes.size(); ++i) {
-    const bool collapsed = sizes[i] <= 0;
+    const bool collapsed = sizes[i] <= 0 || m_panes[i]->isHidden();
     panes->push_back(Value(makeDictionary({{QStringLiteral("size"), Value(collapsed ? m_savedSizes[i] : sizes[i])},
                                            {QStringLiteral("collapsed"), Value(collapsed)}})));
   }

@@ -22,11 +22,15 @@ class SplitView : public View {
 
   // Vertical dividers: panes side by side.
   bool isVertical() const { return m_vertical; }
+  void setVertical(bool vertical);
   void addArrangedSubview(View* view);
   const std::vector<Ref<View>>& arrangedSubviews() const { return m_panes; }
+  // Moves an arranged subview to `index` among them.
+  void moveArrangedSubview(View* view, int index);
 
   double positionOfDividerAtIndex(int index) const;
   void setPosition(double position, int dividerIndex);
+  // A collapsed pane is hidden, or sized to nothing by its divider while the split view shows.
   bool isSubviewCollapsed(const View* view) const;
   void setSubviewCollapsed(View* view, bool collapsed);
   bool canCollapseSubview(const View* view) const;

@@ -2,6 +2,8 @@
 
 #include "Platform/UI/Containers/SplitView.h"
 
+#include <algorithm>
+
 namespace vg {
 
 VG_DEFINE_CLASS(SplitViewItem)
@@ -45,6 +47,15 @@ void SplitViewController::addSplitViewItem(SplitViewItem* item) {
   split->addArrangedSubview(item->viewController()->view());
   split->setCanCollapse(item->viewController()->view(), item->canCollapse());
   if (item->minimumThickness() > 0) split->setMinimumSize(item->viewController()->view(), item->minimumThickness());
+}
+
+void SplitViewController::moveSplitViewItem(SplitViewItem* item, int index) {
+  auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Ref<SplitViewItem>& i) { return i.get() == item; });
+  if (it == m_items.end() || index < 0 || index >= int(m_items.size())) return;
+  Ref<SplitViewItem> moved = *it;
+  m_items.erase(it);
+  m_items.insert(m_items.begin() + index, moved);
+  splitView()->moveArrangedSubview(moved->viewController()->view(), index);
 }
 
 void SplitViewController::toggleSidebar(Object*) {

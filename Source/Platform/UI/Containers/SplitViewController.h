@@ -39,6 +39,8 @@ class SplitViewController : public ViewController {
   void loadView() override;
   void addSplitViewItem(SplitViewItem* item);
   const std::vector<Ref<SplitViewItem>>& splitViewItems() const { return m_items; }
+  // Moves the item, and its pane, to `index` among the items.
+  void moveSplitViewItem(SplitViewItem* item, int index);
   void toggleSidebar(Object* sender);
   template <class B> static void describe(B& b) { b.action("toggleSidebar:", &SplitViewController::toggleSidebar); }
 

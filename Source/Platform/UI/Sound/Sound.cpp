@@ -1,11 +1,13 @@
 #include "Platform/UI/Sound/Sound.h"
 
+#include <QApplication>
 #include <QAudioDevice>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Application/Application.h"
@@ -19,7 +21,15 @@ bool& muted() {
   static bool value = false;
   return value;
 }
+std::atomic<uint64_t> gBeeps{0};
 }  // namespace
+
+void Sound::beep() {
+  ++gBeeps;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+uint64_t Sound::beepCount() { return gBeeps; }
 
 Sound::~Sound() { delete m_effect; }
 

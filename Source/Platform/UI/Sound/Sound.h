@@ -32,6 +32,10 @@ class Sound : public Object {
 
   static bool isMuted();
   static void setMuted(bool muted);
+  // The platform's alert beep, heard whether or not sounds are muted; counted, so that
+  // callers can tell that it sounded.
+  static void beep();
+  static uint64_t beepCount();
   // Whether the machine has an audio output to play on.
   static bool audioAvailable();
 

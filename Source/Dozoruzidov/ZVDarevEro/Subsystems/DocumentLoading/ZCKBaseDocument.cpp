@@ -320,27 +320,45 @@ void ZCKBaseDocument::documentDidRead() {
   setFileType(preferredSaveType());
 }
 
-bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, SaveOperationType, Ref<Error>* error) {
+bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, SaveOperationType operation,
+                                      Ref<Error>* error) {
+  ContentsFinisher finisher;
+  return prepareContents(path, type, operation, &finisher, error) && (!finisher || finisher(error));
+}
+
+// The index, script, thumbnails and information are written here; copying the pictures
+// and packing an archive are left to the finisher, which needs no state of the document.
+bool ZCKBaseDocument::prepareContents(const QString& path, const QString& type, SaveOperationType,
+                                      ContentsFinisher* finisher, Ref<Error>* error) {
   if (type == ZCKArchiveUTIType) {
     // The package is written beside the archive's place (a private folder), packed, then removed.
-    QString package = path + QStringLiteral(".package");
-    bool ok = writeToContents(package, ZCKDocumentUTIType, SaveOperationType::SaveTo, error) &&
-              ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, path, {}, error);
-    FileManager::removeItem(package);
-    return ok;
+    const QString package = path + QStringLiteral(".package");
+    ContentsFinisher copyPictures;
+    if (!writePackage(package, ZCKDocumentUTIType, &copyPictures, error)) {
+      FileManager::removeItem(package);
+      return false;
+    }
+    *finisher = [package, path, copyPictures](Ref<Error>* finishError) {
+      bool ok = (!copyPictures || copyPictures(finishError)) &&
+                ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, path, {}, finishError);
+      FileManager::removeItem(package);
+      return ok;
+    };
+    return true;
   }
   if (type == ZCKTemplateUTIType) {
     ZVLogInfo("saving template to path: %@ ...", path);
-    if (!writePackage(path, type, error)) return false;
+    if (!writePackage(path, type, nullptr, error)) return false;
     if (m_comic && UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ZCKEmitLocalizableTemplates")))
       emitTemplateLocalization(*m_comic, path);  // a help for translators: its failure fails nothing
     return true;
   }
   if (type != ZCKDocumentUTIType) return false;
-  return writePackage(path, type, error);
+  return writePackage(path, type, finisher, error);
 }
 
-bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Ref<Error>* error) {
+bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, ContentsFinisher* copyPictures,
+                                   Ref<Error>* error) {
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
@@ -351,7 +369,30 @@ bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Ref
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
-  return FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error);
+  if (!FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error)) return false;
+  if (!m_comic) return true;
+  ContentsFinisher pictures = picturesCopier(path);
+  if (copyPictures) {
+    *copyPictures = std::move(pictures);
+    return true;
+  }
+  SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
+  return pictures(error);
+}
+
+// Copies the comic's pictures into the package's "Images"; the image manager takes its
+// records under its lock, so this may run on a worker while the user goes on editing.
+ZCKBaseDocument::ContentsFinisher ZCKBaseDocument::picturesCopier(const QString& path) const {
+  Ref<ImageManager> images(m_comic->imageManager());
+  return [images, path](Ref<Error>* error) {
+    if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
+    Ref<Error> copyError;
+    if (images->copyImagesToPath(path, &copyError)) return true;
+    setError(error, copyError ? copyError
+                              : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
+                                              documentImagesFolder(path)));
+    return false;
+  };
 }
 
 // A document without a comic shows the start of its script as its preview.
@@ -387,15 +428,7 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const
   std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
     return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
   });
-  if (!written) return false;
-  ImageManager* images = m_comic->imageManager();
-  if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
-  Ref<Error> copyError;
-  if (images->copyImagesToPath(path, &copyError)) return true;
-  setError(error, copyError ? copyError
-                            : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
-                                            documentImagesFolder(path)));
-  return false;
+  return written;
 }
 
 }  // namespace vg

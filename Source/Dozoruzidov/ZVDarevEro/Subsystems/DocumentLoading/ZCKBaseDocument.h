@@ -79,6 +79,8 @@ class ZCKBaseDocument : public Document {
   bool readFromContents(const QString& path, const QString& type, Ref<Error>* error) override;
   bool writeToContents(const QString& path, const QString& type, SaveOperationType operation,
                        Ref<Error>* error) override;
+  bool prepareContents(const QString& path, const QString& type, SaveOperationType operation,
+                       ContentsFinisher* finisher, Ref<Error>* error) override;
   void documentDidRead() override;
   // Autosaved copies are package folders, whatever the document's own form.
   QString autosavingFileType() const override { return ZCKDocumentUTIType; }
@@ -92,7 +94,9 @@ class ZCKBaseDocument : public Document {
                        const QStringList& ignoredItems);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
-  bool writePackage(const QString& path, const QString& type, Ref<Error>* error);
+  // With `copyPictures`, the copying of the pictures is left in it instead of done here.
+  bool writePackage(const QString& path, const QString& type, ContentsFinisher* copyPictures, Ref<Error>* error);
+  ContentsFinisher picturesCopier(const QString& path) const;
   bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, Ref<Error>* error);
   void writeScriptPreview(const QString& path);
 

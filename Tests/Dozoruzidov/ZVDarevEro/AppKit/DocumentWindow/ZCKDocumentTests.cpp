@@ -64,6 +64,15 @@ TEST(ZCKDocument, PageSetupTurnsTheComicToTheFormat) {
   Size size = open.comic().pageRect().size;
   EXPECT_GT(size.width, size.height);
   EXPECT_EQ(open.doc->pageSizeStr(), QStringLiteral("%1 x %2").arg(size.width).arg(size.height));
+
+  // A landscape sheet chosen in page setup turns the comic's pages to it.
+  PrintInfo a4;
+  a4.paperSize = {842, 595};
+  a4.imageableArea = {{20, 20}, {802, 555}};
+  a4.portrait = false;
+  open.doc->setPrintInfo(a4);
+  EXPECT_FALSE(open.doc->printInfo().portrait);
+  EXPECT_EQ(open.comic().pageRect().size, (Size{842, 595}));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Edits made through the model count as the document's changes, are undone through the
 // document's undo manager, and reach the autosaved copy, which survives a killed process.
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include "../../Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
@@ -106,6 +108,44 @@ TEST(DocumentEditing, AnEditIsAutosavedWithinTheDelay) {
   ASSERT_TRUE(copy->readFromPath(doc->autosavedContentsPath(), ZCKDocumentUTIType));
   EXPECT_EQ(captionsOnFirstPage(*copy->comic()), 1u);
   EXPECT_TRUE(doc->isDocumentEdited());  // an autosave is no save
+  doc->close();
+}
+
+// A save runs its file work (pictures, packing) on a worker: the file holds the comic as
+// it was when the save began, with its picture, and an edit made meanwhile stays to save.
+TEST(DocumentEditing, AnEditDuringAnArchiveSaveStaysToSave) {
+  AutosaveStateFolder state;
+  test::TemporaryFolder folder;
+  auto doc = documentWithOnePage();
+  Comic* comic = doc->comic();
+  Ref<ImageHandle> photo = comic->imageManager()->trackImageAtLocation(QStringLiteral("/work/shared/photos/astronaut.png"));
+  ASSERT_TRUE(photo);
+  comic->addImageHandleToPageAtPointResizeImageToFit(photo.get(), comic->pages().front().get(), {300, 300}, false);
+  addCaption(*doc, QStringLiteral("Saved"));
+  const QString path = folder.file(QStringLiteral("Story.vignora"));
+  bool ended = false, saved = false;
+  doc->saveToPathAsynchronously(path, ZCKArchiveUTIType, SaveOperationType::SaveAs, [&](bool ok, Error*) {
+    ended = true;
+    saved = ok;
+  });
+  addCaption(*doc, QStringLiteral("Meanwhile"));
+  ASSERT_TRUE(RunLoop::runUntil([&] { return ended; }, 10000));
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(doc->isDocumentEdited());
+  EXPECT_EQ(doc->filePath(), path);
+
+  auto reread = make<ZCKBaseDocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  EXPECT_EQ(captionsOnFirstPage(*reread->comic()), 1u);
+  EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 2u);
+  // The picture travelled inside the archive.
+  const QByteArray original = *FileManager::readFile(QStringLiteral("/work/shared/photos/astronaut.png"));
+  bool found = false;
+  for (const QString& dir : {reread->comic()->imageManager()->workingImageDir(), reread->comic()->imageManager()->packagedImageDir()})
+    for (const QString& name : QDir(dir).entryList(QDir::Files))
+      if (auto bytes = FileManager::readFile(dir + u'/' + name); bytes && *bytes == original) found = true;
+  EXPECT_TRUE(found);
+  reread->close();
   doc->close();
 }
 

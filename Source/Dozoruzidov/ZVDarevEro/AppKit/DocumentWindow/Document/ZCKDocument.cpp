@@ -58,6 +58,11 @@ void ZCKDocument::adaptToNewFormat(PageFormat* format) {
   if (comic() && format) comic()->setPageFormat(format);
 }
 
+void ZCKDocument::setPrintInfo(const PrintInfo& info) {
+  m_printInfo = info;
+  adaptToNewFormat(PageFormat::createWithPaper(info.paperSize, info.imageableArea, info.portrait).get());
+}
+
 QString ZCKDocument::pageSizeStr() const {
   if (!comic() || !comic()->pageFormat()) return {};
   Size size = comic()->pageRect().size;

@@ -12,6 +12,13 @@ class ZCKBaseDocumentViewController;
 inline const QString DefaultZoomDefaultsKey = QStringLiteral("DefaultZoom");
 inline const QString VerticalEditorLayoutDefaultsKey = QStringLiteral("VerticalEditorLayout");
 
+// What page setup chooses: the paper in points, its printable area and the orientation.
+struct PrintInfo {
+  Size paperSize{612, 792};
+  Rect imageableArea{{18, 18}, {576, 756}};
+  bool portrait = true;
+};
+
 class ZCKDocument : public ZCKBaseDocument {
   VG_OBJECT(ZCKDocument, ZCKBaseDocument)
  public:
@@ -36,11 +43,15 @@ class ZCKDocument : public ZCKBaseDocument {
 
   // Page setup: the comic takes the format.
   void adaptToNewFormat(PageFormat* format);
+  // Page setup's print information, kept; the comic takes the page format made from it.
+  const PrintInfo& printInfo() const { return m_printInfo; }
+  void setPrintInfo(const PrintInfo& info);
   // The page size as "<width> x <height>" in points.
   QString pageSizeStr() const;
 
  private:
   WeakRef<ZCKBaseDocumentViewController> m_viewController;
+  PrintInfo m_printInfo;
 };
 
 }  // namespace vg

@@ -1,0 +1,307 @@
+#include "Application/Window/ZKAWindowController.h"
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Application/Window/ArrangeTools/ZCKArrangeToolsWindowController.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Containers/SplitView.h"
+#include "Platform/UI/Containers/SplitViewController.h"
+#include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Menus/MenuItem.h"
+
+namespace vg {
+
+// The window's panes follow the view settings and the View menu: a "toggleSidebar:"
+// travelling the responder chain (the canvas sends one when it first appears) stops here
+// and changes none of them.
+class ZKAPaneSplitViewController : public SplitViewController {
+  VG_OBJECT(ZKAPaneSplitViewController, SplitViewController)
+ public:
+  void ignoreSidebarToggle(Object*) {}
+  template <class B> static void describe(B& b) {
+    b.action("toggleSidebar:", &ZKAPaneSplitViewController::ignoreSidebarToggle);
+  }
+};
+
+VG_DEFINE_CLASS(ZKAPaneSplitViewController)
+
+namespace {
+
+// A pane whose contents come later: an empty view of the given size.
+Ref<ViewController> placeholderController(const QString& title, const Size& size) {
+  auto controller = make<ViewController>();
+  controller->setTitle(title);
+  controller->view()->setFrameSize(size);
+  controller->view()->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  return controller;
+}
+
+Ref<SplitViewController> splitController(const Rect& frame, bool vertical) {
+  Ref<SplitViewController> controller = make<ZKAPaneSplitViewController>();
+  controller->view()->setFrame(frame);
+  controller->splitView()->setVertical(vertical);
+  controller->view()->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  return controller;
+}
+
+Ref<SplitViewItem> collapsibleItem(ViewController* controller, double minimum) {
+  Ref<SplitViewItem> item = SplitViewItem::create(controller);
+  item->setCanCollapse(true);
+  item->setMinimumThickness(minimum);
+  return item;
+}
+
+SplitViewItem* itemAt(SplitViewController* split, size_t index) {
+  return split && split->splitViewItems().size() > index ? split->splitViewItems()[index].get() : nullptr;
+}
+
+SplitViewItem* itemOf(SplitViewController* split, const ViewController* controller) {
+  if (!split || !controller) return nullptr;
+  SplitViewItem* found = nullptr;  // the last one, should there be several
+  for (const Ref<SplitViewItem>& item : split->splitViewItems())
+    if (item->viewController() == controller) found = item.get();
+  return found;
+}
+
+bool isVisible(const SplitViewItem* item) { return item && !item->isCollapsed(); }
+
+QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
+
+struct PaneToggle {
+  const char* action;
+  const char* hide;
+  const char* show;
+};
+const PaneToggle PaneToggles[] = {
+    {"toggleInspector:", "Hide Inspector", "Show Inspector"},
+    {"toggleElementWell:", "Hide Element Well", "Show Element Well"},
+    {"toggleScriptEditor:", "Hide Script Editor", "Show Script Editor"},
+    {"toggleComicEditor:", "Hide Comic Editor", "Show Comic Editor"},
+};
+
+const char* const OtherPaneActions[] = {
+    "showImagesInspector:", "showFormatInspector:", "showDocumentInspector:", "showInspectorNextTab:",
+    "showInspectorPreviousTab:", "toggleEditingLayout:", "showArrangeTools:", "backFront:", "backwardForward:",
+    "inspectorSegmentClicked:",
+};
+
+}  // namespace
+
+// Inspector | (editors | element well), the editors being comic | script.
+void ZKAWindowController::buildPanes(const Rect& frame) {
+  const double inspectorWidth = 260, wellWidth = 200;
+  m_comicEditor = make<ViewController>();
+  m_comicEditor->setView(m_comicController->scrollView());
+  m_scriptEditor = placeholderController(localized("Script"), {300, frame.size.height});
+
+  // Tabless: the toolbar's Images, Format and Document segments switch the tabs.
+  m_inspectorTabs = TabView::create(Rect{{0, 0}, {inspectorWidth, frame.size.height}}, true);
+  const std::pair<const char*, const char*> tabs[] = {{"Images", "Images"}, {"Format", "Format"}, {"Document", "Document"}};
+  for (const auto& [identifier, label] : tabs) {
+    Ref<ViewController> content = placeholderController(localized(label), {inspectorWidth, frame.size.height});
+    Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(identifier)), localized(label), content->view());
+    item->setViewController(content.get());
+    m_inspectorTabs->addTabViewItem(item.get());
+  }
+  auto inspector = make<ViewController>();
+  inspector->setTitle(localized("Inspector"));
+  inspector->setView(m_inspectorTabs.get());
+
+  m_scriptComicSplit = splitController(Rect{{0, 0}, frame.size}, true);
+  m_scriptComicSplit->addSplitViewItem(collapsibleItem(m_comicEditor.get(), 200).get());
+  m_scriptComicSplit->addSplitViewItem(collapsibleItem(m_scriptEditor.get(), 150).get());
+
+  m_editingSplit = splitController(Rect{{0, 0}, frame.size}, true);
+  m_editingSplit->addSplitViewItem(SplitViewItem::create(m_scriptComicSplit.get()).get());
+  m_editingSplit->addSplitViewItem(
+      collapsibleItem(placeholderController(localized("Element Well"), {wellWidth, frame.size.height}).get(), 120).get());
+
+  m_mainSplit = splitController(frame, true);
+  m_mainSplit->addSplitViewItem(SplitViewItem::create(m_editingSplit.get()).get());
+  m_mainSplit->addSplitViewItem(collapsibleItem(inspector.get(), 180).get());
+}
+
+Ref<ToolbarItem> ZKAWindowController::makeInspectorItem() {
+  const char* const labels[] = {"Images", "Format", "Document"};
+  QStringList titles;
+  for (const char* label : labels) titles << localized(label);
+  m_inspectorSegments = SegmentedControl::create(Rect{{0, 0}, {190, 28}}, titles, SegmentSwitchTracking::SelectOne);
+  for (int i = 0; i < 3; ++i) {
+    m_inspectorSegments->setWidth(60, i);
+    m_inspectorSegments->setTag(i, i);
+  }
+  m_inspectorSegments->setTarget(this);
+  m_inspectorSegments->setAction(QStringLiteral("inspectorSegmentClicked:"));
+  Ref<ToolbarItem> item = ToolbarItem::create(ZCKInspectorToolbarItemIdentifier);
+  item->setPaletteLabel(QStringLiteral("Inspector"));
+  item->setView(m_inspectorSegments.get());
+  updateInspectorSegments();
+  return item;
+}
+
+// No segment looks selected while the inspector is hidden.
+void ZKAWindowController::updateInspectorSegments() {
+  if (!m_inspectorSegments || !m_inspectorTabs) return;
+  const int shown = inspectorIsVisible() ? m_inspectorTabs->indexOfSelectedTabViewItem() : -1;
+  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) m_inspectorSegments->setSelected(i == shown, i);
+}
+
+SplitViewItem* ZKAWindowController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
+SplitViewItem* ZKAWindowController::elementWellSplitViewItem() const { return itemAt(m_editingSplit.get(), 1); }
+SplitViewItem* ZKAWindowController::scriptEditorSplitViewItem() const {
+  return itemOf(m_scriptComicSplit.get(), m_scriptEditor.get());
+}
+SplitViewItem* ZKAWindowController::comicEditorSplitViewItem() const {
+  return itemOf(m_scriptComicSplit.get(), m_comicEditor.get());
+}
+bool ZKAWindowController::inspectorIsVisible() const { return isVisible(inspectorSplitViewItem()); }
+bool ZKAWindowController::elementWellIsVisible() const { return isVisible(elementWellSplitViewItem()); }
+bool ZKAWindowController::scriptEditorIsVisible() const { return isVisible(scriptEditorSplitViewItem()); }
+bool ZKAWindowController::comicEditorIsVisible() const { return isVisible(comicEditorSplitViewItem()); }
+
+bool ZKAWindowController::isScriptEditing() const { return !m_document || !m_document->comic(); }
+
+// A script-only document has no view settings: its pane changes are not recorded.
+void ZKAWindowController::recordPanes(const std::function<void(ViewSettings&)>& record) {
+  Comic* comic = m_document ? m_document->comic() : nullptr;
+  if (comic && comic->viewSettings()) record(*comic->viewSettings());
+}
+
+void ZKAWindowController::toggleInspector(bool visible) {
+  if (SplitViewItem* item = inspectorSplitViewItem()) item->setCollapsed(!visible);
+  recordPanes([&](ViewSettings& settings) { settings.setLayoutsAndPhotosShown(visible); });
+  updateInspectorSegments();
+}
+
+void ZKAWindowController::toggleElementWell(bool visible) {
+  if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(!visible);
+  recordPanes([&](ViewSettings& settings) { settings.setElementsWellShown(elementWellIsVisible()); });
+}
+
+void ZKAWindowController::toggleScriptEditor(bool visible) {
+  if (SplitViewItem* item = scriptEditorSplitViewItem()) item->setCollapsed(!visible);
+  recordPanes([&](ViewSettings& settings) { settings.setScriptVisible(visible); });
+}
+
+void ZKAWindowController::toggleComicEditor(bool visible) {
+  if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(!visible);
+  recordPanes([&](ViewSettings& settings) { settings.setComicVisible(visible); });
+}
+
+void ZKAWindowController::showInspectorTab(InspectorTab tab) {
+  if (!m_inspectorTabs) return;
+  if (tab == InspectorTab::Format && isScriptEditing()) return toggleInspector(!inspectorIsVisible());
+  const int index = int(tab);
+  if (index >= m_inspectorTabs->numberOfTabViewItems()) return;
+  if (m_inspectorTabs->indexOfSelectedTabViewItem() == index) toggleInspector(!inspectorIsVisible());
+  else if (!inspectorIsVisible()) toggleInspector(true);
+  m_inspectorTabs->selectTabViewItemAtIndex(index);
+  updateInspectorSegments();
+}
+
+void ZKAWindowController::showInspectorNextTab() {
+  const int count = m_inspectorTabs ? m_inspectorTabs->numberOfTabViewItems() : 0;
+  if (count == 0) return;
+  m_inspectorTabs->selectTabViewItemAtIndex((m_inspectorTabs->indexOfSelectedTabViewItem() + 1) % count);
+  updateInspectorSegments();
+}
+
+void ZKAWindowController::showInspectorPreviousTab() {
+  const int count = m_inspectorTabs ? m_inspectorTabs->numberOfTabViewItems() : 0;
+  if (count == 0) return;
+  const int selected = m_inspectorTabs->indexOfSelectedTabViewItem();
+  m_inspectorTabs->selectTabViewItemAtIndex(selected <= 0 ? count - 1 : selected - 1);
+  updateInspectorSegments();
+}
+
+void ZKAWindowController::setVerticalEditingLayout(bool vertical) {
+  if (!m_scriptComicSplit) return;
+  m_scriptComicSplit->splitView()->setVertical(vertical);
+  // Side by side the comic editor comes first; stacked, the script editor.
+  SplitViewItem* first = vertical ? comicEditorSplitViewItem() : scriptEditorSplitViewItem();
+  if (first) m_scriptComicSplit->moveSplitViewItem(first, 0);
+  recordPanes([&](ViewSettings& settings) { settings.setScriptVerticalLayout(vertical); });
+}
+
+void ZKAWindowController::revealInitialEditingViews() {
+  Comic* comic = m_document ? m_document->comic() : nullptr;
+  if (!comic) {
+    // Script editing: only the Format tab, no element well, no comic editor.
+    for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
+      if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
+        m_inspectorTabs->removeTabViewItem(tab);
+    if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(true);
+    if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(true);
+    return;
+  }
+  ViewSettings* settings = comic->viewSettings();
+  if (!settings) return;
+  // Read every recorded state first: each toggle records its own.
+  const bool well = settings->elementsWellShown(), inspector = settings->layoutsAndPhotosShown();
+  const bool script = m_document->script() && m_document->script()->hasContent() && settings->scriptVisible();
+  setVerticalEditingLayout(settings->scriptVerticalLayout());
+  toggleElementWell(well);
+  toggleScriptEditor(script);
+  toggleInspector(inspector);
+}
+
+bool ZKAWindowController::isPaneAction(const QString& action) {
+  for (const PaneToggle& toggle : PaneToggles)
+    if (action == QLatin1String(toggle.action)) return true;
+  for (const char* other : OtherPaneActions)
+    if (action == QLatin1String(other)) return true;
+  return false;
+}
+
+bool ZKAWindowController::performPaneAction(const QString& action, Object* sender) {
+  if (action == QLatin1String("toggleInspector:")) toggleInspector(!inspectorIsVisible());
+  else if (action == QLatin1String("toggleElementWell:")) toggleElementWell(!elementWellIsVisible());
+  else if (action == QLatin1String("toggleScriptEditor:")) toggleScriptEditor(!scriptEditorIsVisible());
+  else if (action == QLatin1String("toggleComicEditor:")) toggleComicEditor(!comicEditorIsVisible());
+  else if (action == QLatin1String("showImagesInspector:")) showInspectorTab(InspectorTab::Images);
+  else if (action == QLatin1String("showFormatInspector:")) showInspectorTab(InspectorTab::Format);
+  else if (action == QLatin1String("showDocumentInspector:")) showInspectorTab(InspectorTab::Document);
+  else if (action == QLatin1String("showInspectorNextTab:")) showInspectorNextTab();
+  else if (action == QLatin1String("showInspectorPreviousTab:")) showInspectorPreviousTab();
+  else if (action == QLatin1String("toggleEditingLayout:"))
+    setVerticalEditingLayout(!(m_scriptComicSplit && m_scriptComicSplit->splitView()->isVertical()));
+  else if (action == QLatin1String("inspectorSegmentClicked:")) {
+    auto* control = dynamic_cast<SegmentedControl*>(sender);
+    const int64_t tag = control ? control->tagForSegment(control->selectedSegment()) : -1;
+    if (tag >= 0 && tag <= int64_t(InspectorTab::Document)) showInspectorTab(InspectorTab(tag));
+    updateInspectorSegments();
+  } else if (action == QLatin1String("showArrangeTools:"))
+    ZCKArrangeToolsWindowController::sharedWindowController()->showWindow(sender);
+  else if (action == QLatin1String("backFront:") || action == QLatin1String("backwardForward:")) {
+    // Segment 0 sends back (backward), segment 1 to the front (forward); other tags nothing.
+    auto* control = dynamic_cast<SegmentedControl*>(sender);
+    const int64_t tag = control ? control->tagForSegment(control->selectedSegment()) : -1;
+    const bool whole = action == QLatin1String("backFront:");
+    if (tag == 0) performAction(whole ? QStringLiteral("sendToBack:") : QStringLiteral("sendBackward:"), this);
+    else if (tag == 1) performAction(whole ? QStringLiteral("bringToFront:") : QStringLiteral("bringForward:"), this);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ZKAWindowController::validatePaneAction(const QString& action, Object* item) {
+  if (auto* menuItem = dynamic_cast<MenuItem*>(item)) {
+    const bool visible[] = {inspectorIsVisible(), elementWellIsVisible(), scriptEditorIsVisible(), comicEditorIsVisible()};
+    for (size_t i = 0; i < std::size(PaneToggles); ++i)
+      if (action == QLatin1String(PaneToggles[i].action))
+        menuItem->setTitle(localized(visible[i] ? PaneToggles[i].hide : PaneToggles[i].show));
+  }
+  const bool comic = !isScriptEditing();
+  // The last editor shown cannot be hidden.
+  if (action == QLatin1String("toggleScriptEditor:")) return comic && comicEditorIsVisible();
+  if (action == QLatin1String("toggleComicEditor:")) return comic && scriptEditorIsVisible();
+  if (action == QLatin1String("showImagesInspector:") || action == QLatin1String("showDocumentInspector:") ||
+      action == QLatin1String("toggleElementWell:") || action == QLatin1String("toggleEditingLayout:"))
+    return comic;
+  return true;
+}
+
+}  // namespace vg

@@ -1,0 +1,142 @@
+// One program per user: a later launch hands its files over a private local socket, and
+// nothing that another user could own or write is trusted.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Application/SingleInstance/ZKASingleInstance.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+// Points $XDG_RUNTIME_DIR at a fresh folder with the given mode for the test's life.
+class RuntimeFolder {
+ public:
+  explicit RuntimeFolder(mode_t mode) : m_previous(qgetenv("XDG_RUNTIME_DIR")) {
+    m_path = m_folder.file(QStringLiteral("run"));
+    ::mkdir(QFile::encodeName(m_path).constData(), mode);
+    ::chmod(QFile::encodeName(m_path).constData(), mode);
+    qputenv("XDG_RUNTIME_DIR", m_path.toUtf8());
+  }
+  ~RuntimeFolder() {
+    ::chmod(QFile::encodeName(m_path).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", m_previous);
+  }
+  const QString& path() const { return m_path; }
+  const test::TemporaryFolder& parent() const { return m_folder; }
+
+ private:
+  test::TemporaryFolder m_folder;
+  QString m_path;
+  QByteArray m_previous;
+};
+
+TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheFirst) {
+  RuntimeFolder runtime(0700);
+  QStringList received;
+  int launches = 0;
+  ZKASingleInstance first;
+  QString reason;
+  ASSERT_TRUE(first.listen([&](const QStringList& files) { received = files, ++launches; }, &reason))
+      << reason.toStdString();
+  EXPECT_EQ(ZKASingleInstance::socketPath(), runtime.path() + QStringLiteral("/vignora-instance"));
+
+  // The later launch runs on its own thread, as it would in its own process.
+  auto launch = [](QStringList files) {
+    bool handed = false;
+    std::atomic<bool> done{false};
+    std::thread later([&] {
+      handed = ZKASingleInstance::handOffToRunningInstance(files);
+      done = true;
+    });
+    RunLoop::runUntil([&] { return done.load(); }, 5000);
+    later.join();
+    return handed;
+  };
+  const QString relative = QStringLiteral("Chapter 1.vignora");
+  EXPECT_TRUE(launch({QStringLiteral("/comics/A.vignora"), relative}));
+  ASSERT_TRUE(RunLoop::runUntil([&] { return launches == 1; }, 3000));
+  EXPECT_EQ(received, (QStringList{QStringLiteral("/comics/A.vignora"), QDir::current().absoluteFilePath(relative)}));
+  EXPECT_TRUE(launch({}));
+  ASSERT_TRUE(RunLoop::runUntil([&] { return launches == 2; }, 3000));
+  EXPECT_TRUE(received.isEmpty());
+
+  // A second listener in the same place refuses: one program per user.
+  ZKASingleInstance second;
+  EXPECT_FALSE(second.listen({}, &reason));
+}
+
+TEST(SingleInstance, UnsafePlacesAreRefusedAndAStaleSocketIsReplaced) {
+  {
+    RuntimeFolder open(0755);  // others may enter it
+    QString reason;
+    EXPECT_TRUE(ZKASingleInstance::socketFolder(&reason).isEmpty());
+    ZKASingleInstance instance;
+    EXPECT_FALSE(instance.listen({}, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(ZKASingleInstance::handOffToRunningInstance({}));
+  }
+  {
+    // A link to a private folder is not the folder.
+    RuntimeFolder real(0700);
+    const QString link = real.parent().file(QStringLiteral("link"));
+    ASSERT_EQ(::symlink(QFile::encodeName(real.path()).constData(), QFile::encodeName(link).constData()), 0);
+    qputenv("XDG_RUNTIME_DIR", link.toUtf8());
+    EXPECT_TRUE(ZKASingleInstance::socketFolder().isEmpty());
+  }
+  {
+    // Something that is not a socket where the socket goes is left alone.
+    RuntimeFolder runtime(0700);
+    const QString path = runtime.path() + QStringLiteral("/vignora-instance");
+    ASSERT_TRUE(FileManager::writeFileAtomically(path, "not a socket"));
+    ZKASingleInstance instance;
+    EXPECT_FALSE(instance.listen({}));
+    EXPECT_FALSE(ZKASingleInstance::handOffToRunningInstance({}));
+    EXPECT_EQ(*FileManager::readFile(path), QByteArray("not a socket"));
+  }
+  {
+    // A socket nobody answers on (its program ended) is replaced.
+    RuntimeFolder runtime(0700);
+    const QByteArray path = QFile::encodeName(runtime.path() + QStringLiteral("/vignora-instance"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);  // bound, never listened on, left behind
+    EXPECT_FALSE(ZKASingleInstance::handOffToRunningInstance({}));
+    ZKASingleInstance instance;
+    EXPECT_TRUE(instance.listen({}));
+  }
+}
+
+TEST(SingleInstance, OnlyWholeMessagesOfAbsolutePathsAreTaken) {
+  EXPECT_EQ(ZKASingleInstance::decodeFiles(ZKASingleInstance::encodeFiles({QStringLiteral("/a b/ç.vignora")})),
+            QStringList{QStringLiteral("/a b/ç.vignora")});
+  EXPECT_EQ(ZKASingleInstance::decodeFiles("\n"), QStringList());
+  const QByteArray damaged[] = {
+      "",                                  // nothing
+      "/a.vignora\n",                      // not ended
+      "relative.vignora\n\n",              // not absolute
+      "/a.vignora\n\n/b.vignora\n\n",      // an empty line inside
+      QByteArray("/a\0b\n\n", 7),          // a NUL
+      QByteArray(ZKASingleInstance::MaximumMessageBytes, '/') + "\n\n",  // too long
+  };
+  for (const QByteArray& message : damaged) {
+    SCOPED_TRACE(message.left(40).toStdString());
+    EXPECT_FALSE(ZKASingleInstance::decodeFiles(message));
+  }
+}
+
+}  // namespace
+}  // namespace vg
