@@ -358,6 +358,34 @@ TEST_F(DocumentWindowTest, LaunchWithAFileShowsThatComicAndOpeningItAgainBringsI
   EXPECT_EQ(m_delegate->documentController()->documents().size(), 1u);
 }
 
+TEST_F(DocumentWindowTest, QuitFromTheFileMenuAsksToSaveAChangedDocumentFirst) {
+  Application::shared().setDelegate(m_delegate.get());
+  m_delegate->installMainMenu();
+  ZKAWindowController* c = m_delegate->newDocument();
+  ASSERT_TRUE(c);
+  c->window()->makeKeyWindow();
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
+  RunLoop::runFor(0);
+  Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+  MenuItem* quit = file->itemWithTitle(QStringLiteral("Quit"));
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->keyEquivalent(), "q");
+  file->update();
+  EXPECT_TRUE(quit->isEnabled());
+  quit->qAction()->trigger();
+  RunLoop::runFor(0);
+  // The save sheet asks; the program goes on and nothing is lost.
+  ASSERT_TRUE(c->saveSheet());
+  EXPECT_FALSE(c->window()->isClosed());
+  c->saveSheet()->buttonChosen(1);  // Cancel
+  settle();
+  EXPECT_FALSE(c->window()->isClosed());
+  EXPECT_TRUE(c->zkaDocument()->isDocumentEdited());
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().front()->elements().size(), 1u);
+  Application::shared().setDelegate(nullptr);
+  Menu::setMainMenu(nullptr);
+}
+
 TEST_F(DocumentWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
   ZKAWindowController* c = m_delegate->newDocument();
   ASSERT_TRUE(c);

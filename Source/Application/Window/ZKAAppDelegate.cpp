@@ -150,6 +150,8 @@ void ZKAAppDelegate::installMainMenu() {
                          // Disabled until printing comes: nothing answers them yet.
                          m.item(localized("Page Setup…"), QStringLiteral("runPageLayout:"), QStringLiteral("P"));
                          m.item(localized("Print…"), QStringLiteral("printDocument:"), QStringLiteral("p"));
+                         m.separator();
+                         m.item(localized("Quit"), QStringLiteral("terminate:"), QStringLiteral("q"));
                        })
                        .submenu(localized("Edit"), [&](MenuBuilder& m) {
                          m.item(localized("Undo"), QStringLiteral("undo:"), QStringLiteral("z"));

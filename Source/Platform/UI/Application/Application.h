@@ -88,6 +88,7 @@ class Application : public Responder {
   // Termination: asks the delegate; Now (or no delegate) posts the will-terminate
   // notification and ends the main loop; Later waits for replyToApplicationShouldTerminate.
   void terminate(Object* sender);
+  template <class B> static void describe(B& b) { b.action("terminate:", &Application::terminate); }
   void replyToApplicationShouldTerminate(bool shouldTerminate);
   bool isTerminating() const { return m_terminating; }
 
