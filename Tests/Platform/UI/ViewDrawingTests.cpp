@@ -177,3 +177,53 @@ TEST(ViewDrawing, ScreensAndWindowsUseYUpScreenCoordinates) {
 
 }  // namespace
 }  // namespace vg
+
+#include <QScreen>
+
+namespace vg {
+namespace {
+
+// What the window shows: its backing store as the screen holds it, in device pixels
+// (at a ratio above 1 the offscreen screen gives only the top left part).
+QImage windowPixels(Window* window) {
+  QWidget* widget = window->widget();
+  return widget->screen()->grabWindow(widget->winId()).toImage();
+}
+
+class OpaqueFillView : public FillView {
+ public:
+  bool isOpaque() const override { return true; }
+};
+
+// An opaque view paints straight into the window's image: at its place in the window,
+// and only inside what was asked for.
+TEST(ViewDrawing, OpaqueViewsPaintInPlaceAndOnlyTheDirtyArea) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  auto view = make<OpaqueFillView>();
+  view->flipped = true;
+  view->initWithFrame(makeRect(10, 110, 100, 80));  // y up: its top is 10 points below the window's
+  window->contentView()->addSubview(view.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  QImage image = windowPixels(window.get());
+  const double ratio = window->widget()->devicePixelRatioF();
+  auto at = [&](double x, double y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+  ASSERT_GT(image.width(), 0);
+  // The view's top left is window point (10, 10); its red square 10 ... 30 further in.
+  EXPECT_TRUE(isRed(at(10 + 20, 10 + 20)));
+  EXPECT_FALSE(isRed(at(10 + 5, 10 + 5)));
+  EXPECT_FALSE(isRed(at(10 + 35, 10 + 35)));
+
+  view->fill = makeRect(0, 0, 100, 80);  // all red, but only a corner is asked for
+  view->setNeedsDisplayInRect(makeRect(60, 50, 40, 30));
+  window->displayIfNeeded();
+  image = windowPixels(window.get());
+  EXPECT_TRUE(isRed(at(10 + 70, 10 + 60)));
+  EXPECT_FALSE(isRed(at(10 + 55, 10 + 60)));
+  EXPECT_FALSE(isRed(at(10 + 70, 10 + 45)));
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
