@@ -115,12 +115,14 @@ ComicFixture& onePage() {
   return f;
 }
 
+// Each frame scrolls 40 pixels down or back up. Redrawn whole: the canvas composited
+// from its cached layers over the whole window.
 void CanvasScrollByCachedLayers(benchmark::State& state) {
   CanvasWindow w(onePage().comic.get());
   w.paint();
   w.paint();
   ClipView* clip = w.controller->clipView();
-  const Point start = clip->bounds().origin;
+  const Point start{clip->bounds().origin.x, 0};
   int step = 0;
   for (auto _ : state) {
     clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
@@ -129,6 +131,23 @@ void CanvasScrollByCachedLayers(benchmark::State& state) {
   state.counters["goal_ms"] = 8;
 }
 BENCHMARK(CanvasScrollByCachedLayers)->Unit(benchmark::kMillisecond);
+
+// The same scroll as the window paints it: what stays in view is copied, the strip the
+// scroll uncovers is composited.
+void CanvasScrollAsTheWindowPaintsIt(benchmark::State& state) {
+  CanvasWindow w(onePage().comic.get());
+  w.paint();
+  w.paint();
+  ClipView* clip = w.controller->clipView();
+  const Point start{clip->bounds().origin.x, 0};
+  int step = 0;
+  for (auto _ : state) {
+    clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
+    w.window->displayIfNeeded();
+  }
+  state.counters["goal_ms"] = 8;
+}
+BENCHMARK(CanvasScrollAsTheWindowPaintsIt)->Unit(benchmark::kMillisecond);
 
 void CanvasLiveZoomByCachedLayers(benchmark::State& state) {
   CanvasWindow w(onePage().comic.get());

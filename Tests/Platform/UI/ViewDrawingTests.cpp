@@ -227,3 +227,42 @@ TEST(ViewDrawing, OpaqueViewsPaintInPlaceAndOnlyTheDirtyArea) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+// A scroll copies what stays in view: the document is asked only for the strip the
+// scroll uncovers, and the window shows the moved picture.
+TEST(ViewDrawing, ClipViewScrollsRepaintOnlyTheUncoveredStrip) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 200, 100), WindowStyleTitled);
+  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 200, 100));
+  window->contentView()->addSubview(clip.get());
+  auto document = make<OpaqueFillView>();
+  document->flipped = true;
+  document->initWithFrame(makeRect(0, 0, 1000, 800));
+  document->fill = makeRect(20, 40, 20, 20);
+  clip->setDocumentView(document.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  document->askedArea = 0;
+  clip->scrollToPoint(makePoint(10, 15));
+  window->displayIfNeeded();
+  // Two strips: 10 wide along the right, 15 high along the bottom.
+  EXPECT_EQ(document->askedArea, 10 * 100 + 190 * 15);
+  const QImage image = windowPixels(window.get());
+  const double ratio = window->widget()->devicePixelRatioF();
+  auto at = [&](double x, double y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+  EXPECT_TRUE(isRed(at(30 - 10, 50 - 15)));
+  EXPECT_FALSE(isRed(at(30, 50 + 10)));
+  // A scroll asked for part of a pixel lands on whole pixels and is copied as well.
+  document->askedArea = 0;
+  clip->scrollToPoint(makePoint(11.4, 15));
+  EXPECT_EQ(clip->bounds().origin, makePoint(11, 15));
+  window->displayIfNeeded();
+  EXPECT_EQ(document->askedArea, 1 * 100);
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg

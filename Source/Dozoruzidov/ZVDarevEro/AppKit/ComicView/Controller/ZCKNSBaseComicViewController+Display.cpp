@@ -148,8 +148,21 @@ void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const
     }
   }
   if (!m_pageShadow) return;
-  const Rect destination = RectInset(pageRect, -margin, -margin);
+  // The picture's pixels on whole device pixels.
+  Rect destination = RectInset(pageRect, -margin, -margin);
+  destination.size = {m_pageShadow->width() / s, m_pageShadow->height() / s};
+  destination = gc.rectMovedOntoDevicePixels(destination);
   gc.saveGState();
+  // The pixels wholly inside the page are plain white: only the rim takes the picture.
+  const Rect inside = gc.wholeDevicePixelsInRect(pageRect);
+  if (!RectIsEmpty(inside)) {
+    gc.setFillColor({1, 1, 1, 1});
+    gc.fillRect(inside);
+    gc.beginPath();
+    gc.addRect(gc.clipBoundingBox());
+    gc.addRect(inside);
+    gc.clip(FillRule::EvenOdd);
+  }
   gc.setInterpolationQuality(InterpolationQuality::None);
   flipContextAroundRect(gc, destination);
   gc.drawImage(destination, m_pageShadow.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -36,17 +37,31 @@ Ref<ZCKComicView> ZCKComicView::create(const Rect& frame) {
 void ZCKComicView::drawRect(const Rect& dirtyRect) {
   GraphicsContext* gc = GraphicsContext::current();
   if (!gc) return;
-  // The scroll view's background around the pages.
+  std::vector<size_t> shown;
+  std::vector<Rect> slots;
+  if (m_controller) {
+    for (size_t i = 0; i < m_controller->pageCount(); ++i) {
+      const Rect slot = m_controller->drawableRectForPageAtIndex(i);
+      if (!RectIntersectsRect(dirtyRect, slot)) continue;
+      shown.push_back(i);
+      slots.push_back(slot);
+    }
+  }
+  // The scroll view's background around the pages; each page paints the whole pixels it
+  // covers itself.
   gc->saveGState();
   gc->setFillColor({0.82, 0.82, 0.84, 1});
-  gc->fillRect(dirtyRect);
+  gc->beginPath();
+  gc->addRect(dirtyRect);
+  for (const Rect& slot : slots) gc->addRect(gc->wholeDevicePixelsInRect(RectIntersection(slot, dirtyRect)));
+  gc->fillPath(FillRule::EvenOdd);
   gc->restoreGState();
   if (!m_controller) return;
   Comic* comic = m_controller->comic();
   const Rect pageRect = comic ? comic->pageRect() : RectZero;
-  for (size_t i = 0; i < m_controller->pageCount(); ++i) {
-    const Rect slot = m_controller->drawableRectForPageAtIndex(i);
-    if (!RectIntersectsRect(dirtyRect, slot)) continue;
+  for (size_t n = 0; n < shown.size(); ++n) {
+    const size_t i = shown[n];
+    const Rect& slot = slots[n];
     gc->saveGState();
     gc->translateCTM(slot.origin.x - pageRect.origin.x, slot.origin.y - pageRect.origin.y);
     m_controller->drawPage(*gc, m_controller->pages()[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
