@@ -164,6 +164,23 @@ void CanvasLiveZoomByCachedLayers(benchmark::State& state) {
 }
 BENCHMARK(CanvasLiveZoomByCachedLayers)->Unit(benchmark::kMillisecond);
 
+// Live zoom as the wheel and the pinch zoom: the zoom kept in the settings, the canvas
+// laid out again to fill the window, the point under the pointer kept in place.
+void CanvasLiveZoomAroundThePointer(benchmark::State& state) {
+  CanvasWindow w(onePage().comic.get());
+  w.paint();
+  w.paint();
+  ZCKComicView* canvas = w.controller->comicView();
+  const Point pointer = canvas->centeredPointInDocView();
+  int step = 0;
+  for (auto _ : state) {
+    canvas->setZoomKeepingPoint(++step % 2 ? Zoom * 0.9f : Zoom, pointer);
+    canvas->display();
+  }
+  state.counters["goal_ms"] = 8;
+}
+BENCHMARK(CanvasLiveZoomAroundThePointer)->Unit(benchmark::kMillisecond);
+
 // The floor of compositing: the same window showing one cached bitmap of the whole view.
 class CachedImageView : public View {
  public:

@@ -47,9 +47,9 @@ Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double orig
 // The marker images are 9 points wide.
 constexpr double MarkerImageWidth = 9;
 
-void drawLabel(GraphicsContext& gc, const QString& text, Point origin, double width) {
+void drawLabel(GraphicsContext& gc, Font* font, const QString& text, Point origin, double width) {
   Attributes attributes;
-  attributes.set(FontAttributeName, Value(Font::systemFontOfSize(9)));
+  attributes.set(FontAttributeName, Value(Ref<Font>(font)));
   Ref<TextStorage> storage = TextStorage::withString(text, attributes);
   auto manager = make<LayoutManager>();
   Ref<TextContainer> container = TextContainer::withSize({width, 100});
@@ -254,9 +254,10 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
     else line(t - mark.length, mark.offset + 0.5, t, mark.offset + 0.5);
   }
   gc->restoreGState();
+  if (!labels.empty() && !m_labelFont) m_labelFont = Font::systemFontOfSize(9);
   for (const Label& label : labels) {
-    if (horizontal) drawLabel(*gc, label.text, {label.position + 2.5, 1.0}, 100);
-    else drawLabel(*gc, label.text, {1.0, label.position + 2.5}, 9);
+    if (horizontal) drawLabel(*gc, m_labelFont.get(), label.text, {label.position + 2.5, 1.0}, 100);
+    else drawLabel(*gc, m_labelFont.get(), label.text, {1.0, label.position + 2.5}, 9);
   }
   // Markers: a small triangle at each location.
   View* doc = documentView();

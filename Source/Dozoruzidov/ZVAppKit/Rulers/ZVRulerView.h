@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "Platform/Graphics/Font.h"
 #include "Platform/UI/Views/View.h"
 
 namespace vg {
@@ -119,6 +120,7 @@ class ZVRulerView : public View {
   float m_snapOffset = 0;
   bool m_centeredOrigin = false;
   std::vector<Ref<ZVRulerMarker>> m_markers;
+  Ref<Font> m_labelFont;  // looked up once, not for every label drawn
 };
 
 }  // namespace vg
