@@ -39,21 +39,24 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
   if (!gc) return;
   std::vector<size_t> shown;
   std::vector<Rect> slots;
+  const std::vector<Page*> pages = m_controller ? m_controller->pages() : std::vector<Page*>();
   if (m_controller) {
-    for (size_t i = 0; i < m_controller->pageCount(); ++i) {
+    for (size_t i = 0; i < pages.size(); ++i) {
       const Rect slot = m_controller->drawableRectForPageAtIndex(i);
       if (!RectIntersectsRect(dirtyRect, slot)) continue;
       shown.push_back(i);
       slots.push_back(slot);
     }
   }
-  // The scroll view's background around the pages; each page paints the whole pixels it
-  // covers itself.
+  // The scroll view's background around the pages. Each page paints the whole pixels
+  // inside it itself, but for a rim of one pixel where its edge may be smoothed.
   gc->saveGState();
   gc->setFillColor({0.82, 0.82, 0.84, 1});
   gc->beginPath();
   gc->addRect(dirtyRect);
-  for (const Rect& slot : slots) gc->addRect(gc->wholeDevicePixelsInRect(RectIntersection(slot, dirtyRect)));
+  const double pixel = 1 / (currentScale() * (m_controller ? m_controller->backingScaleFactor() : 1.0));
+  for (const Rect& slot : slots)
+    gc->addRect(gc->wholeDevicePixelsInRect(RectIntersection(RectInset(slot, pixel, pixel), dirtyRect)));
   gc->fillPath(FillRule::EvenOdd);
   gc->restoreGState();
   if (!m_controller) return;
@@ -64,7 +67,7 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
     const Rect& slot = slots[n];
     gc->saveGState();
     gc->translateCTM(slot.origin.x - pageRect.origin.x, slot.origin.y - pageRect.origin.y);
-    m_controller->drawPage(*gc, m_controller->pages()[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
+    m_controller->drawPage(*gc, pages[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
     gc->restoreGState();
   }
 }
