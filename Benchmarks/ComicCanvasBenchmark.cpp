@@ -115,9 +115,9 @@ ComicFixture& onePage() {
   return f;
 }
 
-// Each frame scrolls 40 pixels down or back up. Redrawn whole: the canvas composited
-// from its cached layers over the whole window.
-void CanvasScrollByCachedLayers(benchmark::State& state) {
+// Each frame scrolls 40 pixels down or back up, then paints.
+template <class Paint>
+void scrollFrames(benchmark::State& state, Paint paint) {
   CanvasWindow w(onePage().comic.get());
   w.paint();
   w.paint();
@@ -126,26 +126,21 @@ void CanvasScrollByCachedLayers(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
-    w.controller->comicView()->display();
+    paint(w);
   }
   state.counters["goal_ms"] = 8;
 }
+
+// Redrawn whole: the canvas composited from its cached layers over the whole window.
+void CanvasScrollByCachedLayers(benchmark::State& state) {
+  scrollFrames(state, [](CanvasWindow& w) { w.controller->comicView()->display(); });
+}
 BENCHMARK(CanvasScrollByCachedLayers)->Unit(benchmark::kMillisecond);
 
-// The same scroll as the window paints it: what stays in view is copied, the strip the
-// scroll uncovers is composited.
+// As the window paints a scroll: what stays in view is copied, the strip the scroll
+// uncovers is composited.
 void CanvasScrollAsTheWindowPaintsIt(benchmark::State& state) {
-  CanvasWindow w(onePage().comic.get());
-  w.paint();
-  w.paint();
-  ClipView* clip = w.controller->clipView();
-  const Point start{clip->bounds().origin.x, 0};
-  int step = 0;
-  for (auto _ : state) {
-    clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
-    w.window->displayIfNeeded();
-  }
-  state.counters["goal_ms"] = 8;
+  scrollFrames(state, [](CanvasWindow& w) { w.window->displayIfNeeded(); });
 }
 BENCHMARK(CanvasScrollAsTheWindowPaintsIt)->Unit(benchmark::kMillisecond);
 

@@ -132,14 +132,22 @@ TEST(ViewDrawing, ConversionsAndHitTestingFollowBoundsScaleAndFlipping) {
 namespace vg {
 namespace {
 
-TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
-  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
-  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 200, 100));
+// A flipped 1000 x 800 document in a 200 x 100 clip view at the window's bottom left.
+template <class DocumentView>
+Ref<DocumentView> documentInClipView(Window* window, Ref<ClipView>& clip) {
+  clip = ClipView::create(makeRect(0, 0, 200, 100));
   window->contentView()->addSubview(clip.get());
-  auto document = make<FillView>();
+  auto document = make<DocumentView>();
   document->flipped = true;
   document->initWithFrame(makeRect(0, 0, 1000, 800));
   clip->setDocumentView(document.get());
+  return document;
+}
+
+TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  Ref<ClipView> clip;
+  auto document = documentInClipView<FillView>(window.get(), clip);
   EXPECT_EQ(document->visibleRect(), makeRect(0, 0, 200, 100));
   document->scrollPoint(makePoint(300, 250));
   EXPECT_EQ(clip->documentVisibleRect(), makeRect(300, 250, 200, 100));
@@ -235,13 +243,9 @@ namespace {
 // scroll uncovers, and the window shows the moved picture.
 TEST(ViewDrawing, ClipViewScrollsRepaintOnlyTheUncoveredStrip) {
   Ref<Window> window = Window::create(makeRect(0, 0, 200, 100), WindowStyleTitled);
-  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 200, 100));
-  window->contentView()->addSubview(clip.get());
-  auto document = make<OpaqueFillView>();
-  document->flipped = true;
-  document->initWithFrame(makeRect(0, 0, 1000, 800));
+  Ref<ClipView> clip;
+  auto document = documentInClipView<OpaqueFillView>(window.get(), clip);
   document->fill = makeRect(20, 40, 20, 20);
-  clip->setDocumentView(document.get());
   window->orderFront();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
   QCoreApplication::processEvents();
