@@ -19,6 +19,7 @@ namespace {
 class FillView : public View {
  public:
   bool flipped = false;
+  bool paintsWhite = true;
   Rect fill = makeRect(10, 10, 20, 20);
   std::vector<Rect> asked;
   double askedArea = 0;
@@ -28,9 +29,9 @@ class FillView : public View {
     for (const Rect& r : rectsBeingDrawn()) askedArea += r.size.width * r.size.height;
     GraphicsContext* gc = GraphicsContext::current();
     gc->setRGBFillColor(1, 1, 1, 1);
-    gc->fillRect(bounds());
+    if (paintsWhite) gc->fillRect(bounds());
     gc->setRGBFillColor(1, 0, 0, 1);
-    gc->fillRect(fill);
+    if (!RectIsEmpty(fill)) gc->fillRect(fill);
   }
 };
 
@@ -202,6 +203,38 @@ class OpaqueFillView : public FillView {
  public:
   bool isOpaque() const override { return true; }
 };
+
+// A see-through view repainted in two separate rects starts each from clear pixels:
+// what it drew before in them is gone and the view below shows through.
+TEST(ViewDrawing, SeeThroughViewsRepaintEachRectOfTheRegionFromClear) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  auto below = make<OpaqueFillView>();
+  below->flipped = true;
+  below->initWithFrame(makeRect(0, 0, 300, 200));
+  below->fill = RectZero;  // all white
+  window->contentView()->addSubview(below.get());
+  auto above = make<FillView>();
+  above->flipped = true;
+  above->initWithFrame(makeRect(0, 0, 300, 200));
+  above->fill = makeRect(0, 0, 150, 100);
+  window->contentView()->addSubview(above.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(isRed(windowPixels(window.get()).pixel(20, 20)));
+  above->fill = RectZero;
+  above->paintsWhite = false;
+  above->setNeedsDisplayInRect(makeRect(10, 10, 20, 20));
+  above->setNeedsDisplayInRect(makeRect(100, 60, 20, 20));
+  window->displayIfNeeded();
+  const QImage image = windowPixels(window.get());
+  const double ratio = window->widget()->devicePixelRatioF();
+  auto at = [&](double x, double y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+  EXPECT_EQ(QColor(at(20, 20)), QColor(Qt::white));
+  EXPECT_EQ(QColor(at(110, 70)), QColor(Qt::white));
+  EXPECT_TRUE(isRed(at(60, 40)));
+  window->close();
+}
 
 // An opaque view paints straight into the window's image: at its place in the window,
 // and only inside what was asked for.

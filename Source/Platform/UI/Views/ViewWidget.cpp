@@ -108,14 +108,20 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
   QImage& scratch = scratchImage(pixels);
   uchar* bits = scratch.bits();
   const int stride = int(scratch.bytesPerLine());
+  // The widget -> the exposed rect's pixels. Only the region's own rects are cleared and
+  // shown: the exposed rect around two thin strips can be the whole window.
+  QTransform widgetToScratch = QTransform::fromTranslate(-exposed.x(), -exposed.y());
+  widgetToScratch *= QTransform::fromScale(ratio, ratio);
+  const QRect scratchRect(QPoint(0, 0), pixels);
   if (!opaque) {
-    for (int row = 0; row < pixels.height(); ++row) std::memset(bits + size_t(row) * stride, 0, size_t(pixels.width()) * 4);
+    for (const QRect& r : event->region()) {
+      const QRect cleared = widgetToScratch.mapRect(QRectF(r)).toAlignedRect() & scratchRect;
+      for (int row = cleared.top(); row <= cleared.bottom(); ++row)
+        std::memset(bits + size_t(row) * stride + size_t(cleared.left()) * 4, 0, size_t(cleared.width()) * 4);
+    }
   }
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height(), stride);
-  // The widget -> the exposed rect's pixels.
-  QTransform widgetToScratch = QTransform::fromTranslate(-exposed.x(), -exposed.y());
-  widgetToScratch *= QTransform::fromScale(ratio, ratio);
   const AffineTransform toPixels = AffineTransformConcat(
       boundsToWidget(), AffineTransformMake(ratio, 0, 0, ratio, -exposed.x() * ratio, -exposed.y() * ratio));
   drawViewOnto(surface, toPixels, event->region(), widgetToScratch);
@@ -123,7 +129,8 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
   cairo_surface_destroy(surface);
 
   if (opaque) painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QRectF(exposed), scratch, QRectF(0, 0, pixels.width(), pixels.height()));
+  for (const QRect& r : event->region())
+    painter.drawImage(QRectF(r), scratch, widgetToScratch.mapRect(QRectF(r)));
 }
 
 }  // namespace vg
