@@ -47,20 +47,36 @@ Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double orig
 // The marker images are 9 points wide.
 constexpr double MarkerImageWidth = 9;
 
-void drawLabel(GraphicsContext& gc, Font* font, const QString& text, Point origin, double width) {
-  Attributes attributes;
-  attributes.set(FontAttributeName, Value(Ref<Font>(font)));
-  Ref<TextStorage> storage = TextStorage::withString(text, attributes);
-  auto manager = make<LayoutManager>();
-  Ref<TextContainer> container = TextContainer::withSize({width, 100});
-  container->setLineFragmentPadding(0);
-  storage->addLayoutManager(manager);
-  manager->addTextContainer(container);
-  manager->drawGlyphsForGlyphRange(manager->glyphRangeForTextContainer(container.get()), origin, gc);
-  storage->removeLayoutManager(manager.get());
-}
-
 }  // namespace
+
+struct ZVRulerView::LaidOutLabel {
+  Ref<TextStorage> storage;
+  Ref<LayoutManager> manager;
+  Ref<TextContainer> container;
+  ~LaidOutLabel() {
+    if (storage && manager) storage->removeLayoutManager(manager.get());
+  }
+};
+
+ZVRulerView::ZVRulerView() = default;
+ZVRulerView::~ZVRulerView() = default;
+
+const ZVRulerView::LaidOutLabel& ZVRulerView::laidOutLabel(const QString& text) {
+  if (auto found = m_laidOutLabels.constFind(text); found != m_laidOutLabels.constEnd()) return **found;
+  if (m_laidOutLabels.size() >= 256) m_laidOutLabels.clear();
+  if (!m_labelFont) m_labelFont = Font::systemFontOfSize(9);
+  auto label = std::make_shared<LaidOutLabel>();
+  Attributes attributes;
+  attributes.set(FontAttributeName, Value(m_labelFont));
+  label->storage = TextStorage::withString(text, attributes);
+  label->manager = make<LayoutManager>();
+  const double width = m_orientation == ZVRulerOrientation::Horizontal ? 100 : 9;
+  label->container = TextContainer::withSize({width, 100});
+  label->container->setLineFragmentPadding(0);
+  label->storage->addLayoutManager(label->manager);
+  label->manager->addTextContainer(label->container);
+  return *m_laidOutLabels.insert(text, label).value();
+}
 
 Ref<ZVRulerView> ZVRulerView::create(ZVRulerOrientation orientation) {
   auto ruler = make<ZVRulerView>();
@@ -254,10 +270,11 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
     else line(t - mark.length, mark.offset + 0.5, t, mark.offset + 0.5);
   }
   gc->restoreGState();
-  if (!labels.empty() && !m_labelFont) m_labelFont = Font::systemFontOfSize(9);
   for (const Label& label : labels) {
-    if (horizontal) drawLabel(*gc, m_labelFont.get(), label.text, {label.position + 2.5, 1.0}, 100);
-    else drawLabel(*gc, m_labelFont.get(), label.text, {1.0, label.position + 2.5}, 9);
+    const LaidOutLabel& laidOut = laidOutLabel(label.text);
+    laidOut.manager->drawGlyphsForGlyphRange(laidOut.manager->glyphRangeForTextContainer(laidOut.container.get()),
+                                             horizontal ? Point{label.position + 2.5, 1.0} : Point{1.0, label.position + 2.5},
+                                             *gc);
   }
   // Markers: a small triangle at each location.
   View* doc = documentView();

@@ -2,7 +2,9 @@
 // with zero at each page's corner or centre, reporting the snap positions of the finest
 // ticks drawn, and showing markers for margins, indents and tab stops.
 #pragma once
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "Platform/Graphics/Font.h"
@@ -52,6 +54,8 @@ class ZVRulerView : public View {
  public:
   static constexpr double RuleThickness = 16;
   static Ref<ZVRulerView> create(ZVRulerOrientation orientation);
+  ZVRulerView();
+  ~ZVRulerView() override;
 
   // Units: "Inches", "Centimeters", "Points", "Picas", "Millimeters" are registered.
   static void registerUnit(const QString& name, const QString& abbreviation, float pointsPerUnit,
@@ -120,7 +124,11 @@ class ZVRulerView : public View {
   float m_snapOffset = 0;
   bool m_centeredOrigin = false;
   std::vector<Ref<ZVRulerMarker>> m_markers;
-  Ref<Font> m_labelFont;  // looked up once, not for every label drawn
+  // The labels laid out once, by their text, not at every redraw.
+  struct LaidOutLabel;
+  const LaidOutLabel& laidOutLabel(const QString& text);
+  Ref<Font> m_labelFont;
+  QHash<QString, std::shared_ptr<LaidOutLabel>> m_laidOutLabels;
 };
 
 }  // namespace vg
