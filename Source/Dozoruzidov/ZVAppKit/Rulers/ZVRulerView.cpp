@@ -272,9 +272,9 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
   gc->restoreGState();
   for (const Label& label : labels) {
     const LaidOutLabel& laidOut = laidOutLabel(label.text);
+    const Point origin = horizontal ? Point{label.position + 2.5, 1.0} : Point{1.0, label.position + 2.5};
     laidOut.manager->drawGlyphsForGlyphRange(laidOut.manager->glyphRangeForTextContainer(laidOut.container.get()),
-                                             horizontal ? Point{label.position + 2.5, 1.0} : Point{1.0, label.position + 2.5},
-                                             *gc);
+                                             origin, *gc);
   }
   // Markers: a small triangle at each location.
   View* doc = documentView();
