@@ -115,20 +115,34 @@ ComicFixture& onePage() {
   return f;
 }
 
-void CanvasScrollByCachedLayers(benchmark::State& state) {
+// Each frame scrolls 40 pixels down or back up, then paints.
+template <class Paint>
+void scrollFrames(benchmark::State& state, Paint paint) {
   CanvasWindow w(onePage().comic.get());
   w.paint();
   w.paint();
   ClipView* clip = w.controller->clipView();
-  const Point start = clip->bounds().origin;
+  const Point start{clip->bounds().origin.x, 0};
   int step = 0;
   for (auto _ : state) {
     clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
-    w.controller->comicView()->display();
+    paint(w);
   }
   state.counters["goal_ms"] = 8;
 }
+
+// Redrawn whole: the canvas composited from its cached layers over the whole window.
+void CanvasScrollByCachedLayers(benchmark::State& state) {
+  scrollFrames(state, [](CanvasWindow& w) { w.controller->comicView()->display(); });
+}
 BENCHMARK(CanvasScrollByCachedLayers)->Unit(benchmark::kMillisecond);
+
+// As the window paints a scroll: what stays in view is copied, the strip the scroll
+// uncovers is composited.
+void CanvasScrollAsTheWindowPaintsIt(benchmark::State& state) {
+  scrollFrames(state, [](CanvasWindow& w) { w.window->displayIfNeeded(); });
+}
+BENCHMARK(CanvasScrollAsTheWindowPaintsIt)->Unit(benchmark::kMillisecond);
 
 void CanvasLiveZoomByCachedLayers(benchmark::State& state) {
   CanvasWindow w(onePage().comic.get());
@@ -144,6 +158,23 @@ void CanvasLiveZoomByCachedLayers(benchmark::State& state) {
   state.counters["goal_ms"] = 8;
 }
 BENCHMARK(CanvasLiveZoomByCachedLayers)->Unit(benchmark::kMillisecond);
+
+// Live zoom as the wheel and the pinch zoom: the zoom kept in the settings, the canvas
+// laid out again to fill the window, the point under the pointer kept in place.
+void CanvasLiveZoomAroundThePointer(benchmark::State& state) {
+  CanvasWindow w(onePage().comic.get());
+  w.paint();
+  w.paint();
+  ZCKComicView* canvas = w.controller->comicView();
+  const Point pointer = canvas->centeredPointInDocView();
+  int step = 0;
+  for (auto _ : state) {
+    canvas->setZoomKeepingPoint(++step % 2 ? Zoom * 0.9f : Zoom, pointer);
+    canvas->display();
+  }
+  state.counters["goal_ms"] = 8;
+}
+BENCHMARK(CanvasLiveZoomAroundThePointer)->Unit(benchmark::kMillisecond);
 
 // The floor of compositing: the same window showing one cached bitmap of the whole view.
 class CachedImageView : public View {

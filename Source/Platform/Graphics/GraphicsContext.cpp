@@ -372,6 +372,24 @@ Rect GraphicsContext::clipBoundingBox() const {
   return makeRect(x1, y1, x2 - x1, y2 - y1);
 }
 
+Rect GraphicsContext::wholeDevicePixelsInRect(const Rect& rect) const {
+  const AffineTransform toDevice = AffineTransformConcat(m_state.ctm, m_base);
+  if (toDevice.b != 0 || toDevice.c != 0 || !m_invertible || RectIsEmpty(rect)) return RectZero;
+  const Rect device = RectStandardize(RectApplyAffineTransform(rect, toDevice));
+  const double x0 = std::ceil(device.minX()), y0 = std::ceil(device.minY());
+  const double x1 = std::floor(device.maxX()), y1 = std::floor(device.maxY());
+  if (!(x1 > x0 && y1 > y0)) return RectZero;
+  return RectStandardize(RectApplyAffineTransform(makeRect(x0, y0, x1 - x0, y1 - y0), AffineTransformInvert(toDevice)));
+}
+
+Rect GraphicsContext::rectMovedOntoDevicePixels(const Rect& rect) const {
+  const AffineTransform toDevice = AffineTransformConcat(m_state.ctm, m_base);
+  if (toDevice.b != 0 || toDevice.c != 0 || !m_invertible) return rect;
+  const Rect device = RectStandardize(RectApplyAffineTransform(rect, toDevice));
+  const double dx = std::round(device.minX()) - device.minX(), dy = std::round(device.minY()) - device.minY();
+  return {{rect.origin.x + dx / toDevice.a, rect.origin.y + dy / toDevice.d}, rect.size};
+}
+
 // ---- Transparency layers ---------------------------------------------------------------
 
 void GraphicsContext::beginTransparencyLayer() {

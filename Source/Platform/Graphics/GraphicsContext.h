@@ -76,6 +76,12 @@ class GraphicsContext : public Object {
   void clipToRect(const Rect& rect);
   // The clip's bounds in user space.
   Rect clipBoundingBox() const;
+  // The largest rect inside `rect` (user space) that covers whole device pixels; empty
+  // when user space is turned or sheared against the device.
+  Rect wholeDevicePixelsInRect(const Rect& rect) const;
+  // The rect moved to start on the nearest device pixel corner, its size kept; as it
+  // stands when user space is turned or sheared against the device.
+  Rect rectMovedOntoDevicePixels(const Rect& rect) const;
 
   // Attributes.
   void setFillColor(const RGBAColor& color) { m_state.fillColor = color; }

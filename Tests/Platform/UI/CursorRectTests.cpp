@@ -2,6 +2,8 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "Platform/UI/Cursors/Cursor.h"
@@ -55,6 +57,45 @@ TEST(CursorRects, ACursorRectSetsTheCursorOnMovesAndResetsOutside) {
   window->invalidateCursorRectsForView(view.get());
   QTest::mouseMove(handle, QPoint(140, 60));
   EXPECT_EQ(view->resets, 2);
+  window->close();
+}
+
+// An owner told of an entry may remove and add tracking rects: a removed rect is told
+// nothing more, an added one is first looked at on the next move.
+class RearrangingOwner : public View {
+ public:
+  std::function<void()> onEntry;
+  int entered = 0;
+  void mouseEntered(Event&) override {
+    ++entered;
+    if (onEntry) std::exchange(onEntry, nullptr)();
+  }
+};
+
+TEST(CursorRects, TrackingOwnersMayRemoveAndAddRectsWhileTold) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 200, 100), WindowStyleTitled);
+  auto view = make<View>();
+  view->initWithFrame(makeRect(0, 0, 200, 100));
+  window->contentView()->addSubview(view.get());
+  window->makeKeyAndOrderFront();
+  QWindow* handle = window->widget()->windowHandle();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(handle));
+  auto first = make<RearrangingOwner>(), second = make<RearrangingOwner>(), added = make<RearrangingOwner>();
+  const Rect all = makeRect(0, 0, 200, 100);
+  view->addTrackingRect(all, first.get(), nullptr, false);
+  const int64_t secondTag = view->addTrackingRect(all, second.get(), nullptr, false);
+  first->onEntry = [&] {
+    view->removeTrackingRect(secondTag);
+    view->addTrackingRect(all, added.get(), nullptr, false);
+  };
+  QTest::mouseMove(handle, QPoint(50, 50));
+  EXPECT_EQ(first->entered, 1);
+  EXPECT_EQ(second->entered, 0);
+  EXPECT_EQ(added->entered, 0);
+  QTest::mouseMove(handle, QPoint(60, 50));
+  EXPECT_EQ(first->entered, 1);
+  EXPECT_EQ(second->entered, 0);
+  EXPECT_EQ(added->entered, 1);
   window->close();
 }
 

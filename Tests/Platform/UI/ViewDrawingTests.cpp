@@ -19,6 +19,7 @@ namespace {
 class FillView : public View {
  public:
   bool flipped = false;
+  bool paintsWhite = true;
   Rect fill = makeRect(10, 10, 20, 20);
   std::vector<Rect> asked;
   double askedArea = 0;
@@ -28,9 +29,9 @@ class FillView : public View {
     for (const Rect& r : rectsBeingDrawn()) askedArea += r.size.width * r.size.height;
     GraphicsContext* gc = GraphicsContext::current();
     gc->setRGBFillColor(1, 1, 1, 1);
-    gc->fillRect(bounds());
+    if (paintsWhite) gc->fillRect(bounds());
     gc->setRGBFillColor(1, 0, 0, 1);
-    gc->fillRect(fill);
+    if (!RectIsEmpty(fill)) gc->fillRect(fill);
   }
 };
 
@@ -132,14 +133,22 @@ TEST(ViewDrawing, ConversionsAndHitTestingFollowBoundsScaleAndFlipping) {
 namespace vg {
 namespace {
 
-TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
-  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
-  Ref<ClipView> clip = ClipView::create(makeRect(0, 0, 200, 100));
+// A flipped 1000 x 800 document in a 200 x 100 clip view at the window's bottom left.
+template <class DocumentView>
+Ref<DocumentView> documentInClipView(Window* window, Ref<ClipView>& clip) {
+  clip = ClipView::create(makeRect(0, 0, 200, 100));
   window->contentView()->addSubview(clip.get());
-  auto document = make<FillView>();
+  auto document = make<DocumentView>();
   document->flipped = true;
   document->initWithFrame(makeRect(0, 0, 1000, 800));
   clip->setDocumentView(document.get());
+  return document;
+}
+
+TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  Ref<ClipView> clip;
+  auto document = documentInClipView<FillView>(window.get(), clip);
   EXPECT_EQ(document->visibleRect(), makeRect(0, 0, 200, 100));
   document->scrollPoint(makePoint(300, 250));
   EXPECT_EQ(clip->documentVisibleRect(), makeRect(300, 250, 200, 100));
@@ -172,6 +181,123 @@ TEST(ViewDrawing, ScreensAndWindowsUseYUpScreenCoordinates) {
   EXPECT_EQ(window->widget()->geometry(), QRect(50, int(frame.size.height) - 250, 200, 150));
   EXPECT_EQ(window->convertPointToScreen(makePoint(5, 6)), makePoint(55, 106));
   EXPECT_EQ(window->convertRectFromScreen(makeRect(55, 106, 1, 1)), makeRect(5, 6, 1, 1));
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
+
+#include <QScreen>
+
+namespace vg {
+namespace {
+
+// What the window shows: its backing store as the screen holds it, in device pixels
+// (at a ratio above 1 the offscreen screen gives only the top left part).
+QImage windowPixels(Window* window) {
+  QWidget* widget = window->widget();
+  return widget->screen()->grabWindow(widget->winId()).toImage();
+}
+
+class OpaqueFillView : public FillView {
+ public:
+  bool isOpaque() const override { return true; }
+};
+
+// A see-through view repainted in two separate rects starts each from clear pixels:
+// what it drew before in them is gone and the view below shows through.
+TEST(ViewDrawing, SeeThroughViewsRepaintEachRectOfTheRegionFromClear) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  auto below = make<OpaqueFillView>();
+  below->flipped = true;
+  below->initWithFrame(makeRect(0, 0, 300, 200));
+  below->fill = RectZero;  // all white
+  window->contentView()->addSubview(below.get());
+  auto above = make<FillView>();
+  above->flipped = true;
+  above->initWithFrame(makeRect(0, 0, 300, 200));
+  above->fill = makeRect(0, 0, 150, 100);
+  window->contentView()->addSubview(above.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(isRed(windowPixels(window.get()).pixel(20, 20)));
+  above->fill = RectZero;
+  above->paintsWhite = false;
+  above->setNeedsDisplayInRect(makeRect(10, 10, 20, 20));
+  above->setNeedsDisplayInRect(makeRect(100, 60, 20, 20));
+  window->displayIfNeeded();
+  const QImage image = windowPixels(window.get());
+  const double ratio = window->widget()->devicePixelRatioF();
+  auto at = [&](double x, double y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+  EXPECT_EQ(QColor(at(20, 20)), QColor(Qt::white));
+  EXPECT_EQ(QColor(at(110, 70)), QColor(Qt::white));
+  EXPECT_TRUE(isRed(at(60, 40)));
+  window->close();
+}
+
+// An opaque view paints straight into the window's image: at its place in the window,
+// and only inside what was asked for.
+TEST(ViewDrawing, OpaqueViewsPaintInPlaceAndOnlyTheDirtyArea) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  auto view = make<OpaqueFillView>();
+  view->flipped = true;
+  view->initWithFrame(makeRect(10, 110, 100, 80));  // y up: its top is 10 points below the window's
+  window->contentView()->addSubview(view.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  QImage image = windowPixels(window.get());
+  const double ratio = window->widget()->devicePixelRatioF();
+  auto at = [&](double x, double y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+  ASSERT_GT(image.width(), 0);
+  // The view's top left is window point (10, 10); its red square 10 ... 30 further in.
+  EXPECT_TRUE(isRed(at(10 + 20, 10 + 20)));
+  EXPECT_FALSE(isRed(at(10 + 5, 10 + 5)));
+  EXPECT_FALSE(isRed(at(10 + 35, 10 + 35)));
+
+  view->fill = makeRect(0, 0, 100, 80);  // all red, but only a corner is asked for
+  view->setNeedsDisplayInRect(makeRect(60, 50, 40, 30));
+  window->displayIfNeeded();
+  image = windowPixels(window.get());
+  EXPECT_TRUE(isRed(at(10 + 70, 10 + 60)));
+  EXPECT_FALSE(isRed(at(10 + 55, 10 + 60)));
+  EXPECT_FALSE(isRed(at(10 + 70, 10 + 45)));
+  window->close();
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// A scroll copies what stays in view: the document is asked only for the strip the
+// scroll uncovers, and the window shows the moved picture.
+TEST(ViewDrawing, ClipViewScrollsRepaintOnlyTheUncoveredStrip) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 200, 100), WindowStyleTitled);
+  Ref<ClipView> clip;
+  auto document = documentInClipView<OpaqueFillView>(window.get(), clip);
+  document->fill = makeRect(20, 40, 20, 20);
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QCoreApplication::processEvents();
+  document->askedArea = 0;
+  clip->scrollToPoint(makePoint(10, 15));
+  window->displayIfNeeded();
+  // Two strips: 10 wide along the right, 15 high along the bottom.
+  EXPECT_EQ(document->askedArea, 10 * 100 + 190 * 15);
+  const QImage image = windowPixels(window.get());
+  const double ratio = window->widget()->devicePixelRatioF();
+  auto at = [&](double x, double y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+  EXPECT_TRUE(isRed(at(30 - 10, 50 - 15)));
+  EXPECT_FALSE(isRed(at(30, 50 + 10)));
+  // A scroll asked for part of a pixel lands on whole pixels and is copied as well.
+  document->askedArea = 0;
+  clip->scrollToPoint(makePoint(11.4, 15));
+  EXPECT_EQ(clip->bounds().origin, makePoint(11, 15));
+  window->displayIfNeeded();
+  EXPECT_EQ(document->askedArea, 1 * 100);
   window->close();
 }
 

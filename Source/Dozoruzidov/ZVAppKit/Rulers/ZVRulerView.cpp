@@ -1,5 +1,4 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
-#include "Dozoruzidov/ZVAppKit/Text/ZVStringDrawing.h"
 
 #include <QHash>
 #include <algorithm>
@@ -8,6 +7,10 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerMarkerImages.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/TextContainer.h"
+#include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Events/Event.h"
 
 namespace vg {
@@ -44,11 +47,36 @@ Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double orig
 
 constexpr double MarkerImageWidth = ZVRulerMarkerImageSize;
 
-void drawLabel(GraphicsContext& gc, const QString& text, Point origin, double width) {
-  drawString(gc, text, Font::systemFontOfSize(9), origin, width);
-}
-
 }  // namespace
+
+struct ZVRulerView::LaidOutLabel {
+  Ref<TextStorage> storage;
+  Ref<LayoutManager> manager;
+  Ref<TextContainer> container;
+  ~LaidOutLabel() {
+    if (storage && manager) storage->removeLayoutManager(manager.get());
+  }
+};
+
+ZVRulerView::ZVRulerView() = default;
+ZVRulerView::~ZVRulerView() = default;
+
+const ZVRulerView::LaidOutLabel& ZVRulerView::laidOutLabel(const QString& text) {
+  if (auto found = m_laidOutLabels.constFind(text); found != m_laidOutLabels.constEnd()) return **found;
+  if (m_laidOutLabels.size() >= 256) m_laidOutLabels.clear();
+  if (!m_labelFont) m_labelFont = Font::systemFontOfSize(9);
+  auto label = std::make_shared<LaidOutLabel>();
+  Attributes attributes;
+  attributes.set(FontAttributeName, Value(m_labelFont));
+  label->storage = TextStorage::withString(text, attributes);
+  label->manager = make<LayoutManager>();
+  const double width = m_orientation == ZVRulerOrientation::Horizontal ? 100 : 9;
+  label->container = TextContainer::withSize({width, 100});
+  label->container->setLineFragmentPadding(0);
+  label->storage->addLayoutManager(label->manager);
+  label->manager->addTextContainer(label->container);
+  return *m_laidOutLabels.insert(text, label).value();
+}
 
 Ref<ZVRulerView> ZVRulerView::create(ZVRulerOrientation orientation) {
   auto ruler = make<ZVRulerView>();
@@ -243,8 +271,10 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
   }
   gc->restoreGState();
   for (const Label& label : labels) {
-    if (horizontal) drawLabel(*gc, label.text, {label.position + 2.5, 1.0}, 100);
-    else drawLabel(*gc, label.text, {1.0, label.position + 2.5}, 9);
+    const LaidOutLabel& laidOut = laidOutLabel(label.text);
+    const Point origin = horizontal ? Point{label.position + 2.5, 1.0} : Point{1.0, label.position + 2.5};
+    laidOut.manager->drawGlyphsForGlyphRange(laidOut.manager->glyphRangeForTextContainer(laidOut.container.get()),
+                                             origin, *gc);
   }
   // Markers: each image with its origin at the marker's location, on the ruler's edge.
   View* doc = documentView();

@@ -2,9 +2,12 @@
 // with zero at each page's corner or centre, reporting the snap positions of the finest
 // ticks drawn, and showing markers for margins, indents and tab stops.
 #pragma once
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
+#include "Platform/Graphics/Font.h"
 #include "Platform/UI/Views/View.h"
 
 namespace vg {
@@ -51,6 +54,8 @@ class ZVRulerView : public View {
  public:
   static constexpr double RuleThickness = 16;
   static Ref<ZVRulerView> create(ZVRulerOrientation orientation);
+  ZVRulerView();
+  ~ZVRulerView() override;
 
   // Units: "Inches", "Centimeters", "Points", "Picas", "Millimeters" are registered.
   static void registerUnit(const QString& name, const QString& abbreviation, float pointsPerUnit,
@@ -119,6 +124,11 @@ class ZVRulerView : public View {
   float m_snapOffset = 0;
   bool m_centeredOrigin = false;
   std::vector<Ref<ZVRulerMarker>> m_markers;
+  // The labels laid out once, by their text, not at every redraw.
+  struct LaidOutLabel;
+  const LaidOutLabel& laidOutLabel(const QString& text);
+  Ref<Font> m_labelFont;
+  QHash<QString, std::shared_ptr<LaidOutLabel>> m_laidOutLabels;
 };
 
 }  // namespace vg

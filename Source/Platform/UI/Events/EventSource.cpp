@@ -51,6 +51,13 @@ bool isMoveOrRelease(EventType type) {
 
 Window* windowForQWindow(QObject* receiver) {
   if (!receiver->isWindowType()) return nullptr;
+  // The widget of a window with a native id is found at once; the others by a walk.
+  auto* handle = static_cast<QWindow*>(receiver);
+  if (QWidget* found = handle->handle() ? QWidget::find(handle->winId()) : nullptr;
+      found && found->windowHandle() == handle) {
+    auto* widget = dynamic_cast<WindowWidget*>(found);
+    return widget ? widget->ownerWindow() : nullptr;
+  }
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top->windowHandle() == receiver) {
       if (auto* widget = dynamic_cast<WindowWidget*>(top)) return widget->ownerWindow();

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Views/ClipView.h"
@@ -37,9 +39,12 @@ Point ClipView::constrainScrollPoint(Point point) const {
   if (!document) return point;
   const Rect doc = document->frame();
   const Size size = bounds().size;
+  // On whole pixels, so that a scroll moves the picture by whole pixels.
   auto clampAxis = [](double value, double lo, double extent, double window) {
     if (extent <= window) return lo;  // a document smaller than the clip stays at its origin
-    return std::clamp(value, lo, lo + extent - window);
+    const double first = std::ceil(lo), last = std::floor(lo + extent - window);
+    if (first > last) return std::clamp(value, lo, lo + extent - window);
+    return std::clamp(std::round(value), first, last);
   };
   return makePoint(clampAxis(point.x, doc.minX(), doc.size.width, size.width),
                    clampAxis(point.y, doc.minY(), doc.size.height, size.height));

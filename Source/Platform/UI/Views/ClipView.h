@@ -16,7 +16,8 @@ class ClipView : public View {
   bool isFlipped() const override;
   // The visible part of the document view, in its coordinates.
   Rect documentVisibleRect() const;
-  // Moves the bounds origin, kept inside the document's frame where it is larger.
+  // Moves the bounds origin, kept inside the document's frame where it is larger and
+  // on whole pixels there, so that what stays in view is copied, not redrawn.
   void scrollToPoint(Point point);
   Point constrainScrollPoint(Point point) const;
   bool autoscroll(Event& event) override;

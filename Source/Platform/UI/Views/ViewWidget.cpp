@@ -1,5 +1,6 @@
 #include "Platform/UI/Views/ViewWidget.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cairo.h>
@@ -36,57 +37,100 @@ ViewWidget::~ViewWidget() {
   if (m_view) m_view->widgetDestroyed();
 }
 
+// Draws the view into `surface`, whose pixels `toPixels` maps the bounds to, clipped to
+// `region` (widget coordinates) taken through `widgetToPixels`.
+void ViewWidget::drawViewOnto(cairo_surface_t* surface, const AffineTransform& toPixels, const QRegion& region,
+                              const QTransform& widgetToPixels) {
+  std::vector<Rect> dirty;
+  Ref<GraphicsContext> context = GraphicsContext::createOverSurface(surface, toPixels, true);
+  if (!context) return;
+  cairo_t* cr = context->cairoContext();
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  cairo_identity_matrix(cr);
+  const AffineTransform fromPixels = AffineTransformInvert(toPixels);
+  for (const QRect& r : region) {
+    const QRectF p = widgetToPixels.mapRect(QRectF(r));
+    cairo_rectangle(cr, p.x(), p.y(), p.width(), p.height());
+    dirty.push_back(RectApplyAffineTransform(makeRect(p.x(), p.y(), p.width(), p.height()), fromPixels));
+  }
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &saved);
+  GraphicsContext::pushCurrent(context.get());
+  m_view->drawRects(dirty);
+  GraphicsContext::popCurrent();
+}
+
+// Bounds -> window base -> window pixels (y down) -> this widget's own coordinates.
+AffineTransform ViewWidget::boundsToWidget() const {
+  const Rect placed = m_view->widgetRectInWindow();
+  return AffineTransformConcat(m_view->transformToWindowPixels(),
+                               AffineTransformMakeTranslation(-placed.origin.x, -placed.origin.y));
+}
+
+// An opaque view covers every pixel it is asked for, so it draws straight into the
+// image the painter paints on (the window's backing store) when that is a plain 32-bit
+// image reached by a scale and a translation: no scratch image, no second copy.
+bool ViewWidget::paintStraightIntoDevice(QPainter& painter, const QRegion& region) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const bool argb = image->format() == QImage::Format_ARGB32_Premultiplied;
+  if (!argb && image->format() != QImage::Format_RGB32) return false;
+  const QTransform toDevice = painter.deviceTransform();
+  if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m11() != toDevice.m22()) return false;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      image->bits(), argb ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, image->width(), image->height(),
+      int(image->bytesPerLine()));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  const AffineTransform widgetToDevice =
+      AffineTransformMake(toDevice.m11(), 0, 0, toDevice.m22(), toDevice.dx(), toDevice.dy());
+  drawViewOnto(surface, AffineTransformConcat(boundsToWidget(), widgetToDevice), region, toDevice);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return true;
+}
+
 void ViewWidget::paintEvent(QPaintEvent* event) {
   if (!m_view) return;
   const QRect exposed = event->rect();
   if (exposed.isEmpty()) return;
+  const bool opaque = m_view->isOpaque();
+  QPainter painter(this);
+  if (opaque && paintStraightIntoDevice(painter, event->region())) return;
+
   const double ratio = devicePixelRatioF();
   const QSize pixels(int(std::ceil(exposed.width() * ratio)), int(std::ceil(exposed.height() * ratio)));
   QImage& scratch = scratchImage(pixels);
   uchar* bits = scratch.bits();
   const int stride = int(scratch.bytesPerLine());
-  const bool opaque = m_view->isOpaque();
+  // The widget -> the exposed rect's pixels. Only the region's own rects are cleared and
+  // shown: the exposed rect around two thin strips can be the whole window.
+  QTransform widgetToScratch = QTransform::fromTranslate(-exposed.x(), -exposed.y());
+  widgetToScratch *= QTransform::fromScale(ratio, ratio);
+  const QRect scratchRect(QPoint(0, 0), pixels);
   if (!opaque) {
-    for (int row = 0; row < pixels.height(); ++row) std::memset(bits + size_t(row) * stride, 0, size_t(pixels.width()) * 4);
+    for (const QRect& r : event->region()) {
+      const QRect cleared = widgetToScratch.mapRect(QRectF(r)).toAlignedRect() & scratchRect;
+      for (int row = cleared.top(); row <= cleared.bottom(); ++row)
+        std::memset(bits + size_t(row) * stride + size_t(cleared.left()) * 4, 0, size_t(cleared.width()) * 4);
+    }
   }
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height(), stride);
-
-  // Bounds -> window base -> window pixels (y down) -> this widget -> the exposed rect's pixels.
-  AffineTransform toPixels = m_view->transformToWindowPixels();
-  const Rect placed = m_view->widgetRectInWindow();
-  toPixels = AffineTransformConcat(toPixels, AffineTransformMakeTranslation(-(placed.origin.x + exposed.x()),
-                                                                            -(placed.origin.y + exposed.y())));
-  toPixels = AffineTransformConcat(toPixels, AffineTransformMakeScale(ratio, ratio));
-
-  std::vector<Rect> dirty;
-  {
-    Ref<GraphicsContext> context = GraphicsContext::createOverSurface(surface, toPixels, true);
-    if (context) {
-      cairo_t* cr = context->cairoContext();
-      cairo_matrix_t saved;
-      cairo_get_matrix(cr, &saved);
-      cairo_identity_matrix(cr);
-      const AffineTransform fromPixels = AffineTransformInvert(toPixels);
-      for (const QRect& r : event->region()) {
-        const double x = (r.x() - exposed.x()) * ratio, y = (r.y() - exposed.y()) * ratio;
-        const double w = r.width() * ratio, h = r.height() * ratio;
-        cairo_rectangle(cr, x, y, w, h);
-        dirty.push_back(RectApplyAffineTransform(makeRect(x, y, w, h), fromPixels));
-      }
-      cairo_clip(cr);
-      cairo_set_matrix(cr, &saved);
-      GraphicsContext::pushCurrent(context.get());
-      m_view->drawRects(dirty);
-      GraphicsContext::popCurrent();
-    }
-  }
+  const AffineTransform toPixels = AffineTransformConcat(
+      boundsToWidget(), AffineTransformMake(ratio, 0, 0, ratio, -exposed.x() * ratio, -exposed.y() * ratio));
+  drawViewOnto(surface, toPixels, event->region(), widgetToScratch);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
 
-  QPainter painter(this);
   if (opaque) painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QRectF(exposed), scratch, QRectF(0, 0, pixels.width(), pixels.height()));
+  for (const QRect& r : event->region())
+    painter.drawImage(QRectF(r), scratch, widgetToScratch.mapRect(QRectF(r)));
 }
 
 }  // namespace vg

@@ -1,6 +1,7 @@
 #include "Platform/UI/Windows/CursorRectTable.h"
 
 #include <QWidget>
+#include <algorithm>
 
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Cursors/Cursor.h"
@@ -105,18 +106,23 @@ void CursorRectTable::sendTracking(TrackingEntry& entry, bool entered, Point win
 
 void CursorRectTable::pointerMoved(Point windowPoint) {
   applyCursor(cursorAt(windowPoint));
-  // Over a copy of the tags: an owner may add or remove tracking rects.
-  std::vector<int64_t> tags;
-  for (const TrackingEntry& e : m_trackingRects) tags.push_back(e.tag);
-  for (int64_t tag : tags) {
-    auto it = std::find_if(m_trackingRects.begin(), m_trackingRects.end(),
-                           [&](const TrackingEntry& e) { return e.tag == tag; });
-    if (it == m_trackingRects.end()) continue;
-    Ref<View> view = it->view.lock();
+  if (m_trackingRects.empty()) return;
+  // The rects are in the order of their tags. An owner told of an entry or exit may add
+  // or remove rects: the walk goes on after the last tag seen, up to the last tag that
+  // was there when it began.
+  const int64_t lastTag = m_trackingRects.back().tag;
+  for (size_t i = 0; i < m_trackingRects.size() && m_trackingRects[i].tag <= lastTag; ++i) {
+    TrackingEntry& entry = m_trackingRects[i];
+    Ref<View> view = entry.view.lock();
     if (!view) continue;
     bool inside = !view->isHiddenOrHasHiddenAncestor() && view->window() == &m_window &&
-                  RectContainsPoint(it->rect, view->convertPointFromView(windowPoint, nullptr));
-    if (inside != it->inside) sendTracking(*it, inside, windowPoint);
+                  RectContainsPoint(entry.rect, view->convertPointFromView(windowPoint, nullptr));
+    if (inside == entry.inside) continue;
+    const int64_t tag = entry.tag;
+    sendTracking(entry, inside, windowPoint);
+    i = size_t(std::upper_bound(m_trackingRects.begin(), m_trackingRects.end(), tag,
+                                [](int64_t t, const TrackingEntry& e) { return t < e.tag; }) -
+               m_trackingRects.begin()) - 1;
   }
 }
 

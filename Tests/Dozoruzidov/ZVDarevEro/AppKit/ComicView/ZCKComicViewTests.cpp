@@ -49,6 +49,35 @@ TEST(ZCKComicView, PageOneMatchesTheHeadlessRenderThroughTheViewsConversions) {
   }
 }
 
+// Each page lies white on the grey canvas with a soft shadow below it, the same along
+// each edge and on both sides.
+TEST(ZCKComicView, PagesFloatOnTheCanvasWithTheirShadowBelow) {
+  ComicWindow w(2);
+  w.controller->comicView()->setZoom(1);
+  const Size page = w.controller->pageSizeInPoints();
+  w.controller->comicView()->scrollRectToVisible(
+      w.controller->convertRectFromPageAtIndex({{page.width - 300, page.height - 200}, {310, 220}}, 0));
+  const QImage shown = w.grab(QStringLiteral("page-shadow.png"));
+  auto at = [&](double x, double y) {
+    const QPoint p = w.windowPixel({x, y}, 0);
+    EXPECT_TRUE(shown.rect().contains(p)) << x << "," << y;
+    return shown.pixelColor(p);
+  };
+  const QColor canvas = at(page.width + 30, page.height - 100);
+  EXPECT_EQ(canvas.rgb(), qRgb(209, 209, 215));
+  EXPECT_EQ(at(page.width - 3, page.height - 3), QColor(Qt::white));
+  // Below the bottom edge: darker than the canvas, alike along the edge.
+  const QColor below = at(page.width - 150, page.height + 2);
+  EXPECT_LT(below.lightness(), canvas.lightness() - 20);
+  EXPECT_EQ(at(page.width - 250, page.height + 2), below);
+  // Beside the page a lighter shade; beyond the shadow's reach the canvas.
+  const QColor beside = at(page.width + 1, page.height - 100);
+  EXPECT_LT(beside.lightness(), canvas.lightness());
+  EXPECT_GT(beside.lightness(), below.lightness());
+  EXPECT_EQ(at(page.width + 1, page.height - 150), beside);
+  EXPECT_EQ(at(page.width + 12, page.height - 100), canvas);
+}
+
 TEST(ZCKComicView, ZoomIsRoundedClampedAndKeptInTheViewSettings) {
   struct Case {
     float asked, set;

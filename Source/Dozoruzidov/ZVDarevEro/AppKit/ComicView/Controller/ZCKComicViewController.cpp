@@ -104,8 +104,10 @@ void ZCKComicViewController::adjustBoundsIfNeeded() {
   // The canvas always fills the visible area.
   // (the clip view's whole area: its visible rectangle stops at the canvas's edge)
   const Size visible = clipView() ? m_comicView->convertSizeFromView(clipView()->bounds().size, clipView()) : Size{};
-  w = std::floor(float(std::max(w, visible.width)));
-  h = std::floor(float(std::max(h, visible.height)));
+  // Whole units, and none short of the visible area: a sliver left uncovered would
+  // have the views behind the canvas repainted with it at every frame.
+  w = std::max(std::floor(float(w)), std::ceil(float(visible.width)));
+  h = std::max(std::floor(float(h)), std::ceil(float(visible.height)));
   m_comicView->setBounds({{0, 0}, {w, h}});
   m_comicView->setNeedsDisplay(true);
   adjustComicViewOrigin();

@@ -21,10 +21,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Foundation/OperationQueue.h"
-#include "Platform/Graphics/BitmapContext.h"
-#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -131,29 +128,7 @@ void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page*
 }
 
 void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect) {
-  const double z = zoom(), s = scale();
-  const double margin = 12 * z;  // the blur's reach plus the offset
-  if (!m_pageShadow || m_pageShadowScale != s || m_pageShadowSize != pageRect.size) {
-    m_pageShadow = nullptr;
-    const int width = int(std::ceil((pageRect.size.width + 2 * margin) * s));
-    const int height = int(std::ceil((pageRect.size.height + 2 * margin) * s));
-    if (Ref<BitmapContext> bitmap = BitmapContext::create(width, height)) {
-      // Device pixels, growing upwards: the shadow falls below the page.
-      bitmap->setShadow({0, -4 * z * s}, 4 * z * s);
-      bitmap->setFillColor({1, 1, 1, 1});
-      bitmap->fillRect({{margin * s, margin * s}, {pageRect.size.width * s, pageRect.size.height * s}});
-      m_pageShadow = bitmap->takeImage();
-      m_pageShadowScale = s;
-      m_pageShadowSize = pageRect.size;
-    }
-  }
-  if (!m_pageShadow) return;
-  const Rect destination = RectInset(pageRect, -margin, -margin);
-  gc.saveGState();
-  gc.setInterpolationQuality(InterpolationQuality::None);
-  flipContextAroundRect(gc, destination);
-  gc.drawImage(destination, m_pageShadow.get());
-  gc.restoreGState();
+  m_pageShadow.draw(gc, pageRect, zoom(), scale());
 }
 
 void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {

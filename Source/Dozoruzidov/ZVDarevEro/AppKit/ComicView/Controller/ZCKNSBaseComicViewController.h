@@ -6,12 +6,12 @@
 #include <QString>
 #include <vector>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
 #include "Platform/Foundation/Geometry.h"
 
 namespace vg {
 
-class BitmapImage;
 class Comic;
 class Element;
 class Notification;
@@ -108,7 +108,7 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   void styleChanged(const Notification& notification);
 
  protected:
-  // The white page with its soft shadow below, cached at the current scale.
+  // The white page with its soft shadow below.
   void drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect);
   void dirtyElement(Element* element);
   void commonOnStyleChange(const Notification& notification, bool after);
@@ -124,9 +124,7 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   ZCKCanvasInterface* m_canvas = nullptr;
   Ref<ZVLRUTable> m_elementLayers;
   Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
-  Ref<BitmapImage> m_pageShadow;
-  Size m_pageShadowSize;
-  double m_pageShadowScale = 0;
+  ZCKPageShadow m_pageShadow;
   Ref<OperationQueue> m_imageProcessingQueue;
 };
 

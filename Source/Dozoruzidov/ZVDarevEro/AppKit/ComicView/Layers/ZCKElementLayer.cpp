@@ -171,8 +171,10 @@ void ZCKElementLayer::draw(GraphicsContext& gc) {
     destination.origin = delta();
     destination.size = {pixels.width / scale(), pixels.height / scale()};
   }
+  // On whole device pixels wherever the page lies on the canvas: a copy, not a resampling.
   ZCKCanvasInterface* canvas = m_comicViewController ? m_comicViewController->canvas() : nullptr;
-  if (canvas) destination = canvas->centerScanRect(destination);
+  if (aligned) destination = gc.rectMovedOntoDevicePixels(destination);
+  else if (canvas) destination = canvas->centerScanRect(destination);
   gc.saveGState();
   // Pixel for pixel when aligned: a copy; otherwise resampled smoothly.
   gc.setInterpolationQuality(aligned ? InterpolationQuality::None : InterpolationQuality::High);

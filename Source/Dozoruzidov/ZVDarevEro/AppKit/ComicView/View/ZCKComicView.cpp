@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -41,20 +42,37 @@ bool ZCKComicView::becomeFirstResponder() {
 void ZCKComicView::drawRect(const Rect& dirtyRect) {
   GraphicsContext* gc = GraphicsContext::current();
   if (!gc) return;
-  // The scroll view's background around the pages.
+  std::vector<size_t> shown;
+  std::vector<Rect> slots;
+  const std::vector<Page*> pages = m_controller ? m_controller->pages() : std::vector<Page*>();
+  if (m_controller) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const Rect slot = m_controller->drawableRectForPageAtIndex(i);
+      if (!RectIntersectsRect(dirtyRect, slot)) continue;
+      shown.push_back(i);
+      slots.push_back(slot);
+    }
+  }
+  // The scroll view's background around the pages. Each page paints the whole pixels
+  // inside it itself, but for a rim of one pixel where its edge may be smoothed.
   gc->saveGState();
   gc->setFillColor({0.82, 0.82, 0.84, 1});
-  gc->fillRect(dirtyRect);
+  gc->beginPath();
+  gc->addRect(dirtyRect);
+  const double pixel = 1 / (currentScale() * (m_controller ? m_controller->backingScaleFactor() : 1.0));
+  for (const Rect& slot : slots)
+    gc->addRect(gc->wholeDevicePixelsInRect(RectIntersection(RectInset(slot, pixel, pixel), dirtyRect)));
+  gc->fillPath(FillRule::EvenOdd);
   gc->restoreGState();
   if (!m_controller) return;
   Comic* comic = m_controller->comic();
   const Rect pageRect = comic ? comic->pageRect() : RectZero;
-  for (size_t i = 0; i < m_controller->pageCount(); ++i) {
-    const Rect slot = m_controller->drawableRectForPageAtIndex(i);
-    if (!RectIntersectsRect(dirtyRect, slot)) continue;
+  for (size_t n = 0; n < shown.size(); ++n) {
+    const size_t i = shown[n];
+    const Rect& slot = slots[n];
     gc->saveGState();
     gc->translateCTM(slot.origin.x - pageRect.origin.x, slot.origin.y - pageRect.origin.y);
-    m_controller->drawPage(*gc, m_controller->pages()[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
+    m_controller->drawPage(*gc, pages[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
     gc->restoreGState();
   }
 }
