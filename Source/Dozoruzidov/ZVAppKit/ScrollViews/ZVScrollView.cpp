@@ -72,6 +72,11 @@ void ZVScrollView::setRulerOriginView(View* view) { replaceExtraView(m_rulerOrig
 void ZVScrollView::setBottomLeftAccessoryView(View* view) { replaceExtraView(m_bottomLeftAccessoryView, view); }
 void ZVScrollView::setTopRightAccessoryView(View* view) { replaceExtraView(m_topRightAccessoryView, view); }
 
+void ZVScrollView::reflectScrolledClipView(ClipView&) {
+  for (ZVRulerView* ruler : {m_horizontalRuler.get(), m_verticalRuler.get()})
+    if (ruler && !ruler->isHidden()) ruler->setNeedsDisplay(true);
+}
+
 void ZVScrollView::tile() {
   if (!m_clipView) return;
   // Our own coordinates grow upwards: the top is the maximum y.

@@ -50,6 +50,8 @@ class ZVScrollView : public View {
   // Lays the content, the rulers and the extra views out in the bounds.
   void tile();
   void resizeSubviewsWithOldSize(Size oldSize) override;
+  // The rulers follow the scroll position.
+  void reflectScrolledClipView(ClipView& clip) override;
 
  private:
   void replaceExtraView(WeakRef<View>& slot, View* view);

@@ -18,15 +18,14 @@ namespace {
 constexpr double ScrollerWidth = 15;
 constexpr int ScrollerSteps = 1;  // the Qt scroll bar counts whole points
 
-// The clip view of a scroll view: tells the scroll view and the document of each scroll.
+// The clip view of a scroll view: tells the document of each scroll (the base class
+// tells the scroll view).
 class ScrollClipView : public ClipView {
  public:
-  WeakRef<ScrollView> scrollView;
   void setBounds(const Rect& bounds) override {
     const bool moved = bounds.origin != this->bounds().origin || bounds.size != this->bounds().size;
-    ClipView::setBounds(bounds);
+    ClipView::setBounds(bounds);  // the scroll view reflects a move
     if (!moved) return;
-    if (Ref<ScrollView> s = scrollView.lock()) s->reflectScrolledClipView();
     if (auto* document = dynamic_cast<ScrollingDocument*>(documentView())) document->documentVisibleRectDidChange();
   }
 };
@@ -88,7 +87,6 @@ Ref<ScrollView> ScrollView::create(const Rect& frame) {
 void ScrollView::initWithFrame(const Rect& frame) {
   View::initWithFrame(frame);
   auto clip = make<ScrollClipView>();
-  clip->scrollView = WeakRef<ScrollView>(this);
   clip->initWithFrame(bounds());
   m_clip = clip;
   addSubview(m_clip.get());
@@ -162,11 +160,11 @@ void ScrollView::tile() {
   place(m_hRuler.get(), m_rulersVisible && m_hRuler, makeRect(left, bottom + clipHeight, clipWidth, top));
   place(m_vRuler.get(), m_rulersVisible && m_vRuler, makeRect(0, bottom, left, clipHeight));
   m_clip->scrollToPoint(m_clip->bounds().origin);
-  reflectScrolledClipView();
+  reflectScrolledClipView(*m_clip);
   if (auto* document = dynamic_cast<ScrollingDocument*>(documentView())) document->documentVisibleRectDidChange();
 }
 
-void ScrollView::reflectScrolledClipView() {
+void ScrollView::reflectScrolledClipView(ClipView&) {
   View* document = documentView();
   if (!document || m_reflecting) return;
   m_reflecting = true;

@@ -48,7 +48,7 @@ class ScrollView : public View {
   // Lays out rulers, scrollers and the clip view.
   void tile();
   // Brings the scrollers in line with the clip view (after a scroll or a resize).
-  void reflectScrolledClipView();
+  void reflectScrolledClipView(ClipView& clip) override;
   void scrollWheel(Event& event) override;
   void resizeSubviewsWithOldSize(Size oldSize) override;
 

@@ -50,6 +50,12 @@ Point ClipView::constrainScrollPoint(Point point) const {
                    clampAxis(point.y, doc.minY(), doc.size.height, size.height));
 }
 
+void ClipView::setBounds(const Rect& rect) {
+  const Rect before = bounds();
+  View::setBounds(rect);
+  if (bounds() != before && superview()) superview()->reflectScrolledClipView(*this);
+}
+
 void ClipView::scrollToPoint(Point point) { setBoundsOrigin(constrainScrollPoint(point)); }
 
 bool ClipView::autoscroll(Event& event) {

@@ -19,6 +19,8 @@ class ClipView : public View {
   // Moves the bounds origin, kept inside the document's frame where it is larger and
   // on whole pixels there, so that what stays in view is copied, not redrawn.
   void scrollToPoint(Point point);
+  // Tells the superview (reflectScrolledClipView) when the scroll position or size changes.
+  void setBounds(const Rect& bounds) override;
   Point constrainScrollPoint(Point point) const;
   bool autoscroll(Event& event) override;
 

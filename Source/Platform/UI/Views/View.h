@@ -82,6 +82,9 @@ class View : public Responder {
   void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
   virtual void resizeSubviewsWithOldSize(Size oldSize);
   virtual void resizeWithOldSuperviewSize(Size oldSize);
+  // A clip view among the subviews scrolled or changed size: scroll views bring their
+  // scrollers and rulers along.
+  virtual void reflectScrolledClipView(ClipView&) {}
 
   // Conversions; no view means the window's base coordinates (y up).
   Point convertPointFromView(Point point, const View* view) const;

@@ -273,6 +273,25 @@ TEST(ZCKComicView, RulersCountThePagesUnitsFromTheCornerOrTheCentre) {
   w.grab(QStringLiteral("rulers.png"));
 }
 
+TEST(ZCKComicView, RulersFollowTheScrollPosition) {
+  ComicWindow w(2);
+  ZVRulerView* ruler = w.controller->scrollView()->verticalRulerView();
+  ASSERT_TRUE(ruler);
+  w.controller->comicView()->setZoom(2);
+  w.grab(QStringLiteral("rulers-before-scroll.png"));
+  const double before = ruler->convertPointFromView({0, 0}, w.controller->comicView()).y;
+  ASSERT_FALSE(ruler->needsDisplay());
+  ClipView* clip = w.controller->scrollView()->contentView();
+  ASSERT_TRUE(clip);
+  clip->scrollToPoint({clip->bounds().origin.x, clip->bounds().origin.y + 120});
+  const double after = ruler->convertPointFromView({0, 0}, w.controller->comicView()).y;
+  ASSERT_NE(before, after);
+  // Its labels moved with the page: the ruler is drawn again.
+  EXPECT_TRUE(ruler->needsDisplay());
+  w.grab(QStringLiteral("rulers-after-scroll.png"));
+  EXPECT_FALSE(ruler->needsDisplay());
+}
+
 }  // namespace
 }  // namespace vg
 
