@@ -29,6 +29,13 @@ struct Settings {
   PixelRect planeRect;  // the band grown by the reach, within the input
   const float* plane;
   bool opaque;  // every alpha of the plane is 1: the sectors' alpha means are too
+  // Two sectors read the band's samples channel by channel instead (see SplitPlanes).
+  struct SplitPlanes {
+    PixelRect rect;       // the band grown by the reach, not clipped: edges repeat into it
+    ptrdiff_t stride;     // floats a row, with room past the right edge for a whole vector
+    ptrdiff_t planeSize;  // floats a channel
+    const float* values;  // r, g, b, a and r^2 + g^2 + b^2, one after another
+  } split{};
 };
 
 // The ellipse of one pixel: the map of offsets to the unit disc and the half extents of
@@ -251,10 +258,137 @@ void KuwaharaSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const Pi
   }
 }
 
+// Two sectors: the halves of the ellipse on either side of its axis, blended near it.
+// With only two weights a sample, the lanes hold neighbouring pixels of a row instead,
+// each with its own ellipse: one offset (i, j) at a time for all of them, over the
+// offsets any of their ellipses covers, reading straight from channel planes. Each
+// lane keeps only its own samples, exactly as one pixel at a time would. A sample at v
+// weighs (base + vy)^2 in sector 0 and (base - vy)^2 in sector 1; its mirror image at
+// -v the other way round.
+template <bool Opaque>
+void KuwaharaTwoSectorBand(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
+  const hn::ScalableTag<float> d;
+  using V = hn::Vec<decltype(d)>;
+  constexpr int MaxLanes = int(HWY_MAX_BYTES / sizeof(float));
+  const int L = int(hn::Lanes(d));
+  const float zeta = 2.0f / st.radius;
+  // With two sectors sin(pi / 2) is 1 and cos(pi / 2) is 0, so eta is zeta.
+  const V zeroV = hn::Zero(d), oneV = hn::Set(d, 1.0f), zetaV = hn::Set(d, zeta);
+  const V falloffRate = hn::Set(d, 2.13f / 16.0f);
+  const kuwahara::SectorPenalty penalty(0.5f * st.q);
+  const auto& sp = st.split;
+  const float* planes[5];
+  for (int c = 0; c < 5; ++c) planes[c] = sp.values + c * sp.planeSize;
+  HWY_ALIGN float m00[MaxLanes], m01[MaxLanes], m10[MaxLanes], m11[MaxLanes], mx[MaxLanes], my[MaxLanes];
+  HWY_ALIGN float rowA[MaxLanes], rowAB[MaxLanes], rowC[MaxLanes], rowInverseA[MaxLanes];
+  HWY_ALIGN float sums[12][MaxLanes];
+  const V bigV = hn::Set(d, 1e9f);
+  for (int y = band.y; y < band.maxY(); ++y) {
+    for (int x0 = band.x; x0 < band.maxX(); x0 += L) {
+      const int active = std::min(L, band.maxX() - x0);
+      int reachY = 0;
+      for (int l = 0; l < L; ++l) {
+        // Lanes past the band repeat its last pixel and are not written.
+        const kuwahara::Ellipse e = kuwahara::ellipseAt(st, std::min(x0 + l, band.maxX() - 1), y);
+        const kuwahara::EllipseRows rows(e);
+        m00[l] = e.m00, m01[l] = e.m01, m10[l] = e.m10, m11[l] = e.m11;
+        mx[l] = float(e.mx), my[l] = float(e.my);
+        rowA[l] = rows.A, rowAB[l] = rows.AB, rowC[l] = rows.C, rowInverseA[l] = rows.inverseA;
+        reachY = std::max(reachY, e.my);
+      }
+      const V m00V = hn::Load(d, m00), m01V = hn::Load(d, m01), m10V = hn::Load(d, m10), m11V = hn::Load(d, m11);
+      const V mxV = hn::Load(d, mx), myV = hn::Load(d, my), AV = hn::Load(d, rowA), ABV = hn::Load(d, rowAB);
+      const V CV = hn::Load(d, rowC), inverseAV = hn::Load(d, rowInverseA);
+      const ptrdiff_t centreAt = ptrdiff_t(y - sp.rect.y) * sp.stride + (x0 - sp.rect.x);
+      V sr0 = zeroV, sg0 = zeroV, sb0 = zeroV, sa0 = zeroV, ss0 = zeroV;
+      V sr1 = zeroV, sg1 = zeroV, sb1 = zeroV, sa1 = zeroV, ss1 = zeroV, sw = zeroV;
+      for (int j = 0; j <= reachY; ++j) {
+        // Each lane's columns of row j as EllipseRows gives them, and the columns any
+        // lane needs.
+        const V jf = hn::Set(d, float(j));
+        const V B = hn::Mul(jf, ABV);
+        const V disc = hn::Sub(hn::Mul(B, B), hn::Mul(AV, hn::Sub(hn::Mul(hn::Set(d, float(j * j)), CV), oneV)));
+        const V root = hn::Sqrt(hn::Max(disc, zeroV));
+        const V tolerance = hn::Set(d, 1e-3f);
+        V firstV = hn::Max(hn::Neg(mxV), hn::Ceil(hn::Sub(hn::Mul(hn::Sub(hn::Neg(B), root), inverseAV), tolerance)));
+        V lastV = hn::Min(mxV, hn::Floor(hn::Add(hn::Mul(hn::Sub(root, B), inverseAV), tolerance)));
+        const auto noA = hn::Not(hn::Gt(AV, zeroV));
+        firstV = hn::IfThenElse(noA, hn::Neg(mxV), firstV), lastV = hn::IfThenElse(noA, mxV, lastV);
+        if (j == 0) firstV = hn::Max(firstV, oneV);
+        const auto rowOf =
+            hn::And(hn::And(hn::Le(jf, myV), hn::Or(noA, hn::Ge(disc, zeroV))), hn::Le(firstV, lastV));
+        firstV = hn::IfThenElse(rowOf, firstV, bigV), lastV = hn::IfThenElse(rowOf, lastV, hn::Neg(bigV));
+        const float fromF = hn::GetLane(hn::MinOfLanes(d, firstV)), toF = hn::GetLane(hn::MaxOfLanes(d, lastV));
+        if (!(fromF <= toF)) continue;
+        const int from = int(fromF), to = int(toF);
+        const V jx = hn::Mul(m01V, jf), jy = hn::Mul(m11V, jf);
+        const ptrdiff_t rowAt = centreAt + ptrdiff_t(j) * sp.stride, mirrorAt = centreAt - ptrdiff_t(j) * sp.stride;
+        for (int i = from; i <= to; ++i) {
+          const V iV = hn::Set(d, float(i));
+          const V vx = hn::MulAdd(m00V, iV, jx), vy = hn::MulAdd(m10V, iV, jy);
+          const V r2 = hn::MulAdd(vx, vx, hn::Mul(vy, vy));
+          const V base = hn::NegMulAdd(zetaV, hn::Mul(vx, vx), zetaV);
+          const V zp = hn::Max(zeroV, hn::Add(base, vy)), zm = hn::Max(zeroV, hn::Sub(base, vy));
+          const V w0 = hn::Mul(zp, zp), w1 = hn::Mul(zm, zm), total = hn::Add(w0, w1);
+          // Each sample's weights divided by their sum, times decay(2.13 r2), decay(t)
+          // being (1 + t / 16)^-16; samples outside the disc weigh nothing.
+          V falloff = hn::MulAdd(falloffRate, r2, oneV);
+          falloff = hn::Mul(falloff, falloff), falloff = hn::Mul(falloff, falloff);
+          falloff = hn::Mul(falloff, falloff), falloff = hn::Mul(falloff, falloff);
+          const auto counts = hn::And(hn::And(hn::Le(r2, oneV), hn::Gt(total, zeroV)),
+                                      hn::And(hn::Le(firstV, iV), hn::Le(iV, lastV)));
+          const V g = hn::IfThenElseZero(counts, hn::Div(oneV, hn::Mul(falloff, hn::IfThenElse(counts, total, oneV))));
+          const V a = hn::Mul(w0, g), b = hn::Mul(w1, g);
+          const float* p = planes[0] + rowAt + i;
+          const float* q = planes[0] + mirrorAt - i;
+          const ptrdiff_t size = sp.planeSize;
+          const V pr = hn::LoadU(d, p), pg = hn::LoadU(d, p + size), pb = hn::LoadU(d, p + 2 * size),
+                  ps = hn::LoadU(d, p + 4 * size);
+          const V qr = hn::LoadU(d, q), qg = hn::LoadU(d, q + size), qb = hn::LoadU(d, q + 2 * size),
+                  qs = hn::LoadU(d, q + 4 * size);
+          sr0 = hn::MulAdd(a, pr, hn::MulAdd(b, qr, sr0)), sr1 = hn::MulAdd(b, pr, hn::MulAdd(a, qr, sr1));
+          sg0 = hn::MulAdd(a, pg, hn::MulAdd(b, qg, sg0)), sg1 = hn::MulAdd(b, pg, hn::MulAdd(a, qg, sg1));
+          sb0 = hn::MulAdd(a, pb, hn::MulAdd(b, qb, sb0)), sb1 = hn::MulAdd(b, pb, hn::MulAdd(a, qb, sb1));
+          ss0 = hn::MulAdd(a, ps, hn::MulAdd(b, qs, ss0)), ss1 = hn::MulAdd(b, ps, hn::MulAdd(a, qs, ss1));
+          // A pair adds a + b to both sectors.
+          sw = hn::Add(sw, hn::Add(a, b));
+          if constexpr (!Opaque) {
+            const V pa = hn::LoadU(d, p + 3 * size), qa = hn::LoadU(d, q + 3 * size);
+            sa0 = hn::MulAdd(a, pa, hn::MulAdd(b, qa, sa0)), sa1 = hn::MulAdd(b, pa, hn::MulAdd(a, qa, sa1));
+          }
+        }
+      }
+      const V all[11] = {sr0, sg0, sb0, sa0, ss0, sr1, sg1, sb1, sa1, ss1, sw};
+      for (int k = 0; k < 11; ++k) hn::Store(all[k], d, sums[k]);
+      float* dst = stylise::outputPixel(out, x0, y);
+      for (int l = 0; l < active; ++l, dst += 4) {
+        // The centre weighs zeta^2 in every sector: 1 / N each.
+        float c[5];
+        for (int k = 0; k < 5; ++k) c[k] = planes[k][centreAt + l];
+        float result[4] = {0, 0, 0, 0}, totalWeight = 0;
+        const float weight = sums[10][l] + 0.5f;
+        for (int k = 0; k < 2; ++k) {
+          if (!(weight > 0)) continue;
+          const float inv = 1.0f / weight;
+          const float* s = &sums[5 * k][0];
+          const float mr = (s[0 * MaxLanes + l] + 0.5f * c[0]) * inv, mg = (s[1 * MaxLanes + l] + 0.5f * c[1]) * inv;
+          const float mb = (s[2 * MaxLanes + l] + 0.5f * c[2]) * inv;
+          const float ma = Opaque ? 1.0f : (s[3 * MaxLanes + l] + 0.5f * c[3]) * inv;
+          const float variance = std::max(0.0f, (s[4 * MaxLanes + l] + 0.5f * c[4]) * inv - (mr * mr + mg * mg + mb * mb));
+          const float w = penalty(255.0f * variance);
+          result[0] += w * mr, result[1] += w * mg, result[2] += w * mb, result[3] += w * ma;
+          totalWeight += w;
+        }
+        for (int k = 0; k < 4; ++k) dst[k] = totalWeight > 0 ? result[k] / totalWeight : c[k];
+      }
+    }
+  }
+}
+
 template <bool Opaque>
 void KuwaharaBandWithSectors(const kuwahara::Settings& st, PixelBuffer& out, const PixelRect& band) {
   switch (st.sectors) {
-    case 2: KuwaharaSectorBand<2, Opaque>(st, out, band); break;
+    case 2: KuwaharaTwoSectorBand<Opaque>(st, out, band); break;
     case 4: KuwaharaSectorBand<4, Opaque>(st, out, band); break;
     case 6: KuwaharaSectorBand<6, Opaque>(st, out, band); break;
     default: KuwaharaSectorBand<8, Opaque>(st, out, band); break;
@@ -298,6 +432,32 @@ const float* kuwaharaSamplePlane(const PixelBuffer& in, const PixelRect& rect, b
   }
   opaque = allOpaque;
   return plane.data();
+}
+
+// The same samples channel by channel over `rect`, which may reach past the input: the
+// input's edges repeat there. Each row has room for a whole vector past its end.
+kuwahara::Settings::SplitPlanes kuwaharaSplitPlanes(const PixelBuffer& in, const PixelRect& rect, bool& opaque) {
+  constexpr int Room = 32;
+  thread_local std::vector<float> planes;
+  const ptrdiff_t stride = ptrdiff_t(rect.width) + Room, size = stride * rect.height;
+  planes.assign(size_t(size) * kuwahara::PlaneFloats, 0.0f);
+  const int step = in.channels();
+  const PixelRect& source = in.rect();
+  bool allOpaque = true;
+  for (int y = 0; y < rect.height; ++y) {
+    const float* row = in.row(std::clamp(rect.y + y, source.y, source.maxY() - 1));
+    float* o = planes.data() + ptrdiff_t(y) * stride;
+    for (int x = 0; x < rect.width; ++x) {
+      const float* p = row + size_t(std::clamp(rect.x + x, source.x, source.maxX() - 1) - source.x) * size_t(step);
+      const float red = p[0], green = step == 4 ? p[1] : p[0], blue = step == 4 ? p[2] : p[0];
+      const float alpha = step == 4 ? p[3] : 1.0f;
+      o[x] = red, o[x + size] = green, o[x + 2 * size] = blue, o[x + 3 * size] = alpha;
+      o[x + 4 * size] = red * red + green * green + blue * blue;
+      allOpaque &= alpha == 1.0f;
+    }
+  }
+  opaque = allOpaque;
+  return {rect, stride, size, planes.data()};
 }
 
 }  // namespace
@@ -358,7 +518,10 @@ void anisotropicKuwaharaKernel(const KernelArguments& args, PixelBuffer& out, co
   st.sectors = n <= 2 ? 2 : n <= 4 ? 4 : n <= 6 ? 6 : 8;
   const int reach = int(std::ceil(std::numbers::sqrt2_v<float> * st.radius)) + 1;
   st.planeRect = stylise::coverWithin(inset(band, -reach, -reach), st.in->rect());
-  st.plane = kuwaharaSamplePlane(*st.in, st.planeRect, st.opaque);
+  if (st.sectors == 2)
+    st.split = kuwaharaSplitPlanes(*st.in, inset(band, -reach, -reach), st.opaque);
+  else
+    st.plane = kuwaharaSamplePlane(*st.in, st.planeRect, st.opaque);
   HWY_DYNAMIC_DISPATCH(KuwaharaBandForTarget)(st, out, band);
 }
 
