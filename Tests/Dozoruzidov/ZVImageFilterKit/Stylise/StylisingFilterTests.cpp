@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIAnisotropicKuwahara.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIBlurFilters.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFilterKeys.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFilterSupport.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFlowFilters.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIStylisingComposites.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIWatercolor.h"
@@ -183,6 +184,42 @@ TEST_F(StylisingFilterTest, PassCountsOfTheIteratedFilters) {
   EXPECT_EQ(kuwahara->filteringKernelName(), QStringLiteral("CIAnisotropicKuwaharaKernel"));
   kuwahara->setValueForKey(Value(int64_t(8)), QStringLiteral("inputN"));
   EXPECT_EQ(kuwahara->filteringKernelName(), QStringLiteral("CIAnisotropicKuwaharaKernel8"));
+}
+
+// The edge and colour blurs both start from the Lab image, however many iterations
+// each runs: the abstraction (output type 4) and the edge image (type 3) equal the
+// bilateral blur of the Lab image run on its own.
+TEST_F(StylisingFilterTest, AbstractionBlursStartFromTheLabImage) {
+  Ref<FilterImage> input = shapes(40, 32);
+  Ref<FilterImage> lab = ZVApplyFilterNamed(QStringLiteral("ZVCIRGB2LAB"), input);
+  Ref<FilterImage> flow =
+      ZVApplyFilterNamed(QStringLiteral("ZVCITangentFlowMap"), input, {{kZVFilterInputSigmaKey, 6.5}});
+  auto blurred = [&](int iterations) {
+    return ZVApplyFilterNamed(QStringLiteral("ZVCILAB2RGB"),
+                              ZVApplyFilterNamed(QStringLiteral("ZVCIOrientedBilateralBlur"), lab,
+                                                 {{kZVFilterInputFlowImageKey, Value(flow)},
+                                                  {kZVFilterInputNumberKey, Value(double(iterations))},
+                                                  {kZVFilterInputSigmaDKey, 4.0},
+                                                  {kZVFilterInputSigmaRKey, 0.061}}));
+  };
+  for (auto [edgeIterations, colourIterations] : {std::pair{1, 3}, {3, 2}, {2, 2}, {0, 2}}) {
+    Ref<Filter> f = Filter::filterWithName(QStringLiteral("ZVCIStructureAdaptiveFiltering"));
+    ASSERT_TRUE(f);
+    f->setInputImage(input);
+    f->setValueForKey(Value(int64_t(edgeIterations)), QStringLiteral("inputBFNe"));
+    f->setValueForKey(Value(int64_t(colourIterations)), QStringLiteral("inputBFNa"));
+    f->setValueForKey(4.0, QStringLiteral("inputBFSigmaD"));
+    for (auto [type, iterations] : {std::pair{3, edgeIterations}, {4, colourIterations}}) {
+      f->setValueForKey(Value(int64_t(type)), QStringLiteral("inputOutputType"));
+      auto ours = FilterContext().render(f->outputImage(), input->extent());
+      auto alone = FilterContext().render(blurred(iterations), input->extent());
+      ASSERT_TRUE(ours && alone);
+      float worst = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int i = 0; i < 40 * 4; ++i) worst = std::max(worst, std::abs(ours->row(y)[i] - alone->row(y)[i]));
+      EXPECT_LT(worst, 1e-6f) << "type " << type << " after " << edgeIterations << " and " << colourIterations;
+    }
+  }
 }
 
 TEST_F(StylisingFilterTest, GaussianRadiusLimits) {
