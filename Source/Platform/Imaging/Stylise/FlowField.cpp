@@ -5,6 +5,7 @@
 
 #include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
+#include "Platform/Imaging/Stylise/OrientedBilateralSpan.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
@@ -146,7 +147,7 @@ void samplePositions(const float* __restrict steps, float x, float y, float ux, 
 // Pixels [x0, x1) of row y, to d. Each pixel's samples are read first, their weights
 // worked out together, then summed in the order they were read.
 VG_VECTOR_CLONES
-void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
+void orientedBilateralPixels(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
   const int m = b.m, n = 2 * m;
   constexpr int Most = 2 * int(StyliseMaximumSigma) * 2;
   Pixel4 samples[Most];
@@ -197,6 +198,35 @@ void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, flo
     const Pixel4 result = sum / total;
     std::memcpy(d, &result, sizeof result);
   }
+}
+
+// Row y: the pixels whose samples all fall inside several at a time, the others one
+// at a time.
+void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
+  const int start = std::clamp(b.inner.x, x0, x1), end = std::clamp(b.inner.maxX(), start, x1);
+  if (y < b.inner.y || y >= b.inner.maxY() || start == end) {
+    orientedBilateralPixels(b, y, x0, x1, d);
+    return;
+  }
+  orientedBilateralPixels(b, y, x0, start, d);
+  const int m = b.m, n = 2 * m;
+  float spatial[2 * int(StyliseMaximumSigma) * 2], steps[2 * int(StyliseMaximumSigma) * 2];
+  for (int s = 1; s <= m; ++s) {
+    spatial[2 * (s - 1)] = spatial[2 * (s - 1) + 1] = b.spatial[s + m];
+    steps[2 * (s - 1)] = float(-s), steps[2 * (s - 1) + 1] = float(s);
+  }
+  thread_local std::vector<float> directions;
+  directions.resize(size_t(end - start) * 2);
+  float *ux = directions.data(), *uy = ux + (end - start);
+  for (int x = start; x < end; ++x) {
+    const FlowVector t = flowAt(b.flow, x, y);
+    ux[x - start] = b.alongFlow ? t.x : t.y, uy[x - start] = b.alongFlow ? t.y : -t.x;
+  }
+  const PixelRect& r = b.in.rect();
+  const OrientedBilateralSamples samples{b.in.row(r.y), ptrdiff_t(b.in.stride()), r.x, r.y, steps, spatial, n,
+                                         b.rangeScale};
+  const int done = orientedBilateralSpan(samples, ux, uy, start, y, end - start, d + size_t(start - x0) * 4);
+  orientedBilateralPixels(b, y, start + done, x1, d + size_t(start + done - x0) * 4);
 }
 
 }  // namespace
