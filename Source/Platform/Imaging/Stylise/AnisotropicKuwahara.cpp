@@ -281,7 +281,7 @@ kuwahara::SamplePlanes kuwaharaSamplePlanes(const PixelBuffer& in, const PixelRe
   constexpr int Room = 32;
   thread_local std::vector<float> planes;
   const ptrdiff_t stride = ptrdiff_t(rect.width) + Room, size = stride * rect.height;
-  planes.assign(size_t(size) * kuwahara::PlaneFloats, 0.0f);
+  planes.resize(size_t(size) * kuwahara::PlaneFloats);
   const int step = in.channels();
   const PixelRect& source = in.rect();
   bool allOpaque = true;
@@ -296,6 +296,7 @@ kuwahara::SamplePlanes kuwaharaSamplePlanes(const PixelBuffer& in, const PixelRe
       o[x + 4 * size] = red * red + green * green + blue * blue;
       allOpaque &= alpha == 1.0f;
     }
+    for (int c = 0; c < kuwahara::PlaneFloats; ++c) std::fill_n(o + c * size + rect.width, Room, 0.0f);
   }
   opaque = allOpaque;
   return {rect, stride, size, planes.data()};
