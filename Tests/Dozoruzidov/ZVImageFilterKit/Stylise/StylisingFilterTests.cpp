@@ -317,6 +317,45 @@ TEST(Watercolour, RadiusAndEdgeScale) {
   EXPECT_DOUBLE_EQ(ZVCIWatercolor::edgeScale(makeRect(0, 0, 4096, 16)), 2.0);
 }
 
+// Past a radius of 8 pixels the washes are made at a reduced size and scaled back: they
+// cover the whole extent, opaque to the edges, and stay close to the washes made at
+// full size.
+TEST_F(StylisingFilterTest, WatercolourWashesOfLargePictures) {
+  for (auto [radius, scale] : {std::pair{4.0, 1.0}, {8.0, 1.0}, {10.0, 0.8}, {16.0, 0.5}})
+    EXPECT_DOUBLE_EQ(ZVCIWatercolor::flatteningScale(radius), scale) << radius;
+  const int w = 120, h = 90;
+  Ref<FilterImage> input = makeImage({5, -3, w, h}, [](int x, int y, float* p) {
+    const float v = std::hypot(x - 50, y - 40) < 25 ? 0.9f : (x / 12 + y / 15) % 2 ? 0.55f : 0.25f;
+    p[0] = v, p[1] = 0.7f * v, p[2] = 1 - v, p[3] = 1;
+  });
+  const double radius = 12;
+  Ref<FilterImage> full = ZVApplyFilterNamed(QStringLiteral("ZVCIAnisotropicKuwahara"), input,
+                                             {{kCIInputRadiusKey, radius},
+                                              {kZVFilterInputSigmaKey, Value(int64_t(0))},
+                                              {QStringLiteral("inputAlpha"), 0.035},
+                                              {QStringLiteral("inputN"), Value(int64_t(2))},
+                                              {QStringLiteral("inputQ"), 16.0},
+                                              {kZVFilterInputNumberKey, Value(int64_t(3))},
+                                              {QStringLiteral("inputSmoothing"), 0.025}});
+  Ref<FilterImage> reduced = ZVCIWatercolor::flattened(input, radius);
+  ASSERT_TRUE(full && reduced);
+  EXPECT_EQ(reduced->extent(), input->extent());
+  auto a = FilterContext().render(full, input->extent()), b = FilterContext().render(reduced, input->extent());
+  ASSERT_TRUE(a && b);
+  double sum = 0;
+  float lowestAlpha = 1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float p[4], q[4];
+      a->pixelAt(5 + x, y - 3, p);
+      b->pixelAt(5 + x, y - 3, q);
+      for (int c = 0; c < 3; ++c) sum += std::abs(p[c] - q[c]);
+      lowestAlpha = std::min(lowestAlpha, q[3]);
+    }
+  EXPECT_FLOAT_EQ(lowestAlpha, 1.0f);
+  EXPECT_LT(sum / (w * h * 3), 0.02);
+}
+
 TEST_F(StylisingFilterTest, WatercolourOfAThinStripStaysSmall) {
   Ref<FilterImage> strip = makeImage({0, 0, 1024, 4}, [](int x, int, float* p) {
     p[0] = p[1] = p[2] = float(x % 64) / 64.0f, p[3] = 1;
