@@ -79,6 +79,8 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
       {"oriented bilateral along the flow", orientedBilateralKernel,
        {imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(2.5), numberArgument(0.2),
         numberArgument(1)}},
+      {"line integral", lineIntegralKernel,
+       {imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(3)}},
       {"Gaussian down the columns", directionalGaussianKernel,
        {imageArgument(picture.get()), numberArgument(5), {T::Vector, {1, 0}, nullptr}}},
       {"Gaussian along the rows", directionalGaussianKernel,

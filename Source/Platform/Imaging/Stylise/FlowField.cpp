@@ -5,6 +5,7 @@
 
 #include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
+#include "Platform/Imaging/Stylise/LineIntegralSpan.h"
 #include "Platform/Imaging/Stylise/OrientedBilateralSpan.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
@@ -254,7 +255,7 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
   const int steps = int(std::floor(2 * sigma));
   std::vector<float> weights(size_t(steps + 1));
   for (int s = 0; s <= steps; ++s) weights[size_t(s)] = sigma > 0 ? float(std::exp(-0.5 * s * s / (sigma * sigma))) : 1.0f;
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
+  auto pixel = [&](int x, int y, float* d) {
       float sum[4] = {0, 0, 0, 0}, total = 0;
       walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
         const float w = weights[size_t(s)];
@@ -264,7 +265,27 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
         total += w;
       });
       for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
-  });
+  };
+  if (!in || !flow || in->channels() != 4 || flow->channels() != 4) {
+    forBandPixels(in, out, band, pixel);
+    return;
+  }
+  // Pixels whose walks stay inside both buffers (a step moves at most a pixel, and the
+  // samples read one further) run several at a time.
+  const int margin = steps + 2;
+  const PixelRect inner = inset(intersect(in->rect(), flow->rect()), margin, margin);
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    int start = band.maxX(), done = 0;
+    if (y >= inner.y && y < inner.maxY()) {
+      start = std::clamp(inner.x, band.x, band.maxX());
+      const int end = std::clamp(inner.maxX(), start, band.maxX());
+      if (start < end)
+        done = lineIntegralSpan(*in, *flow, weights.data(), steps, start, y, end - start, d + size_t(start - band.x) * 4);
+    }
+    for (int x = band.x; x < band.maxX(); ++x)
+      if (x < start || x >= start + done) pixel(x, y, d + size_t(x - band.x) * 4);
+  }
 }
 
 }  // namespace vg

@@ -7,6 +7,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "Platform/Imaging/Stylise/PixelLanes-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace vg {
 namespace HWY_NAMESPACE {
@@ -20,34 +22,15 @@ namespace hn = hwy::HWY_NAMESPACE;
 int OrientedBilateralSpan(const stylise::OrientedBilateralSamples& s, const float* ux, const float* uy, int x, int y,
                           int count, float* out) {
 #if HWY_TARGET == HWY_AVX2
-  const hn::Full256<float> d;
-  const hn::Full128<float> d4;
-  const hn::Full256<double> dd;
-  const hn::RebindToSigned<decltype(d)> di;
-  using V = hn::Vec<decltype(d)>;
-  constexpr int L = 8;
+  using lanes::V;
+  const lanes::D d;
+  constexpr int L = lanes::Lanes;
   const V one = hn::Set(d, 1.0f), sixteenth = hn::Set(d, 1.0f / 16.0f), rangeScale = hn::Set(d, s.rangeScale);
   const V yV = hn::Set(d, float(y));
-  const auto strideV = hn::Set(di, int32_t(s.stride)), topV = hn::Set(di, s.top), leftV = hn::Set(di, s.left);
-  const auto four = hn::Set(di, 4);
   const float* centreRow = s.first + ptrdiff_t(y - s.top) * s.stride;
-  HWY_ALIGN int32_t offsets[L];
   // Each sample's channels and weight, for every lane.
   constexpr int Most = 2 * int(StyliseMaximumSigma) * 2;
   HWY_ALIGN float samples[Most][4][L], weights[Most][L];
-  // Channels r, g, b, a of the pixels at base + offsets[lane].
-  auto channels = [&](const float* base, V& r, V& g, V& b, V& a) {
-    V rows[4];
-    for (int j = 0; j < 4; ++j)
-      rows[j] = hn::Combine(d, hn::LoadU(d4, base + offsets[j + 4]), hn::LoadU(d4, base + offsets[j]));
-    const auto t0 = hn::BitCast(dd, hn::InterleaveLower(d, rows[0], rows[1]));
-    const auto t1 = hn::BitCast(dd, hn::InterleaveLower(d, rows[2], rows[3]));
-    const auto t2 = hn::BitCast(dd, hn::InterleaveUpper(d, rows[0], rows[1]));
-    const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(d, rows[2], rows[3]));
-    r = hn::BitCast(d, hn::InterleaveLower(dd, t0, t1)), g = hn::BitCast(d, hn::InterleaveUpper(dd, t0, t1));
-    b = hn::BitCast(d, hn::InterleaveLower(dd, t2, t3)), a = hn::BitCast(d, hn::InterleaveUpper(dd, t2, t3));
-  };
-  auto lerp = [](V from, V to, V t) { return hn::Add(from, hn::Mul(hn::Sub(to, from), t)); };
   int done = 0;
   for (; done + L <= count; done += L) {
     const int at = x + done;
@@ -60,22 +43,9 @@ int OrientedBilateralSpan(const stylise::OrientedBilateralSamples& s, const floa
     for (int k = 0; k < s.n; ++k) {
       const V step = hn::Set(d, s.steps[k]);
       const V px = hn::Add(xV, hn::Mul(step, dx)), py = hn::Add(yV, hn::Mul(step, dy));
-      const V fx = hn::Floor(px), fy = hn::Floor(py);
-      const V wx = hn::Sub(px, fx), wy = hn::Sub(py, fy);
-      hn::Store(hn::Add(hn::Mul(hn::Sub(hn::ConvertTo(di, fy), topV), strideV),
-                        hn::Mul(hn::Sub(hn::ConvertTo(di, fx), leftV), four)),
-                di, offsets);
-      V p0[4], p1[4], q0[4], q1[4];
-      channels(s.first, p0[0], p0[1], p0[2], p0[3]);
-      channels(s.first + 4, p1[0], p1[1], p1[2], p1[3]);
-      channels(s.first + s.stride, q0[0], q0[1], q0[2], q0[3]);
-      channels(s.first + s.stride + 4, q1[0], q1[1], q1[2], q1[3]);
       V c[4];
-      for (int j = 0; j < 4; ++j) {
-        const V upper = lerp(p0[j], p1[j], wx), lower = lerp(q0[j], q1[j], wx);
-        c[j] = lerp(upper, lower, wy);
-        hn::Store(c[j], d, samples[k][j]);
-      }
+      lanes::BilinearSamples(s.first, int32_t(s.stride), s.left, s.top, px, py, c);
+      for (int j = 0; j < 4; ++j) hn::Store(c[j], d, samples[k][j]);
       const V er = hn::Sub(c[0], cr), eg = hn::Sub(c[1], cg), eb = hn::Sub(c[2], cb);
       hn::Store(hn::Add(hn::Add(hn::Mul(er, er), hn::Mul(eg, eg)), hn::Mul(eb, eb)), d, weights[k]);
     }
