@@ -329,14 +329,7 @@ TEST_F(StylisingFilterTest, WatercolourWashesOfLargePictures) {
     p[0] = v, p[1] = 0.7f * v, p[2] = 1 - v, p[3] = 1;
   });
   const double radius = 12;
-  Ref<FilterImage> full = ZVApplyFilterNamed(QStringLiteral("ZVCIAnisotropicKuwahara"), input,
-                                             {{kCIInputRadiusKey, radius},
-                                              {kZVFilterInputSigmaKey, Value(int64_t(0))},
-                                              {QStringLiteral("inputAlpha"), 0.035},
-                                              {QStringLiteral("inputN"), Value(int64_t(2))},
-                                              {QStringLiteral("inputQ"), 16.0},
-                                              {kZVFilterInputNumberKey, Value(int64_t(3))},
-                                              {QStringLiteral("inputSmoothing"), 0.025}});
+  Ref<FilterImage> full = ZVCIWatercolor::washes(input, radius);
   Ref<FilterImage> reduced = ZVCIWatercolor::flattened(input, radius);
   ASSERT_TRUE(full && reduced);
   EXPECT_EQ(reduced->extent(), input->extent());

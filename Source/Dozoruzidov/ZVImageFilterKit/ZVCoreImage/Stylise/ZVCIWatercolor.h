@@ -18,6 +18,8 @@ class ZVCIWatercolor : public ZVCIFilter {
   // whatever the picture's size. The reduction for a radius (1 up to that radius).
   static constexpr double MaximumFlatteningRadius = 8;
   static double flatteningScale(double radius);
+  // The Kuwahara filter with the washes' settings, at the image's own size.
+  static Ref<FilterImage> washes(const Ref<FilterImage>& image, double radius);
   // The Kuwahara flattening of the input with the radius, reduced as above.
   static Ref<FilterImage> flattened(const Ref<FilterImage>& input, double radius);
   // The scale of the line pass: the shorter side to 2048 pixels, but never making the
