@@ -5,6 +5,8 @@
 
 #include "Platform/Imaging/Stylise/FlowSpans.h"
 #include "Platform/Imaging/Stylise/FlowWalk.h"
+#include "Platform/Imaging/Stylise/LineIntegralSpan.h"
+#include "Platform/Imaging/Stylise/OrientedBilateralSpan.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
@@ -146,7 +148,7 @@ void samplePositions(const float* __restrict steps, float x, float y, float ux, 
 // Pixels [x0, x1) of row y, to d. Each pixel's samples are read first, their weights
 // worked out together, then summed in the order they were read.
 VG_VECTOR_CLONES
-void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
+void orientedBilateralPixels(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
   const int m = b.m, n = 2 * m;
   constexpr int Most = 2 * int(StyliseMaximumSigma) * 2;
   Pixel4 samples[Most];
@@ -199,6 +201,35 @@ void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, flo
   }
 }
 
+// Row y: the pixels whose samples all fall inside several at a time, the others one
+// at a time.
+void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
+  const int start = std::clamp(b.inner.x, x0, x1), end = std::clamp(b.inner.maxX(), start, x1);
+  if (y < b.inner.y || y >= b.inner.maxY() || start == end) {
+    orientedBilateralPixels(b, y, x0, x1, d);
+    return;
+  }
+  orientedBilateralPixels(b, y, x0, start, d);
+  const int m = b.m, n = 2 * m;
+  float spatial[2 * int(StyliseMaximumSigma) * 2], steps[2 * int(StyliseMaximumSigma) * 2];
+  for (int s = 1; s <= m; ++s) {
+    spatial[2 * (s - 1)] = spatial[2 * (s - 1) + 1] = b.spatial[s + m];
+    steps[2 * (s - 1)] = float(-s), steps[2 * (s - 1) + 1] = float(s);
+  }
+  thread_local std::vector<float> directions;
+  directions.resize(size_t(end - start) * 2);
+  float *ux = directions.data(), *uy = ux + (end - start);
+  for (int x = start; x < end; ++x) {
+    const FlowVector t = flowAt(b.flow, x, y);
+    ux[x - start] = b.alongFlow ? t.x : t.y, uy[x - start] = b.alongFlow ? t.y : -t.x;
+  }
+  const PixelRect& r = b.in.rect();
+  const OrientedBilateralSamples samples{b.in.row(r.y), ptrdiff_t(b.in.stride()), r.x, r.y, steps, spatial, n,
+                                         b.rangeScale};
+  const int done = orientedBilateralSpan(samples, ux, uy, start, y, end - start, d + size_t(start - x0) * 4);
+  orientedBilateralPixels(b, y, start + done, x1, d + size_t(start + done - x0) * 4);
+}
+
 }  // namespace
 
 void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
@@ -224,7 +255,7 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
   const int steps = int(std::floor(2 * sigma));
   std::vector<float> weights(size_t(steps + 1));
   for (int s = 0; s <= steps; ++s) weights[size_t(s)] = sigma > 0 ? float(std::exp(-0.5 * s * s / (sigma * sigma))) : 1.0f;
-  forBandPixels(in, out, band, [&](int x, int y, float* d) {
+  auto pixel = [&](int x, int y, float* d) {
       float sum[4] = {0, 0, 0, 0}, total = 0;
       walkFlow(flow, float(x), float(y), steps, [&](float px, float py, int s) {
         const float w = weights[size_t(s)];
@@ -234,7 +265,27 @@ void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const Pix
         total += w;
       });
       for (int k = 0; k < 4; ++k) d[k] = sum[k] / total;
-  });
+  };
+  if (!in || !flow || in->channels() != 4 || flow->channels() != 4) {
+    forBandPixels(in, out, band, pixel);
+    return;
+  }
+  // Pixels whose walks stay inside both buffers (a step moves at most a pixel, and the
+  // samples read one further) run several at a time.
+  const int margin = steps + 2;
+  const PixelRect inner = inset(intersect(in->rect(), flow->rect()), margin, margin);
+  for (int y = band.y; y < band.maxY(); ++y) {
+    float* d = outputPixel(out, band.x, y);
+    int start = band.maxX(), done = 0;
+    if (y >= inner.y && y < inner.maxY()) {
+      start = std::clamp(inner.x, band.x, band.maxX());
+      const int end = std::clamp(inner.maxX(), start, band.maxX());
+      if (start < end)
+        done = lineIntegralSpan(*in, *flow, weights.data(), steps, start, y, end - start, d + size_t(start - band.x) * 4);
+    }
+    for (int x = band.x; x < band.maxX(); ++x)
+      if (x < start || x >= start + done) pixel(x, y, d + size_t(x - band.x) * 4);
+  }
 }
 
 }  // namespace vg

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIAnisotropicKuwahara.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIBlurFilters.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFilterKeys.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFilterSupport.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFlowFilters.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIStylisingComposites.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIWatercolor.h"
@@ -185,6 +186,42 @@ TEST_F(StylisingFilterTest, PassCountsOfTheIteratedFilters) {
   EXPECT_EQ(kuwahara->filteringKernelName(), QStringLiteral("CIAnisotropicKuwaharaKernel8"));
 }
 
+// The edge and colour blurs both start from the Lab image, however many iterations
+// each runs: the abstraction (output type 4) and the edge image (type 3) equal the
+// bilateral blur of the Lab image run on its own.
+TEST_F(StylisingFilterTest, AbstractionBlursStartFromTheLabImage) {
+  Ref<FilterImage> input = shapes(40, 32);
+  Ref<FilterImage> lab = ZVApplyFilterNamed(QStringLiteral("ZVCIRGB2LAB"), input);
+  Ref<FilterImage> flow =
+      ZVApplyFilterNamed(QStringLiteral("ZVCITangentFlowMap"), input, {{kZVFilterInputSigmaKey, 6.5}});
+  auto blurred = [&](int iterations) {
+    return ZVApplyFilterNamed(QStringLiteral("ZVCILAB2RGB"),
+                              ZVApplyFilterNamed(QStringLiteral("ZVCIOrientedBilateralBlur"), lab,
+                                                 {{kZVFilterInputFlowImageKey, Value(flow)},
+                                                  {kZVFilterInputNumberKey, Value(double(iterations))},
+                                                  {kZVFilterInputSigmaDKey, 4.0},
+                                                  {kZVFilterInputSigmaRKey, 0.061}}));
+  };
+  for (auto [edgeIterations, colourIterations] : {std::pair{1, 3}, {3, 2}, {2, 2}, {0, 2}}) {
+    Ref<Filter> f = Filter::filterWithName(QStringLiteral("ZVCIStructureAdaptiveFiltering"));
+    ASSERT_TRUE(f);
+    f->setInputImage(input);
+    f->setValueForKey(Value(int64_t(edgeIterations)), QStringLiteral("inputBFNe"));
+    f->setValueForKey(Value(int64_t(colourIterations)), QStringLiteral("inputBFNa"));
+    f->setValueForKey(4.0, QStringLiteral("inputBFSigmaD"));
+    for (auto [type, iterations] : {std::pair{3, edgeIterations}, {4, colourIterations}}) {
+      f->setValueForKey(Value(int64_t(type)), QStringLiteral("inputOutputType"));
+      auto ours = FilterContext().render(f->outputImage(), input->extent());
+      auto alone = FilterContext().render(blurred(iterations), input->extent());
+      ASSERT_TRUE(ours && alone);
+      float worst = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int i = 0; i < 40 * 4; ++i) worst = std::max(worst, std::abs(ours->row(y)[i] - alone->row(y)[i]));
+      EXPECT_LT(worst, 1e-6f) << "type " << type << " after " << edgeIterations << " and " << colourIterations;
+    }
+  }
+}
+
 TEST_F(StylisingFilterTest, GaussianRadiusLimits) {
   Ref<FilterImage> input = shapes();
   Ref<Filter> blur = Filter::filterWithName(QStringLiteral("ZVCIGaussianBlur"));
@@ -278,6 +315,38 @@ TEST(Watercolour, RadiusAndEdgeScale) {
   EXPECT_DOUBLE_EQ(ZVCIWatercolor::edgeScale(makeRect(0, 0, 1000, 500)), 4.096);
   // A thin strip would have grown to 524288 x 2048; its longer side is held to 8192.
   EXPECT_DOUBLE_EQ(ZVCIWatercolor::edgeScale(makeRect(0, 0, 4096, 16)), 2.0);
+}
+
+// Past a radius of 8 pixels the washes are made at a reduced size and scaled back: they
+// cover the whole extent, opaque to the edges, and stay close to the washes made at
+// full size.
+TEST_F(StylisingFilterTest, WatercolourWashesOfLargePictures) {
+  for (auto [radius, scale] : {std::pair{4.0, 1.0}, {8.0, 1.0}, {10.0, 0.8}, {16.0, 0.5}})
+    EXPECT_DOUBLE_EQ(ZVCIWatercolor::flatteningScale(radius), scale) << radius;
+  const int w = 120, h = 90;
+  Ref<FilterImage> input = makeImage({5, -3, w, h}, [](int x, int y, float* p) {
+    const float v = std::hypot(x - 50, y - 40) < 25 ? 0.9f : (x / 12 + y / 15) % 2 ? 0.55f : 0.25f;
+    p[0] = v, p[1] = 0.7f * v, p[2] = 1 - v, p[3] = 1;
+  });
+  const double radius = 12;
+  Ref<FilterImage> full = ZVCIWatercolor::washes(input, radius);
+  Ref<FilterImage> reduced = ZVCIWatercolor::flattened(input, radius);
+  ASSERT_TRUE(full && reduced);
+  EXPECT_EQ(reduced->extent(), input->extent());
+  auto a = FilterContext().render(full, input->extent()), b = FilterContext().render(reduced, input->extent());
+  ASSERT_TRUE(a && b);
+  double sum = 0;
+  float lowestAlpha = 1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float p[4], q[4];
+      a->pixelAt(5 + x, y - 3, p);
+      b->pixelAt(5 + x, y - 3, q);
+      for (int c = 0; c < 3; ++c) sum += std::abs(p[c] - q[c]);
+      lowestAlpha = std::min(lowestAlpha, q[3]);
+    }
+  EXPECT_FLOAT_EQ(lowestAlpha, 1.0f);
+  EXPECT_LT(sum / (w * h * 3), 0.02);
 }
 
 TEST_F(StylisingFilterTest, WatercolourOfAThinStripStaysSmall) {

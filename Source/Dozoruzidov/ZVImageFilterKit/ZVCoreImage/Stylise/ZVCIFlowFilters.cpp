@@ -115,16 +115,21 @@ Ref<FilterImage> ZVCIStructureAdaptiveFiltering::outputImage() {
   Ref<FilterImage> flow = ZVApplyFilterNamed(QStringLiteral("ZVCITangentFlowMap"), input,
                                              {{kZVFilterInputSigmaKey, number("inputSSTSigma", 6.5)}});
   if (!lab || !flow) return nullptr;
-  auto bilateral = [&](long iterations) {
-    if (iterations <= 0) return lab;
-    return ZVApplyFilterNamed(QStringLiteral("ZVCIOrientedBilateralBlur"), lab,
+  auto bilateral = [&](const Ref<FilterImage>& start, long iterations) {
+    if (iterations <= 0) return start;
+    return ZVApplyFilterNamed(QStringLiteral("ZVCIOrientedBilateralBlur"), start,
                               {{kZVFilterInputFlowImageKey, Value(flow)},
                                {kZVFilterInputNumberKey, Value(double(iterations))},
                                {kZVFilterInputSigmaDKey, number("inputBFSigmaD", 12.3)},
                                {kZVFilterInputSigmaRKey, number("inputBFSigmaR", 0.061)}});
   };
-  Ref<FilterImage> edges = bilateral(count("inputBFNe", 1));
-  Ref<FilterImage> abstraction = bilateral(count("inputBFNa", 10));
+  const long edgeIterations = count("inputBFNe", 1), colourIterations = count("inputBFNa", 10);
+  Ref<FilterImage> edges = bilateral(lab, edgeIterations);
+  // Both blurs start from the Lab image with the same flow, so the colour blur goes on
+  // from the edge image where that has done some of its iterations already.
+  Ref<FilterImage> abstraction = colourIterations >= edgeIterations
+                                     ? bilateral(edges, colourIterations - edgeIterations)
+                                     : bilateral(lab, colourIterations);
   if (!edges || !abstraction) return nullptr;
   Ref<FilterImage> lines;
   const Value sigmaE(number("inputFDoGSigmaE", 1.46)), sigmaR(number("inputFDoGSigmaR", 2.08));

@@ -63,6 +63,35 @@ double ZVCIWatercolor::kuwaharaRadius(double inputRadius, const Rect& extent) {
   return std::clamp(r, 1.0, 16.0);
 }
 
+double ZVCIWatercolor::flatteningScale(double radius) {
+  return radius > MaximumFlatteningRadius ? MaximumFlatteningRadius / radius : 1.0;
+}
+
+Ref<FilterImage> ZVCIWatercolor::washes(const Ref<FilterImage>& image, double radius) {
+  return ZVApplyFilterNamed(QStringLiteral("ZVCIAnisotropicKuwahara"), image,
+                            {{kCIInputRadiusKey, radius},
+                             {kZVFilterInputSigmaKey, Value(int64_t(0))},
+                             {QStringLiteral("inputAlpha"), 0.035},
+                             {QStringLiteral("inputN"), Value(int64_t(2))},
+                             {QStringLiteral("inputQ"), 16.0},
+                             {kZVFilterInputNumberKey, Value(int64_t(3))},
+                             {QStringLiteral("inputSmoothing"), 0.025}});
+}
+
+Ref<FilterImage> ZVCIWatercolor::flattened(const Ref<FilterImage>& input, double radius) {
+  const double f = flatteningScale(radius);
+  const Rect e = input->extent();
+  // Whole pixels at the reduced size, so that scaling back covers the extent exactly.
+  const double width = std::max(1.0, std::round(e.size.width * f)), height = std::max(1.0, std::round(e.size.height * f));
+  if (f >= 1 || (width >= e.size.width && height >= e.size.height)) return washes(input, radius);
+  const AffineTransform down =
+      AffineTransformConcat(AffineTransformMakeTranslation(-e.origin.x, -e.origin.y),
+                            AffineTransformMakeScale(width / e.size.width, height / e.size.height));
+  Ref<FilterImage> flat = washes(input->imageByApplyingTransform(down, true), radius * f);
+  if (!flat) return nullptr;
+  return flat->imageByClampingToExtent()->imageByApplyingTransform(AffineTransformInvert(down))->imageByCroppingToRect(e);
+}
+
 double ZVCIWatercolor::edgeScale(const Rect& extent) {
   const double shorter = std::min(extent.size.width, extent.size.height);
   const double longer = std::max(extent.size.width, extent.size.height);
@@ -84,14 +113,7 @@ Ref<FilterImage> ZVCIWatercolor::outputImage() {
   if (!input) return nullptr;
   if (input->isInfinite() || input->isEmpty()) return input;
   const double r = kuwaharaRadius(numberForKey(kCIInputRadiusKey, 0), input->extent());
-  Ref<FilterImage> flat = ZVApplyFilterNamed(QStringLiteral("ZVCIAnisotropicKuwahara"), input,
-                                             {{kCIInputRadiusKey, r},
-                                              {kZVFilterInputSigmaKey, Value(int64_t(0))},
-                                              {QStringLiteral("inputAlpha"), 0.035},
-                                              {QStringLiteral("inputN"), Value(int64_t(2))},
-                                              {QStringLiteral("inputQ"), 16.0},
-                                              {kZVFilterInputNumberKey, Value(int64_t(3))},
-                                              {QStringLiteral("inputSmoothing"), 0.025}});
+  Ref<FilterImage> flat = flattened(input, r);
   if (!flat) return nullptr;
   const Rect extent = flat->extent();
   const double scale = edgeScale(extent);

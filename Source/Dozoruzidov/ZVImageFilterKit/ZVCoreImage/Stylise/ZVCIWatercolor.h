@@ -13,6 +13,15 @@ class ZVCIWatercolor : public ZVCIFilter {
   // The Kuwahara radius for the input radius on an extent: scaled by
   // sqrt(longer side / 1024), clamped to 1..16.
   static double kuwaharaRadius(double inputRadius, const Rect& extent);
+  // Large pictures are flattened at a reduced size, where the radius is at most
+  // MaximumFlatteningRadius pixels, and scaled back: the washes cost the same per pixel
+  // whatever the picture's size. The reduction for a radius (1 up to that radius).
+  static constexpr double MaximumFlatteningRadius = 8;
+  static double flatteningScale(double radius);
+  // The Kuwahara filter with the washes' settings, at the image's own size.
+  static Ref<FilterImage> washes(const Ref<FilterImage>& image, double radius);
+  // The Kuwahara flattening of the input with the radius, reduced as above.
+  static Ref<FilterImage> flattened(const Ref<FilterImage>& input, double radius);
   // The scale of the line pass: the shorter side to 2048 pixels, but never making the
   // longer side more than MaximumEdgeSide.
   static constexpr double MaximumEdgeSide = 8192;

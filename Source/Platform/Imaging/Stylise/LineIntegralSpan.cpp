@@ -1,0 +1,100 @@
+#include "Platform/Imaging/Stylise/LineIntegralSpan.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "Platform/Imaging/Stylise/LineIntegralSpan.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "Platform/Imaging/Stylise/PixelLanes-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vg {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// One pixel a lane on eight-lane vectors (elsewhere the caller's loop does every pixel):
+// each lane walks its own streamline, reading the flow at the nearest pixel and the
+// picture bilinearly, and sums as the pixel loop does, in the same order.
+int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float* weights, int steps, int x, int y,
+                     int count, float* out) {
+#if HWY_TARGET == HWY_AVX2
+  using lanes::V;
+  const lanes::D d;
+  const lanes::DI di;
+  constexpr int L = lanes::Lanes;
+  const PixelRect& r = in.rect();
+  const PixelRect& fr = flow.rect();
+  const float* first = in.row(r.y);
+  const float* flowFirst = flow.row(fr.y);
+  const int32_t stride = int32_t(in.stride()), flowStride = int32_t(flow.stride());
+  const V zero = hn::Zero(d), one = hn::Set(d, 1.0f), half = hn::Set(d, 0.5f);
+  const V closeToOne = hn::Set(d, 1e-3f), tiny = hn::Set(d, 1e-6f);
+  HWY_ALIGN int32_t offsets[L];
+  // The unit flow at the nearest pixels of (px, py), as flowAt gives it.
+  auto flowAt = [&](V px, V py, V& tx, V& ty) {
+    const auto ix = hn::ConvertTo(di, hn::Floor(hn::Add(px, half)));
+    const auto iy = hn::ConvertTo(di, hn::Floor(hn::Add(py, half)));
+    hn::Store(hn::Add(hn::Mul(hn::Sub(iy, hn::Set(di, fr.y)), hn::Set(di, flowStride)),
+                      hn::Mul(hn::Sub(ix, hn::Set(di, fr.x)), hn::Set(di, 4))),
+              di, offsets);
+    V f0, f1, f2, f3;
+    lanes::Channels(flowFirst, offsets, f0, f1, f2, f3);
+    const V squared = hn::Add(hn::Mul(f0, f0), hn::Mul(f1, f1));
+    const auto unit = hn::Lt(hn::Abs(hn::Sub(squared, one)), closeToOne);
+    const V length = hn::Sqrt(squared);
+    const auto some = hn::Gt(length, tiny);
+    tx = hn::IfThenElse(unit, f0, hn::IfThenElse(some, hn::Div(f0, length), zero));
+    ty = hn::IfThenElse(unit, f1, hn::IfThenElse(some, hn::Div(f1, length), one));
+  };
+  int done = 0;
+  for (; done + L <= count; done += L) {
+    const V x0 = hn::Add(hn::Set(d, float(x + done)), hn::Iota(d, 0.0f)), y0 = hn::Set(d, float(y));
+    V sums[4] = {zero, zero, zero, zero}, total = zero;
+    auto visit = [&](V px, V py, int s) {
+      V c[4];
+      lanes::BilinearSamples(first, stride, r.x, r.y, px, py, c);
+      const V w = hn::Set(d, weights[s]);
+      for (int j = 0; j < 4; ++j) sums[j] = hn::Add(sums[j], hn::Mul(w, c[j]));
+      total = hn::Add(total, w);
+    };
+    visit(x0, y0, 0);
+    V startX, startY;
+    flowAt(x0, y0, startX, startY);
+    for (const float direction : {1.0f, -1.0f}) {
+      V px = x0, py = y0, vx = hn::Mul(startX, hn::Set(d, direction)), vy = hn::Mul(startY, hn::Set(d, direction));
+      for (int s = 1; s <= steps; ++s) {
+        px = hn::Add(px, vx), py = hn::Add(py, vy);
+        visit(px, py, s);
+        V tx, ty;
+        flowAt(px, py, tx, ty);
+        // A tangent pointing back is turned round.
+        const auto back = hn::Lt(hn::Add(hn::Mul(tx, vx), hn::Mul(ty, vy)), zero);
+        vx = hn::IfThenElse(back, hn::Neg(tx), tx), vy = hn::IfThenElse(back, hn::Neg(ty), ty);
+      }
+    }
+    hn::StoreInterleaved4(hn::Div(sums[0], total), hn::Div(sums[1], total), hn::Div(sums[2], total),
+                          hn::Div(sums[3], total), d, out + ptrdiff_t(done) * 4);
+  }
+  return done;
+#else
+  (void)in, (void)flow, (void)weights, (void)steps, (void)x, (void)y, (void)count, (void)out;
+  return 0;
+#endif
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vg
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vg::stylise {
+
+HWY_EXPORT(LineIntegralSpan);
+
+int lineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float* weights, int steps, int x, int y,
+                     int count, float* out) {
+  return HWY_DYNAMIC_DISPATCH(LineIntegralSpan)(in, flow, weights, steps, x, y, count, out);
+}
+
+}  // namespace vg::stylise
+#endif
