@@ -94,17 +94,19 @@ void GraphicsContext::setShadow(Size offset, double blur) {
   setShadowWithColor(offset, blur, &black);
 }
 
-void GraphicsContext::paintOperation(const std::function<void(bool)>& draw, const Rect& userExtent) {
+void GraphicsContext::paintOperation(const std::function<void(bool)>& draw, const Rect& userExtent,
+                                     cairo_pattern_t* drawn) {
   if (!canDraw()) return;
   if (!m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker) {
     applyCompositing();
     draw(false);
     return;
   }
-  paintWithEffects(draw, userExtent);
+  paintWithEffects(draw, userExtent, drawn);
 }
 
-void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, const Rect& userExtent) {
+void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, const Rect& userExtent,
+                                       cairo_pattern_t* drawn) {
   DeviceBox clip = deviceClipBox(m_cr);
   DeviceBox content = RectIsNull(userExtent) ? clip : intersect(grow(deviceBoxOfUserRect(m_cr, userExtent), 1), clip);
   cairo_set_antialias(m_cr, m_state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -118,10 +120,15 @@ void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, co
 
   // The content alone, as the clip lets it be drawn; its shadow is cast from that
   // and clipped in turn, as every drawing is.
-  cairo_push_group_with_content(m_cr, CAIRO_CONTENT_COLOR_ALPHA);
-  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-  draw(false);
-  cairo_pattern_t* pattern = popGroupInDeviceSpace(m_cr);
+  cairo_pattern_t* pattern = nullptr;
+  if (drawn && m_state.blendMode != BlendMode::PlusDarker) {
+    pattern = cairo_pattern_reference(drawn);
+  } else {
+    cairo_push_group_with_content(m_cr, CAIRO_CONTENT_COLOR_ALPHA);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+    draw(false);
+    pattern = popGroupInDeviceSpace(m_cr);
+  }
 
   if (m_state.shadow.on) drawShadow(pattern, content.x0, content.y0, content.width(), content.height());
   if (m_state.blendMode == BlendMode::PlusDarker) {

@@ -401,6 +401,11 @@ void GraphicsContext::endTransparencyLayer() {
   m_saved.pop_back();
   m_state.layer = false;
   applyTransform();
+  // At full opacity the layer's pixels, placed in device space, are what it paints.
+  cairo_pattern_t* drawn = nullptr;
+  cairo_surface_t* pixels = nullptr;
+  if (m_state.alpha == 1 && cairo_pattern_get_surface(group, &pixels) == CAIRO_STATUS_SUCCESS)
+    drawn = cairo_pattern_create_for_surface(pixels);
   cairo_save(m_cr);
   paintOperation(
       [&](bool maskOnly) {
@@ -412,8 +417,9 @@ void GraphicsContext::endTransparencyLayer() {
           cairo_paint_with_alpha(m_cr, m_state.alpha);
         }
       },
-      RectNull);
+      RectNull, drawn);
   cairo_restore(m_cr);
+  if (drawn) cairo_pattern_destroy(drawn);
   cairo_pattern_destroy(group);
 }
 

@@ -182,8 +182,11 @@ class GraphicsContext : public Object {
   // Draws through `draw(maskOnly)`, which paints with the operator already set (and,
   // with maskOnly, in opaque white); `userExtent` bounds what it paints in user
   // space (RectNull: the whole clip). Adds the shadow and composites plus-darker.
-  void paintOperation(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent);
-  void paintWithEffects(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent);
+  // `drawn`, when given, holds in device space what draw(false) paints (a layer at full
+  // opacity): effects take it as it is instead of drawing it again into a group.
+  void paintOperation(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent,
+                      cairo_pattern_t* drawn = nullptr);
+  void paintWithEffects(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent, cairo_pattern_t* drawn);
   void compositePlusDarker(cairo_pattern_t* content, const std::function<void(bool maskOnly)>& draw, int x, int y,
                            int width, int height);
   void drawShadow(cairo_pattern_t* content, int x, int y, int width, int height);

@@ -142,6 +142,33 @@ TEST(GraphicsContextShadow, TransparencyLayerCastsOneShadow) {
   EXPECT_EQ(c->pixelAt(50, 30).alpha, 0);
 }
 
+// A layer at full opacity lands where its content was drawn, under a moved and scaled
+// space and a clip, and casts the same shadow as that content drawn without a layer.
+TEST(GraphicsContextShadow, AnOpaqueLayerCastsTheShadowOfItsContentInPlace) {
+  auto draw = [](bool inLayer) {
+    Ref<BitmapContext> c = bitmap(120, 100);
+    c->translateCTM(17, 9);
+    c->scaleCTM(1.5, 1.25);
+    c->clipToRect(makeRect(3, 5, 50, 48));
+    c->setShadow({6, -4}, 5);
+    if (inLayer) c->beginTransparencyLayer();
+    c->setFillColor({0.2, 0.6, 0.1, 1});
+    c->fillRect(makeRect(10, 12, 30, 25));
+    if (inLayer) c->endTransparencyLayer();
+    return c;
+  };
+  Ref<BitmapContext> layered = draw(true), direct = draw(false);
+  int shadowed = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 120; ++x) {
+      ASSERT_EQ(layered->pixelAt(x, y), direct->pixelAt(x, y)) << x << ", " << y;
+      PremultipliedPixel p = direct->pixelAt(x, y);
+      if (p.alpha > 0 && p.alpha < 255 && p.red == 0) ++shadowed;
+    }
+  EXPECT_GT(shadowed, 100);  // a soft shadow was cast
+  EXPECT_EQ(layered->pixelAt(50, 40), (PremultipliedPixel{51, 153, 25, 255}));  // content at 17 + 1.5 x 22
+}
+
 TEST(GraphicsContextShadow, BlurredEdgeIsSoft) {
   Ref<BitmapContext> c = bitmap(120, 130);
   c->setShadow({0, -70}, 10);
