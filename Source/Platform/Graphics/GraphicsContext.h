@@ -189,7 +189,8 @@ class GraphicsContext : public Object {
   void paintWithEffects(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent, cairo_pattern_t* drawn);
   void compositePlusDarker(cairo_pattern_t* content, const std::function<void(bool maskOnly)>& draw, int x, int y,
                            int width, int height);
-  void drawShadow(cairo_pattern_t* content, int x, int y, int width, int height);
+  // Answers whether the content has any pixels; `inked` becomes their bounds (device pixels).
+  bool drawShadow(cairo_pattern_t* content, int x, int y, int width, int height, int inked[4]);
   void paintGradientPattern(cairo_pattern_t* pattern);
   void paintImagePattern(cairo_pattern_t* pattern, bool maskOnly);
   bool canPassJPEGThrough(const BitmapImage& image) const;
