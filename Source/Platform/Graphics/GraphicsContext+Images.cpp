@@ -1,5 +1,6 @@
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,29 +81,33 @@ void paintResampledThroughClip(cairo_t* cr, const Rect& rect, cairo_surface_t* p
   cairo_restore(cr);
 }
 
-// An opaque picture painted at full opacity, where its rect within the clip is one
-// rectangle: the device pixels wholly inside it take the resampled rows straight, in
+// An opaque picture painted at full opacity, where its rect and the clip (`clip`, a
+// box of device space) are rectangles of device space: the device pixels wholly inside it take the resampled rows straight, in
 // bands, and only the pixels its edges cut through are painted through the clip, from
 // the same resampling. False, with nothing drawn, when that cannot be done.
 bool resampleStraightOntoTarget(cairo_t* cr, const Rect& rect, cairo_surface_t* source,
-                                const cairo_matrix_t& userToPattern) {
+                                const cairo_matrix_t& userToPattern, const double clip[4]) {
   cairo_surface_t* target = cairo_get_target(cr);
   double offsetX = 0, offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
   if (cairo_image_surface_get_format(source) != CAIRO_FORMAT_RGB24 || offsetX != 0 || offsetY != 0 ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
     return false;
-  // What the rect leaves of the clip, in device space as Cairo holds it.
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
-  cairo_clip(cr);
-  cairo_identity_matrix(cr);
-  cairo_rectangle_list_t* visible = cairo_copy_clip_rectangle_list(cr);
-  cairo_restore(cr);
-  const bool oneRectangle = visible->status == CAIRO_STATUS_SUCCESS && visible->num_rectangles == 1;
-  const cairo_rectangle_t box = oneRectangle ? visible->rectangles[0] : cairo_rectangle_t{};
-  cairo_rectangle_list_destroy(visible);
+  // What the rect leaves of the clip, in device space, where both are rectangles there;
+  // on Cairo's grid of 1/256 pixel.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (!((ctm.xy == 0 && ctm.yx == 0) || (ctm.xx == 0 && ctm.yy == 0))) return false;
+  double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  auto onGrid = [](double v) { return std::round(v * 256) / 256; };
+  const double left = onGrid(std::max({std::min(x0, x1), clip[0], 0.0}));
+  const double top = onGrid(std::max({std::min(y0, y1), clip[1], 0.0}));
+  const double right = onGrid(std::min({std::max(x0, x1), clip[2], double(cairo_image_surface_get_width(target))}));
+  const double bottom = onGrid(std::min({std::max(y0, y1), clip[3], double(cairo_image_surface_get_height(target))}));
+  if (!(right > left && bottom > top)) return false;
+  const cairo_rectangle_t box{left, top, right - left, bottom - top};
   for (double v : {box.x, box.y, box.width, box.height})
     if (!std::isfinite(v)) return false;
   const double outerX0 = std::floor(box.x), outerY0 = std::floor(box.y);
@@ -268,7 +273,7 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     if (invertible && raster && isPlainImagePaint() && cairoFilter(m_state.interpolation) == CAIRO_FILTER_BILINEAR) {
       if (m_state.blendMode == BlendMode::Normal && m_state.alpha == 1) {
         applyCompositing();  // the clip's edges are drawn as every paint's
-        drawnInBands = resampleStraightOntoTarget(m_cr, rect, surface, m);
+        drawnInBands = m_state.clipIsBox && resampleStraightOntoTarget(m_cr, rect, surface, m, m_state.clipBox);
       }
       if (!drawnInBands) resampleIntoDeviceTile(m_cr, rect, surface, m, tile);
     }

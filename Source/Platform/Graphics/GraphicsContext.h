@@ -3,6 +3,7 @@
 // path, painting, clipping, transparency layers, and the per-thread stack of
 // current contexts.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -178,6 +179,9 @@ class GraphicsContext : public Object {
       RGBAColor color;
     } shadow;
     bool layer = false;  // saved by beginTransparencyLayer
+    // While every clip so far was a rectangle of device space: their intersection.
+    bool clipIsBox = true;
+    double clipBox[4] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};  // x0, y0, x1, y1
   };
   // Draws through `draw(maskOnly)`, which paints with the operator already set (and,
   // with maskOnly, in opaque white); `userExtent` bounds what it paints in user

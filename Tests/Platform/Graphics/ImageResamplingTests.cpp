@@ -240,6 +240,9 @@ TEST(ImageResampling, PixelsCutByARectangularClipAreThoseOfAnyClip) {
     Ref<BitmapContext> bitmap = BitmapContext::create(760, 760);
     bitmap->setFillColor({1, 1, 1, 1});
     bitmap->fillRect(makeRect(0, 0, 760, 760));
+    bitmap->saveGState();  // a clip that ends with its state clips nothing after
+    bitmap->clipToRect(makeRect(300, 300, 20, 20));
+    bitmap->restoreGState();
     bitmap->beginPath();
     bitmap->addRect(clip);
     if (twoRectangles) bitmap->addRect(apart);
