@@ -107,6 +107,16 @@ bool resampleStraightOntoTarget(cairo_t* cr, const Rect& rect, cairo_surface_t* 
   const double right = onGrid(std::min({std::max(x0, x1), clip[2], double(cairo_image_surface_get_width(target))}));
   const double bottom = onGrid(std::min({std::max(y0, y1), clip[3], double(cairo_image_surface_get_height(target))}));
   if (!(right > left && bottom > top)) return false;
+  // Cairo's own clip must agree: a clip set on the Cairo context directly would not.
+  double clipX0, clipY0, clipX1, clipY1;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+  cairo_restore(cr);
+  if (clipX0 > std::floor(std::max(clip[0], 0.0)) || clipY0 > std::floor(std::max(clip[1], 0.0)) ||
+      clipX1 < std::ceil(std::min(clip[2], double(cairo_image_surface_get_width(target)))) ||
+      clipY1 < std::ceil(std::min(clip[3], double(cairo_image_surface_get_height(target)))))
+    return false;
   const cairo_rectangle_t box{left, top, right - left, bottom - top};
   for (double v : {box.x, box.y, box.width, box.height})
     if (!std::isfinite(v)) return false;

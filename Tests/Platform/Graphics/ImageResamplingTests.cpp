@@ -263,4 +263,25 @@ TEST(ImageResampling, PixelsCutByARectangularClipAreThoseOfAnyClip) {
   EXPECT_EQ(straight.pixel(5, 300), qRgb(255, 255, 255));
 }
 
+// A clip set on the Cairo context itself (as the view does with the exposed region)
+// bounds a picture as any clip does.
+TEST(ImageResampling, AClipSetOnCairoItselfBoundsAPicture) {
+  const QImage picture = resamplingSource(1000, 750, false);
+  Ref<BitmapContext> bitmap = BitmapContext::create(760, 760);
+  bitmap->setFillColor({1, 1, 1, 1});
+  bitmap->fillRect(makeRect(0, 0, 760, 760));
+  cairo_t* cr = bitmap->cairoContext();
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, 100.5, 120, 300, 250);  // device pixels
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &saved);
+  bitmap->drawImage(makeRect(31.3, 17.6, 702.4, 541.9), BitmapImage::create(picture).get());
+  const QImage drawn(bitmap->data(), 760, 760, bitmap->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_NE(drawn.pixel(200, 200), qRgb(255, 255, 255));
+  for (QPoint outside : {QPoint(60, 300), QPoint(450, 300), QPoint(200, 100), QPoint(200, 400)})
+    EXPECT_EQ(drawn.pixel(outside), qRgb(255, 255, 255)) << outside.x() << ", " << outside.y();
+}
+
 }  // namespace

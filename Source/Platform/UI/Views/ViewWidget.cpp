@@ -74,7 +74,7 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
         cairo_rectangle(cr, x, y, w, h);
         dirty.push_back(RectApplyAffineTransform(makeRect(x, y, w, h), fromPixels));
       }
-      cairo_clip(cr);
+      context->clip();  // through the context, which keeps track of a rectangular clip
       cairo_set_matrix(cr, &saved);
       GraphicsContext::pushCurrent(context.get());
       m_view->drawRects(dirty);
