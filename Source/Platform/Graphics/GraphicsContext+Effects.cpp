@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -54,6 +55,29 @@ DeviceBox deviceClipBox(cairo_t* cr) {
   return {clampI(std::floor(x1)), clampI(std::floor(y1)), clampI(std::ceil(x2)), clampI(std::ceil(y2))};
 }
 
+// Bounds of the pixels that are not clear in an 8-bit alpha image; empty when none.
+DeviceBox inkBounds(const uint8_t* pixels, int width, int height, size_t stride) {
+  std::vector<uint8_t> columns(size_t(width), 0);
+  int top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = pixels + size_t(y) * stride;
+    uint8_t any = 0;
+    for (int x = 0; x < width; ++x) {
+      columns[size_t(x)] |= row[x];
+      any |= row[x];
+    }
+    if (any) {
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  if (bottom < 0) return {};
+  int left = 0, right = width;
+  while (!columns[size_t(left)]) ++left;
+  while (!columns[size_t(right - 1)]) --right;
+  return {left, top, right, bottom + 1};
+}
+
 // Paints the pattern (device space) into a new image surface of the box.
 cairo_surface_t* rasterise(cairo_pattern_t* pattern, const DeviceBox& box, cairo_format_t format) {
   cairo_surface_t* image = cairo_image_surface_create(format, box.width(), box.height());
@@ -94,17 +118,19 @@ void GraphicsContext::setShadow(Size offset, double blur) {
   setShadowWithColor(offset, blur, &black);
 }
 
-void GraphicsContext::paintOperation(const std::function<void(bool)>& draw, const Rect& userExtent) {
+void GraphicsContext::paintOperation(const std::function<void(bool)>& draw, const Rect& userExtent,
+                                     cairo_pattern_t* drawn) {
   if (!canDraw()) return;
   if (!m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker) {
     applyCompositing();
     draw(false);
     return;
   }
-  paintWithEffects(draw, userExtent);
+  paintWithEffects(draw, userExtent, drawn);
 }
 
-void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, const Rect& userExtent) {
+void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, const Rect& userExtent,
+                                       cairo_pattern_t* drawn) {
   DeviceBox clip = deviceClipBox(m_cr);
   DeviceBox content = RectIsNull(userExtent) ? clip : intersect(grow(deviceBoxOfUserRect(m_cr, userExtent), 1), clip);
   cairo_set_antialias(m_cr, m_state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -118,27 +144,39 @@ void GraphicsContext::paintWithEffects(const std::function<void(bool)>& draw, co
 
   // The content alone, as the clip lets it be drawn; its shadow is cast from that
   // and clipped in turn, as every drawing is.
-  cairo_push_group_with_content(m_cr, CAIRO_CONTENT_COLOR_ALPHA);
-  cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-  draw(false);
-  cairo_pattern_t* pattern = popGroupInDeviceSpace(m_cr);
+  cairo_pattern_t* pattern = nullptr;
+  if (drawn && m_state.blendMode != BlendMode::PlusDarker) {
+    pattern = cairo_pattern_reference(drawn);
+  } else {
+    cairo_push_group_with_content(m_cr, CAIRO_CONTENT_COLOR_ALPHA);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+    draw(false);
+    pattern = popGroupInDeviceSpace(m_cr);
+  }
 
-  if (m_state.shadow.on) drawShadow(pattern, content.x0, content.y0, content.width(), content.height());
+  DeviceBox painted = content;
+  int inked[4];
+  bool anything = true;
+  if (m_state.shadow.on) {
+    anything = drawShadow(pattern, content.x0, content.y0, content.width(), content.height(), inked);
+    // Over the target, pixels beyond the content's own change nothing.
+    if (m_state.blendMode == BlendMode::Normal) painted = intersect(content, {inked[0], inked[1], inked[2], inked[3]});
+  }
   if (m_state.blendMode == BlendMode::PlusDarker) {
     compositePlusDarker(pattern, draw, content.x0, content.y0, content.width(), content.height());
-  } else {
+  } else if (anything || m_state.blendMode != BlendMode::Normal) {
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     applyCompositing();
     cairo_set_source(m_cr, pattern);
-    cairo_rectangle(m_cr, content.x0, content.y0, content.width(), content.height());
+    cairo_rectangle(m_cr, painted.x0, painted.y0, painted.width(), painted.height());
     cairo_fill(m_cr);
     cairo_restore(m_cr);
   }
   cairo_pattern_destroy(pattern);
 }
 
-void GraphicsContext::drawShadow(cairo_pattern_t* content, int x, int y, int width, int height) {
+bool GraphicsContext::drawShadow(cairo_pattern_t* content, int x, int y, int width, int height, int inked[4]) {
   const auto& shadow = m_state.shadow;
   int radius = shadowBoxRadius(shadow.blur);
   int pad = 3 * radius + 1;
@@ -148,22 +186,36 @@ void GraphicsContext::drawShadow(cairo_pattern_t* content, int x, int y, int wid
   // The part of a pixel of the offset moves the blurred mask within its box, so that
   // the mask lands on whole pixels, where compositing is fast.
   double wholeX = std::floor(dx), wholeY = std::floor(dy);
+  inked[0] = x, inked[1] = y, inked[2] = x + width, inked[3] = y + height;
+  bool anything = true;
   cairo_surface_t* alpha = rasterise(content, box, CAIRO_FORMAT_A8);
   if (cairo_surface_status(alpha) == CAIRO_STATUS_SUCCESS) {
     uint8_t* pixels = cairo_image_surface_get_data(alpha);
     const size_t stride = size_t(cairo_image_surface_get_stride(alpha));
-    boxBlurAlpha(pixels, box.width(), box.height(), stride, radius);
-    shiftAlpha(pixels, box.width(), box.height(), stride, dx - wholeX, dy - wholeY);
-    cairo_surface_mark_dirty(alpha);
-    cairo_save(m_cr);
-    cairo_identity_matrix(m_cr);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-    cairo_set_source_rgba(m_cr, shadow.color.red, shadow.color.green, shadow.color.blue,
-                          shadow.color.alpha * m_state.alpha);
-    cairo_mask_surface(m_cr, alpha, box.x0 + wholeX, box.y0 + wholeY);
-    cairo_restore(m_cr);
+    // Only the content's own pixels and the pad around them can be shadow: the blur
+    // and the shift work there, and the rest of the box stays clear.
+    DeviceBox ink = inkBounds(pixels, box.width(), box.height(), stride);
+    anything = !ink.empty();
+    if (anything) {
+      inked[0] = box.x0 + ink.x0, inked[1] = box.y0 + ink.y0, inked[2] = box.x0 + ink.x1, inked[3] = box.y0 + ink.y1;
+      DeviceBox blurred = intersect(grow(ink, pad), {0, 0, box.width(), box.height()});
+      uint8_t* corner = pixels + size_t(blurred.y0) * stride + size_t(blurred.x0);
+      boxBlurAlpha(corner, blurred.width(), blurred.height(), stride, radius);
+      shiftAlpha(corner, blurred.width(), blurred.height(), stride, dx - wholeX, dy - wholeY);
+      cairo_surface_mark_dirty(alpha);
+      cairo_save(m_cr);
+      cairo_identity_matrix(m_cr);
+      cairo_rectangle(m_cr, box.x0 + blurred.x0 + wholeX, box.y0 + blurred.y0 + wholeY, blurred.width(), blurred.height());
+      cairo_clip(m_cr);
+      cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+      cairo_set_source_rgba(m_cr, shadow.color.red, shadow.color.green, shadow.color.blue,
+                            shadow.color.alpha * m_state.alpha);
+      cairo_mask_surface(m_cr, alpha, box.x0 + wholeX, box.y0 + wholeY);
+      cairo_restore(m_cr);
+    }
   }
   cairo_surface_destroy(alpha);
+  return anything;
 }
 
 // R = max(0, 1 - ((1 - D) + (1 - S))) on unpremultiplied opaque colours; with alpha,

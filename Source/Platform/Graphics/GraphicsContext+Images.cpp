@@ -1,7 +1,9 @@
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -64,41 +66,120 @@ bool isLargeEnoughForBands(double width, double height) {
   return width * height >= MinPixelsToResampleInBands && width <= 32767 && height <= 32767;
 }
 
-// An opaque picture painted over whole device pixels, its rect within the clip and both
-// a rectangle of whole pixels there: the resampled rows are the painted pixels, so
-// they go straight into the target in bands. False, with nothing drawn, otherwise.
+// Paints `pixels`, resampled for the device box at (x, y), through the clip and the
+// rect, as a picture drawn at device pixels is painted.
+void paintResampledThroughClip(cairo_t* cr, const Rect& rect, cairo_surface_t* pixels, int x, int y) {
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+  cairo_clip(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr, pixels, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// An opaque picture painted at full opacity, where its rect and the clip (`clip`, a
+// box of device space) are rectangles of device space: the device pixels wholly inside it take the resampled rows straight, in
+// bands, and only the pixels its edges cut through are painted through the clip, from
+// the same resampling. False, with nothing drawn, when that cannot be done.
 bool resampleStraightOntoTarget(cairo_t* cr, const Rect& rect, cairo_surface_t* source,
-                                const cairo_matrix_t& userToPattern) {
+                                const cairo_matrix_t& userToPattern, const double clip[4]) {
   cairo_surface_t* target = cairo_get_target(cr);
   double offsetX = 0, offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
   if (cairo_image_surface_get_format(source) != CAIRO_FORMAT_RGB24 || offsetX != 0 || offsetY != 0 ||
       cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
     return false;
-  // What the rect leaves of the clip, in device space as Cairo holds it.
+  // What the rect leaves of the clip, in device space, where both are rectangles there;
+  // on Cairo's grid of 1/256 pixel.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (!((ctm.xy == 0 && ctm.yx == 0) || (ctm.xx == 0 && ctm.yy == 0))) return false;
+  double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  auto onGrid = [](double v) { return std::round(v * 256) / 256; };
+  const double left = onGrid(std::max({std::min(x0, x1), clip[0], 0.0}));
+  const double top = onGrid(std::max({std::min(y0, y1), clip[1], 0.0}));
+  const double right = onGrid(std::min({std::max(x0, x1), clip[2], double(cairo_image_surface_get_width(target))}));
+  const double bottom = onGrid(std::min({std::max(y0, y1), clip[3], double(cairo_image_surface_get_height(target))}));
+  if (!(right > left && bottom > top)) return false;
+  // Cairo's own clip must agree: a clip set on the Cairo context directly would not.
+  double clipX0, clipY0, clipX1, clipY1;
   cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
-  cairo_clip(cr);
   cairo_identity_matrix(cr);
-  cairo_rectangle_list_t* visible = cairo_copy_clip_rectangle_list(cr);
+  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
   cairo_restore(cr);
-  const bool oneRectangle = visible->status == CAIRO_STATUS_SUCCESS && visible->num_rectangles == 1;
-  const cairo_rectangle_t box = oneRectangle ? visible->rectangles[0] : cairo_rectangle_t{};
-  cairo_rectangle_list_destroy(visible);
-  for (double v : {box.x, box.y, box.width, box.height})
-    if (!std::isfinite(v) || v != std::floor(v)) return false;
-  if (box.x < 0 || box.y < 0 || box.x + box.width > cairo_image_surface_get_width(target) ||
-      box.y + box.height > cairo_image_surface_get_height(target) || !isLargeEnoughForBands(box.width, box.height))
+  if (clipX0 > std::floor(std::max(clip[0], 0.0)) || clipY0 > std::floor(std::max(clip[1], 0.0)) ||
+      clipX1 < std::ceil(std::min(clip[2], double(cairo_image_surface_get_width(target)))) ||
+      clipY1 < std::ceil(std::min(clip[3], double(cairo_image_surface_get_height(target)))))
     return false;
+  const cairo_rectangle_t box{left, top, right - left, bottom - top};
+  for (double v : {box.x, box.y, box.width, box.height})
+    if (!std::isfinite(v)) return false;
+  const double outerX0 = std::floor(box.x), outerY0 = std::floor(box.y);
+  const double outerX1 = std::ceil(box.x + box.width), outerY1 = std::ceil(box.y + box.height);
+  const double innerX0 = std::ceil(box.x), innerY0 = std::ceil(box.y);
+  const double innerX1 = std::floor(box.x + box.width), innerY1 = std::floor(box.y + box.height);
+  if (outerX0 < 0 || outerY0 < 0 || outerX1 > cairo_image_surface_get_width(target) ||
+      outerY1 > cairo_image_surface_get_height(target) || !(innerX1 > innerX0 && innerY1 > innerY0) ||
+      !isLargeEnoughForBands(innerX1 - innerX0, innerY1 - innerY0))
+    return false;
+  // The whole box is resampled in place, from its corner as a tile of it would be; the
+  // cut pixels of its edges are taken out into strips, given back their old colour and
+  // painted through the clip.
+  const ResamplePixels from = imageSurfacePixels(source);
   ResampleMap map;
-  if (!deviceToPatternMap(cr, userToPattern, box.x, box.y, map)) return false;
+  if (!deviceToPatternMap(cr, userToPattern, outerX0, outerY0, map)) return false;
   ResamplePixels onto = imageSurfacePixels(target);
-  onto.data += size_t(box.y) * size_t(onto.bytesPerRow) + size_t(box.x) * 4;
-  onto.width = int(box.width);
-  onto.height = int(box.height);
-  if (!resampleBilinear(imageSurfacePixels(source), map, onto, true)) return false;
-  cairo_surface_mark_dirty_rectangle(target, int(box.x), int(box.y), int(box.width), int(box.height));
+  const int edges[4][4] = {{int(outerX0), int(outerY0), int(outerX1), int(innerY0)},
+                           {int(outerX0), int(innerY1), int(outerX1), int(outerY1)},
+                           {int(outerX0), int(innerY0), int(innerX0), int(innerY1)},
+                           {int(innerX1), int(innerY0), int(outerX1), int(innerY1)}};
+  cairo_surface_t* strips[4] = {};
+  auto exchange = [&](const int* edge, cairo_surface_t* strip) {  // strip <-> target pixels
+    uint8_t* pixels = cairo_image_surface_get_data(strip);
+    const int stride = cairo_image_surface_get_stride(strip);
+    const size_t bytes = size_t(edge[2] - edge[0]) * 4;
+    std::unique_ptr<uint8_t[]> row(new uint8_t[bytes]);
+    for (int y = edge[1]; y < edge[3]; ++y) {
+      uint8_t* there = onto.data + size_t(y) * size_t(onto.bytesPerRow) + size_t(edge[0]) * 4;
+      uint8_t* here = pixels + size_t(y - edge[1]) * size_t(stride);
+      std::memcpy(row.get(), there, bytes);
+      std::memcpy(there, here, bytes);
+      std::memcpy(here, row.get(), bytes);
+    }
+  };
+  bool ready = true;
+  for (int i = 0; i < 4; ++i) {
+    const int* edge = edges[i];
+    if (edge[2] <= edge[0] || edge[3] <= edge[1]) continue;
+    strips[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, edge[2] - edge[0], edge[3] - edge[1]);
+    ready = ready && cairo_surface_status(strips[i]) == CAIRO_STATUS_SUCCESS;
+  }
+  for (int i = 0; ready && i < 4; ++i)
+    if (strips[i]) exchange(edges[i], strips[i]);  // the old colours kept aside
+  ResamplePixels whole = onto;
+  whole.data += size_t(outerY0) * size_t(onto.bytesPerRow) + size_t(outerX0) * 4;
+  whole.width = int(outerX1 - outerX0);
+  whole.height = int(outerY1 - outerY0);
+  const bool resampled = ready && resampleBilinear(from, map, whole, true);
+  for (int i = 0; ready && i < 4; ++i)
+    if (strips[i]) exchange(edges[i], strips[i]);  // old colours back, resampled ones out
+  if (resampled) {
+    cairo_surface_mark_dirty_rectangle(target, int(outerX0), int(outerY0), whole.width, whole.height);
+    for (int i = 0; i < 4; ++i)
+      if (strips[i]) {
+        cairo_surface_mark_dirty(strips[i]);
+        paintResampledThroughClip(cr, rect, strips[i], edges[i][0], edges[i][1]);
+      }
+  }
+  for (cairo_surface_t* strip : strips)
+    if (strip) cairo_surface_destroy(strip);
+  return resampled;
   return true;
 }
 
@@ -200,8 +281,10 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     const bool invertible = cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS;
     bool drawnInBands = false;
     if (invertible && raster && isPlainImagePaint() && cairoFilter(m_state.interpolation) == CAIRO_FILTER_BILINEAR) {
-      drawnInBands = m_state.blendMode == BlendMode::Normal && m_state.alpha == 1 &&
-                resampleStraightOntoTarget(m_cr, rect, surface, m);
+      if (m_state.blendMode == BlendMode::Normal && m_state.alpha == 1) {
+        applyCompositing();  // the clip's edges are drawn as every paint's
+        drawnInBands = m_state.clipIsBox && resampleStraightOntoTarget(m_cr, rect, surface, m, m_state.clipBox);
+      }
       if (!drawnInBands) resampleIntoDeviceTile(m_cr, rect, surface, m, tile);
     }
     const bool tiled = tile.surface && cairo_surface_status(tile.surface) == CAIRO_STATUS_SUCCESS;

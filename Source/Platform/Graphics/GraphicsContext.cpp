@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Platform/Graphics/GraphicsLog.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -350,11 +351,78 @@ void GraphicsContext::clearRect(const Rect& rect) {
 
 // ---- Clipping -----------------------------------------------------------------------
 
+namespace {
+
+// Whether the path (device space) is one rectangle with axis-aligned sides; its corners.
+bool pathIsDeviceBox(const cairo_path_t* path, double box[4]) {
+  if (!path || path->status != CAIRO_STATUS_SUCCESS) return false;
+  std::vector<cairo_path_data_t> points;
+  bool closed = false;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t& data = path->data[i];
+    switch (data.header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        if (!points.empty() && !closed) return false;
+        if (closed) continue;  // the move back to the start that follows a close
+        points.push_back(path->data[i + 1]);
+        break;
+      case CAIRO_PATH_LINE_TO:
+        if (closed || points.empty()) return false;
+        points.push_back(path->data[i + 1]);
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        if (closed) return false;
+        closed = true;
+        break;
+      default:
+        return false;
+    }
+  }
+  if (points.size() == 5 && points[4].point.x == points[0].point.x && points[4].point.y == points[0].point.y) points.pop_back();
+  if (points.size() != 4) return false;
+  // Sides alternate between horizontal and vertical.
+  for (int start : {0, 1}) {
+    bool alternate = true;
+    for (int i = 0; i < 4 && alternate; ++i) {
+      const auto& a = points[size_t(i)].point;
+      const auto& b = points[size_t((i + 1) % 4)].point;
+      alternate = (i + start) % 2 == 0 ? a.y == b.y : a.x == b.x;
+    }
+    if (!alternate) continue;
+    box[0] = box[1] = HUGE_VAL, box[2] = box[3] = -HUGE_VAL;
+    for (const auto& p : points) {
+      box[0] = std::min(box[0], p.point.x), box[1] = std::min(box[1], p.point.y);
+      box[2] = std::max(box[2], p.point.x), box[3] = std::max(box[3], p.point.y);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void GraphicsContext::clip(FillRule rule) {
   if (!m_cr) return;
   if (!m_invertible) cairo_new_path(m_cr);  // a collapsed space clips everything away
+  double box[4];
+  bool isBox = false;
+  if (m_state.clipIsBox) {
+    cairo_save(m_cr);
+    cairo_identity_matrix(m_cr);
+    cairo_path_t* path = cairo_copy_path(m_cr);
+    cairo_restore(m_cr);
+    isBox = pathIsDeviceBox(path, box);
+    cairo_path_destroy(path);
+  }
   cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_clip(m_cr);
+  if (!isBox) {
+    m_state.clipIsBox = false;
+    return;
+  }
+  double* kept = m_state.clipBox;
+  kept[0] = std::max(kept[0], box[0]), kept[1] = std::max(kept[1], box[1]);
+  kept[2] = std::min(kept[2], box[2]), kept[3] = std::min(kept[3], box[3]);
 }
 
 void GraphicsContext::clipToRect(const Rect& rect) {
@@ -419,6 +487,11 @@ void GraphicsContext::endTransparencyLayer() {
   m_saved.pop_back();
   m_state.layer = false;
   applyTransform();
+  // At full opacity the layer's pixels, placed in device space, are what it paints.
+  cairo_pattern_t* drawn = nullptr;
+  cairo_surface_t* pixels = nullptr;
+  if (m_state.alpha == 1 && cairo_pattern_get_surface(group, &pixels) == CAIRO_STATUS_SUCCESS)
+    drawn = cairo_pattern_create_for_surface(pixels);
   cairo_save(m_cr);
   paintOperation(
       [&](bool maskOnly) {
@@ -430,8 +503,9 @@ void GraphicsContext::endTransparencyLayer() {
           cairo_paint_with_alpha(m_cr, m_state.alpha);
         }
       },
-      RectNull);
+      RectNull, drawn);
   cairo_restore(m_cr);
+  if (drawn) cairo_pattern_destroy(drawn);
   cairo_pattern_destroy(group);
 }
 

@@ -3,6 +3,7 @@
 // path, painting, clipping, transparency layers, and the per-thread stack of
 // current contexts.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -184,15 +185,22 @@ class GraphicsContext : public Object {
       RGBAColor color;
     } shadow;
     bool layer = false;  // saved by beginTransparencyLayer
+    // While every clip so far was a rectangle of device space: their intersection.
+    bool clipIsBox = true;
+    double clipBox[4] = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};  // x0, y0, x1, y1
   };
   // Draws through `draw(maskOnly)`, which paints with the operator already set (and,
   // with maskOnly, in opaque white); `userExtent` bounds what it paints in user
   // space (RectNull: the whole clip). Adds the shadow and composites plus-darker.
-  void paintOperation(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent);
-  void paintWithEffects(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent);
+  // `drawn`, when given, holds in device space what draw(false) paints (a layer at full
+  // opacity): effects take it as it is instead of drawing it again into a group.
+  void paintOperation(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent,
+                      cairo_pattern_t* drawn = nullptr);
+  void paintWithEffects(const std::function<void(bool maskOnly)>& draw, const Rect& userExtent, cairo_pattern_t* drawn);
   void compositePlusDarker(cairo_pattern_t* content, const std::function<void(bool maskOnly)>& draw, int x, int y,
                            int width, int height);
-  void drawShadow(cairo_pattern_t* content, int x, int y, int width, int height);
+  // Answers whether the content has any pixels; `inked` becomes their bounds (device pixels).
+  bool drawShadow(cairo_pattern_t* content, int x, int y, int width, int height, int inked[4]);
   void paintGradientPattern(cairo_pattern_t* pattern);
   void paintImagePattern(cairo_pattern_t* pattern, bool maskOnly);
   bool canPassJPEGThrough(const BitmapImage& image) const;

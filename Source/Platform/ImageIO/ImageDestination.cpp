@@ -68,6 +68,7 @@ bool write(QIODevice* device, const BitmapImage* image, const QByteArray& format
   // Qt's PNG writer reads a quality as a zlib level (100 = stored): lossless formats
   // keep their writer's own compression.
   if (quality >= 0 && format == "jpeg") writer.setQuality(quality);
+  if (properties.quickLossless && format == "png") writer.setQuality(80);  // zlib level 1
   if (format == "tiff") writer.setCompression(1);  // LZW
   bool ok = writer.write(prepared(image, format, properties));
   if (!ok && errorText) *errorText = writer.errorString();

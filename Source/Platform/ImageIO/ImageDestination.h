@@ -13,6 +13,7 @@ struct ImageDestinationProperties {
   std::optional<double> lossyCompressionQuality;  // 0 to 1
   std::optional<double> dpi;                      // both axes
   bool grey = false;                              // write a grey colour model
+  bool quickLossless = false;                     // PNG: the quickest deflate level, for files written often
 };
 
 // The Qt writer format of a type name ("public.jpeg" -> "jpeg"); empty when none.

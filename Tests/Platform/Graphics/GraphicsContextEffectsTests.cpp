@@ -8,6 +8,7 @@
 
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/PDFContext.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Graphics/ShadowBlur.h"
 
 using namespace vg;
@@ -140,6 +141,59 @@ TEST(GraphicsContextShadow, TransparencyLayerCastsOneShadow) {
   EXPECT_EQ(c->pixelAt(10, 30), (PremultipliedPixel{255, 0, 0, 255}));
   EXPECT_EQ(c->pixelAt(30, 30), (PremultipliedPixel{0, 0, 0, 255}));  // the layer's shadow
   EXPECT_EQ(c->pixelAt(50, 30).alpha, 0);
+}
+
+// A layer at full opacity lands where its content was drawn, under a moved and scaled
+// space and a clip, and casts the same shadow as that content drawn without a layer.
+TEST(GraphicsContextShadow, AnOpaqueLayerCastsTheShadowOfItsContentInPlace) {
+  auto draw = [](bool inLayer) {
+    Ref<BitmapContext> c = bitmap(120, 100);
+    c->translateCTM(17, 9);
+    c->scaleCTM(1.5, 1.25);
+    c->clipToRect(makeRect(3, 5, 50, 48));
+    c->setShadow({6, -4}, 5);
+    if (inLayer) c->beginTransparencyLayer();
+    c->setFillColor({0.2, 0.6, 0.1, 1});
+    c->fillRect(makeRect(10, 12, 30, 25));
+    if (inLayer) c->endTransparencyLayer();
+    return c;
+  };
+  Ref<BitmapContext> layered = draw(true), direct = draw(false);
+  int shadowed = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 120; ++x) {
+      ASSERT_EQ(layered->pixelAt(x, y), direct->pixelAt(x, y)) << x << ", " << y;
+      PremultipliedPixel p = direct->pixelAt(x, y);
+      if (p.alpha > 0 && p.alpha < 255 && p.red == 0) ++shadowed;
+    }
+  EXPECT_GT(shadowed, 100);  // a soft shadow was cast
+  EXPECT_EQ(layered->pixelAt(50, 40), (PremultipliedPixel{51, 153, 25, 255}));  // content at 17 + 1.5 x 22
+}
+
+// The blur works only around the content's own pixels: a clip far larger than the
+// content or none at all casts the same shadow, and content the clip hides casts none.
+TEST(GraphicsContextShadow, TheShadowDependsOnTheContentNotOnTheRoomAroundIt) {
+  auto draw = [](const Rect& clip, const Rect& filled) {
+    Ref<BitmapContext> c = bitmap(200, 160);
+    if (!RectIsNull(clip)) c->clipToRect(clip);
+    c->setShadow({7.4, -5.6}, 9);
+    c->setFillColor({0.9, 0.1, 0.1, 1});
+    c->fillRect(filled);
+    return c;
+  };
+  const Rect small = makeRect(120, 90, 20, 14);
+  Ref<BitmapContext> open = draw(RectNull, small), roomy = draw(makeRect(60, 30, 135, 125), small);
+  int soft = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 200; ++x) {
+      ASSERT_EQ(open->pixelAt(x, y), roomy->pixelAt(x, y)) << x << ", " << y;
+      soft += open->pixelAt(x, y).alpha > 0 && open->pixelAt(x, y).alpha < 85;
+    }
+  EXPECT_GT(soft, 200);
+  EXPECT_EQ(open->pixelAt(5, 5).alpha, 0);
+  Ref<BitmapContext> hidden = draw(makeRect(0, 0, 50, 50), small);
+  for (int y = 0; y < 160; y += 3)
+    for (int x = 0; x < 200; x += 3) ASSERT_EQ(hidden->pixelAt(x, y).alpha, 0) << x << ", " << y;
 }
 
 TEST(GraphicsContextShadow, BlurredEdgeIsSoft) {

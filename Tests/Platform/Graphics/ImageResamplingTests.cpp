@@ -227,4 +227,61 @@ TEST(ImageResampling, LargePictureDrawnIntoABitmapMatchesCairoThroughTheClip) {
   }
 }
 
+// Under a rectangular clip that cuts through pixels, the whole pixels are resampled
+// straight into the bitmap and the cut ones are painted through the clip: the same
+// pixels as when the clip holds a second rectangle and the picture goes by a tile.
+// (Both resample from the same corner: the filter's fixed point starts there.)
+TEST(ImageResampling, PixelsCutByARectangularClipAreThoseOfAnyClip) {
+  const QImage picture = resamplingSource(1000, 750, false);
+  const Rect frame = makeRect(31.3, 17.6, 702.4, 541.9), clip = makeRect(12.4, 40.7, 700.2, 650.9);
+  // Within the frame, right of the clip: the clip's extents keep their corner.
+  const Rect apart = makeRect(720, 300, 10, 20);
+  auto draw = [&](bool twoRectangles) {
+    Ref<BitmapContext> bitmap = BitmapContext::create(760, 760);
+    bitmap->setFillColor({1, 1, 1, 1});
+    bitmap->fillRect(makeRect(0, 0, 760, 760));
+    bitmap->saveGState();  // a clip that ends with its state clips nothing after
+    bitmap->clipToRect(makeRect(300, 300, 20, 20));
+    bitmap->restoreGState();
+    bitmap->beginPath();
+    bitmap->addRect(clip);
+    if (twoRectangles) bitmap->addRect(apart);
+    bitmap->clip();
+    bitmap->drawImage(frame, BitmapImage::create(picture).get());
+    return QImage(bitmap->data(), 760, 760, bitmap->bytesPerRow(), QImage::Format_ARGB32_Premultiplied).copy();
+  };
+  const QImage straight = draw(false), tiled = draw(true);
+  int cut = 0;
+  for (int y = 0; y < 760; ++y)
+    for (int x = 0; x < 760; ++x) {
+      if (x >= 720 && x < 730 && y >= 440 && y < 460) continue;  // the second rectangle (y up)
+      ASSERT_EQ(straight.pixel(x, y), tiled.pixel(x, y)) << x << ", " << y;
+      const QRgb p = straight.pixel(x, y);
+      cut += (x == 31 || x == 712 || y == 200 || y == 719) && p != qRgb(255, 255, 255);
+    }
+  EXPECT_GT(cut, 500);  // the cut edges were painted, partly
+  EXPECT_EQ(straight.pixel(5, 300), qRgb(255, 255, 255));
+}
+
+// A clip set on the Cairo context itself (as the view does with the exposed region)
+// bounds a picture as any clip does.
+TEST(ImageResampling, AClipSetOnCairoItselfBoundsAPicture) {
+  const QImage picture = resamplingSource(1000, 750, false);
+  Ref<BitmapContext> bitmap = BitmapContext::create(760, 760);
+  bitmap->setFillColor({1, 1, 1, 1});
+  bitmap->fillRect(makeRect(0, 0, 760, 760));
+  cairo_t* cr = bitmap->cairoContext();
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, 100.5, 120, 300, 250);  // device pixels
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &saved);
+  bitmap->drawImage(makeRect(31.3, 17.6, 702.4, 541.9), BitmapImage::create(picture).get());
+  const QImage drawn(bitmap->data(), 760, 760, bitmap->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_NE(drawn.pixel(200, 200), qRgb(255, 255, 255));
+  for (QPoint outside : {QPoint(60, 300), QPoint(450, 300), QPoint(200, 100), QPoint(200, 400)})
+    EXPECT_EQ(drawn.pixel(outside), qRgb(255, 255, 255)) << outside.x() << ", " << outside.y();
+}
+
 }  // namespace

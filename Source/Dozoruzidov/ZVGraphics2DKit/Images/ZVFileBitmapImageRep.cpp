@@ -113,8 +113,17 @@ Ref<BitmapImage> ZVFileBitmapImageRep::reducedImageForDrawingInRect(const Rect& 
   Size drawn = {std::ceil(std::abs(rect.size.width) * scale), std::ceil(std::abs(rect.size.height) * scale)};
   if (m_orientation >= 5 && m_orientation <= 8) std::swap(drawn.width, drawn.height);
   if (drawn.width < 1 || drawn.height < 1 || drawn.width >= stored.width || drawn.height >= stored.height) return nullptr;
+  // The last reduced decode is kept, within the budget, for redrawing at the same size.
+  if (ZVImageCacheEntryPtr entry = cachedImageWithKey(m_URL); entry && entry->reduced && entry->reducedSize == drawn)
+    return entry->reduced;
   if (!makeRoomInImageCacheForBytes(size_t(drawn.width * drawn.height * 4))) return nullptr;
-  return source->createImage(drawn);
+  Ref<BitmapImage> reduced = source->createImage(drawn);
+  if (reduced)
+    cacheValue([&](ZVImageCacheEntry& entry) {
+      entry.reduced = reduced;
+      entry.reducedSize = drawn;
+    });
+  return reduced;
 }
 
 void ZVFileBitmapImageRep::drawInRect(const Rect& rect, const ZVImageDrawingOptions& options) {

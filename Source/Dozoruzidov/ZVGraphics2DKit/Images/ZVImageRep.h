@@ -28,6 +28,8 @@ struct ZVImageCacheEntry {
   Ref<BitmapImage> image;         // decoded pixels ("image" of a bitmap)
   Ref<ImageSource> imageSource;   // header facts and the encoded bytes ("imageSource")
   Ref<PDFDocument> pdfDocument;   // an open PDF ("image" of a PDF)
+  Ref<BitmapImage> reduced;       // a picture over the byte budget: its last reduced decode
+  Size reducedSize;               // the drawn size `reduced` was decoded for
   size_t byteCount() const;
 };
 using ZVImageCacheEntryPtr = std::shared_ptr<const ZVImageCacheEntry>;

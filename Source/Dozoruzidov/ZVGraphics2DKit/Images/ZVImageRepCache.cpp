@@ -90,9 +90,10 @@ class ImageCache {
       if (std::next(it) != m_order.rend()) dropPixelsLocked(*it);
   }
   void dropPixelsLocked(Item& item) {
-    if (!item.entry->image) return;
+    if (!item.entry->image && !item.entry->reduced) return;
     auto lighter = std::make_shared<ZVImageCacheEntry>(*item.entry);
     lighter->image = nullptr;
+    lighter->reduced = nullptr;
     m_bytes -= item.entry->byteCount();
     m_bytes += lighter->byteCount();
     item.entry = std::move(lighter);
@@ -113,7 +114,7 @@ ImageCache& imageCache() {
 }  // namespace
 
 size_t ZVImageCacheEntry::byteCount() const {
-  return image ? image->byteCount() : 0;
+  return (image ? image->byteCount() : 0) + (reduced ? reduced->byteCount() : 0);
 }
 
 void ZVImageRep::cacheImageWithKey(ZVImageCacheEntryPtr entry, const QString& key) {

@@ -54,7 +54,7 @@ void ViewWidget::drawViewOnto(cairo_surface_t* surface, const AffineTransform& t
     cairo_rectangle(cr, p.x(), p.y(), p.width(), p.height());
     dirty.push_back(RectApplyAffineTransform(makeRect(p.x(), p.y(), p.width(), p.height()), fromPixels));
   }
-  cairo_clip(cr);
+  context->clip();  // through the context, which keeps track of a rectangular clip
   cairo_set_matrix(cr, &saved);
   GraphicsContext::pushCurrent(context.get());
   m_view->drawRects(dirty);

@@ -156,6 +156,20 @@ TEST_F(ZVImageTest, DecodingStaysWithinTheCacheBudget) {
   QImage drawn(context->data(), 50, 50, context->bytesPerRow(), QImage::Format_ARGB32_Premultiplied);
   EXPECT_GT(qAlpha(drawn.pixel(10, 10)), 200);  // a quadrant's colour, not an empty picture
   EXPECT_GT(qAlpha(drawn.pixel(40, 40)), 200);
+  // Drawn again at that size it is not decoded again: it draws with its file gone.
+  const QRgb first10 = drawn.pixel(10, 10);
+  ASSERT_TRUE(QFile::remove(photo));
+  Ref<BitmapContext> again = BitmapContext::create(50, 50);
+  {
+    CurrentGraphicsContextScope scope(again.get());
+    big->drawInRect(makeRect(0, 0, 50, 50));
+  }
+  EXPECT_EQ(QImage(again->data(), 50, 50, again->bytesPerRow(), QImage::Format_ARGB32_Premultiplied).pixel(10, 10), first10);
+  // The kept decode counts against the budget: pixels that need it all take its place.
+  ASSERT_TRUE(ZVImageRep::cachedImageWithKey(photo)->reduced);
+  first->purge();
+  ASSERT_TRUE(first->imageRep()->CGImage());
+  EXPECT_FALSE(ZVImageRep::cachedImageWithKey(photo)->reduced);
   ZVImageRep::setImageCacheByteBudget(budget);
 
   const QString pipe = folder.file(QStringLiteral("pipe.png"));

@@ -504,7 +504,8 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
     }
     QString destination = joinInsideFolder(folder, picture.name);
     if (picture.inPackage) {
-      QString source = joinInsideFolder(working, picture.name);
+      const QString inWorkingFolder = joinInsideFolder(working, picture.name);  // resolved once: it reads links
+      QString source = inWorkingFolder;
       if (source.isEmpty() || !FileManager::fileExists(source)) {
         // Lost from the working folder: the saved package's copy, else the original file.
         ZVLogWarn("unable to copy missing item at path: %@", source.isEmpty() ? picture.name : source);
@@ -539,7 +540,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
       // can share them. Pictures from elsewhere are copied.
       Ref<Error> copyError;
       // Working pictures are the document's own regular files, never rewritten in place: linked.
-      bool fromWorkingFolder = source == joinInsideFolder(working, picture.name) && isRegularFileItem(source);
+      bool fromWorkingFolder = !source.isEmpty() && source == inWorkingFolder && isRegularFileItem(source);
       if (!(fromWorkingFolder ? FileManager::linkOrCopyItem(source, destination, &copyError)
                               : copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true))) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));

@@ -3,6 +3,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -32,10 +33,11 @@ bool writeStoredFile(const QString& path, const QByteArray& bytes, Ref<Error>* e
 
 struct StoredThumbnail {
   QString path;                 // inside the store
-  Ref<BitmapImage> rendered;    // when rendered by this save
+  Ref<BitmapImage> rendered;    // when rendered by this save: its file is still to be written
 };
 
-// The stored file of the page's thumbnail, rendering the page when it is stale or has none.
+// The stored file of the page's thumbnail, rendering the page when it is stale or has
+// none; a rendered page's file is written later, by writeRenderedThumbnails.
 bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredThumbnail& out, Ref<Error>* error) {
   Ref<ZVImage> thumbnail = stale ? nullptr : page.thumbnail();
   QString file = thumbnail ? thumbnail->URL() : QString();
@@ -54,7 +56,7 @@ bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredTh
   if (thumbnail) bytes = thumbnail->JPEGRepresentation();
   if (bytes.isEmpty()) {
     out.rendered = renderPageThumbnail(page, ThumbnailSide);
-    if (out.rendered) bytes = encodeImage(out.rendered.get(), QStringLiteral("public.jpeg"), {});
+    if (out.rendered) return true;
   }
   if (!writeStoredFile(out.path, bytes, error)) return false;
   page.setThumbnail(ZVImage::createByReferencingFile(out.path));
@@ -65,13 +67,27 @@ bool storeThumbnailOfPage(Page& page, bool stale, const QString& store, StoredTh
 bool storePreview(const StoredThumbnail& thumbnail, QString& preview, Ref<Error>* error) {
   preview = thumbnail.path.chopped(4) + QStringLiteral(".png");
   if (isRegularFileItem(preview)) return true;
+  // Pages are drawn on white: stored without alpha, quickly deflated, as it is rewritten often.
+  ImageDestinationProperties quick;
+  quick.quickLossless = true;
   QByteArray bytes;
   if (thumbnail.rendered) {
-    bytes = encodeImage(thumbnail.rendered.get(), QStringLiteral("public.png"), {});
+    bytes = encodeImage(BitmapImage::create(thumbnail.rendered->image().convertToFormat(QImage::Format_RGB32)).get(),
+                        QStringLiteral("public.png"), quick);
   } else if (auto image = ZVImage::createWithContentsOfFile(thumbnail.path)) {
     bytes = image->PNGRepresentation();
   }
   return writeStoredFile(preview, bytes, error);
+}
+
+// Writes the files of the rendered thumbnails and the first page's preview into the
+// store. It reads no model, so it runs beside the rest of the save.
+bool writeRenderedThumbnails(const std::vector<StoredThumbnail>& thumbnails, QString& preview, Ref<Error>* error) {
+  for (const StoredThumbnail& thumbnail : thumbnails)
+    if (thumbnail.rendered &&
+        !writeStoredFile(thumbnail.path, encodeImage(thumbnail.rendered.get(), QStringLiteral("public.jpeg"), {}), error))
+      return false;
+  return thumbnails.empty() || storePreview(thumbnails.front(), preview, error);
 }
 
 // Drops the stored files that no page refers to any longer.
@@ -113,27 +129,42 @@ Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
 }
 
 bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
-                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error) {
+                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error,
+                            const std::function<bool(Ref<Error>*)>& alongside) {
   const auto pages = comic.pages();
-  if (pages.empty()) return true;
+  if (pages.empty()) return !alongside || alongside(error);
   QString thumbnails = packagePath + QStringLiteral("/Thumbnails");
   QString quickLook = packagePath + QStringLiteral("/QuickLook");
   if (!FileManager::createDirectory(thumbnails, false, error) || !FileManager::createDirectory(quickLook, false, error) ||
       !FileManager::createDirectory(store, true, error))
     return false;
+  std::vector<StoredThumbnail> stored(pages.size());
   for (size_t i = 0; i < pages.size(); ++i) {
     Page& page = *pages[i];
     bool isStale = std::any_of(stale.begin(), stale.end(), [&](const Ref<Page>& p) { return p.get() == &page; });
-    StoredThumbnail stored;
-    if (!storeThumbnailOfPage(page, isStale, store, stored, error)) return false;
-    if (stored.rendered) rendered.push_back(&page);
-    QString name = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
-    if (!FileManager::linkOrCopyItem(stored.path, name, error)) return false;
-    QString preview;
-    if (i == 0 && (!storePreview(stored, preview, error) ||
-                   !FileManager::linkOrCopyItem(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)))
-      return false;
+    if (!storeThumbnailOfPage(page, isStale, store, stored[i], error)) return false;
   }
+  // The rendered pages are encoded and written on another thread while the rest of the
+  // save runs here; both must succeed.
+  QString preview;
+  Ref<Error> writeError;
+  auto writing = std::async(std::launch::async, [&] { return writeRenderedThumbnails(stored, preview, &writeError); });
+  bool alongsideDone = !alongside || alongside(error);
+  bool thumbnailsWritten = writing.get();
+  if (!alongsideDone) return false;
+  if (!thumbnailsWritten) {
+    setError(error, writeError);
+    return false;
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (stored[i].rendered) {
+      pages[i]->setThumbnail(ZVImage::createByReferencingFile(stored[i].path));
+      rendered.push_back(pages[i].get());
+    }
+    QString name = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
+    if (!FileManager::linkOrCopyItem(stored[i].path, name, error)) return false;
+  }
+  if (!FileManager::linkOrCopyItem(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)) return false;
   pruneStore(comic, store);
   // Template pages are few and rendered at every save.
   const auto& templatePages = comic.templatePages();

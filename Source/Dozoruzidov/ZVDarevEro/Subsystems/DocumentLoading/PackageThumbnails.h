@@ -2,6 +2,7 @@
 // "Thumbnails/TemplatePage-%03d.jpg" for each template page and the first page as
 // "QuickLook/Thumbnail.png", each fitted within 512 x 512.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -26,8 +27,11 @@ void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool i
 // others reuse the file of the thumbnail they hold. Every thumbnail ends as a file of
 // `store` (a folder of the document's own, whose files are written once and never
 // rewritten), which the page's thumbnail then references; the package gets a hard link
-// to it, or a copy where the file system allows no link.
+// to it, or a copy where the file system allows no link. `alongside`, when given, runs
+// on the calling thread while the rendered thumbnails are encoded and written on
+// another; its failure fails the whole.
 bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
-                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error);
+                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error,
+                            const std::function<bool(Ref<Error>*)>& alongside = {});
 
 }  // namespace vg

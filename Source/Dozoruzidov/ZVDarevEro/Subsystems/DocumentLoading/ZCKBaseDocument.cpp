@@ -414,17 +414,29 @@ void ZCKBaseDocument::writeScriptPreview(const QString& path) {
 bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
                                  Ref<Error>* error) {
   SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
-  QString index = path + QStringLiteral("/index.xml.gz");
-  if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
-                                                                      QString::fromLatin1(zvxml::XGNamespaceURI))) {
-    setError(error, Error::posix(failedWriteCode(index), index));
-    return false;
-  }
-  // Rendered thumbnails stay on their pages, which are then no longer stale.
-  std::vector<Page*> rendered;
   QString storage = workingStorage(error);
   if (storage.isEmpty()) return false;
-  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error);
+  // The index and the pictures are written while the rendered thumbnails are encoded.
+  auto indexAndPictures = [&](Ref<Error>* failure) {
+    QString index = path + QStringLiteral("/index.xml.gz");
+    if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
+                                                                        QString::fromLatin1(zvxml::XGNamespaceURI))) {
+      setError(failure, Error::posix(failedWriteCode(index), index));
+      return false;
+    }
+    ImageManager* images = m_comic->imageManager();
+    if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, failure);
+    Ref<Error> copyError;
+    if (images->copyImagesToPath(path, &copyError)) return true;
+    setError(failure, copyError ? copyError
+                                : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
+                                                documentImagesFolder(path)));
+    return false;
+  };
+  // Rendered thumbnails stay on their pages, which are then no longer stale.
+  std::vector<Page*> rendered;
+  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error,
+                                        indexAndPictures);
   std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
     return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
   });

@@ -245,8 +245,12 @@ TEST(DocumentPictures, LostPictureIsRecoveredOrFailsTheSave) {
   ASSERT_TRUE(FileManager::copyItem(path, copy));
   ASSERT_TRUE(FileManager::removeItem(path + QStringLiteral("/Images/red.png")));
   auto before = folderContents(path);
+  // A stale thumbnail is rendered while the pictures fail: the page stays stale.
+  Page* first = doc->comic()->pages()[0].get();
+  doc->markPageDirty(first);
   Ref<Error> error;
   EXPECT_FALSE(doc->save(&error));
+  EXPECT_EQ(doc->dirtyPages().size(), 1u);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->domain(), ZVFileIOErrorDomain);
   EXPECT_TRUE(error->localizedFailureReason().contains(QStringLiteral("red.png")) ||

@@ -416,6 +416,35 @@ TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
   EXPECT_EQ(back->comic()->pages().size(), 3u);
 }
 
+// The preview is written beside the rest of the save: after an edit of the first page
+// it shows the edit, opaque, as the page's thumbnail does.
+TEST(ZCKBaseDocument, ThePreviewFollowsAnEditOfTheFirstPage) {
+  test::TemporaryFolder folder;
+  auto doc = documentWithTwoPages();
+  QString path = folder.file(QStringLiteral("Story.vignora"));
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  const QString previewPath = path + QStringLiteral("/QuickLook/Thumbnail.png");
+  QImage before(previewPath);
+  ASSERT_FALSE(before.isNull());
+  const double scale = before.height() / 792.0;
+  const QPoint edited(int(400 * scale), int(600 * scale));
+  EXPECT_GT(before.pixelColor(edited).lightness(), 245);
+
+  Page* first = doc->comic()->pages()[0].get();
+  first->addElement(test::makeShape({400, 600}, {120, 120}).get());
+  doc->markPageDirty(first);
+  ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::Save));
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  QImage preview(previewPath), thumbnail(path + QStringLiteral("/Thumbnails/Page-001.jpg"));
+  ASSERT_FALSE(preview.isNull());
+  ASSERT_FALSE(thumbnail.isNull());
+  EXPECT_FALSE(preview.hasAlphaChannel());
+  EXPECT_EQ(preview.size(), thumbnail.size());
+  EXPECT_LT(preview.pixelColor(edited).lightness(), 240);
+  EXPECT_LT(thumbnail.pixelColor(edited).lightness(), 240);
+  EXPECT_EQ(preview.pixelColor(2, 2), QColor(Qt::white));
+}
+
 }  // namespace
 }  // namespace vg
 
