@@ -1,14 +1,19 @@
-// Windows with one another and with the application: child windows move and close
-// with their parent, windows that hide on deactivation come back on activation, and
+// Windows with one another and with the application: child windows move with their
+// parent and are ordered out when it closes, windows that hide on deactivation come back on activation, and
 // a window movable by its background follows a drag on it.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <QtGui/qevent.h>
 #include <gtest/gtest.h>
 
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Panels/Alert.h"
+#include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
@@ -30,7 +35,7 @@ class PressCountingView : public View {
   bool mouseDownCanMoveWindow() const override { return canMove; }
 };
 
-TEST(ChildWindows, MoveWithTheirParentAndCloseWithIt) {
+TEST(ChildWindows, MoveWithTheirParentAndAreOrderedOutWhenItCloses) {
   Ref<Window> parent = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
   Ref<Window> child = Window::create(makeRect(150, 120, 60, 40), WindowStyleBorderless);
   Ref<Window> grandchild = Window::create(makeRect(160, 130, 20, 20), WindowStyleBorderless);
@@ -56,19 +61,39 @@ TEST(ChildWindows, MoveWithTheirParentAndCloseWithIt) {
   EXPECT_EQ(loose->frame().origin, makePoint(0, 0));
   EXPECT_EQ(loose->parentWindow(), nullptr);
 
-  // Closing a child takes it out of its parent; closing the parent closes the rest.
+  // Closing a child takes it out of its parent; closing the parent detaches the rest
+  // and orders them out, each keeping its own children, without closing them.
   Window* base = parent.get();
   Ref<Window> second = Window::create(makeRect(0, 0, 10, 10), WindowStyleBorderless);
   base->addChildWindow(second.get(), WindowOrderingMode::Above);
   second->close();
   EXPECT_EQ(parent->childWindows().size(), 1u);
+  grandchild->orderFront();
   base->close();
-  EXPECT_TRUE(child->isClosed());
-  EXPECT_TRUE(grandchild->isClosed());
+  EXPECT_FALSE(child->isClosed());
+  EXPECT_FALSE(grandchild->isClosed());
   EXPECT_FALSE(child->isVisible());
+  EXPECT_FALSE(grandchild->isVisible());
   EXPECT_TRUE(parent->childWindows().empty());
   EXPECT_EQ(child->parentWindow(), nullptr);
+  EXPECT_EQ(grandchild->parentWindow(), child.get());
+  const std::vector<Ref<Window>> registered = Application::shared().windows();
+  EXPECT_NE(std::find(registered.begin(), registered.end(), child), registered.end());
+  grandchild->close();
+  child->close();
   loose->close();
+}
+
+TEST(WindowOpacity, AWindowThatIsNotOpaqueHasAClearBackground) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 100, 80), WindowStyleBorderless);
+  EXPECT_TRUE(window->isOpaque());
+  EXPECT_FALSE(window->widget()->testAttribute(Qt::WA_TranslucentBackground));
+  for (bool opaque : {false, true, false}) {
+    window->setOpaque(opaque);
+    EXPECT_EQ(window->isOpaque(), opaque);
+    EXPECT_EQ(window->widget()->testAttribute(Qt::WA_TranslucentBackground), !opaque);
+  }
+  window->close();
 }
 
 TEST(ApplicationActivation, HidesWindowsThatHideOnDeactivateAndBringsThemBack) {
@@ -98,6 +123,88 @@ TEST(ApplicationActivation, HidesWindowsThatHideOnDeactivateAndBringsThemBack) {
   panel->close();
   hiddenPanel->close();
   document->close();
+}
+
+// A panel shown modally or as a sheet stays up while the application is inactive, so
+// it keeps blocking the document behind it.
+TEST(ApplicationActivation, KeepsModalPanelsAndSheetsUpAndBlocking) {
+  Ref<Window> document = Window::create(makeRect(100, 100, 300, 200), WindowStyleTitled);
+  auto pad = make<PressCountingView>();
+  pad->initWithFrame(makeRect(0, 0, 300, 200));
+  document->contentView()->addSubview(pad.get());
+  document->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(document->widget()));
+  auto clickDocument = [&] { QTest::mouseClick(document->widget()->windowHandle(), Qt::LeftButton, {}, QPoint(150, 100)); };
+  clickDocument();
+  ASSERT_EQ(pad->presses, 1);
+
+  // While inactive: the panel is shown, modal in Qt, and the document gets no click.
+  auto expectStillBlocking = [&](PanelWindow* panel) {
+    sendApplicationState(Qt::ApplicationInactive);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), panel->widget());
+    clickDocument();
+    EXPECT_EQ(pad->presses, 1);
+    sendApplicationState(Qt::ApplicationActive);
+    EXPECT_TRUE(panel->isVisible());
+  };
+
+  Ref<PanelWindow> modal = PanelWindow::create(makeRect(450, 100, 100, 100), WindowStyleTitled);
+  ASSERT_TRUE(modal->hidesOnDeactivate());
+  QTimer::singleShot(0, [&] {
+    {
+      SCOPED_TRACE("modal run");
+      expectStillBlocking(modal.get());
+    }
+    stopModal();
+  });
+  EXPECT_EQ(runModalForWindow(modal.get()), ModalResponseStop);
+  EXPECT_FALSE(modal->isVisible());
+
+  Ref<PanelWindow> sheet = PanelWindow::create(makeRect(0, 0, 200, 80), WindowStyleTitled);
+  beginSheet(document.get(), sheet.get());
+  {
+    SCOPED_TRACE("sheet");
+    expectStillBlocking(sheet.get());
+  }
+  endSheet(document.get(), sheet.get());
+  clickDocument();
+  EXPECT_EQ(pad->presses, 2);
+
+  // Alerts do not hide on deactivation, whichever way they are shown.
+  Ref<Alert> alert = make<Alert>();
+  alert->setMessageText(QStringLiteral("Delete the page?"));
+  EXPECT_FALSE(alert->window()->hidesOnDeactivate());
+  modal->close();
+  sheet->close();
+  document->close();
+}
+
+// A window the program orders out or closes while the application is inactive stays
+// hidden on activation, and one it shows again is not shown twice over.
+TEST(ApplicationActivation, AWindowTheProgramHidesWhileInactiveStaysHidden) {
+  struct Case {
+    const char* name;
+    void (*whileInactive)(Window&);
+    bool visibleAfter;
+  };
+  const Case cases[] = {
+      {"ordered out", [](Window& w) { w.orderOut(); }, false},
+      {"shown and ordered out", [](Window& w) { w.orderFront(); w.orderOut(); }, false},
+      {"closed", [](Window& w) { w.close(); }, false},
+      {"left alone", [](Window&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<PanelWindow> palette = PanelWindow::create(makeRect(450, 100, 100, 100), WindowStyleTitled);
+    palette->orderFront();
+    sendApplicationState(Qt::ApplicationInactive);
+    ASSERT_FALSE(palette->isVisible());
+    c.whileInactive(*palette);
+    sendApplicationState(Qt::ApplicationActive);
+    EXPECT_EQ(palette->isVisible(), c.visibleAfter);
+    palette->close();
+  }
 }
 
 TEST(MovableByBackground, ADragOnTheBackgroundMovesTheWindowAndControlsStillGetPresses) {

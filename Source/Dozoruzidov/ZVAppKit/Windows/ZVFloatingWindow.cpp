@@ -1,7 +1,5 @@
 #include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
 
-#include <QWidget>
-
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 
 namespace vg {
@@ -28,7 +26,7 @@ void ZVFloatingWindow::initWithContentRect(const Rect& contentRect, unsigned) {
   setLevel(WindowLevel::Floating);
   setMovableByWindowBackground(true);
   setHidesOnDeactivate(true);
-  if (QWidget* w = widget()) w->setAttribute(Qt::WA_TranslucentBackground);
+  setOpaque(false);
 }
 
 void ZVFloatingWindow::windowDidBecomeMain(const Notification&) { orderFront(); }

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -124,8 +125,13 @@ void Application::registerWindow(Window* window) {
 
 void Application::unregisterWindow(Window* window) {
   std::erase_if(m_windows, [&](const WeakRef<Window>& w) { return w.identity() == window || w.expired(); });
+  windowOrderedOut(window);
   if (m_keyWindow.identity() == window) m_keyWindow = nullptr;
   if (m_mainWindow.identity() == window) m_mainWindow = nullptr;
+}
+
+void Application::windowOrderedOut(Window* window) {
+  std::erase_if(m_hiddenOnDeactivate, [&](const WeakRef<Window>& w) { return w.identity() == window || w.expired(); });
 }
 
 void Application::setActive(bool active) {
@@ -136,8 +142,10 @@ void Application::setActive(bool active) {
     m_hiddenOnDeactivate.clear();
     for (const Ref<Window>& window : windows()) {
       if (!window->hidesOnDeactivate() || !window->isVisible()) continue;
-      m_hiddenOnDeactivate.emplace_back(window.get());
+      // Hiding a modal window or a sheet would end its modality in Qt.
+      if (isModalWindow(window.get()) || sheetParent(window.get())) continue;
       window->orderOut(nullptr);
+      m_hiddenOnDeactivate.emplace_back(window.get());
     }
     NotificationCenter::defaultCenter().postNotificationName(ApplicationDidResignActiveNotification, this);
     return;

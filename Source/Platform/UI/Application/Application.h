@@ -68,9 +68,12 @@ class Application : public Responder {
   void setMainWindow(Window* window);
 
   // Activation, followed from Qt's application state: deactivating hides the visible
-  // windows that hide on deactivation; activating shows those again.
+  // windows that hide on deactivation (never a modal window or a sheet); activating
+  // shows those again, unless the program has ordered them out or closed them since.
   bool isActive() const { return m_active; }
   void setActive(bool active);
+  // Called by a window the program orders out: it stays hidden on activation.
+  void windowOrderedOut(Window* window);
 
   // The event being handled (a loop's last event while one runs).
   Event* currentEvent() const;

@@ -71,6 +71,7 @@ void Alert::layout() {
   for (const Ref<View>& v : column) height += v->frame().size.height + Gap;
   if (!m_window) m_window = PanelWindow::create(makeRect(0, 0, AlertWidth, height), WindowStyleTitled);
   m_window->setFloatingPanel(false);
+  m_window->setHidesOnDeactivate(false);
   m_window->setTitle(m_message);
   m_window->setContentSize(makeSize(AlertWidth, height));
   auto content = make<AlertContentView>(this);

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Foundation/NotificationCenter.h"
@@ -85,6 +86,11 @@ void stopModalWithCode(ModalResponse code) {
 void stopModal() { stopModalWithCode(ModalResponseStop); }
 void abortModal() { stopModalWithCode(ModalResponseAbort); }
 Window* modalWindow() { return modalRuns().empty() ? nullptr : modalRuns().back()->window.get(); }
+
+bool isModalWindow(const Window* window) {
+  return window && std::any_of(modalRuns().begin(), modalRuns().end(),
+                               [window](const ModalRun* run) { return run->window.get() == window; });
+}
 
 // ---- Sheets ------------------------------------------------------------------------
 

@@ -16,6 +16,8 @@ void stopModalWithCode(ModalResponse code);
 void abortModal();
 // The window of the innermost modal run, if any.
 Window* modalWindow();
+// Whether the window is that of a modal run, inner or outer.
+bool isModalWindow(const Window* window);
 
 // Sheets.
 void beginSheet(Window* parent, Window* sheet, ModalCompletion completion = {});

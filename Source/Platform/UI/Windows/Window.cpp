@@ -69,6 +69,7 @@ void Window::initWithContentRect(const Rect& contentRect, unsigned styleMask) {
   if (haveWidgetApplication() && !m_widget) {
     m_widget = new WindowWidget(this, Qt::WindowFlags(int(widgetFlags())));
     if (m_alpha < 1) m_widget->setWindowOpacity(m_alpha);
+    if (!m_opaque) m_widget->setAttribute(Qt::WA_TranslucentBackground);
     const Rect qt = Screen::rectToQt(contentRect);
     m_widget->setGeometry(int(std::lround(qt.origin.x)), int(std::lround(qt.origin.y)),
                           int(std::lround(contentRect.size.width)), int(std::lround(contentRect.size.height)));
@@ -202,6 +203,7 @@ void Window::orderFront(Object*) {
 }
 
 void Window::orderOut(Object*) {
+  Application::shared().windowOrderedOut(this);
   if (m_widget) m_widget->hide();
   if (isKeyWindow()) Application::shared().setKeyWindow(nullptr);
   if (isMainWindow()) Application::shared().setMainWindow(nullptr);
@@ -261,6 +263,11 @@ void Window::setAlphaValue(double alpha) {
   if (m_widget) m_widget->setWindowOpacity(m_alpha);
 }
 
+void Window::setOpaque(bool opaque) {
+  m_opaque = opaque;
+  if (m_widget) m_widget->setAttribute(Qt::WA_TranslucentBackground, !opaque);
+}
+
 // ---- Child windows -----------------------------------------------------------------
 
 void Window::addChildWindow(Window* child, WindowOrderingMode ordering) {
@@ -287,6 +294,12 @@ void Window::removeChildWindow(Window* child) {
   Ref<Window> hold = *found;
   m_childWindows.erase(found);
   hold->m_parentWindow = nullptr;
+}
+
+void Window::orderOutWithChildren() {
+  orderOut();
+  const std::vector<Ref<Window>> children = m_childWindows;
+  for (const Ref<Window>& child : children) child->orderOutWithChildren();
 }
 
 void Window::moveChildWindows() {
@@ -321,12 +334,13 @@ void Window::close() {
   if (m_closed) return;
   Ref<Window> hold(this);
   m_closed = true;
-  // Children close with their parent; then the window leaves its own parent.
+  // Children leave with their parent, detached and ordered out but not closed (a shared
+  // panel outlives the window it was shown on); then the window leaves its own parent.
   const std::vector<Ref<Window>> children = std::move(m_childWindows);
   m_childWindows.clear();
   for (const Ref<Window>& child : children) {
     child->m_parentWindow = nullptr;
-    child->close();
+    child->orderOutWithChildren();
   }
   if (Ref<Window> parent = m_parentWindow.lock()) parent->removeChildWindow(this);
   EventSource::shared().windowWillClose(this);

@@ -101,9 +101,12 @@ class Window : public Responder {
   // Opacity from 0 to 1.
   double alphaValue() const;
   void setAlphaValue(double alpha);
+  // A window that is not opaque shows what is behind it wherever its views draw nothing.
+  bool isOpaque() const { return m_opaque; }
+  void setOpaque(bool opaque);
 
-  // Child windows move with their parent and close with it; a child is ordered
-  // above (or below) its parent.
+  // Child windows move with their parent; a child is ordered above (or below) its
+  // parent. Closing the parent detaches its children and orders them out with theirs.
   void addChildWindow(Window* child, WindowOrderingMode ordering);
   void removeChildWindow(Window* child);
   std::vector<Ref<Window>> childWindows() const { return m_childWindows; }
@@ -179,6 +182,7 @@ class Window : public Responder {
   bool startBackgroundMove(View* hit, Event& event);
   void continueBackgroundMove(Event& event);
   void moveChildWindows();
+  void orderOutWithChildren();
 
   unsigned m_styleMask = WindowStyleTitled;
   QString m_title;
@@ -202,6 +206,7 @@ class Window : public Responder {
   bool m_movableByBackground = false;
   bool m_movingByBackground = false;
   double m_alpha = 1;
+  bool m_opaque = true;
 };
 
 }  // namespace vg

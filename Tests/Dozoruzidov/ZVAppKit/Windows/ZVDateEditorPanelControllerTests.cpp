@@ -13,6 +13,7 @@
 #include "Dozoruzidov/ZVAppKit/NibControllers/ZVDateEditorPanelController.h"
 #include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
 #include "Dozoruzidov/ZVFoundation/ZVDateAdditions.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/DatePicker.h"
 #include "Platform/UI/Controls/PopUpButton.h"
@@ -184,7 +185,56 @@ TEST(ZVDateEditorPanel, StaysOnTheScreenAndMovesWhenOpenedAgain) {
   ASSERT_TRUE(waitForFade(panel, 1, true));
   expectMenuShowsDate(panel);
   document->close();
-  EXPECT_FALSE(window->isClosed() && window->isVisible());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->isClosed());
+}
+
+// The shared panel outlives the window it was opened on: closing that window orders it
+// out without closing it, and it opens again on another window, still registered and
+// still fading out when it loses key status.
+TEST(ZVDateEditorPanel, OutlivesTheWindowItWasOpenedOnAndOpensAgain) {
+  ZVDateEditorPanelController& panel = ZVDateEditorPanelController::shared();
+  auto delegate = make<EditorDelegate>();
+  panel.setDelegate(delegate.get());
+  ZVTitlelessKeyWindow* window = panel.window();
+  auto isRegistered = [window] {
+    for (const Ref<Window>& w : Application::shared().windows())
+      if (w.get() == window) return true;
+    return false;
+  };
+  Ref<Window> first = Window::create(makeRect(50, 50, 600, 450), WindowStyleTitled);
+  first->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first->widget()));
+  const Point point = makePoint(first->frame().origin.x + 200, first->frame().origin.y + 300);
+  panel.openAtLocation(point, first.get());
+  ASSERT_TRUE(waitForFade(panel, 1, true));
+  ASSERT_EQ(window->parentWindow(), first.get());
+
+  first->close();
+  EXPECT_FALSE(window->isClosed());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->parentWindow(), nullptr);
+  EXPECT_TRUE(isRegistered());
+  EXPECT_EQ(delegate->closes, 1);  // it lost key status with its window
+  EXPECT_FALSE(panel.isObserving());
+
+  Ref<Window> second = Window::create(makeRect(100, 100, 600, 450), WindowStyleTitled);
+  second->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(second->widget()));
+  panel.openAtLocation(point, second.get());
+  ASSERT_TRUE(waitForFade(panel, 1, true));
+  EXPECT_EQ(window->parentWindow(), second.get());
+  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_TRUE(panel.isObserving());
+  EXPECT_TRUE(isRegistered());
+
+  second->makeKeyAndOrderFront();
+  EXPECT_EQ(delegate->closes, 2);
+  EXPECT_FALSE(panel.isObserving());
+  ASSERT_TRUE(waitForFade(panel, 1, false));  // hidden, its opacity restored
+  EXPECT_EQ(window->parentWindow(), nullptr);
+  panel.setDelegate(nullptr);
+  second->close();
 }
 
 }  // namespace

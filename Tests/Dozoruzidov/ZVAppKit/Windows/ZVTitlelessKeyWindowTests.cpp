@@ -43,7 +43,10 @@ TEST(ZVTitlelessKeyWindow, LosesItsTitleBitAndCanBecomeKey) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->parentWindow(), parent.get());
   parent->close();
-  EXPECT_TRUE(window->isClosed());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(window->isClosed());
+  EXPECT_EQ(window->parentWindow(), nullptr);
+  window->close();
 }
 
 TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
@@ -52,6 +55,8 @@ TEST(ZVFloatingWindow, FollowsItsWindowsMainStatus) {
   Ref<ZVFloatingWindow> palette = ZVFloatingWindow::create(makeRect(120, 120, 80, 40), document.get());
   EXPECT_EQ(palette->styleMask(), unsigned(WindowStyleBorderless));
   EXPECT_EQ(palette->level(), WindowLevel::Floating);
+  EXPECT_FALSE(palette->isOpaque());
+  EXPECT_TRUE(palette->widget()->testAttribute(Qt::WA_TranslucentBackground));
   NotificationCenter& centre = NotificationCenter::defaultCenter();
   centre.postNotificationName(WindowDidBecomeMainNotification, document.get());
   EXPECT_TRUE(palette->isVisible());
