@@ -163,7 +163,7 @@ ZVBezierEdgeDataSplitResult ZVBezierEdgeData::pointAtParameter(double t) const {
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
   Point left[4], right[4];
   ZVBezierEdgeDataSplitResult result;
-  result.point = ZVBezierSplitAtParameter(3, points, t, left, right);
+  result.point = ZVSplitCubicAtParameter(points, t, left, right);
   result.left = make<ZVBezierEdgeData>(left[0], left[1], left[2], left[3], m_isStraightLine);
   result.right = make<ZVBezierEdgeData>(right[0], right[1], right[2], right[3], m_isStraightLine);
   return result;
@@ -171,17 +171,17 @@ ZVBezierEdgeDataSplitResult ZVBezierEdgeData::pointAtParameter(double t) const {
 
 Point ZVBezierEdgeData::pointOnCurveAtParameter(double t) const {
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
-  return ZVBezierSplitAtParameter(3, points, t, nullptr, nullptr);
+  return ZVSplitCubicAtParameter(points, t, nullptr, nullptr);
 }
 
 Ref<ZVBezierEdgeData> ZVBezierEdgeData::subcurveWithRange(ZVParameterRange range) const {
   // The same two splits as through pointAtParameter, without the pieces in between.
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
   Point right[4];
-  ZVBezierSplitAtParameter(3, points, range.minimum, nullptr, right);
+  ZVSplitCubicAtParameter(points, range.minimum, nullptr, right);
   if (range.minimum == 1.0) return make<ZVBezierEdgeData>(right[0], right[1], right[2], right[3], m_isStraightLine);
   Point left[4];
-  ZVBezierSplitAtParameter(3, right, (range.maximum - range.minimum) / (1 - range.minimum), left, nullptr);
+  ZVSplitCubicAtParameter(right, (range.maximum - range.minimum) / (1 - range.minimum), left, nullptr);
   return make<ZVBezierEdgeData>(left[0], left[1], left[2], left[3], m_isStraightLine);
 }
 
@@ -204,7 +204,7 @@ void ZVBezierEdgeData::convertSelfAndPointResult(Point p, Point result[6]) const
     for (int i = 0; i < 4; ++i) result[i + j].y += ZVDotMultiplyPoint(d[j], c[i]) * z[j][i];
 }
 
-Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) const {
+double ZVBezierEdgeData::closestParameterToPoint(Point p, double* distance) const {
   Point w[6];
   convertSelfAndPointResult(p, w);
   struct Search {
@@ -212,22 +212,28 @@ Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) cons
     Point p;
     double best, bestT;
   } search{this, p, ZVDistanceBetweenPoints(m_endPoint1, p), 0};
-  // One captured pointer keeps the callback within std::function's own storage.
-  Search* state = &search;
-  ZVFindBezierRootsWithDepth(w, 5, 0, [state](double t) {
-    double distance = ZVDistanceBetweenPoints(state->data->pointOnCurveAtParameter(t), state->p);
-    if (distance < state->best) {
-      state->best = distance;
+  ZVFindBezierRootsWithDepth(w, 5, 0, [](void* context, double t) {
+    Search* state = static_cast<Search*>(context);
+    double d = ZVDistanceBetweenPoints(state->data->pointOnCurveAtParameter(t), state->p);
+    if (d < state->best) {
+      state->best = d;
       state->bestT = t;
     }
-  });
+  }, &search);
   double best = search.best, bestT = search.bestT;
   double toEnd = ZVDistanceBetweenPoints(m_endPoint2, p);
   if (toEnd < best) {
     best = toEnd;
     bestT = 1.0;
   }
-  return ZVBezierEdgeLocation::initWithEdgeParameterDistance(nullptr, bestT, best);
+  if (distance) *distance = best;
+  return bestT;
+}
+
+Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) const {
+  double distance = 0;
+  double parameter = closestParameterToPoint(p, &distance);
+  return ZVBezierEdgeLocation::initWithEdgeParameterDistance(nullptr, parameter, distance);
 }
 
 bool ZVBezierEdgeData::isEqualWithOptionsThreshold(const ZVBezierEdgeData* other, double threshold) const {
@@ -249,7 +255,7 @@ double pfRefineParameter(const ZVBezierEdgeData* data, double t, Point p) {
   Point p0 = data->endPoint1(), p1 = data->controlPoint1(), p2 = data->controlPoint2(), p3 = data->endPoint2();
   double s = 1 - t;
   Point cubic[4] = {p0, p1, p2, p3};
-  Point q = ZVBezierSplitAtParameter(3, cubic, t, nullptr, nullptr);
+  Point q = ZVSplitCubicAtParameter(cubic, t, nullptr, nullptr);
   Point d0 = ZVScalePoint(ZVSubtractPoint(p1, p0), 3);
   Point d1 = ZVScalePoint(ZVSubtractPoint(p2, p1), 3);
   Point d2 = ZVScalePoint(ZVSubtractPoint(p3, p2), 3);

@@ -130,8 +130,8 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
 ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::findPossibleOverlap(const ZVBezierEdgeData* originalUs,
                                                                     const ZVBezierEdgeData* them,
                                                                     ZVParameterRange* possibleRange) {
-  double t1 = originalUs->closestLocationToPoint(them->endPoint1())->parameter();
-  double t2 = originalUs->closestLocationToPoint(them->endPoint2())->parameter();
+  double t1 = originalUs->closestParameterToPoint(them->endPoint1());
+  double t2 = originalUs->closestParameterToPoint(them->endPoint2());
   ZVParameterRange range{std::min(t1, t2), std::max(t1, t2)};
   if (possibleRange) *possibleRange = range;
   return originalUs->subcurveWithRange(range);
