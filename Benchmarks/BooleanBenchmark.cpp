@@ -2,13 +2,13 @@
 // a 12-spike burst balloon with a tail, of the 12 puffs of a cloud, and the union of 50
 // overlapping ellipses, each beside lib2geom's
 // PathIntersectionGraph (when built with it) and paper.js (when node and the package
-// are found), with the time ratios printed after the runs.
+// are found), with the time ratios printed after the runs: medians of three alternating
+// rounds on the CPU clock, for the cases --benchmark_filter selects.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "SideBySideTiming.h"
 
 #ifdef VG_HAVE_LIB2GEOM
 #include "Lib2geomPaths.h"
@@ -151,20 +152,6 @@ void runCase(benchmark::State& state, const std::function<void()>& operation) {
   for (auto _ : state) operation();
 }
 
-// Nanoseconds per call, timed for at least half a second.
-double nanosecondsPerCall(const std::function<void()>& operation) {
-  using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  int64_t calls = 0;
-  std::chrono::nanoseconds elapsed{};
-  do {
-    operation();
-    ++calls;
-    elapsed = Clock::now() - start;
-  } while (elapsed < std::chrono::milliseconds(500) || calls < 3);
-  return double(elapsed.count()) / double(calls);
-}
-
 // paper.js's timings by case, or nothing when node or the package is missing.
 std::map<std::string, double> paperTimings() {
   std::map<std::string, double> timings;
@@ -192,27 +179,24 @@ std::map<std::string, double> paperTimings() {
   return timings;
 }
 
-void printRatios() {
-  std::map<std::string, double> paper = paperTimings();
-  std::printf("\n%-16s %14s %14s %10s %14s %10s\n", "case", "ours ns", "lib2geom ns", "ratio", "paper.js ns", "ratio");
+void printRatios(const std::string& filter) {
+  std::vector<bench::SideBySideCase> cases;
 #ifdef VG_HAVE_LIB2GEOM
   auto geom = geomCases();
 #endif
   for (const auto& [name, operation] : oursCases()) {
-    double ours = nanosecondsPerCall(operation);
-    std::printf("%-16s %14.0f", name.c_str(), ours);
 #ifdef VG_HAVE_LIB2GEOM
-    double theirs = nanosecondsPerCall(geom[name]);
-    std::printf(" %14.0f %10.2f", theirs, ours / theirs);
+    cases.push_back({name, operation, geom[name]});
 #else
-    std::printf(" %14s %10s", "-", "-");
+    cases.push_back({name, operation, {}});
 #endif
-    if (paper.count(name))
-      std::printf(" %14.0f %10.2f\n", paper[name], ours / paper[name]);
-    else
-      std::printf(" %14s %10s\n", "-", "-");
   }
-  std::printf("(ratio = ours / theirs: below 1 means ours is faster)\n");
+  std::map<std::string, double> ours = bench::printSideBySide("lib2geom ns", "BM_Union_", cases, filter);
+  std::map<std::string, double> paper = paperTimings();
+  if (paper.empty()) return;
+  std::printf("\n%-22s %14s %14s %8s\n", "case", "ours ns", "paper.js ns", "ratio");
+  for (const auto& [name, ns] : ours)
+    if (paper.count(name)) std::printf("%-22s %14.0f %14.0f %8.2f\n", name.c_str(), ns, paper[name], ns / paper[name]);
 }
 
 }  // namespace
@@ -224,10 +208,11 @@ int main(int argc, char** argv) {
   for (const auto& [name, operation] : geomCases())
     benchmark::RegisterBenchmark(("BM_Union_" + name + "_lib2geom").c_str(), runCase, operation);
 #endif
+  const std::string filter = bench::benchmarkFilter(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printRatios();
+  printRatios(filter);
   return 0;
 }
