@@ -267,19 +267,30 @@ uint64_t ZVConvexHullBuildFromPoints(const Point points[4], std::array<Point, 8>
   auto isLeftTurn = [](Point a, Point b, Point c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > ZVDistanceClosenessThreshold;
   };
+  // Andrew's monotone chain over the four sorted points, its pops written out: the
+  // lower chain from p[0] to p[3], then the upper chain back to p[0].
   uint64_t count = 0;
   hull[count++] = p[0];
-  hull[count++] = p[1];
-  for (int i = 2; i < 4; ++i) {
-    while (count >= 2 && !isLeftTurn(hull[count - 2], hull[count - 1], p[i])) --count;
-    hull[count++] = p[i];
+  if (isLeftTurn(p[0], p[1], p[2])) {
+    hull[count++] = p[1];
+    if (isLeftTurn(p[1], p[2], p[3]))
+      hull[count++] = p[2];
+    else if (!isLeftTurn(p[0], p[1], p[3]))
+      --count;
+  } else if (isLeftTurn(p[0], p[2], p[3])) {
+    hull[count++] = p[2];
   }
-  // The upper chain starts at p[3], the lower chain's last point.
-  uint64_t upperStart = count - 1;
-  for (int i = 2; i >= 0; --i) {
-    while (count - upperStart >= 2 && !isLeftTurn(hull[count - 2], hull[count - 1], p[i])) --count;
-    hull[count++] = p[i];
+  hull[count++] = p[3];
+  if (isLeftTurn(p[3], p[2], p[1])) {
+    hull[count++] = p[2];
+    if (isLeftTurn(p[2], p[1], p[0]))
+      hull[count++] = p[1];
+    else if (!isLeftTurn(p[3], p[2], p[0]))
+      --count;
+  } else if (isLeftTurn(p[3], p[1], p[0])) {
+    hull[count++] = p[1];
   }
+  hull[count++] = p[0];
   return count - 1;
 }
 
