@@ -19,6 +19,19 @@ bool within(Point a, Point b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
 
+// Whether the points a match compares (the end points, and the control points of a
+// curve) lie within `tolerance` of the rect, and a hair more for rounding.
+bool insideGrownRect(const ZVBezierEdgeData& piece, const Rect& rect, double tolerance) {
+  const double grow = tolerance + 1e-9 * (1 + std::fabs(rect.minX()) + std::fabs(rect.minY()) + std::fabs(rect.maxX()) +
+                                          std::fabs(rect.maxY()));
+  auto inside = [&](Point p) {
+    return p.x >= rect.minX() - grow && p.x <= rect.maxX() + grow && p.y >= rect.minY() - grow &&
+           p.y <= rect.maxY() + grow;
+  };
+  if (!inside(piece.endPoint1()) || !inside(piece.endPoint2())) return false;
+  return piece.isStraightLine() || (inside(piece.controlPoint1()) && inside(piece.controlPoint2()));
+}
+
 }  // namespace
 
 bool ZVBezierEdgeDataOverlap::straightLineOverlap(RangeRef& intersectRange, ZVParameterRange& usRange,
@@ -115,8 +128,15 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
                                                     ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
                                                     const ZVBezierEdgeData* them) {
   if (checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us, them)) return true;
+  // A straight edge never matches a curved one, and the projected pieces keep their
+  // edges' kinds: the searches for the nearest points can be spared.
+  if (originalUs->data()->isStraightLine() != originalThem->data()->isStraightLine()) return false;
   ZVParameterRange rangeA{0, 0}, rangeB{0, 0};
   Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
+  // A piece of one edge matches a piece of the other only inside the other's control
+  // points' box (every piece of an edge lies in its control polygon's hull), and a point
+  // matches nothing.
+  if (a->isPoint() || !insideGrownRect(*a, originalThem->data()->boundingRect(), ProjectedPieceTolerance)) return false;
   Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
   if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
       samePoints(a.get(), b.get(), true, ProjectedPieceTolerance, ProjectedPieceTolerance)) {
