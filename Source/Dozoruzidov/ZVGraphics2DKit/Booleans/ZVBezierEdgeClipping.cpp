@@ -245,8 +245,19 @@ ZVNormalizedLine ZVBezierEdgeClipping::regularFatLineBounds(const ZVBezierEdgeDa
 
 ZVNormalizedLine ZVBezierEdgeClipping::perpendicularFatLineBounds(const ZVBezierEdgeData* piece,
                                                                   ZVParameterRange* bounds) {
-  Point normal = ZVLineNormal(piece->endPoint1(), piece->endPoint2());
-  Point middle = ZVLineMidpoint(piece->endPoint1(), piece->endPoint2());
+  // The unit normal and the midpoint of the chord, as ZVLineNormal and ZVLineMidpoint
+  // answer them, with the chord's length taken once.
+  const Point a = piece->endPoint1(), b = piece->endPoint2();
+  const Point chord = ZVSubtractPoint(b, a);
+  const double length = ZVPointLength(chord);
+  Point normal{a.y - b.y, b.x - a.x};
+  if (length != 0) normal = {normal.x / length, normal.y / length};
+  Point middle = a;
+  if (!(a == b)) {
+    const Point unit = length == 0 ? chord : Point{chord.x / length, chord.y / length};
+    const double half = length * 0.5;
+    middle = {a.x + half * unit.x, a.y + half * unit.y};
+  }
   ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(middle, ZVAddPoint(middle, normal));
   double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
                  line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
