@@ -2,6 +2,8 @@
 // crossings between two graphs and between the contours of one graph.
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
 
+#include <algorithm>
+
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -202,6 +204,11 @@ void ZVBezierGraph::insertSelfCrossings() {
 
 uint64_t ZVBezierGraph::contourInsides(ZVBezierContour* contour) const {
   if (!contour) return 0;
+  // Without another outline to cross, the ray's count is 0.
+  if (std::none_of(m_contours.begin(), m_contours.end(), [contour](const Ref<ZVBezierContour>& other) {
+        return other.get() != contour && !other->edges().empty();
+      }))
+    return 0;
   Point testPoint = contour->testPointForContainment();
   Rect graphBounds = bounds();
   double x = graphBounds.minX() < testPoint.x ? graphBounds.minX() - 10 : graphBounds.maxX() + 10;
