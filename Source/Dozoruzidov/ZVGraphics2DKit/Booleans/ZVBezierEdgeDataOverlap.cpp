@@ -137,7 +137,16 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
   // points' box (every piece of an edge lies in its control polygon's hull), and a point
   // matches nothing.
   if (a->isPoint() || !insideGrownRect(*a, originalThem->data()->boundingRect(), ProjectedPieceTolerance)) return false;
-  Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
+  // b's ends are the points of the other edge nearest to our ends; the first must match
+  // one of a's ends before the second is looked for.
+  const ZVBezierEdgeData* themData = originalThem->data();
+  const double s1 = themData->closestParameterToPoint(us->endPoint1());
+  const Point end = themData->pointOnCurveAtParameter(s1);
+  const double slack = ProjectedPieceTolerance + 1e-9 * (1 + std::fabs(end.x) + std::fabs(end.y));
+  if (!within(end, a->endPoint1(), slack) && !within(end, a->endPoint2(), slack)) return false;
+  const double s2 = themData->closestParameterToPoint(us->endPoint2());
+  rangeB = {std::min(s1, s2), std::max(s1, s2)};
+  Piece b = themData->subcurveWithRange(rangeB);
   if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
       samePoints(a.get(), b.get(), true, ProjectedPieceTolerance, ProjectedPieceTolerance)) {
     usRange = rangeA;
