@@ -215,6 +215,20 @@ ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* p
                        {1.0 / 3, line.distanceFromPoint(piece->controlPoint1())},
                        {2.0 / 3, line.distanceFromPoint(piece->controlPoint2())},
                        {1, line.distanceFromPoint(piece->endPoint2())}};
+  // All four distances clear of both bounds by more than the threshold: no hull edge
+  // meets a bound, and the hull lies wholly outside the band or its two ends (the
+  // first and last points, always hull vertices) inside it.
+  const double low = bounds.minimum + ZVDistanceClosenessThreshold, high = bounds.maximum - ZVDistanceClosenessThreshold;
+  const double least = std::min(std::min(distance[0].y, distance[1].y), std::min(distance[2].y, distance[3].y));
+  const double most = std::max(std::max(distance[0].y, distance[1].y), std::max(distance[2].y, distance[3].y));
+  const bool ordinary = std::isfinite(distance[0].y) && std::isfinite(distance[1].y) && std::isfinite(distance[2].y) &&
+                       std::isfinite(distance[3].y) && std::isfinite(bounds.minimum) && std::isfinite(bounds.maximum) &&
+                       bounds.minimum <= bounds.maximum;
+  if (ordinary) {
+    if (least - bounds.maximum > ZVDistanceClosenessThreshold || bounds.minimum - most > ZVDistanceClosenessThreshold)
+      return {1, 0};
+    if (least > low && most < high) return {0, 1};
+  }
   std::array<Point, 8> hull;
   uint64_t count = ZVConvexHullBuildFromPoints(distance, hull);
   double tmin = 1, tmax = 0;
