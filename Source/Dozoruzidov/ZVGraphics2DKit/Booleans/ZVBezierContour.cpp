@@ -279,6 +279,18 @@ std::vector<Ref<ZVBezierContour>> ZVBezierContour::intersectingContours() const 
   return contours;
 }
 
+bool ZVBezierContour::crossesAnotherContour() const {
+  for (const auto& edge : m_edges) {
+    for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+      if (crossing->isSelfCrossing()) continue;
+      Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+      ZVBezierEdge* other = counterpart ? counterpart->edge() : nullptr;
+      if (other && other->contour()) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<Ref<ZVBezierContour>> ZVBezierContour::selfIntersectingContours() const {
   std::vector<Ref<ZVBezierContour>> contours;
   addSelfIntersectingContoursToArrayOriginalContour(contours, this);

@@ -63,6 +63,8 @@ class ZVBezierContour : public Object {
   bool contourAndSelfIntersectingContoursContainPoint(Point p) const;
   // Contours of the other graph that cross this one, in order of discovery.
   std::vector<Ref<ZVBezierContour>> intersectingContours() const;
+  // Whether intersectingContours would answer any, without gathering them.
+  bool crossesAnotherContour() const;
   // Contours of the same graph reached through self crossings, transitively.
   std::vector<Ref<ZVBezierContour>> selfIntersectingContours() const;
   void addSelfIntersectingContoursToArrayOriginalContour(std::vector<Ref<ZVBezierContour>>& contours,
