@@ -259,20 +259,17 @@ ZVNormalizedLine ZVBezierEdgeClipping::regularFatLineBounds(const ZVBezierEdgeDa
 
 ZVNormalizedLine ZVBezierEdgeClipping::perpendicularFatLineBounds(const ZVBezierEdgeData* piece,
                                                                   ZVParameterRange* bounds) {
-  // The unit normal and the midpoint of the chord, as ZVLineNormal and ZVLineMidpoint
-  // answer them, with the chord's length taken once.
+  // The line through the chord's midpoint along the chord's unit normal, written
+  // directly: its own unit normal is minus the chord's direction.
   const Point a = piece->endPoint1(), b = piece->endPoint2();
   const Point chord = ZVSubtractPoint(b, a);
   const double length = ZVPointLength(chord);
-  Point normal{a.y - b.y, b.x - a.x};
-  if (length != 0) normal = {normal.x / length, normal.y / length};
-  Point middle = a;
-  if (!(a == b)) {
-    const Point unit = length == 0 ? chord : Point{chord.x / length, chord.y / length};
-    const double half = length * 0.5;
-    middle = {a.x + half * unit.x, a.y + half * unit.y};
+  ZVNormalizedLine line;
+  if (length != 0) {
+    const Point unit{chord.x / length, chord.y / length};
+    const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
+    line = ZVNormalizedLine::initWithABC(-unit.x, -unit.y, unit.x * middle.x + unit.y * middle.y);
   }
-  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(middle, ZVAddPoint(middle, normal));
   double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
                  line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
   if (bounds) *bounds = {*std::min_element(d, d + 4), *std::max_element(d, d + 4)};
