@@ -239,10 +239,16 @@ ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* p
   for (uint64_t i = 0; i < count; ++i) {
     Point from = hull[i], to = hull[i + 1];
     double lo = std::min(from.y, to.y), hi = std::max(from.y, to.y);
+    double run = 0;  // x per unit of y along the edge, worked out once a bound meets it
+    bool haveRun = false;
     for (double bound : {bounds.minimum, bounds.maximum}) {
       if (lo - bound > ZVDistanceClosenessThreshold || bound - hi > ZVDistanceClosenessThreshold) continue;
-      double x = from.x == to.x ? from.x : from.x + (bound - from.y) / ((to.y - from.y) / (to.x - from.x));
-      take(x);
+      if (from.x == to.x) {
+        take(from.x);
+        continue;
+      }
+      if (!haveRun) run = (to.x - from.x) / (to.y - from.y), haveRun = true;
+      take(from.x + (bound - from.y) * run);
     }
     if (bounds.minimum < from.y && from.y < bounds.maximum) take(from.x);
   }
