@@ -156,6 +156,10 @@ class ZVBezierEdge : public Object {
   // Whether the outlines cross along a shared stretch.
   bool crossesEdgeAtIntersectRange(ZVBezierEdge* edge2, ZVBezierIntersectRange* range);
 
+  // Made and dropped by the hundred in every operation: blocks are recycled.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
  private:
   bool m_startShared = false;
   WeakRef<Object> m_contour;

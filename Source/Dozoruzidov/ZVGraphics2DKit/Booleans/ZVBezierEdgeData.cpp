@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVRecycledBlocks.h"
 
 namespace vg {
 
@@ -19,61 +20,12 @@ bool within(Point a, Point b, double threshold) {
   return -threshold <= dx && dx <= threshold && -threshold <= dy && dy <= threshold;
 }
 
-// Under the address sanitizer every piece has a block of its own, so that a piece
-// used after it was freed is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool KeepPieceBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool KeepPieceBlocks = false;
-#else
-constexpr bool KeepPieceBlocks = true;
-#endif
-#else
-constexpr bool KeepPieceBlocks = true;
-#endif
-
-// Set once the thread's list is gone (pieces can still be freed late in the thread's
-// exit): from then on blocks come from and go back to the heap.
-thread_local bool pieceBlocksGone = false;
-
-// Freed blocks of pieces, per thread, up to a few hundred; the rest go back to the heap.
-class PieceBlocks {
- public:
-  ~PieceBlocks() {
-    pieceBlocksGone = true;
-    for (size_t i = 0; i < m_count; ++i) ::operator delete(m_blocks[i]);
-  }
-  void* take() { return m_count > 0 ? m_blocks[--m_count] : nullptr; }
-  bool keep(void* block) {
-    if (m_count == Capacity) return false;
-    m_blocks[m_count++] = block;
-    return true;
-  }
-
- private:
-  static constexpr size_t Capacity = 256;
-  void* m_blocks[Capacity];
-  size_t m_count = 0;
-};
-
-PieceBlocks& pieceBlocks() {
-  thread_local PieceBlocks blocks;
-  return blocks;
-}
-
 }  // namespace
 
-void* ZVBezierEdgeData::operator new(size_t size) {
-  if (KeepPieceBlocks && size == sizeof(ZVBezierEdgeData) && !pieceBlocksGone)
-    if (void* block = pieceBlocks().take()) return block;
-  return ::operator new(size);
-}
+void* ZVBezierEdgeData::operator new(size_t size) { return ZVRecycledBlocks<ZVBezierEdgeData>::allocate(size); }
 
 void ZVBezierEdgeData::operator delete(void* block, size_t size) noexcept {
-  if (KeepPieceBlocks && block && size == sizeof(ZVBezierEdgeData) && !pieceBlocksGone && pieceBlocks().keep(block))
-    return;
-  ::operator delete(block);
+  ZVRecycledBlocks<ZVBezierEdgeData>::release(block, size);
 }
 
 ZVBezierEdgeData::ZVBezierEdgeData(Point endPoint1, Point controlPoint1, Point controlPoint2, Point endPoint2,
