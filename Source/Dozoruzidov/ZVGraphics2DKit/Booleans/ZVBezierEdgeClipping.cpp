@@ -23,6 +23,47 @@ void output(ZVBezierIntersection* intersection, bool& stop, const ZVBezierInters
   if (block && block(intersection, &flag)) stop = flag;
 }
 
+// The chord of a piece, end to end, and its length, which both of the piece's fat
+// lines are built from.
+struct Chord {
+  Point start, end, delta;
+  double length;
+
+  explicit Chord(const ZVBezierEdgeData* piece)
+      : start(piece->endPoint1()), end(piece->endPoint2()), delta(ZVSubtractPoint(end, start)),
+        length(ZVPointLength(delta)) {}
+};
+
+// The line through the chord, with the piece's control points' distances from it
+// (and 0 for the end points) as the bounds.
+ZVNormalizedLine regularFatLine(const ZVBezierEdgeData* piece, const Chord& chord, ZVParameterRange* bounds) {
+  // As ZVNormalizedLine::initWithPoint1Point2 builds it, with the length known.
+  ZVNormalizedLine line;
+  if (chord.length != 0) {
+    const double l = chord.length;
+    line = ZVNormalizedLine::initWithABC(-chord.delta.y / l, chord.delta.x / l,
+                                         (chord.start.x * chord.end.y - chord.end.x * chord.start.y) / l);
+  }
+  double d1 = line.distanceFromPoint(piece->controlPoint1()), d2 = line.distanceFromPoint(piece->controlPoint2());
+  if (bounds) *bounds = {std::min({0.0, d1, d2}), std::max({0.0, d1, d2})};
+  return line;
+}
+
+// The line through the chord's midpoint along the chord's normal (its own unit normal
+// is minus the chord's direction), with the bounds of all four points' distances.
+ZVNormalizedLine perpendicularFatLine(const ZVBezierEdgeData* piece, const Chord& chord, ZVParameterRange* bounds) {
+  ZVNormalizedLine line;
+  if (chord.length != 0) {
+    const Point unit{chord.delta.x / chord.length, chord.delta.y / chord.length};
+    const Point middle{(chord.start.x + chord.end.x) * 0.5, (chord.start.y + chord.end.y) * 0.5};
+    line = ZVNormalizedLine::initWithABC(-unit.x, -unit.y, unit.x * middle.x + unit.y * middle.y);
+  }
+  double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
+                 line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
+  if (bounds) *bounds = {*std::min_element(d, d + 4), *std::max_element(d, d + 4)};
+  return line;
+}
+
 }  // namespace
 
 // ---- Entry points on the edge
@@ -193,10 +234,11 @@ Piece ZVBezierEdgeClipping::bezierClipWithBezierEdge(const Piece& piece, const Z
                                                      ZVParameterRange& originalRange, bool* intersects) {
   if (intersects) *intersects = false;
   ZVParameterRange bounds;
-  ZVNormalizedLine line = regularFatLineBounds(other, &bounds);
+  const Chord chord(other);
+  ZVNormalizedLine line = regularFatLine(other, chord, &bounds);
   ZVParameterRange regular = clipWithFatLine(piece.get(), line, bounds);
   if (regular == ZVParameterRange{1, 0}) return piece;
-  line = perpendicularFatLineBounds(other, &bounds);
+  line = perpendicularFatLine(other, chord, &bounds);
   ZVParameterRange perpendicular = clipWithFatLine(piece.get(), line, bounds);
   if (perpendicular == ZVParameterRange{1, 0}) return piece;
   // The two clips are not checked for overlapping each other: disjoint clips give an
@@ -257,29 +299,12 @@ ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* p
 }
 
 ZVNormalizedLine ZVBezierEdgeClipping::regularFatLineBounds(const ZVBezierEdgeData* piece, ZVParameterRange* bounds) {
-  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(piece->endPoint1(), piece->endPoint2());
-  double d1 = line.distanceFromPoint(piece->controlPoint1()), d2 = line.distanceFromPoint(piece->controlPoint2());
-  if (bounds) *bounds = {std::min({0.0, d1, d2}), std::max({0.0, d1, d2})};
-  return line;
+  return regularFatLine(piece, Chord(piece), bounds);
 }
 
 ZVNormalizedLine ZVBezierEdgeClipping::perpendicularFatLineBounds(const ZVBezierEdgeData* piece,
                                                                   ZVParameterRange* bounds) {
-  // The line through the chord's midpoint along the chord's unit normal, written
-  // directly: its own unit normal is minus the chord's direction.
-  const Point a = piece->endPoint1(), b = piece->endPoint2();
-  const Point chord = ZVSubtractPoint(b, a);
-  const double length = ZVPointLength(chord);
-  ZVNormalizedLine line;
-  if (length != 0) {
-    const Point unit{chord.x / length, chord.y / length};
-    const Point middle{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
-    line = ZVNormalizedLine::initWithABC(-unit.x, -unit.y, unit.x * middle.x + unit.y * middle.y);
-  }
-  double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
-                 line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
-  if (bounds) *bounds = {*std::min_element(d, d + 4), *std::max_element(d, d + 4)};
-  return line;
+  return perpendicularFatLine(piece, Chord(piece), bounds);
 }
 
 void ZVBezierEdgeClipping::refineIntersectionsOverIterations(int iterations, ZVParameterRange& usRange,
