@@ -268,27 +268,39 @@ bool ZVBezierContour::contourAndSelfIntersectingContoursContainPoint(Point p) co
   return containers % 2 == 1;
 }
 
-std::vector<Ref<ZVBezierContour>> ZVBezierContour::intersectingContours() const {
-  std::vector<Ref<ZVBezierContour>> contours;
-  for (const auto& edge : m_edges) {
-    edge->intersectingEdgesWithBlock([&contours](ZVBezierEdge* other) {
-      Ref<ZVBezierContour> contour = other->contour();
-      if (contour && !containsIdentical(contours, contour.get())) contours.push_back(contour);
-    });
-  }
-  return contours;
-}
+namespace {
 
-bool ZVBezierContour::crossesAnotherContour() const {
-  for (const auto& edge : m_edges) {
+// Calls the block with the contour of each non-self crossing's counterpart, in order,
+// until it answers YES; the crossings are read in place (the block changes none).
+template <class Block>
+void visitCrossedContours(const std::vector<Ref<ZVBezierEdge>>& edges, Block block) {
+  for (const auto& edge : edges) {
     for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
       if (crossing->isSelfCrossing()) continue;
       Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
       ZVBezierEdge* other = counterpart ? counterpart->edge() : nullptr;
-      if (other && other->contour()) return true;
+      if (!other) continue;
+      Ref<ZVBezierContour> contour = other->contour();
+      if (contour && block(contour)) return;
     }
   }
-  return false;
+}
+
+}  // namespace
+
+std::vector<Ref<ZVBezierContour>> ZVBezierContour::intersectingContours() const {
+  std::vector<Ref<ZVBezierContour>> contours;
+  visitCrossedContours(m_edges, [&contours](const Ref<ZVBezierContour>& contour) {
+    if (!containsIdentical(contours, contour.get())) contours.push_back(contour);
+    return false;
+  });
+  return contours;
+}
+
+bool ZVBezierContour::crossesAnotherContour() const {
+  bool crosses = false;
+  visitCrossedContours(m_edges, [&crosses](const Ref<ZVBezierContour>&) { return crosses = true; });
+  return crosses;
 }
 
 std::vector<Ref<ZVBezierContour>> ZVBezierContour::selfIntersectingContours() const {
