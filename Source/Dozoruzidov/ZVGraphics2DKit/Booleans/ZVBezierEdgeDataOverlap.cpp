@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
@@ -27,6 +28,30 @@ bool insideGrownRect(const ZVBezierEdgeData& piece, const Rect& rect, double tol
   auto inside = [&](Point p) {
     return p.x >= rect.minX() - grow && p.x <= rect.maxX() + grow && p.y >= rect.minY() - grow &&
            p.y <= rect.maxY() + grow;
+  };
+  if (!inside(piece.endPoint1()) || !inside(piece.endPoint2())) return false;
+  return piece.isStraightLine() || (inside(piece.controlPoint1()) && inside(piece.controlPoint2()));
+}
+
+// The same test against the convex hull of the other edge's control points, which
+// every piece of that edge lies in; a hull of fewer than three corners passes all.
+bool insideGrownHull(const ZVBezierEdgeData& piece, const ZVBezierEdgeData& other, double tolerance) {
+  const Point corners[4] = {other.endPoint1(), other.controlPoint1(), other.controlPoint2(), other.endPoint2()};
+  std::array<Point, 8> hull;
+  const uint64_t count = ZVConvexHullBuildFromPoints(corners, hull);
+  if (count < 3) return true;
+  double scale = 1;
+  for (Point p : corners) scale += std::fabs(p.x) + std::fabs(p.y);
+  // A point matching one inside within the tolerance on each axis lies within √2 times
+  // it of the hull; corners dropped as collinear by the hull lie closer than the hair.
+  const double margin = 1.5 * tolerance + 1e-9 * scale;
+  auto inside = [&](Point p) {
+    for (uint64_t i = 0; i < count; ++i) {
+      const Point from = hull[i], to = hull[i + 1];
+      const double cross = (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x);
+      if (cross < -margin * ZVDistanceBetweenPoints(from, to)) return false;
+    }
+    return true;
   };
   if (!inside(piece.endPoint1()) || !inside(piece.endPoint2())) return false;
   return piece.isStraightLine() || (inside(piece.controlPoint1()) && inside(piece.controlPoint2()));
@@ -134,9 +159,11 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
   ZVParameterRange rangeA{0, 0}, rangeB{0, 0};
   Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
   // A piece of one edge matches a piece of the other only inside the other's control
-  // points' box (every piece of an edge lies in its control polygon's hull), and a point
-  // matches nothing.
-  if (a->isPoint() || !insideGrownRect(*a, originalThem->data()->boundingRect(), ProjectedPieceTolerance)) return false;
+  // points' box and hull (every piece of an edge lies in its control polygon's hull),
+  // and a point matches nothing.
+  if (a->isPoint() || !insideGrownRect(*a, originalThem->data()->boundingRect(), ProjectedPieceTolerance) ||
+      !insideGrownHull(*a, *originalThem->data(), ProjectedPieceTolerance))
+    return false;
   // b's ends are the points of the other edge nearest to our ends; the first must match
   // one of a's ends before the second is looked for.
   const ZVBezierEdgeData* themData = originalThem->data();
