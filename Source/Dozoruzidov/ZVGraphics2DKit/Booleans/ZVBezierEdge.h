@@ -75,8 +75,8 @@ class ZVBezierEdge : public Object {
   void setIndex(uint64_t index) { m_index = index; }
   template <class C = ZVBezierContour>
   Ref<C> contour() const {
-    Ref<Object> contour = m_contour.lock();
-    return Ref<C>(static_cast<C*>(contour.get()));
+    // The locked reference's count is handed over, not raised again.
+    return Ref<C>::adopt(static_cast<C*>(m_contour.lock().leak()));
   }
   template <class C>
   void setContour(C* contour) { m_contour = WeakRef<Object>(static_cast<Object*>(contour)); }
