@@ -163,9 +163,11 @@ void ZVBezierContour::intersectionsWithRayWithBlock(ZVBezierEdge* ray,
     state->previousIntersection = intersection;
     return false;
   };
-  std::vector<Ref<ZVBezierEdge>> edges = m_edges;
-  for (const auto& edgeRef : edges) {
-    ZVBezierEdge* edge = edgeRef.get();
+  // Read by index, the current edge held, so that a block that changes the list cannot
+  // pull an edge away mid-search.
+  for (size_t i = 0; i < m_edges.size(); ++i) {
+    const Ref<ZVBezierEdge> held = m_edges[i];
+    ZVBezierEdge* edge = held.get();
     walk.edge = edge;
     Ref<ZVBezierIntersectRange> overlapRange;
     ray->intersectionsWithBezierEdgeOverlapRangeWithBlock(edge, &overlapRange, onIntersection);
