@@ -30,6 +30,8 @@ class ZVBezierContour : public Object {
   void setInside(uint64_t inside) { m_inside = inside; }
 
   // Takes the edge: sets its contour and index and drops the caches.
+  // Room for this many edges, before a path of known length is added.
+  void reserveEdges(size_t count) { m_edges.reserve(count); }
   void addEdge(ZVBezierEdge* edge);
   // The piece of edge between two crossings of one edge (either may be none).
   void addEdgeFromTo(const ZVBezierEdgeCrossing* start, const ZVBezierEdgeCrossing* end);

@@ -25,6 +25,10 @@ ZVBezierGraph::ZVBezierGraph(const ZVBezierPath* path) {
     switch (type) {
       case ZVMoveToBezierPathElement: {
         Ref<ZVBezierContour> created = make<ZVBezierContour>();
+        // An edge per element up to the next subpath, and one more to close it.
+        int64_t end = index + 1;
+        while (end < path->elementCount() && path->elementAtIndex(end) != ZVMoveToBezierPathElement) ++end;
+        created->reserveEdges(size_t(end - index));
         addContour(created.get());
         contour = created.get();
         current = points[0];
