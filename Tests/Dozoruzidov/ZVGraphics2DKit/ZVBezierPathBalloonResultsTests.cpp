@@ -6,55 +6,19 @@
 #include <cmath>
 #include <vector>
 
+#include "../../../Benchmarks/BalloonShapes.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg::test {
 namespace {
 
-constexpr double kKappa = 0.5522847498307936;
-constexpr double kPi = 3.14159265358979323846;
+using namespace balloons;
 
-Ref<ZVBezierPath> ellipse(double cx, double cy, double rx, double ry) {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  double kx = rx * kKappa, ky = ry * kKappa;
-  p->moveToPoint({cx + rx, cy});
-  p->curveToPointControlPoint1ControlPoint2({cx, cy + ry}, {cx + rx, cy + ky}, {cx + kx, cy + ry});
-  p->curveToPointControlPoint1ControlPoint2({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
-  p->curveToPointControlPoint1ControlPoint2({cx, cy - ry}, {cx - rx, cy - ky}, {cx - kx, cy - ry});
-  p->curveToPointControlPoint1ControlPoint2({cx + rx, cy}, {cx + kx, cy - ry}, {cx + rx, cy - ky});
-  p->closePath();
-  return p;
-}
-
-// A 12-spike burst balloon.
-Ref<ZVBezierPath> burst() {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  for (int i = 0; i < 24; ++i) {
-    double angle = 2 * kPi * i / 24, r = i % 2 == 0 ? 100 : 70;
-    Point pt{r * std::cos(angle), r * std::sin(angle)};
-    if (i == 0)
-      p->moveToPoint(pt);
-    else
-      p->lineToPoint(pt);
-  }
-  p->closePath();
-  return p;
-}
-
-Ref<ZVBezierPath> tail() {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  p->moveToPoint({-15, 60});
-  p->curveToPointControlPoint1ControlPoint2({40, 160}, {-10, 110}, {20, 140});
-  p->curveToPointControlPoint1ControlPoint2({15, 60}, {30, 130}, {20, 100});
-  p->closePath();
-  return p;
-}
-
-// Twelve puffs round a ring, each overlapping its neighbours, joined one by one.
+// The cloud of the benchmarks: its puffs joined one by one.
 Ref<ZVBezierPath> cloud() {
-  Ref<ZVBezierPath> result = ellipse(70, 0, 28, 28);
-  for (int i = 1; i < 12; ++i)
-    result = result->unionWith(ellipse(70 * std::cos(i * kPi / 6), 70 * std::sin(i * kPi / 6), 28, 28).get());
+  std::vector<Ref<ZVBezierPath>> list = puffs();
+  Ref<ZVBezierPath> result = list.front();
+  for (size_t i = 1; i < list.size(); ++i) result = result->unionWith(list[i].get());
   return result;
 }
 
