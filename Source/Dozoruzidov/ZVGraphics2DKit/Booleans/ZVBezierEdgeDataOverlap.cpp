@@ -33,29 +33,41 @@ bool insideGrownRect(const ZVBezierEdgeData& piece, const Rect& rect, double tol
   return piece.isStraightLine() || (inside(piece.controlPoint1()) && inside(piece.controlPoint2()));
 }
 
-// The same test against the convex hull of the other edge's control points, which
-// every piece of that edge lies in; a hull of fewer than three corners passes all.
-bool insideGrownHull(const ZVBezierEdgeData& piece, const ZVBezierEdgeData& other, double tolerance) {
-  const Point corners[4] = {other.endPoint1(), other.controlPoint1(), other.controlPoint2(), other.endPoint2()};
-  std::array<Point, 8> hull;
-  const uint64_t count = ZVConvexHullBuildFromPoints(corners, hull);
-  if (count < 3) return true;
-  double scale = 1;
-  for (Point p : corners) scale += std::fabs(p.x) + std::fabs(p.y);
-  // A point matching one inside within the tolerance on each axis lies within √2 times
-  // it of the hull; corners dropped as collinear by the hull lie closer than the hair.
-  const double margin = 1.5 * tolerance + 1e-9 * scale;
-  auto inside = [&](Point p) {
-    for (uint64_t i = 0; i < count; ++i) {
-      const Point from = hull[i], to = hull[i + 1];
+// The convex hull of an edge's control points, which every piece of the edge lies in,
+// grown by a tolerance: a point matching one inside within the tolerance on each axis
+// lies within √2 times it of the hull, and corners the hull drops as collinear lie
+// closer than the hair added. A hull of fewer than three corners holds every point.
+class GrownHull {
+ public:
+  GrownHull(const ZVBezierEdgeData& edge, double tolerance) {
+    const Point corners[4] = {edge.endPoint1(), edge.controlPoint1(), edge.controlPoint2(), edge.endPoint2()};
+    m_count = ZVConvexHullBuildFromPoints(corners, m_hull);
+    double scale = 1;
+    for (Point p : corners) scale += std::fabs(p.x) + std::fabs(p.y);
+    m_margin = 1.5 * tolerance + 1e-9 * scale;
+  }
+
+  bool contains(Point p) const {
+    if (m_count < 3) return true;
+    for (uint64_t i = 0; i < m_count; ++i) {
+      const Point from = m_hull[i], to = m_hull[i + 1];
       const double cross = (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x);
-      if (cross < -margin * ZVDistanceBetweenPoints(from, to)) return false;
+      if (cross < -m_margin * ZVDistanceBetweenPoints(from, to)) return false;
     }
     return true;
-  };
-  if (!inside(piece.endPoint1()) || !inside(piece.endPoint2())) return false;
-  return piece.isStraightLine() || (inside(piece.controlPoint1()) && inside(piece.controlPoint2()));
-}
+  }
+
+  // The points a match compares: the ends, and the control points of a curve.
+  bool containsPiece(const ZVBezierEdgeData& piece) const {
+    if (!contains(piece.endPoint1()) || !contains(piece.endPoint2())) return false;
+    return piece.isStraightLine() || (contains(piece.controlPoint1()) && contains(piece.controlPoint2()));
+  }
+
+ private:
+  std::array<Point, 8> m_hull;
+  uint64_t m_count = 0;
+  double m_margin = 0;
+};
 
 }  // namespace
 
@@ -156,13 +168,18 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
   // A straight edge never matches a curved one, and the projected pieces keep their
   // edges' kinds: the searches for the nearest points can be spared.
   if (originalUs->data()->isStraightLine() != originalThem->data()->isStraightLine()) return false;
-  ZVParameterRange rangeA{0, 0}, rangeB{0, 0};
-  Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
   // A piece of one edge matches a piece of the other only inside the other's control
-  // points' box and hull (every piece of an edge lies in its control polygon's hull),
-  // and a point matches nothing.
+  // points' box and hull, and a point matches nothing. a's ends are the points of our
+  // edge nearest to the other's ends: each is tested as soon as it is found.
+  const ZVBezierEdgeData* usData = originalUs->data();
+  const GrownHull themHull(*originalThem->data(), ProjectedPieceTolerance);
+  const double t1 = usData->closestParameterToPoint(them->endPoint1());
+  if (!themHull.contains(usData->pointOnCurveAtParameter(t1))) return false;
+  const double t2 = usData->closestParameterToPoint(them->endPoint2());
+  ZVParameterRange rangeA{std::min(t1, t2), std::max(t1, t2)}, rangeB{0, 0};
+  Piece a = usData->subcurveWithRange(rangeA);
   if (a->isPoint() || !insideGrownRect(*a, originalThem->data()->boundingRect(), ProjectedPieceTolerance) ||
-      !insideGrownHull(*a, *originalThem->data(), ProjectedPieceTolerance))
+      !themHull.containsPiece(*a))
     return false;
   // b's ends are the points of the other edge nearest to our ends; the first must match
   // one of a's ends before the second is looked for.
