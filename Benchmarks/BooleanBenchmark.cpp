@@ -2,13 +2,13 @@
 // a 12-spike burst balloon with a tail, of the 12 puffs of a cloud, and the union of 50
 // overlapping ellipses, each beside lib2geom's
 // PathIntersectionGraph (when built with it) and paper.js (when node and the package
-// are found), with the time ratios printed after the runs.
+// are found), with the time ratios printed after the runs: medians of three alternating
+// rounds on the CPU clock, for the cases --benchmark_filter selects.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "BalloonShapes.h"
+#include "SideBySideTiming.h"
 
 #ifdef VG_HAVE_LIB2GEOM
 #include "Lib2geomPaths.h"
@@ -26,56 +28,7 @@ using namespace vg;
 
 namespace {
 
-constexpr double kKappa = 0.5522847498307936;
-constexpr double kPi = 3.14159265358979323846;
-
-Ref<ZVBezierPath> ellipse(double cx, double cy, double rx, double ry) {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  double kx = rx * kKappa, ky = ry * kKappa;
-  p->moveToPoint({cx + rx, cy});
-  p->curveToPointControlPoint1ControlPoint2({cx, cy + ry}, {cx + rx, cy + ky}, {cx + kx, cy + ry});
-  p->curveToPointControlPoint1ControlPoint2({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
-  p->curveToPointControlPoint1ControlPoint2({cx, cy - ry}, {cx - rx, cy - ky}, {cx - kx, cy - ry});
-  p->curveToPointControlPoint1ControlPoint2({cx + rx, cy}, {cx + kx, cy - ry}, {cx + rx, cy - ky});
-  p->closePath();
-  return p;
-}
-
-Ref<ZVBezierPath> burst() {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  for (int i = 0; i < 24; ++i) {
-    double angle = 2 * kPi * i / 24, r = i % 2 == 0 ? 100 : 70;
-    Point pt{r * std::cos(angle), r * std::sin(angle)};
-    if (i == 0)
-      p->moveToPoint(pt);
-    else
-      p->lineToPoint(pt);
-  }
-  p->closePath();
-  return p;
-}
-
-Ref<ZVBezierPath> tail() {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  p->moveToPoint({-15, 60});
-  p->curveToPointControlPoint1ControlPoint2({40, 160}, {-10, 110}, {20, 140});
-  p->curveToPointControlPoint1ControlPoint2({15, 60}, {30, 130}, {20, 100});
-  p->closePath();
-  return p;
-}
-
-std::vector<Ref<ZVBezierPath>> ellipses() {
-  std::vector<Ref<ZVBezierPath>> list;
-  for (int i = 0; i < 50; ++i) list.push_back(ellipse(i * 12, 20 * std::sin(i * 0.5), 20, 12));
-  return list;
-}
-
-// Twelve puffs round a ring, each overlapping its neighbours.
-std::vector<Ref<ZVBezierPath>> puffs() {
-  std::vector<Ref<ZVBezierPath>> list;
-  for (int i = 0; i < 12; ++i) list.push_back(ellipse(70 * std::cos(i * kPi / 6), 70 * std::sin(i * kPi / 6), 28, 28));
-  return list;
-}
+using namespace vg::balloons;
 
 struct Inputs {
   Ref<ZVBezierPath> circleA = ellipse(0, 0, 50, 50), circleB = ellipse(60, 0, 50, 50);
@@ -151,20 +104,6 @@ void runCase(benchmark::State& state, const std::function<void()>& operation) {
   for (auto _ : state) operation();
 }
 
-// Nanoseconds per call, timed for at least half a second.
-double nanosecondsPerCall(const std::function<void()>& operation) {
-  using Clock = std::chrono::steady_clock;
-  auto start = Clock::now();
-  int64_t calls = 0;
-  std::chrono::nanoseconds elapsed{};
-  do {
-    operation();
-    ++calls;
-    elapsed = Clock::now() - start;
-  } while (elapsed < std::chrono::milliseconds(500) || calls < 3);
-  return double(elapsed.count()) / double(calls);
-}
-
 // paper.js's timings by case, or nothing when node or the package is missing.
 std::map<std::string, double> paperTimings() {
   std::map<std::string, double> timings;
@@ -192,27 +131,24 @@ std::map<std::string, double> paperTimings() {
   return timings;
 }
 
-void printRatios() {
-  std::map<std::string, double> paper = paperTimings();
-  std::printf("\n%-16s %14s %14s %10s %14s %10s\n", "case", "ours ns", "lib2geom ns", "ratio", "paper.js ns", "ratio");
+void printRatios(const std::string& filter) {
+  std::vector<bench::SideBySideCase> cases;
 #ifdef VG_HAVE_LIB2GEOM
   auto geom = geomCases();
 #endif
   for (const auto& [name, operation] : oursCases()) {
-    double ours = nanosecondsPerCall(operation);
-    std::printf("%-16s %14.0f", name.c_str(), ours);
 #ifdef VG_HAVE_LIB2GEOM
-    double theirs = nanosecondsPerCall(geom[name]);
-    std::printf(" %14.0f %10.2f", theirs, ours / theirs);
+    cases.push_back({name, operation, geom[name]});
 #else
-    std::printf(" %14s %10s", "-", "-");
+    cases.push_back({name, operation, {}});
 #endif
-    if (paper.count(name))
-      std::printf(" %14.0f %10.2f\n", paper[name], ours / paper[name]);
-    else
-      std::printf(" %14s %10s\n", "-", "-");
   }
-  std::printf("(ratio = ours / theirs: below 1 means ours is faster)\n");
+  std::map<std::string, double> ours = bench::printSideBySide("lib2geom ns", "BM_Union_", cases, filter);
+  std::map<std::string, double> paper = paperTimings();
+  if (paper.empty()) return;
+  std::printf("\n%-22s %14s %14s %8s\n", "case", "ours ns", "paper.js ns", "ratio");
+  for (const auto& [name, ns] : ours)
+    if (paper.count(name)) std::printf("%-22s %14.0f %14.0f %8.2f\n", name.c_str(), ns, paper[name], ns / paper[name]);
 }
 
 }  // namespace
@@ -224,10 +160,11 @@ int main(int argc, char** argv) {
   for (const auto& [name, operation] : geomCases())
     benchmark::RegisterBenchmark(("BM_Union_" + name + "_lib2geom").c_str(), runCase, operation);
 #endif
+  const std::string filter = bench::benchmarkFilter(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printRatios();
+  printRatios(filter);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Building every smart-shape type 10,000 times beside the floor of building a path of
 // the same elements from points already known, and filling a vector brush's art beside
-// Cairo filling the same outlines, each in the same run; brush strokes along a path.
+// Cairo filling the same outlines, each in the same run; brush strokes along a path beside
+// Cairo filling the bent outlines they draw.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -81,10 +82,14 @@ void fillBrushArt(benchmark::State& state) {
 BENCHMARK(fillBrushArt)->DenseRange(201, 206)->Iterations(1000);
 
 // A brush filled along a wavy path of 100 curves, as an element's brush stroke is drawn.
-void strokeWithBrush(benchmark::State& state) {
-  vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(int32_t(state.range(0)));
+vg::Ref<vg::ZVVectorBrush> strokeBrush(int32_t type) {
+  vg::Ref<vg::ZVVectorBrush> brush = vg::brushForBrushType(type);
   brush->setWidth(8);
   brush->setStartOffset(0);
+  return brush;
+}
+
+vg::Ref<vg::ZVBezierPath> wavyPath() {
   vg::Ref<vg::ZVBezierPath> path = vg::ZVBezierPath::bezierPath();
   path->moveToPoint({10, 300});
   for (int i = 0; i < 100; ++i) {
@@ -92,6 +97,12 @@ void strokeWithBrush(benchmark::State& state) {
     double bend = i % 2 ? -60 : 60;
     path->curveToPointControlPoint1ControlPoint2({x + 20, 300}, {x + 7, 300 + bend}, {x + 13, 300 + bend});
   }
+  return path;
+}
+
+void strokeWithBrush(benchmark::State& state) {
+  vg::Ref<vg::ZVVectorBrush> brush = strokeBrush(int32_t(state.range(0)));
+  vg::Ref<vg::ZVBezierPath> path = wavyPath();
   vg::Ref<vg::BitmapContext> bitmap = vg::BitmapContext::create(2040, 600);
   vg::CurrentGraphicsContextScope scope(bitmap.get());
   for (auto _ : state) brush->fillPathWithColor(path.get(), {0, 0, 0, 1});
@@ -127,6 +138,33 @@ void fillBrushArt_CairoFloor(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(fillBrushArt_CairoFloor)->DenseRange(201, 206)->Iterations(1000);
+
+// The brush stroke floor: the outlines the stroke fills (each art path bent along the
+// wavy path, worked out once beforehand), filled by Cairo one art path at a time into a
+// bitmap of the same size. Ours bends the art on every call as well.
+void strokeWithBrush_CairoFillFloor(benchmark::State& state) {
+  vg::Ref<vg::ZVVectorBrush> brush = strokeBrush(int32_t(state.range(0)));
+  vg::Ref<vg::ZVBezierPath> path = wavyPath();
+  const vg::Rect art = brush->bounds();
+  const auto length = float(art.maxX() - art.minX()), across = float(art.maxY() - art.minY());
+  std::vector<vg::Ref<vg::ZVBezierPath>> outlines;
+  for (const auto& part : brush->paths())
+    outlines.push_back(part->bezierPathWarpedOnPathReferenceLengthReferenceWidthWidthOffset(
+        path.get(), length, across, brush->width(), brush->startOffset()));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2040, 600);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (auto _ : state) {
+    for (const auto& outline : outlines) {
+      appendToCairo(cr, *outline);
+      cairo_set_fill_rule(cr, outline->fillRule() == vg::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+      cairo_fill(cr);
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(strokeWithBrush_CairoFillFloor)->DenseRange(201, 206)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -137,6 +137,36 @@ TEST(ZVBezierEdgeDataOverlap, PieceEquality) {
   EXPECT_FALSE(ZVBezierEdgeDataOverlap::edgesAreEqual(line({0, 0}, {0, 0})->data(), line({0, 0}, {0, 0})->data()));
 }
 
+// Whole edges that share a stretch are found by projecting each one's ends on the other;
+// edges that only cross, or a straight edge along a curve, share none.
+TEST(ZVBezierEdgeDataOverlap, ProjectedEndsFindASharedStretch) {
+  Ref<ZVBezierEdge> hump = curve({0, 0}, {0, 1}, {1, 1}, {1, 0});
+  Ref<ZVBezierEdgeData> piece = hump->subcurveWithRange({0.2, 0.6})->data();
+  auto raised = [](Point p) { return Point{p.x, p.y + 1e-3}; };
+  struct Case {
+    const char* name;
+    Ref<ZVBezierEdge> other;
+    bool shared;
+  } cases[] = {
+      {"a piece of it", hump->subcurveWithRange({0.2, 0.6}), true},
+      {"a piece of it, reversed", hump->subcurveWithRange({0.3, 0.9})->reversedEdge(), true},
+      {"a piece raised by 1e-3",
+       curve(raised(piece->endPoint1()), raised(piece->controlPoint1()), raised(piece->controlPoint2()),
+             raised(piece->endPoint2())),
+       false},
+      {"a curve across it", curve({0.5, -0.5}, {0.2, 0.5}, {0.8, 1}, {0.5, 1.5}), false},
+      {"a straight edge along its chord", line({0, 0}, {1, 0}), false},
+  };
+  for (Case& c : cases) {
+    Ref<ZVBezierIntersectRange> range;
+    ZVParameterRange usRange{0, 1}, themRange{0, 1};
+    bool shared = ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(range, usRange, themRange, hump.get(),
+                                                                    c.other.get(), hump->data(), c.other->data());
+    EXPECT_EQ(shared, c.shared) << c.name;
+    EXPECT_EQ(range != nullptr, c.shared) << c.name;
+  }
+}
+
 TEST(ZVBezierEdgeDataOverlap, MergeIntersectRange) {
   Ref<ZVBezierEdge> a = line({0, 0}, {1, 0}), b = line({0, 0}, {1, 0});
   auto range = [&](double min1, double max1) {

@@ -163,9 +163,11 @@ void ZVBezierContour::intersectionsWithRayWithBlock(ZVBezierEdge* ray,
     state->previousIntersection = intersection;
     return false;
   };
-  std::vector<Ref<ZVBezierEdge>> edges = m_edges;
-  for (const auto& edgeRef : edges) {
-    ZVBezierEdge* edge = edgeRef.get();
+  // Read by index, the current edge held, so that a block that changes the list cannot
+  // pull an edge away mid-search.
+  for (size_t i = 0; i < m_edges.size(); ++i) {
+    const Ref<ZVBezierEdge> held = m_edges[i];
+    ZVBezierEdge* edge = held.get();
     walk.edge = edge;
     Ref<ZVBezierIntersectRange> overlapRange;
     ray->intersectionsWithBezierEdgeOverlapRangeWithBlock(edge, &overlapRange, onIntersection);
@@ -268,15 +270,39 @@ bool ZVBezierContour::contourAndSelfIntersectingContoursContainPoint(Point p) co
   return containers % 2 == 1;
 }
 
+namespace {
+
+// Calls the block with the contour of each non-self crossing's counterpart, in order,
+// until it answers YES; the crossings are read in place (the block changes none).
+template <class Block>
+void visitCrossedContours(const std::vector<Ref<ZVBezierEdge>>& edges, Block block) {
+  for (const auto& edge : edges) {
+    for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+      if (crossing->isSelfCrossing()) continue;
+      Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+      ZVBezierEdge* other = counterpart ? counterpart->edge() : nullptr;
+      if (!other) continue;
+      Ref<ZVBezierContour> contour = other->contour();
+      if (contour && block(contour)) return;
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<Ref<ZVBezierContour>> ZVBezierContour::intersectingContours() const {
   std::vector<Ref<ZVBezierContour>> contours;
-  for (const auto& edge : m_edges) {
-    edge->intersectingEdgesWithBlock([&contours](ZVBezierEdge* other) {
-      Ref<ZVBezierContour> contour = other->contour();
-      if (contour && !containsIdentical(contours, contour.get())) contours.push_back(contour);
-    });
-  }
+  visitCrossedContours(m_edges, [&contours](const Ref<ZVBezierContour>& contour) {
+    if (!containsIdentical(contours, contour.get())) contours.push_back(contour);
+    return false;
+  });
   return contours;
+}
+
+bool ZVBezierContour::crossesAnotherContour() const {
+  bool crosses = false;
+  visitCrossedContours(m_edges, [&crosses](const Ref<ZVBezierContour>&) { return crosses = true; });
+  return crosses;
 }
 
 std::vector<Ref<ZVBezierContour>> ZVBezierContour::selfIntersectingContours() const {

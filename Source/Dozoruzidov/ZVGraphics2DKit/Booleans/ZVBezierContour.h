@@ -30,6 +30,8 @@ class ZVBezierContour : public Object {
   void setInside(uint64_t inside) { m_inside = inside; }
 
   // Takes the edge: sets its contour and index and drops the caches.
+  // Room for this many edges, before a path of known length is added.
+  void reserveEdges(size_t count) { m_edges.reserve(count); }
   void addEdge(ZVBezierEdge* edge);
   // The piece of edge between two crossings of one edge (either may be none).
   void addEdgeFromTo(const ZVBezierEdgeCrossing* start, const ZVBezierEdgeCrossing* end);
@@ -63,6 +65,8 @@ class ZVBezierContour : public Object {
   bool contourAndSelfIntersectingContoursContainPoint(Point p) const;
   // Contours of the other graph that cross this one, in order of discovery.
   std::vector<Ref<ZVBezierContour>> intersectingContours() const;
+  // Whether intersectingContours would answer any, without gathering them.
+  bool crossesAnotherContour() const;
   // Contours of the same graph reached through self crossings, transitively.
   std::vector<Ref<ZVBezierContour>> selfIntersectingContours() const;
   void addSelfIntersectingContoursToArrayOriginalContour(std::vector<Ref<ZVBezierContour>>& contours,

@@ -24,10 +24,15 @@ bool ZVTangentsCrossAroundMeetingPoint(ZVBezierEdge* left1, ZVBezierEdge* right1
                                        ZVBezierEdge* right2) {
   // A contour made only of point edges has no neighbour to take a tangent from.
   if (!left1 || !right1 || !left2 || !right2) return false;
-  double length1 = std::min(left1->length(), right1->length());
-  double length2 = std::min(left2->length(), right2->length());
-  double maxOffset = std::min(length1, length2);
-  if (!std::isfinite(maxOffset)) maxOffset = 0;
+  // How far the tangents may be taken from the meeting point: the shortest edge's
+  // length, measured only when the tangents at the point itself are ambiguous.
+  auto maximumOffset = [&] {
+    double length1 = std::min(left1->length(), right1->length());
+    double length2 = std::min(left2->length(), right2->length());
+    double maxOffset = std::min(length1, length2);
+    return std::isfinite(maxOffset) ? maxOffset : 0;
+  };
+  double maxOffset = -1;
   double offset = 0;
   Point tangents[4];
   bool ambiguous = false;
@@ -42,6 +47,7 @@ bool ZVTangentsCrossAroundMeetingPoint(ZVBezierEdge* left1, ZVBezierEdge* right1
     Point n2l = ZVNormalizePoint(tangents[2]);
     Point n2r = ZVNormalizePoint(tangents[3]);
     ambiguous = closeVectors(n1l, n2l) || closeVectors(n1l, n2r) || closeVectors(n1r, n2l) || closeVectors(n1r, n2r);
+    if (ambiguous && maxOffset < 0) maxOffset = maximumOffset();
   } while (ambiguous && maxOffset > offset);
   return ZVTangentsCross(tangents[0], tangents[1], tangents[2], tangents[3]);
 }

@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVRecycledBlocks.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZVBezierEdge)
+
+void* ZVBezierEdge::operator new(size_t size) { return ZVRecycledBlocks<ZVBezierEdge>::allocate(size); }
+
+void ZVBezierEdge::operator delete(void* block, size_t size) noexcept { ZVRecycledBlocks<ZVBezierEdge>::release(block, size); }
 
 namespace {
 

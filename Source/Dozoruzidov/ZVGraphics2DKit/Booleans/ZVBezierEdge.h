@@ -75,8 +75,8 @@ class ZVBezierEdge : public Object {
   void setIndex(uint64_t index) { m_index = index; }
   template <class C = ZVBezierContour>
   Ref<C> contour() const {
-    Ref<Object> contour = m_contour.lock();
-    return Ref<C>(static_cast<C*>(contour.get()));
+    // The locked reference's count is handed over, not raised again.
+    return Ref<C>::adopt(static_cast<C*>(m_contour.lock().leak()));
   }
   template <class C>
   void setContour(C* contour) { m_contour = WeakRef<Object>(static_cast<Object*>(contour)); }
@@ -155,6 +155,10 @@ class ZVBezierEdge : public Object {
   bool crossesEdgeAtIntersection(ZVBezierEdge* edge2, ZVBezierIntersection* intersection);
   // Whether the outlines cross along a shared stretch.
   bool crossesEdgeAtIntersectRange(ZVBezierEdge* edge2, ZVBezierIntersectRange* range);
+
+  // Made and dropped by the hundred in every operation: blocks are recycled.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
  private:
   bool m_startShared = false;

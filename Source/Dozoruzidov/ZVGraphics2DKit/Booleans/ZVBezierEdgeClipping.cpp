@@ -23,6 +23,47 @@ void output(ZVBezierIntersection* intersection, bool& stop, const ZVBezierInters
   if (block && block(intersection, &flag)) stop = flag;
 }
 
+// The chord of a piece, end to end, and its length, which both of the piece's fat
+// lines are built from.
+struct Chord {
+  Point start, end, delta;
+  double length;
+
+  explicit Chord(const ZVBezierEdgeData* piece)
+      : start(piece->endPoint1()), end(piece->endPoint2()), delta(ZVSubtractPoint(end, start)),
+        length(ZVPointLength(delta)) {}
+};
+
+// The line through the chord, with the piece's control points' distances from it
+// (and 0 for the end points) as the bounds.
+ZVNormalizedLine regularFatLine(const ZVBezierEdgeData* piece, const Chord& chord, ZVParameterRange* bounds) {
+  // As ZVNormalizedLine::initWithPoint1Point2 builds it, with the length known.
+  ZVNormalizedLine line;
+  if (chord.length != 0) {
+    const double l = chord.length;
+    line = ZVNormalizedLine::initWithABC(-chord.delta.y / l, chord.delta.x / l,
+                                         (chord.start.x * chord.end.y - chord.end.x * chord.start.y) / l);
+  }
+  double d1 = line.distanceFromPoint(piece->controlPoint1()), d2 = line.distanceFromPoint(piece->controlPoint2());
+  if (bounds) *bounds = {std::min({0.0, d1, d2}), std::max({0.0, d1, d2})};
+  return line;
+}
+
+// The line through the chord's midpoint along the chord's normal (its own unit normal
+// is minus the chord's direction), with the bounds of all four points' distances.
+ZVNormalizedLine perpendicularFatLine(const ZVBezierEdgeData* piece, const Chord& chord, ZVParameterRange* bounds) {
+  ZVNormalizedLine line;
+  if (chord.length != 0) {
+    const Point unit{chord.delta.x / chord.length, chord.delta.y / chord.length};
+    const Point middle{(chord.start.x + chord.end.x) * 0.5, (chord.start.y + chord.end.y) * 0.5};
+    line = ZVNormalizedLine::initWithABC(-unit.x, -unit.y, unit.x * middle.x + unit.y * middle.y);
+  }
+  double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
+                 line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
+  if (bounds) *bounds = {*std::min_element(d, d + 4), *std::max_element(d, d + 4)};
+  return line;
+}
+
 }  // namespace
 
 // ---- Entry points on the edge
@@ -193,10 +234,11 @@ Piece ZVBezierEdgeClipping::bezierClipWithBezierEdge(const Piece& piece, const Z
                                                      ZVParameterRange& originalRange, bool* intersects) {
   if (intersects) *intersects = false;
   ZVParameterRange bounds;
-  ZVNormalizedLine line = regularFatLineBounds(other, &bounds);
+  const Chord chord(other);
+  ZVNormalizedLine line = regularFatLine(other, chord, &bounds);
   ZVParameterRange regular = clipWithFatLine(piece.get(), line, bounds);
   if (regular == ZVParameterRange{1, 0}) return piece;
-  line = perpendicularFatLineBounds(other, &bounds);
+  line = perpendicularFatLine(other, chord, &bounds);
   ZVParameterRange perpendicular = clipWithFatLine(piece.get(), line, bounds);
   if (perpendicular == ZVParameterRange{1, 0}) return piece;
   // The two clips are not checked for overlapping each other: disjoint clips give an
@@ -215,6 +257,20 @@ ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* p
                        {1.0 / 3, line.distanceFromPoint(piece->controlPoint1())},
                        {2.0 / 3, line.distanceFromPoint(piece->controlPoint2())},
                        {1, line.distanceFromPoint(piece->endPoint2())}};
+  // All four distances clear of both bounds by more than the threshold: no hull edge
+  // meets a bound, and the hull lies wholly outside the band or its two ends (the
+  // first and last points, always hull vertices) inside it.
+  const double low = bounds.minimum + ZVDistanceClosenessThreshold, high = bounds.maximum - ZVDistanceClosenessThreshold;
+  const double least = std::min(std::min(distance[0].y, distance[1].y), std::min(distance[2].y, distance[3].y));
+  const double most = std::max(std::max(distance[0].y, distance[1].y), std::max(distance[2].y, distance[3].y));
+  const bool ordinary = std::isfinite(distance[0].y) && std::isfinite(distance[1].y) && std::isfinite(distance[2].y) &&
+                       std::isfinite(distance[3].y) && std::isfinite(bounds.minimum) && std::isfinite(bounds.maximum) &&
+                       bounds.minimum <= bounds.maximum;
+  if (ordinary) {
+    if (least - bounds.maximum > ZVDistanceClosenessThreshold || bounds.minimum - most > ZVDistanceClosenessThreshold)
+      return {1, 0};
+    if (least > low && most < high) return {0, 1};
+  }
   std::array<Point, 8> hull;
   uint64_t count = ZVConvexHullBuildFromPoints(distance, hull);
   double tmin = 1, tmax = 0;
@@ -225,10 +281,16 @@ ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* p
   for (uint64_t i = 0; i < count; ++i) {
     Point from = hull[i], to = hull[i + 1];
     double lo = std::min(from.y, to.y), hi = std::max(from.y, to.y);
+    double run = 0;  // x per unit of y along the edge, worked out once a bound meets it
+    bool haveRun = false;
     for (double bound : {bounds.minimum, bounds.maximum}) {
       if (lo - bound > ZVDistanceClosenessThreshold || bound - hi > ZVDistanceClosenessThreshold) continue;
-      double x = from.x == to.x ? from.x : from.x + (bound - from.y) / ((to.y - from.y) / (to.x - from.x));
-      take(x);
+      if (from.x == to.x) {
+        take(from.x);
+        continue;
+      }
+      if (!haveRun) run = (to.x - from.x) / (to.y - from.y), haveRun = true;
+      take(from.x + (bound - from.y) * run);
     }
     if (bounds.minimum < from.y && from.y < bounds.maximum) take(from.x);
   }
@@ -237,21 +299,12 @@ ZVParameterRange ZVBezierEdgeClipping::clipWithFatLine(const ZVBezierEdgeData* p
 }
 
 ZVNormalizedLine ZVBezierEdgeClipping::regularFatLineBounds(const ZVBezierEdgeData* piece, ZVParameterRange* bounds) {
-  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(piece->endPoint1(), piece->endPoint2());
-  double d1 = line.distanceFromPoint(piece->controlPoint1()), d2 = line.distanceFromPoint(piece->controlPoint2());
-  if (bounds) *bounds = {std::min({0.0, d1, d2}), std::max({0.0, d1, d2})};
-  return line;
+  return regularFatLine(piece, Chord(piece), bounds);
 }
 
 ZVNormalizedLine ZVBezierEdgeClipping::perpendicularFatLineBounds(const ZVBezierEdgeData* piece,
                                                                   ZVParameterRange* bounds) {
-  Point normal = ZVLineNormal(piece->endPoint1(), piece->endPoint2());
-  Point middle = ZVLineMidpoint(piece->endPoint1(), piece->endPoint2());
-  ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(middle, ZVAddPoint(middle, normal));
-  double d[4] = {line.distanceFromPoint(piece->controlPoint1()), line.distanceFromPoint(piece->controlPoint2()),
-                 line.distanceFromPoint(piece->endPoint1()), line.distanceFromPoint(piece->endPoint2())};
-  if (bounds) *bounds = {*std::min_element(d, d + 4), *std::max_element(d, d + 4)};
-  return line;
+  return perpendicularFatLine(piece, Chord(piece), bounds);
 }
 
 void ZVBezierEdgeClipping::refineIntersectionsOverIterations(int iterations, ZVParameterRange& usRange,

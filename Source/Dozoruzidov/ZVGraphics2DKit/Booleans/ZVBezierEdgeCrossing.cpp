@@ -1,10 +1,15 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVRecycledBlocks.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZVBezierEdgeCrossing)
+
+void* ZVBezierEdgeCrossing::operator new(size_t size) { return ZVRecycledBlocks<ZVBezierEdgeCrossing>::allocate(size); }
+
+void ZVBezierEdgeCrossing::operator delete(void* block, size_t size) noexcept { ZVRecycledBlocks<ZVBezierEdgeCrossing>::release(block, size); }
 
 ZVBezierEdgeCrossing::ZVBezierEdgeCrossing(ZVBezierIntersection* intersection) : m_intersection(intersection) {}
 

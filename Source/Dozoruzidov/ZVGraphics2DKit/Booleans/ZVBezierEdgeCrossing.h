@@ -53,6 +53,10 @@ class ZVBezierEdgeCrossing : public Object {
   ZVBezierIntersection* _intersection() const { return m_intersection.get(); }
   void set_intersection(ZVBezierIntersection* intersection);
 
+  // Made and dropped by the hundred in every operation: blocks are recycled.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
  private:
   bool onEdge1() const;
 

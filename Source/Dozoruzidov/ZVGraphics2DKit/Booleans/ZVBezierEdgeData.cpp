@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVRecycledBlocks.h"
 
 namespace vg {
 
@@ -19,61 +20,12 @@ bool within(Point a, Point b, double threshold) {
   return -threshold <= dx && dx <= threshold && -threshold <= dy && dy <= threshold;
 }
 
-// Under the address sanitizer every piece has a block of its own, so that a piece
-// used after it was freed is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool KeepPieceBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool KeepPieceBlocks = false;
-#else
-constexpr bool KeepPieceBlocks = true;
-#endif
-#else
-constexpr bool KeepPieceBlocks = true;
-#endif
-
-// Set once the thread's list is gone (pieces can still be freed late in the thread's
-// exit): from then on blocks come from and go back to the heap.
-thread_local bool pieceBlocksGone = false;
-
-// Freed blocks of pieces, per thread, up to a few hundred; the rest go back to the heap.
-class PieceBlocks {
- public:
-  ~PieceBlocks() {
-    pieceBlocksGone = true;
-    for (size_t i = 0; i < m_count; ++i) ::operator delete(m_blocks[i]);
-  }
-  void* take() { return m_count > 0 ? m_blocks[--m_count] : nullptr; }
-  bool keep(void* block) {
-    if (m_count == Capacity) return false;
-    m_blocks[m_count++] = block;
-    return true;
-  }
-
- private:
-  static constexpr size_t Capacity = 256;
-  void* m_blocks[Capacity];
-  size_t m_count = 0;
-};
-
-PieceBlocks& pieceBlocks() {
-  thread_local PieceBlocks blocks;
-  return blocks;
-}
-
 }  // namespace
 
-void* ZVBezierEdgeData::operator new(size_t size) {
-  if (KeepPieceBlocks && size == sizeof(ZVBezierEdgeData) && !pieceBlocksGone)
-    if (void* block = pieceBlocks().take()) return block;
-  return ::operator new(size);
-}
+void* ZVBezierEdgeData::operator new(size_t size) { return ZVRecycledBlocks<ZVBezierEdgeData>::allocate(size); }
 
 void ZVBezierEdgeData::operator delete(void* block, size_t size) noexcept {
-  if (KeepPieceBlocks && block && size == sizeof(ZVBezierEdgeData) && !pieceBlocksGone && pieceBlocks().keep(block))
-    return;
-  ::operator delete(block);
+  ZVRecycledBlocks<ZVBezierEdgeData>::release(block, size);
 }
 
 ZVBezierEdgeData::ZVBezierEdgeData(Point endPoint1, Point controlPoint1, Point controlPoint2, Point endPoint2,
@@ -163,7 +115,7 @@ ZVBezierEdgeDataSplitResult ZVBezierEdgeData::pointAtParameter(double t) const {
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
   Point left[4], right[4];
   ZVBezierEdgeDataSplitResult result;
-  result.point = ZVBezierSplitAtParameter(3, points, t, left, right);
+  result.point = ZVSplitCubicAtParameter(points, t, left, right);
   result.left = make<ZVBezierEdgeData>(left[0], left[1], left[2], left[3], m_isStraightLine);
   result.right = make<ZVBezierEdgeData>(right[0], right[1], right[2], right[3], m_isStraightLine);
   return result;
@@ -171,17 +123,17 @@ ZVBezierEdgeDataSplitResult ZVBezierEdgeData::pointAtParameter(double t) const {
 
 Point ZVBezierEdgeData::pointOnCurveAtParameter(double t) const {
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
-  return ZVBezierSplitAtParameter(3, points, t, nullptr, nullptr);
+  return ZVSplitCubicAtParameter(points, t, nullptr, nullptr);
 }
 
 Ref<ZVBezierEdgeData> ZVBezierEdgeData::subcurveWithRange(ZVParameterRange range) const {
   // The same two splits as through pointAtParameter, without the pieces in between.
   Point points[4] = {m_endPoint1, m_controlPoint1, m_controlPoint2, m_endPoint2};
   Point right[4];
-  ZVBezierSplitAtParameter(3, points, range.minimum, nullptr, right);
+  ZVSplitCubicAtParameter(points, range.minimum, nullptr, right);
   if (range.minimum == 1.0) return make<ZVBezierEdgeData>(right[0], right[1], right[2], right[3], m_isStraightLine);
   Point left[4];
-  ZVBezierSplitAtParameter(3, right, (range.maximum - range.minimum) / (1 - range.minimum), left, nullptr);
+  ZVSplitCubicAtParameter(right, (range.maximum - range.minimum) / (1 - range.minimum), left, nullptr);
   return make<ZVBezierEdgeData>(left[0], left[1], left[2], left[3], m_isStraightLine);
 }
 
@@ -204,7 +156,7 @@ void ZVBezierEdgeData::convertSelfAndPointResult(Point p, Point result[6]) const
     for (int i = 0; i < 4; ++i) result[i + j].y += ZVDotMultiplyPoint(d[j], c[i]) * z[j][i];
 }
 
-Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) const {
+double ZVBezierEdgeData::closestParameterToPoint(Point p, double* distance) const {
   Point w[6];
   convertSelfAndPointResult(p, w);
   struct Search {
@@ -212,22 +164,28 @@ Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) cons
     Point p;
     double best, bestT;
   } search{this, p, ZVDistanceBetweenPoints(m_endPoint1, p), 0};
-  // One captured pointer keeps the callback within std::function's own storage.
-  Search* state = &search;
-  ZVFindBezierRootsWithDepth(w, 5, 0, [state](double t) {
-    double distance = ZVDistanceBetweenPoints(state->data->pointOnCurveAtParameter(t), state->p);
-    if (distance < state->best) {
-      state->best = distance;
+  ZVFindBezierRootsWithDepth(w, 5, 0, [](void* context, double t) {
+    Search* state = static_cast<Search*>(context);
+    double d = ZVDistanceBetweenPoints(state->data->pointOnCurveAtParameter(t), state->p);
+    if (d < state->best) {
+      state->best = d;
       state->bestT = t;
     }
-  });
+  }, &search);
   double best = search.best, bestT = search.bestT;
   double toEnd = ZVDistanceBetweenPoints(m_endPoint2, p);
   if (toEnd < best) {
     best = toEnd;
     bestT = 1.0;
   }
-  return ZVBezierEdgeLocation::initWithEdgeParameterDistance(nullptr, bestT, best);
+  if (distance) *distance = best;
+  return bestT;
+}
+
+Ref<ZVBezierEdgeLocation> ZVBezierEdgeData::closestLocationToPoint(Point p) const {
+  double distance = 0;
+  double parameter = closestParameterToPoint(p, &distance);
+  return ZVBezierEdgeLocation::initWithEdgeParameterDistance(nullptr, parameter, distance);
 }
 
 bool ZVBezierEdgeData::isEqualWithOptionsThreshold(const ZVBezierEdgeData* other, double threshold) const {
@@ -249,7 +207,7 @@ double pfRefineParameter(const ZVBezierEdgeData* data, double t, Point p) {
   Point p0 = data->endPoint1(), p1 = data->controlPoint1(), p2 = data->controlPoint2(), p3 = data->endPoint2();
   double s = 1 - t;
   Point cubic[4] = {p0, p1, p2, p3};
-  Point q = ZVBezierSplitAtParameter(3, cubic, t, nullptr, nullptr);
+  Point q = ZVSplitCubicAtParameter(cubic, t, nullptr, nullptr);
   Point d0 = ZVScalePoint(ZVSubtractPoint(p1, p0), 3);
   Point d1 = ZVScalePoint(ZVSubtractPoint(p2, p1), 3);
   Point d2 = ZVScalePoint(ZVSubtractPoint(p3, p2), 3);

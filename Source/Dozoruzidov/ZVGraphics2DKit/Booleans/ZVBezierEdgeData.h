@@ -62,6 +62,8 @@ class ZVBezierEdgeData : public Object {
   // The nearest point of the edge (the location's edge is none); ties keep the start,
   // then the earlier root, then the end.
   Ref<ZVBezierEdgeLocation> closestLocationToPoint(Point p) const;
+  // Its parameter alone, with the distance when asked.
+  double closestParameterToPoint(Point p, double* distance = nullptr) const;
   // The degree-5 Bernstein form of (B(t) - p)·B'(t).
   void convertSelfAndPointResult(Point p, Point result[6]) const;
 

@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeLocation.h"
@@ -18,6 +19,55 @@ constexpr double ProjectedPieceTolerance = 1e-4;
 bool within(Point a, Point b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
+
+// Whether the points a match compares (the end points, and the control points of a
+// curve) lie within `tolerance` of the rect, and a hair more for rounding.
+bool insideGrownRect(const ZVBezierEdgeData& piece, const Rect& rect, double tolerance) {
+  const double grow = tolerance + 1e-9 * (1 + std::fabs(rect.minX()) + std::fabs(rect.minY()) + std::fabs(rect.maxX()) +
+                                          std::fabs(rect.maxY()));
+  auto inside = [&](Point p) {
+    return p.x >= rect.minX() - grow && p.x <= rect.maxX() + grow && p.y >= rect.minY() - grow &&
+           p.y <= rect.maxY() + grow;
+  };
+  if (!inside(piece.endPoint1()) || !inside(piece.endPoint2())) return false;
+  return piece.isStraightLine() || (inside(piece.controlPoint1()) && inside(piece.controlPoint2()));
+}
+
+// The convex hull of an edge's control points, which every piece of the edge lies in,
+// grown by a tolerance: a point matching one inside within the tolerance on each axis
+// lies within √2 times it of the hull, and corners the hull drops as collinear lie
+// closer than the hair added. A hull of fewer than three corners holds every point.
+class GrownHull {
+ public:
+  GrownHull(const ZVBezierEdgeData& edge, double tolerance) {
+    const Point corners[4] = {edge.endPoint1(), edge.controlPoint1(), edge.controlPoint2(), edge.endPoint2()};
+    m_count = ZVConvexHullBuildFromPoints(corners, m_hull);
+    double scale = 1;
+    for (Point p : corners) scale += std::fabs(p.x) + std::fabs(p.y);
+    m_margin = 1.5 * tolerance + 1e-9 * scale;
+  }
+
+  bool contains(Point p) const {
+    if (m_count < 3) return true;
+    for (uint64_t i = 0; i < m_count; ++i) {
+      const Point from = m_hull[i], to = m_hull[i + 1];
+      const double cross = (to.x - from.x) * (p.y - from.y) - (to.y - from.y) * (p.x - from.x);
+      if (cross < -m_margin * ZVDistanceBetweenPoints(from, to)) return false;
+    }
+    return true;
+  }
+
+  // The points a match compares: the ends, and the control points of a curve.
+  bool containsPiece(const ZVBezierEdgeData& piece) const {
+    if (!contains(piece.endPoint1()) || !contains(piece.endPoint2())) return false;
+    return piece.isStraightLine() || (contains(piece.controlPoint1()) && contains(piece.controlPoint2()));
+  }
+
+ private:
+  std::array<Point, 8> m_hull;
+  uint64_t m_count = 0;
+  double m_margin = 0;
+};
 
 }  // namespace
 
@@ -115,9 +165,32 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
                                                     ZVBezierEdge* originalThem, const ZVBezierEdgeData* us,
                                                     const ZVBezierEdgeData* them) {
   if (checkForOverlapRange(intersectRange, usRange, themRange, originalUs, originalThem, us, them)) return true;
-  ZVParameterRange rangeA{0, 0}, rangeB{0, 0};
-  Piece a = findPossibleOverlap(originalUs->data(), them, &rangeA);
-  Piece b = findPossibleOverlap(originalThem->data(), us, &rangeB);
+  // A straight edge never matches a curved one, and the projected pieces keep their
+  // edges' kinds: the searches for the nearest points can be spared.
+  if (originalUs->data()->isStraightLine() != originalThem->data()->isStraightLine()) return false;
+  // A piece of one edge matches a piece of the other only inside the other's control
+  // points' box and hull, and a point matches nothing. a's ends are the points of our
+  // edge nearest to the other's ends: each is tested as soon as it is found.
+  const ZVBezierEdgeData* usData = originalUs->data();
+  const GrownHull themHull(*originalThem->data(), ProjectedPieceTolerance);
+  const double t1 = usData->closestParameterToPoint(them->endPoint1());
+  if (!themHull.contains(usData->pointOnCurveAtParameter(t1))) return false;
+  const double t2 = usData->closestParameterToPoint(them->endPoint2());
+  ZVParameterRange rangeA{std::min(t1, t2), std::max(t1, t2)}, rangeB{0, 0};
+  Piece a = usData->subcurveWithRange(rangeA);
+  if (a->isPoint() || !insideGrownRect(*a, originalThem->data()->boundingRect(), ProjectedPieceTolerance) ||
+      !themHull.containsPiece(*a))
+    return false;
+  // b's ends are the points of the other edge nearest to our ends; the first must match
+  // one of a's ends before the second is looked for.
+  const ZVBezierEdgeData* themData = originalThem->data();
+  const double s1 = themData->closestParameterToPoint(us->endPoint1());
+  const Point end = themData->pointOnCurveAtParameter(s1);
+  const double slack = ProjectedPieceTolerance + 1e-9 * (1 + std::fabs(end.x) + std::fabs(end.y));
+  if (!within(end, a->endPoint1(), slack) && !within(end, a->endPoint2(), slack)) return false;
+  const double s2 = themData->closestParameterToPoint(us->endPoint2());
+  rangeB = {std::min(s1, s2), std::max(s1, s2)};
+  Piece b = themData->subcurveWithRange(rangeB);
   if (a->isEqualWithOptionsThreshold(b.get(), ProjectedPieceTolerance) ||
       samePoints(a.get(), b.get(), true, ProjectedPieceTolerance, ProjectedPieceTolerance)) {
     usRange = rangeA;
@@ -130,8 +203,8 @@ bool ZVBezierEdgeDataOverlap::checkEdgesForOverlapRange(RangeRef& intersectRange
 ZVBezierEdgeDataOverlap::Piece ZVBezierEdgeDataOverlap::findPossibleOverlap(const ZVBezierEdgeData* originalUs,
                                                                     const ZVBezierEdgeData* them,
                                                                     ZVParameterRange* possibleRange) {
-  double t1 = originalUs->closestLocationToPoint(them->endPoint1())->parameter();
-  double t2 = originalUs->closestLocationToPoint(them->endPoint2())->parameter();
+  double t1 = originalUs->closestParameterToPoint(them->endPoint1());
+  double t2 = originalUs->closestParameterToPoint(them->endPoint2());
   ZVParameterRange range{std::min(t1, t2), std::max(t1, t2)};
   if (possibleRange) *possibleRange = range;
   return originalUs->subcurveWithRange(range);

@@ -151,7 +151,7 @@ Ref<ZVBezierGraph> ZVBezierGraph::bezierGraphFromIntersections() {
 Contours ZVBezierGraph::nonintersectingContours() const {
   Contours contours;
   for (const auto& contour : m_contours)
-    if (contour->intersectingContours().empty()) contours.push_back(contour);
+    if (!contour->crossesAnotherContour()) contours.push_back(contour);
   return contours;
 }
 

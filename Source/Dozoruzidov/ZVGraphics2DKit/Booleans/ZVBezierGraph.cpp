@@ -2,6 +2,8 @@
 // crossings between two graphs and between the contours of one graph.
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
 
+#include <algorithm>
+
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -23,6 +25,10 @@ ZVBezierGraph::ZVBezierGraph(const ZVBezierPath* path) {
     switch (type) {
       case ZVMoveToBezierPathElement: {
         Ref<ZVBezierContour> created = make<ZVBezierContour>();
+        // An edge per element up to the next subpath, and one more to close it.
+        int64_t end = index + 1;
+        while (end < path->elementCount() && path->elementAtIndex(end) != ZVMoveToBezierPathElement) ++end;
+        created->reserveEdges(size_t(end - index));
         addContour(created.get());
         contour = created.get();
         current = points[0];
@@ -202,6 +208,11 @@ void ZVBezierGraph::insertSelfCrossings() {
 
 uint64_t ZVBezierGraph::contourInsides(ZVBezierContour* contour) const {
   if (!contour) return 0;
+  // Without another outline to cross, the ray's count is 0.
+  if (std::none_of(m_contours.begin(), m_contours.end(), [contour](const Ref<ZVBezierContour>& other) {
+        return other.get() != contour && !other->edges().empty();
+      }))
+    return 0;
   Point testPoint = contour->testPointForContainment();
   Rect graphBounds = bounds();
   double x = graphBounds.minX() < testPoint.x ? graphBounds.minX() - 10 : graphBounds.maxX() + 10;

@@ -1,10 +1,15 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 
 #include <cmath>
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVRecycledBlocks.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZVBezierIntersection)
+
+void* ZVBezierIntersection::operator new(size_t size) { return ZVRecycledBlocks<ZVBezierIntersection>::allocate(size); }
+
+void ZVBezierIntersection::operator delete(void* block, size_t size) noexcept { ZVRecycledBlocks<ZVBezierIntersection>::release(block, size); }
 
 namespace {
 

@@ -40,6 +40,10 @@ class ZVBezierIntersection : public Object {
   // never at an end point of either edge.
   bool isTangent();
 
+  // Made and dropped by the hundred in every operation: blocks are recycled.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
  private:
   bool m_needToComputeEdge1 = true;
   bool m_needToComputeEdge2 = true;

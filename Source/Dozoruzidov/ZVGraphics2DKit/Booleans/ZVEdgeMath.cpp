@@ -72,7 +72,10 @@ uint64_t signChanges(const Point* points, uint64_t degree) {
   return changes;
 }
 
+// Degree 0 stands for any degree; a fixed degree lets the compiler unroll the steps.
+template <uint64_t Fixed>
 double bernsteinValue(const Point* points, uint64_t degree, double s) {
+  if constexpr (Fixed != 0) degree = Fixed;
   double w[ZVBezierSplitStackDegree + 1];
   for (uint64_t i = 0; i <= degree; ++i) w[i] = points[i].y;
   for (uint64_t i = 1; i <= degree; ++i)
@@ -83,7 +86,9 @@ double bernsteinValue(const Point* points, uint64_t degree, double s) {
 // The root of a polynomial in Bernstein form whose coefficients change sign once (so
 // its end values differ in sign, or one is zero): regula falsi with the Illinois
 // step, ending where the bracket no longer narrows.
+template <uint64_t Fixed>
 double isolatedRoot(const Point* points, uint64_t degree) {
+  if constexpr (Fixed != 0) degree = Fixed;
   const double x0 = points[0].x, x1 = points[degree].x;
   double a = 0, b = 1, fa = points[0].y, fb = points[degree].y;
   if (fa == 0) return x0;
@@ -94,7 +99,7 @@ double isolatedRoot(const Point* points, uint64_t degree) {
     s = (a * fb - b * fa) / (fb - fa);
     if (!(s > a && s < b)) s = (a + b) / 2;
     if (s <= a || s >= b) break;  // the bracket is as narrow as doubles allow
-    const double fs = bernsteinValue(points, degree, s);
+    const double fs = bernsteinValue<Fixed>(points, degree, s);
     if (fs == 0) break;
     if ((fs > 0) == (fb > 0)) {
       b = s, fb = fs;
@@ -115,57 +120,13 @@ double isolatedRoot(const Point* points, uint64_t degree) {
 const double (&ZVLegendreGaussAbscissaeValues)[25][24] = gaussLegendreTables().abscissae;
 const double (&ZVLegendreGaussWeightValues)[25][24] = gaussLegendreTables().weights;
 
-// ---- Lines
-
-ZVNormalizedLine ZVNormalizedLine::initWithABC(double a, double b, double c) {
-  ZVNormalizedLine line;
-  line.a = a;
-  line.b = b;
-  line.c = c;
-  return line;
-}
-
-ZVNormalizedLine ZVNormalizedLine::initWithPoint1Point2(Point p1, Point p2) {
-  ZVNormalizedLine line;
-  line.a = p1.y - p2.y;
-  line.b = p2.x - p1.x;
-  line.c = p1.x * p2.y - p2.x * p1.y;
-  double length = std::sqrt(line.b * line.b + line.a * line.a);
-  if (length != 0) {
-    line.a /= length;
-    line.b /= length;
-    line.c /= length;
-  } else {
-    line.a = line.b = line.c = 0;
-  }
-  return line;
-}
-
-ZVNormalizedLine ZVNormalizedLine::copyWithOffset(double offset) const { return initWithABC(a, b, c + offset); }
-
-double ZVNormalizedLine::distanceFromPoint(Point p) const { return a * p.x + b * p.y + c; }
-
-Point ZVNormalizedLine::intersectionWith(const ZVNormalizedLine& other) const {
-  double denominator = a * other.b - other.a * b;
-  return {(b * other.c - other.b * c) / denominator, (a * other.c - other.a * c) / denominator};
-}
-
 // ---- de Casteljau
 
 ZVBezierNode::ZVBezierNode(uint64_t degree)
     : degree(degree), leftCurve(degree + 1), rightCurve(degree + 1) {}
 
 Point ZVBezierSplitAtParameter(uint64_t degree, const Point* points, double t, Point* left, Point* right) {
-  if (degree == 3) {
-    // The cubic case written out, with the same operations in the same order.
-    const double s = 1 - t;
-    auto mix = [s, t](Point a, Point b) { return Point{s * a.x + t * b.x, s * a.y + t * b.y}; };
-    const Point a = mix(points[0], points[1]), b = mix(points[1], points[2]), c = mix(points[2], points[3]);
-    const Point ab = mix(a, b), bc = mix(b, c), m = mix(ab, bc);
-    if (left) left[0] = points[0], left[1] = a, left[2] = ab, left[3] = m;
-    if (right) right[0] = m, right[1] = bc, right[2] = c, right[3] = points[3];
-    return m;
-  }
+  if (degree == 3) return ZVSplitCubicAtParameter(points, t, left, right);
   Point small[ZVBezierSplitStackDegree + 1];
   std::vector<Point> large;
   Point* w = small;
@@ -196,11 +157,10 @@ ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool s
 
 // ---- Roots of a function in Bernstein form
 
-void ZVFindBezierRoots(const Point* points, uint64_t degree, const ZVBezierRootBlock& block) {
-  ZVFindBezierRootsWithDepth(points, degree, 0, block);
-}
+namespace {
 
-void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t depth, const ZVBezierRootBlock& block) {
+template <typename Sink>
+void findBezierRoots(const Point* points, uint64_t degree, uint64_t depth, Sink& block) {
   if (degree == 0) return;
   // A coefficient that is not finite stays so in every half and would keep its sign
   // changes at every level: there is no root to find.
@@ -222,25 +182,47 @@ void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t d
     }
     // One sign change: exactly one root lies in the span, found by bracketing rather
     // than by halving down to the flatness limit.
+    if (degree == 5) {
+      block(isolatedRoot<5>(points, degree));
+      return;
+    }
     if (degree <= ZVBezierSplitStackDegree) {
-      block(isolatedRoot(points, degree));
+      block(isolatedRoot<0>(points, degree));
       return;
     }
   }
   if (degree <= ZVBezierSplitStackDegree) {
     Point left[ZVBezierSplitStackDegree + 1], right[ZVBezierSplitStackDegree + 1];
     ZVBezierSplitAtParameter(degree, points, 0.5, left, right);
-    ZVFindBezierRootsWithDepth(left, degree, depth + 1, block);
-    ZVFindBezierRootsWithDepth(right, degree, depth + 1, block);
+    findBezierRoots(left, degree, depth + 1, block);
+    findBezierRoots(right, degree, depth + 1, block);
     return;
   }
   ZVBezierNode node = ZVBezierNodeWithPoints(degree, points, true, 0.5);
-  ZVFindBezierRootsWithDepth(node.leftCurve.data(), degree, depth + 1, block);
-  ZVFindBezierRootsWithDepth(node.rightCurve.data(), degree, depth + 1, block);
+  findBezierRoots(node.leftCurve.data(), degree, depth + 1, block);
+  findBezierRoots(node.rightCurve.data(), degree, depth + 1, block);
+}
+
+}  // namespace
+
+void ZVFindBezierRoots(const Point* points, uint64_t degree, const ZVBezierRootBlock& block) {
+  findBezierRoots(points, degree, 0, block);
+}
+
+void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t depth, const ZVBezierRootBlock& block) {
+  findBezierRoots(points, degree, depth, block);
+}
+
+void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t depth, ZVBezierRootFunction function,
+                                void* context) {
+  auto block = [function, context](double t) { function(context, t); };
+  findBezierRoots(points, degree, depth, block);
 }
 
 bool ZVIsControlPolygonFlatEnough(const Point* points, uint64_t degree, Point* out) {
-  double epsilon = double(std::ldexp(1.0f, int(1 - int64_t(ZVFindBezierRootsMaximumDepth))));
+  // 2^(1 - maximum depth).
+  constexpr double epsilon = 0x1p-63;
+  static_assert(ZVFindBezierRootsMaximumDepth == 64);
   ZVNormalizedLine line = ZVNormalizedLine::initWithPoint1Point2(points[0], points[degree]);
   double maxDistance = 0, minDistance = 0;
   for (uint64_t i = 1; i < degree; ++i) {
@@ -266,16 +248,16 @@ bool ZVConvexHullDoPointsTurnWrongDirection(Point a, Point b, Point c) {
 }
 
 uint64_t ZVConvexHullBuildFromPoints(const Point points[4], std::array<Point, 8>& hull) {
-  hull.fill(Point{});
   Point p[4] = {points[0], points[1], points[2], points[3]};
-  // Bubble sort by x, ties within the threshold by y.
-  uint64_t last = 4;
+  auto outOfOrder = [](Point a, Point b) {
+    return a.x > b.x || (std::fabs(a.x - b.x) <= ZVDistanceClosenessThreshold && a.y > b.y);
+  };
+  // Bubble sort by x, ties within the threshold by y; distance curves come in order.
+  uint64_t last = outOfOrder(p[0], p[1]) || outOfOrder(p[1], p[2]) || outOfOrder(p[2], p[3]) ? 4 : 0;
   while (last > 1) {
     uint64_t lastSwap = 0;
     for (uint64_t i = 1; i < last; ++i) {
-      bool swap = p[i - 1].x > p[i].x ||
-                  (std::fabs(p[i - 1].x - p[i].x) <= ZVDistanceClosenessThreshold && p[i - 1].y > p[i].y);
-      if (swap) {
+      if (outOfOrder(p[i - 1], p[i])) {
         std::swap(p[i - 1], p[i]);
         lastSwap = i;
       }
@@ -285,19 +267,30 @@ uint64_t ZVConvexHullBuildFromPoints(const Point points[4], std::array<Point, 8>
   auto isLeftTurn = [](Point a, Point b, Point c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > ZVDistanceClosenessThreshold;
   };
+  // Andrew's monotone chain over the four sorted points, its pops written out: the
+  // lower chain from p[0] to p[3], then the upper chain back to p[0].
   uint64_t count = 0;
   hull[count++] = p[0];
-  hull[count++] = p[1];
-  for (int i = 2; i < 4; ++i) {
-    while (count >= 2 && !isLeftTurn(hull[count - 2], hull[count - 1], p[i])) --count;
-    hull[count++] = p[i];
+  if (isLeftTurn(p[0], p[1], p[2])) {
+    hull[count++] = p[1];
+    if (isLeftTurn(p[1], p[2], p[3]))
+      hull[count++] = p[2];
+    else if (!isLeftTurn(p[0], p[1], p[3]))
+      --count;
+  } else if (isLeftTurn(p[0], p[2], p[3])) {
+    hull[count++] = p[2];
   }
-  // The upper chain starts at p[3], the lower chain's last point.
-  uint64_t upperStart = count - 1;
-  for (int i = 2; i >= 0; --i) {
-    while (count - upperStart >= 2 && !isLeftTurn(hull[count - 2], hull[count - 1], p[i])) --count;
-    hull[count++] = p[i];
+  hull[count++] = p[3];
+  if (isLeftTurn(p[3], p[2], p[1])) {
+    hull[count++] = p[2];
+    if (isLeftTurn(p[2], p[1], p[0]))
+      hull[count++] = p[1];
+    else if (!isLeftTurn(p[3], p[2], p[0]))
+      --count;
+  } else if (isLeftTurn(p[3], p[1], p[0])) {
+    hull[count++] = p[1];
   }
+  hull[count++] = p[0];
   return count - 1;
 }
 

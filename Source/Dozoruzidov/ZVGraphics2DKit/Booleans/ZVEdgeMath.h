@@ -4,6 +4,7 @@
 // closeness thresholds and the Gauss-Legendre quadrature tables.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -56,6 +57,39 @@ struct ZVNormalizedLine {
   Point intersectionWith(const ZVNormalizedLine& other) const;
 };
 
+inline ZVNormalizedLine ZVNormalizedLine::initWithABC(double a, double b, double c) {
+  ZVNormalizedLine line;
+  line.a = a;
+  line.b = b;
+  line.c = c;
+  return line;
+}
+
+inline ZVNormalizedLine ZVNormalizedLine::initWithPoint1Point2(Point p1, Point p2) {
+  ZVNormalizedLine line;
+  line.a = p1.y - p2.y;
+  line.b = p2.x - p1.x;
+  line.c = p1.x * p2.y - p2.x * p1.y;
+  double length = std::sqrt(line.b * line.b + line.a * line.a);
+  if (length != 0) {
+    line.a /= length;
+    line.b /= length;
+    line.c /= length;
+  } else {
+    line.a = line.b = line.c = 0;
+  }
+  return line;
+}
+
+inline ZVNormalizedLine ZVNormalizedLine::copyWithOffset(double offset) const { return initWithABC(a, b, c + offset); }
+
+inline double ZVNormalizedLine::distanceFromPoint(Point p) const { return a * p.x + b * p.y + c; }
+
+inline Point ZVNormalizedLine::intersectionWith(const ZVNormalizedLine& other) const {
+  double denominator = a * other.b - other.a * b;
+  return {(b * other.c - other.b * c) / denominator, (a * other.c - other.a * c) / denominator};
+}
+
 // One de Casteljau evaluation of a control polygon, with both halves when asked.
 struct ZVBezierNode {
   uint64_t degree = 0;
@@ -75,11 +109,27 @@ ZVBezierNode ZVBezierNodeWithPoints(uint64_t degree, const Point* points, bool s
 constexpr uint64_t ZVBezierSplitStackDegree = 7;
 Point ZVBezierSplitAtParameter(uint64_t degree, const Point* points, double t, Point* left, Point* right);
 
+// The cubic case of the split, written out for the callers that split cubics by the
+// thousand.
+inline Point ZVSplitCubicAtParameter(const Point* points, double t, Point* left, Point* right) {
+  const double s = 1 - t;
+  auto mix = [s, t](Point a, Point b) { return Point{s * a.x + t * b.x, s * a.y + t * b.y}; };
+  const Point a = mix(points[0], points[1]), b = mix(points[1], points[2]), c = mix(points[2], points[3]);
+  const Point ab = mix(a, b), bc = mix(b, c), m = mix(ab, bc);
+  if (left) left[0] = points[0], left[1] = a, left[2] = ab, left[3] = m;
+  if (right) right[0] = m, right[1] = bc, right[2] = c, right[3] = points[3];
+  return m;
+}
+
 // The roots in [0, 1] of a function in Bernstein form: x of each control point is its
 // abscissa, y its coefficient. Roots arrive in ascending order.
 using ZVBezierRootBlock = std::function<void(double)>;
 void ZVFindBezierRoots(const Point* points, uint64_t degree, const ZVBezierRootBlock& block);
 void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t depth, const ZVBezierRootBlock& block);
+// The same with a plain function and its context, for callers on a hot path.
+using ZVBezierRootFunction = void (*)(void* context, double root);
+void ZVFindBezierRootsWithDepth(const Point* points, uint64_t degree, uint64_t depth, ZVBezierRootFunction function,
+                                void* context);
 // Whether the polygon is flat enough to take its chord's crossing with y = 0 as the
 // root; writes that crossing (its x is the root) to `out`.
 bool ZVIsControlPolygonFlatEnough(const Point* points, uint64_t degree, Point* out);

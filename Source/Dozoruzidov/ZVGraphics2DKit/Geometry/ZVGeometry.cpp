@@ -30,22 +30,11 @@ bool ZVEqualPoints(Point a, Point b, double tolerance) {
 
 Point ZVRoundPoint(Point p) { return {std::round(p.x), std::round(p.y)}; }
 
-Point ZVNormalizePoint(Point v) {
-  double length = ZVPointLength(v);
-  if (length == 0) return v;
-  return {v.x / length, v.y / length};
-}
 
 Point ZVSwapPoint(Point p) { return {p.y, p.x}; }
 Point ZVOffsetPoint(Point p, double dx, double dy) { return {p.x + dx, p.y + dy}; }
 Point ZVOffsetPointByPoint(Point p, Point offset) { return {p.x + offset.x, p.y + offset.y}; }
-Point ZVAddPoint(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point ZVSubtractPoint(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point ZVDeltaBetweenPoints(Point a, Point b) { return {b.x - a.x, b.y - a.y}; }
-Point ZVScalePoint(Point p, double factor) { return {p.x * factor, p.y * factor}; }
-double ZVDotMultiplyPoint(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-double ZVPointLength(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-double ZVDistanceBetweenPoints(Point a, Point b) { return ZVPointLength(ZVSubtractPoint(b, a)); }
 
 Point ZVUnitScalePoint(Point v, double length) {
   double current = ZVPointLength(v);
@@ -54,10 +43,6 @@ Point ZVUnitScalePoint(Point v, double length) {
   return {v.x * factor, v.y * factor};
 }
 
-Point ZVOffsetPointUsingDirectionAndDistance(Point p, Point direction, double distance) {
-  Point unit = ZVNormalizePoint(direction);
-  return {p.x + distance * unit.x, p.y + distance * unit.y};
-}
 
 // ---- Angles
 
@@ -118,17 +103,7 @@ double ZVLerpAngle(double a, double b, double t) {
 
 Point ZVPointAlongLine(Point a, Point b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
 
-Point ZVLineMidpoint(Point a, Point b) {
-  if (a == b) return a;
-  return ZVOffsetPointUsingDirectionAndDistance(a, ZVSubtractPoint(b, a), ZVDistanceBetweenPoints(a, b) * 0.5);
-}
 
-Point ZVLineNormal(Point a, Point b) {
-  Point n{a.y - b.y, b.x - a.x};
-  double distance = ZVDistanceBetweenPoints(a, b);
-  if (distance == 0) return n;
-  return {n.x / distance, n.y / distance};
-}
 
 double ZVDistanceToSegment(Point p, Point a, Point b, bool squared) {
   Point target = a;
@@ -267,16 +242,6 @@ Rect ZVRoundRectWithDPIFactor(const Rect& r, double factor) { return ZVRoundRect
 Rect ZVIntegralRectWithDPIFactor(double factor, const Rect& r) { return snapToDevicePixels(factor, r, integralRect); }
 Rect ZVIntegralRectWithDPIFactor(const Rect& r, double factor) { return ZVIntegralRectWithDPIFactor(factor, r); }
 
-void ZVExpandBoundsByPoint(Point* minimum, Point* maximum, Point p) {
-  if (minimum) {
-    if (p.x < minimum->x) minimum->x = p.x;
-    if (p.y < minimum->y) minimum->y = p.y;
-  }
-  if (maximum) {
-    if (p.x > maximum->x) maximum->x = p.x;
-    if (p.y > maximum->y) maximum->y = p.y;
-  }
-}
 
 Rect ZVUnionRect(const Rect& a, const Rect& b) { return RectUnion(a, b); }
 

@@ -4,6 +4,7 @@
 // comment says degrees; rounding is half away from zero.
 #pragma once
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "Platform/Foundation/Geometry.h"
@@ -22,24 +23,31 @@ inline constexpr double ZVBoundsClosenessThreshold = 1e-9;
 bool ZVPointIsValid(Point p);
 bool ZVEqualPoints(Point a, Point b, double tolerance);
 Point ZVRoundPoint(Point p);
-// Unit vector; a zero vector comes back unchanged.
-Point ZVNormalizePoint(Point v);
 Point ZVSwapPoint(Point p);
 Point ZVOffsetPoint(Point p, double dx, double dy);
 Point ZVOffsetPointByPoint(Point p, Point offset);
-Point ZVAddPoint(Point a, Point b);
+inline Point ZVAddPoint(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 // a - b.
-Point ZVSubtractPoint(Point a, Point b);
+inline Point ZVSubtractPoint(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 // b - a.
 Point ZVDeltaBetweenPoints(Point a, Point b);
-Point ZVScalePoint(Point p, double factor);
-double ZVDotMultiplyPoint(Point a, Point b);
-double ZVPointLength(Point v);
-double ZVDistanceBetweenPoints(Point a, Point b);
+inline Point ZVScalePoint(Point p, double factor) { return {p.x * factor, p.y * factor}; }
+inline double ZVDotMultiplyPoint(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+inline double ZVPointLength(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline double ZVDistanceBetweenPoints(Point a, Point b) { return ZVPointLength(ZVSubtractPoint(b, a)); }
+// Unit vector; a zero vector comes back unchanged.
+inline Point ZVNormalizePoint(Point v) {
+  double length = ZVPointLength(v);
+  if (length == 0) return v;
+  return {v.x / length, v.y / length};
+}
 // The vector scaled to `length`; a zero vector comes back unchanged.
 Point ZVUnitScalePoint(Point v, double length);
 // p + distance × the unit direction; a zero direction leaves p in place.
-Point ZVOffsetPointUsingDirectionAndDistance(Point p, Point direction, double distance);
+inline Point ZVOffsetPointUsingDirectionAndDistance(Point p, Point direction, double distance) {
+  Point unit = ZVNormalizePoint(direction);
+  return {p.x + distance * unit.x, p.y + distance * unit.y};
+}
 
 // Angles.
 // Degrees in [0, 360): 0 when a lies from b towards +y, 90 towards -x; 0 for equal points.
@@ -60,9 +68,17 @@ double ZVLerpAngle(double a, double b, double t);
 
 // Lines and segments.
 Point ZVPointAlongLine(Point a, Point b, double t);
-Point ZVLineMidpoint(Point a, Point b);
+inline Point ZVLineMidpoint(Point a, Point b) {
+  if (a == b) return a;
+  return ZVOffsetPointUsingDirectionAndDistance(a, ZVSubtractPoint(b, a), ZVDistanceBetweenPoints(a, b) * 0.5);
+}
 // The unit normal (a.y - b.y, b.x - a.x) / |ab|; unscaled when a equals b.
-Point ZVLineNormal(Point a, Point b);
+inline Point ZVLineNormal(Point a, Point b) {
+  Point n{a.y - b.y, b.x - a.x};
+  double distance = ZVDistanceBetweenPoints(a, b);
+  if (distance == 0) return n;
+  return {n.x / distance, n.y / distance};
+}
 // Distance from p to the segment ab, or its square when `squared`.
 double ZVDistanceToSegment(Point p, Point a, Point b, bool squared);
 double ZVDistanceToSegment(bool squared, Point p, Point a, Point b);
@@ -107,7 +123,16 @@ Rect ZVRoundRectWithDPIFactor(const Rect& r, double factor);
 Rect ZVIntegralRectWithDPIFactor(double factor, const Rect& r);
 Rect ZVIntegralRectWithDPIFactor(const Rect& r, double factor);
 // Lowers *minimum and raises *maximum to include p (a NaN coordinate changes nothing).
-void ZVExpandBoundsByPoint(Point* minimum, Point* maximum, Point p);
+inline void ZVExpandBoundsByPoint(Point* minimum, Point* maximum, Point p) {
+  if (minimum) {
+    if (p.x < minimum->x) minimum->x = p.x;
+    if (p.y < minimum->y) minimum->y = p.y;
+  }
+  if (maximum) {
+    if (p.x > maximum->x) maximum->x = p.x;
+    if (p.y > maximum->y) maximum->y = p.y;
+  }
+}
 Rect ZVUnionRect(const Rect& a, const Rect& b);
 // A rect of r's aspect ratio centred in the container: inside it (fit) or covering it (fill).
 Rect ZVFitRectInRect(const Rect& r, const Rect& container, bool fill);
