@@ -35,6 +35,8 @@ class BitmapContext : public GraphicsContext {
   // smallest stride), so they can be prepared elsewhere; none for any other image.
   static Ref<BitmapContext> createOverPixels(QImage pixels);
   BitmapFormat format() const { return m_format; }
+  // A bitmap that stands in for the screen (a view's cached drawing) says so.
+  using GraphicsContext::setDrawingToScreen;
 
   int width() const { return m_width; }
   int height() const { return m_height; }

@@ -31,9 +31,10 @@ class GraphicsContext : public Object {
 
   // A context drawing into a surface that the caller keeps (a window's scratch image):
   // the context holds its own reference to it; `base` maps the default space to the
-  // surface's pixels. None for a missing or failed surface.
+  // surface's pixels; `drawingToScreen` when the surface is shown on the screen. None for
+  // a missing or failed surface.
   static Ref<GraphicsContext> createOverSurface(cairo_surface_t* surface, const AffineTransform& base,
-                                                bool drawingToScreen = true);
+                                                bool drawingToScreen = false);
 
   // Graphics state: colours, alpha, blend mode, line style, transform and clip.
   void saveGState();

@@ -72,6 +72,8 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, 
   cairo_t* cr = context.cairoContext();
   if (!cr || !m_textStorage) return;
   double alpha = context.alpha();
+  // Temporary attributes (a find highlight) show on the screen only, never in print or export.
+  const bool temporary = context.isDrawingToScreen() && !s.temporaryAttributes.empty();
   for (size_t li = 0; li < s.lines.size(); ++li) {
     const LineFragment& line = s.lines[li];
     if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
@@ -85,7 +87,7 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, 
         double x0 = s.glyphX[g], x1 = next < s.glyphX.size() && s.glyphLine[next] == int32_t(li) ? s.glyphX[next] : x0 + p.advance[c];
         if (x1 < x0) std::swap(x0, x1);
         RGBAColor color;
-        Value highlight = temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, p.start + c);
+        Value highlight = temporary ? temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, p.start + c) : Value();
         if (!colorOf(highlight, color) &&
             !colorOf(m_textStorage->attributeAtIndex(BackgroundColorAttributeName, p.start + c), color))
           continue;

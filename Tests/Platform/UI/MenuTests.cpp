@@ -151,6 +151,13 @@ TEST_F(MenuFixture, AReopenedMenuShowsItsKeptPictureOnlyWhileNothingItDrawsChang
   ASSERT_NE(widget, nullptr);
   EXPECT_TRUE(widget->hasRestingPicture());
   EXPECT_EQ(shown(), first);
+  // The kept picture is what the menu draws afresh.
+  menu->popUpAtPointInView(makePoint(10, 10), window->contentView());
+  QApplication::processEvents();
+  widget->forgetRestingPicture();
+  EXPECT_EQ(menu->qMenu()->grab().toImage(), first);
+  menu->qMenu()->close();
+  QApplication::processEvents();
   // A highlighted item is drawn as such, and the resting picture comes back after it.
   menu->popUpAtPointInView(makePoint(10, 10), window->contentView());
   QApplication::processEvents();

@@ -78,6 +78,22 @@ void ZVFindPanel::awakeFromNib() {
 
 ZVFindPanelDelegate* ZVFindPanel::findDelegate() const { return dynamic_cast<ZVFindPanelDelegate*>(delegate()); }
 
+void ZVFindPanel::setDelegate(Object* newDelegate) {
+  Ref<Object> previous(delegate());
+  if (previous.get() == newDelegate) return;
+  Window::setDelegate(newDelegate);
+  if (auto* d = dynamic_cast<ZVFindPanelDelegate*>(previous.get())) d->findPanelDidStopSearching(*this);
+}
+
+void ZVFindPanel::close() {
+  Ref<ZVFindPanel> hold(this);
+  if (!isClosed()) {
+    Ref<Object> current(delegate());
+    if (auto* d = dynamic_cast<ZVFindPanelDelegate*>(current.get())) d->findPanelDidStopSearching(*this);
+  }
+  PanelWindow::close();
+}
+
 void ZVFindPanel::setOutlets(TextField* find, TextField* replace, TextField* results) {
   m_findTextField = WeakRef<TextField>(find);
   m_replaceTextField = WeakRef<TextField>(replace);

@@ -21,6 +21,8 @@ class ZVFindPanelDelegate {
   virtual void findPanelReplaceOccurrenceWithText(ZVFindPanel& panel, const QString& text) = 0;
   // The number of replacements.
   virtual uint64_t findPanelReplaceAllOccurrencesWithText(ZVFindPanel& panel, const QString& text) = 0;
+  // The panel closed or took another delegate: what the search shows can go.
+  virtual void findPanelDidStopSearching(ZVFindPanel&) {}
 };
 
 class ZVFindPanel : public PanelWindow, public AwakeFromNib {
@@ -40,6 +42,10 @@ class ZVFindPanel : public PanelWindow, public AwakeFromNib {
   void awakeFromNib() override;
   // The window delegate, when it answers the find operations.
   ZVFindPanelDelegate* findDelegate() const;
+  // The delegate it replaces, and the delegate when the panel closes, are told the
+  // panel stops searching for them.
+  void setDelegate(Object* delegate);
+  void close() override;
 
   QString findText() const;
   QString replaceText() const;

@@ -15,7 +15,8 @@ void ZVLastComponentPathCell::setURL(const QString& url) {
   const QUrl parsed(this->url());
   const QString path = parsed.path();
   const QString last = path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
-  Ref<RasterImage> icon = iconForFile(path);
+  // Only a local file has an icon: a remote URL's path names nothing here.
+  Ref<RasterImage> icon = parsed.isLocalFile() ? iconForFile(parsed.toLocalFile()) : nullptr;
   setPathComponentCells({PathComponentCell::create(last, this->url(), icon.get())});
 }
 

@@ -1,8 +1,10 @@
 #include "Dozoruzidov/ZVAppKit/PopUpButtons/ZVSimpleTextPopUpButtonCell.h"
 
-#include "Dozoruzidov/ZVAppKit/Text/ZVStringDrawing.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/AttributedString.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Menus/MenuItem.h"
 
@@ -32,12 +34,14 @@ void ZVSimpleTextPopUpButtonCell::drawInteriorWithFrame(const Rect& frame, View&
   if (!gc) return;
   Rect rect = titleRectForBounds(frame);
   if (RectIsEmpty(rect)) rect = makeRect(frame.origin.x + 11, 0, frame.size.width - 30, frame.size.height - 2);
-  const Ref<Font> font = Font::systemFontOfSize(systemFontSizeForControlSize(controlSize()));
-  const Size size = sizeOfString(m_title, font, rect.size.width);
+  Attributes attributes;
+  attributes.set(FontAttributeName, Value(Font::systemFontOfSize(systemFontSizeForControlSize(controlSize()))));
+  const Ref<AttributedString> title = AttributedString::withString(m_title, attributes);
+  const Size size = sizeForWidth(*title, rect.size.width);
   const Point origin{rect.origin.x, rect.origin.y + (rect.size.height - size.height) / 2};
   gc->saveGState();
   gc->clipToRect(rect);
-  drawString(*gc, m_title, font, origin, rect.size.width);
+  drawInWidth(*gc, *title, origin, rect.size.width);
   gc->restoreGState();
 }
 

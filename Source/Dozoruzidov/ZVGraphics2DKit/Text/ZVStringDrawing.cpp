@@ -2,6 +2,7 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
 #include "Platform/Text/TextContainer.h"
@@ -14,15 +15,26 @@ namespace {
 // Wider than any text; lines break only at paragraph ends.
 constexpr double kUnlimited = 1e7;
 
-struct OneLineLayout {
+// The text in a container of the width, without padding.
+struct TextLayout {
   Ref<TextStorage> storage;
   Ref<LayoutManager> manager = make<LayoutManager>();
-  Ref<TextContainer> container = TextContainer::withSize({kUnlimited, kUnlimited});
+  Ref<TextContainer> container;
 
-  explicit OneLineLayout(const AttributedString& text) : storage(TextStorage::withAttributedString(text)) {
+  explicit TextLayout(const AttributedString& text, double width = kUnlimited)
+      : storage(TextStorage::withAttributedString(text)), container(TextContainer::withSize({width, kUnlimited})) {
     container->setLineFragmentPadding(0);
     manager->addTextContainer(container);
     storage->addLayoutManager(manager);
+  }
+  ~TextLayout() { storage->removeLayoutManager(manager.get()); }
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  Range glyphs() { return manager->glyphRangeForTextContainer(container.get()); }
+  Size usedSize() {
+    glyphs();
+    return manager->usedRectForTextContainer(container.get()).size;
   }
 };
 
@@ -30,8 +42,14 @@ struct OneLineLayout {
 
 Size sizeForRect(const AttributedString& text, const Rect&) {
   if (text.length() == 0) return {};
-  OneLineLayout layout(text);
-  return layout.manager->usedRectForTextContainer(layout.container.get()).size;
+  return TextLayout(text).usedSize();
+}
+
+Size sizeForWidth(const AttributedString& text, double width) { return TextLayout(text, width).usedSize(); }
+
+void drawInWidth(GraphicsContext& gc, const AttributedString& text, Point origin, double width) {
+  TextLayout layout(text, width);
+  layout.manager->drawGlyphsForGlyphRange(layout.glyphs(), origin, gc);
 }
 
 Size sizeWithZVFont(const QString& string, const Font* font) {
@@ -44,7 +62,7 @@ Ref<ZVBezierPath> bezierPath(const AttributedString& text) {
   Ref<ZVBezierPath> path = ZVBezierPath::bezierPath();
   path->moveToPoint({0, 0});
   if (text.length() == 0) return path;
-  OneLineLayout layout(text);
+  TextLayout layout(text);
   LayoutManager& manager = *layout.manager;
   size_t count = manager.numberOfGlyphs();
   std::vector<Glyph> run;

@@ -1,4 +1,5 @@
-// Text laid out on one unconstrained line: its drawing size and its glyph outlines.
+// Text laid out on one unconstrained line or wrapped to a width: its drawing size, its
+// drawing and its glyph outlines.
 #pragma once
 #include <QString>
 
@@ -9,6 +10,7 @@ namespace vg {
 
 class AttributedString;
 class Font;
+class GraphicsContext;
 class ZVBezierPath;
 
 // The drawing size of the text with no width limit (each paragraph one line);
@@ -16,6 +18,11 @@ class ZVBezierPath;
 Size sizeForRect(const AttributedString& text, const Rect& rect);
 // The drawing size of the plain string in the font (none: the default font).
 Size sizeWithZVFont(const QString& string, const Font* font);
+
+// The drawing size of the text wrapped to the width.
+Size sizeForWidth(const AttributedString& text, double width);
+// Draws the text wrapped to the width, its top-left corner at the origin of a top-down space.
+void drawInWidth(GraphicsContext& gc, const AttributedString& text, Point origin, double width);
 
 // The glyph outlines of the text laid out as one line, baseline at y = 0, y up:
 // a move to (0, 0), then each run of glyphs in one font from its first glyph's

@@ -149,13 +149,13 @@ void PopUpButton::selectItemAtIndex(int index) {
 
 bool PopUpButton::selectItemWithTag(int64_t tag) {
   const int index = m_menu->indexOfItemWithTag(tag);
-  if (index >= 0) selectItemAtIndex(index);
+  selectItemAtIndex(index);
   return index >= 0;
 }
 
 bool PopUpButton::selectItemWithTitle(const QString& title) {
   const int index = m_menu->indexOfItemWithTitle(title);
-  if (index >= 0) selectItemAtIndex(index);
+  selectItemAtIndex(index);
   return index >= 0;
 }
 

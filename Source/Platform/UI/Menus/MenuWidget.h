@@ -12,6 +12,8 @@ class MenuWidget : public QMenu {
   explicit MenuWidget(const QString& title) : QMenu(title) {}
   // Whether the next resting paint reuses the kept picture (for tests).
   bool hasRestingPicture() const { return !m_resting.isNull(); }
+  // Drops the kept picture: the next paint draws every item anew.
+  void forgetRestingPicture() { m_resting = QPixmap(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -22,7 +24,6 @@ class MenuWidget : public QMenu {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void forgetRestingPicture() { m_resting = QPixmap(); }
   bool restingPictureFits() const;
   bool canKeepPicture() const;
   QPixmap m_resting;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Bindings/ZVScalingValueTransformer.h"
@@ -189,7 +190,7 @@ TEST_F(PlatformControlBindings, PopUpSelectedObjectFollowsTheModelBothWays) {
   EXPECT_TRUE(popUp->isHidden());
   holder->setValueForKey(Value(false), "hide");
 
-  // A marker shows as a disabled first row; choosing an item below it writes the item.
+  // A marker shows as a disabled first row, which chooses nothing.
   shapes->setSelectionIndexes({0, 1});
   popUp->bind(SelectedObjectBinding, shapes.get(), "selection.self");
   auto* combo = static_cast<QComboBox*>(popUp->controlWidget());
@@ -201,6 +202,24 @@ TEST_F(PlatformControlBindings, PopUpSelectedObjectFollowsTheModelBothWays) {
   EXPECT_EQ(popUp->itemTitles(), (QStringList{"Square", "Disc"}));
   Q_EMIT combo->activated(0);  // the marker's row
   EXPECT_EQ(popUp->indexOfSelectedItem(), -1);
+
+  // Choosing the first item below the marker writes that item to every selected holder.
+  auto first = make<Choices>(), second = make<Choices>();
+  first->setValueForKey(Value(a), "shape");
+  second->setValueForKey(Value(b), "shape");
+  auto holders = ZVArrayController::createWithContent(Value(makeArray({first, second})));
+  holders->setSelectionIndexes({0, 1});
+  popUp->bind(SelectedObjectBinding, holders.get(), "selection.shape");
+  ASSERT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->itemText(0), "Multiple Values");
+  Q_EMIT combo->activated(1);
+  EXPECT_EQ(first->shape.object(), a.get());
+  EXPECT_EQ(second->shape.object(), a.get());
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(popUp->indexOfSelectedItem(), 0);
+  popUp->unbind(SelectedObjectBinding);
+  holders->setAvoidsEmptySelection(false);
+  holders->setSelectionIndexes({});
   popUp->bind(SelectedObjectBinding, holder.get(), "shape");
   EXPECT_EQ(combo->count(), 2);
   Q_EMIT combo->activated(0);
@@ -259,6 +278,43 @@ TEST_F(PlatformControlBindings, UserDefaultsFollowTheControlsBothWays) {
   typeAndReturn(*line, "A5");
   EXPECT_TRUE(defaults->boolForKey("showRulers"));
   EXPECT_EQ(defaults->objectForKey("paper").string(), "A5");
+}
+
+TEST_F(PlatformControlBindings, PopUpMarkerGivesWayToAnyValueEvenOneNoItemHas) {
+  auto first = make<Choices>(), second = make<Choices>();
+  auto holders = ZVArrayController::createWithContent(Value(makeArray({first, second})));
+  holders->setSelectionIndexes({0, 1});
+  auto popUp = PopUpButton::create(makeRect(10, 10, 120, 24));
+  place(popUp);
+  popUp->addItemsWithTitles({"Seven", "Eight"});
+  popUp->itemAtIndex(0)->setTag(7);
+  popUp->itemAtIndex(1)->setTag(8);
+  auto* combo = static_cast<QComboBox*>(popUp->controlWidget());
+  ASSERT_TRUE(combo);
+  const struct {
+    const char* way;
+    std::function<void()> choose;
+  } cases[] = {
+      {"tag from the model",
+       [&] {
+         first->setValueForKey(Value(int64_t(9)), "tag");
+         second->setValueForKey(Value(int64_t(9)), "tag");
+       }},
+      {"title", [&] { popUp->selectItemWithTitle("Nine"); }},
+      {"represented object", [&] { popUp->selectItemWithRepresentedObject(Value(QStringLiteral("nine"))); }},
+  };
+  for (const auto& c : cases) {
+    first->setValueForKey(Value(int64_t(7)), "tag");
+    second->setValueForKey(Value(int64_t(8)), "tag");
+    popUp->bind(SelectedTagBinding, holders.get(), "selection.tag");
+    ASSERT_EQ(combo->count(), 3) << c.way;
+    ASSERT_EQ(combo->itemText(0), "Multiple Values") << c.way;
+    c.choose();
+    EXPECT_EQ(combo->count(), 2) << c.way;
+    EXPECT_EQ(popUp->indexOfSelectedItem(), -1) << c.way;
+    EXPECT_EQ(combo->currentIndex(), -1) << c.way;
+    popUp->unbind(SelectedTagBinding);
+  }
 }
 
 TEST_F(PlatformControlBindings, CheckboxShowsMixedStateAndWritesEverySelected) {

@@ -50,6 +50,12 @@ TEST(ZVLastComponentPathControl, ShowsOnlyTheFilesNameWithItsIcon) {
   for (DraggingContext context : {DraggingContext::OutsideApplication, DraggingContext::WithinApplication})
     EXPECT_EQ(control->draggingSourceOperationMask(context), unsigned(DragOperationCopy));
 
+  // A remote URL shows its name, and no icon of the local file at its path.
+  control->setURL(QStringLiteral("https://example.com") + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded));
+  ASSERT_EQ(control->cell()->pathComponentCells().size(), 1u);
+  EXPECT_EQ(control->cell()->pathComponentCells()[0]->title, QStringLiteral("Cover page.vignora"));
+  EXPECT_FALSE(control->cell()->pathComponentCells()[0]->image);
+
   // No URL: no component.
   control->setURL(QString());
   EXPECT_TRUE(control->cell()->pathComponentCells().empty());

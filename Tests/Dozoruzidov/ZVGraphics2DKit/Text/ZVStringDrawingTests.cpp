@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/AttributedString.h"
@@ -45,4 +46,32 @@ TEST(ZVStringDrawing, GlyphOutlinesOfEachRunStartAtTheirPlaceOnTheLine) {
   EXPECT_LE(bounds.maxX(), smallAdvance + largeAdvance);
   EXPECT_GT(bounds.maxX(), smallAdvance + largeAdvance * 0.75);
   EXPECT_EQ(bezierPath(*AttributedString::withString(""))->elementCount(), 1);
+}
+
+TEST(ZVStringDrawing, TextInAWidthWrapsAndIsDrawnFromItsTopLeftCorner) {
+  Ref<Font> font = Font::fontWithNameSize("ComicNeue-Regular", 20);
+  ASSERT_TRUE(font);
+  Ref<AttributedString> text = AttributedString::withString("Hello there", {{FontAttributeName, font}});
+  const Size line = sizeWithZVFont("Hello there", font.get());
+  EXPECT_NEAR(sizeForWidth(*text, 1000).height, line.height, 0.01);
+  const Size wrapped = sizeForWidth(*text, line.width * 0.7);  // "there" goes to a second line
+  EXPECT_NEAR(wrapped.height, 2 * line.height, 1);
+  EXPECT_LT(wrapped.width, line.width * 0.7);
+
+  // Drawn in a top-down space: ink below and right of the origin, on two lines.
+  Ref<BitmapContext> bitmap = BitmapContext::create(200, 100);
+  bitmap->translateCTM(0, 100);
+  bitmap->scaleCTM(1, -1);
+  drawInWidth(*bitmap, *text, {20, 10}, line.width * 0.7);
+  auto inkInRows = [&](int top, int bottom, int left = 0) {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < 200; ++x) ink += bitmap->pixelAt(x, 99 - y).alpha > 0;
+    return ink;
+  };
+  // Antialiasing may reach a pixel past the line's edges.
+  EXPECT_EQ(inkInRows(0, 8), 0);
+  EXPECT_EQ(inkInRows(0, 100) - inkInRows(0, 100, 18), 0);
+  EXPECT_GT(inkInRows(10, 10 + int(line.height)), 20);
+  EXPECT_GT(inkInRows(10 + int(line.height), 10 + int(2 * line.height)), 20);
 }

@@ -9,7 +9,12 @@
 #include "ComicWindowTestSupport.h"
 #include "Dozoruzidov/ZVAppKit/Find/ZVFindPanel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Imaging/ZCKPageImager.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/LayoutManager.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -40,6 +45,23 @@ Ref<Caption> addCaption(ComicWindow& w, size_t page, const QString& text, Point 
   caption->moveToPoint(centre);
   w.comic.group([&] { comic->addElementToAssembly(caption.get(), comic->pages()[page].get()); });
   return caption;
+}
+
+bool isHighlight(const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; }
+
+// The highlighted pixels of the picture, and the dark ones (the text itself).
+struct Ink {
+  int highlight = 0, dark = 0;
+};
+Ink inkOf(const QImage& picture) {
+  Ink ink;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (isHighlight(c)) ++ink.highlight;
+      if (c.alpha() > 200 && c.lightness() < 100) ++ink.dark;
+    }
+  return ink;
 }
 
 // The shared panel, shown for this window's canvas.
@@ -74,7 +96,7 @@ TEST(ZCKComicFind, ThePanelFindsAcrossPagesHighlightsRevealsAndReplacesWithUndo)
   for (double x = extent.minX(); x < extent.maxX(); x += 2)
     for (double y = extent.minY(); y < extent.maxY(); y += 2) {
       const QColor c = shot.pixelColor(w.windowPixel({x, y}, 0));
-      if (c.red() > 200 && c.green() > 200 && c.blue() < 80) ++yellow;
+      if (isHighlight(c)) ++yellow;
     }
   EXPECT_GT(yellow, 10);
 
@@ -117,6 +139,53 @@ TEST(ZCKComicFind, ThePanelFindsAcrossPagesHighlightsRevealsAndReplacesWithUndo)
   w.comic.group([&] { click(panel, "Replace"); });
   EXPECT_EQ(textOf(first.get()), QStringLiteral("Hello cat"));
   panel->orderOut();
+}
+
+TEST(ZCKComicFind, TheHighlightStaysOnTheCanvasOutOfExportsAndGoesWhenThePanelStopsSearching) {
+  ComicWindow w(1);
+  Comic* comic = w.comic.comic.get();
+  Ref<Caption> caption = addCaption(w, 0, QStringLiteral("Hello cat"), {300, 200});
+  auto highlighted = [&] {
+    LayoutManager* manager = caption->layoutManager();
+    return manager && !manager->temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, 7).isNil();
+  };
+  for (const char* stop : {"another delegate", "closing"}) {
+    ZVFindPanel* panel = showFindPanel(w);
+    ASSERT_NE(panel, nullptr);
+    w.controller->comicTextSearcher()->reset();
+    typeInto(panel->findTextField(), QStringLiteral("cat"));
+    click(panel, "Next");
+    ASSERT_EQ(results(panel), QStringLiteral("1 Match")) << stop;
+    ASSERT_TRUE(highlighted()) << stop;
+
+    // The page leaves the program without the highlight, its text drawn all the same.
+    std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+    const QImage exported = QImage::fromData(renderPageData(*pages, 0, "png", 72, 1));
+    ZCKPageImager imager(comic->pageRect(), comic);
+    imager.setIconRect(Rect{{0, 0}, comic->pageRect().size});
+    Ref<ZVImage> icon = imager.iconForPage(comic->pages()[0].get());
+    ASSERT_TRUE(icon);
+    const QImage imaged = QImage::fromData(icon->PNGRepresentation());
+    for (const QImage& picture : {exported, imaged}) {
+      ASSERT_FALSE(picture.isNull()) << stop;
+      const Ink ink = inkOf(picture);
+      EXPECT_EQ(ink.highlight, 0) << stop;
+      EXPECT_GT(ink.dark, 20) << stop;
+    }
+
+    if (QString::fromUtf8(stop) == QStringLiteral("closing")) {
+      panel->close();
+      ZVFindPanel::setFindPanel(nullptr);
+    } else {
+      auto other = make<Object>();
+      panel->setDelegate(other.get());
+      EXPECT_FALSE(highlighted()) << stop;
+      panel->setDelegate(nullptr);
+      panel->orderOut();
+    }
+    EXPECT_FALSE(highlighted()) << stop;
+  }
+  EXPECT_EQ(inkOf(w.grab("find-highlight-gone.png")).highlight, 0);
 }
 
 TEST(ZCKComicFind, ReplaceAllCountsEveryOccurrenceInBalloonsAndCaptions) {

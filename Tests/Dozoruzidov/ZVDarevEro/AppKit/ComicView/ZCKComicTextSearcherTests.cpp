@@ -214,5 +214,29 @@ TEST(ZCKComicTextSearcher, ReplacingGoesThroughTheModelContinuesAfterTheTextAndU
   EXPECT_EQ(textOf(below.get()), QStringLiteral("cat"));
 }
 
+TEST(ZCKComicTextSearcher, ReplaceChangesATextEditedSinceTheMatchOnlyWhereTheMatchStillStands) {
+  struct Case {
+    const char* edited;
+    unsigned options;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"A dog sat", Forwards, "A dog sat"},   // other text where the match was
+      {"Hello CAT!", Forwards, "Hello cow!"},  // the same text, in another case
+      {"Hello CAT!", 0, "Hello CAT!"},         // ... which a search minding case does not match
+      {"Hello caterpillar", 0, "Hello cowerpillar"},
+  };
+  for (const Case& c : cases) {
+    TextComic t(1);
+    Ref<Caption> caption = t.addCaption(0, QStringLiteral("Hello cat"));
+    Ref<ZCKComicTextSearcher> searcher = ZCKComicTextSearcher::createWithComic(t.comic.get());
+    ASSERT_TRUE(searcher->findText(QStringLiteral("cat"), c.options));
+    EXPECT_EQ(searcher->currentRange(), (Range{6, 3}));
+    t.group([&] { caption->setString(test::styledText(QString::fromUtf8(c.edited)).get()); });
+    t.group([&] { searcher->replaceText(QStringLiteral("cow")); });
+    EXPECT_EQ(textOf(caption.get()), QString::fromUtf8(c.after)) << c.edited;
+  }
+}
+
 }  // namespace
 }  // namespace vg

@@ -75,6 +75,8 @@ uint64_t ZCKComicViewController::findPanelReplaceAllOccurrencesWithText(ZVFindPa
   return count;
 }
 
+void ZCKComicViewController::findPanelDidStopSearching(ZVFindPanel&) { unhighlightSearchResult(); }
+
 void ZCKComicViewController::highlightSearchResult() {
   Range range;
   TextElement* element = currentMatch(m_comicTextSearcher.get(), range);

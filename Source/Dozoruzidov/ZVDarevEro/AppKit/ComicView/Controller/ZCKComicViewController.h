@@ -103,6 +103,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   bool findPanelFindTextOptions(ZVFindPanel& panel, const QString& text, unsigned options) override;
   void findPanelReplaceOccurrenceWithText(ZVFindPanel& panel, const QString& text) override;
   uint64_t findPanelReplaceAllOccurrencesWithText(ZVFindPanel& panel, const QString& text) override;
+  void findPanelDidStopSearching(ZVFindPanel& panel) override;
   void highlightSearchResult();
   void unhighlightSearchResult();
 

@@ -180,6 +180,9 @@ void ZCKComicTextSearcher::replaceText(const QString& replacement) {
   Ref<MutableAttributedString> text = m_curElement->string()->mutableAttributedStringCopy();
   const int64_t location = m_curLocation;
   if (location + m_curLength > text->string().size()) return;  // the text changed under the match
+  // A text edited since the match is left alone unless the match is still there.
+  const Qt::CaseSensitivity sensitivity = m_findOptions & TextSearchCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  if (QStringView(text->string()).mid(location, m_curLength).compare(m_searchString, sensitivity) != 0) return;
   text->replaceCharactersInRange({uint64_t(location), uint64_t(m_curLength)}, replacement);
   m_curElement->setString(text.get());
   m_curLocation = backwards() ? location - 1 : location + replacement.size();

@@ -122,6 +122,8 @@ void ZCKElementLayer::updateLayerContent() {
     m_needsDisplay = true;
     return;
   }
+  // The cache is shown on the canvas only, so it draws what the screen shows (a find highlight).
+  bitmap->setDrawingToScreen(true);
   ZVLogDebug("Update %@ cache layer content", elementClassName());
   m_cacheScale = float(s);
   const auto start = std::chrono::steady_clock::now();

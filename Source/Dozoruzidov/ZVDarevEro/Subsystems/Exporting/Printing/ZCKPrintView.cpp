@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptCharacters.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptMetaDataParser.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Text/AttributeNames.h"
@@ -52,14 +53,7 @@ Attributes printLineAttributes(TextTabType tabType, double tabLocation, double i
 
 void drawPrintLine(const QString& text, const Attributes& attributes, double width, Point origin,
                    GraphicsContext& gc) {
-  Ref<TextStorage> storage = TextStorage::withString(text, attributes);
-  auto manager = make<LayoutManager>();
-  Ref<TextContainer> container = TextContainer::withSize({width, 1e7});
-  container->setLineFragmentPadding(0);
-  storage->addLayoutManager(manager);
-  manager->addTextContainer(container);
-  manager->drawGlyphsForGlyphRange(manager->glyphRangeForTextContainer(container.get()), origin, gc);
-  storage->removeLayoutManager(manager.get());
+  drawInWidth(gc, *AttributedString::withString(text, attributes), origin, width);
 }
 
 class PrintViewPageSource : public ZCKPageSource {
