@@ -1,7 +1,9 @@
 // Controls driven by real Qt input: the value each one ends with, the observers of
 // user changes, and the action that reaches the target.
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -281,6 +284,27 @@ TEST_F(ControlFixture, ImageViewDrawsItsImageScaledDownAndCentred) {
   EXPECT_EQ(pixelAt(makePoint(5, 30)), QColor(Qt::red));
   EXPECT_NE(pixelAt(makePoint(50, 10)), QColor(Qt::red));
   EXPECT_NE(pixelAt(makePoint(50, 90)), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// An ampersand in a title is shown as written, never taken as a keyboard mnemonic.
+TEST_F(ControlFixture, TitlesWithAnAmpersandAreShownAsWritten) {
+  auto button = place(Button::buttonWithTitle(QStringLiteral("Replace & Find"), QString()), makeRect(10, 10, 160, 30));
+  auto* widget = static_cast<QAbstractButton*>(button->controlWidget());
+  ASSERT_TRUE(widget);
+  EXPECT_TRUE(QKeySequence::mnemonic(widget->text()).isEmpty());
+  button->performClick();
+  EXPECT_EQ(target->count(QStringLiteral("act:")), 1);
+
+  auto menu = Menu::create(QStringLiteral("Colours"));
+  MenuItem* item = menu->addItem(QStringLiteral("Black & White"), QStringLiteral("act:"));
+  EXPECT_EQ(item->title(), "Black & White");
+  EXPECT_EQ(item->qAction()->iconText(), "Black & White");  // what Qt shows, mnemonics taken out
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Controls/LiteralTitle.h"
 
 namespace vg {
 
@@ -98,7 +99,7 @@ QAction* ToolbarItem::qAction() {
 
 void ToolbarItem::updateAction() {
   if (!m_qAction) return;
-  m_qAction->setText(m_label);
+  m_qAction->setText(literalTitle(m_label));
   m_qAction->setToolTip(m_toolTip.isEmpty() ? m_label : m_toolTip);
   m_qAction->setIcon(iconFromImage(m_image.get()));
   m_qAction->setEnabled(m_enabled);

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Bindings/SelectionMarkers.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
+#include "Platform/UI/Controls/LiteralTitle.h"
 
 namespace vg {
 
@@ -144,7 +145,7 @@ QWidget* Button::makeControlWidget() {
 void Button::updateWidget() {
   auto* button = static_cast<QAbstractButton*>(controlWidget());
   if (!button) return;
-  button->setText(m_title);
+  button->setText(literalTitle(m_title));
   button->setIcon(iconFromImage(m_image.get()));
   if (m_image) button->setIconSize(QSize(int(m_image->size().width), int(m_image->size().height)));
   const bool checkable = m_type != ButtonType::MomentaryPush;

@@ -14,6 +14,7 @@
 #include "Platform/UI/Images/FileIcons.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
+#include "Platform/UI/Controls/LiteralTitle.h"
 
 namespace vg {
 
@@ -172,7 +173,7 @@ void PathControl::updateWidget() {
   const int count = int(components.size());
   if (m_style == PathStyle::PopUp && count > 0) {
     auto* button = new PathComponentButton(this, count - 1);
-    button->setText(components.back()->title);
+    button->setText(literalTitle(components.back()->title));
     button->setIcon(iconFromImage(components.back()->image.get()));
     auto* menu = new QMenu(button);
     for (int i = count - 1; i >= 0; --i) {
@@ -185,7 +186,7 @@ void PathControl::updateWidget() {
   } else {
     for (int i = 0; i < count; ++i) {
       auto* button = new PathComponentButton(this, i);
-      button->setText(components[size_t(i)]->title);
+      button->setText(literalTitle(components[size_t(i)]->title));
       button->setIcon(iconFromImage(components[size_t(i)]->image.get()));
       layout->addWidget(button);
     }

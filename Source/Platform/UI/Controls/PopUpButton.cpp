@@ -15,6 +15,7 @@
 #include "Platform/UI/Controls/PopUpButtonCell.h"
 #include "Platform/UI/Controls/WidgetPainting.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Controls/LiteralTitle.h"
 
 namespace vg {
 
@@ -271,7 +272,7 @@ void PopUpButton::updateWidget() {
     combo->update();
   } else if (auto* button = dynamic_cast<QToolButton*>(controlWidget())) {
     MenuItem* first = m_menu->itemAtIndex(0);
-    button->setText(first ? first->title() : QString());
+    button->setText(first ? literalTitle(first->title()) : QString());
     button->setMenu(m_menu->qMenu());
   }
   m_updating = false;

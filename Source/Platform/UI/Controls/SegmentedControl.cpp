@@ -11,6 +11,7 @@
 #include "Platform/UI/Controls/WidgetPainting.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Controls/LiteralTitle.h"
 
 namespace vg {
 
@@ -186,7 +187,7 @@ void SegmentedControl::updateWidget() {
   for (int i = 0; i < segmentCount(); ++i) {
     const Segment& s = m_segments[size_t(i)];
     auto* button = static_cast<QToolButton*>(layout->itemAt(i)->widget());
-    button->setText(s.label);
+    button->setText(literalTitle(s.label));
     button->setIcon(iconFromImage(s.image.get()));
     button->setToolButtonStyle(s.image && !s.label.isEmpty() ? Qt::ToolButtonTextBesideIcon
                                : s.image                     ? Qt::ToolButtonIconOnly

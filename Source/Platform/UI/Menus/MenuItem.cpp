@@ -12,6 +12,7 @@
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/KeyEquivalent.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Controls/LiteralTitle.h"
 
 namespace vg {
 
@@ -129,7 +130,7 @@ QAction* MenuItem::qAction() {
 void MenuItem::updateAction() {
   if (!m_qAction) return;
   m_qAction->setSeparator(m_separator);
-  m_qAction->setText(displayedTitle());
+  m_qAction->setText(literalTitle(displayedTitle()));
   m_qAction->setFont(m_titleFont ? qFontFromFont(*m_titleFont) : QFont());
   m_qAction->setEnabled(m_enabled);
   m_qAction->setVisible(!m_hidden);
