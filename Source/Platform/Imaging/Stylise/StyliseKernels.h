@@ -28,6 +28,17 @@ void tangentFlowKernel(const KernelArguments& args, PixelBuffer& out, const Pixe
 // sigmaR, pass (0: across the flow, along the gradient; 1: along the flow). Reads
 // 2 sigmaD of the image around each pixel and the flow at the pixel.
 void orientedBilateralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band);
+// An image made at a reduced size brought back to full size, each pixel from its four
+// reduced neighbours weighted by nearness and by how close their guide colour comes to
+// the full-size guide's, and a little by the guide itself where none comes near it.
+// Arguments: full-size guide, reduced guide, reduced image, origin x and y of the full
+// size, scale x and y from full to reduced size, range sigma. Reads the guide at the
+// pixel and the reduced pixels around it.
+void guidedUpsamplingKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band);
+// The reverse: each pixel of the reduced size (origin 0, 0) is the full-size pixel under
+// its centre, so no colour between two others is made up. Image, origin x and y of the
+// full size, scale x and y from full to reduced size.
+void nearestReductionKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band);
 // Line integral convolution: image, flow, sigma. Follows the flow's streamline both
 // ways for 2 sigma with Gaussian weights; reads 2 sigma of both images.
 void lineIntegralKernel(const KernelArguments& args, PixelBuffer& out, const PixelRect& band);

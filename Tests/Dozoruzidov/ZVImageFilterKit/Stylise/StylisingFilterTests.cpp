@@ -222,6 +222,72 @@ TEST_F(StylisingFilterTest, AbstractionBlursStartFromTheLabImage) {
   }
 }
 
+// On large pictures the colour blur's later iterations run at a reduced size and come
+// back guided by the full-size edge image: the result covers the extent, opaque to its
+// edges, stays close to the blur at full size, keeps a hard edge hard, and a part
+// rendered alone equals the same part of the whole.
+TEST_F(StylisingFilterTest, AbstractionOfLargePictures) {
+  using S = ZVCIStructureAdaptiveFiltering;
+  struct Case {
+    double sigmaD, width, height, scale;
+  };
+  for (const Case& c : {Case{6, 4000, 3000, 0.5}, Case{9, 4000, 3000, 1.0 / 3}, Case{3, 4000, 3000, 1},
+                        Case{6, 1024, 768, 1}, Case{6, 2048, 2048, 0.5}, Case{NAN, 4000, 3000, 1},
+                        Case{INFINITY, 4000, 3000, 3.0 / 32}})
+    EXPECT_DOUBLE_EQ(S::abstractionScale(c.sigmaD, makeRect(0, 0, c.width, c.height)), c.scale)
+        << c.sigmaD << " " << c.width << " x " << c.height;
+  // A small picture drawn at half resolution and scaled up, as large photographs are
+  // smooth at the pixel.
+  const int w = 160, h = 120;
+  const Rect extent = makeRect(5, -3, w, h);
+  Ref<FilterImage> input = makeImage({5, -3, w, h}, [](int x, int y, float* p) {
+    x /= 2, y /= 2;
+    const float grain = 0.04f * float(std::sin(x * 1.7) * std::cos(y * 1.3));
+    const float v = (std::hypot(x - 35, y - 30) < 18 ? 0.8f : (x / 9 + y / 11) % 2 ? 0.55f : 0.25f) + grain;
+    p[0] = v, p[1] = 0.7f * v, p[2] = 1 - v, p[3] = 1;
+  });
+  Ref<FilterImage> lab = ZVApplyFilterNamed(QStringLiteral("ZVCIRGB2LAB"), input);
+  Ref<FilterImage> flow =
+      ZVApplyFilterNamed(QStringLiteral("ZVCITangentFlowMap"), input, {{kZVFilterInputSigmaKey, 6.5}});
+  Ref<FilterImage> edges = S::bilateral(lab, flow, 1, 6, 0.061);
+  Ref<FilterImage> full = S::bilateral(edges, flow, 3, 6, 0.061);
+  Ref<FilterImage> reduced = S::reducedBilateral(edges, flow, 3, 6, 0.061, 0.5);
+  ASSERT_TRUE(full && reduced);
+  EXPECT_EQ(reduced->extent(), extent);
+  auto a = FilterContext().render(full, extent), b = FilterContext().render(reduced, extent);
+  const Rect part = makeRect(40, 20, 50, 37);
+  auto piece = FilterContext().render(reduced, part);
+  ASSERT_TRUE(a && b && piece);
+  double sum = 0;
+  float lowestAlpha = 1, partWorst = 0;
+  for (int y = -3; y < h - 3; ++y)
+    for (int x = 5; x < w + 5; ++x) {
+      float p[4], q[4];
+      a->pixelAt(x, y, p);
+      b->pixelAt(x, y, q);
+      for (int c = 0; c < 3; ++c) sum += std::abs(p[c] - q[c]);
+      lowestAlpha = std::min(lowestAlpha, q[3]);
+      if (!RectContainsPoint(part, makePoint(x + 0.5, y + 0.5))) continue;
+      piece->pixelAt(x, y, p);
+      for (int c = 0; c < 4; ++c) partWorst = std::max(partWorst, std::abs(p[c] - q[c]));
+    }
+  EXPECT_FLOAT_EQ(lowestAlpha, 1.0f);
+  EXPECT_LT(sum / (w * h * 3), 0.004);
+  EXPECT_EQ(partWorst, 0.0f);
+  // A hard edge through the middle of reduced pixels stays hard: each side keeps its own
+  // colour up to the edge instead of a blend of both.
+  Ref<FilterImage> stepInput = makeImage({0, 0, 64, 48}, [](int x, int, float* p) {
+    p[0] = p[1] = p[2] = x < 31 ? 0.2f : 0.8f, p[3] = 1;
+  });
+  Ref<FilterImage> step = ZVApplyFilterNamed(QStringLiteral("ZVCIRGB2LAB"), stepInput);
+  Ref<FilterImage> stepFlow = ZVApplyFilterNamed(QStringLiteral("ZVCITangentFlowMap"), stepInput);
+  auto hard = FilterContext().render(S::reducedBilateral(step, stepFlow, 2, 6, 0.061, 0.5), makeRect(0, 0, 64, 48));
+  auto plain = FilterContext().render(step, makeRect(0, 0, 64, 48));
+  ASSERT_TRUE(hard && plain);
+  for (int x : {29, 30, 31, 32})
+    EXPECT_NEAR(pixelOf(*hard, x, 20).r, pixelOf(*plain, x, 20).r, 1e-3) << x;
+}
+
 TEST_F(StylisingFilterTest, GaussianRadiusLimits) {
   Ref<FilterImage> input = shapes();
   Ref<Filter> blur = Filter::filterWithName(QStringLiteral("ZVCIGaussianBlur"));

@@ -6,7 +6,9 @@
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFilterKeys.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/Stylise/ZVCIFilterSupport.h"
 #include "Platform/Foundation/Class.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Imaging/BuiltinFilters.h"
+#include "Platform/Imaging/Kernel.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
 namespace vg {
@@ -24,6 +26,52 @@ double sigmaFor(const Filter& f, const QString& key, double fallback) {
   const double v = f.numberForKey(key, fallback);
   return std::isfinite(v) ? std::clamp(v, 0.0, StyliseMaximumSigma) : 0.0;
 }
+
+// `reduced`, made from `reducedGuide` at scale (sx, sy) of `guide`'s extent, brought back
+// to that extent with `guide` keeping its edges.
+Ref<FilterImage> guidedUpsampled(const Ref<FilterImage>& reduced, const Ref<FilterImage>& reducedGuide,
+                                 const Ref<FilterImage>& guide, double sx, double sy, double sigmaR) {
+  static const Ref<Kernel> kernel = [] {
+    KernelDefinition d;
+    d.name = QStringLiteral("GuidedUpsamplingKernel");
+    d.general = guidedUpsamplingKernel;
+    using T = KernelArgumentType;
+    d.schema = {T::Image, T::Image, T::Image, T::Number, T::Number, T::Number, T::Number, T::Number};
+    return Kernel::kernelWithDefinition(d);
+  }();
+  const Rect e = guide->extent(), small = reduced->extent();
+  auto roi = [=](int index, const Rect& r) {
+    if (index == 0) return r;
+    const Rect down = makeRect((r.origin.x - e.origin.x) * sx, (r.origin.y - e.origin.y) * sy, r.size.width * sx,
+                               r.size.height * sy);
+    return RectIntersection(RectInset(down, -2, -2), small);
+  };
+  return kernel->applyWithExtent(e, roi,
+                                 {Value(guide), Value(reducedGuide), Value(reduced), Value(e.origin.x),
+                                  Value(e.origin.y), Value(sx), Value(sy), Value(sigmaR)});
+}
+
+// `image` over `e` reduced to width x height pixels at the origin, each the pixel
+// nearest its centre.
+Ref<FilterImage> nearestReduced(const Ref<FilterImage>& image, const Rect& e, double width, double height) {
+  static const Ref<Kernel> kernel = [] {
+    KernelDefinition d;
+    d.name = QStringLiteral("NearestReductionKernel");
+    d.general = nearestReductionKernel;
+    using T = KernelArgumentType;
+    d.schema = {T::Image, T::Number, T::Number, T::Number, T::Number};
+    return Kernel::kernelWithDefinition(d);
+  }();
+  const double sx = width / e.size.width, sy = height / e.size.height;
+  auto roi = [=](int, const Rect& r) {
+    const Rect up = makeRect(e.origin.x + r.origin.x / sx, e.origin.y + r.origin.y / sy, r.size.width / sx,
+                             r.size.height / sy);
+    return RectIntersection(RectInset(up, -1, -1), image->extent());
+  };
+  return kernel->applyWithExtent(makeRect(0, 0, width, height), roi,
+                                 {Value(image), Value(e.origin.x), Value(e.origin.y), Value(sx), Value(sy)});
+}
+
 }  // namespace
 
 Ref<FilterImage> ZVCITangentFlowMap::outputImage() {
@@ -104,6 +152,38 @@ Ref<FilterImage> ZVCIStructureAdaptiveFiltering::smooth(const Ref<FilterImage>& 
   }
 }
 
+Ref<FilterImage> ZVCIStructureAdaptiveFiltering::bilateral(const Ref<FilterImage>& image, const Ref<FilterImage>& flow,
+                                                           long iterations, double sigmaD, double sigmaR) {
+  if (iterations <= 0 || !image) return image;
+  return ZVApplyFilterNamed(QStringLiteral("ZVCIOrientedBilateralBlur"), image,
+                            {{kZVFilterInputFlowImageKey, Value(flow)},
+                             {kZVFilterInputNumberKey, Value(double(iterations))},
+                             {kZVFilterInputSigmaDKey, sigmaD},
+                             {kZVFilterInputSigmaRKey, sigmaR}});
+}
+
+double ZVCIStructureAdaptiveFiltering::abstractionScale(double sigmaD, const Rect& extent) {
+  if (!(extent.size.width * extent.size.height >= ReducedAbstractionArea) || !(sigmaD > ReducedSigmaD)) return 1;
+  return ReducedSigmaD / std::min(sigmaD, StyliseMaximumSigma);
+}
+
+Ref<FilterImage> ZVCIStructureAdaptiveFiltering::reducedBilateral(const Ref<FilterImage>& image,
+                                                                  const Ref<FilterImage>& flow, long iterations,
+                                                                  double sigmaD, double sigmaR, double scale) {
+  if (iterations <= 0 || !image || !flow) return image;
+  const Rect e = image->extent();
+  // Whole pixels at the reduced size, so that scaling back covers the extent exactly.
+  const double width = std::max(1.0, std::round(e.size.width * scale));
+  const double height = std::max(1.0, std::round(e.size.height * scale));
+  if (!(scale < 1) || image->isInfinite() || (width >= e.size.width && height >= e.size.height))
+    return bilateral(image, flow, iterations, sigmaD, sigmaR);
+  Ref<FilterImage> reduced = nearestReduced(image, e, width, height);
+  Ref<FilterImage> blurred = bilateral(reduced, nearestReduced(flow, e, width, height), iterations,
+                                       std::min(sigmaD, StyliseMaximumSigma) * width / e.size.width, sigmaR);
+  if (!blurred) return nullptr;
+  return guidedUpsampled(blurred, reduced, image, width / e.size.width, height / e.size.height, sigmaR);
+}
+
 Ref<FilterImage> ZVCIStructureAdaptiveFiltering::outputImage() {
   Ref<FilterImage> input = inputImage();
   if (!input) return nullptr;
@@ -115,31 +195,31 @@ Ref<FilterImage> ZVCIStructureAdaptiveFiltering::outputImage() {
   Ref<FilterImage> flow = ZVApplyFilterNamed(QStringLiteral("ZVCITangentFlowMap"), input,
                                              {{kZVFilterInputSigmaKey, number("inputSSTSigma", 6.5)}});
   if (!lab || !flow) return nullptr;
-  auto bilateral = [&](const Ref<FilterImage>& start, long iterations) {
-    if (iterations <= 0) return start;
-    return ZVApplyFilterNamed(QStringLiteral("ZVCIOrientedBilateralBlur"), start,
-                              {{kZVFilterInputFlowImageKey, Value(flow)},
-                               {kZVFilterInputNumberKey, Value(double(iterations))},
-                               {kZVFilterInputSigmaDKey, number("inputBFSigmaD", 12.3)},
-                               {kZVFilterInputSigmaRKey, number("inputBFSigmaR", 0.061)}});
-  };
+  const double sigmaD = number("inputBFSigmaD", 12.3), sigmaR = number("inputBFSigmaR", 0.061);
   const long edgeIterations = count("inputBFNe", 1), colourIterations = count("inputBFNa", 10);
-  Ref<FilterImage> edges = bilateral(lab, edgeIterations);
+  Ref<FilterImage> edges = bilateral(lab, flow, edgeIterations, sigmaD, sigmaR);
   // Both blurs start from the Lab image with the same flow, so the colour blur goes on
-  // from the edge image where that has done some of its iterations already.
-  Ref<FilterImage> abstraction = colourIterations >= edgeIterations
-                                     ? bilateral(edges, colourIterations - edgeIterations)
-                                     : bilateral(lab, colourIterations);
+  // from the edge image where that has done some of its iterations already. Its
+  // iterations after the first may run at a reduced size: the first keeps the edges.
+  Ref<FilterImage> abstraction;
+  const long firstIterations = std::max(edgeIterations, 1L);
+  if (colourIterations < firstIterations) {
+    abstraction = bilateral(lab, flow, colourIterations, sigmaD, sigmaR);
+  } else {
+    Ref<FilterImage> first = edgeIterations > 0 ? edges : bilateral(lab, flow, 1, sigmaD, sigmaR);
+    abstraction = reducedBilateral(first, flow, colourIterations - firstIterations, sigmaD, sigmaR,
+                                   abstractionScale(sigmaD, input->extent()));
+  }
   if (!edges || !abstraction) return nullptr;
   Ref<FilterImage> lines;
-  const Value sigmaE(number("inputFDoGSigmaE", 1.46)), sigmaR(number("inputFDoGSigmaR", 2.08));
+  const Value sigmaE(number("inputFDoGSigmaE", 1.46)), lineSigmaR(number("inputFDoGSigmaR", 2.08));
   const Value tau(number("inputFDoGTau", 0.98)), phi(number("inputFDoGPhi", 4.5));
   const Value passes(double(count("inputFDoGNumber", 2)));
   if (count("inputFDoGType", 0) == 0)
     lines = ZVApplyFilterNamed(QStringLiteral("ZVCIFDog"), edges,
                                {{kZVFilterInputFlowImageKey, Value(flow)},
                                 {kZVFilterInputSigmaEKey, sigmaE},
-                                {kZVFilterInputSigmaRKey, sigmaR},
+                                {kZVFilterInputSigmaRKey, lineSigmaR},
                                 {kZVFilterInputSigmaMKey, Value(number("inputFDoGSigmaM", 4.9))},
                                 {kZVFilterInputTauKey, tau},
                                 {kZVFilterInputPhiKey, phi},
@@ -147,7 +227,7 @@ Ref<FilterImage> ZVCIStructureAdaptiveFiltering::outputImage() {
   else
     lines = ZVApplyFilterNamed(QStringLiteral("ZVDogFS"), edges,
                                {{kZVFilterInputSigmaEKey, sigmaE},
-                                {kZVFilterInputSigmaRKey, sigmaR},
+                                {kZVFilterInputSigmaRKey, lineSigmaR},
                                 {kZVFilterInputTauKey, tau},
                                 {kZVFilterInputPhiKey, phi},
                                 {kZVFilterInputNumberKey, passes}});

@@ -36,6 +36,19 @@ class ZVCIStructureAdaptiveFiltering : public ZVCIFilter {
   Ref<FilterImage> outputImage() override;
   // Smoothing types 1 and 2 (Gaussian blurs) and 3 (along the flow, when given).
   static Ref<FilterImage> smooth(const Ref<FilterImage>& image, long type, const Ref<FilterImage>& flow, double sigma);
+  // `iterations` of the oriented bilateral blur of `image` along `flow`.
+  static Ref<FilterImage> bilateral(const Ref<FilterImage>& image, const Ref<FilterImage>& flow, long iterations,
+                                    double sigmaD, double sigmaR);
+  // On pictures of at least ReducedAbstractionArea pixels, the colour blur's iterations
+  // after the first run at the scale where sigmaD becomes ReducedSigmaD; otherwise 1,
+  // the full size.
+  static constexpr double ReducedAbstractionArea = 4 * 1024 * 1024;
+  static constexpr double ReducedSigmaD = 3;
+  static double abstractionScale(double sigmaD, const Rect& extent);
+  // The bilateral blur of `image` made at `scale` times its size, with sigmaD scaled to
+  // match, and brought back to full size guided by `image`, whose edges it keeps.
+  static Ref<FilterImage> reducedBilateral(const Ref<FilterImage>& image, const Ref<FilterImage>& flow, long iterations,
+                                           double sigmaD, double sigmaR, double scale);
 };
 
 class ZVCILIC : public ZVCIFilter {
