@@ -54,14 +54,15 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
     }
   }
   // The scroll view's background around the pages. Each page paints the whole pixels
-  // inside it itself, but for a rim of one pixel where its edge may be smoothed.
+  // inside it itself, but for a rim of two device pixels: its edge may be smoothed, and
+  // its shadow's picture, placed on whole pixels, may end up to a pixel short.
   gc->saveGState();
   gc->setFillColor({0.82, 0.82, 0.84, 1});
   gc->beginPath();
   gc->addRect(dirtyRect);
   const double pixel = 1 / (currentScale() * (m_controller ? m_controller->backingScaleFactor() : 1.0));
   for (const Rect& slot : slots)
-    gc->addRect(gc->wholeDevicePixelsInRect(RectIntersection(RectInset(slot, pixel, pixel), dirtyRect)));
+    gc->addRect(gc->wholeDevicePixelsInRect(RectIntersection(RectInset(slot, 2 * pixel, 2 * pixel), dirtyRect)));
   gc->fillPath(FillRule::EvenOdd);
   gc->restoreGState();
   if (!m_controller) return;
