@@ -11,7 +11,9 @@
 
 #include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Application/SingleInstance/ZKASingleInstance.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Support/RawListener.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -98,6 +100,43 @@ TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
 
   first.terminate();
   if (!first.waitForFinished(10000)) first.kill();
+}
+
+TEST(SecondLaunch, LeavesItsFilesWithABusyProgramAndStartsNoneOfItsOwn) {
+  const QString program = qEnvironmentVariable("VG_VIGNORA_PROGRAM");
+  ASSERT_FALSE(program.isEmpty());
+  test::TemporaryFolder folder;
+  const QString runtime = folder.file(QStringLiteral("run")), temporary = folder.file(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(temporary));
+  ::chmod(QFile::encodeName(runtime).constData(), 0700);
+  // The running program is stuck (in a long save): it accepts nothing for now.
+  test::RawListener busy(runtime + QStringLiteral("/vignora-instance"), false);
+  ASSERT_TRUE(busy.isReady());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.file(QStringLiteral("state")));
+  environment.insert(QStringLiteral("VG_DEFAULTS_DIR"), folder.file(QStringLiteral("defaults")));
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  environment.insert(QStringLiteral("VG_NO_ALERTS"), QStringLiteral("1"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+
+  const QString comic = folder.file(QStringLiteral("Two\nlines.vignora"));
+  QProcess later;
+  later.setProcessEnvironment(environment);
+  later.start(program, {comic});
+  ASSERT_TRUE(later.waitForStarted());
+  const bool ended = later.waitForFinished(25000);
+  if (!ended) {
+    later.kill();
+    later.waitForFinished();
+  }
+  ASSERT_TRUE(ended) << "the launch started a program of its own";
+  EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_TRUE(later.readAllStandardError().contains("busy"));
+  EXPECT_TRUE(QDir(temporary).entryList({QStringLiteral("vignora-*")}, QDir::Dirs).isEmpty());
+  // The message waits for the program, the name whole.
+  EXPECT_EQ(ZKASingleInstance::decodeFiles(busy.acceptAndRead()), QStringList{comic});
 }
 
 }  // namespace
