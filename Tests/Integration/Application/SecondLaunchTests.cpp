@@ -48,6 +48,19 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
+// The program's folders and settings all inside `folder`, in the X server of the test.
+QProcessEnvironment launchEnvironment(const test::TemporaryFolder& folder, const QString& runtime,
+                                      const QString& temporary) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.file(QStringLiteral("state")));
+  environment.insert(QStringLiteral("VG_DEFAULTS_DIR"), folder.file(QStringLiteral("defaults")));
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  environment.insert(QStringLiteral("VG_NO_ALERTS"), QStringLiteral("1"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  return environment;
+}
+
 TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
   const QString program = qEnvironmentVariable("VG_VIGNORA_PROGRAM");
   ASSERT_FALSE(program.isEmpty());
@@ -66,13 +79,7 @@ TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
   const QString runtime = folder.file(QStringLiteral("run")), temporary = folder.file(QStringLiteral("tmp"));
   ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(temporary));
   ::chmod(QFile::encodeName(runtime).constData(), 0700);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.file(QStringLiteral("state")));
-  environment.insert(QStringLiteral("VG_DEFAULTS_DIR"), folder.file(QStringLiteral("defaults")));
-  environment.insert(QStringLiteral("TMPDIR"), temporary);
-  environment.insert(QStringLiteral("VG_NO_ALERTS"), QStringLiteral("1"));
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  const QProcessEnvironment environment = launchEnvironment(folder, runtime, temporary);
 
   QProcess first;
   first.setProcessEnvironment(environment);
@@ -112,13 +119,7 @@ TEST(SecondLaunch, LeavesItsFilesWithABusyProgramAndStartsNoneOfItsOwn) {
   // The running program is stuck (in a long save): it accepts nothing for now.
   test::RawListener busy(runtime + QStringLiteral("/vignora-instance"), false);
   ASSERT_TRUE(busy.isReady());
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.file(QStringLiteral("state")));
-  environment.insert(QStringLiteral("VG_DEFAULTS_DIR"), folder.file(QStringLiteral("defaults")));
-  environment.insert(QStringLiteral("TMPDIR"), temporary);
-  environment.insert(QStringLiteral("VG_NO_ALERTS"), QStringLiteral("1"));
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  const QProcessEnvironment environment = launchEnvironment(folder, runtime, temporary);
 
   const QString comic = folder.file(QStringLiteral("Two\nlines.vignora"));
   QProcess later;
