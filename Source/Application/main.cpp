@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <cstdio>
 
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
@@ -12,10 +13,15 @@ int main(int argc, char** argv) {
   {
     const QStringList arguments = QCoreApplication::arguments();
     const QStringList files = vg::ZKAAppDelegate::filesInArguments(arguments);
-    // The program already running for this user takes the files.
-    if (vg::ZKASingleInstance::handOffToRunningInstance(files)) {
+    // The program already running for this user takes the files; a launch that reached
+    // it never runs a second program on them.
+    using HandOff = vg::ZKASingleInstance::HandOff;
+    const HandOff handOff = vg::ZKASingleInstance::handOffToRunningInstance(files);
+    if (handOff != HandOff::NoneRunning) {
+      if (handOff == HandOff::Busy) std::fputs("Vignora is busy; your files will open when it is ready\n", stderr);
+      if (handOff == HandOff::Failed) std::fputs("Vignora is running but could not be given your files\n", stderr);
       vg::Application::shutdown();
-      return 0;
+      return handOff == HandOff::Failed ? 1 : 0;
     }
     vg::Ref<vg::ZKADocumentController> documents = vg::startApplication(arguments);
     vg::Ref<vg::ZKAAppDelegate> delegate = vg::ZKAAppDelegate::createWithDocumentController(documents);

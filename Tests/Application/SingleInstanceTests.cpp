@@ -14,6 +14,7 @@
 #include "Application/SingleInstance/ZKASingleInstance.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Support/RawListener.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -53,7 +54,7 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheFirst) {
 
   // The later launch runs on its own thread, as it would in its own process.
   auto launch = [](QStringList files) {
-    bool handed = false;
+    auto handed = ZKASingleInstance::HandOff::NoneRunning;
     std::atomic<bool> done{false};
     std::thread later([&] {
       handed = ZKASingleInstance::handOffToRunningInstance(files);
@@ -64,10 +65,10 @@ TEST(SingleInstance, ALaterLaunchHandsItsFilesToTheFirst) {
     return handed;
   };
   const QString relative = QStringLiteral("Chapter 1.vignora");
-  EXPECT_TRUE(launch({QStringLiteral("/comics/A.vignora"), relative}));
+  EXPECT_EQ(launch({QStringLiteral("/comics/A.vignora"), relative}), ZKASingleInstance::HandOff::Taken);
   ASSERT_TRUE(RunLoop::runUntil([&] { return launches == 1; }, 3000));
   EXPECT_EQ(received, (QStringList{QStringLiteral("/comics/A.vignora"), QDir::current().absoluteFilePath(relative)}));
-  EXPECT_TRUE(launch({}));
+  EXPECT_EQ(launch({}), ZKASingleInstance::HandOff::Taken);
   ASSERT_TRUE(RunLoop::runUntil([&] { return launches == 2; }, 3000));
   EXPECT_TRUE(received.isEmpty());
 
@@ -84,7 +85,7 @@ TEST(SingleInstance, UnsafePlacesAreRefusedAndAStaleSocketIsReplaced) {
     ZKASingleInstance instance;
     EXPECT_FALSE(instance.listen({}, &reason));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(ZKASingleInstance::handOffToRunningInstance({}));
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::NoneRunning);
   }
   {
     // A link to a private folder is not the folder.
@@ -101,7 +102,7 @@ TEST(SingleInstance, UnsafePlacesAreRefusedAndAStaleSocketIsReplaced) {
     ASSERT_TRUE(FileManager::writeFileAtomically(path, "not a socket"));
     ZKASingleInstance instance;
     EXPECT_FALSE(instance.listen({}));
-    EXPECT_FALSE(ZKASingleInstance::handOffToRunningInstance({}));
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::NoneRunning);
     EXPECT_EQ(*FileManager::readFile(path), QByteArray("not a socket"));
   }
   {
@@ -114,27 +115,59 @@ TEST(SingleInstance, UnsafePlacesAreRefusedAndAStaleSocketIsReplaced) {
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);  // bound, never listened on, left behind
-    EXPECT_FALSE(ZKASingleInstance::handOffToRunningInstance({}));
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::NoneRunning);
     ZKASingleInstance instance;
     EXPECT_TRUE(instance.listen({}));
   }
 }
 
 TEST(SingleInstance, OnlyWholeMessagesOfAbsolutePathsAreTaken) {
-  EXPECT_EQ(ZKASingleInstance::decodeFiles(ZKASingleInstance::encodeFiles({QStringLiteral("/a b/ç.vignora")})),
-            QStringList{QStringLiteral("/a b/ç.vignora")});
-  EXPECT_EQ(ZKASingleInstance::decodeFiles("\n"), QStringList());
+  // Any byte but NUL may be in a name, a newline too.
+  const QStringList names{QStringLiteral("/a b/ç.vignora"), QStringLiteral("/comics/two\nlines.vignora"),
+                          QStringLiteral("/ends with a newline\n")};
+  EXPECT_EQ(ZKASingleInstance::decodeFiles(ZKASingleInstance::encodeFiles(names)), names);
+  EXPECT_EQ(ZKASingleInstance::decodeFiles(QByteArray(1, '\0')), QStringList());
   const QByteArray damaged[] = {
-      "",                                  // nothing
-      "/a.vignora\n",                      // not ended
-      "relative.vignora\n\n",              // not absolute
-      "/a.vignora\n\n/b.vignora\n\n",      // an empty line inside
-      QByteArray("/a\0b\n\n", 7),          // a NUL
-      QByteArray(ZKASingleInstance::MaximumMessageBytes, '/') + "\n\n",  // too long
+      "",                                                       // nothing
+      QByteArray("/a.vignora\0", 11),                           // not ended
+      QByteArray("relative.vignora\0\0", 18),                   // not absolute
+      QByteArray("/a.vignora\0\0/b.vignora\0\0", 24),          // an empty name inside
+      "/a.vignora\n\n",                                         // not NUL-separated
+      QByteArray(ZKASingleInstance::MaximumMessageBytes, '/') + QByteArray(2, '\0'),  // too long
   };
   for (const QByteArray& message : damaged) {
     SCOPED_TRACE(message.left(40).toStdString());
     EXPECT_FALSE(ZKASingleInstance::decodeFiles(message));
+  }
+}
+
+TEST(SingleInstance, ALaunchThatReachedTheProgramNeverRunsItsOwn) {
+  using HandOff = ZKASingleInstance::HandOff;
+  const QString file = QStringLiteral("/comics/busy\nday.vignora");
+  {
+    // A program too busy to answer: the message waits for it.
+    RuntimeFolder runtime(0700);
+    test::RawListener busy(ZKASingleInstance::socketPath(), false);
+    ASSERT_TRUE(busy.isReady());
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({file}, 1000, 300), HandOff::Busy);
+    EXPECT_EQ(ZKASingleInstance::decodeFiles(busy.acceptAndRead()), QStringList{file});
+  }
+  {
+    // One that hangs up without taking the files.
+    RuntimeFolder runtime(0700);
+    test::RawListener refusing(ZKASingleInstance::socketPath(), true);
+    ASSERT_TRUE(refusing.isReady());
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({file}, 1000, 3000), HandOff::Failed);
+  }
+  {
+    // Our own listener, blocked while the launch waits, takes the files once it wakes.
+    RuntimeFolder runtime(0700);
+    QStringList received;
+    ZKASingleInstance first;
+    ASSERT_TRUE(first.listen([&](const QStringList& files) { received = files; }));
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({file}, 1000, 300), HandOff::Busy);
+    EXPECT_TRUE(RunLoop::runUntil([&] { return !received.isEmpty(); }, 3000));
+    EXPECT_EQ(received, QStringList{file});
   }
 }
 

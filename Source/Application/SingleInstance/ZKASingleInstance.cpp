@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +22,12 @@ namespace {
 const char* const SocketName = "vignora-instance";
 // A launch that sends nothing whole within this time is dropped.
 constexpr int ReadTimeoutMs = 3000;
+// Ends each path, and the message.
+constexpr char Separator = '\0';
+
+bool isWholeMessage(const QByteArray& message) {
+  return message == QByteArray(1, Separator) || message.endsWith(QByteArray(2, Separator));
+}
 
 // A folder that is ours alone: a real folder (not a link), owned by this user, that no
 // one else may enter or write.
@@ -84,41 +91,49 @@ QByteArray ZKASingleInstance::encodeFiles(const QStringList& files) {
   for (const QString& file : files) {
     // Relative paths are the launch's own: made absolute before they leave it.
     message += QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    message += '\n';
+    message += Separator;
   }
-  return message + '\n';
+  return message + Separator;
 }
 
 std::optional<QStringList> ZKASingleInstance::decodeFiles(const QByteArray& message) {
-  if (message.size() > MaximumMessageBytes || !message.endsWith('\n')) return std::nullopt;
-  if (message == "\n") return QStringList();
-  if (!message.endsWith("\n\n")) return std::nullopt;
+  if (message.size() > MaximumMessageBytes || !isWholeMessage(message)) return std::nullopt;
+  if (message.size() == 1) return QStringList();
   QStringList files;
-  const QList<QByteArray> lines = message.left(message.size() - 2).split('\n');
-  for (const QByteArray& line : lines) {
-    const QString path = QFile::decodeName(line);
-    if (line.isEmpty() || line.contains('\0') || !QDir::isAbsolutePath(path)) return std::nullopt;
+  const QList<QByteArray> names = message.left(message.size() - 2).split(Separator);
+  for (const QByteArray& name : names) {
+    const QString path = QFile::decodeName(name);
+    if (name.isEmpty() || !QDir::isAbsolutePath(path)) return std::nullopt;
     files << path;
   }
   return files;
 }
 
-bool ZKASingleInstance::handOffToRunningInstance(const QStringList& files, int timeoutMs) {
+ZKASingleInstance::HandOff ZKASingleInstance::handOffToRunningInstance(const QStringList& files,
+                                                                       int connectTimeoutMs, int answerTimeoutMs) {
   const QString path = socketPath();
   bool exists = false;
-  if (path.isEmpty() || !socketIsOurs(path, &exists) || !exists) return false;
+  if (path.isEmpty() || !socketIsOurs(path, &exists) || !exists) return HandOff::NoneRunning;
   QLocalSocket socket;
   socket.connectToServer(path);
-  if (!socket.waitForConnected(timeoutMs)) return false;
-  socket.write(encodeFiles(files));
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
-  // The running program answers once it has the files.
-  QByteArray answer;
+  if (!socket.waitForConnected(connectTimeoutMs)) return HandOff::NoneRunning;
+  // Connected: a program listens, though it may be too busy to read yet. The kernel holds
+  // the message for it until it does.
   QElapsedTimer clock;
   clock.start();
-  while (!answer.contains('\n') && clock.elapsed() < timeoutMs && socket.state() == QLocalSocket::ConnectedState)
-    if (socket.waitForReadyRead(int(timeoutMs - clock.elapsed()))) answer += socket.readAll();
-  return answer.startsWith("ok\n");
+  auto left = [&] { return int(std::max<qint64>(0, answerTimeoutMs - clock.elapsed())); };
+  socket.write(encodeFiles(files));
+  while (socket.bytesToWrite() > 0 && left() > 0 && socket.state() == QLocalSocket::ConnectedState)
+    if (!socket.waitForBytesWritten(left())) break;
+  if (socket.bytesToWrite() > 0) return HandOff::Failed;  // a part of it is dropped as damaged
+  // The running program answers once it has the files.
+  QByteArray answer;
+  while (!answer.contains('\n') && left() > 0 && socket.state() == QLocalSocket::ConnectedState)
+    if (socket.waitForReadyRead(left())) answer += socket.readAll();
+  answer += socket.readAll();
+  if (answer.startsWith("ok\n")) return HandOff::Taken;
+  if (answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState) return HandOff::Busy;
+  return HandOff::Failed;  // closed or refused without taking the files
 }
 
 bool ZKASingleInstance::listen(FilesHandler handler, QString* reason) {
@@ -161,7 +176,7 @@ bool ZKASingleInstance::listen(FilesHandler handler, QString* reason) {
       QTimer::singleShot(ReadTimeoutMs, socket, [socket] { socket->abort(); });
       QObject::connect(socket, &QLocalSocket::readyRead, socket, [s, socket, buffer] {
         *buffer += socket->readAll();
-        const bool complete = buffer->endsWith("\n\n") || *buffer == "\n";
+        const bool complete = isWholeMessage(*buffer);
         if (buffer->size() > MaximumMessageBytes) return socket->abort();
         if (!complete) return;
         std::optional<QStringList> files = decodeFiles(*buffer);

@@ -22,14 +22,22 @@ class ZKASingleInstance {
   // The folder the socket goes in, made and checked; empty when none is safe to use.
   static QString socketFolder(QString* reason = nullptr);
   static QString socketPath();
-  // Hands the files (made absolute) to the program already running; true when it took
-  // them, and this launch should end.
-  static bool handOffToRunningInstance(const QStringList& files, int timeoutMs = 3000);
+  enum class HandOff {
+    NoneRunning,  // nobody listens: this launch runs a program of its own
+    Taken,        // the running program has the files
+    Busy,         // the message waits for the running program, which has not answered yet
+    Failed,       // a program listens, but the message could not be delivered
+  };
+  // Hands the files (made absolute) to the program already running. Once connected, the
+  // launch never runs a program of its own: that would edit the same files twice.
+  static HandOff handOffToRunningInstance(const QStringList& files, int connectTimeoutMs = 3000,
+                                          int answerTimeoutMs = 10000);
   // Listens for later launches; each one's files go to `handler` on the main thread.
   // False (with the reason) when no safe socket could be made: the program then runs alone.
   bool listen(FilesHandler handler, QString* reason = nullptr);
   bool isListening() const;
-  // A launch's message: the files, one absolute path a line, ended by an empty line.
+  // A launch's message: the files, each absolute path ended by a NUL (no path holds one),
+  // and one more NUL at the end.
   static QByteArray encodeFiles(const QStringList& files);
   // The files of a complete message; nothing for a message that is damaged, too long,
   // or names anything but absolute paths.

@@ -11,7 +11,9 @@
 
 #include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Application/SingleInstance/ZKASingleInstance.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Support/RawListener.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -46,6 +48,19 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
+// The program's folders and settings all inside `folder`, in the X server of the test.
+QProcessEnvironment launchEnvironment(const test::TemporaryFolder& folder, const QString& runtime,
+                                      const QString& temporary) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.file(QStringLiteral("state")));
+  environment.insert(QStringLiteral("VG_DEFAULTS_DIR"), folder.file(QStringLiteral("defaults")));
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  environment.insert(QStringLiteral("VG_NO_ALERTS"), QStringLiteral("1"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  return environment;
+}
+
 TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
   const QString program = qEnvironmentVariable("VG_VIGNORA_PROGRAM");
   ASSERT_FALSE(program.isEmpty());
@@ -64,13 +79,7 @@ TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
   const QString runtime = folder.file(QStringLiteral("run")), temporary = folder.file(QStringLiteral("tmp"));
   ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(temporary));
   ::chmod(QFile::encodeName(runtime).constData(), 0700);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-  environment.insert(QStringLiteral("XDG_STATE_HOME"), folder.file(QStringLiteral("state")));
-  environment.insert(QStringLiteral("VG_DEFAULTS_DIR"), folder.file(QStringLiteral("defaults")));
-  environment.insert(QStringLiteral("TMPDIR"), temporary);
-  environment.insert(QStringLiteral("VG_NO_ALERTS"), QStringLiteral("1"));
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  const QProcessEnvironment environment = launchEnvironment(folder, runtime, temporary);
 
   QProcess first;
   first.setProcessEnvironment(environment);
@@ -98,6 +107,37 @@ TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
 
   first.terminate();
   if (!first.waitForFinished(10000)) first.kill();
+}
+
+TEST(SecondLaunch, LeavesItsFilesWithABusyProgramAndStartsNoneOfItsOwn) {
+  const QString program = qEnvironmentVariable("VG_VIGNORA_PROGRAM");
+  ASSERT_FALSE(program.isEmpty());
+  test::TemporaryFolder folder;
+  const QString runtime = folder.file(QStringLiteral("run")), temporary = folder.file(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(temporary));
+  ::chmod(QFile::encodeName(runtime).constData(), 0700);
+  // The running program is stuck (in a long save): it accepts nothing for now.
+  test::RawListener busy(runtime + QStringLiteral("/vignora-instance"), false);
+  ASSERT_TRUE(busy.isReady());
+  const QProcessEnvironment environment = launchEnvironment(folder, runtime, temporary);
+
+  const QString comic = folder.file(QStringLiteral("Two\nlines.vignora"));
+  QProcess later;
+  later.setProcessEnvironment(environment);
+  later.start(program, {comic});
+  ASSERT_TRUE(later.waitForStarted());
+  const bool ended = later.waitForFinished(25000);
+  if (!ended) {
+    later.kill();
+    later.waitForFinished();
+  }
+  ASSERT_TRUE(ended) << "the launch started a program of its own";
+  EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(later.exitCode(), 0);
+  EXPECT_TRUE(later.readAllStandardError().contains("busy"));
+  EXPECT_TRUE(QDir(temporary).entryList({QStringLiteral("vignora-*")}, QDir::Dirs).isEmpty());
+  // The message waits for the program, the name whole.
+  EXPECT_EQ(ZKASingleInstance::decodeFiles(busy.acceptAndRead()), QStringList{comic});
 }
 
 }  // namespace

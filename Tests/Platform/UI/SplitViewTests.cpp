@@ -17,12 +17,15 @@ struct SplitWindow {
   Ref<SplitView> split = SplitView::create(makeRect(0, 0, 400, 300));
   Ref<View> sidebar = View::create(makeRect(0, 0, 150, 300));
   Ref<View> canvas = View::create(makeRect(0, 0, 250, 300));
-  SplitWindow() {
+  explicit SplitWindow(bool shown = true) {
     window->contentView()->addSubview(split.get());
     split->addArrangedSubview(sidebar.get());
     split->addArrangedSubview(canvas.get());
     split->setCanCollapse(sidebar.get(), true);
     split->setMinimumSize(canvas.get(), 100);
+    if (shown) show();
+  }
+  void show() {
     window->makeKeyAndOrderFront();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
   }
@@ -55,6 +58,34 @@ TEST(SplitViews, DividerAndCollapsedPaneSurviveReopeningTheWindow) {
   EXPECT_FALSE(broken.split->isSubviewCollapsed(broken.sidebar.get()));
   again.window->close();
   broken.window->close();
+}
+
+TEST(SplitViews, APaneRestoredCollapsedCanBeShownBeforeTheWindowShows) {
+  const QString key = QStringLiteral("NSSplitView Subview Frames Restored");
+  auto pane = [](double size, bool collapsed) {
+    return Value(makeDictionary({{QStringLiteral("size"), Value(size)}, {QStringLiteral("collapsed"), Value(collapsed)}}));
+  };
+  auto saved = makeArray();
+  saved->push_back(pane(130, true));
+  saved->push_back(pane(269, false));
+  for (const bool showFirst : {false, true}) {
+    SCOPED_TRACE(showFirst ? "shown, then restored" : "restored before showing");
+    UserDefaults::standardUserDefaults().setObjectForKey(Value(saved), key);
+    SplitWindow w(showFirst);
+    w.split->setAutosaveName(QStringLiteral("Restored"));
+    EXPECT_TRUE(w.split->isSubviewCollapsed(w.sidebar.get()));
+    EXPECT_TRUE(w.sidebar->isHidden());
+    w.split->setSubviewCollapsed(w.sidebar.get(), false);
+    EXPECT_FALSE(w.split->isSubviewCollapsed(w.sidebar.get()));
+    if (!showFirst) w.show();
+    QTest::qWait(20);
+    EXPECT_FALSE(w.sidebar->isHidden());
+    EXPECT_FALSE(w.split->isSubviewCollapsed(w.sidebar.get()));
+    EXPECT_NEAR(w.sidebar->frame().size.width, 130, 1);
+    EXPECT_NEAR(w.split->positionOfDividerAtIndex(0), 130, 1);
+    w.window->close();
+  }
+  UserDefaults::standardUserDefaults().removeObjectForKey(key);
 }
 
 TEST(SplitViews, PanesCollapseBeforeShowingAndMoveWhenTheAxisTurns) {

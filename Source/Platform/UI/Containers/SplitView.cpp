@@ -216,10 +216,12 @@ bool SplitView::restoreState() {
     m_savedSizes[i] = size;
     const bool isCollapsed = pane->get(QStringLiteral("collapsed")).toBool() && m_collapsible[i];
     collapsed.push_back(isCollapsed);
-    sizes.push_back(isCollapsed ? 0 : size);
+    sizes.push_back(size);
   }
   m_restoring = true;
-  for (size_t i = 0; i < m_panes.size(); ++i) m_splitter->setCollapsible(int(i), collapsed[i] || m_collapsible[i]);
+  // Collapsed as setSubviewCollapsed collapses: hidden, its size kept for when it shows.
+  for (size_t i = 0; i < m_panes.size(); ++i)
+    if (collapsed[i]) m_panes[i]->setHidden(true);
   setPaneSizes(sizes);
   m_restoring = false;
   return true;
