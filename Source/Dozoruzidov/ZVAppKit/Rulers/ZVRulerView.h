@@ -72,7 +72,7 @@ class ZVRulerView : public RulerView {
   View* documentView() const;
 
   // The document's scale along the axis; redraws.
-  void invalidateHashMarks() override;
+  void invalidateHashMarks();
   float scaleFactor() const { return m_scaleFactor; }
   bool centeredOrigin() const { return m_centeredOrigin; }
   void setCenteredOrigin(bool centered);

@@ -24,8 +24,8 @@ class ZVScrollView : public ScrollView {
   static Ref<ZVScrollView> create(const Rect& frame);
 
   // The ruler slots hold our rulers.
-  ZVRulerView* horizontalRulerView() const { return static_cast<ZVRulerView*>(ScrollView::horizontalRulerView()); }
-  ZVRulerView* verticalRulerView() const { return static_cast<ZVRulerView*>(ScrollView::verticalRulerView()); }
+  ZVRulerView* horizontalRulerView() const { return dynamic_cast<ZVRulerView*>(ScrollView::horizontalRulerView()); }
+  ZVRulerView* verticalRulerView() const { return dynamic_cast<ZVRulerView*>(ScrollView::verticalRulerView()); }
   void setHorizontalRulerView(ZVRulerView* ruler) { ScrollView::setHorizontalRulerView(ruler); }
   void setVerticalRulerView(ZVRulerView* ruler) { ScrollView::setVerticalRulerView(ruler); }
 

@@ -84,8 +84,6 @@ class RulerView : public View {
   // Set by the scroll view whose ruler slot holds the ruler.
   ScrollView* scrollView() const { return m_scrollView.lock().get(); }
   void setScrollView(ScrollView* scrollView) { m_scrollView = WeakRef<ScrollView>(scrollView); }
-  // The document moved, was resized or rescaled: the marks are drawn anew.
-  virtual void invalidateHashMarks() { setNeedsDisplay(true); }
   bool isFlipped() const override { return true; }
   void drawRect(const Rect& dirtyRect) override;
 
