@@ -70,7 +70,7 @@ const ZVRulerView::LaidOutLabel& ZVRulerView::laidOutLabel(const QString& text) 
   attributes.set(FontAttributeName, Value(m_labelFont));
   label->storage = TextStorage::withString(text, attributes);
   label->manager = make<LayoutManager>();
-  const double width = m_orientation == ZVRulerOrientation::Horizontal ? 100 : 9;
+  const double width = orientation() == ZVRulerOrientation::Horizontal ? 100 : 9;
   label->container = TextContainer::withSize({width, 100});
   label->container->setLineFragmentPadding(0);
   label->storage->addLayoutManager(label->manager);
@@ -80,7 +80,8 @@ const ZVRulerView::LaidOutLabel& ZVRulerView::laidOutLabel(const QString& text) 
 
 Ref<ZVRulerView> ZVRulerView::create(ZVRulerOrientation orientation) {
   auto ruler = make<ZVRulerView>();
-  ruler->m_orientation = orientation;
+  ruler->setOrientation(orientation);
+  ruler->setRuleThickness(RuleThickness);
   ruler->initWithFrame(orientation == ZVRulerOrientation::Horizontal ? Rect{{0, 0}, {100, RuleThickness}}
                                                                      : Rect{{0, 0}, {RuleThickness, 100}});
   return ruler;
@@ -107,19 +108,20 @@ const ZVUnit& ZVRulerView::selectedUnit() const {
 }
 
 void ZVRulerView::setClientView(View* view) {
-  m_clientView = WeakRef<View>(view);
+  RulerView::setClientView(view);
   invalidateHashMarks();
 }
 
 View* ZVRulerView::documentView() const {
   if (View* client = clientView()) return client;
-  return m_scrollDocumentView.lock().get();
+  ScrollView* scroll = scrollView();
+  return scroll ? scroll->documentView() : nullptr;
 }
 
 void ZVRulerView::invalidateHashMarks() {
   if (View* doc = documentView()) {
     const Rect frame = doc->frame(), bounds = doc->bounds();
-    const bool horizontal = m_orientation == ZVRulerOrientation::Horizontal;
+    const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
     const double f = horizontal ? frame.size.width : frame.size.height;
     const double b = horizontal ? bounds.size.width : bounds.size.height;
     if (b > 0) m_scaleFactor = float(f / b);
@@ -170,7 +172,7 @@ void ZVRulerView::layoutHashMarks(double from, double to, std::vector<Mark>& mar
   View* doc = documentView();
   if (!doc) return;
   auto* client = dynamic_cast<ZVRulerClient*>(doc);
-  const bool horizontal = m_orientation == ZVRulerOrientation::Horizontal;
+  const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
   const Size pageSize = client ? client->pageSizeInPoints() : doc->bounds().size;
   const Point origin = convertPointFromView(client ? client->pageOrigin() : doc->bounds().origin, doc);
   const double length = horizontal ? pageSize.width : pageSize.height;
@@ -245,7 +247,7 @@ void ZVRulerView::layoutPage(double from, double to, double pageOffset, double p
 void ZVRulerView::drawRect(const Rect& dirtyRect) {
   GraphicsContext* gc = GraphicsContext::current();
   if (!gc) return;
-  const bool horizontal = m_orientation == ZVRulerOrientation::Horizontal;
+  const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
   gc->saveGState();
   gc->setFillColor({0.96, 0.96, 0.96, 1});
   gc->fillRect(dirtyRect);
@@ -298,7 +300,7 @@ void ZVRulerView::mouseDown(Event& event) {
     client->rulerViewDidBeginDragOfGuideline(this);
     return;
   }
-  View::mouseDown(event);
+  RulerView::mouseDown(event);
 }
 
 }  // namespace vg

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Graphics/Font.h"
-#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Containers/ScrollView.h"
 
 namespace vg {
 
@@ -46,10 +46,11 @@ class ZVRulerMarker : public Object {
   double imageOriginX = 0;
 };
 
-enum class ZVRulerOrientation { Horizontal, Vertical };
+using ZVRulerOrientation = RulerView::Orientation;
 
-class ZVRulerView : public View {
-  VG_OBJECT(ZVRulerView, View)
+// The ruler of a scroll view's ruler slot.
+class ZVRulerView : public RulerView {
+  VG_OBJECT(ZVRulerView, RulerView)
 
  public:
   static constexpr double RuleThickness = 16;
@@ -66,13 +67,9 @@ class ZVRulerView : public View {
   void setMeasurementUnits(const QString& name);
   const ZVUnit& selectedUnit() const;
 
-  ZVRulerOrientation orientation() const { return m_orientation; }
-  bool isFlipped() const override { return true; }
-  View* clientView() const { return m_clientView.lock().get(); }
-  void setClientView(View* view);
+  void setClientView(View* view) override;
   // The client view, else the scroll view's document view.
   View* documentView() const;
-  void setScrollDocumentView(View* view) { m_scrollDocumentView = view; }
 
   // The document's scale along the axis; redraws.
   void invalidateHashMarks();
@@ -114,10 +111,7 @@ class ZVRulerView : public View {
   void layoutPage(double from, double to, double pageOffset, double pageLength, int index, std::vector<Mark>& marks,
                   std::vector<Label>& labels);
 
-  ZVRulerOrientation m_orientation = ZVRulerOrientation::Horizontal;
   QString m_units;
-  WeakRef<View> m_clientView;
-  WeakRef<View> m_scrollDocumentView;
   float m_scaleFactor = 1;
   float m_largestLabelLength = 0;
   float m_snapInterval = 0;

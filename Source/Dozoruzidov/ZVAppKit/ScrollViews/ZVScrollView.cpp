@@ -1,7 +1,10 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 
+#include <algorithm>
+
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/Views/ClipView.h"
 
 namespace vg {
 
@@ -25,45 +28,12 @@ Ref<ZVScrollView> ZVScrollView::create(const Rect& frame) {
   return view;
 }
 
-void ZVScrollView::initWithFrame(const Rect& frame) {
-  View::initWithFrame(frame);
-  m_clipView = ClipView::create(Rect{{0, 0}, frame.size});
-  addSubview(m_clipView.get());
-  tile();
-}
-
-void ZVScrollView::setDocumentView(View* view) {
-  m_clipView->setDocumentView(view);
-  for (ZVRulerView* ruler : {m_horizontalRuler.get(), m_verticalRuler.get()})
-    if (ruler) {
-      ruler->setScrollDocumentView(view);
-      ruler->invalidateHashMarks();
-    }
-}
-
-void ZVScrollView::setHorizontalRulerView(ZVRulerView* ruler) {
-  if (m_horizontalRuler) m_horizontalRuler->removeFromSuperview();
-  m_horizontalRuler = ruler;
-  if (ruler) ruler->setScrollDocumentView(documentView());
-  tile();
-}
-
-void ZVScrollView::setVerticalRulerView(ZVRulerView* ruler) {
-  if (m_verticalRuler) m_verticalRuler->removeFromSuperview();
-  m_verticalRuler = ruler;
-  if (ruler) ruler->setScrollDocumentView(documentView());
-  tile();
-}
-
-void ZVScrollView::setRulersVisible(bool visible) {
-  m_rulersVisible = visible;
-  tile();
-}
-
 void ZVScrollView::replaceExtraView(WeakRef<View>& slot, View* view) {
-  if (View* old = slot.lock().get(); old && old != view) old->removeFromSuperview();
+  View* old = slot.lock().get();
+  if (old == view) return;
+  if (old) old->removeFromSuperview();
   slot = WeakRef<View>(view);
-  if (view && view->superview() != this) addSubview(view);
+  if (view) addSubview(view);
   tile();
 }
 
@@ -72,59 +42,70 @@ void ZVScrollView::setRulerOriginView(View* view) { replaceExtraView(m_rulerOrig
 void ZVScrollView::setBottomLeftAccessoryView(View* view) { replaceExtraView(m_bottomLeftAccessoryView, view); }
 void ZVScrollView::setTopRightAccessoryView(View* view) { replaceExtraView(m_topRightAccessoryView, view); }
 
-void ZVScrollView::reflectScrolledClipView(ClipView&) {
-  for (ZVRulerView* ruler : {m_horizontalRuler.get(), m_verticalRuler.get()})
-    if (ruler && !ruler->isHidden()) ruler->setNeedsDisplay(true);
-}
-
 void ZVScrollView::tile() {
-  if (!m_clipView) return;
-  // Our own coordinates grow upwards: the top is the maximum y.
-  const Rect b = bounds();
-  const double t = ZVRulerView::RuleThickness;
-  const bool horizontal = m_rulersVisible && m_horizontalRuler;
-  const bool vertical = m_rulersVisible && m_verticalRuler;
-  const double left = vertical ? t : 0, top = horizontal ? t : 0;
-  View* topRight = topRightAccessoryView();
-  const double topRightWidth = topRight ? topRight->frame().size.width : 0;
-  if (horizontal) {
-    if (m_horizontalRuler->superview() != this) addSubview(m_horizontalRuler.get());
-    m_horizontalRuler->setHidden(false);
-    m_horizontalRuler->setFrame({{b.origin.x + left, b.origin.y + b.size.height - t}, {b.size.width - left - topRightWidth, t}});
-    m_horizontalRuler->invalidateHashMarks();
-  } else if (m_horizontalRuler) {
-    m_horizontalRuler->setHidden(true);
-  }
-  if (vertical) {
-    if (m_verticalRuler->superview() != this) addSubview(m_verticalRuler.get());
-    m_verticalRuler->setHidden(false);
-    m_verticalRuler->setFrame({{b.origin.x, b.origin.y}, {t, b.size.height - top}});
-    m_verticalRuler->invalidateHashMarks();
-  } else if (m_verticalRuler) {
-    m_verticalRuler->setHidden(true);
-  }
-  if (View* origin = rulerOriginView()) {
-    origin->setHidden(!(horizontal && vertical));
-    origin->setFrame({{b.origin.x, b.origin.y + b.size.height - t}, {t, t}});
-  }
-  if (topRight) topRight->setFrame({{b.origin.x + b.size.width - topRightWidth, b.origin.y + b.size.height - top},
-                                    {topRightWidth, top}});
-  double bottom = 0;
-  if (View* bottomLeft = bottomLeftAccessoryView()) {
-    const Size size = bottomLeft->frame().size;
-    bottomLeft->setFrame({{b.origin.x + left, b.origin.y}, size});
-    bottom = size.height;
-  }
-  if (View* corner = cornerView()) {
-    const Size size = corner->frame().size;
-    corner->setFrame({{b.origin.x + b.size.width - size.width, b.origin.y}, size});
-  }
-  const Rect before = m_clipView->frame();
-  m_clipView->setFrame({{b.origin.x + left, b.origin.y + bottom}, {b.size.width - left, b.size.height - top - bottom}});
-  if (m_clipView->frame() != before)
-    NotificationCenter::defaultCenter().postNotificationName(ZVScrollViewContentFrameDidChangeNotification, m_clipView.get());
+  ClipView* clip = contentView();
+  if (!clip) return;
+  const Rect before = clip->frame();
+  ScrollView::tile();
+  placeExtraViews();
+  for (ZVRulerView* ruler : {horizontalRulerView(), verticalRulerView()})
+    if (ruler && ruler->superview() == this) ruler->invalidateHashMarks();
+  if (clip->frame() != before)
+    NotificationCenter::defaultCenter().postNotificationName(ZVScrollViewContentFrameDidChangeNotification, clip);
 }
 
-void ZVScrollView::resizeSubviewsWithOldSize(Size) { tile(); }
+void ZVScrollView::placeExtraViews() {
+  // Our coordinates grow upwards: the top is the maximum y, the scrollers run along the
+  // right and the bottom.
+  const Rect b = bounds();
+  ZVRulerView* hRuler = horizontalRulerView();
+  ZVRulerView* vRuler = verticalRulerView();
+  const bool horizontalRuler = hRuler && hRuler->superview() == this;
+  const bool verticalRuler = vRuler && vRuler->superview() == this;
+  View* vScroller = hasVerticalScroller() ? verticalScroller() : nullptr;
+  View* hScroller = hasHorizontalScroller() ? horizontalScroller() : nullptr;
+  // The inner corner of the far corner (bottom right), where the scrollers end.
+  Point corner{b.maxX() - (vScroller ? vScroller->frame().size.width : 0),
+               b.minY() + (hScroller ? hScroller->frame().size.height : 0)};
+  if (View* view = cornerView()) {
+    const Size size = view->frame().size;
+    corner = {b.maxX() - size.width, b.minY() + size.height};
+    view->setFrameOrigin({corner.x, b.minY()});
+  }
+  if (View* view = rulerOriginView()) {
+    const double t = ZVRulerView::RuleThickness;
+    view->setHidden(!(horizontalRuler && verticalRuler));
+    view->setFrame({{b.minX(), b.maxY() - t}, {t, t}});
+  }
+  double left = verticalRuler ? vRuler->frame().size.width : 0;
+  if (View* view = bottomLeftAccessoryView()) {
+    view->setFrameOrigin({b.minX(), b.minY()});
+    left = view->frame().size.width;
+  }
+  double top = horizontalRuler ? hRuler->frame().size.height : 0;
+  if (View* view = topRightAccessoryView()) {
+    const Size size = view->frame().size;
+    view->setFrameOrigin({b.maxX() - size.width, b.maxY() - size.height});
+    top = size.height;
+    // The horizontal ruler stops where the accessory starts.
+    if (horizontalRuler && hRuler->frame().maxX() > b.maxX() - size.width) {
+      Rect frame = hRuler->frame();
+      frame.size.width = std::max(0.0, b.maxX() - size.width - frame.minX());
+      hRuler->setFrame(frame);
+    }
+  }
+  if (hScroller) {
+    Rect frame = hScroller->frame();
+    frame.origin.x = b.minX() + left;
+    frame.size.width = std::max(0.0, corner.x - frame.origin.x);
+    hScroller->setFrame(frame);
+  }
+  if (vScroller) {
+    Rect frame = vScroller->frame();
+    frame.origin.y = corner.y;
+    frame.size.height = std::max(0.0, b.maxY() - top - corner.y);
+    vScroller->setFrame(frame);
+  }
+}
 
 }  // namespace vg

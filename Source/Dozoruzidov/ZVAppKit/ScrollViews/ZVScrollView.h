@@ -1,10 +1,8 @@
-// A scroll view of our own over the interface layer's clip view: the content, two
-// optional rulers along the top and left, the small view where they meet, and three
-// optional extra views (a corner view, a bottom-left and a top-right accessory) that it
-// places around the content.
+// A scroll view with rulers along the top and left, the small view where they meet, and
+// three optional extra views (a corner view, a bottom-left and a top-right accessory)
+// that it places around the content, beside the scrollers.
 #pragma once
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
-#include "Platform/UI/Views/ClipView.h"
 
 namespace vg {
 
@@ -19,24 +17,17 @@ class ZVRulerOriginView : public View {
   void drawRect(const Rect& dirtyRect) override;
 };
 
-class ZVScrollView : public View {
-  VG_OBJECT(ZVScrollView, View)
+class ZVScrollView : public ScrollView {
+  VG_OBJECT(ZVScrollView, ScrollView)
 
  public:
   static Ref<ZVScrollView> create(const Rect& frame);
-  void initWithFrame(const Rect& frame) override;
 
-  ClipView* contentView() const { return m_clipView.get(); }
-  View* documentView() const { return m_clipView ? m_clipView->documentView() : nullptr; }
-  void setDocumentView(View* view);
-  Rect documentVisibleRect() const { return m_clipView ? m_clipView->documentVisibleRect() : Rect{}; }
-
-  ZVRulerView* horizontalRulerView() const { return m_horizontalRuler.get(); }
-  ZVRulerView* verticalRulerView() const { return m_verticalRuler.get(); }
-  void setHorizontalRulerView(ZVRulerView* ruler);
-  void setVerticalRulerView(ZVRulerView* ruler);
-  bool rulersVisible() const { return m_rulersVisible; }
-  void setRulersVisible(bool visible);
+  // The ruler slots hold our rulers.
+  ZVRulerView* horizontalRulerView() const { return dynamic_cast<ZVRulerView*>(ScrollView::horizontalRulerView()); }
+  ZVRulerView* verticalRulerView() const { return dynamic_cast<ZVRulerView*>(ScrollView::verticalRulerView()); }
+  void setHorizontalRulerView(ZVRulerView* ruler) { ScrollView::setHorizontalRulerView(ruler); }
+  void setVerticalRulerView(ZVRulerView* ruler) { ScrollView::setVerticalRulerView(ruler); }
 
   View* cornerView() const { return m_cornerView.lock().get(); }
   void setCornerView(View* view);
@@ -47,19 +38,13 @@ class ZVScrollView : public View {
   View* topRightAccessoryView() const { return m_topRightAccessoryView.lock().get(); }
   void setTopRightAccessoryView(View* view);
 
-  // Lays the content, the rulers and the extra views out in the bounds.
-  void tile();
-  void resizeSubviewsWithOldSize(Size oldSize) override;
-  // The rulers follow the scroll position.
-  void reflectScrolledClipView(ClipView& clip) override;
+  // The base tiling, then the extra views, with the scrollers making room for them.
+  void tile() override;
 
  private:
   void replaceExtraView(WeakRef<View>& slot, View* view);
+  void placeExtraViews();
 
-  Ref<ClipView> m_clipView;
-  Ref<ZVRulerView> m_horizontalRuler;
-  Ref<ZVRulerView> m_verticalRuler;
-  bool m_rulersVisible = false;
   WeakRef<View> m_cornerView;
   WeakRef<View> m_rulerOriginView;
   WeakRef<View> m_bottomLeftAccessoryView;

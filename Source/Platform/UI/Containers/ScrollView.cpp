@@ -76,6 +76,7 @@ Ref<Scroller> makeScroller(bool vertical) {
 
 }  // namespace
 
+ScrollView::ScrollView() = default;
 ScrollView::~ScrollView() = default;
 
 Ref<ScrollView> ScrollView::create(const Rect& frame) {
@@ -116,17 +117,18 @@ void ScrollView::setHasHorizontalScroller(bool has) {
   tile();
 }
 
-void ScrollView::setHorizontalRulerView(RulerView* ruler) {
-  if (m_hRuler) m_hRuler->removeFromSuperview();
-  m_hRuler = Ref<RulerView>(ruler);
+void ScrollView::setHorizontalRulerView(RulerView* ruler) { replaceRuler(m_hRuler, ruler); }
+void ScrollView::setVerticalRulerView(RulerView* ruler) { replaceRuler(m_vRuler, ruler); }
+
+void ScrollView::replaceRuler(Ref<RulerView>& slot, RulerView* ruler) {
+  if (slot && slot.get() != ruler) slot->removeFromSuperview();
+  slot = Ref<RulerView>(ruler);
+  if (ruler) ruler->setScrollView(this);
   tile();
 }
 
-void ScrollView::setVerticalRulerView(RulerView* ruler) {
-  if (m_vRuler) m_vRuler->removeFromSuperview();
-  m_vRuler = Ref<RulerView>(ruler);
-  tile();
-}
+View* ScrollView::verticalScroller() const { return m_vScroller.get(); }
+View* ScrollView::horizontalScroller() const { return m_hScroller.get(); }
 
 void ScrollView::setRulersVisible(bool visible) {
   m_rulersVisible = visible;
@@ -164,21 +166,23 @@ void ScrollView::tile() {
   if (auto* document = dynamic_cast<ScrollingDocument*>(documentView())) document->documentVisibleRectDidChange();
 }
 
+// The scrollers count points of the clip view, where the document view's frame lies (a
+// zoomed document's bounds are scaled against it).
 void ScrollView::reflectScrolledClipView(ClipView&) {
   View* document = documentView();
   if (!document || m_reflecting) return;
   m_reflecting = true;
-  const Rect visible = m_clip->documentVisibleRect();
-  const Rect doc = document->bounds();
+  const Rect visible = m_clip->bounds();
+  const Rect doc = document->frame();
   auto* v = static_cast<Scroller*>(m_vScroller.get());
   auto* h = static_cast<Scroller*>(m_hScroller.get());
   // The vertical scroller counts from the top of the document.
-  const double fromTop = document->isFlipped() ? visible.origin.y - doc.origin.y : RectGetMaxY(doc) - RectGetMaxY(visible);
+  const double fromTop = m_clip->isFlipped() ? visible.origin.y - doc.origin.y : RectGetMaxY(doc) - RectGetMaxY(visible);
   v->setRange(int(std::lround(doc.size.height - visible.size.height)), int(visible.size.height), int(std::lround(fromTop)));
   h->setRange(int(std::lround(doc.size.width - visible.size.width)), int(visible.size.width),
               int(std::lround(visible.origin.x - doc.origin.x)));
-  if (m_hRuler) m_hRuler->setNeedsDisplay(true);
-  if (m_vRuler) m_vRuler->setNeedsDisplay(true);
+  if (m_hRuler && m_hRuler->superview()) m_hRuler->setNeedsDisplay(true);
+  if (m_vRuler && m_vRuler->superview()) m_vRuler->setNeedsDisplay(true);
   m_reflecting = false;
 }
 
@@ -186,9 +190,9 @@ void ScrollView::scrollerMoved(bool vertical, double value) {
   View* document = documentView();
   if (!document) return;
   Point origin = m_clip->bounds().origin;
-  const Rect doc = document->bounds();
+  const Rect doc = document->frame();
   if (vertical) {
-    origin.y = document->isFlipped() ? doc.origin.y + value : RectGetMaxY(doc) - value - m_clip->bounds().size.height;
+    origin.y = m_clip->isFlipped() ? doc.origin.y + value : RectGetMaxY(doc) - value - m_clip->bounds().size.height;
   } else {
     origin.x = doc.origin.x + value;
   }

@@ -19,7 +19,7 @@ class ScrollView : public View {
   VG_OBJECT(ScrollView, View)
 
  public:
-  ScrollView() = default;
+  ScrollView();
   ~ScrollView() override;
   static Ref<ScrollView> create(const Rect& frame);
   void initWithFrame(const Rect& frame) override;
@@ -45,8 +45,13 @@ class ScrollView : public View {
   bool rulersVisible() const { return m_rulersVisible; }
   void setRulersVisible(bool visible);
 
-  // Lays out rulers, scrollers and the clip view.
-  void tile();
+  // The scrollers' views: placed by tile, shown when the scroll view has them.
+  View* verticalScroller() const;
+  View* horizontalScroller() const;
+
+  // Lays out rulers, scrollers and the clip view; subclasses place views of their own
+  // after the base tiling.
+  virtual void tile();
   // Brings the scrollers in line with the clip view (after a scroll or a resize).
   void reflectScrolledClipView(ClipView& clip) override;
   void scrollWheel(Event& event) override;
@@ -54,6 +59,7 @@ class ScrollView : public View {
 
  private:
   void scrollerMoved(bool vertical, double value);
+  void replaceRuler(Ref<RulerView>& slot, RulerView* ruler);
 
   Ref<ClipView> m_clip;
   Ref<Control> m_vScroller, m_hScroller;
@@ -74,10 +80,15 @@ class RulerView : public View {
   double ruleThickness() const { return m_thickness; }
   void setRuleThickness(double thickness) { m_thickness = thickness; }
   View* clientView() const { return m_client.lock().get(); }
-  void setClientView(View* view) { m_client = WeakRef<View>(view); }
+  virtual void setClientView(View* view) { m_client = WeakRef<View>(view); }
+  // Set by the scroll view whose ruler slot holds the ruler.
   ScrollView* scrollView() const { return m_scrollView.lock().get(); }
+  void setScrollView(ScrollView* scrollView) { m_scrollView = WeakRef<ScrollView>(scrollView); }
   bool isFlipped() const override { return true; }
   void drawRect(const Rect& dirtyRect) override;
+
+ protected:
+  void setOrientation(Orientation orientation) { m_orientation = orientation; }
 
  private:
   Orientation m_orientation = Orientation::Horizontal;

@@ -56,6 +56,10 @@ void ClipView::setBounds(const Rect& rect) {
   if (bounds() != before && superview()) superview()->reflectScrolledClipView(*this);
 }
 
+void ClipView::subviewGeometryDidChange(View& subview) {
+  if (&subview == documentView() && superview()) superview()->reflectScrolledClipView(*this);
+}
+
 void ClipView::scrollToPoint(Point point) { setBoundsOrigin(constrainScrollPoint(point)); }
 
 bool ClipView::autoscroll(Event& event) {

@@ -21,6 +21,8 @@ class ClipView : public View {
   void scrollToPoint(Point point);
   // Tells the superview (reflectScrolledClipView) when the scroll position or size changes.
   void setBounds(const Rect& bounds) override;
+  // The document view moved, was resized or zoomed: the scroll view follows.
+  void subviewGeometryDidChange(View& subview) override;
   Point constrainScrollPoint(Point point) const;
   bool autoscroll(Event& event) override;
 

@@ -61,6 +61,7 @@ void View::setFrame(const Rect& frame) {
   updateWidgetGeometry();
   if (oldSize != frame.size && m_autoresizesSubviews) resizeSubviewsWithOldSize(oldSize);
   setNeedsDisplay(true);
+  if (m_superview) m_superview->subviewGeometryDidChange(*this);
 }
 
 void View::setBounds(const Rect& bounds) {
@@ -68,6 +69,7 @@ void View::setBounds(const Rect& bounds) {
   m_bounds = bounds;
   for (const Ref<View>& sub : m_subviews) sub->updateWidgetGeometry();
   setNeedsDisplay(true);
+  if (m_superview) m_superview->subviewGeometryDidChange(*this);
 }
 
 void View::scaleUnitSquareToSize(Size size) {

@@ -85,6 +85,9 @@ class View : public Responder {
   // A clip view among the subviews scrolled or changed size: scroll views bring their
   // scrollers and rulers along.
   virtual void reflectScrolledClipView(ClipView&) {}
+  // A subview's frame or bounds changed (clip views bring their scroll view along when
+  // the document grows, shrinks or zooms).
+  virtual void subviewGeometryDidChange(View&) {}
 
   // Conversions; no view means the window's base coordinates (y up).
   Point convertPointFromView(Point point, const View* view) const;

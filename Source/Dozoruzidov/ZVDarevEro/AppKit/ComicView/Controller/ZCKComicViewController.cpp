@@ -35,6 +35,8 @@ Ref<ZCKComicViewController> ZCKComicViewController::createWithComic(Comic* comic
   controller->initWithComic(comic);
   controller->m_scrollView = ZVScrollView::create(frame);
   controller->m_scrollView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  controller->m_scrollView->setHasHorizontalScroller(true);
+  controller->m_scrollView->setHasVerticalScroller(true);
   controller->m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
   controller->m_comicView->setController(controller.get());
   controller->m_scrollView->setDocumentView(controller->m_comicView.get());

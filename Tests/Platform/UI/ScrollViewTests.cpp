@@ -1,0 +1,70 @@
+// Scroll views: the scrollers span the document's frame in the clip view's points, move
+// the clip view there when the user drags them, and follow a document that grows or
+// is zoomed.
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Platform/UI/Containers/ScrollView.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+namespace {
+
+class Document : public View {
+ public:
+  bool flipped = true;
+  bool isFlipped() const override { return flipped; }
+};
+
+QScrollBar* barOf(View* scroller) {
+  return scroller && scroller->widget() ? scroller->widget()->findChild<QScrollBar*>() : nullptr;
+}
+
+TEST(ScrollView, ScrollersSpanTheDocumentInClipPointsAndFollowItsZoomAndSize) {
+  struct Case {
+    bool flipped;
+    double zoom;  // clip points per document point
+  };
+  for (const Case& c : {Case{true, 1}, Case{true, 2}, Case{false, 2}}) {
+    SCOPED_TRACE(testing::Message() << "flipped " << c.flipped << " zoom " << c.zoom);
+    Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+    Ref<ScrollView> scroll = ScrollView::create(makeRect(0, 0, 300, 200));
+    scroll->setHasHorizontalScroller(true);
+    window->contentView()->addSubview(scroll.get());
+    auto document = make<Document>();
+    document->flipped = c.flipped;
+    document->initWithFrame(makeRect(0, 0, 600, 1000));
+    scroll->setDocumentView(document.get());
+    // Zoomed: the document draws its bounds enlarged, its frame grows with the zoom.
+    document->setFrameSize({600 * c.zoom, 1000 * c.zoom});
+    document->setBoundsSize({600, 1000});
+    window->orderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+    QScrollBar* vertical = barOf(scroll->verticalScroller());
+    QScrollBar* horizontal = barOf(scroll->horizontalScroller());
+    ASSERT_TRUE(vertical && horizontal);
+    const Size clip = scroll->contentSize();
+    EXPECT_EQ(vertical->maximum(), std::lround(1000 * c.zoom - clip.height));
+    EXPECT_EQ(horizontal->maximum(), std::lround(600 * c.zoom - clip.width));
+    EXPECT_EQ(vertical->pageStep(), int(clip.height));
+
+    // Dragged to 300 points from the top: the clip view shows the document from there.
+    vertical->setValue(300);
+    horizontal->setValue(100);
+    const Rect shown = scroll->contentView()->bounds();
+    EXPECT_EQ(shown.origin.x, 100);
+    EXPECT_EQ(c.flipped ? shown.origin.y : 1000 * c.zoom - shown.maxY(), 300);
+    const Rect visible = scroll->documentVisibleRect();
+    EXPECT_NEAR(c.flipped ? visible.origin.y : 1000 - visible.maxY(), 300 / c.zoom, 1e-9);
+
+    // The document grows: the range follows without a scroll.
+    document->setFrameSize({600 * c.zoom, 1500 * c.zoom});
+    EXPECT_EQ(vertical->maximum(), std::lround(1500 * c.zoom - clip.height));
+    window->close();
+  }
+}
+
+}  // namespace
+}  // namespace vg
