@@ -164,6 +164,14 @@ TEST(ViewDrawing, ClipViewsScrollAutoscrollAndLimitTheVisibleRect) {
   EXPECT_FALSE(document->autoscroll(*inside));
   EXPECT_TRUE(document->scrollRectToVisible(makeRect(600, 500, 10, 10)));
   EXPECT_TRUE(RectContainsPoint(clip->documentVisibleRect(), makePoint(605, 505)));
+  // A document of fractional size (a zoomed page) can be scrolled to both its ends.
+  document->setFrame(makeRect(0.25, 0, 1000.5, 800.75));
+  clip->scrollToPoint(makePoint(1e6, 1e6));
+  EXPECT_EQ(clip->bounds().origin, makePoint(800.75, 700.75));
+  clip->scrollToPoint(makePoint(-1e6, -1e6));
+  EXPECT_EQ(clip->bounds().origin, makePoint(0.25, 0));
+  clip->scrollToPoint(makePoint(300.4, 200.6));  // between the ends on whole points
+  EXPECT_EQ(clip->bounds().origin, makePoint(300, 201));
   window->close();
 }
 

@@ -39,12 +39,15 @@ Point ClipView::constrainScrollPoint(Point point) const {
   if (!document) return point;
   const Rect doc = document->frame();
   const Size size = bounds().size;
-  // On whole pixels, so that a scroll moves the picture by whole pixels.
+  // On whole pixels between the two ends, so that a scroll moves the picture by whole
+  // pixels; the ends themselves are exact, so that a document of fractional size can be
+  // scrolled all the way.
   auto clampAxis = [](double value, double lo, double extent, double window) {
     if (extent <= window) return lo;  // a document smaller than the clip stays at its origin
-    const double first = std::ceil(lo), last = std::floor(lo + extent - window);
-    if (first > last) return std::clamp(value, lo, lo + extent - window);
-    return std::clamp(std::round(value), first, last);
+    const double hi = lo + extent - window;
+    if (value <= lo) return lo;
+    if (value >= hi) return hi;
+    return std::clamp(std::round(value), lo, hi);
   };
   return makePoint(clampAxis(point.x, doc.minX(), doc.size.width, size.width),
                    clampAxis(point.y, doc.minY(), doc.size.height, size.height));
