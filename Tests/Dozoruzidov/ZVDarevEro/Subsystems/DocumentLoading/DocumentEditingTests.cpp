@@ -203,7 +203,7 @@ TEST(DocumentEditing, AnEditDuringAnArchiveSaveStaysToSave) {
 
 // A document let go without close() while its save's worker runs waits for the worker
 // before its comic goes away.
-TEST(DocumentEditing, ADocumentLetGoDuringASaveOutlivesItsWorker) {
+TEST(DocumentEditing, ADocumentLetGoDuringAnAsynchronousSaveOutlivesItsWorker) {
   AutosaveStateFolder state;
   test::TemporaryFolder folder;
   std::promise<void> gate;
