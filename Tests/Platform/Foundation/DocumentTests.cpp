@@ -182,7 +182,9 @@ TEST(DocumentAsynchronousSave, EditsDuringTheSaveStayToSaveAndFailuresKeepThePre
     // The edit made meanwhile is still a change to save; a failure keeps both.
     EXPECT_EQ(doc->changeCount(), fail ? 2 : 1);
     EXPECT_EQ(doc->filePath(), fail ? QString() : path);
-    if (fail) EXPECT_TRUE(reported);
+    if (fail) {
+      EXPECT_TRUE(reported);
+    }
   }
 }
 
