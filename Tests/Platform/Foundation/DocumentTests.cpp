@@ -182,7 +182,9 @@ TEST(DocumentAsynchronousSave, EditsDuringTheSaveStayToSaveAndFailuresKeepThePre
     // The edit made meanwhile is still a change to save; a failure keeps both.
     EXPECT_EQ(doc->changeCount(), fail ? 2 : 1);
     EXPECT_EQ(doc->filePath(), fail ? QString() : path);
-    if (fail) EXPECT_TRUE(reported);
+    if (fail) {
+      EXPECT_TRUE(reported);
+    }
   }
 }
 
@@ -210,6 +212,29 @@ TEST(DocumentAsynchronousSave, ASecondSaveWaitsForTheFirstAndCloseWaitsToo) {
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(*FileManager::readFile(path), QByteArray("two"));
   EXPECT_FALSE(doc->isDocumentEdited());
+}
+
+// Two documents saving to one place at once: the second save's sweep leaves the first
+// save's staging folder alone, and both saves end well.
+TEST(DocumentAsynchronousSave, ASaveKeepsAnotherSavesStagingFolder) {
+  test::TemporaryFolder dir;
+  QString path = dir.file(QStringLiteral("Story.vgc"));
+  auto first = make<GatedDocument>(), second = make<GatedDocument>();
+  first->text = "first";
+  second->text = "second";
+  std::vector<int> saved;
+  first->saveToPathAsynchronously(path, QStringLiteral("folder"), SaveOperationType::SaveAs,
+                                  [&](bool ok, Error*) { saved.push_back(ok ? 1 : -1); });
+  second->saveToPathAsynchronously(path, QStringLiteral("folder"), SaveOperationType::SaveAs,
+                                   [&](bool ok, Error*) { saved.push_back(ok ? 2 : -2); });
+  EXPECT_EQ(FileManager::contentsOfDirectory(dir.path())->size(), 2);
+  first->gate.set_value();
+  ASSERT_TRUE(RunLoop::runUntil([&] { return saved.size() == 1; }, 5000));
+  second->gate.set_value();
+  ASSERT_TRUE(RunLoop::runUntil([&] { return saved.size() == 2; }, 5000));
+  EXPECT_EQ(saved, (std::vector<int>{1, 2}));
+  EXPECT_EQ(contentOf(path, QStringLiteral("folder")), QByteArray("second"));
+  EXPECT_EQ(*FileManager::contentsOfDirectory(dir.path()), QStringList{QStringLiteral("Story.vgc")});
 }
 
 // A save killed by the file-size limit leaves its staging folder; the next save of the

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -96,31 +99,65 @@ bool Document::readFromPath(const QString& path, const QString& type, Ref<Error>
 
 namespace {
 
-// A folder only this user can enter, with a name no other save uses, beside `target`.
-QString makeStagingFolder(const QString& target, Ref<Error>* error) {
+// Each live staging folder is held under an flock on the folder itself for the life of
+// its save, so that no sweep, in this process or another, takes it for abandoned. The
+// mutex closes the gap between making a folder and locking it within this process.
+std::mutex& stagingFoldersLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// A locked handle on the folder at `path`, or -1 when it is no folder of ours or its lock
+// is held elsewhere; `wait` waits for the lock instead.
+int lockStagingFolder(const QString& path, bool wait) {
+  int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A folder only this user can enter, with a name no other save uses, beside `target`;
+// `lock` receives its locked handle.
+QString makeStagingFolder(const QString& target, int* lock, Ref<Error>* error) {
   QFileInfo info(target);
   QByteArray pattern =
       QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving-XXXXXX"));
+  std::lock_guard<std::mutex> guard(stagingFoldersLock());
   if (!::mkdtemp(pattern.data())) {
     setError(error, Error::posix(errno, info.absolutePath()));
     return {};
   }
-  return QFile::decodeName(pattern);
+  const QString folder = QFile::decodeName(pattern);
+  *lock = lockStagingFolder(folder, true);
+  if (*lock < 0) {
+    setError(error, Error::posix(errno, folder));
+    FileManager::removeItem(folder);
+    return {};
+  }
+  return folder;
 }
 
 // Removes the staging folders that earlier saves of `target` left when they were killed
-// (by the file-size limit, say): only our own folders of exactly that name pattern.
+// (by the file-size limit, say): only our own folders of exactly that name pattern, and
+// none whose save still runs.
 void sweepAbandonedStagingFolders(const QString& target) {
   QFileInfo info(target);
   const QRegularExpression ours(QStringLiteral("^\\.") + QRegularExpression::escape(info.fileName()) +
                                 QStringLiteral("\\.saving-[A-Za-z0-9]{6}$"));
   const QDir folder(info.absolutePath());
+  std::lock_guard<std::mutex> guard(stagingFoldersLock());
   for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
     if (!ours.match(name).hasMatch()) continue;
     const QString path = folder.filePath(name);
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    const int lock = lockStagingFolder(path, false);
+    if (lock < 0) continue;
     FileManager::removeItem(path);
+    ::close(lock);
   }
 }
 
@@ -141,17 +178,23 @@ struct Document::SaveJob {
   std::thread worker;
   bool wroteFile = false;
   Ref<Error> writeError;
+  int stagingLock = -1;  // held until the save has ended
+
+  ~SaveJob() {
+    if (stagingLock >= 0) ::close(stagingLock);
+  }
 };
 
 std::shared_ptr<Document::SaveJob> Document::beginSave(const QString& path, const QString& type,
-                                                       SaveOperationType operation, Ref<Error>* error) {
+                                                       SaveOperationType operation, bool asynchronous,
+                                                       Ref<Error>* error) {
   if (path.isEmpty()) {
     setError(error, documentError(FileWriteUnknownError, QStringLiteral("The document has no file to save to.")));
     return nullptr;
   }
   sweepAbandonedStagingFolders(path);
   auto job = std::make_shared<SaveJob>();
-  job->staging = makeStagingFolder(path, error);
+  job->staging = makeStagingFolder(path, &job->stagingLock, error);
   if (job->staging.isEmpty()) return nullptr;
   static std::atomic<uint64_t> jobs{0};
   job->number = ++jobs;
@@ -161,7 +204,9 @@ std::shared_ptr<Document::SaveJob> Document::beginSave(const QString& path, cons
   job->written = job->staging + u'/' + QFileInfo(path).fileName();
   job->changeCountAtStart = m_changeCount;
   job->changeSerialAtStart = m_changeSerial;
-  if (!prepareContents(job->written, type, operation, &job->finisher, &job->writeError)) {
+  const bool written = asynchronous ? prepareContents(job->written, type, operation, &job->finisher, &job->writeError)
+                                    : writeToContents(job->written, type, operation, &job->writeError);
+  if (!written) {
     FileManager::removeItem(job->staging);
     setError(error, job->writeError ? job->writeError
                                     : documentError(FileWriteUnknownError,
@@ -203,7 +248,7 @@ bool Document::endSave(SaveJob& job, bool written, Ref<Error> writeError, Ref<Er
 
 bool Document::saveToPath(const QString& path, const QString& type, SaveOperationType operation, Ref<Error>* error) {
   waitForSaveToFinish();
-  std::shared_ptr<SaveJob> job = beginSave(path, type, operation, error);
+  std::shared_ptr<SaveJob> job = beginSave(path, type, operation, false, error);
   if (!job) return false;
   Ref<Error> writeError;
   bool written = finishSaveWork(*job, &writeError);
@@ -214,7 +259,7 @@ void Document::saveToPathAsynchronously(const QString& path, const QString& type
                                         SaveCompletion completion) {
   waitForSaveToFinish();
   Ref<Error> error;
-  std::shared_ptr<SaveJob> job = beginSave(path, type, operation, &error);
+  std::shared_ptr<SaveJob> job = beginSave(path, type, operation, true, &error);
   if (!job) {
     if (completion) completion(false, error.get());
     return;

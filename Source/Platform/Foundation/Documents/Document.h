@@ -111,9 +111,9 @@ class Document : public Object {
                                Ref<Error>* error) = 0;
   // The file work a save leaves for a worker thread; it must not touch the document.
   using ContentsFinisher = std::function<bool(Ref<Error>*)>;
-  // Writes at `path` what needs the document's state and may leave the rest in
-  // `finisher`, which runs afterwards, on a worker when the save is asynchronous.
-  // By default the whole of writeToContents runs here.
+  // For an asynchronous save: writes at `path` what needs the document's state and may
+  // leave the rest in `finisher`, which runs afterwards on a worker (or at once without a
+  // main loop). By default the whole of writeToContents runs here.
   virtual bool prepareContents(const QString& path, const QString& type, SaveOperationType operation,
                                ContentsFinisher* finisher, Ref<Error>* error) {
     (void)finisher;
@@ -123,15 +123,19 @@ class Document : public Object {
   virtual void documentDidRead() {}
   // The type autosaved copies are written in; the document's own type by default.
   virtual QString autosavingFileType() const { return m_fileType; }
+  // Waits for a running save's file work to end, without completing the save: for a
+  // subclass's destructor, before the state that work may read goes away.
+  void joinRunningSave();
 
  private:
   struct SaveJob;
+  // A synchronous save writes the whole of writeToContents here; an asynchronous one
+  // leaves prepareContents' finisher for its worker.
   std::shared_ptr<SaveJob> beginSave(const QString& path, const QString& type, SaveOperationType operation,
-                                     Ref<Error>* error);
+                                     bool asynchronous, Ref<Error>* error);
   static bool finishSaveWork(SaveJob& job, Ref<Error>* error);
   bool endSave(SaveJob& job, bool written, Ref<Error> writeError, Ref<Error>* error);
   void completeRunningSave();
-  void joinRunningSave();
   // Autosave's part before and after the write.
   bool prepareAutosave(QString* path, QString* type, Ref<Error>* error);
   bool recordAutosave(const QString& path, const QString& type, uint64_t changeSerial, Ref<Error>* error);

@@ -472,6 +472,16 @@ bool pictureItemExists(const QString& path) { return FileManager::fileExists(pat
 }  // namespace
 
 bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* error) {
+  bool asTemplate = false;
+  {
+    Ref<Object> owner = m_comic.lock();  // keeps the comic alive while it is asked
+    auto* c = dynamic_cast<Comic*>(owner.get());
+    asTemplate = c && c->savingAsTemplate();
+  }
+  return copyImagesToPath(packagePath, asTemplate, error);
+}
+
+bool ImageManager::copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error) {
   QString folder = packagePath + QStringLiteral("/Images");
   Ref<Error> failure;
   if (!FileManager::createDirectory(folder, true, &failure)) {
@@ -483,13 +493,10 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
   // insertions go on while a large save copies.
   std::vector<PictureToSave> pictures;
   QString working, packaged;
-  bool asTemplate = false;
   {
     Lock lock(m_lock);
     working = m_workingImageDir;
     packaged = m_packagedImageDir;
-    Comic* c = comic();
-    asTemplate = c && c->savingAsTemplate();
     pictures.reserve(size_t(m_images.size()));
     for (const auto& file : m_images)
       pictures.push_back({file, file->name(), file->path(), file->originalPath(), file->inPackage(), file->isMissing()});

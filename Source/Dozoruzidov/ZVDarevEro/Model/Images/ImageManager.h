@@ -68,7 +68,11 @@ class ImageManager : public Object {
   // Copies the document's pictures into the package's "Images" folder from a snapshot of
   // the records, outside the lock. A picture lost from the working folder comes from the
   // packaged folder or its original file; when it is in neither, the save fails.
+  // Whether pictures outside the document are copied in too is the comic's: whether it
+  // is being saved as a template.
   bool copyImagesToPath(const QString& packagePath, Ref<Error>* error = nullptr);
+  // The same with that answer given, so that a worker needs nothing of the comic.
+  bool copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error);
   // Forgets pictures no handle user and no preserving object uses; with `deleteFiles`,
   // removes their files. Stray files of the working folder are swept in any case.
   bool discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving);

@@ -15,6 +15,7 @@ constexpr double PageCleaningInterval = 2.0;
 }
 
 ZCKBaseDocument::~ZCKBaseDocument() {
+  joinRunningSave();  // its worker may still copy the comic's pictures
   if (m_syncTimer) m_syncTimer->invalidate();
 }
 

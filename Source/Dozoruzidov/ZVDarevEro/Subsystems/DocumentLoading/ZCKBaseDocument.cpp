@@ -320,30 +320,37 @@ void ZCKBaseDocument::documentDidRead() {
   setFileType(preferredSaveType());
 }
 
-bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, SaveOperationType operation,
+bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, SaveOperationType,
                                       Ref<Error>* error) {
-  ContentsFinisher finisher;
-  return prepareContents(path, type, operation, &finisher, error) && (!finisher || finisher(error));
+  return writeContents(path, type, nullptr, error);
 }
 
-// The index, script, thumbnails and information are written here; copying the pictures
-// and packing an archive are left to the finisher, which needs no state of the document.
 bool ZCKBaseDocument::prepareContents(const QString& path, const QString& type, SaveOperationType,
                                       ContentsFinisher* finisher, Ref<Error>* error) {
+  return writeContents(path, type, finisher, error);
+}
+
+// The index, script, thumbnails and information are written here. With a finisher,
+// copying the pictures and packing an archive are left to it, which needs no state of
+// the document; without one, the pictures are copied while the thumbnails are encoded.
+bool ZCKBaseDocument::writeContents(const QString& path, const QString& type, ContentsFinisher* finisher,
+                                    Ref<Error>* error) {
   if (type == ZCKArchiveUTIType) {
     // The package is written beside the archive's place (a private folder), packed, then removed.
     const QString package = path + QStringLiteral(".package");
     ContentsFinisher copyPictures;
-    if (!writePackage(package, ZCKDocumentUTIType, &copyPictures, error)) {
+    if (!writePackage(package, ZCKDocumentUTIType, finisher ? &copyPictures : nullptr, error)) {
       FileManager::removeItem(package);
       return false;
     }
-    *finisher = [package, path, copyPictures](Ref<Error>* finishError) {
+    ContentsFinisher pack = [package, path, copyPictures](Ref<Error>* finishError) {
       bool ok = (!copyPictures || copyPictures(finishError)) &&
                 ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, path, {}, finishError);
       FileManager::removeItem(package);
       return ok;
     };
+    if (!finisher) return pack(error);
+    *finisher = std::move(pack);
     return true;
   }
   if (type == ZCKTemplateUTIType) {
@@ -364,34 +371,37 @@ bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, Con
   if (!m_script->writeToPackage(path, error)) return false;
   // The save works on a snapshot: the information names the pages that were stale when it began.
   const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
-  if (m_comic && !writeComic(path, type, dirtyPages, error)) return false;
+  if (m_comic && !writeComic(path, type, dirtyPages, copyPictures != nullptr, error)) return false;
   if (!m_comic) writeScriptPreview(path);
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error)) return false;
-  if (!m_comic) return true;
-  ContentsFinisher pictures = picturesCopier(path);
-  if (copyPictures) {
-    *copyPictures = std::move(pictures);
-    return true;
-  }
-  SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
-  return pictures(error);
+  if (m_comic && copyPictures) *copyPictures = picturesCopier(path, type == ZCKTemplateUTIType);
+  return true;
 }
 
-// Copies the comic's pictures into the package's "Images"; the image manager takes its
-// records under its lock, so this may run on a worker while the user goes on editing.
-ZCKBaseDocument::ContentsFinisher ZCKBaseDocument::picturesCopier(const QString& path) const {
+namespace {
+
+// Copies the pictures into the package's "Images", or makes it empty when there are none.
+bool copyPicturesToPackage(ImageManager* images, const QString& path, bool asTemplate, Ref<Error>* error) {
+  if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
+  Ref<Error> copyError;
+  if (images->copyImagesToPath(path, asTemplate, &copyError)) return true;
+  setError(error, copyError ? copyError
+                            : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
+                                            documentImagesFolder(path)));
+  return false;
+}
+
+}  // namespace
+
+// The image manager takes its records under its lock, so this may run on a worker while
+// the user goes on editing; it needs nothing of the comic.
+ZCKBaseDocument::ContentsFinisher ZCKBaseDocument::picturesCopier(const QString& path, bool asTemplate) const {
   Ref<ImageManager> images(m_comic->imageManager());
-  return [images, path](Ref<Error>* error) {
-    if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
-    Ref<Error> copyError;
-    if (images->copyImagesToPath(path, &copyError)) return true;
-    setError(error, copyError ? copyError
-                              : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
-                                              documentImagesFolder(path)));
-    return false;
+  return [images, path, asTemplate](Ref<Error>* error) {
+    return copyPicturesToPackage(images.get(), path, asTemplate, error);
   };
 }
 
@@ -412,11 +422,13 @@ void ZCKBaseDocument::writeScriptPreview(const QString& path) {
 }
 
 bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
-                                 Ref<Error>* error) {
-  SavingAsTemplateScope templateScope(*m_comic, type == ZCKTemplateUTIType);
+                                 bool picturesLater, Ref<Error>* error) {
+  const bool asTemplate = type == ZCKTemplateUTIType;
+  SavingAsTemplateScope templateScope(*m_comic, asTemplate);
   QString storage = workingStorage(error);
   if (storage.isEmpty()) return false;
-  // The index and the pictures are written while the rendered thumbnails are encoded.
+  // The index, and the pictures unless a finisher copies them, are written while the
+  // rendered thumbnails are encoded.
   auto indexAndPictures = [&](Ref<Error>* failure) {
     QString index = path + QStringLiteral("/index.xml.gz");
     if (!ZVXMLArchiver::archiveRootObjectToFileCustomNamespacePrefixUrl(Value(m_comic), index, QStringLiteral("xg"),
@@ -424,14 +436,7 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const
       setError(failure, Error::posix(failedWriteCode(index), index));
       return false;
     }
-    ImageManager* images = m_comic->imageManager();
-    if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, failure);
-    Ref<Error> copyError;
-    if (images->copyImagesToPath(path, &copyError)) return true;
-    setError(failure, copyError ? copyError
-                                : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
-                                                documentImagesFolder(path)));
-    return false;
+    return picturesLater || copyPicturesToPackage(m_comic->imageManager(), path, asTemplate, failure);
   };
   // Rendered thumbnails stay on their pages, which are then no longer stale.
   std::vector<Page*> rendered;

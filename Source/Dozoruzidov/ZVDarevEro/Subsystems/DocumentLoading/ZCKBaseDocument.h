@@ -94,10 +94,14 @@ class ZCKBaseDocument : public Document {
                        const QStringList& ignoredItems);
   bool bringPicturesIn(Comic& comic, const QString& packagePath, const QString& storage, bool isTemplate,
                        Ref<Error>* error);
+  // With `finisher`, the file work that needs no state of the document is left in it.
+  bool writeContents(const QString& path, const QString& type, ContentsFinisher* finisher, Ref<Error>* error);
   // With `copyPictures`, the copying of the pictures is left in it instead of done here.
   bool writePackage(const QString& path, const QString& type, ContentsFinisher* copyPictures, Ref<Error>* error);
-  ContentsFinisher picturesCopier(const QString& path) const;
-  bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, Ref<Error>* error);
+  ContentsFinisher picturesCopier(const QString& path, bool asTemplate) const;
+  // With `picturesLater`, the pictures are left to a finisher.
+  bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, bool picturesLater,
+                  Ref<Error>* error);
   void writeScriptPreview(const QString& path);
 
   QString m_workingStorage;

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "../../Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
@@ -111,16 +114,64 @@ TEST(DocumentEditing, AnEditIsAutosavedWithinTheDelay) {
   doc->close();
 }
 
-// A save runs its file work (pictures, packing) on a worker: the file holds the comic as
-// it was when the save began, with its picture, and an edit made meanwhile stays to save.
+// Holds a save's finisher back until the test opens the gate; notes where the save wrote
+// and whether the comic was still alive when the finisher ended.
+class GatedComicDocument : public ZCKBaseDocument {
+ public:
+  explicit GatedComicDocument(std::shared_future<void> opened) : m_opened(std::move(opened)) {}
+  QString preparedPath;
+  std::shared_ptr<std::atomic<bool>> comicAliveAfterFinish = std::make_shared<std::atomic<bool>>(false);
+
+ protected:
+  bool prepareContents(const QString& path, const QString& type, SaveOperationType operation,
+                       ContentsFinisher* finisher, Ref<Error>* error) override {
+    if (!ZCKBaseDocument::prepareContents(path, type, operation, finisher, error)) return false;
+    preparedPath = path;
+    *finisher = [opened = m_opened, inner = std::move(*finisher), alive = comicAliveAfterFinish,
+                 comic = WeakRef<Comic>(comic())](Ref<Error>* finishError) {
+      opened.wait();
+      bool ok = !inner || inner(finishError);
+      *alive = comic.lock() != nullptr;
+      return ok;
+    };
+    return true;
+  }
+
+ private:
+  std::shared_future<void> m_opened;
+};
+
+const QString PhotoPath = QStringLiteral("/work/shared/photos/astronaut.png");
+
+// The document's first page gets the photograph.
+void placePhoto(ZCKBaseDocument& doc) {
+  Comic* comic = doc.comic();
+  Ref<ImageHandle> photo = comic->imageManager()->trackImageAtLocation(PhotoPath);
+  ASSERT_TRUE(photo);
+  comic->addImageHandleToPageAtPointResizeImageToFit(photo.get(), comic->pages().front().get(), {300, 300}, false);
+}
+
+// Whether one of the folders holds a file with the photograph's bytes.
+bool holdsPhoto(const QStringList& folders) {
+  const QByteArray original = *FileManager::readFile(PhotoPath);
+  for (const QString& dir : folders)
+    for (const QString& name : QDir(dir).entryList(QDir::Files))
+      if (auto bytes = FileManager::readFile(dir + u'/' + name); bytes && *bytes == original) return true;
+  return false;
+}
+
+// A save copies the pictures and packs the archive on a worker, not on the calling
+// thread: the file holds the comic as it was when the save began, with its picture, and
+// an edit made meanwhile stays to save.
 TEST(DocumentEditing, AnEditDuringAnArchiveSaveStaysToSave) {
   AutosaveStateFolder state;
   test::TemporaryFolder folder;
-  auto doc = documentWithOnePage();
-  Comic* comic = doc->comic();
-  Ref<ImageHandle> photo = comic->imageManager()->trackImageAtLocation(QStringLiteral("/work/shared/photos/astronaut.png"));
-  ASSERT_TRUE(photo);
-  comic->addImageHandleToPageAtPointResizeImageToFit(photo.get(), comic->pages().front().get(), {300, 300}, false);
+  std::promise<void> gate;
+  auto doc = make<GatedComicDocument>(gate.get_future().share());
+  auto comic = test::newLetterComic();
+  comic->addPage(comic->newPage().get());
+  doc->setComic(comic);
+  placePhoto(*doc);
   addCaption(*doc, QStringLiteral("Saved"));
   const QString path = folder.file(QStringLiteral("Story.vignora"));
   bool ended = false, saved = false;
@@ -129,6 +180,11 @@ TEST(DocumentEditing, AnEditDuringAnArchiveSaveStaysToSave) {
     saved = ok;
   });
   addCaption(*doc, QStringLiteral("Meanwhile"));
+  // The package waiting to be packed has its index but no picture yet.
+  const QString package = doc->preparedPath + QStringLiteral(".package");
+  EXPECT_TRUE(QFileInfo::exists(package + QStringLiteral("/index.xml.gz")));
+  EXPECT_TRUE(QDir(package + QStringLiteral("/Images")).entryList(QDir::Files).isEmpty());
+  gate.set_value();
   ASSERT_TRUE(RunLoop::runUntil([&] { return ended; }, 10000));
   ASSERT_TRUE(saved);
   EXPECT_TRUE(doc->isDocumentEdited());
@@ -139,14 +195,35 @@ TEST(DocumentEditing, AnEditDuringAnArchiveSaveStaysToSave) {
   EXPECT_EQ(captionsOnFirstPage(*reread->comic()), 1u);
   EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 2u);
   // The picture travelled inside the archive.
-  const QByteArray original = *FileManager::readFile(QStringLiteral("/work/shared/photos/astronaut.png"));
-  bool found = false;
-  for (const QString& dir : {reread->comic()->imageManager()->workingImageDir(), reread->comic()->imageManager()->packagedImageDir()})
-    for (const QString& name : QDir(dir).entryList(QDir::Files))
-      if (auto bytes = FileManager::readFile(dir + u'/' + name); bytes && *bytes == original) found = true;
-  EXPECT_TRUE(found);
+  ImageManager* images = reread->comic()->imageManager();
+  EXPECT_TRUE(holdsPhoto({images->workingImageDir(), images->packagedImageDir()}));
   reread->close();
   doc->close();
+}
+
+// A document let go without close() while its save's worker runs waits for the worker
+// before its comic goes away.
+TEST(DocumentEditing, ADocumentLetGoDuringAnAsynchronousSaveOutlivesItsWorker) {
+  AutosaveStateFolder state;
+  test::TemporaryFolder folder;
+  std::promise<void> gate;
+  auto doc = make<GatedComicDocument>(gate.get_future().share());
+  doc->setComic(test::newLetterComic());
+  doc->comic()->addPage(doc->comic()->newPage().get());
+  placePhoto(*doc);
+  doc->undoManager()->removeAllActions();  // the document alone holds the comic
+  auto alive = doc->comicAliveAfterFinish;
+  const QString path = folder.file(QStringLiteral("Story.vignora"));
+  doc->saveToPathAsynchronously(path, ZCKDocumentUTIType, SaveOperationType::SaveAs);
+  ASSERT_TRUE(doc->isSaving());
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gate.set_value();
+  });
+  doc = nullptr;
+  opener.join();
+  EXPECT_TRUE(*alive);
+  EXPECT_TRUE(holdsPhoto({path + QStringLiteral("/Images")}));
 }
 
 // Run in a child process: edits a saved document, waits for its autosave, says so, and

@@ -176,7 +176,9 @@ TEST(DocumentPictures, SavesShareWorkingPicturesAndCopyOthers) {
   auto inode = [&](const QString& file) { return status(file).st_ino; };
   QString working = images->imagePathForID(fixture.inside->imageID());
   QString saved = path + QStringLiteral("/Images/red.png");
-  if (status(working).st_dev == status(saved).st_dev) EXPECT_EQ(inode(saved), inode(working));
+  if (status(working).st_dev == status(saved).st_dev) {
+    EXPECT_EQ(inode(saved), inode(working));
+  }
   EXPECT_NE(inode(path + QStringLiteral("/Images/blue.png")), inode(fixture.home.filePath(QStringLiteral("blue.png"))));
 
   // Pictures are replaced, never rewritten: the saved package keeps what it saved.

@@ -333,7 +333,9 @@ TEST(ZCKBaseDocument, TemplatesCarryTranslationsAndTemplatePagePictures) {
   auto linked = make<ZCKBaseDocument>();
   ASSERT_TRUE(linked->readFromPath(english, ZCKTemplateUTIType));
   for (const auto& element : linked->comic()->pages()[0]->elements())
-    if (auto* text = dynamic_cast<Caption*>(element.get())) EXPECT_EQ(text->string()->string(), QStringLiteral("Hello"));
+    if (auto* text = dynamic_cast<Caption*>(element.get())) {
+      EXPECT_EQ(text->string()->string(), QStringLiteral("Hello"));
+    }
 }
 
 TEST(ZCKBaseDocument, SavingToAFullDiskSaysSo) {
