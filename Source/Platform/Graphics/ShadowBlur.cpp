@@ -1,4 +1,5 @@
 #include "Platform/Graphics/ShadowBlur.h"
+#include "Platform/Foundation/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,7 @@ namespace {
 // One vertical box pass from `in` into `out`, row by row with a running sum per column
 // (vectorises well; twice as wide where the processor has AVX2). Window sums stay below
 // 2^16 for radii up to 127.
-#if defined(__x86_64__) && defined(__ELF__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+VG_VECTOR_CLONES
 void boxColumns(const uint8_t* in, size_t inStride, uint8_t* out, size_t outStride, int width, int height, int radius,
                 std::vector<uint16_t>& sums) {
   const size_t w = size_t(width);

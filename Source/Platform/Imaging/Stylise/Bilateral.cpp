@@ -7,6 +7,7 @@
 #include "Platform/Imaging/Stylise/BilateralBlur.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
+#include "Platform/Foundation/VectorClones.h"
 
 namespace vg {
 
@@ -19,11 +20,6 @@ struct Tap {
   float weight;
 };
 
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VG_VECTOR_CLONES
-#endif
 
 // Accumulates one tap over a row: the plane rows hold the neighbours (shifted by dx),
 // the centre rows the pixels being filtered.

@@ -9,6 +9,7 @@
 #include "Platform/Imaging/Stylise/OrientedBilateralSpan.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
+#include "Platform/Foundation/VectorClones.h"
 
 namespace vg {
 
@@ -107,11 +108,6 @@ __attribute__((always_inline)) inline Pixel4 loadPixel(const float* p) {
   return v;
 }
 
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define VG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VG_VECTOR_CLONES
-#endif
 
 struct OrientedBilateral {
   const PixelBuffer& in;
