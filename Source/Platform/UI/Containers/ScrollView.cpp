@@ -38,7 +38,9 @@ class Scroller : public Control {
   int minimum = 0, maximum = 0, page = 0, position = 0;
 
   void setRange(int max, int pageStep, int value) {
-    maximum = std::max(0, max), page = pageStep, position = std::clamp(value, 0, maximum);
+    max = std::max(0, max), value = std::clamp(value, 0, max);
+    if (max == maximum && pageStep == page && value == position) return;  // each scroll asks again
+    maximum = max, page = pageStep, position = value;
     updateWidget();
   }
 
