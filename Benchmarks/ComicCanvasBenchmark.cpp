@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVFoundation/ZVCoalescingUndoManager.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
@@ -49,6 +50,7 @@ struct ComicFixture {
   QTemporaryDir folder;
   QString photoPath;
   Ref<Comic> comic;
+  Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
 
   explicit ComicFixture(int pages) {
     registerModelClasses();
@@ -87,6 +89,9 @@ struct ComicFixture {
       }
     }
     comic->viewSettings()->setZoomLevel(Zoom);
+    // Tracked for undo, as in an open document.
+    comic->setUndoManager(undo.get());
+    comic->beginUndoTracking();
   }
 };
 

@@ -68,4 +68,26 @@ Rect RectInset(const Rect& r, double dx, double dy) {
   return s;
 }
 
+std::vector<Rect> RectsOutside(const Rect& area, const std::vector<Rect>& holes) {
+  std::vector<Rect> parts;
+  if (!RectIsEmpty(area)) parts.push_back(RectStandardize(area));
+  for (const Rect& hole : holes) {
+    std::vector<Rect> next;
+    for (const Rect& r : parts) {
+      if (!RectIntersectsRect(r, hole)) {
+        next.push_back(r);
+        continue;
+      }
+      const Rect cut = RectIntersection(r, hole);
+      // The bands below and above the cut, then what lies beside it.
+      if (cut.minY() > r.minY()) next.push_back(makeRect(r.minX(), r.minY(), r.size.width, cut.minY() - r.minY()));
+      if (cut.maxY() < r.maxY()) next.push_back(makeRect(r.minX(), cut.maxY(), r.size.width, r.maxY() - cut.maxY()));
+      if (cut.minX() > r.minX()) next.push_back(makeRect(r.minX(), cut.minY(), cut.minX() - r.minX(), cut.size.height));
+      if (cut.maxX() < r.maxX()) next.push_back(makeRect(cut.maxX(), cut.minY(), r.maxX() - cut.maxX(), cut.size.height));
+    }
+    parts = std::move(next);
+  }
+  return parts;
+}
+
 }  // namespace vg

@@ -2,6 +2,7 @@
 // intersections and containment, as the drawing layer defines them.
 #pragma once
 #include <limits>
+#include <vector>
 
 #include "Platform/Foundation/Geometry.h"
 
@@ -32,5 +33,7 @@ bool RectIntersectsRect(const Rect& r1, const Rect& r2);
 Rect RectUnion(const Rect& r1, const Rect& r2);
 Rect RectIntersection(const Rect& r1, const Rect& r2);
 Rect RectInset(const Rect& r, double dx, double dy);
+// The parts of `area` outside every hole, as rects that do not overlap.
+std::vector<Rect> RectsOutside(const Rect& area, const std::vector<Rect>& holes);
 
 }  // namespace vg

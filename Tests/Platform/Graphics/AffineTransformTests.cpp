@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <vector>
 
 #include "Platform/Graphics/RectFunctions.h"
 
@@ -46,4 +47,35 @@ TEST(RectFunctions, ContainmentAndIntersection) {
   EXPECT_EQ(RectUnion(RectNull, r), r);
   EXPECT_TRUE(RectIsNull(RectIntersection(r, makeRect(20, 20, 1, 1))));
   EXPECT_EQ(RectIntersection(r, makeRect(5, 5, 10, 10)), makeRect(5, 5, 5, 5));
+}
+
+// What lies outside the holes is covered exactly once: areas add up, and no part overlaps
+// a hole or another part.
+TEST(RectFunctions, RectsOutsideHolesCoverTheRestOnce) {
+  const Rect area = makeRect(0, 0, 100, 80);
+  struct Case {
+    std::vector<Rect> holes;
+    double uncovered;
+  };
+  const Case cases[] = {
+      {{}, 8000},
+      {{makeRect(20, 10, 30, 40)}, 8000 - 1200},                               // inside
+      {{makeRect(-10, -10, 30, 30)}, 8000 - 400},                              // over a corner
+      {{makeRect(-5, 20, 200, 10)}, 8000 - 1000},                              // across
+      {{makeRect(10, 10, 20, 20), makeRect(60, 40, 20, 20)}, 8000 - 800},     // two pages
+      {{makeRect(10, 10, 20, 20), makeRect(20, 20, 20, 20)}, 8000 - 700},     // overlapping holes
+      {{makeRect(200, 200, 5, 5), RectNull}, 8000},                            // outside, or none
+      {{makeRect(-1, -1, 102, 82)}, 0},                                         // all of it
+  };
+  for (const Case& c : cases) {
+    const std::vector<Rect> parts = RectsOutside(area, c.holes);
+    double sum = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      sum += parts[i].size.width * parts[i].size.height;
+      EXPECT_EQ(RectUnion(area, parts[i]), area);
+      for (const Rect& hole : c.holes) EXPECT_FALSE(RectIntersectsRect(parts[i], hole));
+      for (size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(RectIntersectsRect(parts[i], parts[j]));
+    }
+    EXPECT_DOUBLE_EQ(sum, c.uncovered);
+  }
 }

@@ -105,6 +105,7 @@ class ZVRulerView : public RulerView {
   void layoutHashMarks(double from, double to, std::vector<Mark>& marks, std::vector<Label>& labels);
 
   void drawRect(const Rect& dirtyRect) override;
+  bool isOpaque() const override { return true; }  // the background covers every dirty pixel
   void mouseDown(Event& event) override;
 
  private:

@@ -1,10 +1,10 @@
 #include "Platform/UI/Containers/ScrollView.h"
 
-#include <QScrollBar>
 #include <cmath>
 
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Containers/ScrollBarWidget.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Events/Event.h"
 
@@ -37,6 +37,8 @@ class Scroller : public Control {
   std::function<void(double)> moved;
   int minimum = 0, maximum = 0, page = 0, position = 0;
 
+  bool isOpaque() const override { return true; }  // its scroll bar paints every pixel
+
   void setRange(int max, int pageStep, int value) {
     max = std::max(0, max), value = std::clamp(value, 0, max);
     if (max == maximum && pageStep == page && value == position) return;  // each scroll asks again
@@ -46,7 +48,7 @@ class Scroller : public Control {
 
  protected:
   QWidget* makeControlWidget() override {
-    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
+    auto* bar = new ScrollBarWidget(vertical ? Qt::Vertical : Qt::Horizontal);
     QObject::connect(bar, &QScrollBar::valueChanged, [this](int value) {
       if (m_updating || value == position) return;
       position = value;

@@ -1,6 +1,5 @@
 #include "Platform/UI/Views/ViewWidget.h"
 
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cairo.h>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/UI/Views/DeviceSurface.h"
 #include "Platform/UI/Views/View.h"
 
 namespace vg {
@@ -72,26 +72,12 @@ AffineTransform ViewWidget::boundsToWidget() const {
 // image the painter paints on (the window's backing store) when that is a plain 32-bit
 // image reached by a scale and a translation: no scratch image, no second copy.
 bool ViewWidget::paintStraightIntoDevice(QPainter& painter, const QRegion& region) {
-  QPaintEngine* engine = painter.paintEngine();
-  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-  if (!device || device->devType() != QInternal::Image) return false;
-  auto* image = static_cast<QImage*>(device);
-  const bool argb = image->format() == QImage::Format_ARGB32_Premultiplied;
-  if (!argb && image->format() != QImage::Format_RGB32) return false;
-  const QTransform toDevice = painter.deviceTransform();
-  if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m11() != toDevice.m22()) return false;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      image->bits(), argb ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, image->width(), image->height(),
-      int(image->bytesPerLine()));
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return false;
-  }
+  DeviceSurface device(painter);
+  if (!device.surface()) return false;
+  const QTransform& toDevice = device.widgetToDevice();
   const AffineTransform widgetToDevice =
       AffineTransformMake(toDevice.m11(), 0, 0, toDevice.m22(), toDevice.dx(), toDevice.dy());
-  drawViewOnto(surface, AffineTransformConcat(boundsToWidget(), widgetToDevice), region, toDevice);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  drawViewOnto(device.surface(), AffineTransformConcat(boundsToWidget(), widgetToDevice), region, toDevice);
   return true;
 }
 

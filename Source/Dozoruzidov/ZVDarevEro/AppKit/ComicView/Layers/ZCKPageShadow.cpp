@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -16,6 +17,23 @@ namespace {
 // The blur's reach plus the offset, in user units.
 double marginForZoom(double zoom) { return 12 * zoom; }
 
+// `piece` scaled to width x height pixels, each pixel its nearest: an edge piece is one
+// pixel across, so this repeats it. Null for a picture that is not 32-bit.
+Ref<BitmapImage> stretchedPicture(const QImage& piece, int width, int height) {
+  if (piece.depth() != 32 || piece.isNull() || width <= 0 || height <= 0) return nullptr;
+  QImage out(width, height, piece.format());
+  if (out.isNull()) return nullptr;
+  std::vector<int> columns(size_t(width), 0);
+  for (int x = 0; x < width; ++x) columns[size_t(x)] = int(int64_t(x) * piece.width() / width);
+  for (int y = 0; y < height; ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(int(int64_t(y) * piece.height() / height)));
+    auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    if (piece.width() == 1) std::fill(to, to + width, from[0]);
+    else for (int x = 0; x < width; ++x) to[x] = from[columns[size_t(x)]];
+  }
+  return BitmapImage::create(std::move(out));
+}
+
 }  // namespace
 
 ZCKPageShadow::ZCKPageShadow() = default;
@@ -23,6 +41,7 @@ ZCKPageShadow::~ZCKPageShadow() = default;
 
 bool ZCKPageShadow::render(Size core, double zoom, double scale) {
   m_pieces = {};
+  m_stretched = {};
   m_scale = 0;
   const double margin = marginForZoom(zoom);
   const int width = int(std::ceil((core.width + 2 * margin) * scale));
@@ -51,6 +70,15 @@ bool ZCKPageShadow::render(Size core, double zoom, double scale) {
   m_zoom = zoom;
   m_scale = scale;
   return true;
+}
+
+const BitmapImage* ZCKPageShadow::piece(size_t index, int width, int height) {
+  BitmapImage* piece = m_pieces[index].get();
+  if (!piece || (piece->width() == width && piece->height() == height)) return piece;
+  Ref<BitmapImage>& stretched = m_stretched[index];
+  if (!stretched || stretched->width() != width || stretched->height() != height)
+    stretched = stretchedPicture(piece->image(), width, height);
+  return stretched ? stretched.get() : piece;
 }
 
 void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom, double scale) {
@@ -82,12 +110,15 @@ void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom,
   gc.setInterpolationQuality(InterpolationQuality::None);
   const int cells[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
   for (size_t i = 0; i < 8; ++i) {
-    const Rect destination = place(cells[i][0], cells[i][1]);
+    const int cx = cells[i][0], cy = cells[i][1];
+    const Rect destination = place(cx, cy);
     if (!m_pieces[i] || RectIsEmpty(destination)) continue;
+    const BitmapImage* picture =
+        piece(i, int(columns[cx + 1] - columns[cx]), int(rows[cy + 1] - rows[cy]));
     gc.saveGState();
     // The picture's top row is the page's top: flip it onto the page's downward space.
     flipContextAroundRect(gc, destination);
-    gc.drawImage(destination, m_pieces[i].get());
+    gc.drawImage(destination, picture);
     gc.restoreGState();
   }
   gc.restoreGState();
