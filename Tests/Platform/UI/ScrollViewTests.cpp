@@ -2,6 +2,8 @@
 // the clip view there when the user drags them, and follow a document that grows or
 // is zoomed.
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -64,6 +66,44 @@ TEST(ScrollView, ScrollersSpanTheDocumentInClipPointsAndFollowItsZoomAndSize) {
     EXPECT_EQ(vertical->maximum(), std::lround(1500 * c.zoom - clip.height));
     window->close();
   }
+}
+
+// The scroll bars draw their own track and knob: the knob lies where the style puts the
+// slider (where a click takes it), at the top and then at the end of the document.
+TEST(ScrollView, ScrollersDrawTheirKnobWhereTheStylePlacesTheSlider) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  Ref<ScrollView> scroll = ScrollView::create(makeRect(0, 0, 300, 200));
+  window->contentView()->addSubview(scroll.get());
+  auto document = make<Document>();
+  document->initWithFrame(makeRect(0, 0, 280, 1000));
+  scroll->setDocumentView(document.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  QScrollBar* bar = barOf(scroll->verticalScroller());
+  ASSERT_TRUE(bar);
+  const QColor knob = bar->palette().color(QPalette::Dark), track = bar->palette().color(QPalette::Window);
+  ASSERT_NE(knob, track);
+  for (int value : {0, bar->maximum()}) {
+    SCOPED_TRACE(value);
+    bar->setValue(value);
+    EXPECT_EQ(scroll->contentView()->bounds().origin.y, value);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QImage shown = bar->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(slider.center()).rgb(), knob.rgb());
+    // Past the slider's far end, the track.
+    const QPoint beyond = value == 0 ? QPoint(slider.center().x(), slider.bottom() + 4)
+                                     : QPoint(slider.center().x(), slider.top() - 4);
+    EXPECT_EQ(shown.pixelColor(beyond).rgb(), track.rgb());
+  }
+  window->close();
 }
 
 }  // namespace
