@@ -56,6 +56,11 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
   const KernelArguments gradientArguments{imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(1),
                                           numberArgument(1.6), numberArgument(0.99)};
   const auto difference = runInBands(flowDoGGradientKernel, gradientArguments, rect, rect.height, rect.width);
+  // Half-size pictures for the upsampling, placed as the reduced sizes are (origin 0, 0).
+  const PixelRect half{0, 0, 27, 21};
+  const auto reducedPicture = wavyPicture(half), reducedGuide = wavyPicture({0, 0, 27, 21});
+  for (int y = half.y; y < half.maxY(); ++y)
+    for (int i = 0; i < half.width * 4; ++i) reducedPicture->row(y)[i] *= 0.9f;
   struct Case {
     const char* name;
     GeneralKernelFunction f;
@@ -81,6 +86,9 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
         numberArgument(1)}},
       {"line integral", lineIntegralKernel,
        {imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(3)}},
+      {"guided upsampling", guidedUpsamplingKernel,
+       {imageArgument(picture.get()), imageArgument(reducedGuide.get()), imageArgument(reducedPicture.get()),
+        numberArgument(rect.x), numberArgument(rect.y), numberArgument(0.5), numberArgument(0.5), numberArgument(0.1)}},
       {"Gaussian down the columns", directionalGaussianKernel,
        {imageArgument(picture.get()), numberArgument(5), {T::Vector, {1, 0}, nullptr}}},
       {"Gaussian along the rows", directionalGaussianKernel,
