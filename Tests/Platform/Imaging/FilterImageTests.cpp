@@ -55,6 +55,49 @@ TEST(FilterImageTest, GeometryNodesRenderWhatTheyDescribe) {
   EXPECT_FLOAT_EQ(pixelOf(*composed, 3, 3).b, 1.0f);
 }
 
+// A crop of exactly its input's buffer shares that buffer instead of copying it; the
+// picture handed back never is a buffer someone else still holds.
+TEST(FilterImageTest, CropsOfWholeBuffersShareThem) {
+  const KernelDefinition invert = colorKernel("TestInvert", colorInvertKernel, {});
+  auto source = ramp();
+  auto inverted = Kernel::kernelWithDefinition(invert)->applyWithExtent(source->extent(), {Value(source)});
+  auto halfway = AffineTransformMakeTranslation(0.5, 0);  // a node that is no colour kernel
+  auto moved = inverted->imageByApplyingTransform(halfway);
+  struct Case {
+    const char* name;
+    Ref<FilterImage> image;
+    Rect rect;
+    int nodesRendered;
+  };
+  const Case cases[] = {
+      {"crop of a source", source->imageByCroppingToRect(source->extent()), source->extent(), 0},
+      {"crop of a kernel", inverted->imageByCroppingToRect(source->extent()), source->extent(), 1},
+      {"crop of a transform", moved->imageByCroppingToRect(makeRect(1, 1, 5, 5)), makeRect(1, 1, 5, 5), 2},
+      {"crop shared with a composite", inverted->imageByCroppingToRect(source->extent())->imageByCompositingOverImage(inverted),
+       source->extent(), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderStatistics stats;
+    auto out = FilterContext().render(c.image, c.rect, nullptr, &stats);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(stats.nodesRendered, c.nodesRendered);
+    EXPECT_EQ(out.use_count(), 1);
+    const PixelRect r = pixelRectEnclosing(c.rect);
+    auto expected = FilterContext().render(c.image, c.rect);
+    for (int y = r.y; y < r.maxY(); ++y)
+      for (int x = r.x; x < r.maxX(); ++x)
+        for (int k = 0; k < 4; ++k) {
+          float a[4], e[4];
+          out->pixelAt(x, y, a), expected->pixelAt(x, y, e);
+          ASSERT_EQ(a[k], e[k]) << x << ", " << y;
+        }
+    // Writing into the answer leaves the source picture alone.
+    out->row(r.y)[0] = -1;
+    EXPECT_FLOAT_EQ(pixelOf(*FilterContext().render(source, source->extent()), 0, 0).r, 0.0f);
+  }
+}
+
 // Freed pixel memory is reused without clearing, so every node must clear what it does
 // not draw: rendering after leaving blocks of two different garbage values behind gives
 // the same pixels, clear outside the extent.

@@ -91,7 +91,8 @@ TEST(GreyBufferTest, GreyIntermediatesGiveTheSamePixelsAsRGBA) {
          return gaussianBlurredImage(g->imageByClampingToExtent(), 3)->imageByCroppingToRect(makeRect(-10, 0, 50, 20));
        }},
       {"crop beyond the extent", 1, [](auto& g, auto&) { return g->imageByCroppingToRect(makeRect(-9, -9, 20, 20)); }},
-      {"grey over colour", 2, [](auto& g, auto& c) { return g->imageByCroppingToRect(makeRect(5, 5, 9, 9))->imageByCompositingOverImage(c); }},
+      // The crop of exactly the grey buffer shares it.
+      {"grey over colour", 1, [](auto& g, auto& c) { return g->imageByCroppingToRect(makeRect(5, 5, 9, 9))->imageByCompositingOverImage(c); }},
       {"colour over grey", 1, [](auto& g, auto& c) { return c->imageByCompositingOverImage(g); }},
       {"blend with grey foreground", 1,
        [&](auto& g, auto& c) { return Kernel::kernelWithDefinition(multiply)->applyWithForeground(g, c); }},
