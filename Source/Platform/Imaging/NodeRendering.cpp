@@ -203,7 +203,7 @@ bool renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& 
   }
   if (node.kernel.kind == KernelKind::General) {
     forEachBand(out.rect(), [&](const PixelRect& band) { node.kernel.general(args, out, band); },
-                node.kernel.splitColumns);
+                node.kernel.splitColumns, node.kernel.minimumBandSize);
     return true;
   }
   // Blend: foreground copied, then blended with the background row by row.

@@ -1,0 +1,44 @@
+// Bands cover their rect once, and hold at least the rows or columns asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Imaging/ParallelBands.h"
+
+namespace vg {
+namespace {
+
+TEST(ParallelBands, CoverTheRectOnceWithBandsOfTheLeastSizeAsked) {
+  struct Case {
+    PixelRect rect;
+    bool splitColumns;
+    int minimumSize;
+  };
+  for (const Case& c : {Case{{-3, 7, 4000, 3000}, false, 16}, Case{{0, 0, 4000, 3000}, false, 1},
+                        Case{{5, -2, 900, 700}, true, 16}, Case{{0, 0, 4000, 10}, false, 16},
+                        Case{{0, 0, 4000, 47}, false, 16}}) {
+    std::mutex mutex;
+    std::vector<PixelRect> bands;
+    forEachBand(c.rect, [&](const PixelRect& band) { std::lock_guard lock(mutex); bands.push_back(band); },
+                c.splitColumns, c.minimumSize);
+    std::sort(bands.begin(), bands.end(), [&](const PixelRect& a, const PixelRect& b) {
+      return c.splitColumns ? a.x < b.x : a.y < b.y;
+    });
+    const int length = c.splitColumns ? c.rect.width : c.rect.height;
+    int next = c.splitColumns ? c.rect.x : c.rect.y;
+    for (const PixelRect& band : bands) {
+      EXPECT_EQ(c.splitColumns ? band.y : band.x, c.splitColumns ? c.rect.y : c.rect.x);
+      EXPECT_EQ(c.splitColumns ? band.height : band.width, c.splitColumns ? c.rect.height : c.rect.width);
+      EXPECT_EQ(c.splitColumns ? band.x : band.y, next);
+      const int size = c.splitColumns ? band.width : band.height;
+      EXPECT_GE(size, std::min(c.minimumSize, length)) << c.rect.width << " x " << c.rect.height;
+      next += size;
+    }
+    EXPECT_EQ(next, (c.splitColumns ? c.rect.x : c.rect.y) + length);
+  }
+}
+
+}  // namespace
+}  // namespace vg
