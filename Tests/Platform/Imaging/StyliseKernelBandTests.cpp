@@ -37,6 +37,19 @@ std::shared_ptr<PixelBuffer> turningFlow(const PixelRect& rect) {
   return buffer;
 }
 
+// The same flow with some vectors longer than a unit and some null, as a field made by
+// other means may hold them.
+std::shared_ptr<PixelBuffer> unevenFlow(const PixelRect& rect) {
+  auto buffer = turningFlow(rect);
+  for (int y = rect.y; y < rect.maxY(); ++y)
+    for (int x = rect.x; x < rect.maxX(); ++x) {
+      float* p = buffer->row(y) + size_t(x - rect.x) * 4;
+      const float scale = (x + 2 * y) % 7 == 0 ? 0.0f : (x * 3 + y) % 5 == 0 ? 2.5f : 1.0f;
+      p[0] *= scale, p[1] *= scale;
+    }
+  return buffer;
+}
+
 KernelArgument imageArgument(const PixelBuffer* b) { return {T::Image, {}, b}; }
 KernelArgument numberArgument(double v) { return {T::Number, {v}, nullptr}; }
 
@@ -51,7 +64,7 @@ std::shared_ptr<PixelBuffer> runInBands(GeneralKernelFunction f, const KernelArg
 
 TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
   const PixelRect rect{-7, 5, 53, 41};
-  const auto picture = wavyPicture(rect), flow = turningFlow(rect);
+  const auto picture = wavyPicture(rect), flow = turningFlow(rect), uneven = unevenFlow(rect);
   // The threshold step reads signed differences, as the gradient step answers them.
   const KernelArguments gradientArguments{imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(1),
                                           numberArgument(1.6), numberArgument(0.99)};
@@ -86,6 +99,13 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
         numberArgument(1)}},
       {"line integral", lineIntegralKernel,
        {imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(3)}},
+      {"line integral on an uneven flow", lineIntegralKernel,
+       {imageArgument(picture.get()), imageArgument(uneven.get()), numberArgument(3)}},
+      {"oriented bilateral on an uneven flow", orientedBilateralKernel,
+       {imageArgument(picture.get()), imageArgument(uneven.get()), numberArgument(3), numberArgument(0.2),
+        numberArgument(0)}},
+      {"flow DoG threshold on an uneven flow", flowDoGThresholdKernel,
+       {imageArgument(difference.get()), imageArgument(uneven.get()), numberArgument(3), numberArgument(0.5)}},
       {"guided upsampling", guidedUpsamplingKernel,
        {imageArgument(picture.get()), imageArgument(reducedGuide.get()), imageArgument(reducedPicture.get()),
         numberArgument(rect.x), numberArgument(rect.y), numberArgument(0.5), numberArgument(0.5), numberArgument(0.1)}},

@@ -46,8 +46,12 @@ int PackedFlowOfPixels(const float* flow, int count, int32_t* out) {
     hn::Vec<decltype(d)> fx, fy, unused0, unused1;
     hn::LoadInterleaved4(d, flow + 4 * size_t(x), fx, fy, unused0, unused1);
     const auto squared = hn::MulAdd(fx, fx, hn::Mul(fy, fy));
-    const auto length = hn::Sqrt(squared);
     const auto isUnit = hn::Lt(hn::Abs(hn::Sub(squared, one)), hn::Set(d, 1e-3f));
+    if (hn::AllTrue(d, isUnit)) {  // as flow maps hold them
+      hn::StoreU(hn::Or(hn::And(fixed(fx), lowHalf), hn::ShiftLeft<16>(fixed(fy))), di, out + x);
+      continue;
+    }
+    const auto length = hn::Sqrt(squared);
     const auto directed = hn::Gt(length, hn::Set(d, 1e-6f));
     const auto scale = hn::IfThenElse(isUnit, one, hn::IfThenElseZero(directed, hn::Div(one, hn::IfThenElse(directed, length, one))));
     const auto tx = hn::Mul(fx, scale);

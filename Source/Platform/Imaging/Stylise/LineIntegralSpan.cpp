@@ -43,6 +43,10 @@ int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float
     lanes::Channels(flowFirst, offsets, f0, f1, f2, f3);
     const V squared = hn::Add(hn::Mul(f0, f0), hn::Mul(f1, f1));
     const auto unit = hn::Lt(hn::Abs(hn::Sub(squared, one)), closeToOne);
+    if (hn::AllTrue(d, unit)) {  // as flow maps hold them
+      tx = f0, ty = f1;
+      return;
+    }
     const V length = hn::Sqrt(squared);
     const auto some = hn::Gt(length, tiny);
     tx = hn::IfThenElse(unit, f0, hn::IfThenElse(some, hn::Div(f0, length), zero));

@@ -125,10 +125,13 @@ int OrientedBilateralDirections(const float* flow, int count, bool alongFlow, fl
     hn::LoadInterleaved4(d, flow + ptrdiff_t(done) * 4, f0, f1, f2, f3);
     const V squared = hn::Add(hn::Mul(f0, f0), hn::Mul(f1, f1));
     const auto unit = hn::Lt(hn::Abs(hn::Sub(squared, one)), closeToOne);
-    const V length = hn::Sqrt(squared);
-    const auto some = hn::Gt(length, tiny);
-    const V tx = hn::IfThenElse(unit, f0, hn::IfThenElse(some, hn::Div(f0, length), zero));
-    const V ty = hn::IfThenElse(unit, f1, hn::IfThenElse(some, hn::Div(f1, length), one));
+    V tx = f0, ty = f1;
+    if (!hn::AllTrue(d, unit)) {  // flow maps hold unit vectors
+      const V length = hn::Sqrt(squared);
+      const auto some = hn::Gt(length, tiny);
+      tx = hn::IfThenElse(unit, f0, hn::IfThenElse(some, hn::Div(f0, length), zero));
+      ty = hn::IfThenElse(unit, f1, hn::IfThenElse(some, hn::Div(f1, length), one));
+    }
     hn::StoreU(alongFlow ? tx : ty, d, ux + done);
     hn::StoreU(alongFlow ? ty : hn::Neg(tx), d, uy + done);
   }
