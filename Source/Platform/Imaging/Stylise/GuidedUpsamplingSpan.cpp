@@ -49,7 +49,7 @@ int GuidedUpsamplingSpan(const stylise::GuidedUpsampling& g, int x, int y, int y
     const V u = hn::Sub(hn::Mul(hn::Sub(hn::Add(hn::Add(hn::Set(d, float(at)), hn::Iota(d, 0.0f)), half), originX), scaleX),
                         half);
     const V fx = hn::Floor(u), wx = hn::Sub(u, fx);
-    const auto x0 = hn::ConvertTo(di, fx);
+    const auto x0 = lanes::Whole(fx);
     const V spatialX[2] = {hn::Sub(one, wx), wx};
     V sum[4] = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)}, total = hn::Zero(d);
     for (int j = 0; j < 2; ++j)

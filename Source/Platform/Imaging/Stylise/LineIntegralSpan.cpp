@@ -34,8 +34,8 @@ int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float
   HWY_ALIGN int32_t offsets[L];
   // The unit flow at the nearest pixels of (px, py), as flowAt gives it.
   auto flowAt = [&](V px, V py, V& tx, V& ty) {
-    const auto ix = hn::ConvertTo(di, hn::Floor(hn::Add(px, half)));
-    const auto iy = hn::ConvertTo(di, hn::Floor(hn::Add(py, half)));
+    const auto ix = lanes::Whole(hn::Floor(hn::Add(px, half)));
+    const auto iy = lanes::Whole(hn::Floor(hn::Add(py, half)));
     hn::Store(hn::Add(hn::Mul(hn::Sub(iy, hn::Set(di, fr.y)), hn::Set(di, flowStride)),
                       hn::Mul(hn::Sub(ix, hn::Set(di, fr.x)), hn::Set(di, 4))),
               di, offsets);

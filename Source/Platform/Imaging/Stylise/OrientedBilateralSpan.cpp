@@ -28,7 +28,7 @@ HWY_INLINE void ClampedBilinearSamples(const stylise::OrientedBilateralSamples& 
   const lanes::DI di;
   const lanes::V fx = hn::Floor(px), fy = hn::Floor(py);
   const lanes::V wx = hn::Sub(px, fx), wy = hn::Sub(py, fy);
-  const auto ix = hn::ConvertTo(di, fx), iy = hn::ConvertTo(di, fy), one = hn::Set(di, 1);
+  const auto ix = lanes::Whole(fx), iy = lanes::Whole(fy), one = hn::Set(di, 1);
   const auto left = hn::Set(di, s.left), right = hn::Set(di, s.right);
   const auto top = hn::Set(di, s.top), bottom = hn::Set(di, s.bottom);
   const auto x0 = hn::Sub(hn::Min(hn::Max(ix, left), right), left);
