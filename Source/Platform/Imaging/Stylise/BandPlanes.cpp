@@ -52,9 +52,9 @@ int PackedFlowOfPixels(const float* flow, int count, int32_t* out) {
       continue;
     }
     const auto length = hn::Sqrt(squared);
-    const auto directed = hn::Gt(length, hn::Set(d, 1e-6f));
+    const auto directed = hn::And(hn::Gt(length, hn::Set(d, 1e-6f)), hn::Lt(length, hn::Inf(d)));
     const auto scale = hn::IfThenElse(isUnit, one, hn::IfThenElseZero(directed, hn::Div(one, hn::IfThenElse(directed, length, one))));
-    const auto tx = hn::Mul(fx, scale);
+    const auto tx = hn::IfThenElseZero(hn::Or(isUnit, directed), hn::Mul(fx, scale));
     const auto ty = hn::IfThenElse(hn::Or(isUnit, directed), hn::Mul(fy, scale), one);
     hn::StoreU(hn::Or(hn::And(fixed(tx), lowHalf), hn::ShiftLeft<16>(fixed(ty))), di, out + x);
   }
@@ -222,12 +222,12 @@ FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin) 
     const int done = HWY_DYNAMIC_DISPATCH(PackedFlowOfPixels)(f, rect.width, d);
     for (int x = done; x < rect.width; ++x) {
       const float* p = f + size_t(x) * 4;
-      // As flowAt: unit vectors stand, others are normalised, null ones point up.
+      // As flowAt: unit vectors stand, others are normalised, null and endless ones point up.
       const float squared = p[0] * p[0] + p[1] * p[1];
       const float length = std::sqrt(squared);
-      const bool unit = std::abs(squared - 1.0f) < 1e-3f, directed = length > 1e-6f;
+      const bool unit = std::abs(squared - 1.0f) < 1e-3f, directed = length > 1e-6f && std::isfinite(length);
       const float scale = unit ? 1.0f : directed ? 1.0f / length : 0.0f;
-      d[x] = packFlow(p[0] * scale, unit || directed ? p[1] * scale : 1.0f);
+      d[x] = packFlow(unit || directed ? p[0] * scale : 0.0f, unit || directed ? p[1] * scale : 1.0f);
     }
   }
   return {rect, plane.data()};

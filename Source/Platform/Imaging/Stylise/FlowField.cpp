@@ -91,10 +91,11 @@ FlowVector flowAt(const PixelBuffer* flow, int x, int y) {
   if (!flow) return {0, 1};
   const float* f = clampedPixel(*flow, x, y);
   const float squared = f[0] * f[0] + f[1] * f[1];
-  // Flow maps hold unit vectors; others are normalised here.
+  // Flow maps hold unit vectors; others are normalised here. Null ones, and those of no
+  // finite length, point up.
   if (std::abs(squared - 1.0f) < 1e-3f) return {f[0], f[1]};
   const float length = std::sqrt(squared);
-  return length > 1e-6f ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
+  return length > 1e-6f && std::isfinite(length) ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
 }
 
 namespace {

@@ -48,7 +48,7 @@ int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float
       return;
     }
     const V length = hn::Sqrt(squared);
-    const auto some = hn::Gt(length, tiny);
+    const auto some = hn::And(hn::Gt(length, tiny), hn::Lt(length, hn::Inf(d)));
     tx = hn::IfThenElse(unit, f0, hn::IfThenElse(some, hn::Div(f0, length), zero));
     ty = hn::IfThenElse(unit, f1, hn::IfThenElse(some, hn::Div(f1, length), one));
   };

@@ -115,7 +115,7 @@ int OrientedBilateralSpan(const stylise::OrientedBilateralSamples& s, const floa
 
 int OrientedBilateralDirections(const float* flow, int count, bool alongFlow, float* ux, float* uy) {
 #if HWY_TARGET == HWY_AVX2
-  // As flowAt: unit vectors stand, others are normalised, null ones point up.
+  // As flowAt: unit vectors stand, others are normalised, null and endless ones point up.
   using lanes::V;
   const lanes::D d;
   const V one = hn::Set(d, 1.0f), zero = hn::Zero(d), closeToOne = hn::Set(d, 1e-3f), tiny = hn::Set(d, 1e-6f);
@@ -128,7 +128,7 @@ int OrientedBilateralDirections(const float* flow, int count, bool alongFlow, fl
     V tx = f0, ty = f1;
     if (!hn::AllTrue(d, unit)) {  // flow maps hold unit vectors
       const V length = hn::Sqrt(squared);
-      const auto some = hn::Gt(length, tiny);
+      const auto some = hn::And(hn::Gt(length, tiny), hn::Lt(length, hn::Inf(d)));
       tx = hn::IfThenElse(unit, f0, hn::IfThenElse(some, hn::Div(f0, length), zero));
       ty = hn::IfThenElse(unit, f1, hn::IfThenElse(some, hn::Div(f1, length), one));
     }
