@@ -1,5 +1,7 @@
-// Bands cover their rect once, and hold at least the rows or columns asked for.
+// Bands cover their rect once, hold at least the rows or columns asked for, and are the
+// same bands however many threads share them.
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <mutex>
@@ -37,6 +39,24 @@ TEST(ParallelBands, CoverTheRectOnceWithBandsOfTheLeastSizeAsked) {
       next += size;
     }
     EXPECT_EQ(next, (c.splitColumns ? c.rect.x : c.rect.y) + length);
+  }
+}
+
+TEST(ParallelBands, AreTheSameOnAnyNumberOfThreads) {
+  auto bandsOn = [](int threads, int minimumSize) {
+    std::mutex mutex;
+    std::vector<int> starts;
+    tbb::task_arena(threads).execute([&] {
+      forEachBand({0, 0, 4000, 3000}, [&](const PixelRect& band) { std::lock_guard lock(mutex); starts.push_back(band.y); },
+                  false, minimumSize);
+    });
+    std::sort(starts.begin(), starts.end());
+    return starts;
+  };
+  for (int minimumSize : {1, 16}) {
+    const auto one = bandsOn(1, minimumSize);
+    EXPECT_EQ(bandsOn(8, minimumSize), one) << minimumSize;
+    EXPECT_EQ(bandsOn(3, minimumSize), one) << minimumSize;
   }
 }
 
