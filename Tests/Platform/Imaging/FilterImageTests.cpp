@@ -101,13 +101,7 @@ TEST(FilterImageTest, CropsOfWholeBuffersShareThem) {
 // A blend reads its background in place where that covers the band's columns, and as
 // clear where it has no pixels: the same pixels either way.
 TEST(FilterImageTest, BlendsReadTheirBackgroundWhereItLies) {
-  KernelDefinition multiply;
-  multiply.name = QStringLiteral("TestBlendMultiply");
-  multiply.kind = KernelKind::Blend;
-  multiply.schema = {KernelArgumentType::Image, KernelArgumentType::Image};
-  multiply.blend = [](const KernelArguments&, float* f, const float* b, int n) {
-    for (int i = 0; i < 4 * n; ++i) f[i] = f[i] * b[i] + 0.25f * b[i];
-  };
+  const KernelDefinition multiply = test::multiplyBlend("TestBlendMultiply");
   auto colour = [](int x, int y, float* p) { p[0] = float(x + 20) / 64, p[1] = float(y + 20) / 64, p[2] = 0.5f, p[3] = 1; };
   auto fg = makeImage({-4, -3, 40, 30}, colour);
   for (const PixelRect& under : {PixelRect{-10, 5, 60, 12}, PixelRect{3, -8, 20, 50}, PixelRect{-4, -3, 40, 30}}) {
@@ -124,7 +118,7 @@ TEST(FilterImageTest, BlendsReadTheirBackgroundWhereItLies) {
         out->pixelAt(x, y, o);
         const bool inside = (x >= -4 && x < 36 && y >= -3 && y < 27) ||
                             (x >= under.x && x < under.maxX() && y >= under.y && y < under.maxY());
-        for (int c = 0; c < 4; ++c) ASSERT_EQ(o[c], inside ? f[c] * b[c] + 0.25f * b[c] : 0.0f) << x << ", " << y;
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(o[c], inside ? f[c] * b[c] + 0.125f * b[c] : 0.0f) << x << ", " << y;
       }
   }
 }

@@ -62,13 +62,7 @@ Ref<FilterImage> applied(const KernelDefinition& d, ValueArray args, const Rect&
 
 TEST(GreyBufferTest, GreyIntermediatesGiveTheSamePixelsAsRGBA) {
   const KernelDefinition exposure = colorKernel("TestGreyExposure", exposureKernel, {KernelArgumentType::Number});
-  KernelDefinition multiply;
-  multiply.name = QStringLiteral("TestGreyMultiply");
-  multiply.kind = KernelKind::Blend;
-  multiply.schema = {KernelArgumentType::Image, KernelArgumentType::Image};
-  multiply.blend = [](const KernelArguments&, float* f, const float* b, int n) {
-    for (int i = 0; i < 4 * n; ++i) f[i] = f[i] * b[i] + 0.125f * b[i];
-  };
+  const KernelDefinition multiply = test::multiplyBlend("TestGreyMultiply");
   KernelDefinition halve;
   halve.name = QStringLiteral("TestGreyHalveRows");
   halve.schema = {KernelArgumentType::Image};
