@@ -96,6 +96,15 @@ class Renderer {
 
   const PixelBuffer* resultOf(const ImageNode* n) { return m_states[n].result.get(); }
 
+  // A crop whose input buffer is exactly the request, all inside the crop, would copy
+  // it unchanged: it shares that buffer instead (as RGBA where the root must be).
+  bool passesThrough(const ImageNode* n, const PixelRect& request) {
+    if (n->kind != ImageNode::Kind::Crop || n->inputs.empty()) return false;
+    const PixelBuffer* in = resultOf(n->inputs[0].get());
+    return in && in->rect() == request && intersect(n->rect, request) == request &&
+           (in->format() == PixelFormat::RGBAf || n != m_root);
+  }
+
   void release(const ImageNode* n) {
     for (const auto& in : n->inputs) {
       NodeState& s = m_states[in.get()];
@@ -111,6 +120,11 @@ class Renderer {
     }
     if (n->kind == ImageNode::Kind::Source) {
       state.result = n->buffer;
+      return true;
+    }
+    if (passesThrough(n, state.request)) {
+      state.result = m_states[n->inputs[0].get()].result;
+      release(n);
       return true;
     }
     std::shared_ptr<PixelBuffer> out;

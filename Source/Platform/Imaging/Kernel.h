@@ -58,6 +58,9 @@ struct KernelDefinition {
   // General kernels whose work runs along columns (a vertical recursive filter) are
   // split into bands of columns instead of rows.
   bool splitColumns = false;
+  // General kernels that copy what a band reads with a margin around it: bands of at
+  // least this many rows (or columns), so that the margins cost little beside the band.
+  int minimumBandSize = 1;
 };
 
 // For kernel image argument `index` and a destination rect: the rect of that image

@@ -203,7 +203,7 @@ bool renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& 
   }
   if (node.kernel.kind == KernelKind::General) {
     forEachBand(out.rect(), [&](const PixelRect& band) { node.kernel.general(args, out, band); },
-                node.kernel.splitColumns);
+                node.kernel.splitColumns, node.kernel.minimumBandSize);
     return true;
   }
   // Blend: foreground copied, then blended with the background row by row.
@@ -211,12 +211,17 @@ bool renderKernel(const ImageNode& node, const std::vector<const PixelBuffer*>& 
   forEachBand(out.rect(), [&](const PixelRect& band) {
     copyRows(inputs.empty() ? nullptr : inputs[0], out, band);
     std::vector<float> background(size_t(band.width) * 4);
+    // An RGBA background holding the band's columns is read where it lies.
+    const bool direct = bg && bg->format() == PixelFormat::RGBAf && bg->rect().x <= band.x && bg->rect().maxX() >= band.maxX();
     for (int y = band.y; y < band.maxY(); ++y) {
-      if (bg)
+      const float* b = background.data();
+      if (direct && y >= bg->rect().y && y < bg->rect().maxY())
+        b = bg->row(y) + size_t(band.x - bg->rect().x) * 4;
+      else if (bg)
         bg->readRGBARow(band.x, y, band.width, background.data());
       else
         std::fill(background.begin(), background.end(), 0.0f);
-      node.kernel.blend(args, out.row(y) + size_t(band.x - out.rect().x) * 4, background.data(), band.width);
+      node.kernel.blend(args, out.row(y) + size_t(band.x - out.rect().x) * 4, b, band.width);
     }
   });
   return true;

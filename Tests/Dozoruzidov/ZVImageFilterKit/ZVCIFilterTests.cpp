@@ -208,6 +208,27 @@ TEST(ZVCILabRows, MatchThePixelConversions) {
   }
 }
 
+// The quantising row agrees with the pixel conversion: lightness on and between the
+// steps, halfway ties (rounded away from zero) and below zero, in the vector body and
+// the tail of a row.
+TEST(ZVCILabRows, QuantisingMatchesThePixelConversion) {
+  const float lightness[] = {-0.0625f, -0.01f, 0.0f, 0.03f, 0.0625f, 0.1f, 0.1875f, 0.4f, 0.5f, 0.77f, 0.999f, 1.0f, 1.1f};
+  std::vector<float> rows;
+  for (float l : lightness)
+    for (float a : {0.3f, 0.5f, 0.62f}) rows.insert(rows.end(), {l, a, 1.1f - a, 0.75f});
+  const int count = int(rows.size() / 4);
+  for (const auto& [bins, phi] : {std::pair{8.0f, 22.0f}, {8.0f, 0.0f}, {1.0f, 3.0f}, {13.0f, 4.5f}}) {
+    std::vector<float> row = rows;
+    ZVQuantizedLabToRGBRow(row.data(), count, bins, phi);
+    for (int i = 0; i < count; ++i) {
+      float expected[3];
+      ZVQuantizedLabToRGB(&rows[size_t(4 * i)], bins, phi, expected);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(row[size_t(4 * i + c)], expected[c], 2e-5f) << bins << ' ' << phi << ' ' << i;
+      EXPECT_EQ(row[size_t(4 * i + 3)], 0.75f);
+    }
+  }
+}
+
 TEST_F(ZVCIFilterTest, Resizing) {
   auto image = makeSolid({0, 0, 400, 200}, 1, 1, 1);
   EXPECT_EQ(imageByResizingToSize(image, {100, 100}, true)->extent(), makeRect(0, 0, 100, 50));

@@ -55,6 +55,74 @@ TEST(FilterImageTest, GeometryNodesRenderWhatTheyDescribe) {
   EXPECT_FLOAT_EQ(pixelOf(*composed, 3, 3).b, 1.0f);
 }
 
+// A crop of exactly its input's buffer shares that buffer instead of copying it; the
+// picture handed back never is a buffer someone else still holds.
+TEST(FilterImageTest, CropsOfWholeBuffersShareThem) {
+  const KernelDefinition invert = colorKernel("TestInvert", colorInvertKernel, {});
+  auto source = ramp();
+  auto inverted = Kernel::kernelWithDefinition(invert)->applyWithExtent(source->extent(), {Value(source)});
+  auto halfway = AffineTransformMakeTranslation(0.5, 0);  // a node that is no colour kernel
+  auto moved = inverted->imageByApplyingTransform(halfway);
+  struct Case {
+    const char* name;
+    Ref<FilterImage> image;
+    Rect rect;
+    int nodesRendered;
+  };
+  const Case cases[] = {
+      {"crop of a source", source->imageByCroppingToRect(source->extent()), source->extent(), 0},
+      {"crop of a kernel", inverted->imageByCroppingToRect(source->extent()), source->extent(), 1},
+      {"crop of a transform", moved->imageByCroppingToRect(makeRect(1, 1, 5, 5)), makeRect(1, 1, 5, 5), 2},
+      {"crop shared with a composite", inverted->imageByCroppingToRect(source->extent())->imageByCompositingOverImage(inverted),
+       source->extent(), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderStatistics stats;
+    auto out = FilterContext().render(c.image, c.rect, nullptr, &stats);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(stats.nodesRendered, c.nodesRendered);
+    EXPECT_EQ(out.use_count(), 1);
+    const PixelRect r = pixelRectEnclosing(c.rect);
+    auto expected = FilterContext().render(c.image, c.rect);
+    for (int y = r.y; y < r.maxY(); ++y)
+      for (int x = r.x; x < r.maxX(); ++x)
+        for (int k = 0; k < 4; ++k) {
+          float a[4], e[4];
+          out->pixelAt(x, y, a), expected->pixelAt(x, y, e);
+          ASSERT_EQ(a[k], e[k]) << x << ", " << y;
+        }
+    // Writing into the answer leaves the source picture alone.
+    out->row(r.y)[0] = -1;
+    EXPECT_FLOAT_EQ(pixelOf(*FilterContext().render(source, source->extent()), 0, 0).r, 0.0f);
+  }
+}
+
+// A blend reads its background in place where that covers the band's columns, and as
+// clear where it has no pixels: the same pixels either way.
+TEST(FilterImageTest, BlendsReadTheirBackgroundWhereItLies) {
+  const KernelDefinition multiply = test::multiplyBlend("TestBlendMultiply");
+  auto colour = [](int x, int y, float* p) { p[0] = float(x + 20) / 64, p[1] = float(y + 20) / 64, p[2] = 0.5f, p[3] = 1; };
+  auto fg = makeImage({-4, -3, 40, 30}, colour);
+  for (const PixelRect& under : {PixelRect{-10, 5, 60, 12}, PixelRect{3, -8, 20, 50}, PixelRect{-4, -3, 40, 30}}) {
+    auto bg = makeImage(under, [](int x, int y, float* p) { p[0] = 0.5f, p[1] = float(x & 7) / 8, p[2] = float(y & 3) / 4, p[3] = 1; });
+    auto blended = Kernel::kernelWithDefinition(multiply)->applyWithForeground(fg, bg);
+    auto out = FilterContext().render(blended, makeRect(-12, -10, 70, 60));
+    ASSERT_TRUE(out);
+    for (int y = -10; y < 50; ++y)
+      for (int x = -12; x < 58; ++x) {
+        float f[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0}, o[4];
+        if (x >= -4 && x < 36 && y >= -3 && y < 27) colour(x, y, f);
+        if (x >= under.x && x < under.maxX() && y >= under.y && y < under.maxY())
+          b[0] = 0.5f, b[1] = float(x & 7) / 8, b[2] = float(y & 3) / 4, b[3] = 1;
+        out->pixelAt(x, y, o);
+        const bool inside = (x >= -4 && x < 36 && y >= -3 && y < 27) ||
+                            (x >= under.x && x < under.maxX() && y >= under.y && y < under.maxY());
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(o[c], inside ? f[c] * b[c] + 0.125f * b[c] : 0.0f) << x << ", " << y;
+      }
+  }
+}
+
 // Freed pixel memory is reused without clearing, so every node must clear what it does
 // not draw: rendering after leaving blocks of two different garbage values behind gives
 // the same pixels, clear outside the extent.

@@ -62,13 +62,7 @@ Ref<FilterImage> applied(const KernelDefinition& d, ValueArray args, const Rect&
 
 TEST(GreyBufferTest, GreyIntermediatesGiveTheSamePixelsAsRGBA) {
   const KernelDefinition exposure = colorKernel("TestGreyExposure", exposureKernel, {KernelArgumentType::Number});
-  KernelDefinition multiply;
-  multiply.name = QStringLiteral("TestGreyMultiply");
-  multiply.kind = KernelKind::Blend;
-  multiply.schema = {KernelArgumentType::Image, KernelArgumentType::Image};
-  multiply.blend = [](const KernelArguments&, float* f, const float* b, int n) {
-    for (int i = 0; i < 4 * n; ++i) f[i] = f[i] * b[i] + 0.125f * b[i];
-  };
+  const KernelDefinition multiply = test::multiplyBlend("TestGreyMultiply");
   KernelDefinition halve;
   halve.name = QStringLiteral("TestGreyHalveRows");
   halve.schema = {KernelArgumentType::Image};
@@ -91,7 +85,8 @@ TEST(GreyBufferTest, GreyIntermediatesGiveTheSamePixelsAsRGBA) {
          return gaussianBlurredImage(g->imageByClampingToExtent(), 3)->imageByCroppingToRect(makeRect(-10, 0, 50, 20));
        }},
       {"crop beyond the extent", 1, [](auto& g, auto&) { return g->imageByCroppingToRect(makeRect(-9, -9, 20, 20)); }},
-      {"grey over colour", 2, [](auto& g, auto& c) { return g->imageByCroppingToRect(makeRect(5, 5, 9, 9))->imageByCompositingOverImage(c); }},
+      // The crop of exactly the grey buffer shares it.
+      {"grey over colour", 1, [](auto& g, auto& c) { return g->imageByCroppingToRect(makeRect(5, 5, 9, 9))->imageByCompositingOverImage(c); }},
       {"colour over grey", 1, [](auto& g, auto& c) { return c->imageByCompositingOverImage(g); }},
       {"blend with grey foreground", 1,
        [&](auto& g, auto& c) { return Kernel::kernelWithDefinition(multiply)->applyWithForeground(g, c); }},

@@ -4,6 +4,7 @@
 
 #include "Platform/Imaging/FilterContext.h"
 #include "Platform/Imaging/FilterImage.h"
+#include "Platform/Imaging/Kernel.h"
 
 namespace vg::test {
 
@@ -17,6 +18,18 @@ inline Ref<FilterImage> makeImage(PixelRect rect, const std::function<void(int, 
 
 inline Ref<FilterImage> makeSolid(PixelRect rect, float r, float g, float b, float a = 1) {
   return makeImage(rect, [=](int, int, float* p) { p[0] = r * a, p[1] = g * a, p[2] = b * a, p[3] = a; });
+}
+
+// A blend kernel answering f * b + b / 8 in every channel (premultiplied).
+inline KernelDefinition multiplyBlend(const char* name) {
+  KernelDefinition d;
+  d.name = QString::fromLatin1(name);
+  d.kind = KernelKind::Blend;
+  d.schema = {KernelArgumentType::Image, KernelArgumentType::Image};
+  d.blend = [](const KernelArguments&, float* f, const float* b, int n) {
+    for (int i = 0; i < 4 * n; ++i) f[i] = f[i] * b[i] + 0.125f * b[i];
+  };
+  return d;
 }
 
 struct Pixel {

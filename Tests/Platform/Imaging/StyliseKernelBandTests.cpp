@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
@@ -37,6 +38,19 @@ std::shared_ptr<PixelBuffer> turningFlow(const PixelRect& rect) {
   return buffer;
 }
 
+// The same flow with some vectors longer than a unit and some null, as a field made by
+// other means may hold them.
+std::shared_ptr<PixelBuffer> unevenFlow(const PixelRect& rect) {
+  auto buffer = turningFlow(rect);
+  for (int y = rect.y; y < rect.maxY(); ++y)
+    for (int x = rect.x; x < rect.maxX(); ++x) {
+      float* p = buffer->row(y) + size_t(x - rect.x) * 4;
+      const float scale = (x + 2 * y) % 7 == 0 ? 0.0f : (x * 3 + y) % 5 == 0 ? 2.5f : 1.0f;
+      p[0] *= scale, p[1] *= scale;
+    }
+  return buffer;
+}
+
 KernelArgument imageArgument(const PixelBuffer* b) { return {T::Image, {}, b}; }
 KernelArgument numberArgument(double v) { return {T::Number, {v}, nullptr}; }
 
@@ -51,11 +65,16 @@ std::shared_ptr<PixelBuffer> runInBands(GeneralKernelFunction f, const KernelArg
 
 TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
   const PixelRect rect{-7, 5, 53, 41};
-  const auto picture = wavyPicture(rect), flow = turningFlow(rect);
+  const auto picture = wavyPicture(rect), flow = turningFlow(rect), uneven = unevenFlow(rect);
   // The threshold step reads signed differences, as the gradient step answers them.
   const KernelArguments gradientArguments{imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(1),
                                           numberArgument(1.6), numberArgument(0.99)};
   const auto difference = runInBands(flowDoGGradientKernel, gradientArguments, rect, rect.height, rect.width);
+  // Half-size pictures for the upsampling, placed as the reduced sizes are (origin 0, 0).
+  const PixelRect half{0, 0, 27, 21};
+  const auto reducedPicture = wavyPicture(half), reducedGuide = wavyPicture({0, 0, 27, 21});
+  for (int y = half.y; y < half.maxY(); ++y)
+    for (int i = 0; i < half.width * 4; ++i) reducedPicture->row(y)[i] *= 0.9f;
   struct Case {
     const char* name;
     GeneralKernelFunction f;
@@ -81,6 +100,16 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
         numberArgument(1)}},
       {"line integral", lineIntegralKernel,
        {imageArgument(picture.get()), imageArgument(flow.get()), numberArgument(3)}},
+      {"line integral on an uneven flow", lineIntegralKernel,
+       {imageArgument(picture.get()), imageArgument(uneven.get()), numberArgument(3)}},
+      {"oriented bilateral on an uneven flow", orientedBilateralKernel,
+       {imageArgument(picture.get()), imageArgument(uneven.get()), numberArgument(3), numberArgument(0.2),
+        numberArgument(0)}},
+      {"flow DoG threshold on an uneven flow", flowDoGThresholdKernel,
+       {imageArgument(difference.get()), imageArgument(uneven.get()), numberArgument(3), numberArgument(0.5)}},
+      {"guided upsampling", guidedUpsamplingKernel,
+       {imageArgument(picture.get()), imageArgument(reducedGuide.get()), imageArgument(reducedPicture.get()),
+        numberArgument(rect.x), numberArgument(rect.y), numberArgument(0.5), numberArgument(0.5), numberArgument(0.1)}},
       {"Gaussian down the columns", directionalGaussianKernel,
        {imageArgument(picture.get()), numberArgument(5), {T::Vector, {1, 0}, nullptr}}},
       {"Gaussian along the rows", directionalGaussianKernel,
@@ -99,6 +128,53 @@ TEST(StyliseKernelBands, ResultDoesNotDependOnTheSplit) {
           worst = std::max(worst, std::abs(a - b) / std::max(1.0f, std::abs(a)));
         }
       EXPECT_LT(worst, 1e-5f) << c.name << " in bands of " << rows << " x " << columns;
+    }
+  }
+}
+
+// Flow vectors of no finite length (infinite or not a number) point up, as null ones
+// do: every kernel that follows a flow reads inside its input and answers what a flow
+// pointing up everywhere gives.
+TEST(StyliseKernelBands, FlowsOfNoFiniteLengthPointUp) {
+  const PixelRect rect{-7, 5, 53, 41};
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float bad[][2] = {{inf, 1}, {-inf, inf}, {nan, 0}, {3e38f, 3e38f}, {0, 0}};
+  auto flowOf = [&](bool broken) {
+    auto buffer = PixelBuffer::create(rect);
+    for (int y = rect.y; y < rect.maxY(); ++y)
+      for (int x = rect.x; x < rect.maxX(); ++x) {
+        float* p = buffer->row(y) + size_t(x - rect.x) * 4;
+        const float* v = bad[size_t((x - rect.x) + 3 * (y - rect.y)) % 5];
+        p[0] = broken ? v[0] : 0, p[1] = broken ? v[1] : 1, p[2] = 0.5f, p[3] = 1;
+      }
+    return buffer;
+  };
+  const auto picture = wavyPicture(rect), broken = flowOf(true), up = flowOf(false);
+  struct Case {
+    const char* name;
+    GeneralKernelFunction f;
+    KernelArguments args;  // the flow second
+  };
+  const std::vector<Case> cases = {
+      {"oriented bilateral across the flow", orientedBilateralKernel,
+       {imageArgument(picture.get()), {}, numberArgument(3), numberArgument(0.2), numberArgument(0)}},
+      {"oriented bilateral along the flow", orientedBilateralKernel,
+       {imageArgument(picture.get()), {}, numberArgument(2.5), numberArgument(0.2), numberArgument(1)}},
+      {"line integral", lineIntegralKernel, {imageArgument(picture.get()), {}, numberArgument(3)}},
+      {"flow DoG gradient", flowDoGGradientKernel,
+       {imageArgument(picture.get()), {}, numberArgument(1), numberArgument(1.6), numberArgument(0.99)}},
+      {"flow DoG threshold", flowDoGThresholdKernel,
+       {imageArgument(picture.get()), {}, numberArgument(3), numberArgument(0.5)}},
+  };
+  for (const Case& c : cases) {
+    KernelArguments withBroken = c.args, withUp = c.args;
+    withBroken[1] = imageArgument(broken.get()), withUp[1] = imageArgument(up.get());
+    const auto expected = runInBands(c.f, withUp, rect, rect.height, rect.width);
+    for (const auto& [rows, columns] : {std::pair{rect.height, rect.width}, {7, 3}}) {
+      const auto actual = runInBands(c.f, withBroken, rect, rows, columns);
+      for (int y = rect.y; y < rect.maxY(); ++y)
+        for (int i = 0; i < rect.width * 4; ++i)
+          ASSERT_EQ(actual->row(y)[i], expected->row(y)[i]) << c.name << " at " << i / 4 + rect.x << ", " << y;
     }
   }
 }

@@ -46,11 +46,15 @@ int PackedFlowOfPixels(const float* flow, int count, int32_t* out) {
     hn::Vec<decltype(d)> fx, fy, unused0, unused1;
     hn::LoadInterleaved4(d, flow + 4 * size_t(x), fx, fy, unused0, unused1);
     const auto squared = hn::MulAdd(fx, fx, hn::Mul(fy, fy));
-    const auto length = hn::Sqrt(squared);
     const auto isUnit = hn::Lt(hn::Abs(hn::Sub(squared, one)), hn::Set(d, 1e-3f));
-    const auto directed = hn::Gt(length, hn::Set(d, 1e-6f));
+    if (hn::AllTrue(d, isUnit)) {  // as flow maps hold them
+      hn::StoreU(hn::Or(hn::And(fixed(fx), lowHalf), hn::ShiftLeft<16>(fixed(fy))), di, out + x);
+      continue;
+    }
+    const auto length = hn::Sqrt(squared);
+    const auto directed = hn::And(hn::Gt(length, hn::Set(d, 1e-6f)), hn::Lt(length, hn::Inf(d)));
     const auto scale = hn::IfThenElse(isUnit, one, hn::IfThenElseZero(directed, hn::Div(one, hn::IfThenElse(directed, length, one))));
-    const auto tx = hn::Mul(fx, scale);
+    const auto tx = hn::IfThenElseZero(hn::Or(isUnit, directed), hn::Mul(fx, scale));
     const auto ty = hn::IfThenElse(hn::Or(isUnit, directed), hn::Mul(fy, scale), one);
     hn::StoreU(hn::Or(hn::And(fixed(tx), lowHalf), hn::ShiftLeft<16>(fixed(ty))), di, out + x);
   }
@@ -96,6 +100,44 @@ bool HalfQuadsOfPlane(const float* values, int width, int height, uint64_t* quad
 #endif
 }
 
+// Fills `neighbourhoods` (see ChannelPlane) likewise, as floats; answers false where the
+// target has no use for them.
+bool NeighbourhoodsOfPlane(const float* values, int width, int height, float* neighbourhoods) {
+#if HWY_TARGET == HWY_AVX2
+  const hn::ScalableTag<float> d;
+  const int lanes = int(hn::Lanes(d));
+  for (int y = 0; y < height; ++y) {
+    const float* row = values + size_t(y) * size_t(width);
+    const float* below = values + size_t(std::min(y + 1, height - 1)) * size_t(width);
+    float* out = neighbourhoods + size_t(y) * size_t(width) * 4;
+    int x = 0;
+    for (; x + lanes + 1 <= width; x += lanes)
+      hn::StoreInterleaved4(hn::LoadU(d, row + x), hn::LoadU(d, row + x + 1), hn::LoadU(d, below + x),
+                            hn::LoadU(d, below + x + 1), d, out + 4 * size_t(x));
+    for (; x < width; ++x) {
+      const int right = std::min(x + 1, width - 1);
+      float* o = out + 4 * size_t(x);
+      o[0] = row[x], o[1] = row[right], o[2] = below[x], o[3] = below[right];
+    }
+  }
+  return true;
+#else
+  (void)values, (void)width, (void)height, (void)neighbourhoods;
+  return false;
+#endif
+}
+
+// Which neighbourhoods the target reads: 1 half-float quads, 2 floats, 0 none.
+int NeighbourhoodKind() {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  return 1;
+#elif HWY_TARGET == HWY_AVX2
+  return 2;
+#else
+  return 0;
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vg
 HWY_AFTER_NAMESPACE();
@@ -106,6 +148,8 @@ namespace vg::stylise {
 HWY_EXPORT(ChannelOfPixels);
 HWY_EXPORT(PackedFlowOfPixels);
 HWY_EXPORT(HalfQuadsOfPlane);
+HWY_EXPORT(NeighbourhoodsOfPlane);
+HWY_EXPORT(NeighbourhoodKind);
 
 PixelRect coverWithin(const PixelRect& wanted, const PixelRect& source) {
   PixelRect r;
@@ -128,10 +172,26 @@ ChannelPlane channelPlane(const PixelBuffer& source, const PixelRect& band, int 
     const int done = step == 4 ? HWY_DYNAMIC_DISPATCH(ChannelOfPixels)(s, channel, scale, rect.width, d) : 0;
     for (int x = done; x < rect.width; ++x) d[x] = s[size_t(x) * size_t(step) + size_t(channel)] * scale;
   }
-  thread_local std::vector<uint64_t> quads;
-  quads.resize(plane.size());
-  const bool quick = HWY_DYNAMIC_DISPATCH(HalfQuadsOfPlane)(plane.data(), rect.width, rect.height, quads.data());
-  return {rect, plane.data(), quick ? quads.data() : nullptr};
+  ChannelPlane out{rect, plane.data()};
+  switch (HWY_DYNAMIC_DISPATCH(NeighbourhoodKind)()) {
+    case 1: {
+      thread_local std::vector<uint64_t> quads;
+      quads.resize(plane.size());
+      if (HWY_DYNAMIC_DISPATCH(HalfQuadsOfPlane)(plane.data(), rect.width, rect.height, quads.data()))
+        out.quads = quads.data();
+      break;
+    }
+    case 2: {
+      thread_local std::vector<float> neighbourhoods;
+      neighbourhoods.resize(plane.size() * 4);
+      if (HWY_DYNAMIC_DISPATCH(NeighbourhoodsOfPlane)(plane.data(), rect.width, rect.height, neighbourhoods.data()))
+        out.neighbourhoods = neighbourhoods.data();
+      break;
+    }
+    default:
+      break;
+  }
+  return out;
 }
 
 namespace {
@@ -162,12 +222,12 @@ FlowPlane flowPlane(const PixelBuffer* flow, const PixelRect& band, int margin) 
     const int done = HWY_DYNAMIC_DISPATCH(PackedFlowOfPixels)(f, rect.width, d);
     for (int x = done; x < rect.width; ++x) {
       const float* p = f + size_t(x) * 4;
-      // As flowAt: unit vectors stand, others are normalised, null ones point up.
+      // As flowAt: unit vectors stand, others are normalised, null and endless ones point up.
       const float squared = p[0] * p[0] + p[1] * p[1];
       const float length = std::sqrt(squared);
-      const bool unit = std::abs(squared - 1.0f) < 1e-3f, directed = length > 1e-6f;
+      const bool unit = std::abs(squared - 1.0f) < 1e-3f, directed = length > 1e-6f && std::isfinite(length);
       const float scale = unit ? 1.0f : directed ? 1.0f / length : 0.0f;
-      d[x] = packFlow(p[0] * scale, unit || directed ? p[1] * scale : 1.0f);
+      d[x] = packFlow(unit || directed ? p[0] * scale : 0.0f, unit || directed ? p[1] * scale : 1.0f);
     }
   }
   return {rect, plane.data()};

@@ -18,6 +18,10 @@ struct ChannelPlane {
   // floats in 64 bits, rect.width a row, so that one gather reads a sample's four
   // values; otherwise null.
   const uint64_t* quads = nullptr;
+  // Where the processor has eight-lane vectors but no quick half floats, the same
+  // neighbourhoods as four floats, 4 * rect.width floats a row, so that one load reads a
+  // sample's four values as they are; otherwise null.
+  const float* neighbourhoods = nullptr;
 
   // Whether every bilinear sample within `reach` of a pixel of row y (column x) reads
   // only pixels inside.

@@ -91,10 +91,11 @@ FlowVector flowAt(const PixelBuffer* flow, int x, int y) {
   if (!flow) return {0, 1};
   const float* f = clampedPixel(*flow, x, y);
   const float squared = f[0] * f[0] + f[1] * f[1];
-  // Flow maps hold unit vectors; others are normalised here.
+  // Flow maps hold unit vectors; others are normalised here. Null ones, and those of no
+  // finite length, point up.
   if (std::abs(squared - 1.0f) < 1e-3f) return {f[0], f[1]};
   const float length = std::sqrt(squared);
-  return length > 1e-6f ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
+  return length > 1e-6f && std::isfinite(length) ? FlowVector{f[0] / length, f[1] / length} : FlowVector{0, 1};
 }
 
 namespace {
@@ -197,15 +198,14 @@ void orientedBilateralPixels(const OrientedBilateral& b, int y, int x0, int x1, 
   }
 }
 
-// Row y: the pixels whose samples all fall inside several at a time, the others one
-// at a time.
+// Row y several pixels at a time (those whose samples all fall inside without clamping),
+// the rest of the row one at a time.
 void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, float* d) {
-  const int start = std::clamp(b.inner.x, x0, x1), end = std::clamp(b.inner.maxX(), start, x1);
-  if (y < b.inner.y || y >= b.inner.maxY() || start == end) {
+  const PixelRect& r = b.in.rect();
+  if (y < r.y || y >= r.maxY() || x0 < r.x || x1 > r.maxX()) {
     orientedBilateralPixels(b, y, x0, x1, d);
     return;
   }
-  orientedBilateralPixels(b, y, x0, start, d);
   const int m = b.m, n = 2 * m;
   float spatial[2 * int(StyliseMaximumSigma) * 2], steps[2 * int(StyliseMaximumSigma) * 2];
   for (int s = 1; s <= m; ++s) {
@@ -213,17 +213,38 @@ void orientedBilateralRow(const OrientedBilateral& b, int y, int x0, int x1, flo
     steps[2 * (s - 1)] = float(-s), steps[2 * (s - 1) + 1] = float(s);
   }
   thread_local std::vector<float> directions;
-  directions.resize(size_t(end - start) * 2);
-  float *ux = directions.data(), *uy = ux + (end - start);
-  for (int x = start; x < end; ++x) {
-    const FlowVector t = flowAt(b.flow, x, y);
-    ux[x - start] = b.alongFlow ? t.x : t.y, uy[x - start] = b.alongFlow ? t.y : -t.x;
+  directions.resize(size_t(x1 - x0) * 2);
+  float *ux = directions.data(), *uy = ux + (x1 - x0);
+  int x = x0;
+  if (b.flow && b.flow->channels() == 4) {
+    // The columns inside the flow's buffer several at a time.
+    const PixelRect& fr = b.flow->rect();
+    const int first = std::clamp(fr.x, x0, x1), end = std::clamp(fr.maxX(), first, x1);
+    for (; x < first; ++x) {
+      const FlowVector t = flowAt(b.flow, x, y);
+      ux[x - x0] = b.alongFlow ? t.x : t.y, uy[x - x0] = b.alongFlow ? t.y : -t.x;
+    }
+    const float* f = b.flow->row(std::clamp(y, fr.y, fr.maxY() - 1)) + size_t(x - fr.x) * 4;
+    x += orientedBilateralDirections(f, end - first, b.alongFlow, ux + (x - x0), uy + (x - x0));
   }
-  const PixelRect& r = b.in.rect();
-  const OrientedBilateralSamples samples{b.in.row(r.y), ptrdiff_t(b.in.stride()), r.x, r.y, steps, spatial, n,
-                                         b.rangeScale};
-  const int done = orientedBilateralSpan(samples, ux, uy, start, y, end - start, d + size_t(start - x0) * 4);
-  orientedBilateralPixels(b, y, start + done, x1, d + size_t(start + done - x0) * 4);
+  for (; x < x1; ++x) {
+    const FlowVector t = flowAt(b.flow, x, y);
+    ux[x - x0] = b.alongFlow ? t.x : t.y, uy[x - x0] = b.alongFlow ? t.y : -t.x;
+  }
+  const OrientedBilateralSamples samples{b.in.row(r.y), ptrdiff_t(b.in.stride()), r.x, r.y, r.maxX() - 1,
+                                         r.maxY() - 1, steps, spatial, n, b.rangeScale};
+  auto run = [&](int from, int to, bool clamp) {
+    if (from >= to) return;
+    const int done = orientedBilateralSpan(samples, ux + (from - x0), uy + (from - x0), from, y, to - from, clamp,
+                                           d + size_t(from - x0) * 4);
+    orientedBilateralPixels(b, y, from + done, to, d + size_t(from + done - x0) * 4);
+  };
+  const bool rowInside = y >= b.inner.y && y < b.inner.maxY();
+  const int start = rowInside ? std::clamp(b.inner.x, x0, x1) : x1;
+  const int end = rowInside ? std::clamp(b.inner.maxX(), start, x1) : x1;
+  run(x0, start, true);
+  run(start, end, false);
+  run(end, x1, true);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <hwy/highway.h>
 #include <hwy/contrib/math/math-inl.h>
 
+#include "Platform/Imaging/Stylise/PixelLanes-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace vg {
 namespace HWY_NAMESPACE {
@@ -98,6 +100,12 @@ HWY_INLINE FlowDoGVec PlaneSamples(const stylise::ChannelPlane& plane, FlowDoGVe
     if (plane.quads) {
       HalfQuads(plane.quads, index, p00, p01, p10, p11);
     } else
+#elif HWY_TARGET == HWY_AVX2
+    if (plane.neighbourhoods) {
+      HWY_ALIGN int32_t offsets[lanes::Lanes];
+      hn::Store(hn::ShiftLeft<2>(index), di, offsets);
+      lanes::Channels(plane.neighbourhoods, offsets, p00, p01, p10, p11);
+    } else
 #endif
     {
       GatherPairs(v, index, p00, p01);
@@ -144,7 +152,17 @@ HWY_INLINE void FlowSamples(const stylise::FlowPlane& flow, FlowDoGVec px, FlowD
     xi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(px)), hn::Zero(di)), hn::Set(di, flow.rect.width - 1));
     yi = hn::Min(hn::Max(hn::ConvertTo(di, hn::Floor(py)), hn::Zero(di)), hn::Set(di, flow.rect.height - 1));
   }
-  UnpackFlow(hn::GatherIndex(di, flow.vectors, hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi)), tx, ty);
+  const auto index = hn::Add(hn::Mul(yi, hn::Set(di, flow.rect.width)), xi);
+#if HWY_TARGET == HWY_AVX2
+  // Eight loads read faster than a gather here.
+  HWY_ALIGN int32_t at[8];
+  hn::Store(index, di, at);
+  const int32_t* v = flow.vectors;
+  UnpackFlow(decltype(index){_mm256_setr_epi32(v[at[0]], v[at[1]], v[at[2]], v[at[3]], v[at[4]], v[at[5]], v[at[6]], v[at[7]])},
+             tx, ty);
+#else
+  UnpackFlow(hn::GatherIndex(di, flow.vectors, index), tx, ty);
+#endif
 }
 
 // The flow vectors at pixels x, x + 1, ... of row y (the edges repeating with Clamp).
@@ -273,10 +291,13 @@ void GradientSpan(const stylise::ChannelPlane& lightness, const stylise::FlowPla
   });
 }
 
-template <bool Clamp>
-void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
-                    int steps, float phi, int x, int y, float* out) {
+// K vectors of pixels from x on, side by side: each walk waits on the flow it reads at
+// every step, and walks of different vectors overlap those waits.
+template <bool Clamp, int K>
+void ThresholdChunks(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
+                     int steps, float phi, int x, int y, float* out) {
   const FlowDoGTag d;
+  const int lanes = int(hn::Lanes(d));
   const FlowDoGVec zero = hn::Zero(d), one = hn::Set(d, 1.0f);
   // The unit flow at the nearest pixel, turned to agree with (vx, vy).
   auto follow = [&](FlowDoGVec px, FlowDoGVec py, FlowDoGVec& vx, FlowDoGVec& vy) {
@@ -285,34 +306,50 @@ void ThresholdChunk(const stylise::ChannelPlane& difference, const stylise::Flow
     const auto back = hn::Lt(hn::MulAdd(tx, vx, hn::Mul(ty, vy)), zero);
     vx = hn::IfThenElse(back, hn::Neg(tx), tx), vy = hn::IfThenElse(back, hn::Neg(ty), ty);
   };
-  const FlowDoGVec lx = hn::Iota(d, float(x - difference.rect.x)), ly = hn::Set(d, float(y - difference.rect.y));
-  const FlowDoGVec fx = hn::Iota(d, float(x - flow.rect.x) + 0.5f), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
-  FlowDoGVec sum = hn::Mul(hn::Set(d, taps[0]), PlanePixels<Clamp>(difference, x, y));
-  FlowDoGVec sx, sy;
-  FlowAtPixels<Clamp>(flow, x, y, sx, sy);
-  FlowDoGVec ax = zero, ay = zero, avx = sx, avy = sy;                  // forwards
-  FlowDoGVec bx = zero, by = zero, bvx = hn::Neg(sx), bvy = hn::Neg(sy);  // backwards
+  FlowDoGVec lx[K], fx[K], sum[K], ax[K], ay[K], avx[K], avy[K], bx[K], by[K], bvx[K], bvy[K];
+  const FlowDoGVec ly = hn::Set(d, float(y - difference.rect.y)), fy = hn::Set(d, float(y - flow.rect.y) + 0.5f);
+  for (int k = 0; k < K; ++k) {
+    const int at = x + k * lanes;
+    lx[k] = hn::Iota(d, float(at - difference.rect.x)), fx[k] = hn::Iota(d, float(at - flow.rect.x) + 0.5f);
+    sum[k] = hn::Mul(hn::Set(d, taps[0]), PlanePixels<Clamp>(difference, at, y));
+    FlowDoGVec sx, sy;
+    FlowAtPixels<Clamp>(flow, at, y, sx, sy);
+    ax[k] = zero, ay[k] = zero, avx[k] = sx, avy[k] = sy;                  // forwards
+    bx[k] = zero, by[k] = zero, bvx[k] = hn::Neg(sx), bvy[k] = hn::Neg(sy);  // backwards
+  }
   for (int s = 1; s <= steps; ++s) {
     const FlowDoGVec w = hn::Set(d, taps[s]);
-    ax = hn::Add(ax, avx), ay = hn::Add(ay, avy);
-    bx = hn::Add(bx, bvx), by = hn::Add(by, bvy);
-    sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, ax), hn::Add(ly, ay)), sum);
-    sum = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx, bx), hn::Add(ly, by)), sum);
-    if (s == steps) break;  // the last step's flow leads nowhere
-    follow(hn::Add(fx, ax), hn::Add(fy, ay), avx, avy);
-    follow(hn::Add(fx, bx), hn::Add(fy, by), bvx, bvy);
+    for (int k = 0; k < K; ++k) {
+      ax[k] = hn::Add(ax[k], avx[k]), ay[k] = hn::Add(ay[k], avy[k]);
+      bx[k] = hn::Add(bx[k], bvx[k]), by[k] = hn::Add(by[k], bvy[k]);
+      sum[k] = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx[k], ax[k]), hn::Add(ly, ay[k])), sum[k]);
+      sum[k] = hn::MulAdd(w, PlaneSamples<Clamp>(difference, hn::Add(lx[k], bx[k]), hn::Add(ly, by[k])), sum[k]);
+      if (s == steps) continue;  // the last step's flow leads nowhere
+      follow(hn::Add(fx[k], ax[k]), hn::Add(fy, ay[k]), avx[k], avy[k]);
+      follow(hn::Add(fx[k], bx[k]), hn::Add(fy, by[k]), bvx[k], bvy[k]);
+    }
   }
-  const FlowDoGVec soft = hn::Add(one, hn::Tanh(d, hn::Mul(hn::Set(d, phi), sum)));
-  StoreGrey(hn::IfThenElse(hn::Ge(sum, zero), one, soft), out);
+  for (int k = 0; k < K; ++k) {
+    const FlowDoGVec soft = hn::Add(one, hn::Tanh(d, hn::Mul(hn::Set(d, phi), sum[k])));
+    StoreGrey(hn::IfThenElse(hn::Ge(sum[k], zero), one, soft), out + 4 * k * lanes);
+  }
 }
 
 void ThresholdSpan(const stylise::ChannelPlane& difference, const stylise::FlowPlane& flow, const float* taps,
                    int steps, float phi, int x, int y, int count, bool clamp, float* out) {
-  RunChunks(x, count, out, [&](int at, float* to) {
-    if (clamp || count < int(hn::Lanes(FlowDoGTag())))
-      ThresholdChunk<true>(difference, flow, taps, steps, phi, at, y, to);
+  const int lanes = int(hn::Lanes(FlowDoGTag()));
+  int done = 0;
+  if (!clamp)
+    for (; done + 2 * lanes <= count; done += 2 * lanes)
+      ThresholdChunks<false, 2>(difference, flow, taps, steps, phi, x + done, y, out + 4 * done);
+  if (done == count) return;
+  // The rest a vector at a time, the last overlapping what was done.
+  const int back = std::min(done, std::max(0, lanes - (count - done)));
+  RunChunks(x + done - back, count - done + back, out + 4 * (done - back), [&](int at, float* to) {
+    if (clamp || count < lanes)
+      ThresholdChunks<true, 1>(difference, flow, taps, steps, phi, at, y, to);
     else
-      ThresholdChunk<false>(difference, flow, taps, steps, phi, at, y, to);
+      ThresholdChunks<false, 1>(difference, flow, taps, steps, phi, at, y, to);
   });
 }
 

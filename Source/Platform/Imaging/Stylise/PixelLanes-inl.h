@@ -40,6 +40,10 @@ HWY_INLINE void Channels(const float* base, const int32_t* offsets, V& r, V& g, 
 
 HWY_INLINE V Lerp(V from, V to, V t) { return hn::Add(from, hn::Mul(hn::Sub(to, from), t)); }
 
+// Whole numbers well inside the range of int32 as integers, without the fix-ups
+// ConvertTo makes for values beyond it.
+HWY_INLINE hn::Vec<DI> Whole(V v) { return hn::Vec<DI>{_mm256_cvttps_epi32(v.raw)}; }
+
 // The bilinear samples at (px, py) of an RGBA buffer whose first float is `first`, its
 // rows `stride` floats apart, its first pixel at (left, top); every neighbourhood must
 // lie inside. The four channels go to c.
@@ -49,8 +53,8 @@ HWY_INLINE void BilinearSamples(const float* first, int32_t stride, int left, in
   HWY_ALIGN int32_t offsets[Lanes];
   const V fx = hn::Floor(px), fy = hn::Floor(py);
   const V wx = hn::Sub(px, fx), wy = hn::Sub(py, fy);
-  hn::Store(hn::Add(hn::Mul(hn::Sub(hn::ConvertTo(di, fy), hn::Set(di, top)), hn::Set(di, stride)),
-                    hn::Mul(hn::Sub(hn::ConvertTo(di, fx), hn::Set(di, left)), hn::Set(di, 4))),
+  hn::Store(hn::Add(hn::Mul(hn::Sub(Whole(fy), hn::Set(di, top)), hn::Set(di, stride)),
+                    hn::Mul(hn::Sub(Whole(fx), hn::Set(di, left)), hn::Set(di, 4))),
             di, offsets);
   V p0[4], p1[4], q0[4], q1[4];
   Channels(first, offsets, p0[0], p0[1], p0[2], p0[3]);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Imaging/Stylise/GuidedUpsamplingSpan.h"
 #include "Platform/Imaging/Stylise/PixelAccess.h"
 #include "Platform/Imaging/Stylise/StyliseKernels.h"
 
@@ -23,11 +24,18 @@ void guidedUpsamplingKernel(const KernelArguments& args, PixelBuffer& out, const
     forBandPixels(nullptr, out, band, [](int, int, float*) {});
     return;
   }
+  const GuidedUpsampling upsampling{*guide, *reducedGuide, *reduced, originX, scaleX, GuideWeight, rangeScale};
+  const PixelRect& gr = guide->rect();
+  // Columns inside the guide run several at a time.
+  const int start = std::clamp(gr.x, band.x, band.maxX()), end = std::clamp(gr.maxX(), start, band.maxX());
   for (int y = band.y; y < band.maxY(); ++y) {
     float* d = outputPixel(out, band.x, y);
     const float v = (float(y) + 0.5f - originY) * scaleY - 0.5f, fy = std::floor(v), wy = v - fy;
     const int y0 = int(fy);
-    for (int x = band.x; x < band.maxX(); ++x, d += 4) {
+    const int done = guidedUpsamplingSpan(upsampling, start, y, y0, wy, end - start, d + size_t(start - band.x) * 4);
+    for (int x = band.x; x < band.maxX(); ++x) {
+      if (x >= start && x < start + done) continue;
+      float* o = d + size_t(x - band.x) * 4;
       const float* c = clampedPixel(*guide, x, y);
       const float u = (float(x) + 0.5f - originX) * scaleX - 0.5f, fx = std::floor(u), wx = u - fx;
       const int x0 = int(fx);
@@ -46,7 +54,7 @@ void guidedUpsamplingKernel(const KernelArguments& args, PixelBuffer& out, const
         }
       // The guide itself weighs in a little: where no reduced neighbour comes near its
       // colour (a feature too thin for the reduced size), the pixel keeps the guide's.
-      for (int k = 0; k < 4; ++k) d[k] = (sum[k] + GuideWeight * c[k]) / (total + GuideWeight);
+      for (int k = 0; k < 4; ++k) o[k] = (sum[k] + GuideWeight * c[k]) / (total + GuideWeight);
     }
   }
 }

@@ -22,14 +22,18 @@ void painted10Kernel(const KernelArguments& args, PixelBuffer& out, const PixelR
   paintedKernel(withRadius, out, band);
 }
 
-KernelDefinition general(const char* name, GeneralKernelFunction f, std::vector<T> schema) {
+KernelDefinition general(const char* name, GeneralKernelFunction f, std::vector<T> schema, int minimumBandSize = 1) {
   KernelDefinition d;
   d.name = QString::fromLatin1(name);
   d.kind = KernelKind::General;
   d.general = f;
   d.schema = std::move(schema);
+  d.minimumBandSize = minimumBandSize;
   return d;
 }
+
+// The flow DoG steps copy their band's planes with margins of a few pixels.
+constexpr int PlaneBandRows = 16;
 
 }  // namespace
 
@@ -45,8 +49,9 @@ std::vector<KernelDefinition> styliseKernelDefinitions() {
       general("CIOrientedBilateralBlurKernel", orientedBilateralKernel,
               {T::Image, T::Image, T::Number, T::Number, T::Number}),
       general("CILICKernel", lineIntegralKernel, {T::Image, T::Image, T::Number}),
-      general("CIFDoG0FsKernel", flowDoGGradientKernel, {T::Image, T::Image, T::Number, T::Number, T::Number}),
-      general("CIFDoG1FsKernel", flowDoGThresholdKernel, {T::Image, T::Image, T::Number, T::Number}),
+      general("CIFDoG0FsKernel", flowDoGGradientKernel, {T::Image, T::Image, T::Number, T::Number, T::Number},
+              PlaneBandRows),
+      general("CIFDoG1FsKernel", flowDoGThresholdKernel, {T::Image, T::Image, T::Number, T::Number}, PlaneBandRows),
       general("CIDogKernel", separableDoGKernel,
               {T::Image, T::Number, T::Number, T::Number, T::Number, T::Number, T::Number}),
       general("DogFSKernel", differenceOfGaussiansKernel, {T::Image, T::Number, T::Number, T::Number, T::Number}),

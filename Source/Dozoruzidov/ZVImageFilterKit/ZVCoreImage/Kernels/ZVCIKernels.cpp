@@ -67,19 +67,9 @@ void multiplyAlphaKernel(const KernelArguments&, float* f, const float* b, int n
   }
 }
 
-// Soft quantisation of Lab lightness into bins (tanh steps of sharpness phi_q, on
-// lightness 0..100), answered in RGB.
+// Soft quantisation of Lab lightness, answered in RGB.
 void colorQuantizationKernel(const KernelArguments& args, float* p, int n) {
-  const float bins = std::clamp(float(args[1].number()), 1.0f, 256.0f), phi = float(args[2].number());
-  const float step = 100.0f / bins;
-  for (int i = 0; i < n; ++i, p += 4) {
-    const float l = p[0] * 100.0f;
-    const float nearest = std::round(l / step) * step;
-    float lab[3] = {(nearest + 0.5f * step * std::tanh(phi * (l - nearest))) / 100.0f, p[1], p[2]};
-    float rgb[3];
-    ZVLabToRGB(lab, rgb);
-    std::copy(rgb, rgb + 3, p);
-  }
+  ZVQuantizedLabToRGBRow(p, n, std::clamp(float(args[1].number()), 1.0f, 256.0f), float(args[2].number()));
 }
 
 // The background's colour with the foreground's alpha.
@@ -124,6 +114,14 @@ void ZVLabToRGB(const float* lab, float* rgb) {
   rgb[0] = encode(3.2406f * x - 1.5372f * y - 0.4986f * z);
   rgb[1] = encode(-0.9689f * x + 1.8758f * y + 0.0415f * z);
   rgb[2] = encode(0.0557f * x - 0.2040f * y + 1.0570f * z);
+}
+
+void ZVQuantizedLabToRGB(const float* lab, float bins, float phi, float* rgb) {
+  const float step = 100.0f / bins;
+  const float l = lab[0] * 100.0f;
+  const float nearest = std::round(l / step) * step;
+  const float quantized[3] = {(nearest + 0.5f * step * std::tanh(phi * (l - nearest))) / 100.0f, lab[1], lab[2]};
+  ZVLabToRGB(quantized, rgb);
 }
 
 void ZVAddImageFilterKitKernels(KernelLibrary& library) {
