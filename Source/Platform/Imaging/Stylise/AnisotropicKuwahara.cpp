@@ -46,8 +46,9 @@ inline Ellipse ellipseAt(const Settings& st, int x, int y) {
   const float* f = st.flow ? stylise::clampedPixel(*st.flow, x, y) : nullptr;
   float tx = f ? f[0] : 0.0f, ty = f ? f[1] : 1.0f;
   const float length = std::sqrt(tx * tx + ty * ty);
-  if (length > 1e-6f) tx /= length, ty /= length; else tx = 0, ty = 1;
-  const float anisotropy = f ? std::clamp(f[2], 0.0f, 1.0f) : 0.0f;
+  // A vector of no length, or of no finite length, points up.
+  if (length > 1e-6f && std::isfinite(length)) tx /= length, ty /= length; else tx = 0, ty = 1;
+  const float anisotropy = f && std::isfinite(f[2]) ? std::clamp(f[2], 0.0f, 1.0f) : 0.0f;
   const float limit = std::numbers::sqrt2_v<float> * st.radius;
   const float a = std::min(limit, st.radius * std::clamp((st.alpha + anisotropy) / st.alpha, 0.1f, 2.0f));
   const float b = std::min(limit, st.radius * std::clamp(st.alpha / (st.alpha + anisotropy), 0.1f, 2.0f));
