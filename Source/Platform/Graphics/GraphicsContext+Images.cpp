@@ -62,6 +62,35 @@ ResamplePixels imageSurfacePixels(cairo_surface_t* surface) {
           cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24};
 }
 
+// A picture drawn pixel for pixel but for rounding (a zoom held in single precision):
+// `devicePixels` becomes the exact device -> pattern map, a move by whole pixels, and
+// `box` the device pixels the picture covers. That samples the same pixels, and Cairo
+// copies them instead of sampling each one through a clip with a fractional edge. False
+// when the picture is not drawn pixel for pixel.
+bool snapToWholeDevicePixels(cairo_t* cr, const cairo_matrix_t& userToPattern, const Rect& rect, int width,
+                             int height, cairo_matrix_t& devicePixels, double box[4]) {
+  cairo_matrix_t ctm, deviceToUser, d;
+  cairo_get_matrix(cr, &ctm);
+  deviceToUser = ctm;
+  if (cairo_matrix_invert(&deviceToUser) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_matrix_multiply(&d, &deviceToUser, &userToPattern);  // device -> pattern
+  // Every sample stays well inside the pixel it took: centres lie half a pixel from edges.
+  const double reach = std::max(width, height) + 1.0;
+  auto near = [](double v, double to) { return std::isfinite(v) && std::abs(v - to) < 1e-3; };
+  double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+  cairo_matrix_transform_point(&ctm, &x0, &y0);
+  cairo_matrix_transform_point(&ctm, &x1, &y1);
+  if (d.xy != 0 || d.yx != 0 || !near(std::abs(d.xx) * reach, reach) || !near(std::abs(d.yy) * reach, reach) ||
+      !near(d.x0, std::round(d.x0)) || !near(d.y0, std::round(d.y0)))
+    return false;
+  for (double v : {x0, y0, x1, y1})
+    if (!near(v, std::round(v))) return false;
+  cairo_matrix_init(&devicePixels, d.xx > 0 ? 1 : -1, 0, 0, d.yy > 0 ? 1 : -1, std::round(d.x0), std::round(d.y0));
+  box[0] = std::round(std::min(x0, x1)), box[1] = std::round(std::min(y0, y1));
+  box[2] = std::round(std::max(x0, x1)), box[3] = std::round(std::max(y0, y1));
+  return true;
+}
+
 bool isLargeEnoughForBands(double width, double height) {
   return width * height >= MinPixelsToResampleInBands && width <= 32767 && height <= 32767;
 }
@@ -279,6 +308,10 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     cairo_matrix_scale(&m, rect.size.width / image->width(), -rect.size.height / image->height());
     DeviceTile tile;
     const bool invertible = cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS;
+    cairo_matrix_t devicePixels;
+    double box[4];
+    const bool snapped = invertible && raster && m_state.interpolation == InterpolationQuality::None &&
+                         snapToWholeDevicePixels(m_cr, m, rect, image->width(), image->height(), devicePixels, box);
     bool drawnInBands = false;
     if (invertible && raster && isPlainImagePaint() && cairoFilter(m_state.interpolation) == CAIRO_FILTER_BILINEAR) {
       if (m_state.blendMode == BlendMode::Normal && m_state.alpha == 1) {
@@ -296,12 +329,17 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
       cairo_pattern_set_filter(painted, CAIRO_FILTER_NEAREST);
     }
     if (invertible && !drawnInBands) {
-      cairo_pattern_set_matrix(painted, &m);
+      cairo_pattern_set_matrix(painted, snapped ? &devicePixels : &m);
       paintOperation(
           [&](bool maskOnly) {
             cairo_save(m_cr);
             cairo_new_path(m_cr);
-            cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+            if (snapped) {
+              cairo_identity_matrix(m_cr);  // the pattern's map is exact in device space
+              cairo_rectangle(m_cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
+            } else {
+              cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+            }
             cairo_clip(m_cr);
             if (tiled) cairo_identity_matrix(m_cr);
             paintImagePattern(painted, maskOnly);

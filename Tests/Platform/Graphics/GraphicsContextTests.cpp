@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <thread>
 
 #include "Platform/Graphics/BitmapImage.h"
@@ -238,5 +239,41 @@ TEST(BitmapContext, LargeFillsOfWholePixelsMatchPathFills) {
       for (auto [x, y] : {std::pair{10, 10}, {659, 459}, {100, 50}, {679, 449}, {300, 200}, {9, 9}, {660, 460}, {99, 60}})
         EXPECT_EQ(quick->pixelAt(x, y), path->pixelAt(x, y)) << x << "," << y;
     }
+  }
+}
+
+// A picture drawn pixel for pixel but for a zoom held in single precision lands on the
+// same pixels as one placed exactly, upright or flipped, and covers no pixel more.
+TEST(BitmapContext, PicturesDrawnPixelForPixelButForRoundingTakeTheirOwnPixels) {
+  QImage pixels(37, 23, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) pixels.setPixel(x, y, qRgba(x * 6, y * 11, (x * y) % 256, 255));
+  Ref<BitmapImage> picture = BitmapImage::create(pixels);
+  const float zoom = 1.575f;  // as a view keeps it
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    Ref<BitmapContext> exact = bitmap(120, 90), zoomed = bitmap(120, 90);
+    for (BitmapContext* c : {exact.get(), zoomed.get()}) {
+      c->setInterpolationQuality(InterpolationQuality::None);
+      if (flipped) {
+        c->translateCTM(0, 90);
+        c->scaleCTM(1, -1);
+      }
+    }
+    exact->drawImage(makeRect(20, 30, 37, 23), picture.get());
+    zoomed->scaleCTM(1.575, 1.575);  // the drawing space in double precision
+    zoomed->drawImage(makeRect(20 / double(zoom), 30 / double(zoom), 37 / zoom, 23 / zoom), picture.get());
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x) ASSERT_EQ(zoomed->pixelAt(x, y), exact->pixelAt(x, y)) << x << "," << y;
+    // Each pixel of the picture on its own pixel (counted from the bottom row; the
+    // flipped space shows the picture upside down).
+    for (int y = 0; y < pixels.height(); ++y)
+      for (int x = 0; x < pixels.width(); ++x) {
+        const QRgb p = pixels.pixel(x, y);
+        const PremultipliedPixel expected{uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p)), 255};
+        ASSERT_EQ(zoomed->pixelAt(20 + x, flipped ? 37 + y : 52 - y), expected) << x << "," << y;
+      }
+    EXPECT_EQ(zoomed->pixelAt(19, 45), kClear);
+    EXPECT_EQ(zoomed->pixelAt(57, 45), kClear);
   }
 }
