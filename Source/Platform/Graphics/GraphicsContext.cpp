@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Platform/Graphics/GraphicsLog.h"
-#include "Platform/Graphics/OpaqueFill.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
@@ -328,52 +327,7 @@ void GraphicsContext::paintPath(bool stroke) {
   cairo_path_destroy(path);
 }
 
-// A large opaque fill of whole device pixels, on a 32-bit image whose clip is a box
-// there: written straight into the image, in bands. False, with nothing drawn, when
-// Cairo must do it.
-bool GraphicsContext::fillStraightOntoTarget(const Rect& rect) {
-  if (!canDraw() || !m_state.clipIsBox || !isPlainImagePaint() || m_state.blendMode != BlendMode::Normal ||
-      m_state.alpha != 1 || m_state.fillColor.alpha != 1)
-    return false;
-  cairo_surface_t* target = cairo_get_target(m_cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-  const cairo_format_t format = cairo_image_surface_get_format(target);
-  double offsetX = 0, offsetY = 0;
-  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-  cairo_matrix_t ctm;
-  cairo_get_matrix(m_cr, &ctm);
-  if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || offsetX != 0 || offsetY != 0 ||
-      ctm.xy != 0 || ctm.yx != 0)
-    return false;
-  double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
-  cairo_user_to_device(m_cr, &x0, &y0);
-  cairo_user_to_device(m_cr, &x1, &y1);
-  const double* clip = m_state.clipBox;
-  const double left = std::max({std::min(x0, x1), clip[0], 0.0});
-  const double top = std::max({std::min(y0, y1), clip[1], 0.0});
-  const double right = std::min({std::max(x0, x1), clip[2], double(cairo_image_surface_get_width(target))});
-  const double bottom = std::min({std::max(y0, y1), clip[3], double(cairo_image_surface_get_height(target))});
-  // Whole pixels on Cairo's grid of 1/256 pixel, and enough of them to share out.
-  auto whole = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) < 1.0 / 512; };
-  if (!(right > left && bottom > top) || !whole(left) || !whole(top) || !whole(right) || !whole(bottom) ||
-      (right - left) * (bottom - top) < double(MinPixelsToFillInBands))
-    return false;
-  // Cairo's own clip must agree: a clip set on the Cairo context directly would not.
-  double clipX0, clipY0, clipX1, clipY1;
-  cairo_save(m_cr);
-  cairo_identity_matrix(m_cr);
-  cairo_clip_extents(m_cr, &clipX0, &clipY0, &clipX1, &clipY1);
-  cairo_restore(m_cr);
-  if (clipX0 > left || clipY0 > top || clipX1 < right || clipY1 < bottom) return false;
-  const RGBAColor& c = m_state.fillColor;
-  fillDeviceBox(target, int(std::round(left)), int(std::round(top)), int(std::round(right)), int(std::round(bottom)),
-                opaquePixel(c.red, c.green, c.blue));
-  cairo_new_path(m_cr);
-  return true;
-}
-
 void GraphicsContext::fillRect(const Rect& rect) {
-  if (fillStraightOntoTarget(rect)) return;
   beginPath();
   addRect(rect);
   fillPath();

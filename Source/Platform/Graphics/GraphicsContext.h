@@ -206,7 +206,6 @@ class GraphicsContext : public Object {
   void paintImagePattern(cairo_pattern_t* pattern, bool maskOnly);
   bool canPassJPEGThrough(const BitmapImage& image) const;
   bool isPlainImagePaint() const;
-  bool fillStraightOntoTarget(const Rect& rect);
   void applyTransform();
   bool canDraw() const { return m_cr && m_invertible; }
   void setSource(const RGBAColor& color) const;

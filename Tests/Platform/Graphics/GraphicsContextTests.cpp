@@ -219,29 +219,6 @@ TEST(GraphicsContext, CurrentContextStackIsPerThread) {
   EXPECT_EQ(GraphicsContext::current(), nullptr);
 }
 
-// A large fill of whole pixels is written straight into the bitmap: the same pixels as
-// the same rect filled as a path, inside a box clip or not, and nothing outside.
-TEST(BitmapContext, LargeFillsOfWholePixelsMatchPathFills) {
-  const RGBAColor colours[] = {{0.82, 0.82, 0.84, 1}, {1, 1, 1, 1}, {1.0 / 3, 0.5, 0.999, 1}, {0.002, 0, 0.0019, 1}};
-  const Rect rect = makeRect(10, 10, 650, 450);  // 292,500 pixels
-  for (bool clipped : {false, true}) {
-    for (const RGBAColor& colour : colours) {
-      SCOPED_TRACE(testing::Message() << colour.red << " " << colour.green << " " << colour.blue << " clip " << clipped);
-      Ref<BitmapContext> quick = bitmap(700, 500), path = bitmap(700, 500);
-      for (BitmapContext* c : {quick.get(), path.get()}) {
-        c->setFillColor(colour);
-        if (clipped) c->clipToRect(makeRect(100, 50, 580, 400));
-      }
-      quick->fillRect(rect);
-      path->beginPath();
-      path->addRect(rect);
-      path->fillPath();
-      for (auto [x, y] : {std::pair{10, 10}, {659, 459}, {100, 50}, {679, 449}, {300, 200}, {9, 9}, {660, 460}, {99, 60}})
-        EXPECT_EQ(quick->pixelAt(x, y), path->pixelAt(x, y)) << x << "," << y;
-    }
-  }
-}
-
 // A picture drawn pixel for pixel but for a zoom held in single precision lands on the
 // same pixels as one placed exactly, upright or flipped, and covers no pixel more.
 TEST(BitmapContext, PicturesDrawnPixelForPixelButForRoundingTakeTheirOwnPixels) {

@@ -56,14 +56,17 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
   // The scroll view's background around the pages. Each page paints the whole pixels
   // inside it itself, but for a rim of two device pixels: its edge may be smoothed, and
   // its shadow's picture, placed on whole pixels, may end up to a pixel short.
-  // Filled as separate rects, which the context fills fastest.
+  // Filled as separate rects: the graphics library fills those as boxes, but a rect with
+  // holes through its general scan converter, at twice the cost.
   gc->saveGState();
   gc->setFillColor({0.82, 0.82, 0.84, 1});
   const double pixel = 1 / (currentScale() * (m_controller ? m_controller->backingScaleFactor() : 1.0));
   std::vector<Rect> holes;
   for (const Rect& slot : slots)
     holes.push_back(gc->wholeDevicePixelsInRect(RectIntersection(RectInset(slot, 2 * pixel, 2 * pixel), dirtyRect)));
-  for (const Rect& part : RectsOutside(dirtyRect, holes)) gc->fillRect(part);
+  gc->beginPath();
+  for (const Rect& part : RectsOutside(dirtyRect, holes)) gc->addRect(part);
+  gc->fillPath();
   gc->restoreGState();
   if (!m_controller) return;
   Comic* comic = m_controller->comic();
