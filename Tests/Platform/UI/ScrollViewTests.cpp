@@ -96,12 +96,17 @@ TEST(ScrollView, ScrollersDrawTheirKnobWhereTheStylePlacesTheSlider) {
     option.pageStep = bar->pageStep();
     option.singleStep = bar->singleStep();
     const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-    const QImage shown = bar->grab().toImage();
-    EXPECT_EQ(shown.pixelColor(slider.center()).rgb(), knob.rgb());
     // Past the slider's far end, the track.
     const QPoint beyond = value == 0 ? QPoint(slider.center().x(), slider.bottom() + 4)
                                      : QPoint(slider.center().x(), slider.top() - 4);
-    EXPECT_EQ(shown.pixelColor(beyond).rgb(), track.rgb());
+    // Painted straight into a window's kind of image, and through a grab's picture.
+    QImage direct(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::transparent);
+    bar->render(&direct);
+    for (const QImage& shown : {direct, bar->grab().toImage()}) {
+      EXPECT_EQ(shown.pixelColor(slider.center()).rgb(), knob.rgb());
+      EXPECT_EQ(shown.pixelColor(beyond).rgb(), track.rgb());
+    }
   }
   window->close();
 }

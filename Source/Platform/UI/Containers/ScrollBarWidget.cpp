@@ -26,12 +26,12 @@ void roundedRect(cairo_t* cr, const QRectF& r) {
   cairo_close_path(cr);
 }
 
-// A small triangle in `r` pointing towards the end it scrolls to.
-void arrow(cairo_t* cr, const QRectF& r, bool vertical, bool towardsEnd) {
+// A small triangle in `r`, pointing down or right, else up or left.
+void arrow(cairo_t* cr, const QRectF& r, bool vertical, bool downOrRight) {
   if (r.isEmpty()) return;
   const QPointF c = r.center();
   const double s = std::min(r.width(), r.height()) * 0.2;
-  const double d = towardsEnd ? s : -s;
+  const double d = downOrRight ? s : -s;
   if (vertical) {
     cairo_move_to(cr, c.x() - 1.6 * s, c.y() - d);
     cairo_line_to(cr, c.x() + 1.6 * s, c.y() - d);
@@ -102,8 +102,10 @@ void ScrollBarWidget::draw(cairo_surface_t* surface, const cairo_matrix_t& toPix
   QColor ink = colours.color(QPalette::WindowText);
   if (!enabled) ink.setAlphaF(0.3f);
   setColour(cr, ink);
-  arrow(cr, part(QStyle::SC_ScrollBarSubLine), vertical, false);
-  arrow(cr, part(QStyle::SC_ScrollBarAddLine), vertical, true);
+  // A horizontal bar laid out right to left starts at the right.
+  const bool mirrored = !vertical && isRightToLeft();
+  arrow(cr, part(QStyle::SC_ScrollBarSubLine), vertical, mirrored);
+  arrow(cr, part(QStyle::SC_ScrollBarAddLine), vertical, !mirrored);
 
   const QRectF knob = part(QStyle::SC_ScrollBarSlider);
   if (enabled && !knob.isEmpty()) {

@@ -17,6 +17,9 @@ namespace {
 // The blur's reach plus the offset, in user units.
 double marginForZoom(double zoom) { return 12 * zoom; }
 
+// The longest stretch of an edge made at once, in pixels: an edge is laid as copies of it.
+constexpr int MaximumEdgeStretch = 256;
+
 // `piece` scaled to width x height pixels, each pixel its nearest: an edge piece is one
 // pixel across, so this repeats it. Null for a picture that is not 32-bit.
 Ref<BitmapImage> stretchedPicture(const QImage& piece, int width, int height) {
@@ -113,13 +116,24 @@ void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom,
     const int cx = cells[i][0], cy = cells[i][1];
     const Rect destination = place(cx, cy);
     if (!m_pieces[i] || RectIsEmpty(destination)) continue;
-    const BitmapImage* picture =
-        piece(i, int(columns[cx + 1] - columns[cx]), int(rows[cy + 1] - rows[cy]));
-    gc.saveGState();
-    // The picture's top row is the page's top: flip it onto the page's downward space.
-    flipContextAroundRect(gc, destination);
-    gc.drawImage(destination, picture);
-    gc.restoreGState();
+    const int width = int(columns[cx + 1] - columns[cx]), height = int(rows[cy + 1] - rows[cy]);
+    // An edge is the same all along: a short stretch of it, laid end to end.
+    const bool along = cx == 1, across = cy == 1;
+    const int length = along ? width : across ? height : 1;
+    const int stretch = std::min(length, MaximumEdgeStretch);
+    const BitmapImage* picture = piece(i, along ? stretch : width, across ? stretch : height);
+    for (int from = 0; from < length; from += stretch) {
+      const double offset = from / scale, shown = std::min(stretch, length - from) / scale;
+      Rect tile = destination, kept = destination;
+      if (along) tile.origin.x += offset, tile.size.width = stretch / scale, kept.origin.x += offset, kept.size.width = shown;
+      if (across) tile.origin.y += offset, tile.size.height = stretch / scale, kept.origin.y += offset, kept.size.height = shown;
+      gc.saveGState();
+      if (shown * scale < stretch) gc.clipToRect(kept);
+      // The picture's top row is the page's top: flip it onto the page's downward space.
+      flipContextAroundRect(gc, tile);
+      gc.drawImage(tile, picture);
+      gc.restoreGState();
+    }
   }
   gc.restoreGState();
 }

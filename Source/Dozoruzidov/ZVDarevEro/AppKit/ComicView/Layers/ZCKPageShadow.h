@@ -27,8 +27,8 @@ class ZCKPageShadow {
 
   // Top left, top, top right, left, right, bottom left, bottom, bottom right.
   std::array<Ref<BitmapImage>, 8> m_pieces;
-  // The edges stretched to the length last drawn: Cairo stretches a one-pixel picture
-  // pixel by pixel, slower than the rest of a frame's shadow together.
+  // A short stretch of each edge, laid end to end along it: Cairo stretches a one-pixel
+  // picture pixel by pixel, slower than the rest of a frame's shadow together.
   std::array<Ref<BitmapImage>, 8> m_stretched;
   int m_width = 0, m_height = 0;  // the whole picture's pixels
   int m_cutX = 0, m_cutY = 0;     // where the one-pixel middle column and row lie

@@ -56,8 +56,7 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
   // The scroll view's background around the pages. Each page paints the whole pixels
   // inside it itself, but for a rim of two device pixels: its edge may be smoothed, and
   // its shadow's picture, placed on whole pixels, may end up to a pixel short.
-  // Filled as separate rects: the graphics library fills those as boxes, but a rect with
-  // holes through its general scan converter, at twice the cost.
+  // Filled as rects that do not overlap, which the graphics library fills as boxes.
   gc->saveGState();
   gc->setFillColor({0.82, 0.82, 0.84, 1});
   const double pixel = 1 / (currentScale() * (m_controller ? m_controller->backingScaleFactor() : 1.0));
