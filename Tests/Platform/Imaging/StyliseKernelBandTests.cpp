@@ -153,7 +153,8 @@ TEST(StyliseKernelBands, FlowsOfNoFiniteLengthPointUp) {
   struct Case {
     const char* name;
     GeneralKernelFunction f;
-    KernelArguments args;  // the flow second
+    KernelArguments args;
+    size_t flowAt = 1;
   };
   const std::vector<Case> cases = {
       {"oriented bilateral across the flow", orientedBilateralKernel,
@@ -165,10 +166,14 @@ TEST(StyliseKernelBands, FlowsOfNoFiniteLengthPointUp) {
        {imageArgument(picture.get()), {}, numberArgument(1), numberArgument(1.6), numberArgument(0.99)}},
       {"flow DoG threshold", flowDoGThresholdKernel,
        {imageArgument(picture.get()), {}, numberArgument(3), numberArgument(0.5)}},
+      {"Kuwahara", anisotropicKuwaharaKernel,
+       {imageArgument(picture.get()), imageArgument(nullptr), {}, numberArgument(6), numberArgument(8),
+        numberArgument(1), numberArgument(8)},
+       2},
   };
   for (const Case& c : cases) {
     KernelArguments withBroken = c.args, withUp = c.args;
-    withBroken[1] = imageArgument(broken.get()), withUp[1] = imageArgument(up.get());
+    withBroken[c.flowAt] = imageArgument(broken.get()), withUp[c.flowAt] = imageArgument(up.get());
     const auto expected = runInBands(c.f, withUp, rect, rect.height, rect.width);
     for (const auto& [rows, columns] : {std::pair{rect.height, rect.width}, {7, 3}}) {
       const auto actual = runInBands(c.f, withBroken, rect, rows, columns);

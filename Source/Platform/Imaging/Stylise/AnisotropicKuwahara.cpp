@@ -5,6 +5,7 @@
 // weights of -v are those of v with the sector turned half round. The lanes of a
 // vector are neighbouring pixels of a row.
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -44,10 +45,12 @@ struct Ellipse {
 
 inline Ellipse ellipseAt(const Settings& st, int x, int y) {
   const float* f = st.flow ? stylise::clampedPixel(*st.flow, x, y) : nullptr;
-  float tx = f ? f[0] : 0.0f, ty = f ? f[1] : 1.0f;
-  const float length = std::sqrt(tx * tx + ty * ty);
   // A vector of no length, or of no finite length, points up.
-  if (length > 1e-6f && std::isfinite(length)) tx /= length, ty /= length; else tx = 0, ty = 1;
+  float tx = 0, ty = 1;
+  if (f) {
+    const float length = std::sqrt(f[0] * f[0] + f[1] * f[1]);
+    if (length > 1e-6f && length < std::numeric_limits<float>::infinity()) tx = f[0] / length, ty = f[1] / length;
+  }
   const float anisotropy = f && std::isfinite(f[2]) ? std::clamp(f[2], 0.0f, 1.0f) : 0.0f;
   const float limit = std::numbers::sqrt2_v<float> * st.radius;
   const float a = std::min(limit, st.radius * std::clamp((st.alpha + anisotropy) / st.alpha, 0.1f, 2.0f));
