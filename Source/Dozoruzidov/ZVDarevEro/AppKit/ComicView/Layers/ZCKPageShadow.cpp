@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -20,19 +20,18 @@ double marginForZoom(double zoom) { return 12 * zoom; }
 // The longest stretch of an edge made at once, in pixels: an edge is laid as copies of it.
 constexpr int MaximumEdgeStretch = 256;
 
-// `piece` scaled to width x height pixels, each pixel its nearest: an edge piece is one
-// pixel across, so this repeats it. Null for a picture that is not 32-bit.
+// An edge piece, one pixel along its edge, repeated to width x height pixels; null for
+// anything else, which is then drawn scaled.
 Ref<BitmapImage> stretchedPicture(const QImage& piece, int width, int height) {
-  if (piece.depth() != 32 || piece.isNull() || width <= 0 || height <= 0) return nullptr;
+  const bool columnRepeated = piece.width() == 1 && piece.height() == height;  // a top or bottom edge
+  const bool rowRepeated = piece.height() == 1 && piece.width() == width;     // a left or right edge
+  if (piece.depth() != 32 || width <= 0 || height <= 0 || !(columnRepeated || rowRepeated)) return nullptr;
   QImage out(width, height, piece.format());
   if (out.isNull()) return nullptr;
-  std::vector<int> columns(size_t(width), 0);
-  for (int x = 0; x < width; ++x) columns[size_t(x)] = int(int64_t(x) * piece.width() / width);
   for (int y = 0; y < height; ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(piece.constScanLine(int(int64_t(y) * piece.height() / height)));
     auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
-    if (piece.width() == 1) std::fill(to, to + width, from[0]);
-    else for (int x = 0; x < width; ++x) to[x] = from[columns[size_t(x)]];
+    if (columnRepeated) std::fill(to, to + width, reinterpret_cast<const QRgb*>(piece.constScanLine(y))[0]);
+    else std::memcpy(to, piece.constScanLine(0), size_t(width) * sizeof(QRgb));
   }
   return BitmapImage::create(std::move(out));
 }
@@ -118,17 +117,22 @@ void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom,
     if (!m_pieces[i] || RectIsEmpty(destination)) continue;
     const int width = int(columns[cx + 1] - columns[cx]), height = int(rows[cy + 1] - rows[cy]);
     // An edge is the same all along: a short stretch of it, laid end to end.
-    const bool along = cx == 1, across = cy == 1;
-    const int length = along ? width : across ? height : 1;
+    const bool horizontal = cx == 1, vertical = cy == 1;
+    const int length = horizontal ? width : vertical ? height : 1;
     const int stretch = std::min(length, MaximumEdgeStretch);
-    const BitmapImage* picture = piece(i, along ? stretch : width, across ? stretch : height);
+    const BitmapImage* picture = piece(i, horizontal ? stretch : width, vertical ? stretch : height);
+    // `extent` pixels of the edge from pixel `from`.
+    auto segment = [&](int from, int extent) {
+      Rect r = destination;
+      if (horizontal) r.origin.x += from / scale, r.size.width = extent / scale;
+      if (vertical) r.origin.y += from / scale, r.size.height = extent / scale;
+      return r;
+    };
     for (int from = 0; from < length; from += stretch) {
-      const double offset = from / scale, shown = std::min(stretch, length - from) / scale;
-      Rect tile = destination, kept = destination;
-      if (along) tile.origin.x += offset, tile.size.width = stretch / scale, kept.origin.x += offset, kept.size.width = shown;
-      if (across) tile.origin.y += offset, tile.size.height = stretch / scale, kept.origin.y += offset, kept.size.height = shown;
+      const int shown = std::min(stretch, length - from);
+      const Rect tile = segment(from, stretch);
       gc.saveGState();
-      if (shown * scale < stretch) gc.clipToRect(kept);
+      if (shown < stretch) gc.clipToRect(segment(from, shown));
       // The picture's top row is the page's top: flip it onto the page's downward space.
       flipContextAroundRect(gc, tile);
       gc.drawImage(tile, picture);
