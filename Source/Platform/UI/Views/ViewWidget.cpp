@@ -68,9 +68,9 @@ AffineTransform ViewWidget::boundsToWidget() const {
                                AffineTransformMakeTranslation(-placed.origin.x, -placed.origin.y));
 }
 
-// An opaque view covers every pixel it is asked for, so it draws straight into the
-// image the painter paints on (the window's backing store) when that is a plain 32-bit
-// image reached by a scale and a translation: no scratch image, no second copy.
+// A view draws straight into the image the painter paints on (the window's backing
+// store) when that is a plain 32-bit image reached by a scale and a translation: no
+// scratch image, no second copy.
 bool ViewWidget::paintStraightIntoDevice(QPainter& painter, const QRegion& region) {
   DeviceSurface device(painter);
   if (!device.surface()) return false;
@@ -87,7 +87,9 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
   if (exposed.isEmpty()) return;
   const bool opaque = m_view->isOpaque();
   QPainter painter(this);
-  if (opaque && paintStraightIntoDevice(painter, event->region())) return;
+  // What the superviews painted is already under this view in the window's image, so
+  // a transparent view draws over it in place as an opaque one does.
+  if (paintStraightIntoDevice(painter, event->region())) return;
 
   const double ratio = devicePixelRatioF();
   const QSize pixels(int(std::ceil(exposed.width() * ratio)), int(std::ceil(exposed.height() * ratio)));

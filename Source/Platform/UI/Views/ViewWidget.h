@@ -1,5 +1,5 @@
 // The widget that shows a View: it paints the view's dirty region through a
-// GraphicsContext, straight into the window's image for an opaque view, else over a
+// GraphicsContext, straight into the window's image where it can, else over a
 // reused scratch image, and lets the mouse through to the window, which routes input
 // by the views' own hit testing.
 #pragma once
