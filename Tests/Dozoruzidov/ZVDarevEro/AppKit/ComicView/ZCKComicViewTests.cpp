@@ -12,6 +12,9 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
@@ -76,6 +79,46 @@ TEST(ZCKComicView, PagesFloatOnTheCanvasWithTheirShadowBelow) {
   EXPECT_GT(beside.lightness(), below.lightness());
   EXPECT_EQ(at(page.width + 1, page.height - 150), beside);
   EXPECT_EQ(at(page.width + 12, page.height - 100), canvas);
+}
+
+// The white paper lies under the page's own fill: it shows through a fill that lets it
+// through and is hidden by an opaque one, whether the page is drawn with its shadow or
+// only a part inside it is.
+TEST(ZCKComicView, ThePaperShowsThroughThePagesFillOnlyWhereItLetsItThrough) {
+  ComicWindow w;
+  w.controller->comicView()->setZoom(1);
+  Page* page = w.comic.page.get();
+  const Rect pageRect = w.comic.comic->pageRect();
+  struct Case {
+    const char* name;
+    bool enabled;
+    Ref<Color> color;
+    QColor expected;
+  };
+  const Case cases[] = {
+      {"opaque", true, Color::deviceRGB(0.2, 0.4, 0.8), QColor(51, 102, 204)},
+      {"half clear", true, Color::deviceRGB(1, 0, 0, 0.5), QColor(255, 127, 127)},
+      {"clear", true, Color::deviceRGB(0, 0, 0, 0), QColor(Qt::white)},
+      {"none", false, Color::deviceRGB(0, 0, 0), QColor(Qt::white)},
+  };
+  for (const Case& c : cases) {
+    page->setValueForKey(Value(c.enabled), StyleFillEnabled);
+    page->setValueForKey(Value(1), StyleFillType);
+    page->setValueForKey(Value(ZVGradient::gradientWithSingleColor(c.color)), StyleFillGradient);
+    for (const Rect& drawn : {RectInset(pageRect, -40, -40), Rect{{200, 180}, {100, 80}}}) {
+      // Over a grey ground: where no paper is laid, grey would show.
+      Ref<BitmapContext> bitmap = BitmapContext::create(int(pageRect.size.width) + 80, int(pageRect.size.height) + 80);
+      bitmap->setFillColor({0.5, 0.5, 0.5, 1});
+      bitmap->fillRect({{0, 0}, {bitmap->width() * 1.0, bitmap->height() * 1.0}});
+      bitmap->translateCTM(40, bitmap->height() - 40);
+      bitmap->scaleCTM(1, -1);
+      w.controller->drawPage(*bitmap, page, drawn);
+      const PremultipliedPixel seen = bitmap->pixelAt(40 + 250, bitmap->height() - 40 - 220);
+      EXPECT_NEAR(seen.red, c.expected.red(), 1) << c.name << " in " << drawn.size.width;
+      EXPECT_NEAR(seen.green, c.expected.green(), 1) << c.name << " in " << drawn.size.width;
+      EXPECT_NEAR(seen.blue, c.expected.blue(), 1) << c.name << " in " << drawn.size.width;
+    }
+  }
 }
 
 TEST(ZCKComicView, ZoomIsRoundedClampedAndKeptInTheViewSettings) {

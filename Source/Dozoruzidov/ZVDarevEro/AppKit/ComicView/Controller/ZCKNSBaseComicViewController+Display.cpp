@@ -18,6 +18,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorStop.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Foundation/OperationQueue.h"
@@ -34,6 +36,18 @@ constexpr float LayerTableCapacityAtZoom1 = 200;
 Value layerKey(const Element* element) { return Value::unsignedNumber(uint64_t(reinterpret_cast<uintptr_t>(element)), 'Q'); }
 
 Element* mainElementOf(Element* element) { return element ? element->mainElement() : nullptr; }
+
+// Whether the element's fill paints every point of its path opaquely: one opaque colour
+// at full fill opacity.
+bool fillCoversElement(const Element& element) {
+  if (!element.effectiveStyleValue(StyleFillEnabled).toBool() || element.effectiveStyleValue(StyleFillType).toInt() != 1)
+    return false;
+  if (!(element.effectiveStyleValue(StyleFillOpacity).toDouble() >= 1)) return false;
+  Ref<ZVGradient> gradient = element.effectiveStyleValue(StyleFillGradient).asRef<ZVGradient>();
+  if (!gradient || !gradient->isSingleColorGradient()) return false;
+  const Ref<Color>& color = gradient->colorStops().front()->color();
+  return color && color->alpha() >= 1;
+}
 
 // Answers no optional callback; the controller is the table's delegate in name.
 class LayerTableDelegate : public ZVLRUTableDelegate {
@@ -106,15 +120,19 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
 
 void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect) {
   const Rect pageRect = m_comic ? m_comic->pageRect() : page->frame();
-  if (RectUnion(pageRect, rect) == pageRect) {
-    gc.saveGState();
-    gc.setFillColor({1, 1, 1, 1});
-    gc.fillRect(rect);
-    gc.restoreGState();
-  } else {
-    drawPageWithShadow(gc, pageRect);
-  }
   const bool halftone = page->effectiveStyleValue(StyleFillEnabled).toBool() && page->effectiveStyleValue(StyleFillType).toInt() == 5;
+  // The white paper shows only where the page's own fill lets it through.
+  const bool paperShows = halftone || page->frame() != pageRect || !fillCoversElement(*page);
+  if (RectUnion(pageRect, rect) == pageRect) {
+    if (paperShows) {
+      gc.saveGState();
+      gc.setFillColor({1, 1, 1, 1});
+      gc.fillRect(rect);
+      gc.restoreGState();
+    }
+  } else {
+    drawPageWithShadow(gc, pageRect, paperShows);
+  }
   if (halftone) {
     ZCKElementLayer* layer = layerForElement(page);
     if (layer->shouldUpdateGeometry()) layer->updateLayerGeometry();
@@ -127,8 +145,8 @@ void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page*
   }
 }
 
-void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect) {
-  m_pageShadow.draw(gc, pageRect, zoom(), scale());
+void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect, bool whiteInside) {
+  m_pageShadow.draw(gc, pageRect, zoom(), scale(), whiteInside);
 }
 
 void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {

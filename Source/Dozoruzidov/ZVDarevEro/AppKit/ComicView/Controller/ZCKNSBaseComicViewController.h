@@ -108,8 +108,9 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   void styleChanged(const Notification& notification);
 
  protected:
-  // The white page with its soft shadow below.
-  void drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect);
+  // The white page with its soft shadow below; without `whiteInside` only the shadow and
+  // the page's rim.
+  void drawPageWithShadow(GraphicsContext& gc, const Rect& pageRect, bool whiteInside = true);
   void dirtyElement(Element* element);
   void commonOnStyleChange(const Notification& notification, bool after);
   std::vector<Element*> styleCandidates(const Notification& notification) const;

@@ -83,7 +83,7 @@ const BitmapImage* ZCKPageShadow::piece(size_t index, int width, int height) {
   return stretched ? stretched.get() : piece;
 }
 
-void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom, double scale) {
+void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom, double scale, bool whiteInside) {
   if (!(scale > 0) || RectIsEmpty(pageRect)) return;
   const double margin = marginForZoom(zoom);
   // A page smaller than the core is drawn whole: its picture is the page itself.
@@ -105,7 +105,7 @@ void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom,
   gc.saveGState();
   // What the pieces leave inside is the page's own white.
   const Rect inside = place(1, 1);
-  if (!RectIsEmpty(inside)) {
+  if (whiteInside && !RectIsEmpty(inside)) {
     gc.setFillColor({1, 1, 1, 1});
     gc.fillRect(inside);
   }

@@ -18,8 +18,9 @@ class ZCKPageShadow {
   ZCKPageShadow();
   ~ZCKPageShadow();
   // Draws the page `pageRect` (user space of `gc`) with its shadow: `zoom` sizes the
-  // shadow, `scale` is the device pixels per user unit it is rendered for.
-  void draw(GraphicsContext& gc, const Rect& pageRect, double zoom, double scale);
+  // shadow, `scale` is the device pixels per user unit it is rendered for. Without
+  // `whiteInside` the inside is left to what is drawn over it next.
+  void draw(GraphicsContext& gc, const Rect& pageRect, double zoom, double scale, bool whiteInside = true);
 
  private:
   bool render(Size core, double zoom, double scale);
