@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/DeviceBands.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageResampling.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -89,6 +90,31 @@ bool snapToWholeDevicePixels(cairo_t* cr, const cairo_matrix_t& userToPattern, c
   box[0] = std::round(std::min(x0, x1)), box[1] = std::round(std::min(y0, y1));
   box[2] = std::round(std::max(x0, x1)), box[3] = std::round(std::max(y0, y1));
   return true;
+}
+
+// The picture's pixels (`surface`) placed by `devicePixels` (device -> picture, a move
+// by whole pixels, perhaps flipped) on the device box `box`, painted with `alpha` through
+// the clip box `clip` in bands: each band reads the pixels through a surface of its own.
+bool copyInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_surface_t* surface,
+                       const cairo_matrix_t& devicePixels, const double box[4]) {
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return false;
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const DeviceClipBox clipBox = {clip[0], clip[1], clip[2], clip[3]}, extent = {box[0], box[1], box[2], box[3]};
+  return paintInDeviceBands(cr, cairo_get_operator(cr), clipBox, extent, [&](cairo_t* band) {
+    cairo_surface_t* pixels = cairo_image_surface_create_for_data(data, format, width, height, stride);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+    cairo_pattern_set_matrix(pattern, &devicePixels);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_rectangle(band, extent[0], extent[1], extent[2] - extent[0], extent[3] - extent[1]);
+    cairo_clip(band);
+    cairo_set_source(band, pattern);
+    cairo_paint_with_alpha(band, alpha);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(pixels);
+  });
 }
 
 bool isLargeEnoughForBands(double width, double height) {
@@ -327,6 +353,11 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
       painted = cairo_pattern_create_for_surface(tile.surface);
       cairo_matrix_init_translate(&m, -tile.x, -tile.y);
       cairo_pattern_set_filter(painted, CAIRO_FILTER_NEAREST);
+    }
+    // Pixel for pixel onto a bitmap: a copy, in bands on the workers when large.
+    if (snapped && !tiled && isPlainImagePaint() && m_state.clipIsBox) {
+      applyCompositing();
+      drawnInBands = copyInDeviceBands(m_cr, m_state.clipBox, m_state.alpha, surface, devicePixels, box);
     }
     if (invertible && !drawnInBands) {
       cairo_pattern_set_matrix(painted, snapped ? &devicePixels : &m);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Graphics/DeviceBands.h"
 #include "Platform/Graphics/GraphicsLog.h"
 #include "Platform/Graphics/RectFunctions.h"
 
@@ -303,9 +304,63 @@ void GraphicsContext::strokePath() {
   paintPath(true);
 }
 
+namespace {
+
+// Whether every piece of the path is a horizontal or vertical line: a fill of boxes, whose
+// pixels come out the same when it is cut into bands of rows.
+bool pathIsRectilinear(const cairo_path_t* path) {
+  if (!path || path->status != CAIRO_STATUS_SUCCESS) return false;
+  double x = 0, y = 0;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t& data = path->data[i];
+    if (data.header.type == CAIRO_PATH_CLOSE_PATH) continue;
+    if (data.header.type != CAIRO_PATH_MOVE_TO && data.header.type != CAIRO_PATH_LINE_TO) return false;
+    const double nextX = path->data[i + 1].point.x, nextY = path->data[i + 1].point.y;
+    if (data.header.type == CAIRO_PATH_LINE_TO && nextX != x && nextY != y) return false;
+    x = nextX, y = nextY;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A large fill of boxes in a colour, straight onto a bitmap: in bands on the workers.
+bool GraphicsContext::fillInBands() {
+  if (!m_state.clipIsBox || !m_invertible) return false;
+  double extent[4];
+  cairo_save(m_cr);
+  cairo_identity_matrix(m_cr);
+  cairo_fill_extents(m_cr, &extent[0], &extent[1], &extent[2], &extent[3]);
+  // Only the size is checked first: a path is copied for bands that will be painted.
+  const double* clip = m_state.clipBox;
+  const double area = (std::min(extent[2], clip[2]) - std::max(extent[0], clip[0])) *
+                      (std::min(extent[3], clip[3]) - std::max(extent[1], clip[1]));
+  cairo_path_t* path = area >= 256.0 * 1024 ? cairo_copy_path(m_cr) : nullptr;
+  cairo_restore(m_cr);
+  if (!path) return false;
+  bool painted = false;
+  if (pathIsRectilinear(path)) {
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(m_cr);
+    const cairo_antialias_t antialias = m_state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+    const RGBAColor color = m_state.fillColor;
+    const double alpha = m_state.alpha;
+    painted = paintInDeviceBands(m_cr, cairoOperator(m_state.blendMode), m_state.clipBox, extent, [&](cairo_t* band) {
+      cairo_append_path(band, path);
+      cairo_set_fill_rule(band, rule);
+      cairo_set_antialias(band, antialias);
+      cairo_set_source_rgba(band, color.red, color.green, color.blue, color.alpha * alpha);
+      cairo_fill(band);
+    });
+  }
+  cairo_path_destroy(path);
+  if (painted) cairo_new_path(m_cr);
+  return painted;
+}
+
 void GraphicsContext::paintPath(bool stroke) {
   const RGBAColor& color = stroke ? m_state.strokeColor : m_state.fillColor;
   if (!m_state.shadow.on && m_state.blendMode != BlendMode::PlusDarker) {
+    if (!stroke && fillInBands()) return;
     setSource(color);
     applyCompositing();
     stroke ? cairo_stroke(m_cr) : cairo_fill(m_cr);

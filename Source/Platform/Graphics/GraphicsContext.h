@@ -212,6 +212,7 @@ class GraphicsContext : public Object {
   void applyStrokeStyle() const;
   void applyCompositing() const;
   void paintPath(bool stroke);
+  bool fillInBands();
 
   cairo_t* m_cr = nullptr;
   cairo_surface_t* m_surface = nullptr;

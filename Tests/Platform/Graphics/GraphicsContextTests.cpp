@@ -254,3 +254,53 @@ TEST(BitmapContext, PicturesDrawnPixelForPixelButForRoundingTakeTheirOwnPixels) 
     EXPECT_EQ(zoomed->pixelAt(57, 45), kClear);
   }
 }
+
+namespace vg {
+namespace {
+
+// Large fills of boxes and large pictures drawn pixel for pixel are painted in bands of
+// rows on several threads; the pixels are those of the same paints made in pieces too
+// small for bands, through a clip with fractional edges, for every operator.
+TEST(BitmapContext, LargePaintsInBandsMatchThePaintsInPieces) {
+  constexpr int W = 900, H = 760;
+  QImage pixels(700, 600, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      pixels.setPixel(x, y, qPremultiply(qRgba(x % 256, y % 256, (x * y) % 256, (x + y) % 3 ? 255 : 120)));
+  Ref<BitmapImage> picture = BitmapImage::create(pixels);
+  const Rect clip = makeRect(10.25, 7.5, 870.5, 730.75);
+  // The pieces: quarters of the clip, cut on whole pixels, each below the size painted
+  // in bands.
+  const std::vector<Rect> pieces = {makeRect(10.25, 7.5, 434.75, 364.5), makeRect(445, 7.5, 435.75, 364.5),
+                                    makeRect(10.25, 372, 434.75, 366.25), makeRect(445, 372, 435.75, 366.25)};
+  for (BlendMode mode : {BlendMode::Normal, BlendMode::Multiply, BlendMode::Copy}) {
+    SCOPED_TRACE(int(mode));
+    Ref<BitmapContext> whole = bitmap(W, H), inPieces = bitmap(W, H);
+    auto paint = [&](BitmapContext& c, const Rect& within) {
+      c.saveGState();
+      c.clipToRect(within);
+      c.setBlendMode(mode);
+      c.setFillColor({0.2, 0.5, 0.9, 0.8});
+      c.beginPath();
+      c.addRect(makeRect(30.5, 20.25, 820, 700.5));  // fractional edges: smoothed
+      c.addRect(makeRect(100, 40, 50, 650));           // crossing it: one fill of both
+      c.fillPath();
+      c.setInterpolationQuality(InterpolationQuality::None);
+      c.translateCTM(0, H);
+      c.scaleCTM(1, -1);  // flipped, as the canvas draws its layers
+      c.drawImage(makeRect(120, 80, 700, 600), picture.get());
+      c.restoreGState();
+    };
+    for (BitmapContext* c : {whole.get(), inPieces.get()}) {
+      c->setFillColor({1, 0.9, 0.3, 1});
+      c->fillRect(makeRect(0, 0, W, H));
+    }
+    paint(*whole, clip);
+    for (const Rect& piece : pieces) paint(*inPieces, piece);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(whole->pixelAt(x, y), inPieces->pixelAt(x, y)) << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace vg
