@@ -178,8 +178,12 @@ void ZCKElementLayer::draw(GraphicsContext& gc) {
   if (aligned) destination = gc.rectMovedOntoDevicePixels(destination);
   else if (canvas) destination = canvas->centerScanRect(destination);
   gc.saveGState();
-  // Pixel for pixel when aligned: a copy; otherwise resampled smoothly.
-  gc.setInterpolationQuality(aligned ? InterpolationQuality::None : InterpolationQuality::High);
+  // Pixel for pixel when aligned: a copy; otherwise resampled smoothly. Down to three
+  // quarters the smooth filter is the bilinear one, which is spread over the cores.
+  const double reduction = m_cacheScale > 0 ? scale() / m_cacheScale : 0;
+  gc.setInterpolationQuality(aligned               ? InterpolationQuality::None
+                             : reduction >= 0.75 ? InterpolationQuality::Default
+                                                 : InterpolationQuality::High);
   // The bitmap's top row is the page's top: flip it onto the page's downward space.
   flipContextAroundRect(gc, destination);
   gc.drawImage(destination, bitmap.get());
