@@ -69,8 +69,9 @@ bool paintInDeviceBands(cairo_t* cr, cairo_operator_t op, const DeviceClipBox& c
     const int from = first + int(int64_t(rows) * index / bands), to = first + int(int64_t(rows) * (index + 1) / bands);
     cairo_surface_t* band =
         cairo_image_surface_create_for_data(data + size_t(from) * size_t(stride), format, width, to - from, stride);
+    // The band's rows keep their places in the target's device space.
+    cairo_surface_set_device_offset(band, 0, -from);
     cairo_t* c = cairo_create(band);
-    cairo_translate(c, 0, -from);
     const double y0 = std::max(clip[1], double(from)), y1 = std::min(clip[3], double(to));
     cairo_rectangle(c, x0, y0, x1 - x0, y1 - y0);
     cairo_clip(c);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Platform/Graphics/BitmapImage.h"
+#include "Platform/Graphics/ClipPieces.h"
 #include "Platform/Graphics/DeviceBands.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageResampling.h"
@@ -108,13 +109,23 @@ bool copyInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_su
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
     cairo_pattern_set_matrix(pattern, &devicePixels);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_rectangle(band, extent[0], extent[1], extent[2] - extent[0], extent[3] - extent[1]);
-    cairo_clip(band);
     cairo_set_source(band, pattern);
-    cairo_paint_with_alpha(band, alpha);
+    paintThroughBoxInPieces(band, extent, [&] { cairo_paint_with_alpha(band, alpha); });
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(pixels);
   });
+}
+
+// The device box of a rect of user space, where the two meet side for side.
+bool deviceBoxOfRect(cairo_t* cr, const Rect& rect, double box[4]) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (ctm.xy != 0 || ctm.yx != 0) return false;
+  double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  box[0] = std::min(x0, x1), box[1] = std::min(y0, y1), box[2] = std::max(x0, x1), box[3] = std::max(y0, y1);
+  return std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) && std::isfinite(box[3]);
 }
 
 bool isLargeEnoughForBands(double width, double height) {
@@ -363,17 +374,23 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
       cairo_pattern_set_matrix(painted, snapped ? &devicePixels : &m);
       paintOperation(
           [&](bool maskOnly) {
+            auto paint = [&] {
+              // A snapped picture's map and a tile's are exact in device space.
+              if (snapped || tiled) cairo_identity_matrix(m_cr);
+              paintImagePattern(painted, maskOnly);
+            };
+            // Through a clip of boxes the pieces' pixels are the same; a clip of another shape
+            // is taken as a whole.
+            double device[4];
+            if (m_state.clipIsBox && (snapped || deviceBoxOfRect(m_cr, rect, device))) {
+              paintThroughBoxInPieces(m_cr, snapped ? box : device, paint);
+              return;
+            }
             cairo_save(m_cr);
             cairo_new_path(m_cr);
-            if (snapped) {
-              cairo_identity_matrix(m_cr);  // the pattern's map is exact in device space
-              cairo_rectangle(m_cr, box[0], box[1], box[2] - box[0], box[3] - box[1]);
-            } else {
-              cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
-            }
+            cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
             cairo_clip(m_cr);
-            if (tiled) cairo_identity_matrix(m_cr);
-            paintImagePattern(painted, maskOnly);
+            paint();
             cairo_restore(m_cr);
           },
           rect);

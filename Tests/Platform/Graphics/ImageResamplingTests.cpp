@@ -183,6 +183,7 @@ TEST(ImageResampling, LargePictureDrawnIntoABitmapMatchesCairoThroughTheClip) {
       {"enlarged picture with alpha", makeRect(-20.5, 40.25, 820, 700), 0, 1, true, true},
       // Whole pixels under a rectangular clip: resampled straight into the bitmap.
       {"whole pixels, clipped to a rectangle", makeRect(40, 30, 690, 600), 0, 1, false, false},
+      {"fractional frame inside a rectangular clip", makeRect(20.5, 140.25, 620, 500.25), 0, 1, true, false},
   };
   constexpr int Size = 760;
   for (const DrawCase& c : cases) {
