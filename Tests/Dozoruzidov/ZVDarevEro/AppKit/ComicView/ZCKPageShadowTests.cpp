@@ -2,6 +2,8 @@
 // are laid as copies of a short stretch, with the last copy cut to fit.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
 #include "Platform/Graphics/BitmapContext.h"
 
@@ -39,6 +41,32 @@ TEST(ZCKPageShadow, EdgesAreAlikeAllAlongPagesOfAnyLength) {
   Ref<BitmapContext> tall = downwardBitmap();
   longShadow.draw(*tall, makeRect(40, -30000, 300, 60000), 1, 1);
   for (int y = 0; y < Side; y += 50) ASSERT_EQ(at(*tall, 341, y), beside) << y;
+}
+
+// Left without its white inside, for a page whose fill covers it, the shadow keeps every
+// pixel the fill does not cover: once the page is filled, the pixels are those of the
+// page filled over its white, at fractional places and zooms as well.
+TEST(ZCKPageShadow, WithoutTheWhiteInsideOnlyThePageItselfIsLeftOut) {
+  for (const auto& [page, zoom, scale] : {std::tuple{makeRect(40, 30, 300, 500), 1.0, 1.0},
+                                          std::tuple{makeRect(40.3, 30.6, 299.5, 410.2), 1.575, 1.0},
+                                          std::tuple{makeRect(20, 15, 150, 200), 2.0, 2.0}}) {
+    SCOPED_TRACE(zoom);
+    ZCKPageShadow shadow;
+    Ref<BitmapContext> white = downwardBitmap(), covered = downwardBitmap();
+    for (BitmapContext* c : {white.get(), covered.get()}) {
+      c->setFillColor({0.82, 0.82, 0.84, 1});
+      c->fillRect(makeRect(0, 0, Side, Side));
+      c->scaleCTM(scale, scale);
+    }
+    shadow.draw(*white, page, zoom, scale);
+    shadow.draw(*covered, page, zoom, scale, false);
+    for (BitmapContext* c : {white.get(), covered.get()}) {
+      c->setFillColor({0.3, 0.6, 0.9, 1});
+      c->fillRect(page);
+    }
+    for (int y = 0; y < Side; ++y)
+      for (int x = 0; x < Side; ++x) ASSERT_EQ(at(*covered, x, y), at(*white, x, y)) << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -110,11 +110,24 @@ void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom,
     gc.fillRect(inside);
   }
   gc.setInterpolationQuality(InterpolationQuality::None);
+  // Without the white, what is drawn over the page covers it but for a rim of two device
+  // pixels: the edges keep only their part outside that.
+  const Rect covered = RectInset(pageRect, 2 / scale, 2 / scale);
   const int cells[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
   for (size_t i = 0; i < 8; ++i) {
     const int cx = cells[i][0], cy = cells[i][1];
     const Rect destination = place(cx, cy);
     if (!m_pieces[i] || RectIsEmpty(destination)) continue;
+    Rect kept = destination;
+    if (!whiteInside && !RectIsEmpty(covered)) {
+      if (cx == 1 && cy == 0) kept.size.height = std::min(kept.size.height, covered.minY() - kept.minY());
+      if (cx == 1 && cy == 2) kept = RectIntersection(kept, Rect{{kept.minX(), covered.maxY()}, {kept.size.width, kept.maxY() - covered.maxY()}});
+      if (cx == 0 && cy == 1) kept.size.width = std::min(kept.size.width, covered.minX() - kept.minX());
+      if (cx == 2 && cy == 1) kept = RectIntersection(kept, Rect{{covered.maxX(), kept.minY()}, {kept.maxX() - covered.maxX(), kept.size.height}});
+      if (!(kept.size.width > 0 && kept.size.height > 0)) continue;
+    }
+    gc.saveGState();
+    if (kept != destination) gc.clipToRect(kept);
     const int width = int(columns[cx + 1] - columns[cx]), height = int(rows[cy + 1] - rows[cy]);
     // An edge is the same all along: a short stretch of it, laid end to end.
     const bool horizontal = cx == 1, vertical = cy == 1;
@@ -138,6 +151,7 @@ void ZCKPageShadow::draw(GraphicsContext& gc, const Rect& pageRect, double zoom,
       gc.drawImage(tile, picture);
       gc.restoreGState();
     }
+    gc.restoreGState();
   }
   gc.restoreGState();
 }
