@@ -267,10 +267,15 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
   };
   if (horizontal) line(dirtyRect.origin.x, t - 0.5, dirtyRect.origin.x + dirtyRect.size.width, t - 0.5);
   else line(t - 0.5, dirtyRect.origin.y, t - 0.5, dirtyRect.origin.y + dirtyRect.size.height);
+  // The hash marks, lines one unit wide, as the rects they cover: one fill for all.
+  gc->beginPath();
   for (const Mark& mark : marks) {
-    if (horizontal) line(mark.offset + 0.5, t - mark.length, mark.offset + 0.5, t);
-    else line(t - mark.length, mark.offset + 0.5, t, mark.offset + 0.5);
+    const double offset = mark.offset, length = mark.length;
+    if (horizontal) gc->addRect({{offset, t - length}, {1, length}});
+    else gc->addRect({{t - length, offset}, {length, 1}});
   }
+  gc->setFillColor({0, 0, 0, 0.3});
+  gc->fillPath();
   gc->restoreGState();
   for (const Label& label : labels) {
     const LaidOutLabel& laidOut = laidOutLabel(label.text);
