@@ -94,8 +94,9 @@ bool snapToWholeDevicePixels(cairo_t* cr, const cairo_matrix_t& userToPattern, c
 }
 
 // The picture's pixels (`surface`) placed by `devicePixels` (device -> picture, a move
-// by whole pixels, perhaps flipped) on the device box `box`, painted with `alpha` through
-// the clip box `clip` in bands: each band reads the pixels through a surface of its own.
+// by whole pixels, perhaps flipped) within the device box `box`, painted with `alpha`
+// through the clip box `clip` in bands: each band reads the pixels through a surface of
+// its own.
 bool copyInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_surface_t* surface,
                        const cairo_matrix_t& devicePixels, const double box[4]) {
   unsigned char* data = cairo_image_surface_get_data(surface);
@@ -365,10 +366,14 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
       cairo_matrix_init_translate(&m, -tile.x, -tile.y);
       cairo_pattern_set_filter(painted, CAIRO_FILTER_NEAREST);
     }
-    // Pixel for pixel onto a bitmap: a copy, in bands on the workers when large.
-    if (snapped && !tiled && isPlainImagePaint() && m_state.clipIsBox) {
+    // Pixel for pixel onto a bitmap, a picture or its resampled tile: a copy through the
+    // rect, in bands on the workers when large.
+    double device[4];
+    if ((snapped || tiled) && isPlainImagePaint() && m_state.clipIsBox &&
+        (snapped || deviceBoxOfRect(m_cr, rect, device))) {
       applyCompositing();
-      drawnInBands = copyInDeviceBands(m_cr, m_state.clipBox, m_state.alpha, surface, devicePixels, box);
+      drawnInBands = copyInDeviceBands(m_cr, m_state.clipBox, m_state.alpha, tiled ? tile.surface : surface,
+                                       tiled ? m : devicePixels, tiled ? device : box);
     }
     if (invertible && !drawnInBands) {
       cairo_pattern_set_matrix(painted, snapped ? &devicePixels : &m);
@@ -381,7 +386,6 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
             };
             // Through a clip of boxes the pieces' pixels are the same; a clip of another shape
             // is taken as a whole.
-            double device[4];
             if (m_state.clipIsBox && (snapped || deviceBoxOfRect(m_cr, rect, device))) {
               paintThroughBoxInPieces(m_cr, snapped ? box : device, paint);
               return;
