@@ -1,5 +1,7 @@
 #include "Platform/Graphics/ClipPieces.h"
 
+#include "Platform/Graphics/DeviceBands.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,10 +33,7 @@ void paintClippedTo(cairo_t* cr, const double box[4], const double piece[4], con
 
 void paintThroughBoxInPieces(cairo_t* cr, const double box[4], const std::function<void()>& paint) {
   double clip[4];
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &clip[0], &clip[1], &clip[2], &clip[3]);
-  cairo_restore(cr);
+  deviceClipExtents(cr, clip);
   // What the box leaves of the clip's extent; inside it, the pixels it covers wholly.
   const double x0 = std::max(box[0], clip[0]), y0 = std::max(box[1], clip[1]);
   const double x1 = std::min(box[2], clip[2]), y1 = std::min(box[3], clip[3]);

@@ -34,6 +34,21 @@ bool isBounded(cairo_operator_t op) {
 
 }  // namespace
 
+void deviceClipExtents(cairo_t* cr, double extents[4]) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &extents[0], &extents[1], &extents[2], &extents[3]);
+  cairo_restore(cr);
+}
+
+bool clipTakesInBox(cairo_t* cr, const double clip[4], int width, int height) {
+  double extents[4];
+  deviceClipExtents(cr, extents);
+  return extents[0] <= std::floor(std::max(clip[0], 0.0)) && extents[1] <= std::floor(std::max(clip[1], 0.0)) &&
+         extents[2] >= std::ceil(std::min(clip[2], double(width))) &&
+         extents[3] >= std::ceil(std::min(clip[3], double(height)));
+}
+
 bool paintInDeviceBands(cairo_t* cr, cairo_operator_t op, const DeviceClipBox& clip, const DeviceClipBox& extent,
                         const std::function<void(cairo_t*)>& paint) {
   if (!isBounded(op)) return false;
@@ -49,15 +64,7 @@ bool paintInDeviceBands(cairo_t* cr, cairo_operator_t op, const DeviceClipBox& c
   const double top = std::floor(std::max({extent[1], clip[1], 0.0}));
   const double bottom = std::ceil(std::min({extent[3], clip[3], double(height)}));
   if (!(right > left && bottom > top) || !((right - left) * (bottom - top) >= MinPixelsToPaintInBands)) return false;
-  // Cairo's own clip must agree: one set on the Cairo context directly would not.
-  double clipX0, clipY0, clipX1, clipY1;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-  cairo_restore(cr);
-  if (clipX0 > std::floor(std::max(clip[0], 0.0)) || clipY0 > std::floor(std::max(clip[1], 0.0)) ||
-      clipX1 < std::ceil(std::min(clip[2], double(width))) || clipY1 < std::ceil(std::min(clip[3], double(height))))
-    return false;
+  if (!clipTakesInBox(cr, clip, width, height)) return false;
   cairo_surface_flush(target);
   unsigned char* data = cairo_image_surface_get_data(target);
   const int stride = cairo_image_surface_get_stride(target);

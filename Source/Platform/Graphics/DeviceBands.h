@@ -11,6 +11,13 @@ namespace vg {
 // A box of device space: x0, y0, x1, y1.
 using DeviceClipBox = double[4];
 
+// The extent of Cairo's clip of `cr` in device space: x0, y0, x1, y1.
+void deviceClipExtents(cairo_t* cr, double extents[4]);
+// Whether Cairo's own clip of `cr` lets through all that the box `clip` does on its
+// target of `width` by `height` pixels: a clip set on the Cairo context directly, which
+// the caller's box does not know, would not.
+bool clipTakesInBox(cairo_t* cr, const double clip[4], int width, int height);
+
 // Paints with `paint` what `cr` would paint with `op`, in bands of rows, when its
 // target is a bitmap of 32-bit pixels, Cairo's clip is no smaller than `clip` (the box
 // the caller keeps, which must be the whole clip), `op` leaves alone what it does not

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Graphics/DeviceBands.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Graphics/ShadowBlur.h"
@@ -46,13 +47,10 @@ DeviceBox intersect(DeviceBox a, DeviceBox b) {
 DeviceBox grow(DeviceBox a, int by) { return {a.x0 - by, a.y0 - by, a.x1 + by, a.y1 + by}; }
 
 DeviceBox deviceClipBox(cairo_t* cr) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  double x1, y1, x2, y2;
-  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  cairo_restore(cr);
+  double e[4];
+  deviceClipExtents(cr, e);
   auto clampI = [](double v) { return int(std::clamp(v, -CoordinateLimit, CoordinateLimit)); };
-  return {clampI(std::floor(x1)), clampI(std::floor(y1)), clampI(std::ceil(x2)), clampI(std::ceil(y2))};
+  return {clampI(std::floor(e[0])), clampI(std::floor(e[1])), clampI(std::ceil(e[2])), clampI(std::ceil(e[3]))};
 }
 
 // Bounds of the pixels that are not clear in an 8-bit alpha image; empty when none.

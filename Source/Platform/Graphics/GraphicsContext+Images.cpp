@@ -174,15 +174,7 @@ bool resampleStraightOntoTarget(cairo_t* cr, const Rect& rect, cairo_surface_t* 
   const double right = onGrid(std::min({std::max(x0, x1), clip[2], double(cairo_image_surface_get_width(target))}));
   const double bottom = onGrid(std::min({std::max(y0, y1), clip[3], double(cairo_image_surface_get_height(target))}));
   if (!(right > left && bottom > top)) return false;
-  // Cairo's own clip must agree: a clip set on the Cairo context directly would not.
-  double clipX0, clipY0, clipX1, clipY1;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-  cairo_restore(cr);
-  if (clipX0 > std::floor(std::max(clip[0], 0.0)) || clipY0 > std::floor(std::max(clip[1], 0.0)) ||
-      clipX1 < std::ceil(std::min(clip[2], double(cairo_image_surface_get_width(target)))) ||
-      clipY1 < std::ceil(std::min(clip[3], double(cairo_image_surface_get_height(target)))))
+  if (!clipTakesInBox(cr, clip, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)))
     return false;
   const cairo_rectangle_t box{left, top, right - left, bottom - top};
   for (double v : {box.x, box.y, box.width, box.height})
@@ -263,13 +255,10 @@ void resampleIntoDeviceTile(cairo_t* cr, const Rect& rect, cairo_surface_t* sour
     x0 = std::min(x0, corner.x), y0 = std::min(y0, corner.y);
     x1 = std::max(x1, corner.x), y1 = std::max(y1, corner.y);
   }
-  double clipX0, clipY0, clipX1, clipY1;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-  cairo_restore(cr);
-  x0 = std::floor(std::max(x0, clipX0)), y0 = std::floor(std::max(y0, clipY0));
-  x1 = std::ceil(std::min(x1, clipX1)), y1 = std::ceil(std::min(y1, clipY1));
+  double clip[4];
+  deviceClipExtents(cr, clip);
+  x0 = std::floor(std::max(x0, clip[0])), y0 = std::floor(std::max(y0, clip[1]));
+  x1 = std::ceil(std::min(x1, clip[2])), y1 = std::ceil(std::min(y1, clip[3]));
   ResampleMap map;
   if (!(x1 > x0 && y1 > y0) || !isLargeEnoughForBands(x1 - x0, y1 - y0) ||
       !deviceToPatternMap(cr, userToPattern, x0, y0, map))
