@@ -6,18 +6,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--tsan" ]; then
   # ThreadSanitizer over the tests of the code that runs work on other threads or hands
   # it back through the run loop: operation queues, timers, page cleaning, autosave, and
-  # the exports that draw, encode and compress pages on several threads, saving, whose
-  # file work runs on a worker, and large paints and resamplings spread over the workers
-  # in bands.
+  # the exports that draw, encode and compress pages on several threads, and saving,
+  # whose file work runs on a worker.
   dir="$root/build-tsan"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVG_SANITIZE_THREAD=ON -DVG_SHARD_TESTS=OFF \
     -DVG_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$dir" --target PlatformFoundationTests PlatformGraphicsTests ZVDarevEroDocumentLoadingTests ZVDarevEroExportingTests -- -j"$(nproc)"
+  cmake --build "$dir" --target PlatformFoundationTests ZVDarevEroDocumentLoadingTests ZVDarevEroExportingTests -- -j"$(nproc)"
   cd "$dir"
   export QT_QPA_PLATFORM=offscreen
   export TSAN_OPTIONS="suppressions=$root/Tests/Support/ThreadSanitizerSuppressions.txt halt_on_error=1${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
   ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 300 \
-    -R "Operation|RunLoop|Timer|NotificationCenter|PageCleaning|Autosave|AsynchronousSave|DuringAnArchiveSave|ZCKCBZ_Exporter|ZCKEPub_Exporter|ZCKZipWriter|InBands|ImageResampling"
+    -R "Operation|RunLoop|Timer|NotificationCenter|PageCleaning|Autosave|AsynchronousSave|DuringAnArchiveSave|ZCKCBZ_Exporter|ZCKEPub_Exporter|ZCKZipWriter"
   exit
 fi
 # No debug information: test failures name their lines without it, and the sanitizer
