@@ -93,14 +93,15 @@ bool snapToWholeDevicePixels(cairo_t* cr, const cairo_matrix_t& userToPattern, c
   return true;
 }
 
-// The picture's pixels (`surface`) placed by `devicePixels` (device -> picture, a move
-// by whole pixels, perhaps flipped) within the device box `box`, painted with `alpha`
-// through the clip box `clip` in bands: each band reads the pixels through a surface of
-// its own.
-bool copyInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_surface_t* surface,
-                       const cairo_matrix_t& devicePixels, const double box[4]) {
+// The picture's pixels (`surface`) sampled with `filter` and `extend` through
+// `deviceToPattern` (device -> picture, with no turn) within the device box `box`,
+// painted with `alpha` through the clip box `clip` in bands: each band samples its rows
+// as the whole paint would, through a surface of its own.
+bool paintPictureInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_surface_t* surface,
+                               const cairo_matrix_t& deviceToPattern, const double box[4], cairo_filter_t filter,
+                               cairo_extend_t extend) {
   unsigned char* data = cairo_image_surface_get_data(surface);
-  if (!data) return false;
+  if (!data || deviceToPattern.xy != 0 || deviceToPattern.yx != 0) return false;
   const cairo_format_t format = cairo_image_surface_get_format(surface);
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -108,13 +109,23 @@ bool copyInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_su
   return paintInDeviceBands(cr, cairo_get_operator(cr), clipBox, extent, [&](cairo_t* band) {
     cairo_surface_t* pixels = cairo_image_surface_create_for_data(data, format, width, height, stride);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
-    cairo_pattern_set_matrix(pattern, &devicePixels);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_matrix(pattern, &deviceToPattern);
+    cairo_pattern_set_filter(pattern, filter);
+    cairo_pattern_set_extend(pattern, extend);
     cairo_set_source(band, pattern);
     paintThroughBoxInPieces(band, extent, [&] { cairo_paint_with_alpha(band, alpha); });
     cairo_pattern_destroy(pattern);
     cairo_surface_destroy(pixels);
   });
+}
+
+// The map from device space to the pattern's, given the one from user space.
+bool deviceToPatternMatrix(cairo_t* cr, const cairo_matrix_t& userToPattern, cairo_matrix_t& deviceToPattern) {
+  cairo_matrix_t deviceToUser;
+  cairo_get_matrix(cr, &deviceToUser);
+  if (cairo_matrix_invert(&deviceToUser) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_matrix_multiply(&deviceToPattern, &deviceToUser, &userToPattern);
+  return true;
 }
 
 // The device box of a rect of user space, where the two meet side for side.
@@ -355,14 +366,21 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
       cairo_matrix_init_translate(&m, -tile.x, -tile.y);
       cairo_pattern_set_filter(painted, CAIRO_FILTER_NEAREST);
     }
-    // Pixel for pixel onto a bitmap, a picture or its resampled tile: a copy through the
-    // rect, in bands on the workers when large.
+    // Onto a bitmap through a clip of boxes, a picture, its resampled tile or its pixels
+    // moved exactly: in bands on the workers when large.
     double device[4];
-    if ((snapped || tiled) && isPlainImagePaint() && m_state.clipIsBox &&
+    cairo_matrix_t deviceToPattern = devicePixels;
+    if (invertible && raster && !drawnInBands && isPlainImagePaint() && m_state.clipIsBox &&
         (snapped || deviceBoxOfRect(m_cr, rect, device))) {
+      if (snapped) std::copy(box, box + 4, device);
+      else if (tiled) deviceToPattern = m;  // the tile is painted in device space
+      const bool mapped = snapped || tiled || deviceToPatternMatrix(m_cr, m, deviceToPattern);
+      const bool exact = snapped || tiled;
       applyCompositing();
-      drawnInBands = copyInDeviceBands(m_cr, m_state.clipBox, m_state.alpha, tiled ? tile.surface : surface,
-                                       tiled ? m : devicePixels, tiled ? device : box);
+      drawnInBands = mapped && paintPictureInDeviceBands(
+                                   m_cr, m_state.clipBox, m_state.alpha, tiled ? tile.surface : surface, deviceToPattern,
+                                   device, exact ? CAIRO_FILTER_NEAREST : cairoFilter(m_state.interpolation),
+                                   exact ? CAIRO_EXTEND_NONE : cairo_pattern_get_extend(pattern));
     }
     if (invertible && !drawnInBands) {
       cairo_pattern_set_matrix(painted, snapped ? &devicePixels : &m);

@@ -258,9 +258,9 @@ TEST(BitmapContext, PicturesDrawnPixelForPixelButForRoundingTakeTheirOwnPixels) 
 namespace vg {
 namespace {
 
-// Large fills of boxes and large pictures drawn pixel for pixel are painted in bands of
-// rows on several threads; the pixels are those of the same paints made in pieces too
-// small for bands, through a clip with fractional edges, for every operator.
+// Large fills of boxes and large pictures are painted in bands of rows on several
+// threads; the pixels are those of the same paints made in pieces too small for bands,
+// through a clip with fractional edges, for every operator.
 TEST(BitmapContext, LargePaintsInBandsMatchThePaintsInPieces) {
   constexpr int W = 900, H = 760;
   QImage pixels(700, 600, QImage::Format_ARGB32_Premultiplied);
@@ -289,6 +289,10 @@ TEST(BitmapContext, LargePaintsInBandsMatchThePaintsInPieces) {
       c.translateCTM(0, H);
       c.scaleCTM(1, -1);  // flipped, as the canvas draws its layers
       c.drawImage(makeRect(120, 80, 700, 600), picture.get());
+      // Scaled: sampled nearest, and filtered while reduced by more than a quarter.
+      c.drawImage(makeRect(35.5, 60.25, 840.3, 410.7), picture.get());
+      c.setInterpolationQuality(InterpolationQuality::High);
+      c.drawImage(makeRect(300.5, 200.25, 420.3, 360.7), picture.get());
       c.restoreGState();
     };
     for (BitmapContext* c : {whole.get(), inPieces.get()}) {
@@ -297,8 +301,17 @@ TEST(BitmapContext, LargePaintsInBandsMatchThePaintsInPieces) {
     }
     paint(*whole, clip);
     for (const Rect& piece : pieces) paint(*inPieces, piece);
+    // Within two levels: Cairo places a filter's samples to a 65,536th of a pixel from
+    // where the paint lies, so a paint cut elsewhere, by bands or by the clip, can round
+    // a filtered sample the other way (it does so without bands too).
     for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) ASSERT_EQ(whole->pixelAt(x, y), inPieces->pixelAt(x, y)) << x << "," << y;
+      for (int x = 0; x < W; ++x) {
+        const PremultipliedPixel a = whole->pixelAt(x, y), b = inPieces->pixelAt(x, y);
+        ASSERT_LE(std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue),
+                            std::abs(a.alpha - b.alpha)}),
+                  2)
+            << x << "," << y;
+      }
   }
 }
 
