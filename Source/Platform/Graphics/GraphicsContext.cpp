@@ -326,11 +326,13 @@ bool pathIsRectilinear(const cairo_path_t* path) {
 
 // A large fill of boxes in a colour, straight onto a bitmap: in bands on the workers.
 bool GraphicsContext::fillInBands() {
-  if (!m_state.clipIsBox || !m_invertible) return false;
+  if (!m_state.clipIsBox || !m_invertible || cairo_surface_get_type(cairo_get_target(m_cr)) != CAIRO_SURFACE_TYPE_IMAGE)
+    return false;
+  // The path's own extent bounds its fill.
   double extent[4];
   cairo_save(m_cr);
   cairo_identity_matrix(m_cr);
-  cairo_fill_extents(m_cr, &extent[0], &extent[1], &extent[2], &extent[3]);
+  cairo_path_extents(m_cr, &extent[0], &extent[1], &extent[2], &extent[3]);
   // Only the size is checked first: a path is copied for bands that will be painted.
   const double* clip = m_state.clipBox;
   const double area = (std::min(extent[2], clip[2]) - std::max(extent[0], clip[0])) *
