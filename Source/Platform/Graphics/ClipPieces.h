@@ -1,7 +1,8 @@
 // A paint through a clip whose edges fall inside pixels: Cairo then composites every
 // pixel through a coverage mask. Cut into the pixels wholly inside, painted through a
 // clip on whole pixels (a plain composite), and the thin rim around them, the pixels
-// come out the same, faster.
+// come out the same, faster (a filter's samples may round a level apart, as they do
+// under any other clip).
 #pragma once
 #include <cairo.h>
 

@@ -11,8 +11,6 @@ namespace vg {
 
 namespace {
 
-// Below this many device pixels a paint stays on the calling thread.
-constexpr double MinPixelsToPaintInBands = 256.0 * 1024;
 // Rows a band holds at least: fewer would cost more in set-up than they save.
 constexpr int MinRowsInBand = 128;
 // A few bands: the paints are bound by memory more than by the cores.

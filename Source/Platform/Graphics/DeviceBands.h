@@ -11,6 +11,9 @@ namespace vg {
 // A box of device space: x0, y0, x1, y1.
 using DeviceClipBox = double[4];
 
+// Below this many device pixels a paint stays on the calling thread.
+constexpr double MinPixelsToPaintInBands = 256.0 * 1024;
+
 // The extent of Cairo's clip of `cr` in device space: x0, y0, x1, y1.
 void deviceClipExtents(cairo_t* cr, double extents[4]);
 // Whether Cairo's own clip of `cr` lets through all that the box `clip` does on its

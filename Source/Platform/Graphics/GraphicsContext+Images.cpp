@@ -96,7 +96,8 @@ bool snapToWholeDevicePixels(cairo_t* cr, const cairo_matrix_t& userToPattern, c
 // The picture's pixels (`surface`) sampled with `filter` and `extend` through
 // `deviceToPattern` (device -> picture, with no turn) within the device box `box`,
 // painted with `alpha` through the clip box `clip` in bands: each band samples its rows
-// as the whole paint would, through a surface of its own.
+// as the whole paint would (a filter's samples may round a level apart, as Cairo's do
+// under another clip), through a surface of its own.
 bool paintPictureInDeviceBands(cairo_t* cr, const double clip[4], double alpha, cairo_surface_t* surface,
                                const cairo_matrix_t& deviceToPattern, const double box[4], cairo_filter_t filter,
                                cairo_extend_t extend) {
@@ -391,8 +392,8 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
               if (snapped || tiled) cairo_identity_matrix(m_cr);
               paintImagePattern(painted, maskOnly);
             };
-            // Through a clip of boxes the pieces' pixels are the same; a clip of another shape
-            // is taken as a whole.
+            // Through a clip of boxes the pieces give the whole paint's pixels (a filter's
+            // samples may round a level apart); a clip of another shape is taken whole.
             if (m_state.clipIsBox && (snapped || deviceBoxOfRect(m_cr, rect, device))) {
               paintThroughBoxInPieces(m_cr, snapped ? box : device, paint);
               return;

@@ -337,7 +337,7 @@ bool GraphicsContext::fillInBands() {
   const double* clip = m_state.clipBox;
   const double area = (std::min(extent[2], clip[2]) - std::max(extent[0], clip[0])) *
                       (std::min(extent[3], clip[3]) - std::max(extent[1], clip[1]));
-  cairo_path_t* path = area >= 256.0 * 1024 ? cairo_copy_path(m_cr) : nullptr;
+  cairo_path_t* path = area >= MinPixelsToPaintInBands ? cairo_copy_path(m_cr) : nullptr;
   cairo_restore(m_cr);
   if (!path) return false;
   bool painted = false;
