@@ -12,9 +12,10 @@ namespace vg {
 namespace {
 
 // Rows a band holds at least: fewer would cost more in set-up than they save.
-constexpr int MinRowsInBand = 128;
-// A few bands: the paints are bound by memory more than by the cores.
-constexpr int MaxBands = 4;
+constexpr int MinRowsInBand = 64;
+// More bands than workers: the calling thread and the first workers awake take more of
+// them while the others wake.
+constexpr int MaxBands = 16;
 
 // Operators that change no pixel outside what is painted: the clip beyond the paint's
 // extent, which no band covers, stays as it was.
