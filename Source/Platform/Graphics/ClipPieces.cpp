@@ -32,6 +32,10 @@ void paintClippedTo(cairo_t* cr, const double box[4], const double piece[4], con
 }  // namespace
 
 void paintThroughBoxInPieces(cairo_t* cr, const double box[4], const std::function<void()>& paint) {
+  if (!((box[2] - box[0]) * (box[3] - box[1]) >= MinInsidePixels)) {  // small: not worth asking for the clip
+    paintClippedTo(cr, box, nullptr, paint);
+    return;
+  }
   double clip[4];
   deviceClipExtents(cr, clip);
   // What the box leaves of the clip's extent; inside it, the pixels it covers wholly.

@@ -326,7 +326,10 @@ bool pathIsRectilinear(const cairo_path_t* path) {
 
 // A large fill of boxes in a colour, straight onto a bitmap: in bands on the workers.
 bool GraphicsContext::fillInBands() {
-  if (!m_state.clipIsBox || !m_invertible || cairo_surface_get_type(cairo_get_target(m_cr)) != CAIRO_SURFACE_TYPE_IMAGE)
+  cairo_surface_t* target = cairo_get_target(m_cr);
+  // Most fills land in small bitmaps: those are passed over before any path is measured.
+  if (!m_state.clipIsBox || !m_invertible || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      double(cairo_image_surface_get_width(target)) * cairo_image_surface_get_height(target) < MinPixelsToPaintInBands)
     return false;
   // The path's own extent bounds its fill.
   double extent[4];
