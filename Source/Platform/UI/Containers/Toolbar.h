@@ -4,6 +4,7 @@
 // (allowed and default sets), and the order saved per toolbar identifier.
 #pragma once
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
@@ -162,7 +163,7 @@ class Toolbar : public Object {
   QElapsedTimer m_lastValidation;
   QTimer* m_pendingValidation = nullptr;
   int m_passes = 0;
-  QToolBar* m_qToolBar = nullptr;
+  QPointer<QToolBar> m_qToolBar;  // the host view's widget may delete it first
   Ref<Window> m_sheet;
 };
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
+#include <QStandardPaths>
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/BitmapImage.h"
@@ -49,12 +50,25 @@ const QHash<QString, QStringList>& symbolIconNames() {
   return table;
 }
 
-// A desktop without a theme of its own (a bare X server, Qt's offscreen platform) gets
-// the fallback theme.
+// Whether the desktop has no icon theme of its own (a bare X server, Qt's offscreen
+// platform), so that the fallback theme draws every icon.
+bool onFallbackTheme() {
+  const QString theme = QIcon::themeName();
+  return theme.isEmpty() || theme == QLatin1String("hicolor") || theme == FallbackIconTheme;
+}
+
+// The fallback theme behind the desktop's; without a desktop theme the icon folders of
+// the data directories are searched too, as a desktop would.
 void prepareIconTheme() {
   static const bool prepared = [] {
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& path :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+      if (!paths.contains(path)) paths << path;
+    QIcon::setThemeSearchPaths(paths);
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
       QIcon::setFallbackThemeName(FallbackIconTheme);
+    if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
     return true;
   }();
   (void)prepared;
@@ -75,10 +89,13 @@ QStringList iconNamesForSymbolName(const QString& symbolName) { return symbolIco
 
 Ref<RasterImage> imageWithSystemSymbolName(const QString& symbolName, double points) {
   prepareIconTheme();
-  // The desktop's own theme may have the coloured icon; the fallback has the symbolic one.
-  for (const QString& name : iconNamesForSymbolName(symbolName))
-    for (const QString& candidate : {name, name + QStringLiteral("-symbolic")})
+  // A desktop theme's own icons first; the fallback theme's symbolic ones all match.
+  const bool symbolicFirst = onFallbackTheme();
+  for (const QString& name : iconNamesForSymbolName(symbolName)) {
+    const QString symbolic = name + QStringLiteral("-symbolic");
+    for (const QString& candidate : {symbolicFirst ? symbolic : name, symbolicFirst ? name : symbolic})
       if (QIcon::hasThemeIcon(candidate)) return imageFromIcon(QIcon::fromTheme(candidate), points);
+  }
   return nullptr;
 }
 
