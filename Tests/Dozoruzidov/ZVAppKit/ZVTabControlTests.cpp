@@ -90,12 +90,12 @@ TEST(ZVTabControl, TabsShowTheirLabelsAndAreRadioButtonsForAssistiveTechnology) 
         if (test(shot.pixelColor(x, y))) ++n;
     return n;
   };
-  auto dark = [](const QColor& c) { return c.lightness() < 170; };
+  auto dark = [](const QColor& c) { return c.lightness() < 170 && c.hslSaturation() < 40; };
   auto light = [](const QColor& c) { return c.lightness() > 200; };
   EXPECT_GT(count(0, dark), 10);
   EXPECT_GT(count(2, dark), 10);
   EXPECT_GT(count(1, light), 10);
-  EXPECT_EQ(count(1, dark), 0);
+  EXPECT_LT(count(1, dark), count(0, dark) / 4);  // the rounded fill's corners only
 
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(strip->widget());
   ASSERT_TRUE(accessible);

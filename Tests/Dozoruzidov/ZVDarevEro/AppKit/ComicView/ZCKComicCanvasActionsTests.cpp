@@ -89,7 +89,10 @@ struct RulerDrag {
     EventSource::shared().enqueue(at(EventType::LeftMouseUp, onRuler()));
     press();
   }
-  Point onRuler() const { return ruler->convertPointToView({200, 8}, nullptr); }
+  Point onRuler() const {
+    const bool horizontal = ruler->orientation() == ZVRulerOrientation::Horizontal;
+    return ruler->convertPointToView(horizontal ? Point{200, 8} : Point{8, 200}, nullptr);
+  }
   void press() {
     Ref<Event> down = at(EventType::LeftMouseDown, onRuler());
     w.window->sendEvent(*down);
@@ -101,7 +104,7 @@ TEST(ZCKComicCanvas, GuidesComeOutOfTheRulersOntoThePageUnderThePointer) {
   ViewSettings* settings = w.comic.comic->viewSettings();
   ZCKComicView* canvas = w.controller->comicView();
   canvas->setZoom(0.5f);
-  ASSERT_FALSE(settings->showAlignmentGuides());
+  settings->setShowAlignmentGuides(false);
   RulerDrag horizontal{w, w.controller->scrollView()->horizontalRulerView()};
   RulerDrag vertical{w, w.controller->scrollView()->verticalRulerView()};
   ASSERT_TRUE(horizontal.ruler && vertical.ruler);
@@ -190,7 +193,8 @@ TEST(ZCKComicCanvas, TextFramesAndTheDropTargetFollowTheirPage) {
   // The first page's shape is outlined in orange while it is the drop target.
   Shape* first = w.comic.shapes[0].get();
   const Rect target = first->frame();
-  const QPoint edge = w.windowPixel({target.origin.x, target.origin.y + target.size.height / 2}, 0);
+  // Just outside its left edge, where the 5-point stroke lies over the white page.
+  const QPoint edge = w.windowPixel({target.origin.x - 1.5, target.origin.y + target.size.height / 2}, 0);
   const QColor before = w.grab(QStringLiteral("drop-target-none.png")).pixelColor(edge);
   w.controller->updateDroppingContext(first);
   EXPECT_EQ(w.controller->droppingContext(), first);

@@ -193,8 +193,8 @@ void ZCKComicViewController::drawDroppingContextOnPage(GraphicsContext& gc, Page
   if (!target || !page || target == page || target->page() != page) return;
   Ref<ZVBezierPath> outline = target->outlinePath();
   if (!outline) return;
-  outline = outline->copyPath();
-  outline->transformUsingAffineTransform(rotationAroundPoint(target->angle(), target->center()));
+  outline = ZVAffineTransform::transformToRotateByDegreesAroundPoint(target->angle(), target->center())
+                ->transformBezierPath(outline.get());
   gc.saveGState();
   gc.setStrokeColor({1.0, 0.5, 0.0, 0.6});
   gc.setLineWidth(5);

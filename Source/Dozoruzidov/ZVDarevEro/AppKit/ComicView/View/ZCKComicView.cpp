@@ -99,13 +99,14 @@ void ZCKComicView::drawAlignmentGuidesInRect(GraphicsContext& gc, const Rect& re
   // Half a screen point wide at every zoom, across the page's frame.
   const float z = zoom();
   const double width = 0.5 / (z > 0 ? z : 1);
-  const Rect frame = page->frame();
+  Comic* comic = m_controller->comic();
+  const Rect frame = comic ? comic->pageRect() : page->frame();
   gc.saveGState();
+  gc.clipToRect(rect);
   gc.setFillColor({0.5, 0, 0.5, 1});
   gc.beginPath();
   for (double y : settings->horizontalGuides()) gc.addRect({{frame.origin.x, y}, {frame.size.width, width}});
   for (double x : settings->verticalGuides()) gc.addRect({{x, frame.origin.y}, {width, frame.size.height}});
-  gc.clipToRect(rect);
   gc.fillPath();
   gc.restoreGState();
 }
