@@ -35,7 +35,7 @@ class CanvasCommandTest : public ::testing::Test {
     m_window = m_delegate->newDocument();
     m_window->window()->makeKeyWindow();
     m_window->window()->widget()->activateWindow();
-    RunLoop::runFor(0.15);  // past the first appearance's zoom to fit
+    QTest::qWait(150);  // past the first appearance's zoom to fit
   }
   void TearDown() override {
     Menu::setMainMenu(nullptr);
