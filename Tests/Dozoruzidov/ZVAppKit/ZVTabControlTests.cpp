@@ -112,6 +112,7 @@ TEST(ZVTabControl, TabsShowTheirLabelsAndAreRadioButtonsForAssistiveTechnology) 
     EXPECT_EQ(accessible->indexOfChild(tab), i);
   }
   EXPECT_EQ(names, (QStringList{"Format", "Layout", "Text"}));
+  EXPECT_EQ(accessible->focusChild(), accessible->child(1));
   // The third tab's place on the screen holds the third child.
   const QRect third = accessible->child(2)->rect();
   EXPECT_EQ(accessible->childAt(third.center().x(), third.center().y()), accessible->child(2));

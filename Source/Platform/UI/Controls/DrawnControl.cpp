@@ -94,6 +94,13 @@ class DrawnControlAccessible : public QAccessibleWidget {
       if (QAccessible::accessibleInterface(m_parts[i]) == child) return int(i);
     return -1;
   }
+  // The part selected (the tab shown), as the focused element.
+  QAccessibleInterface* focusChild() const override {
+    const std::vector<AccessibilityElement> all = elements();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].selected) return child(int(i));
+    return nullptr;
+  }
   QAccessibleInterface* childAt(int x, int y) const override {
     for (int i = 0; i < childCount(); ++i)
       if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;

@@ -13,7 +13,9 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
@@ -208,6 +210,21 @@ TEST(ZCKComicCanvas, TextFramesAndTheDropTargetFollowTheirPage) {
   bool cancel = true;
   EXPECT_TRUE(w.controller->shouldReplaceExistingImageInPanel(first, 0, &cancel, false));
   EXPECT_FALSE(cancel);
+}
+
+TEST(ZCKComicCanvas, ALargerPageFormatLaysTheCanvasOutAgain) {
+  ComicWindow w(2, {600, 500});
+  ZCKComicView* canvas = w.controller->comicView();
+  canvas->setZoom(1);
+  const double before = canvas->bounds().size.height;
+  auto format = dynamicCast<PageFormat>(w.comic.comic->pageFormat()->copy());
+  format->setSize({800, 1500});
+  w.comic.comic->setPageFormat(format.get());
+  RunLoop::runFor(0);
+  // Two pages of 1500 points, 10 between, 20 above and below.
+  EXPECT_GE(canvas->bounds().size.height, 2 * 1500 + 10 + 40);
+  EXPECT_GT(canvas->bounds().size.height, before);
+  EXPECT_DOUBLE_EQ(canvas->frame().size.height, canvas->bounds().size.height);
 }
 
 }  // namespace
