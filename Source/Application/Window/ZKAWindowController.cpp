@@ -74,6 +74,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   controller->setWindow(window.get());
   controller->synchronizeWindowWithDocument();
   content->revealInitialEditingViews();
+  controller->restoreWindowSettings();
   ZCKDocumentViewController::loadExporterMenu();
   content->syncDefaults();
   content->addDefaultsObserving();

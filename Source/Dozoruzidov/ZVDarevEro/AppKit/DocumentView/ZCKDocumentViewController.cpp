@@ -89,11 +89,13 @@ void ZCKDocumentViewController::removeDefaultsObserving() {
 // Actions.
 
 bool ZCKDocumentViewController::handlesAction(const QString& action) const {
-  return isDocumentAction(action) || isPaneAction(action) || ZCKBaseDocumentViewController::respondsToAction(action) ||
+  return isDocumentAction(action) || isPaneAction(action) || isWindowCommand(action) ||
+         ZCKBaseDocumentViewController::respondsToAction(action) ||
          (m_comicController && m_comicController->objectClass().respondsToAction(action));
 }
 
 bool ZCKDocumentViewController::performAction(const QString& action, Object* sender) {
+  if (performWindowCommand(action, sender)) return true;
   if (action == QLatin1String("importStyles:")) {
     importStyles();
     return true;
@@ -139,6 +141,7 @@ bool ZCKDocumentViewController::validateUserInterfaceItem(const QString& action,
     return comic() != nullptr;
   if (action == QLatin1String("moveToZIndex:")) return validateAction(action);
   if (isPaneAction(action)) return validatePaneAction(action, item);
+  if (isWindowCommand(action)) return validateWindowCommand(action);
   if (ZCKBaseDocumentViewController::respondsToAction(action)) return validateAction(action);
   if (m_comicController && m_comicController->objectClass().respondsToAction(action)) {
     if (auto* menuItem = dynamic_cast<MenuItem*>(item)) return m_comicController->validateMenuItem(*menuItem);

@@ -5,28 +5,65 @@
 #pragma once
 #include <functional>
 
+#include "Dozoruzidov/ZVAppKit/Toolbars/ZVCustomToolbarItem.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Platform/UI/Containers/SplitViewController.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Menus/Menu.h"
 
 namespace vg {
 
 class MenuItem;
+class Window;
 class ViewSettings;
 class ZCKComicViewController;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
 inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
 inline const QString ZCKInspectorToolbarItemIdentifier = QStringLiteral("ZCKInspectorToolbarItemIdentifier");
+inline const QString ZCKSaveDocumentToolbarItemIdentifier = QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier");
+inline const QString ZCKViewMenuToolbarItemIdentifier = QStringLiteral("ZCKViewMenuToolbarItemIdentifier");
+inline const QString ZCKZoomMenuToolbarItemIdentifier = QStringLiteral("ZCKZoomMenuToolbarItemIdentifier");
+inline const QString ZCKExportToolbarItemIdentifier = QStringLiteral("ZCKExportToolbarItemIdentifier");
+inline const QString ZCKPageUpToolbarItemIdentifier = QStringLiteral("ZCKPageUpToolbarItemIdentifier");
+inline const QString ZCKPageDownToolbarItemIdentifier = QStringLiteral("ZCKPageDownToolbarItemIdentifier");
+inline const QString ZCKNewPageToolbarItemIdentifier = QStringLiteral("ZCKNewPageToolbarItemIdentifier");
+inline const QString ZCKZoomInToolbarItemIdentifier = QStringLiteral("ZCKZoomInToolbarItemIdentifier");
+inline const QString ZCKZoomOutToolbarItemIdentifier = QStringLiteral("ZCKZoomOutToolbarItemIdentifier");
+inline const QString ZCKBringFrontToolbarItemIdentifier = QStringLiteral("ZCKBringFrontToolbarItemIdentifier");
+inline const QString ZCKSendBackToolbarItemIdentifier = QStringLiteral("ZCKSendBackToolbarItemIdentifier");
+inline const QString ZCKBringForwardToolbarItemIdentifier = QStringLiteral("ZCKBringForwardToolbarItemIdentifier");
+inline const QString ZCKSendBackwardToolbarItemIdentifier = QStringLiteral("ZCKSendBackwardToolbarItemIdentifier");
+inline const QString ZCKStyleToolbarItemIdentifier = QStringLiteral("ZCKStyleToolbarItemIdentifier");
+inline const QString ZCKClipToolbarItemIdentifier = QStringLiteral("ZCKClipToolbarItemIdentifier");
+inline const QString ZCKDontClipToolbarItemIdentifier = QStringLiteral("ZCKDontClipToolbarItemIdentifier");
+inline const QString ZCKMakeLargerToolbarItemIdentifier = QStringLiteral("ZCKMakeLargerToolbarItemIdentifier");
+inline const QString ZCKMakeSmallerToolbarItemIdentifier = QStringLiteral("ZCKMakeSmallerToolbarItemIdentifier");
+inline const QString ZCKLockToolbarItemIdentifier = QStringLiteral("ZCKLockToolbarItemIdentifier");
+inline const QString ZCKUnlockToolbarItemIdentifier = QStringLiteral("ZCKUnlockToolbarItemIdentifier");
+inline const QString ZCKCaptureImageToolbarItemIdentifier = QStringLiteral("ZCKCaptureImageToolbarItemIdentifier");
+inline const QString ZCKInstantAlphaToolbarItemIdentifier = QStringLiteral("ZCKInstantAlphaToolbarItemIdentifier");
+inline const QString ZCKStartComicToolbarItemIdentifier = QStringLiteral("ZCKStartComicToolbarItemIdentifier");
+inline const QString ZCKFormatScriptToolbarItemIdentifier = QStringLiteral("ZCKFormatScriptToolbarItemIdentifier");
+// The font actions of the Bigger and Smaller items' tags.
+constexpr int ZCKSizeUpFontAction = 3;
+constexpr int ZCKSizeDownFontAction = 4;
+// Templates and panel layouts the user saves, and the notice that the choosers reload.
+inline const QString ZCKTemplateTypeExtension = QStringLiteral("xgtemplate");
+inline const QString ZCKLayoutTypeExtension = QStringLiteral("xglayout");
+inline const QString ZCKPageLayoutCreatedNotification = QStringLiteral("ZCKPageLayoutCreatedNotification");
 // The inspector's tabs, in a comic document; a script-only one keeps only Format.
 enum class InspectorTab { Images = 0, Format = 1, Document = 2 };
 // The File menu's item whose submenu lists the exporters.
 constexpr int64_t ZCKExportMenuItemTag = 999;
 
-class ZCKDocumentViewController : public ZCKBaseDocumentViewController, public ToolbarDelegate {
+class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
+                                  public ToolbarDelegate,
+                                  public ZVToolbarItemValidation {
   VG_OBJECT(ZCKDocumentViewController, ZCKBaseDocumentViewController)
 
  public:
@@ -114,11 +151,52 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController, public T
   void revealInitialEditingViews();
 
   // The toolbars (+Toolbar.cpp): the comic toolbar for a comic document, the script
-  // toolbar for a script-only one.
+  // toolbar for a script-only one. Items show images; the Zoom item names the zoom.
   void initializeToolbar();
+  void initializeComicToolbar();
+  void initializeScriptToolbar();
   Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool willBeInserted) override;
   QStringList allowedItemIdentifiers(Toolbar&) override;
   QStringList defaultItemIdentifiers(Toolbar&) override;
+  bool validateToolbarItem(ToolbarItem& item) override;
+  // The menus the View and Zoom items pop up.
+  Menu* viewToolbarItemMenu();
+  Menu* zoomToolbarItemMenu();
+  // The window the toolbar shows in, for sheets.
+  Window* documentWindow() const;
+
+  // The window's own commands (+Commands.cpp): the toolbar's menus and popovers, font size
+  // steps, pictures from files, templates and layouts.
+  static bool isWindowCommand(const QString& action);
+  bool performWindowCommand(const QString& action, Object* sender);
+  bool validateWindowCommand(const QString& action) const;
+
+  // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
+  // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
+  bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
+  void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
+  // Insert Image: the chosen files become image elements and the selection.
+  void insertImage();
+  void setImageFileChooser(std::function<QStringList()> chooser) { m_chooseImageFiles = std::move(chooser); }
+
+  // Fonts (+Fonts.cpp): a size step (ZCKSizeUpFontAction, ZCKSizeDownFontAction) or a font
+  // conversion from the font panel, over the unlocked selected elements.
+  void changeFont(int fontAction, const Element::FontConversion& convert = {});
+
+  // Templates and layouts (+Templates.cpp): asked on a sheet, then added to the user's
+  // folder under a new name (the path written) or saved where the save panel says.
+  static QString templatesPathForDomain();
+  static QString layoutsPathForDomain();
+  void saveDocumentAsTemplate();
+  void savePageAsLayout();
+  QString _addTemplate();
+  void _saveTemplate();
+  bool saveTemplateToPath(const QString& path);
+  QString _addNewLayout();
+  void _saveNewLayout();
+  bool _saveLayoutToURL(const QString& path);
+  // Where a save panel's answer comes from instead (tests).
+  void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
 
  protected:
   // The document type of a file whose styles are imported; the application answers.
@@ -136,6 +214,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController, public T
   void recordPanes(const std::function<void(ViewSettings&)>& record);
   QString chooseExportFolder();
   void updateMenuItemState(MenuItem& item) const;
+  void installToolbar(const QString& identifier);
+  void chooseSavePath(const QString& extension, const QString& name, std::function<void(const QString&)> done);
 
   Ref<ZCKComicViewController> m_comicController;
   Ref<Toolbar> m_toolbar;
@@ -148,6 +228,10 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController, public T
   Ref<SegmentedControl> m_inspectorSegments;
   std::function<QString()> m_chooseExportFolder;
   std::function<QString()> m_chooseStyleSource;
+  std::function<QString()> m_chooseSavePath;
+  std::function<QStringList()> m_chooseImageFiles;
+  Ref<Menu> m_viewMenu;
+  Ref<Menu> m_zoomMenu;
   Ref<Object> m_defaultsObservation;
 };
 

@@ -161,7 +161,7 @@ class ZCKBaseDocumentViewController : public Object {
   void flipTailConnections();
 
   // Editing (Actions/EditingActions.cpp).
-  void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
+  virtual void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
   void pasteFromPasteboard(ZCKPasteboard& pasteboard);
   void cut(ZCKPasteboard& pasteboard);
   void duplicateSelectedElements();
