@@ -294,7 +294,7 @@ TEST_F(DocumentWindowTest, AScriptOnlyDocumentGetsTheScriptToolbarAndOnlyTheScri
   settle();
   EXPECT_EQ(c->toolbar()->identifier(), ZCKScriptToolbarIdentifier);
   EXPECT_EQ(c->toolbar()->itemIdentifiers(),
-            (QStringList{"ZCKSaveDocumentToolbarItemIdentifier", ToolbarFlexibleSpaceItemIdentifier,
+            (QStringList{"ZCKSaveDocumentToolbarItemIdentifier", ToolbarPrintItemIdentifier, ToolbarFlexibleSpaceItemIdentifier,
                          "ZCKStartComicToolbarItemIdentifier", ToolbarFlexibleSpaceItemIdentifier,
                          "ZCKMakeLargerToolbarItemIdentifier", "ZCKMakeSmallerToolbarItemIdentifier",
                          ToolbarFlexibleSpaceItemIdentifier, "ZCKFormatScriptToolbarItemIdentifier"}));
