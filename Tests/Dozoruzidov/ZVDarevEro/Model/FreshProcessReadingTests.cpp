@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVShapeTextContainer.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVVerticalLayoutManager.h"
 #include "RichComic.h"
 
 using namespace vg;
@@ -94,7 +96,7 @@ QStringList describeReadComic(Comic& comic, const ValueArray& warnings) {
     for (const Ref<Caption>& caption : thread->captions()) order << QString::number(comic.indexOfPage(caption->page()));
     for (const Ref<TextContainer>& container : thread->layoutManager()->textContainers())
       for (const Ref<Caption>& caption : thread->captions())
-        if (caption->textContainer() == container.get()) flow << QString::number(comic.indexOfPage(caption->page()));
+        if (static_cast<TextContainer*>(caption->textContainer()) == container.get()) flow << QString::number(comic.indexOfPage(caption->page()));
     lines << QStringLiteral("caption thread pages %1 flow %2").arg(order.join(u' '), flow.join(u' '));
   }
   if (comic.pages().size() > 1)

@@ -64,26 +64,6 @@ void ZCKComicViewController::finishLoading(const Rect& frame) {
   syncRulerUnits();
   setCanvas(this);
   prepareForEditing();
-  observeComicChanges();
-  adjustBoundsIfNeeded();
-}
-
-// A page-format change of the comic shown lays the canvas out again.
-void ZCKComicViewController::observeComicChanges() {
-  NotificationCenter& center = NotificationCenter::defaultCenter();
-  if (m_formatObservation) center.removeObserver(m_formatObservation.get());
-  m_formatObservation = nullptr;
-  Comic* shown = comic();
-  if (!shown) return;
-  WeakRef<ZCKComicViewController> weak(this);
-  m_formatObservation = center.addObserverForName(ComicChangedNotification, shown, [weak](const Notification& note) {
-    if (Ref<ZCKComicViewController> self = weak.lock()) self->formatChanged(note);
-  });
-}
-
-void ZCKComicViewController::formatChanged(const Notification&) {
-  if (!m_comicView) return;
-  m_comicView->setZoom(zoom());
   adjustBoundsIfNeeded();
 }
 
@@ -103,14 +83,12 @@ void ZCKComicViewController::documentDidChange() {
   unhighlightSearchResult();
   if (m_comicTextSearcher) m_comicTextSearcher->setDelegate(nullptr);
   m_comicTextSearcher = nullptr;
-  observeComicChanges();
   adjustBoundsIfNeeded();
   setNeedsDisplay();
 }
 
 ZCKComicViewController::~ZCKComicViewController() {
   viewDidDisappear();
-  if (m_formatObservation) NotificationCenter::defaultCenter().removeObserver(m_formatObservation.get());
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->removeObserver(this, QStringLiteral("pages"));
   if (m_comicView) m_comicView->setController(nullptr);
 }

@@ -41,8 +41,6 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void documentDidChange() override;
   // The document view controller's page list changed: the canvas is laid out again.
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
-  // A page-format change: the zoom is applied again, which lays the canvas out.
-  void formatChanged(const Notification& notification);
   ~ZCKComicViewController() override;
   ZVScrollView* scrollView() const { return m_scrollView.get(); }
   ClipView* clipView() const;
@@ -191,13 +189,11 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
  private:
   void adjustComicViewOrigin();
   void finishLoading(const Rect& frame);
-  void observeComicChanges();
 
   Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;
   bool m_centerComic = false;
   bool m_observingElementInsertions = false;
-  Ref<Object> m_formatObservation;
   bool m_untitledDocument = false;
   bool m_adjustBoundsNeeded = false;
   uint64_t m_firstAppearance = 0;
