@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Not NUL-terminated: the reader must keep to the given length.
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
   vg::unarchive(vg::ZVXMLUnarchiver::createWithData(bytes));
+  // As copied elements and documents are read: a fresh unarchiver with the model's prefix.
+  vg::ZVXMLUnarchiver::unarchiveObjectWithDataCustomNamespacePrefixUrlWarnings(bytes, QStringLiteral("xg"), {}, vg::makeArray());
   if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b) {
     static const QString path = QDir::tempPath() + QStringLiteral("/vg-fuzz-%1.xml.gz").arg(QCoreApplication::applicationPid());
     QFile file(path);
