@@ -213,6 +213,11 @@ void ZCKComicViewController::elementWasAdded(const Notification&) { setNeedsDisp
 
 void ZCKComicViewController::elementWillBeDeleted(const Notification&) { setNeedsDisplay(); }
 
+void ZCKComicViewController::formatChanged(const Notification& notification) {
+  if (notification.object() != comic() || !m_comicView) return;
+  m_comicView->setZoom(m_comicView->zoom());
+}
+
 // Navigation.
 
 void ZCKComicViewController::revealPage(Page* page) {

@@ -73,6 +73,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   // From appearance on, an element added to or deleted from the comic redisplays the canvas.
   void elementWasAdded(const Notification& notification);
   void elementWillBeDeleted(const Notification& notification);
+  // The page format changed: the current zoom again lays the canvas out for it.
+  void formatChanged(const Notification& notification);
 
   // Page navigation. The editing page is the one shown; numbers count from 1.
   void revealPage(Page* page);
