@@ -38,4 +38,62 @@ Ref<ZVFileIOError> ZVFileIOError::fileIOErrorWithPathMessage(int32_t code, const
   return make<ZVFileIOError>(code, info);
 }
 
+QString ZVFileIOError::localizedDescription() const {
+  if (Value own = userInfo()->get(LocalizedDescriptionKey); own.isString()) return own.string();
+  const Value pathValue = userInfo()->get(FilePathErrorKey);
+  const QString path = pathValue.isString() ? pathValue.string() : QString();
+  const Ref<Error> system = underlyingError();
+  const int systemCode = system ? int(system->code()) : 0;
+  // What failed, with the path in %1 and without it.
+  struct Text {
+    const char* withPath;
+    const char* withoutPath;
+  };
+  Text what{"“%1” couldn’t be read or written as an archive.", "An archive couldn’t be read or written."};
+  switch (code()) {
+    case ZVFileIOErrorCannotCreateFolder:
+      what = {"The folder “%1” couldn’t be created.", "A folder couldn’t be created."};
+      break;
+    case ZVFileIOErrorCannotRemoveFile:
+      what = {"The file “%1” couldn’t be removed.", "A file couldn’t be removed."};
+      break;
+    case ZVFileIOErrorCannotWriteFile:
+      what = {"The file “%1” couldn’t be written.", "A file couldn’t be written."};
+      break;
+    case ZVFileIOErrorCannotCopyFile:
+      what = {"The file “%1” couldn’t be copied.", "A file couldn’t be copied."};
+      break;
+    case ZVFileIOErrorUnreadableArchive:
+      if (systemCode == ENOENT) what = {"There is no file at “%1”.", "The file doesn’t exist."};
+      else if (systemCode == EACCES || systemCode == EPERM) what = {"“%1” couldn’t be read.", "The file couldn’t be read."};
+      else what = {"“%1” is not a Vignora document, or it is damaged.", "The file is not a Vignora document, or it is damaged."};
+      break;
+    case ZVFileIOErrorCannotEnterFolder:
+      what = {"The folder “%1” couldn’t be opened.", "A folder couldn’t be opened."};
+      break;
+    default:
+      break;
+  }
+  QString text = path.isEmpty() ? Bundle::localizedString(QString::fromUtf8(what.withoutPath))
+                                : Bundle::localizedString(QString::fromUtf8(what.withPath)).arg(path);
+  // Why: for the codes above the system's reason; for an archive library's own code the
+  // composed failure text, which holds the library's message.
+  const bool ownCode = code() >= ZVFileIOErrorCannotEnterFolder && code() <= ZVFileIOErrorCannotCreateFolder;
+  QString why;
+  if (!ownCode) {
+    // "\n<reason> (<name>)" or "\n\n<reason>\n\n<message> (<name>)"; a reason made of
+    // the bare code says nothing.
+    QString failure = localizedFailureReason();
+    const QString name = QStringLiteral(" (%1)").arg(lastPathComponent(path));
+    if (failure.endsWith(name)) failure.chop(name.size());
+    QStringList parts = failure.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    if (!system && !parts.isEmpty()) parts.removeFirst();
+    why = parts.join(u' ').simplified();
+  } else if (system && (code() != ZVFileIOErrorUnreadableArchive || systemCode == EACCES || systemCode == EPERM)) {
+    why = system->localizedFailureReason().trimmed();
+  }
+  if (!why.isEmpty()) text += u' ' + why + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
+  return text;
+}
+
 }  // namespace vg

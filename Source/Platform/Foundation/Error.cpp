@@ -67,8 +67,16 @@ QString Error::localizedFailureReason() const {
 QString Error::localizedDescription() const {
   Value desc = m_userInfo->get(LocalizedDescriptionKey);
   if (desc.isString()) return desc.string();
-  if (m_domain == POSIXErrorDomain) return QStringLiteral("The operation couldn’t be completed. %1").arg(localizedFailureReason());
-  return QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+  const QString path = m_userInfo->get(FilePathErrorKey).isString() ? m_userInfo->get(FilePathErrorKey).string() : QString();
+  const QString reason = localizedFailureReason().trimmed();
+  if (!reason.isEmpty())
+    return path.isEmpty() ? QStringLiteral("The operation couldn’t be completed. %1").arg(reason)
+                          : QStringLiteral("The operation on “%1” couldn’t be completed. %2").arg(path, reason);
+  // Nothing says why: the code, for whoever reports it.
+  return path.isEmpty() ? QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code)
+                        : QStringLiteral("The operation on “%1” couldn’t be completed. (%2 error %3.)")
+                              .arg(path, m_domain)
+                              .arg(m_code);
 }
 
 QString Error::description() const {

@@ -51,6 +51,8 @@ bool fileStartsAsDocumentArchive(const QString& path) {
   char head[4] = {};
   const bool read = ::read(fd, head, 4) == 4;
   ::close(fd);
+  // The file is there and readable: whatever it holds, no system error is the reason.
+  errno = 0;
   return read && (std::memcmp(head, "fXgV", 4) == 0 || std::memcmp(head, "PK\x03\x04", 4) == 0);
 }
 
@@ -84,6 +86,18 @@ Ref<Error> readError(const QString& message, const QString& path) {
   return Error::create(ZCKDocumentErrorDomain, 0, info);
 }
 constexpr size_t UndoLevels = 200;
+
+Ref<Error> notADocumentError(const QString& path) {
+  return readError(QStringLiteral("It doesn't seem to be a valid document."), path);
+}
+
+// A package holds a script or a comic index.
+bool holdsScriptOrIndex(const QString& path, const QString& index) {
+  return isRegularFileItem(Script::scriptRTFForPath(path)) ||
+         isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
+                                ZVItemKind::RegularFile) ||
+         !index.isEmpty();
+}
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
@@ -150,6 +164,11 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
     setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
     return false;
   }
+  // A folder is looked into whole only once it shows itself a document.
+  if (isDirectory && !holdsScriptOrIndex(path, Comic::indexXMLForPath(path))) {
+    setError(error, notADocumentError(path));
+    return false;
+  }
   // Each read works in a new working folder, which the document adopts only when the
   // whole read succeeds; the display name is the file's name without its extension.
   Ref<Error> storageError;
@@ -196,12 +215,8 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   // Only the package's own folders and regular files are used; links and special files
   // are ignored, with a warning. The index is chosen once per read.
   const QString index = Comic::indexXMLForPath(path);
-  bool valid = isRegularFileItem(Script::scriptRTFForPath(path)) ||
-               isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
-                                      ZVItemKind::RegularFile) ||
-               !index.isEmpty();
-  if (!valid) {
-    setError(error, readError(QStringLiteral("It doesn't seem to be a valid document."), path));
+  if (!holdsScriptOrIndex(path, index)) {
+    setError(error, notADocumentError(path));
     return false;
   }
   ZVLogInfo("checking version of document...");
