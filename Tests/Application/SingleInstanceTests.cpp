@@ -98,13 +98,15 @@ TEST(SingleInstance, UnsafePlacesAreRefusedAndAStaleSocketIsReplaced) {
     EXPECT_TRUE(ZKASingleInstance::socketFolder().isEmpty());
   }
   {
-    // Something that is not a socket where the socket goes is left alone.
+    // Something that is not a socket where the socket goes is left alone: the program
+    // listens beside it.
     RuntimeFolder runtime(0700);
     const QString path = runtime.path() + QStringLiteral("/vignora-instance");
     ASSERT_TRUE(FileManager::writeFileAtomically(path, "not a socket"));
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::Failed);
     ZKASingleInstance instance;
-    EXPECT_FALSE(instance.listen({}));
-    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::NoneRunning);
+    EXPECT_TRUE(instance.listen({}));
+    EXPECT_EQ(instance.listeningPath(), path + QStringLiteral("-%1").arg(::getpid()));
     EXPECT_EQ(*FileManager::readFile(path), QByteArray("not a socket"));
   }
   {

@@ -329,7 +329,7 @@ void ZKASingleInstance::Server::read(QLocalSocket* socket) {
     socket->abort();
     socket->deleteLater();
   });
-  QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
+  auto consume = [this, socket, buffer] {
     *buffer += socket->readAll();
     const bool complete = isWholeMessage(*buffer);
     if (buffer->size() > MaximumMessageBytes) {
@@ -350,7 +350,10 @@ void ZKASingleInstance::Server::read(QLocalSocket* socket) {
     QTimer::singleShot(0, &server, [this, files = std::move(*files)] {
       if (handler) handler(files);
     });
-  });
+  };
+  QObject::connect(socket, &QLocalSocket::readyRead, socket, consume);
+  // What came while the launch waited its turn is read already.
+  if (socket->bytesAvailable() > 0) consume();
 }
 
 bool ZKASingleInstance::isListening() const { return m_server && m_server->server.isListening(); }

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/ErrorDescriptions.h"
 #include "Platform/Foundation/StringFormat.h"
 
 namespace vg {
@@ -18,10 +20,13 @@ QString lastPathComponent(const QString& path) {
   if (end == 1 && path[0] == u'/') return path.left(1);
   return path.mid(slash + 1, end - slash - 1);
 }
+QString describeFileIOError(const Error& error);
 }  // namespace
 
 Ref<ZVFileIOError> ZVFileIOError::fileIOErrorWithPathMessage(int32_t code, const QString& path, const QString& message) {
   const int systemError = errno;
+  static std::once_flag described;
+  std::call_once(described, [] { registerErrorDescriber(ZVFileIOErrorDomain, describeFileIOError); });
   auto info = std::make_shared<Dictionary>();
   if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
   QString reason;
@@ -38,11 +43,16 @@ Ref<ZVFileIOError> ZVFileIOError::fileIOErrorWithPathMessage(int32_t code, const
   return make<ZVFileIOError>(code, info);
 }
 
-QString ZVFileIOError::localizedDescription() const {
-  if (Value own = userInfo()->get(LocalizedDescriptionKey); own.isString()) return own.string();
-  const Value pathValue = userInfo()->get(FilePathErrorKey);
+namespace {
+
+// What failed, on which file, and the system's reason when there is one, e.g.
+// "The file “/a/info.plist” couldn’t be written. Permission denied."
+QString describeFileIOError(const Error& error) {
+  const DictionaryPtr& info = error.userInfo();
+  const int64_t code = error.code();
+  const Value pathValue = info->get(FilePathErrorKey);
   const QString path = pathValue.isString() ? pathValue.string() : QString();
-  const Ref<Error> system = underlyingError();
+  const Ref<Error> system = error.underlyingError();
   const int systemCode = system ? int(system->code()) : 0;
   // What failed, with the path in %1 and without it.
   struct Text {
@@ -50,7 +60,7 @@ QString ZVFileIOError::localizedDescription() const {
     const char* withoutPath;
   };
   Text what{"“%1” couldn’t be read or written as an archive.", "An archive couldn’t be read or written."};
-  switch (code()) {
+  switch (code) {
     case ZVFileIOErrorCannotCreateFolder:
       what = {"The folder “%1” couldn’t be created.", "A folder couldn’t be created."};
       break;
@@ -78,22 +88,24 @@ QString ZVFileIOError::localizedDescription() const {
                                 : Bundle::localizedString(QString::fromUtf8(what.withPath)).arg(path);
   // Why: for the codes above the system's reason; for an archive library's own code the
   // composed failure text, which holds the library's message.
-  const bool ownCode = code() >= ZVFileIOErrorCannotEnterFolder && code() <= ZVFileIOErrorCannotCreateFolder;
+  const bool ownCode = code >= ZVFileIOErrorCannotEnterFolder && code <= ZVFileIOErrorCannotCreateFolder;
   QString why;
   if (!ownCode) {
     // "\n<reason> (<name>)" or "\n\n<reason>\n\n<message> (<name>)"; a reason made of
     // the bare code says nothing.
-    QString failure = localizedFailureReason();
+    QString failure = error.localizedFailureReason();
     const QString name = QStringLiteral(" (%1)").arg(lastPathComponent(path));
     if (failure.endsWith(name)) failure.chop(name.size());
     QStringList parts = failure.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
     if (!system && !parts.isEmpty()) parts.removeFirst();
     why = parts.join(u' ').simplified();
-  } else if (system && (code() != ZVFileIOErrorUnreadableArchive || systemCode == EACCES || systemCode == EPERM)) {
+  } else if (system && (code != ZVFileIOErrorUnreadableArchive || systemCode == EACCES || systemCode == EPERM)) {
     why = system->localizedFailureReason().trimmed();
   }
   if (!why.isEmpty()) text += u' ' + why + (why.endsWith(u'.') ? QString() : QStringLiteral("."));
   return text;
 }
+
+}  // namespace
 
 }  // namespace vg

@@ -29,9 +29,6 @@ class ZVFileIOError : public Error {
   static Ref<ZVFileIOError> fileIOErrorWithPath(int32_t code, const QString& path) {
     return fileIOErrorWithPathMessage(code, path, QString());
   }
-  // What failed, on which file, and the system's reason when there is one, e.g.
-  // "The file “/a/info.plist” couldn’t be written. Permission denied."
-  QString localizedDescription() const override;
 };
 
 }  // namespace vg

@@ -1,5 +1,10 @@
 #include "Platform/Foundation/Error.h"
 
+#include <QHash>
+#include <mutex>
+
+#include "Platform/Foundation/ErrorDescriptions.h"
+
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
@@ -64,10 +69,40 @@ QString Error::localizedFailureReason() const {
   return {};
 }
 
+namespace {
+struct Describers {
+  std::mutex mutex;
+  QHash<QString, ErrorDescriber> byDomain;
+};
+Describers& describers() {
+  static Describers shared;
+  return shared;
+}
+}  // namespace
+
+void registerErrorDescriber(const QString& domain, ErrorDescriber describer) {
+  Describers& all = describers();
+  std::lock_guard lock(all.mutex);
+  all.byDomain.insert(domain, std::move(describer));
+}
+
+QString describeErrorByDomain(const Error& error) {
+  ErrorDescriber describer;
+  {
+    Describers& all = describers();
+    std::lock_guard lock(all.mutex);
+    describer = all.byDomain.value(error.domain());
+  }
+  return describer ? describer(error) : QString();
+}
+
 QString Error::localizedDescription() const {
   Value desc = m_userInfo->get(LocalizedDescriptionKey);
   if (desc.isString()) return desc.string();
+  if (QString own = describeErrorByDomain(*this); !own.isEmpty()) return own;
   const QString path = m_userInfo->get(FilePathErrorKey).isString() ? m_userInfo->get(FilePathErrorKey).string() : QString();
+  if (m_domain == POSIXErrorDomain && m_code == ENOENT && !path.isEmpty())
+    return QStringLiteral("There is no file at “%1”.").arg(path);
   const QString reason = localizedFailureReason().trimmed();
   if (!reason.isEmpty())
     return path.isEmpty() ? QStringLiteral("The operation couldn’t be completed. %1").arg(reason)

@@ -31,9 +31,8 @@ class Error : public Object {
   Ref<Error> underlyingError() const;
   // The reason from the user info; for system errors the C library's text.
   QString localizedFailureReason() const;
-  // The description from the user info, else one that says what failed and where, made
-  // from the code, the file path and the reason; a domain's own errors may say more.
-  virtual QString localizedDescription() const;
+  // The description from the user info, else one made from domain and code.
+  QString localizedDescription() const;
   QString description() const override;
   bool isEqual(const Object* other) const override;
 

@@ -92,8 +92,9 @@ TEST(ZVFileIOError, DescriptionsSayWhatFailedAndWhere) {
   EXPECT_EQ(ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotWriteFile, {})->localizedDescription(),
             QStringLiteral("A file couldn’t be written."));
   // A system error names its file too.
-  EXPECT_EQ(Error::posix(ENOENT, path)->localizedDescription(),
-            QStringLiteral("The operation on “%1” couldn’t be completed. %2").arg(path, QString::fromUtf8(std::strerror(ENOENT))));
+  EXPECT_EQ(Error::posix(EACCES, path)->localizedDescription(),
+            QStringLiteral("The operation on “%1” couldn’t be completed. %2").arg(path, denied));
+  EXPECT_EQ(Error::posix(ENOENT, path)->localizedDescription(), QStringLiteral("There is no file at “%1”.").arg(path));
 }
 
 }  // namespace

@@ -202,6 +202,9 @@ TEST(SecondLaunch, AStormOfLaunchesNamingMissingFilesLeavesOneAlert) {
 
   QProcess first;
   first.setProcessEnvironment(environment);
+  // It logs each file it cannot open: to a file, which never fills as a pipe would.
+  first.setStandardOutputFile(folder.file(QStringLiteral("first.log")));
+  first.setStandardErrorFile(folder.file(QStringLiteral("first.log")), QIODevice::Append);
   first.start(program, {});
   ASSERT_TRUE(first.waitForStarted());
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 15000));

@@ -202,7 +202,11 @@ bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory
   bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped);
   if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
   bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
-  if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  if (!ok && error && !*error) {
+    // The archive is there but damaged: whatever the system last said is not why.
+    errno = 0;
+    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  }
   // A document read from a single file is saved next in the preferred type.
   m_readFromArchive = ok;
   return ok;
