@@ -116,6 +116,25 @@ TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
   if (!first.waitForFinished(10000)) first.kill();
 }
 
+// A window's title as the program set it (UTF-8), else its plain name.
+QString windowTitle(Display* display, Window window) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  QString title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False, utf8, &type,
+                         &format, &count, &after, &data) == Success && data && type == utf8)
+    title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+  if (data) XFree(data);
+  if (!title.isEmpty()) return title;
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name) title = QString::fromUtf8(name);
+  if (name) XFree(name);
+  return title;
+}
+
 // The names of the top-level windows shown now.
 QStringList shownWindowNames() {
   QStringList names;
@@ -127,9 +146,7 @@ QStringList shownWindowNames() {
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes {};
       if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-      char* name = nullptr;
-      if (XFetchName(display, children[i], &name) && name) names << QString::fromUtf8(name);
-      if (name) XFree(name);
+      names << windowTitle(display, children[i]);
     }
     if (children) XFree(children);
   }
@@ -150,13 +167,11 @@ void pressReturnIn(const QString& windowName) {
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes {};
-      char* name = nullptr;
       if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-          XFetchName(display, children[i], &name) && name && QString::fromUtf8(name) == windowName) {
+          windowTitle(display, children[i]) == windowName) {
         XRaiseWindow(display, children[i]);
         XSetInputFocus(display, children[i], RevertToParent, CurrentTime);
       }
-      if (name) XFree(name);
     }
     if (children) XFree(children);
   }
