@@ -91,6 +91,13 @@ Ref<Error> notADocumentError(const QString& path) {
   return readError(QStringLiteral("It doesn't seem to be a valid document."), path);
 }
 
+// Any index the package holds, without choosing among them (nor saying which).
+QString anyIndexXML(const QString& path) {
+  for (const char* name : {"/index.xml", "/index.xml~", "/index-trad.xml", "/index-iso.xml"})
+    if (QString found = Comic::validIndexXMLForBasePath(path + QLatin1String(name)); !found.isEmpty()) return found;
+  return {};
+}
+
 // A package holds a script or a comic index.
 bool holdsScriptOrIndex(const QString& path, const QString& index) {
   return isRegularFileItem(Script::scriptRTFForPath(path)) ||
@@ -165,7 +172,7 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
     return false;
   }
   // A folder is looked into whole only once it shows itself a document.
-  if (isDirectory && !holdsScriptOrIndex(path, Comic::indexXMLForPath(path))) {
+  if (isDirectory && !holdsScriptOrIndex(path, anyIndexXML(path))) {
     setError(error, notADocumentError(path));
     return false;
   }
