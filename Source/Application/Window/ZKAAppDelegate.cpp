@@ -162,8 +162,7 @@ void ZKAAppDelegate::openDocumentAction(Object*) {
   panel->setCanChooseDirectories(true);
   panel->setAllowsMultipleSelection(true);
   if (panel->runModal() != ModalResponseOK) return;
-  openQueue().add(panel->paths());
-  openQueue().openWaitingFiles();
+  for (const QString& path : panel->paths()) openFile(path);
 }
 
 void ZKAAppDelegate::showPreferences(Object* sender) {
