@@ -16,6 +16,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Graphics/BitmapContext.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
@@ -225,6 +227,33 @@ TEST(ZCKComicCanvas, ALargerPageFormatLaysTheCanvasOutAgain) {
   EXPECT_GE(canvas->bounds().size.height, 2 * 1500 + 10 + 40);
   EXPECT_GT(canvas->bounds().size.height, before);
   EXPECT_DOUBLE_EQ(canvas->frame().size.height, canvas->bounds().size.height);
+}
+
+TEST(ZCKComicCanvas, ReadOutsKeepTheirScreenSizeAtEveryZoom) {
+  ComicWindow w(1, {600, 500});
+  const QString text = QStringLiteral("x: 12    y: 40");
+  const Point p{100, 100};
+  w.controller->comicView()->setZoom(1);
+  const Rect atOne = w.controller->displayRectForDecorationTextAtPoint(text, p);
+  w.controller->comicView()->setZoom(2);
+  const Rect atTwo = w.controller->displayRectForDecorationTextAtPoint(text, p);
+  // Half as large in canvas units at zoom 2, around the point.
+  EXPECT_NEAR(atTwo.size.width, atOne.size.width / 2, 1e-9);
+  EXPECT_NEAR(atTwo.origin.x, p.x + (atOne.origin.x - p.x) / 2, 1e-9);
+  EXPECT_GT(atOne.size.width, 16 + 40);  // the text's width and the margins
+  // Drawn at zoom 2 into canvas units: a dark rounded box of half size left of centre,
+  // the page's white beyond it.
+  Ref<BitmapContext> bitmap = BitmapContext::create(200, 200);
+  bitmap->setFillColor({1, 1, 1, 1});
+  bitmap->fillRect({{0, 0}, {200, 200}});
+  bitmap->translateCTM(0, 200);
+  bitmap->scaleCTM(1, -1);  // flipped, as the canvas is
+  w.controller->displayDecorationTextAtPoint(*bitmap, text, p);
+  const QImage image = bitmap->takeImage()->image().copy();
+  const QColor inside = image.pixelColor(int(p.x - 2), int(p.y - 1));
+  EXPECT_LT(inside.lightness(), 80) << inside.name().toStdString();
+  const QColor beyond = image.pixelColor(int(p.x + atOne.size.width / 2 + 6), int(p.y + 2));
+  EXPECT_GT(beyond.lightness(), 200) << beyond.name().toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
+#include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
@@ -11,9 +12,16 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVShadow.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/AttributedString.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/Event.h"
@@ -177,6 +185,77 @@ void ZCKComicViewController::stopEchoingRectToRulers() {
     }
   m_rulerEchoLines.clear();
   m_rulerEchoedBounds = RectZero;
+}
+
+// Read-outs.
+
+namespace {
+
+// The application theme's keys for the read-outs.
+const QString DecorationFontKey = QStringLiteral("ZCKComicViewDecorationFont");
+const QString DecorationFontColorKey = QStringLiteral("ZCKComicViewDecorationFontColor");
+const QString DecorationFillColorKey = QStringLiteral("ZCKComicViewDecorationFillColor");
+const QString DecorationShadowKey = QStringLiteral("ZCKComicViewDecorationShadow");
+
+Ref<Font> decorationFont() {
+  Font* font = ZVAppTheme::sharedTheme().themeObject<Font>(DecorationFontKey);
+  return font ? Ref<Font>(font) : Font::systemFontOfSize(12);
+}
+
+// The text's box at the point: its size grown by 8 left and right, 6 above and below.
+Rect decorationTextRectWithMargins(const QString& text, Point point, const Font* font) {
+  const Size size = sizeWithZVFont(text, font);
+  return {{point.x - 8, point.y - 6}, {size.width + 16, size.height + 12}};
+}
+
+// Scaling by `factor` around `point`.
+Rect scaledAroundPoint(const Rect& r, double factor, Point point) {
+  return {{point.x + (r.origin.x - point.x) * factor, point.y + (r.origin.y - point.y) * factor},
+          {r.size.width * factor, r.size.height * factor}};
+}
+
+}  // namespace
+
+Rect ZCKComicViewController::displayRectForDecorationTextAtPoint(const QString& text, Point point) const {
+  Rect box = decorationTextRectWithMargins(text, point, decorationFont().get());
+  if (ZVShadow* shadow = ZVAppTheme::sharedTheme().themeObject<ZVShadow>(DecorationShadowKey)) {
+    const double blur = shadow->shadowBlurRadius();
+    box = RectInset(box, -(std::abs(shadow->shadowOffset().width) + blur), -(std::abs(shadow->shadowOffset().height) + blur));
+  }
+  const float z = zoom();
+  return scaledAroundPoint(box, 1.0 / (z > 0 ? z : 1), point);
+}
+
+void ZCKComicViewController::displayDecorationTextAtPoint(GraphicsContext& gc, const QString& text, Point point) const {
+  ZVAppTheme& theme = ZVAppTheme::sharedTheme();
+  const Ref<Font> font = decorationFont();
+  const Rect box = decorationTextRectWithMargins(text, point, font.get());
+  const float stored = zoom();
+  const double z = stored > 0 ? stored : 1;
+  gc.saveGState();
+  // Scaled by 1 / zoom around the point: the read-out keeps its size on screen.
+  gc.translateCTM(point.x, point.y);
+  gc.scaleCTM(1 / z, 1 / z);
+  gc.translateCTM(-point.x, -point.y);
+  gc.saveGState();
+  if (ZVShadow* shadow = theme.themeObject<ZVShadow>(DecorationShadowKey)) {
+    const RGBAColor color = shadow->shadowColor() ? shadow->shadowColor()->rgba() : RGBAColor{0, 0, 0, 1.0 / 3};
+    const Size offset = shadow->shadowOffset();
+    gc.setShadowWithColor({offset.width / z, offset.height / z}, shadow->shadowBlurRadius() / z, &color);
+  }
+  Color* fill = theme.themeObject<Color>(DecorationFillColorKey);
+  gc.setFillColor(fill ? fill->rgba() : RGBAColor{0.1, 0.1, 0.1, 1});
+  gc.beginPath();
+  gc.addPath(bezierPathWithRoundedRectRadius(box, 4));
+  gc.fillPath();
+  gc.restoreGState();
+  Attributes attributes;
+  attributes.set(FontAttributeName, Value(font));
+  Color* ink = theme.themeObject<Color>(DecorationFontColorKey);
+  attributes.set(ForegroundColorAttributeName, Value(ink ? Ref<Color>(ink) : Color::calibratedWhite(1, 1)));
+  Ref<AttributedString> label = AttributedString::withString(text, attributes);
+  drawInWidth(gc, *label, {box.origin.x + 9, box.origin.y + 6}, box.size.width);
+  gc.restoreGState();
 }
 
 // The drop target.
