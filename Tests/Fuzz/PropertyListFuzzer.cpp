@@ -1,0 +1,39 @@
+// Reads arbitrary bytes as a property list, binary or XML. Whatever reads must have been
+// refused or read within the budget, and writes in both forms and reads back.
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "Platform/Foundation/PropertyList.h"
+
+namespace {
+
+// Values a read would build: containers, keys and leaves.
+uint64_t valueCount(const vg::Value& v) {
+  uint64_t n = 1;
+  if (vg::ArrayPtr array = v.array())
+    for (const vg::Value& item : *array) n += valueCount(item);
+  if (vg::DictionaryPtr dict = v.dictionary())
+    for (const auto& [key, item] : *dict) n += 1 + valueCount(item);
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes = vg::fuzz::bytesOf(data, size);
+  vg::Ref<vg::Error> error;
+  const vg::Value value = vg::PropertyListSerialization::propertyListWithData(bytes, nullptr, &error);
+  if (value.isNil()) {
+    if (!error) __builtin_trap();
+    return 0;
+  }
+  // The least budget is a million values; an input this small may build no more.
+  if (valueCount(value) > (uint64_t(1) << 20) + 2 * size) __builtin_trap();
+  if (!vg::PropertyListSerialization::propertyListIsValid(value)) return 0;  // e.g. a string holding U+0000
+  for (vg::PropertyListFormat format : {vg::PropertyListFormat::Binary, vg::PropertyListFormat::XML}) {
+    const QByteArray written = vg::PropertyListSerialization::dataWithPropertyList(value, format);
+    if (written.isNull()) __builtin_trap();
+    if (vg::PropertyListSerialization::propertyListWithData(written).isNil()) __builtin_trap();
+  }
+  return 0;
+}
