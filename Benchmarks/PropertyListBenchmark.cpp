@@ -1,7 +1,7 @@
 // Reading binary property lists whose containers are shared: the refusal of one that
 // would expand to 2^41 values, beside the floor in the same run (a list of the same
 // containers held once each), and the largest sharing a small list may still ask for
-// (2^20 values from a few hundred bytes). Peak memory of the process so far is shown
+// (2^18 values from a few hundred bytes). Peak memory of the process so far is shown
 // with each; the benchmarks run in this order.
 #include <sys/resource.h>
 
@@ -49,11 +49,11 @@ void read(benchmark::State& state, const QByteArray& data, bool expectRead) {
 
 void BM_RefuseFortySharedLevels(benchmark::State& state) { read(state, arrayChain(40, 2), false); }
 void BM_FloorFortyLevelsHeldOnce(benchmark::State& state) { read(state, arrayChain(40, 1), true); }
-void BM_ReadNineteenSharedLevels(benchmark::State& state) { read(state, arrayChain(19, 2), true); }
+void BM_ReadSeventeenSharedLevels(benchmark::State& state) { read(state, arrayChain(17, 2), true); }
 
 BENCHMARK(BM_RefuseFortySharedLevels);
 BENCHMARK(BM_FloorFortyLevelsHeldOnce);
-BENCHMARK(BM_ReadNineteenSharedLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSeventeenSharedLevels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vg

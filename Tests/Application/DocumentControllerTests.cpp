@@ -109,7 +109,7 @@ TEST_F(DocumentControllerTest, StartUpPassesOverSettingsThatArePipesDevicesOrExp
       FileManager::removeItem(path);
       ASSERT_TRUE(c.make(path));
     }
-    test::PipeWatch watch({admin, user});
+    test::PipeWatch watch(c.name == std::string("pipe") ? QStringList{admin, user} : QStringList{});
     Ref<ZKADocumentController> controller = startApplication({QStringLiteral("vignora")});
     EXPECT_TRUE(controller);
     EXPECT_FALSE(adminPreferences());

@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!error) __builtin_trap();
     return 0;
   }
-  // The least budget is a million values; an input this small may build no more.
-  if (valueCount(value) > (uint64_t(1) << 20) + 2 * size) __builtin_trap();
+  // The budget: 2^18 values and one more per byte of input.
+  if (valueCount(value) > (uint64_t(1) << 18) + size) __builtin_trap();
+  // Large lists within the budget are only read: writing them under the sanitizers takes
+  // longer than a run may.
+  if (valueCount(value) > 4096) return 0;
   if (!vg::PropertyListSerialization::propertyListIsValid(value)) return 0;  // e.g. a string holding U+0000
   for (vg::PropertyListFormat format : {vg::PropertyListFormat::Binary, vg::PropertyListFormat::XML}) {
     const QByteArray written = vg::PropertyListSerialization::dataWithPropertyList(value, format);

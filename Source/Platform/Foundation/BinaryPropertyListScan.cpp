@@ -102,8 +102,8 @@ struct BinaryTable {
 
 PropertyListBudget propertyListBudgetForSize(uint64_t size) {
   // Values are kept in 32 bits while scanning.
-  const uint64_t values = std::min<uint64_t>(addSaturating(uint64_t(1) << 20, size), std::numeric_limits<uint32_t>::max() - 1);
-  return {values, addSaturating(uint64_t(32) << 20, 8 * std::min<uint64_t>(size, uint64_t(1) << 60))};
+  const uint64_t values = std::min<uint64_t>(addSaturating(uint64_t(1) << 18, size), std::numeric_limits<uint32_t>::max() - 1);
+  return {values, addSaturating(uint64_t(16) << 20, 8 * std::min<uint64_t>(size, uint64_t(1) << 60))};
 }
 
 BinaryPropertyListShape scanBinaryPropertyList(const QByteArray& data, int depthLimit, const PropertyListBudget& budget) {

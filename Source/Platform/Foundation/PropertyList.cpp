@@ -92,13 +92,22 @@ Value fromPlist(plist_t node, int depth, QString* why) {
     case PLIST_ARRAY: {
       if (depth >= MaximumSerializationDepth) break;
       auto array = std::make_shared<ValueArray>();
-      uint32_t n = plist_array_get_size(node);
-      array->reserve(n);
-      for (uint32_t i = 0; i < n; ++i) {
-        Value item = fromPlist(plist_array_get_item(node, i), depth + 1, why);
-        if (item.isNil()) return {};
+      array->reserve(plist_array_get_size(node));
+      // Walked with an iterator: the library finds an item by its index from the start.
+      plist_array_iter iter = nullptr;
+      plist_array_new_iter(node, &iter);
+      for (;;) {
+        plist_t child = nullptr;
+        plist_array_next_item(node, iter, &child);
+        if (!child) break;
+        Value item = fromPlist(child, depth + 1, why);
+        if (item.isNil()) {
+          std::free(iter);
+          return {};
+        }
         array->push_back(std::move(item));
       }
+      std::free(iter);
       return Value(array);
     }
     case PLIST_DICT: {

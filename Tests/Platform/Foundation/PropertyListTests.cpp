@@ -222,7 +222,7 @@ TEST(PropertyList, SharedReferencesAreCountedEachTimeAndRefusedPastTheBudget) {
 // reference each, stays readable.
 TEST(PropertyList, ManyReferencesToOneStringAreRead) {
   auto array = makeArray();
-  const int count = (1 << 20) + 1000;
+  const int count = (1 << 18) + 1000;
   array->reserve(count);
   for (int i = 0; i < count; ++i) array->push_back(Value(QStringLiteral("same")));
   QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(array), PropertyListFormat::Binary);
