@@ -137,6 +137,7 @@ BinaryPropertyListShape scanBinaryPropertyList(const QByteArray& data, int depth
     *entered = t.children(object, &f.first, &f.refs, &dictionary);
     if (!*entered) return Shape::Readable;
     if (path.size() >= size_t(depthLimit)) return Shape::TooDeep;
+    if (dictionary && f.refs / 2 > MaximumPropertyListDictionaryKeys) return Shape::TooManyKeys;
     if (dictionary) {
       for (uint64_t k = 0; k < f.refs / 2; ++k) {
         const uint64_t key = t.reference(f.first + k * t.refSize);

@@ -19,11 +19,16 @@ struct PropertyListBudget {
 // one value per byte, so only lists that share containers or large strings reach it.
 PropertyListBudget propertyListBudgetForSize(uint64_t size);
 
+// Keys one dictionary may hold: the library checks each key read against all before it,
+// in XML and binary alike, so its time grows with the square of the count.
+inline constexpr uint64_t MaximumPropertyListDictionaryKeys = uint64_t(1) << 14;
+
 enum class BinaryPropertyListShape {
   Readable,     // for the library to read (or to refuse when its table is damaged)
   TooDeep,      // containers nest deeper than the limit
   TooManyValues,
   TooManyBytes,
+  TooManyKeys,  // a dictionary holds more than MaximumPropertyListDictionaryKeys
   Malformed,    // a reference out of range, a container holding itself, a key holding U+0000
 };
 

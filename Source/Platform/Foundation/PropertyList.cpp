@@ -4,11 +4,13 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace vg {
 
@@ -24,8 +26,11 @@ struct PlistFree {
 };
 using PlistHolder = std::unique_ptr<void, PlistFree>;
 
-// Element nesting of XML text, counted without parsing; the parser recurses per level.
-bool xmlNestingWithin(const QByteArray& data, int limit) {
+enum class XMLShape { Readable, TooDeep, TooManyKeys };
+
+// Element nesting and keys per dictionary of XML text, counted without parsing: the
+// parser recurses per level and checks each key against all before it.
+XMLShape xmlShape(const QByteArray& data, int depthLimit) {
   const char* p = data.constData();
   const char* end = p + data.size();
   auto skipPast = [&](const char* from, const char* marker) {
@@ -33,6 +38,7 @@ bool xmlNestingWithin(const QByteArray& data, int limit) {
     return found == end ? end : found + std::strlen(marker);
   };
   int depth = 0;
+  std::vector<uint64_t> keys(size_t(depthLimit) + 1, 0);  // <key> elements held by the open element at each depth
   while (p < end) {
     p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
     if (!p) break;
@@ -42,11 +48,20 @@ bool xmlNestingWithin(const QByteArray& data, int limit) {
     if (tag < end && *tag == '?') { p = skipPast(tag, "?>"); continue; }
     const char* close = static_cast<const char*>(std::memchr(tag, '>', size_t(end - tag)));
     if (!close) break;
-    if (*tag == '/') --depth;
-    else if (*tag != '!' && close[-1] != '/' && ++depth > limit) return false;
+    if (*tag == '/') {
+      --depth;
+    } else if (*tag != '!') {
+      const bool isKey = close - tag >= 3 && std::memcmp(tag, "key", 3) == 0 &&
+                         (close - tag == 3 || std::memchr(" \t\r\n/", tag[3], 5));
+      if (isKey && depth >= 0 && ++keys[size_t(depth)] > MaximumPropertyListDictionaryKeys) return XMLShape::TooManyKeys;
+      if (close[-1] != '/') {
+        if (++depth > depthLimit) return XMLShape::TooDeep;
+        if (depth >= 0) keys[size_t(depth)] = 0;
+      }
+    }
     p = close + 1;
   }
-  return true;
+  return XMLShape::Readable;
 }
 
 Value fromPlist(plist_t node, int depth, QString* why) {
@@ -219,6 +234,11 @@ Value readFailure(Ref<Error>* error, const QString& why, int64_t code = Property
   return {};
 }
 
+Value tooManyKeys(Ref<Error>* error) {
+  return readFailure(error, QStringLiteral("a dictionary in it holds more than %1 keys").arg(MaximumPropertyListDictionaryKeys),
+                     PropertyListReadTooLargeError);
+}
+
 }  // namespace
 
 Value PropertyListSerialization::propertyListWithData(const QByteArray& data, PropertyListFormat* format,
@@ -242,10 +262,15 @@ Value PropertyListSerialization::propertyListWithData(const QByteArray& data, Pr
         return readFailure(error,
                            QStringLiteral("its shared strings and data would expand to more than %1 bytes").arg(budget.bytes),
                            PropertyListReadTooLargeError);
+      case BinaryPropertyListShape::TooManyKeys: return tooManyKeys(error);
       case BinaryPropertyListShape::Malformed: return readFailure(error, QStringLiteral("it isn’t in the correct format"));
     }
-  } else if (!xmlNestingWithin(data, MaximumSerializationDepth + 2)) {
-    return readFailure(error, QStringLiteral("it is nested too deeply"));
+  } else {
+    switch (xmlShape(data, MaximumSerializationDepth + 2)) {
+      case XMLShape::Readable: break;
+      case XMLShape::TooDeep: return readFailure(error, QStringLiteral("it is nested too deeply"));
+      case XMLShape::TooManyKeys: return tooManyKeys(error);
+    }
   }
   plist_t root = nullptr;
   if (binary) plist_from_bin(data.constData(), length, &root);

@@ -218,6 +218,31 @@ TEST(PropertyList, SharedReferencesAreCountedEachTimeAndRefusedPastTheBudget) {
   EXPECT_EQ(leafCount(PropertyListSerialization::propertyListWithData(doublingChain(3, data64k))), 8);
 }
 
+// The library checks each key of a dictionary against all before it; past 16384 keys a
+// dictionary is refused, in both forms, before the library reads it.
+TEST(PropertyList, DictionariesOfMoreThanSixteenThousandKeysAreRefused) {
+  for (int count : {16384, 16385}) {
+    auto dict = makeDictionary();
+    for (int i = 0; i < count; ++i) dict->set(QStringLiteral("k%1").arg(i), Value(true));
+    const Value nested(makeArray({Value(dict)}));
+    for (PropertyListFormat format : {PropertyListFormat::XML, PropertyListFormat::Binary}) {
+      SCOPED_TRACE(testing::Message() << count << (format == PropertyListFormat::XML ? " XML" : " binary"));
+      Ref<Error> error;
+      Value back = PropertyListSerialization::propertyListWithData(PropertyListSerialization::dataWithPropertyList(nested, format),
+                                                                   nullptr, &error);
+      if (count == 16384) {
+        ASSERT_TRUE(back.isArray());
+        EXPECT_EQ(back.array()->front().dictionary()->count(), size_t(count));
+      } else {
+        EXPECT_TRUE(back.isNil());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), PropertyListReadTooLargeError);
+        EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("keys")));
+      }
+    }
+  }
+}
+
 // Our writer shares equal strings: a list of more values than the least budget, one
 // reference each, stays readable.
 TEST(PropertyList, ManyReferencesToOneStringAreRead) {
