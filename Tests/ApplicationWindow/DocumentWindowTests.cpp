@@ -108,9 +108,9 @@ TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAnd
   QImage shot = grab(c, QStringLiteral("document-window.png"));
   // The canvas's first appearance leaves the panes as the view settings say: a new
   // comic's empty script stays hidden.
-  EXPECT_TRUE(c->comicEditorIsVisible());
-  EXPECT_FALSE(c->scriptEditorIsVisible());
-  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->comicEditorIsVisible());
+  EXPECT_FALSE(c->documentViewController()->scriptEditorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
   // The toolbar's buttons stand in one strip above the canvas.
   QToolBar* bar = c->toolbar()->qToolBar();
   ASSERT_TRUE(bar && bar->isVisible());
@@ -138,10 +138,10 @@ TEST_F(DocumentWindowTest, PanesShowAndHideByTheViewMenuAndReopenAsTheyWereSaved
   settle();
   ViewSettings* settings = c->zkaDocument()->comic()->viewSettings();
   // A new comic: inspector and element well shown, the empty script's editor hidden.
-  EXPECT_TRUE(c->inspectorIsVisible());
-  EXPECT_TRUE(c->elementWellIsVisible());
-  EXPECT_FALSE(c->scriptEditorIsVisible());
-  EXPECT_TRUE(c->comicEditorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->elementWellIsVisible());
+  EXPECT_FALSE(c->documentViewController()->scriptEditorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->comicEditorIsVisible());
   using Item = std::pair<QString, bool>;
   EXPECT_EQ(validatedItem(c, "toggleInspector:"), Item("Hide Inspector", true));
   EXPECT_EQ(validatedItem(c, "toggleScriptEditor:"), Item("Show Script Editor", true));
@@ -154,20 +154,20 @@ TEST_F(DocumentWindowTest, PanesShowAndHideByTheViewMenuAndReopenAsTheyWereSaved
   ASSERT_TRUE(c->performAction(QStringLiteral("toggleScriptEditor:"), nullptr));
   ASSERT_TRUE(c->performAction(QStringLiteral("toggleEditingLayout:"), nullptr));
   settle();
-  EXPECT_FALSE(c->inspectorIsVisible());
-  EXPECT_FALSE(c->elementWellIsVisible());
-  EXPECT_TRUE(c->scriptEditorIsVisible());
+  EXPECT_FALSE(c->documentViewController()->inspectorIsVisible());
+  EXPECT_FALSE(c->documentViewController()->elementWellIsVisible());
+  EXPECT_TRUE(c->documentViewController()->scriptEditorIsVisible());
   EXPECT_EQ(validatedItem(c, "toggleInspector:"), Item("Show Inspector", true));
   EXPECT_EQ(validatedItem(c, "toggleComicEditor:"), Item("Hide Comic Editor", true));
   // Side by side: the comic editor on the left, the script editor beside it.
-  SplitView* editors = c->scriptComicSplitViewController()->splitView();
+  SplitView* editors = c->documentViewController()->scriptComicSplitViewController()->splitView();
   EXPECT_TRUE(editors->isVertical());
-  EXPECT_EQ(c->scriptComicSplitViewController()->splitViewItems().front().get(), c->comicEditorSplitViewItem());
+  EXPECT_EQ(c->documentViewController()->scriptComicSplitViewController()->splitViewItems().front().get(), c->documentViewController()->comicEditorSplitViewItem());
   EXPECT_LT(c->comicViewController()->scrollView()->frame().origin.x,
-            c->scriptEditorSplitViewItem()->viewController()->view()->frame().origin.x);
+            c->documentViewController()->scriptEditorSplitViewItem()->viewController()->view()->frame().origin.x);
   // The canvas took the room of the hidden panes, less the script editor's.
   EXPECT_GT(c->comicViewController()->scrollView()->frame().size.width + 
-            c->scriptEditorSplitViewItem()->viewController()->view()->frame().size.width, canvasWidth);
+            c->documentViewController()->scriptEditorSplitViewItem()->viewController()->view()->frame().size.width, canvasWidth);
   grab(c, QStringLiteral("panes-side-by-side.png"));
   // Recorded in the view settings, which the document saves.
   EXPECT_FALSE(settings->layoutsAndPhotosShown());
@@ -183,33 +183,33 @@ TEST_F(DocumentWindowTest, PanesShowAndHideByTheViewMenuAndReopenAsTheyWereSaved
   ZKAWindowController* again = m_delegate->openFile(path);
   ASSERT_TRUE(again);
   settle();
-  EXPECT_FALSE(again->inspectorIsVisible());
-  EXPECT_FALSE(again->elementWellIsVisible());
-  EXPECT_FALSE(again->scriptEditorIsVisible());  // its script is empty
-  EXPECT_TRUE(again->scriptComicSplitViewController()->splitView()->isVertical());
+  EXPECT_FALSE(again->documentViewController()->inspectorIsVisible());
+  EXPECT_FALSE(again->documentViewController()->elementWellIsVisible());
+  EXPECT_FALSE(again->documentViewController()->scriptEditorIsVisible());  // its script is empty
+  EXPECT_TRUE(again->documentViewController()->scriptComicSplitViewController()->splitView()->isVertical());
   EXPECT_TRUE(again->zkaDocument()->comic()->viewSettings()->scriptVerticalLayout());
   ASSERT_TRUE(again->performAction(QStringLiteral("toggleEditingLayout:"), nullptr));
   // Stacked: the script editor on top.
-  EXPECT_EQ(again->scriptComicSplitViewController()->splitViewItems().front().get(), again->scriptEditorSplitViewItem());
+  EXPECT_EQ(again->documentViewController()->scriptComicSplitViewController()->splitViewItems().front().get(), again->documentViewController()->scriptEditorSplitViewItem());
   EXPECT_FALSE(again->zkaDocument()->comic()->viewSettings()->scriptVerticalLayout());
 }
 
 TEST_F(DocumentWindowTest, InspectorTabsCycleAndTheShownTabTogglesTheInspector) {
   ZKAWindowController* c = m_delegate->newDocument();
-  TabView* tabs = c->inspectorTabView();
+  TabView* tabs = c->documentViewController()->inspectorTabView();
   ASSERT_EQ(tabs->numberOfTabViewItems(), 3);
   ASSERT_EQ(tabs->indexOfSelectedTabViewItem(), 0);
-  ASSERT_TRUE(c->inspectorIsVisible());
+  ASSERT_TRUE(c->documentViewController()->inspectorIsVisible());
   // The Images tab is shown: choosing it hides the inspector, choosing it again shows it.
   c->performAction(QStringLiteral("showImagesInspector:"), nullptr);
-  EXPECT_FALSE(c->inspectorIsVisible());
+  EXPECT_FALSE(c->documentViewController()->inspectorIsVisible());
   EXPECT_FALSE(c->zkaDocument()->comic()->viewSettings()->layoutsAndPhotosShown());
   c->performAction(QStringLiteral("showImagesInspector:"), nullptr);
-  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
   // Another tab shows a hidden inspector on that tab.
   c->performAction(QStringLiteral("toggleInspector:"), nullptr);
   c->performAction(QStringLiteral("showDocumentInspector:"), nullptr);
-  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
   EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 2);
   c->performAction(QStringLiteral("showInspectorNextTab:"), nullptr);
   EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 0);  // after the last, the first
@@ -218,18 +218,18 @@ TEST_F(DocumentWindowTest, InspectorTabsCycleAndTheShownTabTogglesTheInspector) 
 
   // The toolbar's segments do the same, and none looks selected while the inspector hides.
   ASSERT_TRUE(c->toolbar()->itemIdentifiers().contains(ZCKInspectorToolbarItemIdentifier));
-  SegmentedControl* segments = c->inspectorSegmentedControl();
+  SegmentedControl* segments = c->documentViewController()->inspectorSegmentedControl();
   ASSERT_TRUE(segments);
   EXPECT_TRUE(segments->isSelectedForSegment(2));
   segments->userClickedSegment(0);
   EXPECT_EQ(tabs->indexOfSelectedTabViewItem(), 0);
-  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
   segments->userClickedSegment(0);
-  EXPECT_FALSE(c->inspectorIsVisible());
+  EXPECT_FALSE(c->documentViewController()->inspectorIsVisible());
   EXPECT_FALSE(c->zkaDocument()->comic()->viewSettings()->layoutsAndPhotosShown());
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(segments->isSelectedForSegment(i)) << i;
   segments->userClickedSegment(0);
-  EXPECT_TRUE(c->inspectorIsVisible());
+  EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
   EXPECT_TRUE(segments->isSelectedForSegment(0));
 }
 
@@ -294,20 +294,20 @@ TEST_F(DocumentWindowTest, AScriptOnlyDocumentGetsTheScriptToolbarAndOnlyTheScri
   settle();
   EXPECT_EQ(c->toolbar()->identifier(), ZCKScriptToolbarIdentifier);
   EXPECT_EQ(c->toolbar()->itemIdentifiers(),
-            (QStringList{"ZCKSaveDocumentToolbarItemIdentifier", ToolbarFlexibleSpaceItemIdentifier,
+            (QStringList{"ZCKSaveDocumentToolbarItemIdentifier", ToolbarPrintItemIdentifier, ToolbarFlexibleSpaceItemIdentifier,
                          "ZCKStartComicToolbarItemIdentifier", ToolbarFlexibleSpaceItemIdentifier,
                          "ZCKMakeLargerToolbarItemIdentifier", "ZCKMakeSmallerToolbarItemIdentifier",
                          ToolbarFlexibleSpaceItemIdentifier, "ZCKFormatScriptToolbarItemIdentifier"}));
-  EXPECT_FALSE(c->comicEditorIsVisible());
-  EXPECT_FALSE(c->elementWellIsVisible());
-  EXPECT_TRUE(c->scriptEditorIsVisible());
-  EXPECT_EQ(c->inspectorTabView()->numberOfTabViewItems(), 1);  // Format alone
+  EXPECT_FALSE(c->documentViewController()->comicEditorIsVisible());
+  EXPECT_FALSE(c->documentViewController()->elementWellIsVisible());
+  EXPECT_TRUE(c->documentViewController()->scriptEditorIsVisible());
+  EXPECT_EQ(c->documentViewController()->inspectorTabView()->numberOfTabViewItems(), 1);  // Format alone
   EXPECT_FALSE(validatedItem(c, "toggleElementWell:").second);
   EXPECT_FALSE(validatedItem(c, "showImagesInspector:").second);
   // Format shows or hides the inspector.
-  const bool inspector = c->inspectorIsVisible();
+  const bool inspector = c->documentViewController()->inspectorIsVisible();
   ASSERT_TRUE(c->performAction(QStringLiteral("showFormatInspector:"), nullptr));
-  EXPECT_NE(c->inspectorIsVisible(), inspector);
+  EXPECT_NE(c->documentViewController()->inspectorIsVisible(), inspector);
   EXPECT_FALSE(c->zkaDocument()->isDocumentEdited());
 }
 
@@ -598,7 +598,7 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
 
 TEST_F(DocumentWindowTest, ExportMenuItemsWriteTheComicIntoTheChosenFolder) {
   m_delegate->installMainMenu();
-  ZKAWindowController::resetExporterMenuForTesting();
+  ZCKDocumentViewController::resetExporterMenuForTesting();
   ZKAWindowController* c = m_delegate->newDocument();
   c->window()->makeKeyWindow();
   ASSERT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
@@ -606,7 +606,7 @@ TEST_F(DocumentWindowTest, ExportMenuItemsWriteTheComicIntoTheChosenFolder) {
   RunLoop::runFor(0);
   const QString folder = m_folder.file(QStringLiteral("exports"));
   ASSERT_TRUE(QDir().mkpath(folder));
-  c->setExportFolderChooser([folder] { return folder; });
+  c->documentViewController()->setExportFolderChooser([folder] { return folder; });
   UserDefaults::standardUserDefaults().setObjectForKey(Value(4), QStringLiteral("ImageExporterFormat"));  // PNG
   UserDefaults::standardUserDefaults().setObjectForKey(Value(72), QStringLiteral("ImageExporterDPI"));
 
@@ -634,7 +634,7 @@ TEST_F(DocumentWindowTest, ExportMenuItemsWriteTheComicIntoTheChosenFolder) {
   ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF-"));
   // A second image export finds the file there and says so; the first stays.
-  c->exportWithExporterClass(QStringLiteral("ZCKImageFile_Exporter"));
+  c->documentViewController()->exportWithExporterClass(QStringLiteral("ZCKImageFile_Exporter"));
   EXPECT_FALSE(QImage(QDir(folder).filePath(name + QStringLiteral(".png"))).isNull());
   Menu::setMainMenu(nullptr);
 }
@@ -657,7 +657,7 @@ TEST_F(DocumentWindowTest, ImportStylesAddsTheOtherComicsStylesUndoably) {
   ZKAWindowController* c = m_delegate->newDocument();
   Comic* comic = c->zkaDocument()->comic();
   ASSERT_FALSE(comic->stylesheet()->styleWithNameType(styleName, type));
-  c->setStyleSourceChooser([path] { return path; });
+  c->documentViewController()->setStyleSourceChooser([path] { return path; });
   ASSERT_TRUE(c->performAction(QStringLiteral("importStyles:"), nullptr));
   StyleDef* imported = comic->stylesheet()->styleWithNameType(styleName, type);
   ASSERT_TRUE(imported);
@@ -672,7 +672,7 @@ TEST_F(DocumentWindowTest, ImportStylesAddsTheOtherComicsStylesUndoably) {
   junk.write("PK\x03\x04 not really");
   junk.close();
   Ref<Error> error;
-  EXPECT_FALSE(c->importStylesFromPath(junk.fileName(), &error));
+  EXPECT_FALSE(c->documentViewController()->importStylesFromPath(junk.fileName(), &error));
   EXPECT_TRUE(error);
 }
 

@@ -209,6 +209,8 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Duplicate"), QStringLiteral("duplicate:"), QStringLiteral("d"));
                          m.item(localized("Delete"), QStringLiteral("delete:"));
                          m.item(localized("Select All"), QStringLiteral("selectAll:"), QStringLiteral("a"));
+                         m.item(localized("Select All in Comic"), QStringLiteral("selectAllInComic:"), QStringLiteral("a"),
+                                ModifierCommand | ModifierOption);
                          m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
                          m.separator();
                          m.item(localized("Find…"), QStringLiteral("findAll:"));
@@ -230,6 +232,10 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Clip"), QStringLiteral("clip:"));
                          m.item(localized("Don't Clip"), QStringLiteral("unclip:"));
                          m.separator();
+                         m.item(localized("Flip Horizontally"), QStringLiteral("horizontalFlipChanged:"));
+                         m.item(localized("Flip Vertically"), QStringLiteral("verticalFlipChanged:"));
+                         m.item(localized("Move to Master Page"), QStringLiteral("moveElementToMasterPage:"));
+                         m.separator();
                          m.submenu(localized("Align"), [&](MenuBuilder& a) {
                            a.item(localized("Left Edges"), QStringLiteral("makeAlignLeft:"));
                            a.item(localized("Horizontal Centers"), QStringLiteral("makeCenteredColumn:"));
@@ -245,9 +251,15 @@ void ZKAAppDelegate::installMainMenu() {
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));
+                         m.item(localized("New Page with Current Panels"), QStringLiteral("addNewPageWithCurrentPanels:"));
                          m.item(localized("Duplicate Page"), QStringLiteral("duplicatePage:"));
                          m.item(localized("Delete Page"), QStringLiteral("deletePage:"));
                          m.item(localized("Edit Master Page"), QStringLiteral("editMasterPage:"));
+                         m.separator();
+                         m.item(localized("Next Page"), QStringLiteral("gotoNextPage:"));
+                         m.item(localized("Previous Page"), QStringLiteral("gotoPreviousPage:"));
+                         m.item(localized("First Page"), QStringLiteral("gotoFirstPage:"));
+                         m.item(localized("Last Page"), QStringLiteral("gotoLastPage:"));
                          m.separator();
                          m.item(localized("Single Page"), QStringLiteral("singlePageDisplay:"));
                          m.item(localized("Two Pages"), QStringLiteral("twoPagesDisplay:"));
@@ -293,6 +305,12 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Copy Style"), QStringLiteral("copyStyle:"), QStringLiteral("c"), ModifierCommand | ModifierOption);
                          m.item(localized("Paste Style"), QStringLiteral("pasteStyle:"), QStringLiteral("v"), ModifierCommand | ModifierOption);
+                         m.separator();
+                         m.item(localized("Unite"), QStringLiteral("uniteElementPaths:"));
+                         m.item(localized("Subtract"), QStringLiteral("subtractElementPaths:"));
+                         m.item(localized("Intersect"), QStringLiteral("intersectElementPaths:"));
+                         m.item(localized("Exclude"), QStringLiteral("excludeElementPaths:"));
+                         m.item(localized("Envelop"), QStringLiteral("envelopElementPaths:"));
                          m.separator();
                          m.item(localized("Smooth Path"), QStringLiteral("smoothPath:"));
                          m.item(localized("Sharpen Path"), QStringLiteral("sharpenPath:"));

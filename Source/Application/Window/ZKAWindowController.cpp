@@ -24,60 +24,11 @@ VG_DEFINE_CLASS(ZKAWindowController)
 
 namespace {
 
-struct ItemSpec {
-  const char* identifier;
-  const char* label;
-  const char* paletteLabel;
-  const char* toolTip;
-  const char* action;
-};
-
-// The comic toolbar's items whose commands this window has.
-const ItemSpec ComicToolbarItems[] = {
-    {"ZCKSaveDocumentToolbarItemIdentifier", "Save", "Save", "Save your comic.", "saveDocument:"},
-    {"ZCKPageUpToolbarItemIdentifier", "Previous", "Previous Page", "Show Previous Page", "scrollPageUp:"},
-    {"ZCKPageDownToolbarItemIdentifier", "Next", "Next Page", "Show Next Page", "scrollPageDown:"},
-    {"ZCKZoomInToolbarItemIdentifier", "Zoom In", "Zoom In", "Zoom In", "zoomIn:"},
-    {"ZCKZoomOutToolbarItemIdentifier", "Zoom Out", "Zoom Out", "Zoom Out", "zoomOut:"},
-    {"ZCKBringFrontToolbarItemIdentifier", "Front", "Bring Front", "Bring Front", "bringToFront:"},
-    {"ZCKSendBackToolbarItemIdentifier", "Back", "Send Back", "Send Back", "sendToBack:"},
-    {"ZCKBringForwardToolbarItemIdentifier", "Forward", "Bring Forward", "Bring Forward", "bringForward:"},
-    {"ZCKSendBackwardToolbarItemIdentifier", "Backward", "Send Backward", "Send Backward", "sendBackward:"},
-    {"ZCKClipToolbarItemIdentifier", "Clip", "Clip", "Clip", "clip:"},
-    {"ZCKDontClipToolbarItemIdentifier", "Don't Clip", "Don't Clip", "Don't Clip", "unclip:"},
-    {"ZCKLockToolbarItemIdentifier", "Lock", "Lock", "Lock", "lock:"},
-    {"ZCKUnlockToolbarItemIdentifier", "Unlock", "Unlock", "Unlock", "unlock:"},
-    {"ZCKMakeLargerToolbarItemIdentifier", "Bigger", "Bigger Text", "Bigger Text", "modifyFont:"},
-    {"ZCKMakeSmallerToolbarItemIdentifier", "Smaller", "Smaller Text", "Smaller Text", "modifyFont:"},
-    {"ZCKStartComicToolbarItemIdentifier", "Start Comic", "Start Comic", "Start Comic", "startComic:"},
-    {"ZCKFormatScriptToolbarItemIdentifier", "Format", "Format", "Format Script", "showFormatInspector:"},
-};
-
-// The items of each toolbar, by identifier.
-const char* const ComicToolbarAllowed[] = {
-    "ZCKSaveDocumentToolbarItemIdentifier", "ZCKPageUpToolbarItemIdentifier", "ZCKPageDownToolbarItemIdentifier",
-    "ZCKZoomInToolbarItemIdentifier", "ZCKZoomOutToolbarItemIdentifier", "ZCKBringFrontToolbarItemIdentifier",
-    "ZCKSendBackToolbarItemIdentifier", "ZCKBringForwardToolbarItemIdentifier", "ZCKSendBackwardToolbarItemIdentifier",
-    "ZCKClipToolbarItemIdentifier", "ZCKDontClipToolbarItemIdentifier", "ZCKMakeLargerToolbarItemIdentifier",
-    "ZCKMakeSmallerToolbarItemIdentifier", "ZCKLockToolbarItemIdentifier", "ZCKUnlockToolbarItemIdentifier",
-    "ZCKInspectorToolbarItemIdentifier"};
-const char* const ScriptToolbarAllowed[] = {
-    "ZCKSaveDocumentToolbarItemIdentifier", "ZCKPageUpToolbarItemIdentifier", "ZCKPageDownToolbarItemIdentifier",
-    "ZCKStartComicToolbarItemIdentifier", "ZCKMakeLargerToolbarItemIdentifier", "ZCKMakeSmallerToolbarItemIdentifier",
-    "ZCKFormatScriptToolbarItemIdentifier"};
-
-const ItemSpec* itemSpec(const QString& identifier) {
-  for (const ItemSpec& spec : ComicToolbarItems)
-    if (identifier == QLatin1String(spec.identifier)) return &spec;
-  return nullptr;
-}
-
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 
 bool isWindowAction(const QString& action) {
   return action == QLatin1String("saveDocument:") || action == QLatin1String("revertDocumentToSaved:") ||
-         action == QLatin1String("performClose:") || action == QLatin1String("importStyles:") ||
-         action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:");
+         action == QLatin1String("performClose:");
 }
 
 Point nextCascadePoint() {
@@ -100,7 +51,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   controller->m_documents = WeakRef<ZKADocumentController>(documents);
   controller->setDocument(document);
 
-  controller->m_viewController = make<ZCKBaseDocumentViewController>();
+  controller->m_viewController = make<ZKADocumentViewController>();
   controller->m_viewController->setDocument(document);
   controller->m_viewController->setGeneralPasteboard(ZKASystemPasteboard::shared());
   WeakRef<ZKAWindowController> weak(controller.get());
@@ -110,16 +61,9 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   });
 
   const Rect frame{{0, 0}, {1000, 760}};
-  controller->m_comicController = ZCKComicViewController::createWithComic(document->comic(), frame);
-  controller->buildPanes(frame);
-  // A comic document carries the comic toolbar, a script-only one the script toolbar.
-  controller->m_toolbar = Toolbar::create(document->comic() ? ZCKComicToolbarIdentifier : ZCKScriptToolbarIdentifier);
-  controller->m_toolbar->setAllowsUserCustomization(true);
-  controller->m_toolbar->setAutosavesConfiguration(true);
-  controller->m_toolbar->setDelegate(controller.get());
-  controller->m_toolbar->loadItems();
-  Ref<ToolbarHostView> host =
-      ToolbarHostView::create(frame, controller->m_toolbar.get(), controller->m_mainSplit->view());
+  ZKADocumentViewController* content = controller->m_viewController.get();
+  content->loadView(frame);
+  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->mainSplitViewController()->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);
@@ -129,21 +73,25 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   window->setDelegate(controller.get());
   controller->setWindow(window.get());
   controller->synchronizeWindowWithDocument();
-  controller->revealInitialEditingViews();
-  loadExporterMenu();
-  controller->syncDefaults();
-  controller->m_defaultsObservation = NotificationCenter::defaultCenter().addObserverForName(
-      UserDefaultsDidChangeNotification, nullptr, [weak](const Notification&) {
-        if (auto self = weak.lock()) self->syncDefaults();
-      });
+  content->revealInitialEditingViews();
+  controller->restoreWindowSettings();
+  ZCKDocumentViewController::loadExporterMenu();
+  content->syncDefaults();
+  content->addDefaultsObserving();
   controller->m_updateTimer = Timer::scheduledTimer(0.25, true, [weak](Timer&) {
     if (auto self = weak.lock()) {
       self->synchronizeWindowWithDocument();
-      if (self->m_toolbar) self->m_toolbar->windowDidUpdate();
+      if (Toolbar* toolbar = self->toolbar()) toolbar->windowDidUpdate();
     }
   });
   return controller;
 }
+
+ZCKComicViewController* ZKAWindowController::comicViewController() const {
+  return m_viewController ? m_viewController->comicViewController() : nullptr;
+}
+
+Toolbar* ZKAWindowController::toolbar() const { return m_viewController ? m_viewController->toolbar() : nullptr; }
 
 void ZKAWindowController::installMenuBar(Menu* mainMenu) {
   if (m_host) m_host->setMenuBar(makeMenuBar(mainMenu));
@@ -255,8 +203,7 @@ void ZKAWindowController::showDocumentWarnings() {
 }
 
 void ZKAWindowController::windowWillClose(Window&) {
-  if (m_defaultsObservation) NotificationCenter::defaultCenter().removeObserver(m_defaultsObservation.get());
-  m_defaultsObservation = nullptr;
+  if (m_viewController) m_viewController->removeDefaultsObserving();
   if (m_updateTimer) m_updateTimer->invalidate();
   m_updateTimer = nullptr;
   Ref<ZKAWindowController> hold(this);
@@ -267,8 +214,8 @@ void ZKAWindowController::windowWillClose(Window&) {
 }
 
 bool ZKAWindowController::respondsToAction(const QString& action) const {
-  return isWindowAction(action) || isPaneAction(action) || ZCKBaseDocumentViewController::respondsToAction(action) ||
-         (m_comicController && m_comicController->objectClass().respondsToAction(action)) || WindowController::respondsToAction(action);
+  return isWindowAction(action) || (m_viewController && m_viewController->handlesAction(action)) ||
+         WindowController::respondsToAction(action);
 }
 
 bool ZKAWindowController::performAction(const QString& action, Object* sender) {
@@ -285,103 +232,24 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
       presentError(error.get());
     return true;
   }
-  if (action == QLatin1String("importStyles:")) {
-    importStyles();
-    return true;
-  }
-  if (action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:")) {
-    auto* item = dynamic_cast<MenuItem*>(sender);
-    QString className = item && action == QLatin1String("exportDocument:") ? item->representedObject().string()
-                                                                            : QStringLiteral("ZCKPDF_Exporter");
-    Ref<Error> error;
-    if (exportWithExporterClass(className, &error).isEmpty() && error) presentError(error.get());
-    return true;
-  }
   if (action == QLatin1String("performClose:")) {
     if (isWindowLoaded()) window()->performClose(sender);
     return true;
   }
-  if (isPaneAction(action)) return performPaneAction(action, sender);
-  if (m_viewController && m_viewController->performAction(action)) {
+  if (m_viewController && m_viewController->performAction(action, sender)) {
     synchronizeWindowWithDocument();
     return true;
   }
-  if (m_comicController && m_comicController->objectClass().respondsToAction(action))
-    return objectPerformAction(m_comicController.get(), action, sender);
   return WindowController::performAction(action, sender);
 }
 
 bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Object* item) {
-  if (auto* menuItem = dynamic_cast<MenuItem*>(item)) updateMenuItemState(*menuItem);
   if (action == QLatin1String("revertDocumentToSaved:"))
     return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
-  if (action == QLatin1String("importStyles:") || action.startsWith(QLatin1String("exportDocument")))
-    return m_document && m_document->comic();
   if (isWindowAction(action)) return true;
-  if (isPaneAction(action)) return validatePaneAction(action, item);
-  if (ZCKBaseDocumentViewController::respondsToAction(action))
-    return m_viewController && m_viewController->validateAction(action);
-  if (m_comicController && m_comicController->objectClass().respondsToAction(action)) {
-    if (auto* menuItem = dynamic_cast<MenuItem*>(item)) return m_comicController->validateMenuItem(*menuItem);
-    return m_comicController->validateAction(action);
-  }
+  if (m_viewController && m_viewController->handlesAction(action))
+    return m_viewController->validateUserInterfaceItem(action, item);
   return WindowController::validateUserInterfaceItem(action, item);
-}
-
-// Check marks that show the state a command toggles.
-void ZKAWindowController::updateMenuItemState(MenuItem& item) const {
-  const QString& action = item.actionName();
-  auto mark = [](bool on) { return on ? ControlStateValue::On : ControlStateValue::Off; };
-  Comic* comic = m_document ? m_document->comic() : nullptr;
-  const bool twoPages = comic && comic->viewSettings()->twoPagesPerRowMode();
-  if (action == QLatin1String("editMasterPage:"))
-    item.setState(mark(m_viewController && m_viewController->editingMasterPage()));
-  else if (action == QLatin1String("singlePageDisplay:"))
-    item.setState(mark(!twoPages));
-  else if (action == QLatin1String("twoPagesDisplay:"))
-    item.setState(mark(twoPages));
-}
-
-Ref<ToolbarItem> ZKAWindowController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {
-  if (identifier == ZCKInspectorToolbarItemIdentifier) return makeInspectorItem();
-  const ItemSpec* spec = itemSpec(identifier);
-  if (!spec) return nullptr;
-  Ref<ToolbarItem> item = ToolbarItem::create(identifier);
-  item->setLabel(localized(spec->label));
-  item->setPaletteLabel(localized(spec->paletteLabel));
-  item->setToolTip(localized(spec->toolTip));
-  item->setAction(QString::fromLatin1(spec->action));
-  // The font manager's size-up and size-down actions.
-  if (identifier == QLatin1String("ZCKMakeLargerToolbarItemIdentifier")) item->setTag(3);
-  if (identifier == QLatin1String("ZCKMakeSmallerToolbarItemIdentifier")) item->setTag(4);
-  return item;
-}
-
-QStringList ZKAWindowController::allowedItemIdentifiers(Toolbar& toolbar) {
-  QStringList list;
-  if (toolbar.identifier() == ZCKComicToolbarIdentifier)
-    for (const char* identifier : ComicToolbarAllowed) list << QString::fromLatin1(identifier);
-  else if (toolbar.identifier() == ZCKScriptToolbarIdentifier)
-    for (const char* identifier : ScriptToolbarAllowed) list << QString::fromLatin1(identifier);
-  else
-    return list;
-  return list << ToolbarSeparatorItemIdentifier << ToolbarSpaceItemIdentifier << ToolbarFlexibleSpaceItemIdentifier;
-}
-
-QStringList ZKAWindowController::defaultItemIdentifiers(Toolbar& toolbar) {
-  if (toolbar.identifier() == ZCKScriptToolbarIdentifier)
-    return {QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
-            QStringLiteral("ZCKStartComicToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
-            QStringLiteral("ZCKMakeLargerToolbarItemIdentifier"), QStringLiteral("ZCKMakeSmallerToolbarItemIdentifier"),
-            ToolbarFlexibleSpaceItemIdentifier, QStringLiteral("ZCKFormatScriptToolbarItemIdentifier")};
-  if (toolbar.identifier() != ZCKComicToolbarIdentifier) return {};
-  return {QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
-          QStringLiteral("ZCKPageUpToolbarItemIdentifier"), QStringLiteral("ZCKPageDownToolbarItemIdentifier"),
-          QStringLiteral("ZCKZoomInToolbarItemIdentifier"), QStringLiteral("ZCKZoomOutToolbarItemIdentifier"),
-          ToolbarFlexibleSpaceItemIdentifier, QStringLiteral("ZCKBringFrontToolbarItemIdentifier"),
-          QStringLiteral("ZCKSendBackToolbarItemIdentifier"), ToolbarFlexibleSpaceItemIdentifier,
-          QStringLiteral("ZCKClipToolbarItemIdentifier"), QStringLiteral("ZCKLockToolbarItemIdentifier"),
-          ToolbarFlexibleSpaceItemIdentifier, ZCKInspectorToolbarItemIdentifier};
 }
 
 }  // namespace vg

@@ -1,20 +1,17 @@
-// A document's window: the comic canvas under the comic toolbar, the document view
-// controller answering the window's actions, the edited mark, and closing with the
-// save sheet when the document has changes.
+// A document's window: the document view controller's panes under its toolbar, the
+// window's menu bar, the title and edited mark, saving and reverting, and closing with
+// the save sheet when the document has changes.
 #pragma once
 #include <functional>
 
 #include "Application/ZKADocumentController.h"
+#include "Platform/UI/Controls/Button.h"
 #include "Dozoruzidov/ZVAppKit/NibControllers/ZVDocumentWarningsController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Application/Window/ZKADocumentViewController.h"
 #include "Platform/Foundation/Timer.h"
-#include "Platform/UI/Containers/SplitViewController.h"
-#include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controllers/WindowController.h"
-#include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Windows/Panel.h"
@@ -23,17 +20,11 @@
 namespace vg {
 
 class ZCKComicViewController;
-class ViewSettings;
 
-inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
-inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
-inline const QString ZCKInspectorToolbarItemIdentifier = QStringLiteral("ZCKInspectorToolbarItemIdentifier");
-// The inspector's tabs, in a comic document; a script-only one keeps only Format.
-enum class InspectorTab { Images = 0, Format = 1, Document = 2 };
 // The File menu's item whose submenu lists the exporters.
-constexpr int64_t ZKAExportMenuItemTag = 999;
+constexpr int64_t ZKAExportMenuItemTag = ZCKExportMenuItemTag;
 
-class ZKAWindowController : public WindowController, public ToolbarDelegate, public WindowDelegate {
+class ZKAWindowController : public WindowController, public WindowDelegate {
   VG_OBJECT(ZKAWindowController, WindowController)
 
  public:
@@ -43,9 +34,10 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   static Ref<ZKAWindowController> createForDocument(ZKADocument* document, ZKADocumentController* documents);
 
   ZKADocument* zkaDocument() const { return m_document.get(); }
-  ZCKBaseDocumentViewController* documentViewController() const { return m_viewController.get(); }
-  ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
-  Toolbar* toolbar() const { return m_toolbar.get(); }
+  // The window's content: the panes, the toolbar's items and the document commands.
+  ZKADocumentViewController* documentViewController() const { return m_viewController.get(); }
+  ZCKComicViewController* comicViewController() const;
+  Toolbar* toolbar() const;
   // Shows the main menu's menus in a bar at the top of the window.
   void installMenuBar(Menu* mainMenu);
   QMenuBar* menuBar() const;
@@ -71,102 +63,28 @@ class ZKAWindowController : public WindowController, public ToolbarDelegate, pub
   void presentError(Error* error);
   const QString& lastPresentedError() const { return m_lastError; }
 
-  // The export menu (+Export.cpp): one item per exporter in the File menu's Export
-  // submenu, built once per process.
-  static void loadExporterMenu();
-  static void resetExporterMenuForTesting();
-  // Exports the comic with the exporter's remembered options into the chosen folder;
-  // the path written, or empty when cancelled or failed (with the error).
-  QString exportWithExporterClass(const QString& className, Ref<Error>* error = nullptr);
-  // Where exports go instead of asking with a panel (tests).
-  void setExportFolderChooser(std::function<QString()> chooser) { m_chooseExportFolder = std::move(chooser); }
-
-  // Styles and defaults (+Styles.cpp). The other comic's styles that this comic lacks
-  // are added, undoably; the other document is read read-only and closed.
-  bool importStylesFromPath(const QString& path, Ref<Error>* error = nullptr);
-  void importStyles();
-  void setStyleSourceChooser(std::function<QString()> chooser) { m_chooseStyleSource = std::move(chooser); }
-  // Ruler units and origin and the centred comic, from the user defaults.
-  void syncDefaults();
-
-  // Panes (+Panes.cpp): the inspector beside the editing area, the element well beside
-  // the editors, and the comic and script editors side by side or stacked. The inspector's
-  // tabs, the element well and the script editor hold placeholders for now. Each change
-  // is recorded in the comic's view settings, which the document saves with the comic.
-  SplitViewController* mainSplitViewController() const { return m_mainSplit.get(); }
-  SplitViewController* editingSplitViewController() const { return m_editingSplit.get(); }
-  SplitViewController* scriptComicSplitViewController() const { return m_scriptComicSplit.get(); }
-  TabView* inspectorTabView() const { return m_inspectorTabs.get(); }
-  SplitViewItem* inspectorSplitViewItem() const;
-  SplitViewItem* elementWellSplitViewItem() const;
-  SplitViewItem* scriptEditorSplitViewItem() const;
-  SplitViewItem* comicEditorSplitViewItem() const;
-  bool inspectorIsVisible() const;
-  bool elementWellIsVisible() const;
-  bool scriptEditorIsVisible() const;
-  bool comicEditorIsVisible() const;
-  void toggleInspector(bool visible);
-  void toggleElementWell(bool visible);
-  void toggleScriptEditor(bool visible);
-  void toggleComicEditor(bool visible);
-  // Shows the tab; the tab already shown hides or shows the inspector instead.
-  void showInspectorTab(InspectorTab tab);
-  void showInspectorNextTab();
-  void showInspectorPreviousTab();
-  // Side by side (comic editor left) or stacked (script editor on top).
-  void setVerticalEditingLayout(bool vertical);
-  bool isScriptEditing() const;
-  // The toolbar's Images, Format and Document segments; the inspector's tab is selected
-  // while the inspector shows.
-  SegmentedControl* inspectorSegmentedControl() const { return m_inspectorSegments.get(); }
-  // The panes as the view settings recorded them (a comic document), or the script
-  // editor alone (a script-only one).
-  void revealInitialEditingViews();
-
-  // Actions: the document view controller's commands, saving, reverting and closing.
+  // Actions: saving, reverting and closing; the document view controller's commands.
   bool respondsToAction(const QString& action) const override;
   bool performAction(const QString& action, Object* sender) override;
   bool validateUserInterfaceItem(const QString& action, Object* item) override;
 
-  // The comic toolbar.
-  Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool willBeInserted) override;
-  QStringList allowedItemIdentifiers(Toolbar&) override;
-  QStringList defaultItemIdentifiers(Toolbar&) override;
+  // The frame saved under "Document" (+Frame.cpp), else 1024 by 768 near the top left,
+  // kept on the screen; the frame is saved under that name as it changes.
+  void restoreWindowSettings();
 
   bool windowShouldClose(Window& window) override;
   void windowWillClose(Window& window) override;
 
  private:
-  void buildPanes(const Rect& frame);
-  Ref<ToolbarItem> makeInspectorItem();
-  void updateInspectorSegments();
-  static bool isPaneAction(const QString& action);
-  bool performPaneAction(const QString& action, Object* sender);
-  bool validatePaneAction(const QString& action, Object* item);
-  void recordPanes(const std::function<void(ViewSettings&)>& record);
   void closeWithoutAsking();
-  QString chooseExportFolder();
-  void updateMenuItemState(MenuItem& item) const;
   Ref<ZKADocument> m_document;
   WeakRef<ZKADocumentController> m_documents;
-  Ref<ZCKBaseDocumentViewController> m_viewController;
-  Ref<ZCKComicViewController> m_comicController;
-  Ref<Toolbar> m_toolbar;
-  Ref<SplitViewController> m_mainSplit;
-  Ref<SplitViewController> m_editingSplit;
-  Ref<SplitViewController> m_scriptComicSplit;
-  Ref<ViewController> m_comicEditor;
-  Ref<ViewController> m_scriptEditor;
-  Ref<TabView> m_inspectorTabs;
-  Ref<SegmentedControl> m_inspectorSegments;
+  Ref<ZKADocumentViewController> m_viewController;
   Ref<ToolbarHostView> m_host;
   Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
   Ref<ZVDocumentWarningsController> m_warningsController;
   std::function<QString()> m_chooseSavePath;
-  std::function<QString()> m_chooseExportFolder;
-  std::function<QString()> m_chooseStyleSource;
-  Ref<Object> m_defaultsObservation;
   QString m_lastError;
   bool m_closing = false;
 };

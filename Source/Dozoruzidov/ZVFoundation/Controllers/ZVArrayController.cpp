@@ -235,8 +235,9 @@ void ZVArrayController::selectNext() {
     setSelectionIndexes(IndexSet{0});
     return;
   }
+  // An empty selection has nothing to move: it stays empty.
   IndexSet next = m_selectionIndexes->shifted(1);
-  if (next.isEmpty() || next.last() < m_arrangedObjects->count()) setSelectionIndexes(next);
+  if (!next.isEmpty() && next.last() < m_arrangedObjects->count()) setSelectionIndexes(next);
 }
 
 bool ZVArrayController::canSelectNext() const {

@@ -67,8 +67,27 @@ TEST(Localization, EmptyComics) {
   EXPECT_FALSE(comic->isEmpty());
 }
 
+
 Ref<Panel> foreignPanel(StyleDef* style) {
   return Panel::panelWithStyleSize(style, {100, 100});
+}
+
+TEST(ComicStyles, APageFromAnotherComicBringsTheStylesOfItsElements) {
+  auto comic = newLetterComic();
+  auto other = newLetterComic();
+  StyleDef* theirDefault = styleOf(*other, QStringLiteral("Panel"));
+  theirDefault->setValueForKey(Value(7.0f), StyleStrokeWidth);
+  Ref<Page> page = other->newPage();
+  auto panel = foreignPanel(theirDefault);
+  page->addElement(panel.get());
+  const size_t before = comic->stylesheet()->stylesForType(QStringLiteral("Panel"))->size();
+  comic->addPageAtIndex(page.get(), 1);
+  // The panel keeps its look under a style of this comic's stylesheet.
+  StyleDef* joined = panel->styleDef();
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(comic->stylesheet()->styleWithNameType(joined->name(), QStringLiteral("Panel")), joined);
+  EXPECT_EQ(comic->stylesheet()->stylesForType(QStringLiteral("Panel"))->size(), before + 1);
+  EXPECT_EQ(panel->effectiveStyleValue(StyleStrokeWidth).toDouble(), 7.0);
 }
 
 TEST(ComicStyles, PastedElementsJoinThisStylesheet) {

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVShapeTextContainer.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVVerticalLayoutManager.h"
 #include "RichComic.h"
 
 using namespace vg;
@@ -85,6 +87,18 @@ QStringList describeReadComic(Comic& comic, const ValueArray& warnings) {
                    .arg(image->filterSettings()->contrast())
                    .arg(image->filterSettings()->isFiltered())
                    .arg(image->flippedHorizontalAxis());
+  // A thread's captions in their flow order, by page.
+  for (const auto& object : comic.captionThreads()) {
+    auto* thread = dynamic_cast<CaptionThread*>(object.get());
+    if (!thread) continue;
+    // The order of the captions and the order the text flows through them.
+    QStringList order, flow;
+    for (const Ref<Caption>& caption : thread->captions()) order << QString::number(comic.indexOfPage(caption->page()));
+    for (const Ref<TextContainer>& container : thread->layoutManager()->textContainers())
+      for (const Ref<Caption>& caption : thread->captions())
+        if (static_cast<TextContainer*>(caption->textContainer()) == container.get()) flow << QString::number(comic.indexOfPage(caption->page()));
+    lines << QStringLiteral("caption thread pages %1 flow %2").arg(order.join(u' '), flow.join(u' '));
+  }
   if (comic.pages().size() > 1)
     for (const auto& e : comic.pages()[1]->elements())
       if (auto* lettering = dynamic_cast<Lettering*>(e.get()))
@@ -134,6 +148,7 @@ TEST(FreshProcess, EveryClassIsKnownAndAComicOfEverythingReadsBackWhole) {
 
   QStringList lines = QString::fromUtf8(readAll(report)).split(u'\n', Qt::SkipEmptyParts);
   QStringList expected{QStringLiteral("picture brightness 0.4 contrast 1.3 filtered 1 flipped 1"),
+                       QStringLiteral("caption thread pages 0 1 flow 0 1"),
                        QStringLiteral("lettering BOOM nodes 6 top edited 1 layout 0"),
                        QStringLiteral("lettering Whoosh nodes 6 top edited 0 layout 2")};
   EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());

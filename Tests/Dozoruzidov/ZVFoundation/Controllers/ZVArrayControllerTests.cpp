@@ -138,6 +138,14 @@ TEST(ZVArrayController, SelectionOperations) {
   c->selectNext();
   EXPECT_EQ(c->selectionIndexes(), IndexSet({2, 4}));
   EXPECT_FALSE(c->canSelectNext());
+  // An empty selection has nothing to move on, even where an empty one is avoided.
+  const bool avoids = c->avoidsEmptySelection();
+  c->setAvoidsEmptySelection(false);
+  c->setSelectionIndexes({});
+  c->setAvoidsEmptySelection(true);
+  c->selectNext();
+  EXPECT_EQ(c->selectionIndexes(), IndexSet{});
+  c->setAvoidsEmptySelection(avoids);
   c->setSelectionIndexes({0, 2});
   c->selectPrevious();
   EXPECT_EQ(c->selectionIndexes(), IndexSet({0, 2}));

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
@@ -178,8 +179,10 @@ Ref<Object> Comic::initWithCoder(Coder& coder) {
   m_trimMargins = std::isfinite(trim.width) && std::isfinite(trim.height) ? trim : Size{};
   if (ArrayPtr threads = coder.decodeObjectForKey(Key::captionThreads).array())
     for (const Value& v : *threads)
-      if (auto thread = v.asRef<UndoableObject>(); thread && !dynamic_cast<Element*>(thread.get()))
+      if (auto thread = v.asRef<UndoableObject>(); thread && !dynamic_cast<Element*>(thread.get())) {
         insertObjectInCaptionThreadsAtIndex(thread.get(), m_captionThreads.size());
+        if (auto* captions = dynamic_cast<CaptionThread*>(thread.get())) captions->orderTextContainersByCaptions();
+      }
   if (coder.containsValueForKey(Key::modelVersion)) {
     int64_t v = coder.decodeIntegerForKey(Key::modelVersion);
     m_modelVersion = v < 0 ? 0 : uint64_t(v);

@@ -84,7 +84,8 @@ void Comic::addPageAtIndex(Page* page, size_t index) {
   addElementsFromArray(page->elements());
   page->setComic(this);
   page->reconnectImagesFromComic(this);
-  if (m_stylesheet) page->updateStyleUsingStylesheet(m_stylesheet.get());
+  // A page from another comic brings the styles its elements use.
+  updateStylesForElements({page});
   m_isOpening = true;
   page->updateAllTokensForPage(page);
   m_isOpening = false;

@@ -18,6 +18,16 @@ void GroupElement::drawWithContext(GraphicsContext& gc, ComicDrawingContext& con
     gc.setAlpha(opacity.toDouble());
     beginTransparencyLayerInRect(gc, styledExtent());
   }
+  drawCachableAspectsWithContext(gc, context);
+  if (layer) {
+    gc.endTransparencyLayer();
+    gc.restoreGState();
+  }
+}
+
+// The members are the group's look: a cache of the group holds them.
+void GroupElement::drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
+  CurrentContextForDrawing current(gc);
   // Members are not culled; hidden ones are drawn only when the context draws hidden elements.
   bool skipHidden = !context.shouldDrawHiddenElements();
   PanelOutlines outlines(panels());
@@ -25,10 +35,9 @@ void GroupElement::drawWithContext(GraphicsContext& gc, ComicDrawingContext& con
     if (!(skipHidden && member->hidden())) member->drawWithContext(gc, context);
     outlines.restrokeAfter(member.get(), gc, context, skipHidden);
   }
-  if (layer) {
-    gc.endTransparencyLayer();
-    gc.restoreGState();
-  }
 }
+
+// Nothing over the members: they drew their own.
+void GroupElement::drawUncachableAspectsWithContext(GraphicsContext&, ComicDrawingContext&) {}
 
 }  // namespace vg

@@ -20,6 +20,9 @@ class GroupElement : public Assembly {
 
   // One composite opacity for all members (Drawing/GroupElement+Drawing.cpp).
   void drawWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  // The members, as a cache layer of the group draws them.
+  void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
+  void drawUncachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
   void updateGeometryFromSubcomponents() override;
   void moveToPointWithSubElements(Point p, bool withSubElements) override;
   void applyTransformToSubElements(const ZVAffineTransform* t, bool withSubElements) override;

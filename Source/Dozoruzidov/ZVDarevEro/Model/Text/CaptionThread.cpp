@@ -133,6 +133,28 @@ void CaptionThread::setCaptionToIndex(Caption* caption, size_t index) {
   insertObjectInCaptionsAtIndex(caption, index);
 }
 
+void CaptionThread::orderTextContainersByCaptions() {
+  size_t next = 0;
+  bool moved = false;
+  for (const Ref<Caption>& caption : m_captions) {
+    TextContainer* container = caption->textContainer();
+    const auto& containers = m_layoutManager->textContainers();
+    auto it = std::find_if(containers.begin(), containers.end(), [&](const Ref<TextContainer>& c) { return c.get() == container; });
+    if (!container || it == containers.end()) continue;
+    const size_t at = size_t(it - containers.begin());
+    if (at != next) {
+      Ref<TextContainer> keep(container);
+      m_layoutManager->removeTextContainerAtIndex(at);
+      m_layoutManager->insertTextContainerAtIndex(keep, std::min(next, m_layoutManager->textContainers().size()));
+      moved = true;
+    }
+    ++next;
+  }
+  if (!moved) return;
+  std::vector<Ref<Caption>> captions = m_captions;
+  for (const Ref<Caption>& c : captions) c->relayoutText();
+}
+
 void CaptionThread::setTextContainerToIndex(TextContainer* container, size_t index) {
   const auto& containers = m_layoutManager->textContainers();
   auto it = std::find_if(containers.begin(), containers.end(), [&](const Ref<TextContainer>& c) { return c.get() == container; });

@@ -46,6 +46,9 @@ class CaptionThread : public UndoableObject, public LayoutManagerDelegate {
   void moveCaptionToIndex(Caption* caption, size_t index);
   void setCaptionToIndex(Caption* caption, size_t index);
   void setTextContainerToIndex(TextContainer* container, size_t index);
+  // After reading: the text flows through the captions in the thread's order, whatever
+  // order their containers joined the flow while they were read.
+  void orderTextContainersByCaptions();
   void insertObjectInCaptionsAtIndex(Caption* caption, size_t index);
   void removeObjectFromCaptionsAtIndex(size_t index);
   void resequenceCaption(Caption* caption);

@@ -4,6 +4,7 @@
 
 #include "ComicCanvasTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
 
 namespace vg {
@@ -42,6 +43,24 @@ TEST(ZCKElementLayer, ThePageMatchesTheHeadlessRenderAtEveryElementCentre) {
     const Point corner = fixture.shapes[0]->extent().origin;
     const QPoint inside(int((corner.x + 2) * s), int((corner.y + 2) * s));
     EXPECT_LE(colourDistance(canvas.pixelColor(inside), headless.pixelColor(inside)), 6);
+  }
+}
+
+TEST(ZCKElementLayer, AGroupsLayerDrawsItsMembersAsTheHeadlessRenderDoes) {
+  test::CanvasComic fixture;
+  Ref<GroupElement> group = fixture.page->groupElements({fixture.shapes[0].get(), fixture.shapes[2].get()});
+  ASSERT_TRUE(group);
+  const QImage canvas = fixture.canvasRender();
+  const QImage headless = fixture.imagerRender();
+  ASSERT_EQ(canvas.size(), headless.size());
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) canvas.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/canvas-group.png");
+  ZCKElementLayer* layer = fixture.controller->layerForElement(group.get(), false);
+  ASSERT_TRUE(layer);  // the group is drawn from its own cache
+  const double s = fixture.controller->scale();
+  for (const auto& shape : fixture.shapes) {
+    const QPoint probe(int(shape->center().x * s), int(shape->center().y * s));
+    EXPECT_NE(canvas.pixelColor(probe), QColor(Qt::white)) << probe.x() << "," << probe.y();
+    EXPECT_LE(colourDistance(canvas.pixelColor(probe), headless.pixelColor(probe)), 6);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -33,27 +34,62 @@ VG_DEFINE_CLASS(ZCKComicViewController)
 Ref<ZCKComicViewController> ZCKComicViewController::createWithComic(Comic* comic, const Rect& frame) {
   auto controller = make<ZCKComicViewController>();
   controller->initWithComic(comic);
-  controller->m_scrollView = ZVScrollView::create(frame);
-  controller->m_scrollView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
-  controller->m_scrollView->setHasHorizontalScroller(true);
-  controller->m_scrollView->setHasVerticalScroller(true);
-  controller->m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
-  controller->m_comicView->setController(controller.get());
-  controller->m_scrollView->setDocumentView(controller->m_comicView.get());
-  controller->m_scrollView->setHorizontalRulerView(ZVRulerView::create(ZVRulerOrientation::Horizontal).get());
-  controller->m_scrollView->setVerticalRulerView(ZVRulerView::create(ZVRulerOrientation::Vertical).get());
-  controller->m_scrollView->setRulerOriginView(make<ZVRulerOriginView>().get());
-  controller->m_scrollView->setRulersVisible(true);
-  controller->syncRulerUnits();
-  controller->setCanvas(controller.get());
-  controller->prepareForEditing();
+  controller->finishLoading(frame);
   if (comic && !comic->pages().empty()) controller->setEditingPage(comic->pages().front().get());
-  controller->adjustBoundsIfNeeded();
   return controller;
+}
+
+Ref<ZCKComicViewController> ZCKComicViewController::createWithDocumentViewController(
+    ZCKBaseDocumentViewController* documentViewController, const Rect& frame) {
+  auto controller = make<ZCKComicViewController>();
+  controller->initWithDocumentViewController(documentViewController);
+  if (documentViewController)
+    documentViewController->addObserver(controller.get(), QStringLiteral("pages"), 0, nullptr);
+  controller->finishLoading(frame);
+  return controller;
+}
+
+void ZCKComicViewController::finishLoading(const Rect& frame) {
+  m_scrollView = ZVScrollView::create(frame);
+  m_scrollView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  m_scrollView->setHasHorizontalScroller(true);
+  m_scrollView->setHasVerticalScroller(true);
+  m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
+  m_comicView->setController(this);
+  m_scrollView->setDocumentView(m_comicView.get());
+  m_scrollView->setHorizontalRulerView(ZVRulerView::create(ZVRulerOrientation::Horizontal).get());
+  m_scrollView->setVerticalRulerView(ZVRulerView::create(ZVRulerOrientation::Vertical).get());
+  m_scrollView->setRulerOriginView(make<ZVRulerOriginView>().get());
+  m_scrollView->setRulersVisible(true);
+  syncRulerUnits();
+  setCanvas(this);
+  prepareForEditing();
+  adjustBoundsIfNeeded();
+}
+
+void ZCKComicViewController::observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change,
+                                                    void* context) {
+  if (keyPath == QLatin1String("pages") && object == documentViewController()) {
+    // Pages added, removed or switched to the master page: a new layout, drawn at once.
+    adjustBoundsIfNeeded();
+    setNeedsDisplay();
+    return;
+  }
+  ZCKNSBaseComicViewController::observeValueForKeyPath(keyPath, object, change, context);
+}
+
+void ZCKComicViewController::documentDidChange() {
+  ZCKNSBaseComicViewController::documentDidChange();
+  unhighlightSearchResult();
+  if (m_comicTextSearcher) m_comicTextSearcher->setDelegate(nullptr);
+  m_comicTextSearcher = nullptr;
+  adjustBoundsIfNeeded();
+  setNeedsDisplay();
 }
 
 ZCKComicViewController::~ZCKComicViewController() {
   viewDidDisappear();
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->removeObserver(this, QStringLiteral("pages"));
   if (m_comicView) m_comicView->setController(nullptr);
 }
 

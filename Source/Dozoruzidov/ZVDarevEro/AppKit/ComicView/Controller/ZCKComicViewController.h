@@ -34,6 +34,13 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
  public:
   // The canvas in a scroll view of the frame, with rulers.
   static Ref<ZCKComicViewController> createWithComic(Comic* comic, const Rect& frame);
+  // The same, showing the document view controller's comic, pages and selected page.
+  static Ref<ZCKComicViewController> createWithDocumentViewController(ZCKBaseDocumentViewController* controller,
+                                                                      const Rect& frame);
+  // A new comic (a revert): the canvas, the find searcher and the layers start afresh.
+  void documentDidChange() override;
+  // The document view controller's page list changed: the canvas is laid out again.
+  void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
   ~ZCKComicViewController() override;
   ZVScrollView* scrollView() const { return m_scrollView.get(); }
   ClipView* clipView() const;
@@ -183,6 +190,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
 
  private:
   void adjustComicViewOrigin();
+  void finishLoading(const Rect& frame);
 
   Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;

@@ -119,7 +119,7 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
 }
 
 void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect) {
-  const Rect pageRect = m_comic ? m_comic->pageRect() : page->frame();
+  const Rect pageRect = comic() ? comic()->pageRect() : page->frame();
   const bool halftone = page->effectiveStyleValue(StyleFillEnabled).toBool() && page->effectiveStyleValue(StyleFillType).toInt() == 5;
   // The white paper shows only where the page's own fill lets it through.
   const bool paperShows = halftone || page->frame() != pageRect || !fillCoversElement(*page);
@@ -138,7 +138,7 @@ void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page*
     if (layer->shouldUpdateGeometry()) layer->updateLayerGeometry();
     layer->draw(gc);
     // The master page's copies still come from their own layers.
-    if (page->useMasterPage() && m_comic && m_comic->masterPage() != page)
+    if (page->useMasterPage() && comic() && comic()->masterPage() != page)
       page->drawElementsInRectWithContext(gc, page->masterElementsToDraw(), rect, *this);
   } else {
     page->drawBackgroundInRectWithContext(gc, rect, *this);
@@ -154,9 +154,15 @@ void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page
   // The same walk as every other renderer of pages: culling, hidden elements and panel
   // borders over what they clip; drawElement takes each element from its layer.
   page->drawElementsInRectWithContext(gc, rect, *this);
+  // Text that does not fit shows its clip indicator: a caption's, each bubble's of a balloon.
   for (const Ref<Element>& element : page->elements()) {
-    auto* text = dynamic_cast<TextElement*>(element.get());
-    if (text && shouldRedrawRectFromPage(text->styledExtent(), page)) text->drawClipIndicatorIfNeededAtScale(gc, zoom());
+    if (!shouldRedrawRectFromPage(element->styledExtent(), page)) continue;
+    if (auto* text = dynamic_cast<TextElement*>(element.get())) {
+      text->drawClipIndicatorIfNeededAtScale(gc, zoom());
+    } else if (auto* balloon = dynamic_cast<Balloon*>(element.get())) {
+      for (const Ref<Element>& part : balloon->elements())
+        if (auto* bubble = dynamic_cast<TextElement*>(part.get())) bubble->drawClipIndicatorIfNeededAtScale(gc, zoom());
+    }
   }
 }
 
@@ -187,13 +193,17 @@ void ZCKNSBaseComicViewController::redisplayElement(Element* element) {
   if (element) redisplayElementOnPage(element, element->page());
 }
 
+void ZCKNSBaseComicViewController::redisplayElements(const std::vector<Element*>& elements) {
+  for (Element* element : elements) redisplayElement(element);
+}
+
 void ZCKNSBaseComicViewController::redisplayElementOnPage(Element*, Page*) {}
 
 void ZCKNSBaseComicViewController::dirtyElement(Element* element) {
   Page* page = element ? element->page() : nullptr;
-  if (!page || !m_comic) return;
-  if (page == m_comic->masterPage()) {
-    if (m_editingMasterPage) {
+  if (!page || !comic()) return;
+  if (page == comic()->masterPage()) {
+    if (editingMasterPage()) {
       redisplayElementOnPage(element, page);
     } else if (m_canvas) {
       for (Page* other : pages())
@@ -201,7 +211,7 @@ void ZCKNSBaseComicViewController::dirtyElement(Element* element) {
     }
     return;
   }
-  if (!m_editingMasterPage) redisplayElementOnPage(mainElementOf(element), page);
+  if (!editingMasterPage()) redisplayElementOnPage(mainElementOf(element), page);
 }
 
 // Notifications.
@@ -239,7 +249,7 @@ bool onlyElementClippedBy(Element* element) {
 
 void ZCKNSBaseComicViewController::elementWillChange(const Notification& notification) {
   auto* element = dynamic_cast<Element*>(notification.object());
-  if (!element || !m_comic || element->comic() != m_comic.get()) return;
+  if (!element || !comic() || element->comic() != comic()) return;
   const QString key = detailKey(notification);
   if (dynamic_cast<Page*>(element)) {
     if (ZCKElementLayer* layer = layerForElement(element, false)) layer->setNeedsDisplay(true);
@@ -258,10 +268,10 @@ void ZCKNSBaseComicViewController::elementWillChange(const Notification& notific
 
 void ZCKNSBaseComicViewController::elementDidChange(const Notification& notification) {
   auto* element = dynamic_cast<Element*>(notification.object());
-  if (!element || !m_comic || element->comic() != m_comic.get()) return;
+  if (!element || !comic() || element->comic() != comic()) return;
   Page* page = element->page();
   if (page) {
-    const auto& templates = m_comic->templatePages();
+    const auto& templates = comic()->templatePages();
     if (std::any_of(templates.begin(), templates.end(), [page](const auto& t) { return t.get() == page; })) return;
   }
   const QString key = detailKey(notification);
@@ -322,15 +332,15 @@ void ZCKNSBaseComicViewController::elementDidChange(const Notification& notifica
 std::vector<Element*> ZCKNSBaseComicViewController::styleCandidates(const Notification& notification) const {
   std::vector<Element*> out;
   auto* style = dynamic_cast<StyleDef*>(notification.object());
-  Stylesheet* sheet = m_comic ? m_comic->stylesheet() : nullptr;
+  Stylesheet* sheet = comic() ? comic()->stylesheet() : nullptr;
   if (!style || !sheet) return out;
   const QString type = sheet->typeOfStyle(style);
   if (type.isEmpty()) return out;
   if (type == QLatin1String("Page")) {
-    for (const auto& page : m_comic->pages())
+    for (const auto& page : comic()->pages())
       if (page->styleDef() == style) out.push_back(page.get());
   } else {
-    for (const auto& element : m_comic->elements())
+    for (const auto& element : comic()->elements())
       if (element->styleDef() == style) out.push_back(element.get());
   }
   return out;

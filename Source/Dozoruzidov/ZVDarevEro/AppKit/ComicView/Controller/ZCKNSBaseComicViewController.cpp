@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
@@ -26,9 +27,45 @@ Ref<ZCKNSBaseComicViewController> ZCKNSBaseComicViewController::createWithComic(
 
 void ZCKNSBaseComicViewController::initWithComic(Comic* comic) { m_comic = comic; }
 
-ViewSettings* ZCKNSBaseComicViewController::settings() const { return m_comic ? m_comic->viewSettings() : nullptr; }
+Ref<ZCKNSBaseComicViewController> ZCKNSBaseComicViewController::createWithDocumentViewController(
+    ZCKBaseDocumentViewController* controller) {
+  auto comicController = make<ZCKNSBaseComicViewController>();
+  comicController->initWithDocumentViewController(controller);
+  return comicController;
+}
+
+void ZCKNSBaseComicViewController::initWithDocumentViewController(ZCKBaseDocumentViewController* controller) {
+  m_comic = nullptr;
+  m_documentViewController = WeakRef<ZCKBaseDocumentViewController>(controller);
+}
+
+ZCKBaseDocumentViewController* ZCKNSBaseComicViewController::documentViewController() const {
+  return m_documentViewController.lock().get();
+}
+
+void ZCKNSBaseComicViewController::documentDidChange() {
+  // Layers are keyed by elements of the comic shown: a new comic starts with none. Their
+  // background renderings end first; each layer dropped forgets the controller.
+  if (m_imageProcessingQueue) {
+    m_imageProcessingQueue->cancelAllOperations();
+    m_imageProcessingQueue->waitUntilAllOperationsAreFinished();
+  }
+  if (m_elementLayers) m_elementLayers->clear();
+  m_editingPage = nullptr;
+}
+
+Comic* ZCKNSBaseComicViewController::comic() const {
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->comic();
+  return m_comic.get();
+}
+
+ViewSettings* ZCKNSBaseComicViewController::settings() const {
+  Comic* c = comic();
+  return c ? c->viewSettings() : nullptr;
+}
 
 std::vector<Page*> ZCKNSBaseComicViewController::pages() const {
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->pages();
   std::vector<Page*> out;
   if (!m_comic) return out;
   if (m_editingMasterPage && m_comic->masterPage()) return {m_comic->masterPage()};
@@ -36,11 +73,35 @@ std::vector<Page*> ZCKNSBaseComicViewController::pages() const {
   return out;
 }
 
+Page* ZCKNSBaseComicViewController::editingPage() const {
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->selectedPage();
+  Ref<Page> page = m_editingPage.lock();
+  return page && indexOfPage(page.get()) >= 0 ? page.get() : nullptr;
+}
+
+void ZCKNSBaseComicViewController::switchEditingPage(Page* page) {
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->selectPage(page);
+  m_editingPage = WeakRef<Page>(page);
+}
+
+bool ZCKNSBaseComicViewController::editingMasterPage() const {
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->editingMasterPage();
+  return m_editingMasterPage;
+}
+
+void ZCKNSBaseComicViewController::setEditingMasterPage(bool on) {
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->setEditingMasterPage(on);
+  m_editingMasterPage = on;
+}
+
 void ZCKNSBaseComicViewController::setRespondingToUserInput(bool on) { m_respondingToUserInput = on; }
 
 // Layout: a grid of page-sized slots, row by row, 10 points apart.
 
-Size ZCKNSBaseComicViewController::pageSizeInPoints() const { return m_comic ? m_comic->pageRect().size : Size{}; }
+Size ZCKNSBaseComicViewController::pageSizeInPoints() const {
+  Comic* c = comic();
+  return c ? c->pageRect().size : Size{};
+}
 
 int ZCKNSBaseComicViewController::pageColumns() const {
   ViewSettings* s = settings();
@@ -57,20 +118,20 @@ size_t slotOfPage(size_t index, const Comic* comic, int columns) {
 
 int ZCKNSBaseComicViewController::pageRows() const {
   const int columns = pageColumns();
-  const size_t offset = slotOfPage(0, m_comic.get(), columns);
+  const size_t offset = slotOfPage(0, comic(), columns);
   return int((pageCount() + offset + size_t(columns) - 1) / size_t(columns));
 }
 
 double ZCKNSBaseComicViewController::leftEdgeOfPageAtIndex(size_t index) const {
   const int columns = pageColumns();
   if (columns == 1) return 0;
-  const size_t slot = slotOfPage(index, m_comic.get(), columns);
+  const size_t slot = slotOfPage(index, comic(), columns);
   return float(double(slot % size_t(columns)) * (pageSizeInPoints().width + pageHorizontalGutterInPoints()));
 }
 
 double ZCKNSBaseComicViewController::topEdgeOfPageAtIndex(size_t index) const {
   const int columns = pageColumns();
-  const size_t slot = slotOfPage(index, m_comic.get(), columns);
+  const size_t slot = slotOfPage(index, comic(), columns);
   return float(double(slot / size_t(columns)) * (pageSizeInPoints().height + pageVerticalGutterInPoints()));
 }
 

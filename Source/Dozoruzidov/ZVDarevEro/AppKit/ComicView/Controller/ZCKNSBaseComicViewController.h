@@ -18,6 +18,7 @@ class Notification;
 class OperationQueue;
 class Page;
 class ViewSettings;
+class ZCKBaseDocumentViewController;
 class ZCKCanvasInterface;
 class ZCKElementLayer;
 class ZVLRUTable;
@@ -30,16 +31,26 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   ~ZCKNSBaseComicViewController() override;
   static Ref<ZCKNSBaseComicViewController> createWithComic(Comic* comic);
   virtual void initWithComic(Comic* comic);
+  // The document view controller the comic, the pages, the editing page and master-page
+  // editing come from; without one (a canvas of its own) they are the controller's.
+  static Ref<ZCKNSBaseComicViewController> createWithDocumentViewController(ZCKBaseDocumentViewController* controller);
+  virtual void initWithDocumentViewController(ZCKBaseDocumentViewController* controller);
+  ZCKBaseDocumentViewController* documentViewController() const;
+  // The document view controller's document changed (a revert): nothing of the old comic
+  // is kept.
+  virtual void documentDidChange();
 
-  Comic* comic() const { return m_comic.get(); }
+  Comic* comic() const;
   ViewSettings* settings() const;
   // The pages on the canvas: the master page alone while it is edited, else the comic's.
   std::vector<Page*> pages() const;
   size_t pageCount() const { return pages().size(); }
-  Page* editingPage() const { return m_editingPage; }
-  void setEditingPage(Page* page) { m_editingPage = page; }
-  bool editingMasterPage() const { return m_editingMasterPage; }
-  void setEditingMasterPage(bool on) { m_editingMasterPage = on; }
+  // The page being edited: the document view controller's selected page.
+  Page* editingPage() const;
+  void setEditingPage(Page* page) { switchEditingPage(page); }
+  void switchEditingPage(Page* page);
+  bool editingMasterPage() const;
+  void setEditingMasterPage(bool on);
   ZCKCanvasInterface* canvas() const { return m_canvas; }
   void setCanvas(ZCKCanvasInterface* canvas) { m_canvas = canvas; }
   // Set while a tool tracks the mouse or keys; slow layers then wait.
@@ -91,6 +102,7 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   void drawPageForeground(GraphicsContext& gc, Page* page, const Rect& rect);
   bool shouldRedrawRectFromPage(const Rect& rect, const Page* page) const;
   void redisplayElement(Element* element);
+  void redisplayElements(const std::vector<Element*>& elements);
   virtual void redisplayElementOnPage(Element* element, Page* page);
 
   // Drawing-context answers of the page walk: as the headless imager, but each
@@ -117,7 +129,8 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
 
  private:
   Ref<Comic> m_comic;
-  Page* m_editingPage = nullptr;
+  WeakRef<ZCKBaseDocumentViewController> m_documentViewController;
+  WeakRef<Page> m_editingPage;
   Page* m_drawingPage = nullptr;
   bool m_editingMasterPage = false;
   bool m_respondingToUserInput = false;

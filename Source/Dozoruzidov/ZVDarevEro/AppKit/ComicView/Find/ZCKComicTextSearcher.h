@@ -38,6 +38,8 @@ class ZCKComicTextSearcher : public Object {
 
   // The current match; (not found, 0) without one, a length of 0 after a replacement.
   Range currentRange() const;
+  // The comic searched.
+  Comic* comic() const { return m_comic.get(); }
   TextElement* currentElement() const { return m_curElement.get(); }
   void setCurrentElement(TextElement* element);
   Page* currentPage() const { return m_curPage.get(); }

@@ -204,7 +204,9 @@ bool ZCKElementLayer::shouldAlignDrawingWithLayer() const {
 
 double ZCKElementLayer::elementOpacity() const {
   Element* e = element();
-  return e ? e->effectiveStyleValue(StyleCompositeOpacity).toDouble() : 1.0;
+  // An element without the value (a group has no style of its own) is opaque.
+  Value opacity = e ? e->effectiveStyleValue(StyleCompositeOpacity) : Value();
+  return opacity ? opacity.toDouble() : 1.0;
 }
 
 int ZCKElementLayer::elementBlendMode() const {

@@ -44,7 +44,8 @@ bool ZCKBaseDocumentViewController::validateAction(const QString& action) const 
   if (action == QLatin1String("selectAllInComic:") || action == QLatin1String("editMasterPage:")) return !script;
   if (among(action, {"cut:", "copy:", "delete:"})) return unlocked > 0 || script;
   if (among(action, {"addNewPage:", "duplicatePage:", "addNewPageWithCurrentPanels:", "deletePage:"}))
-    return !m_editingMasterPage && !script;
+    // The last page is never deleted.
+    return !m_editingMasterPage && !script && (action != QLatin1String("deletePage:") || numberOfPages() > 1);
   if (among(action, {"copyStyle:", "pasteStyle:", "deleteStyle:", "addStyle:", "revertStyle:", "updateStyle:",
                      "uniteElementPaths:", "subtractElementPaths:", "intersectElementPaths:", "excludeElementPaths:",
                      "envelopElementPaths:", "bringToFront:", "bringForward:", "sendToBack:", "sendBackward:",

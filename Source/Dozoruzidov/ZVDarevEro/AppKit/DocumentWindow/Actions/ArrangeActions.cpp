@@ -28,6 +28,7 @@ void ZCKBaseDocumentViewController::bringToFront() {
   std::vector<Element*> list = elementsToArrange();
   if (!page || list.empty()) return;
   page->moveElementsForwardToZOrderIndex(list, page->frontmostZOrderIndex());
+  redisplayElements(selectedElements());
 }
 
 void ZCKBaseDocumentViewController::sendToBack() {
@@ -35,6 +36,7 @@ void ZCKBaseDocumentViewController::sendToBack() {
   std::vector<Element*> list = elementsToArrange();
   if (!page || list.empty()) return;
   page->moveElementsBackwardToZOrderIndex(list, 0);
+  redisplayElements(selectedElements());
 }
 
 void ZCKBaseDocumentViewController::bringForward() {
@@ -42,7 +44,9 @@ void ZCKBaseDocumentViewController::bringForward() {
   std::vector<Element*> list = sortedBackToFront(elementsToArrange());
   if (!page || list.empty()) return;
   size_t index = page->zOrderIndexOfElement(list.back());
-  if (index < page->frontmostZOrderIndex()) page->moveElementsForwardToZOrderIndex(list, index + 1);
+  if (index >= page->frontmostZOrderIndex()) return;
+  page->moveElementsForwardToZOrderIndex(list, index + 1);
+  redisplayElements(selectedElements());
 }
 
 void ZCKBaseDocumentViewController::sendBackward() {
@@ -52,6 +56,30 @@ void ZCKBaseDocumentViewController::sendBackward() {
   size_t index = page->zOrderIndexOfElement(list.front());
   if (index == 0) return beep();
   page->moveElementsBackwardToZOrderIndex(list, index - 1);
+  redisplayElements(selectedElements());
+}
+
+void ZCKBaseDocumentViewController::moveToZIndex(size_t target) {
+  Page* page = selectedPage();
+  std::vector<Element*> list = elementsToArrange();
+  if (!page || list.empty()) return;
+  if (page->zOrderIndexOfElement(list.front()) < target) page->moveElementsForwardToZOrderIndex(list, target);
+  else page->moveElementsBackwardToZOrderIndex(list, target);
+}
+
+void ZCKBaseDocumentViewController::flip(bool horizontal) {
+  const QString key = horizontal ? QStringLiteral("flippedHorizontalAxis") : QStringLiteral("flippedVerticalAxis");
+  for (Element* e : unlockedSelectedElements())
+    if (e->canBeFlipped()) e->setValueForKey(Value(!e->valueForKey(key).toBool()), key);
+}
+
+void ZCKBaseDocumentViewController::moveElementToMasterPage() {
+  Page* page = selectedPage();
+  if (!page) return;
+  std::vector<Ref<Element>> moved;
+  for (Element* e : unlockedSelectedElementsOnPage(page)) moved.emplace_back(e->mainElement() ? e->mainElement() : e);
+  deselectAll();
+  for (const Ref<Element>& e : moved) page->moveElementToMasterPage(e.get());
 }
 
 void ZCKBaseDocumentViewController::pin(bool flag) {

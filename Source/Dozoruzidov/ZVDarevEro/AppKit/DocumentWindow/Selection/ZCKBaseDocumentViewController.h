@@ -24,8 +24,9 @@ class ZCKBaseDocumentViewController : public Object {
   ~ZCKBaseDocumentViewController() override;
 
   ZCKBaseDocument* document() const { return m_document.get(); }
-  // Rewires the controller to the document and empties the selection.
-  void setDocument(ZCKBaseDocument* document);
+  // Rewires the controller to the document and empties the selection; a window's
+  // controller rebinds its editors too.
+  virtual void setDocument(ZCKBaseDocument* document);
   Comic* comic() const { return m_document ? m_document->comic() : nullptr; }
   bool isScriptEditing() const { return comic() == nullptr; }
   UndoManager* undoManager() const { return m_document ? m_document->undoManager() : nullptr; }
@@ -33,6 +34,8 @@ class ZCKBaseDocumentViewController : public Object {
   // While the master page is edited, the pages are the master page alone.
   bool editingMasterPage() const { return m_editingMasterPage; }
   void setEditingMasterPage(bool flag);
+  // Toggles master-page editing as one undo step; undo turns the mode back.
+  void editMasterPage();
   std::vector<Page*> pages() const;
   std::vector<Element*> elements() const;
 
@@ -76,10 +79,22 @@ class ZCKBaseDocumentViewController : public Object {
   void showPageAtIndex(size_t index);
 
   // Page commands (Actions/PageActions.cpp): a new page goes in after the selected one
-  // and becomes the selected page; the last page is never deleted.
+  // and becomes the selected page, shown shortly after; the last page is never deleted.
   size_t insertPageIndex() const;
   void addPageToComicAtIndex(Page* page, size_t index);
+  void addPageToComic(Page* page);
   void addNewPage();
+  // Appended: a page with the selected page's panels, a grid of panels inside the
+  // margins, a page from a panel layout.
+  void addNewPageWithCurrentPanels();
+  void addNewPageWithRows(unsigned rows, unsigned columns, float gutter);
+  void addNewPageWithLayout(const Dictionary& layout);
+  // Every page-number and page-count token, master page first.
+  void updatePageTokens();
+  // Shows the page on the canvas; the window's controller answers.
+  virtual void revealPage(Page*) {}
+  // Redraws the elements on the canvas; the window's controller answers.
+  virtual void redisplayElements(const std::vector<Element*>&) {}
   void duplicatePage();
   void deletePage();
   void setTwoPagesDisplay(bool twoPages);
@@ -103,6 +118,12 @@ class ZCKBaseDocumentViewController : public Object {
   void sendToBack();
   void bringForward();
   void sendBackward();
+  // The arranged elements go to that index of the page's stacking order.
+  void moveToZIndex(size_t target);
+  // Toggles the flip of the unlocked selected elements that can be flipped.
+  void flip(bool horizontal);
+  // The unlocked selected elements on the selected page go to the master page.
+  void moveElementToMasterPage();
   void pin(bool flag);
   void lock();
   void unlock();
@@ -140,7 +161,7 @@ class ZCKBaseDocumentViewController : public Object {
   void flipTailConnections();
 
   // Editing (Actions/EditingActions.cpp).
-  void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
+  virtual void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
   void pasteFromPasteboard(ZCKPasteboard& pasteboard);
   void cut(ZCKPasteboard& pasteboard);
   void duplicateSelectedElements();
@@ -160,8 +181,11 @@ class ZCKBaseDocumentViewController : public Object {
   void beep() const;
   void presentError(Error* error) const;
 
-  // Marks the element's page dirty when it belongs to this comic and is no template page.
-  void elementDidChange(Element* element);
+  // Marks the element's page dirty when it belongs to this comic and is no template page;
+  // a page whose numbering changed marks the pages numbered after it.
+  void elementDidChange(Element* element, const QString& details = {});
+  // The comic's pages and elements: the page list, tokens and thumbnails follow.
+  void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
 
  private:
   void setSelection(std::vector<Ref<Element>> selection);
@@ -170,7 +194,13 @@ class ZCKBaseDocumentViewController : public Object {
   std::vector<Element*> alignmentList() const;
   const QString& styleSourceIdentifier() const;
 
+  void observeComic(Comic* comic);
+  void stopObservingComic();
+  void markPagesDirty();
+
   Ref<ZCKBaseDocument> m_document;
+  WeakRef<Comic> m_observedComic;
+  WeakRef<Page> m_observedMasterPage;
   bool m_editingMasterPage = false;
   std::vector<Ref<Element>> m_selection;
   WeakRef<Page> m_selectedPage;

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "Application/Window/ZKAWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
@@ -18,14 +18,14 @@ namespace {
 const char* const RulerUnitNames[] = {"Inches", "Millimeters", "Centimeters", "Points"};
 }  // namespace
 
-bool ZKAWindowController::importStylesFromPath(const QString& path, Ref<Error>* error) {
+bool ZCKDocumentViewController::importStylesFromPath(const QString& path, Ref<Error>* error) {
   ZVLogInfo("importing styles from comic at: %@ ...", path);
-  Comic* comic = m_document ? m_document->comic() : nullptr;
+  Comic* comic = this->comic();
   if (!comic) return false;
   Ref<ZCKDocument> other = make<ZCKDocument>();
   other->setReadOnly(true);
   Ref<Error> failure;
-  bool imported = other->readFromPath(path, ZKADocumentController::typeForContentsOfPath(path), &failure) &&
+  bool imported = other->readFromPath(path, typeForContentsOfPath(path), &failure) &&
                   other->comic() && comic->importStylesFromComic(other->comic(), &failure);
   if (!imported) ZVLogWarn("import styles failed, error: %@", failure ? failure->localizedDescription() : QString());
   other->close();
@@ -33,7 +33,7 @@ bool ZKAWindowController::importStylesFromPath(const QString& path, Ref<Error>* 
   return imported;
 }
 
-void ZKAWindowController::importStyles() {
+void ZCKDocumentViewController::importStyles() {
   QString path;
   if (m_chooseStyleSource) {
     path = m_chooseStyleSource();
@@ -53,7 +53,7 @@ void ZKAWindowController::importStyles() {
   if (!importStylesFromPath(path, &error) && error) presentError(error.get());
 }
 
-void ZKAWindowController::syncDefaults() {
+void ZCKDocumentViewController::syncDefaults() {
   if (!m_comicController) return;
   UserDefaults& defaults = UserDefaults::standardUserDefaults();
   ZVScrollView* scroll = m_comicController->scrollView();

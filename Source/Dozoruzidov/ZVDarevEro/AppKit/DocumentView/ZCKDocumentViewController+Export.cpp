@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Application/Window/ZKAWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporterCatalogue.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/SavePanel.h"
 
 namespace vg {
@@ -23,13 +25,13 @@ QString extensionForExport(const QString& factoryName, const ZCKExportOptions& o
 }
 }  // namespace
 
-void ZKAWindowController::loadExporterMenu() {
+void ZCKDocumentViewController::loadExporterMenu() {
   Menu* main = Menu::mainMenu();
   if (exporterMenuLoaded || !main) return;
   ZVLogTrace("enter");
   MenuItem* exportItem = nullptr;
   for (const Ref<MenuItem>& item : main->items())
-    if (item->submenu() && (exportItem = item->submenu()->itemWithTag(ZKAExportMenuItemTag))) break;
+    if (item->submenu() && (exportItem = item->submenu()->itemWithTag(ZCKExportMenuItemTag))) break;
   Menu* submenu = exportItem ? exportItem->submenu() : nullptr;
   if (!submenu) return;
   for (const ZCKExporterDescription& exporter : ZCKAvailableExporters()) {
@@ -42,9 +44,9 @@ void ZKAWindowController::loadExporterMenu() {
   ZVLogTrace("exit");
 }
 
-void ZKAWindowController::resetExporterMenuForTesting() { exporterMenuLoaded = false; }
+void ZCKDocumentViewController::resetExporterMenuForTesting() { exporterMenuLoaded = false; }
 
-QString ZKAWindowController::chooseExportFolder() {
+QString ZCKDocumentViewController::chooseExportFolder() {
   if (m_chooseExportFolder) return m_chooseExportFolder();
   Ref<OpenPanel> panel = OpenPanel::openPanel();
   panel->setCanChooseFiles(false);
@@ -55,9 +57,9 @@ QString ZKAWindowController::chooseExportFolder() {
   return panel->runModal() == ModalResponseOK ? panel->path() : QString();
 }
 
-QString ZKAWindowController::exportWithExporterClass(const QString& className, Ref<Error>* error) {
+QString ZCKDocumentViewController::exportWithExporterClass(const QString& className, Ref<Error>* error) {
   const ZCKExporterDescription* exporter = ZCKExporterDescriptionForClass(className);
-  Comic* comic = m_document ? m_document->comic() : nullptr;
+  Comic* comic = this->comic();
   if (!exporter || !comic) return {};
   const QString folder = chooseExportFolder();
   if (folder.isEmpty()) return {};  // the user cancelled
@@ -67,7 +69,7 @@ QString ZKAWindowController::exportWithExporterClass(const QString& className, R
   std::unique_ptr<ZCKExporter> writer = ZCKExporterFactory::exporterNamed(exporter->factoryName, *pages, options);
   if (!writer) return {};
   // The document's name alone: nothing in it reaches outside the chosen folder.
-  QString name = QFileInfo(m_document->displayName()).completeBaseName().replace(QLatin1Char('/'), QLatin1Char('-'));
+  QString name = QFileInfo(document()->displayName()).completeBaseName().replace(QLatin1Char('/'), QLatin1Char('-'));
   if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name.prepend(QStringLiteral("Comic"));
   QString path = QDir(folder).filePath(name);
   // Pages of a comic of several pages exported as images go into a folder of that name.

@@ -1,7 +1,6 @@
-#include "Application/Window/ZKAWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
-#include "Application/Window/ArrangeTools/ZCKArrangeToolsWindowController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/Foundation/Bundle.h"
@@ -16,16 +15,16 @@ namespace vg {
 // The window's panes follow the view settings and the View menu: a "toggleSidebar:"
 // travelling the responder chain (the canvas sends one when it first appears) stops here
 // and changes none of them.
-class ZKAPaneSplitViewController : public SplitViewController {
-  VG_OBJECT(ZKAPaneSplitViewController, SplitViewController)
+class ZCKPaneSplitViewController : public SplitViewController {
+  VG_OBJECT(ZCKPaneSplitViewController, SplitViewController)
  public:
   void ignoreSidebarToggle(Object*) {}
   template <class B> static void describe(B& b) {
-    b.action("toggleSidebar:", &ZKAPaneSplitViewController::ignoreSidebarToggle);
+    b.action("toggleSidebar:", &ZCKPaneSplitViewController::ignoreSidebarToggle);
   }
 };
 
-VG_DEFINE_CLASS(ZKAPaneSplitViewController)
+VG_DEFINE_CLASS(ZCKPaneSplitViewController)
 
 namespace {
 
@@ -39,7 +38,7 @@ Ref<ViewController> placeholderController(const QString& title, const Size& size
 }
 
 Ref<SplitViewController> splitController(const Rect& frame, bool vertical) {
-  Ref<SplitViewController> controller = make<ZKAPaneSplitViewController>();
+  Ref<SplitViewController> controller = make<ZCKPaneSplitViewController>();
   controller->view()->setFrame(frame);
   controller->splitView()->setVertical(vertical);
   controller->view()->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
@@ -90,7 +89,7 @@ const char* const OtherPaneActions[] = {
 }  // namespace
 
 // Inspector | (editors | element well), the editors being comic | script.
-void ZKAWindowController::buildPanes(const Rect& frame) {
+void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   const double inspectorWidth = 260, wellWidth = 200;
   m_comicEditor = make<ViewController>();
   m_comicEditor->setView(m_comicController->scrollView());
@@ -123,7 +122,7 @@ void ZKAWindowController::buildPanes(const Rect& frame) {
   m_mainSplit->addSplitViewItem(collapsibleItem(inspector.get(), 180).get());
 }
 
-Ref<ToolbarItem> ZKAWindowController::makeInspectorItem() {
+Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
   const char* const labels[] = {"Images", "Format", "Document"};
   QStringList titles;
   for (const char* label : labels) titles << localized(label);
@@ -142,55 +141,53 @@ Ref<ToolbarItem> ZKAWindowController::makeInspectorItem() {
 }
 
 // No segment looks selected while the inspector is hidden.
-void ZKAWindowController::updateInspectorSegments() {
+void ZCKDocumentViewController::updateInspectorSegments() {
   if (!m_inspectorSegments || !m_inspectorTabs) return;
   const int shown = inspectorIsVisible() ? m_inspectorTabs->indexOfSelectedTabViewItem() : -1;
   for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) m_inspectorSegments->setSelected(i == shown, i);
 }
 
-SplitViewItem* ZKAWindowController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
-SplitViewItem* ZKAWindowController::elementWellSplitViewItem() const { return itemAt(m_editingSplit.get(), 1); }
-SplitViewItem* ZKAWindowController::scriptEditorSplitViewItem() const {
+SplitViewItem* ZCKDocumentViewController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
+SplitViewItem* ZCKDocumentViewController::elementWellSplitViewItem() const { return itemAt(m_editingSplit.get(), 1); }
+SplitViewItem* ZCKDocumentViewController::scriptEditorSplitViewItem() const {
   return itemOf(m_scriptComicSplit.get(), m_scriptEditor.get());
 }
-SplitViewItem* ZKAWindowController::comicEditorSplitViewItem() const {
+SplitViewItem* ZCKDocumentViewController::comicEditorSplitViewItem() const {
   return itemOf(m_scriptComicSplit.get(), m_comicEditor.get());
 }
-bool ZKAWindowController::inspectorIsVisible() const { return isVisible(inspectorSplitViewItem()); }
-bool ZKAWindowController::elementWellIsVisible() const { return isVisible(elementWellSplitViewItem()); }
-bool ZKAWindowController::scriptEditorIsVisible() const { return isVisible(scriptEditorSplitViewItem()); }
-bool ZKAWindowController::comicEditorIsVisible() const { return isVisible(comicEditorSplitViewItem()); }
-
-bool ZKAWindowController::isScriptEditing() const { return !m_document || !m_document->comic(); }
+bool ZCKDocumentViewController::inspectorIsVisible() const { return isVisible(inspectorSplitViewItem()); }
+bool ZCKDocumentViewController::elementWellIsVisible() const { return isVisible(elementWellSplitViewItem()); }
+bool ZCKDocumentViewController::scriptEditorIsVisible() const { return isVisible(scriptEditorSplitViewItem()); }
+bool ZCKDocumentViewController::comicEditorIsVisible() const { return isVisible(comicEditorSplitViewItem()); }
 
 // A script-only document has no view settings: its pane changes are not recorded.
-void ZKAWindowController::recordPanes(const std::function<void(ViewSettings&)>& record) {
-  Comic* comic = m_document ? m_document->comic() : nullptr;
+void ZCKDocumentViewController::recordPanes(const std::function<void(ViewSettings&)>& record) {
+  Comic* comic = this->comic();
   if (comic && comic->viewSettings()) record(*comic->viewSettings());
 }
 
-void ZKAWindowController::toggleInspector(bool visible) {
+void ZCKDocumentViewController::toggleInspector(bool visible) {
   if (SplitViewItem* item = inspectorSplitViewItem()) item->setCollapsed(!visible);
   recordPanes([&](ViewSettings& settings) { settings.setLayoutsAndPhotosShown(visible); });
   updateInspectorSegments();
 }
 
-void ZKAWindowController::toggleElementWell(bool visible) {
+void ZCKDocumentViewController::toggleElementWell(bool visible) {
   if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(!visible);
   recordPanes([&](ViewSettings& settings) { settings.setElementsWellShown(elementWellIsVisible()); });
 }
 
-void ZKAWindowController::toggleScriptEditor(bool visible) {
+void ZCKDocumentViewController::toggleScriptEditor(bool visible) {
   if (SplitViewItem* item = scriptEditorSplitViewItem()) item->setCollapsed(!visible);
   recordPanes([&](ViewSettings& settings) { settings.setScriptVisible(visible); });
 }
 
-void ZKAWindowController::toggleComicEditor(bool visible) {
+void ZCKDocumentViewController::toggleComicEditor(bool visible) {
   if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(!visible);
   recordPanes([&](ViewSettings& settings) { settings.setComicVisible(visible); });
 }
 
-void ZKAWindowController::showInspectorTab(InspectorTab tab) {
+void ZCKDocumentViewController::showInspectorTab(InspectorTab tab) {
   if (!m_inspectorTabs) return;
   if (tab == InspectorTab::Format && isScriptEditing()) return toggleInspector(!inspectorIsVisible());
   const int index = int(tab);
@@ -201,14 +198,14 @@ void ZKAWindowController::showInspectorTab(InspectorTab tab) {
   updateInspectorSegments();
 }
 
-void ZKAWindowController::showInspectorNextTab() {
+void ZCKDocumentViewController::showInspectorNextTab() {
   const int count = m_inspectorTabs ? m_inspectorTabs->numberOfTabViewItems() : 0;
   if (count == 0) return;
   m_inspectorTabs->selectTabViewItemAtIndex((m_inspectorTabs->indexOfSelectedTabViewItem() + 1) % count);
   updateInspectorSegments();
 }
 
-void ZKAWindowController::showInspectorPreviousTab() {
+void ZCKDocumentViewController::showInspectorPreviousTab() {
   const int count = m_inspectorTabs ? m_inspectorTabs->numberOfTabViewItems() : 0;
   if (count == 0) return;
   const int selected = m_inspectorTabs->indexOfSelectedTabViewItem();
@@ -216,7 +213,7 @@ void ZKAWindowController::showInspectorPreviousTab() {
   updateInspectorSegments();
 }
 
-void ZKAWindowController::setVerticalEditingLayout(bool vertical) {
+void ZCKDocumentViewController::setVerticalEditingLayout(bool vertical) {
   if (!m_scriptComicSplit) return;
   m_scriptComicSplit->splitView()->setVertical(vertical);
   // Side by side the comic editor comes first; stacked, the script editor.
@@ -225,8 +222,8 @@ void ZKAWindowController::setVerticalEditingLayout(bool vertical) {
   recordPanes([&](ViewSettings& settings) { settings.setScriptVerticalLayout(vertical); });
 }
 
-void ZKAWindowController::revealInitialEditingViews() {
-  Comic* comic = m_document ? m_document->comic() : nullptr;
+void ZCKDocumentViewController::revealInitialEditingViews() {
+  Comic* comic = this->comic();
   if (!comic) {
     // Script editing: only the Format tab, no element well, no comic editor.
     for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
@@ -240,14 +237,14 @@ void ZKAWindowController::revealInitialEditingViews() {
   if (!settings) return;
   // Read every recorded state first: each toggle records its own.
   const bool well = settings->elementsWellShown(), inspector = settings->layoutsAndPhotosShown();
-  const bool script = m_document->script() && m_document->script()->hasContent() && settings->scriptVisible();
+  const bool script = document()->script() && document()->script()->hasContent() && settings->scriptVisible();
   setVerticalEditingLayout(settings->scriptVerticalLayout());
   toggleElementWell(well);
   toggleScriptEditor(script);
   toggleInspector(inspector);
 }
 
-bool ZKAWindowController::isPaneAction(const QString& action) {
+bool ZCKDocumentViewController::isPaneAction(const QString& action) {
   for (const PaneToggle& toggle : PaneToggles)
     if (action == QLatin1String(toggle.action)) return true;
   for (const char* other : OtherPaneActions)
@@ -255,7 +252,7 @@ bool ZKAWindowController::isPaneAction(const QString& action) {
   return false;
 }
 
-bool ZKAWindowController::performPaneAction(const QString& action, Object* sender) {
+bool ZCKDocumentViewController::performPaneAction(const QString& action, Object* sender) {
   if (action == QLatin1String("toggleInspector:")) toggleInspector(!inspectorIsVisible());
   else if (action == QLatin1String("toggleElementWell:")) toggleElementWell(!elementWellIsVisible());
   else if (action == QLatin1String("toggleScriptEditor:")) toggleScriptEditor(!scriptEditorIsVisible());
@@ -273,7 +270,7 @@ bool ZKAWindowController::performPaneAction(const QString& action, Object* sende
     if (tag >= 0 && tag <= int64_t(InspectorTab::Document)) showInspectorTab(InspectorTab(tag));
     updateInspectorSegments();
   } else if (action == QLatin1String("showArrangeTools:"))
-    ZCKArrangeToolsWindowController::sharedWindowController()->showWindow(sender);
+    showArrangeTools(sender);
   else if (action == QLatin1String("backFront:") || action == QLatin1String("backwardForward:")) {
     // Segment 0 sends back (backward), segment 1 to the front (forward); other tags nothing.
     auto* control = dynamic_cast<SegmentedControl*>(sender);
@@ -287,7 +284,7 @@ bool ZKAWindowController::performPaneAction(const QString& action, Object* sende
   return true;
 }
 
-bool ZKAWindowController::validatePaneAction(const QString& action, Object* item) {
+bool ZCKDocumentViewController::validatePaneAction(const QString& action, Object* item) {
   if (auto* menuItem = dynamic_cast<MenuItem*>(item)) {
     const bool visible[] = {inspectorIsVisible(), elementWellIsVisible(), scriptEditorIsVisible(), comicEditorIsVisible()};
     for (size_t i = 0; i < std::size(PaneToggles); ++i)

@@ -1,0 +1,20 @@
+#include "Application/Window/ZKADocumentViewController.h"
+
+#include "Application/Window/ArrangeTools/ZCKArrangeToolsWindowController.h"
+#include "Application/ZKADocumentController.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZKADocumentViewController)
+
+ZKADocument* ZKADocumentViewController::myDocument() const { return dynamic_cast<ZKADocument*>(document()); }
+
+QString ZKADocumentViewController::typeForContentsOfPath(const QString& path) const {
+  return ZKADocumentController::typeForContentsOfPath(path);
+}
+
+void ZKADocumentViewController::showArrangeTools(Object* sender) {
+  ZCKArrangeToolsWindowController::sharedWindowController()->showWindow(sender);
+}
+
+}  // namespace vg

@@ -1,0 +1,105 @@
+// The window's own commands: the menus and popovers of the toolbar's items, the font
+// size steps, Insert Image, and saving as a template or a layout.
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Panels/SavePanel.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+namespace {
+
+const QStringList& windowCommands() {
+  static const QStringList commands = {
+      QStringLiteral("showToolbarViewMenu:"),   QStringLiteral("showToolbarZoomMenu:"),
+      QStringLiteral("showToolbarTemplatePageChooser:"), QStringLiteral("showToolbarStylePicker:"),
+      QStringLiteral("showToolbarCaptureMenu:"), QStringLiteral("instantAlpha:"),
+      QStringLiteral("modifyFont:"),
+      QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
+      QStringLiteral("savePageAsLayout:")};
+  return commands;
+}
+
+int64_t tagOf(Object* sender) {
+  if (auto* item = dynamic_cast<MenuItem*>(sender)) return item->tag();
+  if (auto* item = dynamic_cast<ToolbarItem*>(sender)) return item->tag();
+  return 0;
+}
+
+// Pops the menu up below the control that asked for it.
+void popUpBelow(Menu* menu, Object* sender) {
+  auto* view = dynamic_cast<View*>(sender);
+  if (!menu || !view) return;
+  menu->update();
+  menu->popUpAtPointInView(Point{0, view->bounds().size.height}, view);
+}
+
+}  // namespace
+
+bool ZCKDocumentViewController::isWindowCommand(const QString& action) { return windowCommands().contains(action); }
+
+bool ZCKDocumentViewController::validateWindowCommand(const QString& action) const {
+  // The style picker (its popover), the capture tools and instant alpha come with their
+  // own controllers; until then their items stay off.
+  if (action == QLatin1String("showToolbarStylePicker:") || action == QLatin1String("showToolbarCaptureMenu:") ||
+      action == QLatin1String("instantAlpha:"))
+    return false;
+  if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
+  if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
+  if (action == QLatin1String("insertImage:") || action == QLatin1String("savePageAsLayout:"))
+    return comic() && selectedPage();
+  return comic() != nullptr;
+}
+
+bool ZCKDocumentViewController::performWindowCommand(const QString& action, Object* sender) {
+  if (!isWindowCommand(action)) return false;
+  if (!validateWindowCommand(action)) {
+    beep();
+    return true;
+  }
+  if (action == QLatin1String("showToolbarViewMenu:")) {
+    popUpBelow(viewToolbarItemMenu(), sender);
+  } else if (action == QLatin1String("showToolbarZoomMenu:")) {
+    popUpBelow(zoomToolbarItemMenu(), sender);
+  } else if (action == QLatin1String("showToolbarTemplatePageChooser:")) {
+    // The new page chooser offers the comic's template pages; without any, a page comes at once.
+    performAction(QStringLiteral("addNewPage:"), sender);
+  } else if (action == QLatin1String("modifyFont:")) {
+    changeFont(int(tagOf(sender)));
+  } else if (action == QLatin1String("insertImage:")) {
+    insertImage();
+  } else if (action == QLatin1String("saveDocumentAsTemplate:")) {
+    saveDocumentAsTemplate();
+  } else if (action == QLatin1String("savePageAsLayout:")) {
+    savePageAsLayout();
+  }
+  return true;
+}
+
+void ZCKDocumentViewController::insertImage() {
+  if (!m_comicController) return;
+  auto insert = [weak = WeakRef<ZCKDocumentViewController>(this)](const QStringList& paths) {
+    auto self = weak.lock();
+    if (!self || paths.isEmpty() || !self->m_comicController) return;
+    std::vector<Element*> inserted;
+    for (const Ref<Image>& image : self->m_comicController->insertImagesFromFiles(paths)) inserted.push_back(image.get());
+    if (!inserted.empty()) self->selectElements(inserted, false);
+  };
+  if (m_chooseImageFiles) return insert(m_chooseImageFiles());
+  Ref<OpenPanel> panel = OpenPanel::openPanel();
+  panel->setAllowsMultipleSelection(true);
+  panel->setAllowedFileTypes(ZCKComicViewController::insertableImageExtensions());
+  panel->setPrompt(Bundle::localizedString(QStringLiteral("Choose")));
+  auto ended = [panel, insert](ModalResponse response) {
+    if (response == ModalResponseOK) insert(panel->paths());
+  };
+  if (Window* window = documentWindow()) panel->beginSheetModalForWindow(window, ended);
+  else ended(panel->runModal());
+}
+
+}  // namespace vg

@@ -1,0 +1,238 @@
+// The content controller of a document window: it holds the comic editor, the panes
+// around it (inspector, element well, script editor), the toolbar's items, the export
+// menu, the user defaults that change the canvas and style import, and it answers the
+// window's document commands, its own and those of the comic editor.
+#pragma once
+#include <functional>
+
+#include "Dozoruzidov/ZVAppKit/Toolbars/ZVCustomToolbarItem.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Platform/UI/Containers/SplitViewController.h"
+#include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Controllers/ViewController.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Menus/Menu.h"
+
+namespace vg {
+
+class MenuItem;
+class Window;
+class ViewSettings;
+class ZCKComicViewController;
+
+inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
+inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
+inline const QString ZCKInspectorToolbarItemIdentifier = QStringLiteral("ZCKInspectorToolbarItemIdentifier");
+inline const QString ZCKSaveDocumentToolbarItemIdentifier = QStringLiteral("ZCKSaveDocumentToolbarItemIdentifier");
+inline const QString ZCKViewMenuToolbarItemIdentifier = QStringLiteral("ZCKViewMenuToolbarItemIdentifier");
+inline const QString ZCKZoomMenuToolbarItemIdentifier = QStringLiteral("ZCKZoomMenuToolbarItemIdentifier");
+inline const QString ZCKExportToolbarItemIdentifier = QStringLiteral("ZCKExportToolbarItemIdentifier");
+inline const QString ZCKPageUpToolbarItemIdentifier = QStringLiteral("ZCKPageUpToolbarItemIdentifier");
+inline const QString ZCKPageDownToolbarItemIdentifier = QStringLiteral("ZCKPageDownToolbarItemIdentifier");
+inline const QString ZCKNewPageToolbarItemIdentifier = QStringLiteral("ZCKNewPageToolbarItemIdentifier");
+inline const QString ZCKZoomInToolbarItemIdentifier = QStringLiteral("ZCKZoomInToolbarItemIdentifier");
+inline const QString ZCKZoomOutToolbarItemIdentifier = QStringLiteral("ZCKZoomOutToolbarItemIdentifier");
+inline const QString ZCKBringFrontToolbarItemIdentifier = QStringLiteral("ZCKBringFrontToolbarItemIdentifier");
+inline const QString ZCKSendBackToolbarItemIdentifier = QStringLiteral("ZCKSendBackToolbarItemIdentifier");
+inline const QString ZCKBringForwardToolbarItemIdentifier = QStringLiteral("ZCKBringForwardToolbarItemIdentifier");
+inline const QString ZCKSendBackwardToolbarItemIdentifier = QStringLiteral("ZCKSendBackwardToolbarItemIdentifier");
+inline const QString ZCKStyleToolbarItemIdentifier = QStringLiteral("ZCKStyleToolbarItemIdentifier");
+inline const QString ZCKClipToolbarItemIdentifier = QStringLiteral("ZCKClipToolbarItemIdentifier");
+inline const QString ZCKDontClipToolbarItemIdentifier = QStringLiteral("ZCKDontClipToolbarItemIdentifier");
+inline const QString ZCKMakeLargerToolbarItemIdentifier = QStringLiteral("ZCKMakeLargerToolbarItemIdentifier");
+inline const QString ZCKMakeSmallerToolbarItemIdentifier = QStringLiteral("ZCKMakeSmallerToolbarItemIdentifier");
+inline const QString ZCKLockToolbarItemIdentifier = QStringLiteral("ZCKLockToolbarItemIdentifier");
+inline const QString ZCKUnlockToolbarItemIdentifier = QStringLiteral("ZCKUnlockToolbarItemIdentifier");
+inline const QString ZCKCaptureImageToolbarItemIdentifier = QStringLiteral("ZCKCaptureImageToolbarItemIdentifier");
+inline const QString ZCKInstantAlphaToolbarItemIdentifier = QStringLiteral("ZCKInstantAlphaToolbarItemIdentifier");
+inline const QString ZCKStartComicToolbarItemIdentifier = QStringLiteral("ZCKStartComicToolbarItemIdentifier");
+inline const QString ZCKFormatScriptToolbarItemIdentifier = QStringLiteral("ZCKFormatScriptToolbarItemIdentifier");
+// The font actions of the Bigger and Smaller items' tags.
+constexpr int ZCKSizeUpFontAction = 3;
+constexpr int ZCKSizeDownFontAction = 4;
+// Templates and panel layouts the user saves, and the notice that the choosers reload.
+inline const QString ZCKTemplateTypeExtension = QStringLiteral("xgtemplate");
+inline const QString ZCKLayoutTypeExtension = QStringLiteral("xglayout");
+inline const QString ZCKPageLayoutCreatedNotification = QStringLiteral("ZCKPageLayoutCreatedNotification");
+// The inspector's tabs, in a comic document; a script-only one keeps only Format.
+enum class InspectorTab { Images = 0, Format = 1, Document = 2 };
+// The File menu's item whose submenu lists the exporters.
+constexpr int64_t ZCKExportMenuItemTag = 999;
+
+class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
+                                  public ToolbarDelegate,
+                                  public ZVToolbarItemValidation {
+  VG_OBJECT(ZCKDocumentViewController, ZCKBaseDocumentViewController)
+
+ public:
+  ZCKDocumentViewController();
+  ~ZCKDocumentViewController() override;
+
+  // Builds the comic editor, the panes of the frame and the toolbar for the document set.
+  void loadView(const Rect& frame);
+  // A new document or the same one reverted: the comic editor shows its comic.
+  void setDocument(ZCKBaseDocument* document) override;
+  void revealPage(Page* page) override;
+  void redisplayElements(const std::vector<Element*>& elements) override;
+  ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
+  Toolbar* toolbar() const { return m_toolbar.get(); }
+  // Whether a tool is busy with the user's input on the canvas.
+  bool isRespondingToUserInput() const;
+
+  // One or two pages per row; the canvas is laid out again.
+  void twoPagesDisplay();
+  void singlePageDisplay();
+  void togglePageDisplayMode();
+
+  // The window's document commands: this controller's and the comic editor's.
+  using ZCKBaseDocumentViewController::performAction;
+  bool handlesAction(const QString& action) const;
+  bool performAction(const QString& action, Object* sender);
+  bool validateUserInterfaceItem(const QString& action, Object* item);
+
+  // Export (+Export.cpp): one item per exporter in the File menu's Export submenu, built
+  // once per process.
+  static void loadExporterMenu();
+  static void resetExporterMenuForTesting();
+  // Exports the comic with the exporter's remembered options into the chosen folder;
+  // the path written, or empty when cancelled or failed (with the error).
+  QString exportWithExporterClass(const QString& className, Ref<Error>* error = nullptr);
+  // Where exports go instead of asking with a panel (tests).
+  void setExportFolderChooser(std::function<QString()> chooser) { m_chooseExportFolder = std::move(chooser); }
+
+  // Styles and defaults (+Styles.cpp). The other comic's styles that this comic lacks
+  // are added, undoably; the other document is read read-only and closed.
+  bool importStylesFromPath(const QString& path, Ref<Error>* error = nullptr);
+  void importStyles();
+  void setStyleSourceChooser(std::function<QString()> chooser) { m_chooseStyleSource = std::move(chooser); }
+  // Ruler units and origin and the centred comic, from the user defaults.
+  void syncDefaults();
+  void addDefaultsObserving();
+  void removeDefaultsObserving();
+
+  // Panes (+Panes.cpp): the inspector beside the editing area, the element well beside
+  // the editors, and the comic and script editors side by side or stacked. The inspector's
+  // tabs, the element well and the script editor hold placeholders for now. Each change
+  // is recorded in the comic's view settings, which the document saves with the comic.
+  SplitViewController* mainSplitViewController() const { return m_mainSplit.get(); }
+  SplitViewController* editingSplitViewController() const { return m_editingSplit.get(); }
+  SplitViewController* scriptComicSplitViewController() const { return m_scriptComicSplit.get(); }
+  TabView* inspectorTabView() const { return m_inspectorTabs.get(); }
+  SplitViewItem* inspectorSplitViewItem() const;
+  SplitViewItem* elementWellSplitViewItem() const;
+  SplitViewItem* scriptEditorSplitViewItem() const;
+  SplitViewItem* comicEditorSplitViewItem() const;
+  bool inspectorIsVisible() const;
+  bool elementWellIsVisible() const;
+  bool scriptEditorIsVisible() const;
+  bool comicEditorIsVisible() const;
+  void toggleInspector(bool visible);
+  void toggleElementWell(bool visible);
+  void toggleScriptEditor(bool visible);
+  void toggleComicEditor(bool visible);
+  // Shows the tab; the tab already shown hides or shows the inspector instead.
+  void showInspectorTab(InspectorTab tab);
+  void showInspectorNextTab();
+  void showInspectorPreviousTab();
+  // Side by side (comic editor left) or stacked (script editor on top).
+  void setVerticalEditingLayout(bool vertical);
+  // The toolbar's Images, Format and Document segments; the inspector's tab is selected
+  // while the inspector shows.
+  SegmentedControl* inspectorSegmentedControl() const { return m_inspectorSegments.get(); }
+  // The segments' action: the clicked segment's tab.
+  void inspectorSegmentClicked(Object* sender) { performPaneAction(QStringLiteral("inspectorSegmentClicked:"), sender); }
+  template <class B> static void describe(B& b) {
+    b.action("inspectorSegmentClicked:", &ZCKDocumentViewController::inspectorSegmentClicked);
+  }
+  // The panes as the view settings recorded them (a comic document), or the script
+  // editor alone (a script-only one).
+  void revealInitialEditingViews();
+
+  // The toolbars (+Toolbar.cpp): the comic toolbar for a comic document, the script
+  // toolbar for a script-only one. Items show images; the Zoom item names the zoom.
+  void initializeToolbar();
+  void initializeComicToolbar();
+  void initializeScriptToolbar();
+  Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool willBeInserted) override;
+  QStringList allowedItemIdentifiers(Toolbar&) override;
+  QStringList defaultItemIdentifiers(Toolbar&) override;
+  bool validateToolbarItem(ToolbarItem& item) override;
+  // The menus the View and Zoom items pop up.
+  Menu* viewToolbarItemMenu();
+  Menu* zoomToolbarItemMenu();
+  // The window the toolbar shows in, for sheets.
+  Window* documentWindow() const;
+
+  // The window's own commands (+Commands.cpp): the toolbar's menus and popovers, font size
+  // steps, pictures from files, templates and layouts.
+  static bool isWindowCommand(const QString& action);
+  bool performWindowCommand(const QString& action, Object* sender);
+  bool validateWindowCommand(const QString& action) const;
+
+  // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
+  // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
+  bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
+  void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
+  // Insert Image: the chosen files become image elements and the selection.
+  void insertImage();
+  void setImageFileChooser(std::function<QStringList()> chooser) { m_chooseImageFiles = std::move(chooser); }
+
+  // Fonts (+Fonts.cpp): a size step (ZCKSizeUpFontAction, ZCKSizeDownFontAction) or a font
+  // conversion from the font panel, over the unlocked selected elements.
+  void changeFont(int fontAction, const Element::FontConversion& convert = {});
+
+  // Templates and layouts (+Templates.cpp): asked on a sheet, then added to the user's
+  // folder under a new name (the path written) or saved where the save panel says.
+  static QString templatesPathForDomain();
+  static QString layoutsPathForDomain();
+  void saveDocumentAsTemplate();
+  void savePageAsLayout();
+  QString _addTemplate();
+  void _saveTemplate();
+  bool saveTemplateToPath(const QString& path);
+  QString _addNewLayout();
+  void _saveNewLayout();
+  bool _saveLayoutToURL(const QString& path);
+  // Where a save panel's answer comes from instead (tests).
+  void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
+
+ protected:
+  // The document type of a file whose styles are imported; the application answers.
+  virtual QString typeForContentsOfPath(const QString& path) const;
+  // The arrange tools palette; the application shows it.
+  virtual void showArrangeTools(Object*) {}
+
+ private:
+  void buildPanes(const Rect& frame);
+  Ref<ToolbarItem> makeInspectorItem();
+  void updateInspectorSegments();
+  static bool isPaneAction(const QString& action);
+  bool performPaneAction(const QString& action, Object* sender);
+  bool validatePaneAction(const QString& action, Object* item);
+  void recordPanes(const std::function<void(ViewSettings&)>& record);
+  QString chooseExportFolder();
+  void updateMenuItemState(MenuItem& item) const;
+  void installToolbar(const QString& identifier);
+  void chooseSavePath(const QString& extension, const QString& name, std::function<void(const QString&)> done);
+
+  Ref<ZCKComicViewController> m_comicController;
+  Ref<Toolbar> m_toolbar;
+  Ref<SplitViewController> m_mainSplit;
+  Ref<SplitViewController> m_editingSplit;
+  Ref<SplitViewController> m_scriptComicSplit;
+  Ref<ViewController> m_comicEditor;
+  Ref<ViewController> m_scriptEditor;
+  Ref<TabView> m_inspectorTabs;
+  Ref<SegmentedControl> m_inspectorSegments;
+  std::function<QString()> m_chooseExportFolder;
+  std::function<QString()> m_chooseStyleSource;
+  std::function<QString()> m_chooseSavePath;
+  std::function<QStringList()> m_chooseImageFiles;
+  Ref<Menu> m_viewMenu;
+  Ref<Menu> m_zoomMenu;
+  Ref<Object> m_defaultsObservation;
+};
+
+}  // namespace vg
