@@ -2,6 +2,9 @@
 // documents a crashed run autosaved, or File New), and reviews unsaved documents before
 // quitting.
 #pragma once
+#include <memory>
+
+#include "Application/SingleInstance/ZKAFileOpenQueue.h"
 #include "Application/Window/ZKAWindowController.h"
 #include "Platform/UI/Application/Application.h"
 
@@ -23,9 +26,13 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // Opens the file in a window, or brings its window forward; an alert tells why a file
   // could not be opened. Nothing is left half made.
   ZKAWindowController* openFile(const QString& path);
+  // The same without the alert: the reason comes back in `error`.
+  ZKAWindowController* openFile(const QString& path, Ref<Error>* error);
   ZKAWindowController* newDocument();
-  // A later launch's files: each opens here; with none, a window comes forward.
+  // A later launch's files: they wait their turn and open here, and one alert tells of
+  // those that could not be opened; with none, a window comes forward.
   void openFilesFromAnotherLaunch(const QStringList& files);
+  ZKAFileOpenQueue& openQueue();
   const std::vector<Ref<ZKAWindowController>>& windowControllers() const { return m_windows; }
   ZKADocumentController* documentController() const { return m_documents.get(); }
 
@@ -49,12 +56,16 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
 
  private:
   ZKAWindowController* showWindowForDocument(ZKADocument* document);
+  // One alert for the files a round of the open queue could not open.
+  void presentFilesNotOpened(const ZKAFileOpenQueue::Report& report);
+  void bringAWindowForward();
   void windowControllerClosed(ZKAWindowController* controller);
   Ref<ZKADocumentController> m_documents;
   std::vector<Ref<ZKAWindowController>> m_windows;
   Ref<Menu> m_mainMenu;
   Ref<WindowController> m_preferences;
   Ref<ViewController> m_preferencesPane;
+  std::unique_ptr<ZKAFileOpenQueue> m_openQueue;
 };
 
 }  // namespace vg
