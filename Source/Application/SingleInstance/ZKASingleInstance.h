@@ -30,9 +30,9 @@ class ZKASingleInstance {
     NoneRunning,  // nobody listens: this launch runs a program of its own
     Taken,        // the running program has the files
     Busy,         // the message waits for the running program, which has not answered yet
-    Failed,       // something listens that did not take the files (another program, or
-                  // ours refusing them): this launch runs a program of its own
-    Overloaded,   // the running program has more launches waiting than it takes in
+    Failed,       // something listens that did not take the files (another program, ours
+                  // refusing them, or a queue that stayed full): this launch runs a
+                  // program of its own
   };
   // Hands the files (made absolute) to the program already running, at the usual place
   // or one beside it. Once the message reached this program, the launch never runs a
