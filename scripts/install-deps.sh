@@ -15,7 +15,7 @@ packages=(
   libpoppler-cpp-dev
   opencv-data
   desktop-file-utils
-  xvfb xauth libxtst-dev libx11-dev libxcb1-dev
+  xvfb xauth libxtst-dev libx11-dev libxcb1-dev openbox
 )
 missing=()
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
