@@ -532,6 +532,8 @@ TEST(DocumentAutosave, CopyOfAKilledProcessIsOfferedBeforeTheProcessIsReaped) {
   pid_t running = ::fork();
   ASSERT_GE(running, 0);
   if (running == 0) {
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
     char path[4096] = {};
     ssize_t length = 0, got = 0;
     while ((got = ::read(toChild[0], path + length, sizeof path - 1 - size_t(length))) > 0) length += got;
