@@ -242,6 +242,16 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Two Pages"), QStringLiteral("twoPagesDisplay:"));
                        })
                        .submenu(localized("View"), [&](MenuBuilder& m) {
+                         m.item(localized("Zoom In"), QStringLiteral("zoomIn:"), QStringLiteral("="));
+                         m.item(localized("Zoom Out"), QStringLiteral("zoomOut:"), QStringLiteral("-"));
+                         m.item(localized("Actual Size"), QStringLiteral("zoomToActual:"), QStringLiteral("0"));
+                         m.item(localized("Zoom to Fit"), QStringLiteral("zoomToFit:"));
+                         m.item(localized("Zoom to Fit Width"), QStringLiteral("zoomToFitWidth:"));
+                         m.separator();
+                         m.item(localized("Show Guides"), QStringLiteral("showAlignmentGuides:"));
+                         m.item(localized("Lock Guides"), QStringLiteral("lockAlignmentGuides:"));
+                         m.item(localized("Clear Guides"), QStringLiteral("clearAlignmentGuides:"));
+                         m.separator();
                          m.item(localized("Show Grid"), QStringLiteral("showGrid:"));
                          m.item(localized("Snap to Grid"), QStringLiteral("snapToGrid:"));
                          m.item(localized("Grid Spacing…"), QStringLiteral("setGridSpacing:"));

@@ -11,6 +11,8 @@ class ZKASystemPasteboard : public ZCKPasteboard {
  public:
   static ZKASystemPasteboard* shared();
   void declareTypes(const QStringList& types) override;
+  // The clipboard takes any type its data is set for.
+  void addTypes(const QStringList&) override {}
   QStringList types() const override;
   bool setDataForType(const QByteArray& data, const QString& type) override;
   QByteArray dataForType(const QString& type) const override;

@@ -370,10 +370,11 @@ XMLElement* ZVXMLArchiver::appendElement(const char* name) {
 
 void ZVXMLArchiver::encodeObject(const Value& object) {
   if (m_failed || object.isNil() || !m_element) return;
-  if (Object* o = object.object(); o && m_encodedObjects.count(o)) {
-    XMLElement* ref = appendElement("zv:object-ref");
-    ref->SetAttribute("zva:oid", zvxml::formatUInt64(uintptr_t(o)).c_str());
-    return;
+  if (Object* o = object.object()) {
+    if (auto written = m_encodedObjects.find(o); written != m_encodedObjects.end()) {
+      appendElement("zv:object-ref")->SetAttribute("zva:oid", zvxml::formatUInt64(written->second).c_str());
+      return;
+    }
   }
   if (m_depth >= zvxml::MaxObjectDepth) {
     fail(QStringLiteral("objects nested deeper than %1").arg(zvxml::MaxObjectDepth));
@@ -397,8 +398,9 @@ void ZVXMLArchiver::encodeObjectNow(const Value& object) {
   XMLElement* e = appendElement(entry.elementName.constData());
   if (Object* o = object.object()) {
     m_encodedGenericObjects.push_back(Ref<Object>(o));
-    m_encodedObjects.insert(o);
-    e->SetAttribute("zva:oid", zvxml::formatUInt64(uintptr_t(o)).c_str());
+    const uint64_t oid = m_encodedObjects.size() + 1;
+    m_encodedObjects.emplace(o, oid);
+    e->SetAttribute("zva:oid", zvxml::formatUInt64(oid).c_str());
     m_element = e;
     o->encodeWithCoder(*this);
   }
@@ -407,8 +409,9 @@ void ZVXMLArchiver::encodeObjectNow(const Value& object) {
 
 void ZVXMLArchiver::encodeObjectRef(const Value& object) {
   Object* o = object.object();
-  if (m_failed || !o || !m_element || !m_encodedObjects.count(o)) return;
-  appendElement("zv:object-ref")->SetAttribute("zva:oid", zvxml::formatUInt64(uintptr_t(o)).c_str());
+  if (m_failed || !o || !m_element) return;
+  if (auto written = m_encodedObjects.find(o); written != m_encodedObjects.end())
+    appendElement("zv:object-ref")->SetAttribute("zva:oid", zvxml::formatUInt64(written->second).c_str());
 }
 
 XMLElement* ZVXMLArchiver::appendKeyElement(const QString& key) {

@@ -120,7 +120,9 @@ class ZVXMLArchiver : public EncodingCoder {
   zvxml::DocumentPtr m_document;
   tinyxml2::XMLNode* m_element = nullptr;
   std::vector<Ref<Object>> m_encodedGenericObjects;
-  std::unordered_set<const Object*> m_encodedObjects;
+  // Each written object's "zva:oid": its place in the order of first writing, from 1,
+  // so that an archive tells nothing of the process that wrote it.
+  std::unordered_map<const Object*, uint64_t> m_encodedObjects;
   std::vector<Value> m_encodedColorProfiles;
   QString m_customNSPrefix;
   QString m_customNSURL;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <filesystem>
@@ -54,65 +56,123 @@ bool removeItem(const QString& path, Ref<Error>* error) {
 
 namespace {
 
-// A regular file copied inside the kernel: shared extents where the file system can
-// clone (copy on write), else copy_file_range. False, with nothing left at the
-// destination, when neither is possible here; `code` then says why (0: try another way).
-bool cloneRegularFile(const QString& source, const QString& destination, int& code) {
-  code = 0;
-  struct stat st;
-  const int in = openRegularFileForReading(QFile::encodeName(source), &st);
-  if (in < 0) return false;
-  const QByteArray target = QFile::encodeName(destination);
-  const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-  if (out < 0) {
-    code = errno;
-    ::close(in);
-    return false;
-  }
-  bool copied = ::ioctl(out, FICLONE, in) == 0;
-  if (!copied) {
-    off_t left = st.st_size;
-    copied = true;
-    while (left > 0) {
-      const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        // Nothing was copied yet: another way may work; past that, the copy failed.
-        code = left == st.st_size && (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                                      errno == EOPNOTSUPP || errno == EPERM) ? 0 : (n < 0 ? errno : EIO);
-        copied = false;
-        break;
-      }
+// Copies the open regular file `in` of `size` bytes into `out`: shared extents where the
+// file system can clone (copy on write), else copy_file_range, else read and write.
+// 0, or the error code.
+int copyOpenFile(int in, int out, off_t size) {
+  if (::ioctl(out, FICLONE, in) == 0) return 0;
+  off_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) {
       left -= n;
+      continue;
+    }
+    // Nothing was copied this way yet: plain reads and writes may work; past that, the copy failed.
+    if (left != size || !(n == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                          errno == EPERM))
+      return n < 0 ? errno : EIO;
+    break;
+  }
+  if (left == 0) return 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? errno : EIO;
+      done += w;
     }
   }
-  if (::close(out) != 0 && copied) {
-    code = errno;
-    copied = false;
+}
+
+// A regular file, opened through the link-refusing open, copied to a new file (never
+// through a link at the destination). 0, or the error code with nothing left behind.
+int copyRegularFileItem(const QByteArray& source, const QByteArray& destination) {
+  struct stat st;
+  const int in = openRegularFileForReading(source, &st);
+  if (in < 0) return errno == ELOOP ? EINVAL : errno;
+  const int out = ::open(destination.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    const int code = errno;
+    ::close(in);
+    return code;
   }
+  int code = copyOpenFile(in, out, st.st_size);
+  if (::close(out) != 0 && !code) code = errno;
   ::close(in);
-  if (!copied) ::unlink(target.constData());
-  return copied;
+  if (code) ::unlink(destination.constData());
+  return code;
+}
+
+// Fills the new folder `destination` with copies of the items of `source`, a folder of
+// real folders and regular files; a link, device, pipe or socket anywhere in it refuses
+// the whole copy (EINVAL), as does nesting past any sane depth.
+int copyFolderContents(const QByteArray& source, const QByteArray& destination, int depth) {
+  if (depth > 256) return ELOOP;
+  const int folder = ::open(source.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return errno == ELOOP || errno == ENOTDIR ? EINVAL : errno;
+  DIR* dir = ::fdopendir(folder);
+  if (!dir) {
+    const int code = errno;
+    ::close(folder);
+    return code;
+  }
+  int code = 0;
+  while (!code) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) {
+      code = errno;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    const QByteArray from = source + '/' + entry->d_name, to = destination + '/' + entry->d_name;
+    struct stat st;
+    if (::lstat(from.constData(), &st) != 0) code = errno;
+    else if (S_ISREG(st.st_mode)) code = copyRegularFileItem(from, to);
+    else if (!S_ISDIR(st.st_mode)) code = EINVAL;
+    else if (::mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0) code = errno;
+    else code = copyFolderContents(from, to, depth + 1);
+  }
+  ::closedir(dir);
+  return code;
 }
 
 }  // namespace
 
 bool copyItem(const QString& source, const QString& destination, Ref<Error>* error) {
   if (fileExists(destination)) return fail(error, EEXIST, destination);
-  int code = 0;
-  if (cloneRegularFile(source, destination, code)) return true;
-  if (code) return fail(error, code, destination);
-  std::error_code ec;
-  fs::copy(toPath(source), toPath(destination), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  return ec ? fail(error, ec.value(), source) : true;
+  const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
+  struct stat st;
+  if (::lstat(from.constData(), &st) != 0) return fail(error, errno, source);
+  if (S_ISREG(st.st_mode)) {
+    const int code = copyRegularFileItem(from, to);
+    return code ? fail(error, code, code == EINVAL ? source : destination) : true;
+  }
+  // Links are never copied, neither as links nor as what they name.
+  if (!S_ISDIR(st.st_mode)) return fail(error, EINVAL, source);
+  if (::mkdir(to.constData(), (st.st_mode & 07777) | S_IRWXU) != 0) return fail(error, errno, destination);
+  if (const int code = copyFolderContents(from, to, 0)) {
+    removeItem(destination);  // made here: nothing of a refused copy stays
+    return fail(error, code, source);
+  }
+  return true;
 }
 
 bool linkOrCopyItem(const QString& source, const QString& destination, Ref<Error>* error) {
   struct stat st;
-  const QByteArray from = QFile::encodeName(source);
-  if (::lstat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-      ::link(from.constData(), QFile::encodeName(destination).constData()) == 0)
-    return true;
+  const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
+  if (::lstat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::link(from.constData(), to.constData()) == 0) {
+    // The source may have become a link in between: a second name for a link is no copy.
+    if (::lstat(to.constData(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    ::unlink(to.constData());
+  }
   return copyItem(source, destination, error);
 }
 

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 
+#include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
@@ -135,6 +136,28 @@ Ref<ImageSource> ImageSource::createWithData(const QByteArray& data) {
   return source->open() ? source : nullptr;
 }
 
+Ref<ImageSource> ImageSource::createWithData(const QByteArray& data, Ref<Error>* error) {
+  Ref<ImageSource> source = make<ImageSource>();
+  source->m_data = data;
+  if (source->open()) return source;
+  setError(error, source->openingError());
+  return nullptr;
+}
+
+Ref<Error> ImageSource::openingError() const {
+  if (m_refusedSize.width > 0) {
+    const QString description =
+        QStringLiteral("The picture is too large to open: %1 \u00D7 %2 pixels need more than the %3 MB of memory allowed for one picture.")
+            .arg(qint64(m_refusedSize.width))
+            .arg(qint64(m_refusedSize.height))
+            .arg(allocationLimitMB());
+    return Error::create(ImageSourceErrorDomain, ImageSourceErrorTooLarge,
+                         makeDictionary({{LocalizedDescriptionKey, Value(description)}}));
+  }
+  return Error::create(ImageSourceErrorDomain, ImageSourceErrorUnreadable,
+                       makeDictionary({{LocalizedDescriptionKey, Value(QStringLiteral("The picture could not be read."))}}));
+}
+
 bool ImageSource::open() {
   QByteArray head;
   QImageReader reader;
@@ -166,7 +189,10 @@ bool ImageSource::open() {
   }
   if (!size.isValid() || size.isEmpty()) return false;
   // A header that declares more pixels than may be allocated is refused here.
-  if (double(size.width()) * size.height() * 4 > double(allocationLimitMB()) * 1024 * 1024) return false;
+  if (double(size.width()) * size.height() * 4 > double(allocationLimitMB()) * 1024 * 1024) {
+    m_refusedSize = {double(size.width()), double(size.height())};
+    return false;
+  }
   m_pixelSize = {double(size.width()), double(size.height())};
   m_type = typeForFormat(m_format);
   m_facts = readImageHeaderFacts(head);

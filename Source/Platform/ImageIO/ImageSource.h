@@ -14,6 +14,11 @@
 namespace vg {
 
 class BitmapImage;
+class Error;
+
+// Why a picture was not opened: ImageSourceErrorTooLarge names its pixel size and the limit.
+inline const QString ImageSourceErrorDomain = QStringLiteral("VGImageSourceErrorDomain");
+enum ImageSourceErrorCode : int64_t { ImageSourceErrorUnreadable = 1, ImageSourceErrorTooLarge = 2 };
 
 class ImageSource : public Object {
   VG_OBJECT(ImageSource, Object)
@@ -23,6 +28,8 @@ class ImageSource : public Object {
   // recognises or it declares more pixels than the allocation limit allows.
   static Ref<ImageSource> createWithURL(const QString& path);
   static Ref<ImageSource> createWithData(const QByteArray& data);
+  // The same, saying why not in `error` (ImageSourceErrorDomain).
+  static Ref<ImageSource> createWithData(const QByteArray& data, Ref<Error>* error);
 
   // The type name ("public.jpeg", "public.png", "public.tiff", ...).
   const QString& type() const { return m_type; }
@@ -47,12 +54,14 @@ class ImageSource : public Object {
 
  private:
   bool open();
+  Ref<Error> openingError() const;
   QString m_path;
   QByteArray m_data;  // set for sources made from data
   QByteArray m_format;
   QString m_type;
   Size m_pixelSize;
   ImageHeaderFacts m_facts;
+  Size m_refusedSize;  // the declared size of a picture over the limit
 };
 
 }  // namespace vg

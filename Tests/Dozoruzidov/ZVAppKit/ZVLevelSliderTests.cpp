@@ -1,6 +1,9 @@
 // The level slider: scripted drags move the knob pressed, the black point stops at the
 // white one, the grey knob wins where knobs overlap, and a press beside the knobs
 // does not track.
+#include <QAccessible>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Views/ZVLevelSlider.h"
@@ -10,6 +13,28 @@
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
+
+// A levels adjustment with its three points as properties.
+class LevelsAdjustment : public Object {
+  VG_OBJECT(LevelsAdjustment, Object)
+ public:
+  double black() const { return m_black; }
+  void setBlack(double v) { setAndNotify(m_black, v, QStringLiteral("black")); }
+  double gray() const { return m_gray; }
+  void setGray(double v) { setAndNotify(m_gray, v, QStringLiteral("gray")); }
+  double white() const { return m_white; }
+  void setWhite(double v) { setAndNotify(m_white, v, QStringLiteral("white")); }
+  static void describe(ClassBuilder<LevelsAdjustment>& b) {
+    b.property("black", &LevelsAdjustment::black, &LevelsAdjustment::setBlack)
+        .property("gray", &LevelsAdjustment::gray, &LevelsAdjustment::setGray)
+        .property("white", &LevelsAdjustment::white, &LevelsAdjustment::setWhite);
+  }
+
+ private:
+  double m_black = 0.1, m_gray = 0.4, m_white = 0.9;
+};
+VG_DEFINE_CLASS(LevelsAdjustment)
+
 namespace {
 
 class LevelsModel : public Object {
@@ -76,6 +101,50 @@ TEST_F(SliderFixture, KnobCentresSpanTheTrackInsideHalfAKnob) {
   EXPECT_DOUBLE_EQ(centreOf(0).x, 10.5);
   EXPECT_DOUBLE_EQ(centreOf(1).x, 229.5);
   EXPECT_DOUBLE_EQ(slider->knobRectForValue(0.5).size.height, 22);
+}
+
+TEST_F(SliderFixture, DraggingTheGreyKnobWritesTheBoundModelValue) {
+  auto levels = make<LevelsAdjustment>();
+  for (const char* key : {"black", "gray", "white"})
+    slider->bind(QString::fromLatin1(key) + QStringLiteral("Value"), levels.get(), QString::fromLatin1(key));
+  // The model's points place the knobs.
+  EXPECT_DOUBLE_EQ(slider->grayValue(), 0.4);
+  EXPECT_DOUBLE_EQ(slider->whiteValue(), 0.9);
+  // Dragging the grey knob as the user would, through the window.
+  window->orderFront();
+  const Point from = slider->convertPointToView(centreOf(0.4), nullptr);
+  const Point to = slider->convertPointToView(centreOf(0.7), nullptr);
+  EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseDragged, to, 0, window.get()));
+  EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseUp, to, 0, window.get()));
+  Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, from, 0, window.get());
+  window->sendEvent(*down);
+  EXPECT_NEAR(levels->gray(), 0.7, 1e-9);
+  EXPECT_DOUBLE_EQ(levels->black(), 0.1);
+  // The model changed elsewhere moves the knob, and a disabled slider ignores the mouse.
+  levels->setWhite(0.95);
+  EXPECT_DOUBLE_EQ(slider->whiteValue(), 0.95);
+  slider->setEnabled(false);
+  EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseUp, from, 0, window.get()));
+  Ref<Event> again = Event::mouseEvent(EventType::LeftMouseDown, to, 0, window.get());
+  window->sendEvent(*again);
+  EXPECT_NEAR(levels->gray(), 0.7, 1e-9);
+  EventSource::shared().nextEvent(EventMaskAny, 0);
+  // Assistive technology finds the slider by name, with its three knobs.
+  ASSERT_TRUE(slider->widget());
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider->widget());
+  ASSERT_TRUE(accessible);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Levels"));
+  EXPECT_EQ(accessible->role(), QAccessible::Slider);
+  ASSERT_EQ(accessible->childCount(), 3);
+  EXPECT_EQ(accessible->child(1)->text(QAccessible::Name), QStringLiteral("Gray point"));
+  // The knobs drawn where the values put them: the grey knob at 0.7.
+  const QImage shot = slider->widget()->grab().toImage();
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/level-slider.png");
+  const Point grey = centreOf(0.7);
+  const double ratio = shot.devicePixelRatio();
+  const QColor knob = shot.pixelColor(int(grey.x * ratio), int((slider->bounds().size.height - grey.y) * ratio));
+  EXPECT_NEAR(knob.red(), 128, 30) << knob.name().toStdString();
+  for (const char* key : {"black", "gray", "white"}) slider->unbind(QString::fromLatin1(key) + QStringLiteral("Value"));
 }
 
 }  // namespace

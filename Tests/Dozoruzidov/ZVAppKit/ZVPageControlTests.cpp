@@ -7,6 +7,19 @@
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
+
+class StyleBrowser : public Object {
+  VG_OBJECT(StyleBrowser, Object)
+ public:
+  int page() const { return m_page; }
+  void setPage(int v) { setAndNotify(m_page, v, QStringLiteral("page")); }
+  static void describe(ClassBuilder<StyleBrowser>& b) { b.property("page", &StyleBrowser::page, &StyleBrowser::setPage); }
+
+ private:
+  int m_page = 1;
+};
+VG_DEFINE_CLASS(StyleBrowser)
+
 namespace {
 
 class PageObserver : public Object {
@@ -48,6 +61,27 @@ TEST(ZVPageControl, ReleaseOnADotMakesItsPageCurrent) {
   dots->setHidesForSinglePage(false);
   EXPECT_EQ(dots->dotRects().size(), 1u);
   window->close();
+}
+
+TEST(ZVPageControl, AClickOnADotWritesTheBoundPage) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 100), WindowStyleTitled);
+  Ref<ZVPageControl> dots = ZVPageControl::create(makeRect(0, 0, 100, 20));
+  dots->awakeFromNib();
+  window->contentView()->addSubview(dots.get());
+  dots->setNumberOfPages(3);
+  auto browser = make<StyleBrowser>();
+  dots->bind(QStringLiteral("currentPage"), browser.get(), QStringLiteral("page"));
+  EXPECT_EQ(dots->currentPage(), 1u);
+  const Rect last = dots->dotRects()[2];
+  const Point at = dots->convertPointToView(makePoint(last.origin.x + 2.5, last.origin.y + 2.5), nullptr);
+  Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, at, 0, window.get());
+  Ref<Event> up = Event::mouseEvent(EventType::LeftMouseUp, at, 0, window.get());
+  window->sendEvent(*down);
+  window->sendEvent(*up);
+  EXPECT_EQ(browser->page(), 2);
+  EXPECT_EQ(dots->accessibilityChildren().size(), 3u);
+  EXPECT_TRUE(dots->accessibilityChildren()[2].selected);
+  dots->unbind(QStringLiteral("currentPage"));
 }
 
 }  // namespace

@@ -11,6 +11,24 @@
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
+
+// A shadow offset as a model holds it.
+class ShadowOffset : public Object {
+  VG_OBJECT(ShadowOffset, Object)
+ public:
+  double x() const { return m_x; }
+  void setX(double v) { setAndNotify(m_x, v, QStringLiteral("x")); }
+  double y() const { return m_y; }
+  void setY(double v) { setAndNotify(m_y, v, QStringLiteral("y")); }
+  static void describe(ClassBuilder<ShadowOffset>& b) {
+    b.property("x", &ShadowOffset::x, &ShadowOffset::setX).property("y", &ShadowOffset::y, &ShadowOffset::setY);
+  }
+
+ private:
+  double m_x = 3, m_y = -4;
+};
+VG_DEFINE_CLASS(ShadowOffset)
+
 namespace {
 
 // What a binding to the pad sees: each observed change of the offset keys.
@@ -78,6 +96,26 @@ TEST(ZVXYOffsetView, BoxVariantDrawsTheBoxAtTheOffsetAndTheRestingSquareAtZero) 
   EXPECT_LT(at(10, 75).lightness(), 120);   // inside the dark box (clipped at the pad's corner)
   EXPECT_GT(at(50, 35).lightness(), 200);   // inside the white resting square
   window->close();
+}
+
+TEST(ZVXYOffsetView, ADragThroughTheWindowWritesTheBoundOffset) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 200), WindowStyleTitled);
+  Ref<ZVXYOffsetView> pad = ZVXYOffsetView::create(makeRect(50, 50, 44, 44));
+  pad->awakeFromNib();
+  window->contentView()->addSubview(pad.get());
+  auto shadow = make<ShadowOffset>();
+  pad->bind(QStringLiteral("xOffsetValue"), shadow.get(), QStringLiteral("x"));
+  pad->bind(QStringLiteral("yOffsetValue"), shadow.get(), QStringLiteral("y"));
+  EXPECT_FLOAT_EQ(pad->xOffsetValue(), 3);
+  EXPECT_FLOAT_EQ(pad->yOffsetValue(), -4);
+  EventSource::shared().enqueue(mouse(EventType::LeftMouseDragged, window.get(), *pad, makePoint(30, 12)));
+  EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, window.get(), *pad, makePoint(30, 12)));
+  Ref<Event> down = mouse(EventType::LeftMouseDown, window.get(), *pad, makePoint(22, 22));
+  window->sendEvent(*down);
+  EXPECT_DOUBLE_EQ(shadow->x(), 8);
+  EXPECT_DOUBLE_EQ(shadow->y(), -10);
+  pad->unbind(QStringLiteral("xOffsetValue"));
+  pad->unbind(QStringLiteral("yOffsetValue"));
 }
 
 }  // namespace

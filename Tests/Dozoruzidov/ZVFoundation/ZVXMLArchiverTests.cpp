@@ -19,7 +19,6 @@ using test::XMLTestCustom;
 using test::XMLTestNode;
 using tinyxml2::XMLElement;
 
-QString oid(const Ref<Object>& o) { return QString::number(quintptr(o.get())); }
 
 QByteArray readBytes(const QString& path) {
   QFile f(path);
@@ -132,7 +131,7 @@ TEST(ZVXMLArchiver, WritesASmallGraphByteForByte) {
     </xg:partner>
 </xg:XMLTestNode>
 )");
-  expected.replace("{R}", oid(top)).replace("{S}", oid(shared));
+  expected.replace("{R}", "1").replace("{S}", "2");  // in the order first written
   expected.replace("{DATE}", m.captured(1)).replace("{SYSTEM}", m.captured(2));
   expected.replace("{VERSION}", m.captured(3)).replace("{GENERATOR}", m.captured(4));
   EXPECT_EQ(written.toStdString(), expected.toStdString());
@@ -209,6 +208,8 @@ TEST(ZVXMLArchiver, StringsArePercentEncodedWithTheQuerySet) {
   }
 }
 
+// Identifiers count the objects in the order first written: an archive tells nothing of
+// the memory of the process that wrote it, and the same graph always reads the same.
 TEST(ZVXMLArchiver, ObjectsAreWrittenOnceAndReferencedAfterwards) {
   auto shared = makeNode("shared");
   auto twin = makeNode("shared");  // equal content, another object
@@ -224,16 +225,18 @@ TEST(ZVXMLArchiver, ObjectsAreWrittenOnceAndReferencedAfterwards) {
   const XMLElement* third = second->NextSiblingElement();
   const XMLElement* fourth = third->NextSiblingElement();
   EXPECT_STREQ(first->Name(), "XMLTestNode");
-  EXPECT_EQ(attribute(first, "zva:oid"), oid(shared).toStdString());
+  EXPECT_EQ(attribute(root(archiver), "zva:oid"), "1");
+  EXPECT_EQ(attribute(first, "zva:oid"), "2");
   EXPECT_STREQ(second->Name(), "XMLTestNode");
-  EXPECT_EQ(attribute(second, "zva:oid"), oid(twin).toStdString());
+  EXPECT_EQ(attribute(second, "zva:oid"), "3");
   EXPECT_STREQ(third->Name(), "zv:object-ref");
-  EXPECT_EQ(attribute(third, "zva:oid"), oid(shared).toStdString());
+  EXPECT_EQ(attribute(third, "zva:oid"), "2");
   EXPECT_FALSE(third->FirstChild());
   const XMLElement* inner = valueUnder(fourth, "child");
   ASSERT_TRUE(inner);
   EXPECT_STREQ(inner->Name(), "zv:object-ref");
-  EXPECT_EQ(attribute(inner, "zva:oid"), oid(self).toStdString());
+  EXPECT_EQ(attribute(fourth, "zva:oid"), "4");
+  EXPECT_EQ(attribute(inner, "zva:oid"), "4");
   self->child = Value();  // break the cycle
 }
 

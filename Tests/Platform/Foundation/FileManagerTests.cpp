@@ -30,9 +30,10 @@ TEST(FileManager, ReplaceKeepsBackupAndOldContentOnFailure) {
 }
 
 // A folder is swapped, not copied: the backup is the old folder itself (same inode).
-// Files copy inside the kernel with their bytes and mode; folders and links copy as
-// before; nothing is ever copied over an existing item.
-TEST(FileManager, CopiesFilesFoldersAndLinks) {
+// Files copy inside the kernel with their bytes and mode; folders copy with their files;
+// nothing is ever copied over an existing item, and a link is never copied, neither as a
+// link nor as what it names.
+TEST(FileManager, CopiesFilesAndFoldersButNeverLinks) {
   test::TemporaryFolder dir;
   QByteArray bytes(3 * 1024 * 1024 + 17, '\0');
   for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7919 % 251);
@@ -57,10 +58,34 @@ TEST(FileManager, CopiesFilesFoldersAndLinks) {
   QString folder = dir.file(QStringLiteral("Images"));
   ASSERT_TRUE(FileManager::createDirectory(folder + QStringLiteral("/Inner"), true));
   ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Inner/a.png"), "png"));
-  ASSERT_EQ(::symlink("Inner/a.png", QFile::encodeName(folder + QStringLiteral("/link.png")).constData()), 0);
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/b.png"), "b"));
   ASSERT_TRUE(FileManager::copyItem(folder, dir.file(QStringLiteral("Copied"))));
   EXPECT_EQ(*FileManager::readFile(dir.file(QStringLiteral("Copied/Inner/a.png"))), QByteArray("png"));
-  EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("Copied/link.png"))).isSymLink());
+  EXPECT_EQ(*FileManager::readFile(dir.file(QStringLiteral("Copied/b.png"))), QByteArray("b"));
+
+  // Links and special files: the source itself, or anywhere inside a folder.
+  test::TemporaryFolder outside;
+  QString secret = outside.file(QStringLiteral("secret.png"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(secret, "secret"));
+  QString link = dir.file(QStringLiteral("link.png"));
+  ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()), 0);
+  QString fifo = dir.file(QStringLiteral("fifo.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& special : {link, fifo}) {
+    QString target = dir.file(QStringLiteral("taken.png"));
+    EXPECT_FALSE(FileManager::copyItem(special, target, &error)) << special.toStdString();
+    EXPECT_FALSE(FileManager::fileExists(target));
+  }
+  for (const char* inner : {"/link.png", "/Inner/link.png"}) {
+    QString planted = folder + QString::fromLatin1(inner);
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(planted).constData()), 0);
+    QString target = dir.file(QStringLiteral("Refused"));
+    EXPECT_FALSE(FileManager::copyItem(folder, target, &error)) << inner;
+    EXPECT_FALSE(FileManager::fileExists(target)) << inner;
+    ::unlink(QFile::encodeName(planted).constData());
+  }
+  EXPECT_FALSE(FileManager::linkOrCopyItem(link, dir.file(QStringLiteral("second.png")), &error));
+  EXPECT_FALSE(FileManager::fileExists(dir.file(QStringLiteral("second.png"))));
 }
 
 TEST(FileManager, ReplaceFolderSwapsByRename) {

@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QDataStream>
 
+#include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 #include "Platform/ImageIO/ImageDestination.h"
@@ -182,6 +183,25 @@ QByteArray withOversubscribedHuffmanTable(QByteArray jpeg) {
       return jpeg;
     }
   return {};
+}
+
+TEST(ImageSourceTest, APictureOverTheAllocationLimitIsRefusedFromItsHeaderSayingWhy) {
+  // 30,000 x 30,000 pixels would need 3.4 GB: refused before any pixel is decoded.
+  Ref<Error> error;
+  EXPECT_FALSE(ImageSource::createWithData(test::pngDeclaring(30000, 30000), &error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain(), ImageSourceErrorDomain);
+  EXPECT_EQ(error->code(), ImageSourceErrorTooLarge);
+  EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("30000 \u00D7 30000 pixels")))
+      << error->localizedDescription().toStdString();
+  // Data no reader knows says so too; a picture within the limit opens.
+  EXPECT_FALSE(ImageSource::createWithData(QByteArray("not a picture"), &error));
+  EXPECT_EQ(error->code(), ImageSourceErrorUnreadable);
+  error = nullptr;
+  Ref<ImageSource> fits = ImageSource::createWithData(test::encodeQImage(test::quadrantImage(4, 4), "png"), &error);
+  ASSERT_TRUE(fits);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(fits->pixelSize(), makeSize(4, 4));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/View.h"

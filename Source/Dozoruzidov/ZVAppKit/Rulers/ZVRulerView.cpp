@@ -9,9 +9,12 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/ParagraphStyle.h"
+#include "Platform/Text/TextTab.h"
 #include "Platform/Text/TextContainer.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -140,6 +143,22 @@ void ZVRulerView::setMarkers(std::vector<Ref<ZVRulerMarker>> markers) {
   setNeedsDisplay(true);
 }
 
+void ZVRulerView::moveRulerlineFromLocation(double oldLocation, double newLocation) {
+  const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
+  auto lineRect = [&](double at) {
+    return horizontal ? Rect{{std::floor(at) - 1, 0}, {3, RuleThickness}} : Rect{{0, std::floor(at) - 1}, {RuleThickness, 3}};
+  };
+  if (oldLocation >= 0) {
+    auto it = std::find(m_rulerlines.begin(), m_rulerlines.end(), oldLocation);
+    if (it != m_rulerlines.end()) m_rulerlines.erase(it);
+    setNeedsDisplayInRect(lineRect(oldLocation));
+  }
+  if (newLocation >= 0) {
+    m_rulerlines.push_back(newLocation);
+    setNeedsDisplayInRect(lineRect(newLocation));
+  }
+}
+
 Ref<ZVRulerMarker> ZVRulerView::leftTabMarker(ZVRulerView*, double location) {
   return makeMarker(QStringLiteral("RulerTabLeft"), location, 4);
 }
@@ -166,6 +185,44 @@ Ref<ZVRulerMarker> ZVRulerView::leftIndentMarker(ZVRulerView*, double location) 
 }
 Ref<ZVRulerMarker> ZVRulerView::rightIndentMarker(ZVRulerView*, double location) {
   return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+
+std::vector<Ref<ZVRulerMarker>> ZVRulerView::rulerMarkersForTextView(ZVRulerView* ruler, const ParagraphStyle& style,
+                                                                     const ParagraphStyle* defaultStyle,
+                                                                     double containerWidth, double originOffset) {
+  const double offset = float(originOffset);
+  // A tail indent of 0 or less counts back from the container's trailing edge.
+  const double right = style.tailIndent() > 0 ? style.tailIndent() + offset : offset + containerWidth + style.tailIndent();
+  std::vector<Ref<ZVRulerMarker>> markers;
+  auto tagged = [&](Ref<ZVRulerMarker> marker, const char* tag) {
+    marker->representedObject = Value(QString::fromLatin1(tag));
+    markers.push_back(marker);
+  };
+  tagged(leftMarginMarker(ruler, style.headIndent() + offset), "NSHeadIndentRulerMarkerTag");
+  tagged(rightMarginMarker(ruler, right), "NSTailIndentRulerMarkerTag");
+  tagged(firstIndentMarker(ruler, style.firstLineHeadIndent() + offset), "NSFirstLineHeadIndentRulerMarkerTag");
+  auto sameStops = [](const std::vector<Ref<TextTab>>& a, const std::vector<Ref<TextTab>>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Ref<TextTab>& x, const Ref<TextTab>& y) {
+      return x->location() == y->location() && x->tabStopType() == y->tabStopType();
+    });
+  };
+  if (defaultStyle && sameStops(style.tabStops(), defaultStyle->tabStops())) return markers;
+  for (const Ref<TextTab>& tab : style.tabStops()) {
+    const double at = tab->location() + offset;
+    if (at > right) continue;
+    Ref<ZVRulerMarker> marker;
+    switch (tab->tabStopType()) {
+      case TextTabType::LeftTab: marker = leftTabMarker(ruler, at); break;
+      case TextTabType::RightTab: marker = rightTabMarker(ruler, at); break;
+      case TextTabType::CenterTab: marker = centerTabMarker(ruler, at); break;
+      case TextTabType::DecimalTab: marker = decimalTabMarker(ruler, at); break;
+    }
+    if (!marker) continue;
+    marker->representedObject = Value(tab);
+    marker->removable = true;
+    markers.push_back(marker);
+  }
+  return markers;
 }
 
 void ZVRulerView::layoutHashMarks(double from, double to, std::vector<Mark>& marks, std::vector<Label>& labels) {
@@ -206,8 +263,15 @@ void ZVRulerView::layoutPage(double from, double to, double pageOffset, double p
     if (p < std::max(start, lowerBound - labelPx)) continue;
     if (p > lowerBound) marks.push_back({int(p), thickness});
     const long steps = std::lround(std::abs(p - zero) / labelPx);
-    labels.push_back({p, QString::number(long(steps * m))});
-    m_largestLabelLength = std::max(m_largestLabelLength, float(labels.back().text.size() * 6));
+    const QString text = QString::number(long(steps * m));
+    labels.push_back({p, text, start, pagePx});
+    // Horizontal labels by their drawn width; vertical ones stack their digits 9 apart.
+    float length = float(text.size() * 9);
+    if (orientation() == ZVRulerOrientation::Horizontal) {
+      const LaidOutLabel& laidOut = laidOutLabel(text);
+      length = float(laidOut.manager->usedRectForTextContainer(laidOut.container.get()).size.width);
+    }
+    m_largestLabelLength = std::max(m_largestLabelLength, length);
   }
   marks.push_back({int(start), thickness});
   marks.push_back({int(pageEnd), thickness});
@@ -265,6 +329,7 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
     gc->addLineToPoint({x1, y1});
     gc->strokePath();
   };
+  if (horizontal && drawsTopSeparator()) line(dirtyRect.origin.x, 0.5, dirtyRect.origin.x + dirtyRect.size.width, 0.5);
   if (horizontal) line(dirtyRect.origin.x, t - 0.5, dirtyRect.origin.x + dirtyRect.size.width, t - 0.5);
   else line(t - 0.5, dirtyRect.origin.y, t - 0.5, dirtyRect.origin.y + dirtyRect.size.height);
   // The hash marks, lines one unit wide, as the rects they cover: one fill for all.
@@ -280,8 +345,26 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
   for (const Label& label : labels) {
     const LaidOutLabel& laidOut = laidOutLabel(label.text);
     const Point origin = horizontal ? Point{label.position + 2.5, 1.0} : Point{1.0, label.position + 2.5};
+    // A label never runs past its page's end on the ruler.
+    gc->saveGState();
+    gc->clipToRect(horizontal ? Rect{{label.pageStart, 0}, {label.pageLength, t}}
+                              : Rect{{0, label.pageStart}, {t, label.pageLength}});
     laidOut.manager->drawGlyphsForGlyphRange(laidOut.manager->glyphRangeForTextContainer(laidOut.container.get()),
                                              origin, *gc);
+    gc->restoreGState();
+  }
+  // The echo lines of a dragged rectangle.
+  if (!m_rulerlines.empty()) {
+    gc->saveGState();
+    gc->setFillColor({0, 0, 0, 1});
+    gc->beginPath();
+    for (double at : m_rulerlines) {
+      const double p = std::floor(at);
+      if (horizontal) gc->addRect({{p, 0}, {1, t}});
+      else gc->addRect({{0, p}, {t, 1}});
+    }
+    gc->fillPath();
+    gc->restoreGState();
   }
   // Markers: each image with its origin at the marker's location, on the ruler's edge.
   View* doc = documentView();
@@ -298,6 +381,17 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
     image->drawInRect({{0, 0}, {ZVRulerMarkerImageSize, ZVRulerMarkerImageSize}}, Rect{}, BlendMode::Normal, 1);
     gc->restoreGState();
   }
+}
+
+bool ZVRulerView::drawsTopSeparator() const {
+  if (orientation() != ZVRulerOrientation::Horizontal || !window() || !window()->contentView()) return false;
+  View* content = window()->contentView();
+  const Rect mine = convertRectToView(bounds(), content);
+  const Rect all = content->bounds();
+  const bool flipped = content->isFlipped();
+  const double top = flipped ? mine.origin.y : mine.origin.y + mine.size.height;
+  const double contentTop = flipped ? all.origin.y : all.origin.y + all.size.height;
+  return std::abs(top - contentTop) > 0.5;
 }
 
 void ZVRulerView::mouseDown(Event& event) {

@@ -12,6 +12,7 @@
 
 namespace vg {
 
+class ParagraphStyle;
 class ZVRulerView;
 
 // The page geometry a ruler asks of the view it measures; a view that is not one
@@ -44,6 +45,9 @@ class ZVRulerMarker : public Object {
   QString imageName;
   double markerLocation = 0;
   double imageOriginX = 0;
+  // What the marker stands for: a paragraph tag name or the tab stop.
+  Value representedObject;
+  bool removable = false;
 };
 
 using ZVRulerOrientation = RulerView::Orientation;
@@ -74,6 +78,8 @@ class ZVRulerView : public RulerView {
   // The document's scale along the axis; redraws.
   void invalidateHashMarks();
   float scaleFactor() const { return m_scaleFactor; }
+  // The widest label drawn so far; the ticks between labels shorten when it is wide.
+  float largestLabelLength() const { return m_largestLabelLength; }
   bool centeredOrigin() const { return m_centeredOrigin; }
   void setCenteredOrigin(bool centered);
   float snapInterval() const { return m_snapInterval; }
@@ -91,6 +97,18 @@ class ZVRulerView : public RulerView {
   static Ref<ZVRulerMarker> firstIndentMarker(ZVRulerView* ruler, double location);
   static Ref<ZVRulerMarker> leftIndentMarker(ZVRulerView* ruler, double location);
   static Ref<ZVRulerMarker> rightIndentMarker(ZVRulerView* ruler, double location);
+  // A text view's paragraph on the ruler: its left margin, right margin and first-line
+  // indent, then, when its tab stops are not the default style's, one marker a tab stop
+  // up to the right margin. `containerWidth` is the text container's width; locations
+  // count from the ruler's origin offset.
+  static std::vector<Ref<ZVRulerMarker>> rulerMarkersForTextView(ZVRulerView* ruler, const ParagraphStyle& style,
+                                                                 const ParagraphStyle* defaultStyle,
+                                                                 double containerWidth, double originOffset = 0);
+
+  // Temporary lines across the ruler (ruler coordinates along the axis): moving one
+  // from -1 adds it, moving one to -1 removes it.
+  void moveRulerlineFromLocation(double oldLocation, double newLocation);
+  const std::vector<double>& rulerlines() const { return m_rulerlines; }
 
   // The marks of the area (ruler coordinates along the axis): lines and labels. Also
   // sets the snap interval and offset.
@@ -101,10 +119,15 @@ class ZVRulerView : public RulerView {
   struct Label {
     double position;
     QString text;
+    // The page's extent along the axis: the label is clipped to it.
+    double pageStart = 0, pageLength = 0;
   };
   void layoutHashMarks(double from, double to, std::vector<Mark>& marks, std::vector<Label>& labels);
 
   void drawRect(const Rect& dirtyRect) override;
+  // Whether a separator line runs along the top: a horizontal ruler that is not at the
+  // top of its window's content.
+  bool drawsTopSeparator() const;
   bool isOpaque() const override { return true; }  // the background covers every dirty pixel
   void mouseDown(Event& event) override;
 
@@ -119,6 +142,7 @@ class ZVRulerView : public RulerView {
   float m_snapOffset = 0;
   bool m_centeredOrigin = false;
   std::vector<Ref<ZVRulerMarker>> m_markers;
+  std::vector<double> m_rulerlines;
   // The labels laid out once, by their text, not at every redraw.
   struct LaidOutLabel;
   const LaidOutLabel& laidOutLabel(const QString& text);

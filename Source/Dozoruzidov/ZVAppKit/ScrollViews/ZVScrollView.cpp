@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Views/ClipView.h"
 
@@ -19,6 +21,16 @@ void ZVRulerOriginView::drawRect(const Rect& dirtyRect) {
   gc->saveGState();
   gc->setFillColor({0.96, 0.96, 0.96, 1});
   gc->fillRect(dirtyRect);
+  // Lines one pixel wide: along the right and bottom edges where the rulers' base lines
+  // meet, and the window's edge colour along the top.
+  const Rect b = bounds();
+  const double right = b.origin.x + b.size.width, bottom = b.origin.y + b.size.height;
+  gc->setFillColor({0, 0, 0, 0.3});
+  gc->fillRect({{right - 1, b.origin.y}, {1, b.size.height}});
+  gc->fillRect({{b.origin.x, bottom - 1}, {b.size.width, 1}});
+  Color* edge = ZVAppTheme::sharedTheme().themeObject<Color>(ZVAppThemeEdgeColor);
+  gc->setFillColor(edge ? edge->rgba() : RGBAColor{0.72, 0.72, 0.72, 1});
+  gc->fillRect({b.origin, {b.size.width, 1}});
   gc->restoreGState();
 }
 

@@ -8,6 +8,9 @@
 
 namespace vg {
 
+// The colour of edges between the window's areas.
+inline const QString ZVAppThemeEdgeColor = QStringLiteral("ZVAppThemeEdgeColor");
+
 class ZVAppTheme : public Object {
   VG_OBJECT(ZVAppTheme, Object)
  public:

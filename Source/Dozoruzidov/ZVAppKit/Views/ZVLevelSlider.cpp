@@ -24,8 +24,19 @@ Ref<ZVLevelSlider> ZVLevelSlider::create(const Rect& frame) {
 }
 
 void ZVLevelSlider::initWithFrame(const Rect& frame) {
-  View::initWithFrame(frame);
+  DrawnControl::initWithFrame(frame);
   setDefaultValues();
+  setAccessibilityLabel(QStringLiteral("Levels"));
+}
+
+QStringList ZVLevelSlider::userBindings() const {
+  return {QStringLiteral("blackValue"), QStringLiteral("grayValue"), QStringLiteral("whiteValue")};
+}
+
+std::vector<AccessibilityElement> ZVLevelSlider::accessibilityChildren() const {
+  return {{QStringLiteral("Black point"), AccessibilityRole::Slider, knobRectForValue(m_black), m_tracked == KnobBlack},
+          {QStringLiteral("Gray point"), AccessibilityRole::Slider, knobRectForValue(m_gray), m_tracked == KnobGray},
+          {QStringLiteral("White point"), AccessibilityRole::Slider, knobRectForValue(m_white), m_tracked == KnobWhite}};
 }
 
 void ZVLevelSlider::setDefaultValues() {
@@ -49,7 +60,7 @@ Value ZVLevelSlider::valueForKey(const QString& key) const {
   if (key == "blackValue") return Value(m_black);
   if (key == "grayValue") return Value(m_gray);
   if (key == "whiteValue") return Value(m_white);
-  return View::valueForKey(key);
+  return DrawnControl::valueForKey(key);
 }
 
 void ZVLevelSlider::setValueForKey(const Value& value, const QString& key) {
@@ -58,7 +69,7 @@ void ZVLevelSlider::setValueForKey(const Value& value, const QString& key) {
   if (key == "blackValue") setBlackValue(value.toDouble());
   else if (key == "grayValue") setGrayValue(value.toDouble());
   else if (key == "whiteValue") setWhiteValue(value.toDouble());
-  else View::setValueForKey(value, key);
+  else DrawnControl::setValueForKey(value, key);
 }
 
 Rect ZVLevelSlider::knobRectForValue(double value) const {
@@ -86,12 +97,16 @@ void ZVLevelSlider::continueTracking(Point p) {
     case KnobGray: setGrayValue(v); break;
     case KnobBlack: setBlackValue(std::min(v, m_white)); break;
     case KnobWhite: setWhiteValue(std::max(v, m_black)); break;
-    default: break;
+    default: return;
   }
+  // The user's change goes to the bound model, and to the target while dragging when
+  // the slider is continuous.
+  userActed(isContinuous());
 }
 
 void ZVLevelSlider::mouseDown(Event& event) {
   Ref<ZVLevelSlider> hold(this);
+  if (!isEnabled()) return;
   m_tracked = knobAtLocation(convertPointFromView(event.locationInWindow(), nullptr));
   if (m_tracked == KnobNone) return;
   setNeedsDisplay(true);
@@ -104,6 +119,7 @@ void ZVLevelSlider::mouseDown(Event& event) {
   }
   m_tracked = KnobNone;
   setNeedsDisplay(true);
+  if (!isContinuous()) sendAction();
 }
 
 void ZVLevelSlider::drawRect(const Rect&) {

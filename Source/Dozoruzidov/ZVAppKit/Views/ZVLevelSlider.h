@@ -1,12 +1,13 @@
 // A horizontal slider with three knobs for the black, grey and white points of a
-// levels adjustment, each 0 to 1; the black point never passes the white one.
+// levels adjustment, each 0 to 1; the black point never passes the white one. The
+// bindings "blackValue", "grayValue" and "whiteValue" take what the user drags.
 #pragma once
-#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Controls/DrawnControl.h"
 
 namespace vg {
 
-class ZVLevelSlider : public View {
-  VG_OBJECT(ZVLevelSlider, View)
+class ZVLevelSlider : public DrawnControl {
+  VG_OBJECT(ZVLevelSlider, DrawnControl)
 
  public:
   enum Knob { KnobNone = 0, KnobWhite = 1, KnobBlack = 2, KnobGray = 3 };
@@ -30,10 +31,16 @@ class ZVLevelSlider : public View {
 
   // A press on a knob drags it until the release; a press beside the knobs does nothing.
   void mouseDown(Event& event) override;
+  AccessibilityRole accessibilityRole() const override { return AccessibilityRole::Slider; }
+  // The three knobs.
+  std::vector<AccessibilityElement> accessibilityChildren() const override;
   void drawRect(const Rect& dirtyRect) override;
   Value valueForKey(const QString& key) const override;
   // A nil value leaves the knob where it is.
   void setValueForKey(const Value& value, const QString& key) override;
+
+ protected:
+  QStringList userBindings() const override;
 
  private:
   void setLevel(double& field, double value, const char* key);

@@ -1,8 +1,9 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVPageControl.h"
 
+#include <algorithm>
+
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/GraphicsPath.h"
-#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
 
 namespace vg {
@@ -12,6 +13,7 @@ VG_DEFINE_CLASS(ZVPageControl)
 Ref<ZVPageControl> ZVPageControl::create(const Rect& frame) {
   auto control = make<ZVPageControl>();
   control->initWithFrame(frame);
+  control->setAccessibilityLabel(QStringLiteral("Pages"));
   return control;
 }
 
@@ -24,7 +26,25 @@ void ZVPageControl::awakeFromNib() {
 Value ZVPageControl::valueForKey(const QString& key) const {
   if (key == "currentPage") return Value(m_current);
   if (key == "numberOfPages") return Value(m_pages);
-  return View::valueForKey(key);
+  return DrawnControl::valueForKey(key);
+}
+
+void ZVPageControl::setValueForKey(const Value& value, const QString& key) {
+  if (key == "currentPage") {
+    if (!value.isNone()) setCurrentPage(unsigned(std::max(0, value.toInt())));
+  } else if (key == "numberOfPages") {
+    if (!value.isNone()) setNumberOfPages(unsigned(std::max(0, value.toInt())));
+  } else {
+    DrawnControl::setValueForKey(value, key);
+  }
+}
+
+std::vector<AccessibilityElement> ZVPageControl::accessibilityChildren() const {
+  std::vector<AccessibilityElement> children;
+  const std::vector<Rect> dots = dotRects();
+  for (size_t i = 0; i < dots.size(); ++i)
+    children.push_back({QStringLiteral("Page %1").arg(i + 1), AccessibilityRole::RadioButton, dots[i], i == m_current});
+  return children;
 }
 
 void ZVPageControl::setNumberOfPages(unsigned pages) {
@@ -67,7 +87,8 @@ void ZVPageControl::mouseUp(Event& event) {
     const double dx = (p.x - d.origin.x - rx) / rx, dy = (p.y - d.origin.y - ry) / ry;
     if (dx * dx + dy * dy <= 1) {
       setCurrentPage(unsigned(i));
-      if (!m_action.isEmpty()) Application::shared().sendAction(m_action, target(), this);
+      userActed();
+      accessibilityChildrenDidChange();
       return;
     }
   }

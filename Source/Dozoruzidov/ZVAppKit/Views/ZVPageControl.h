@@ -1,14 +1,15 @@
 // A row of page dots, the current page in its own tint; a release on a dot makes its
-// page current and sends the action. Hidden for a single page unless told otherwise.
+// page current, writes it to the "currentPage" binding and sends the action. Hidden
+// for a single page unless told otherwise.
 #pragma once
 #include "Platform/Graphics/GraphicsTypes.h"
+#include "Platform/UI/Controls/DrawnControl.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
-#include "Platform/UI/Views/View.h"
 
 namespace vg {
 
-class ZVPageControl : public View, public AwakeFromNib {
-  VG_OBJECT(ZVPageControl, View)
+class ZVPageControl : public DrawnControl, public AwakeFromNib {
+  VG_OBJECT(ZVPageControl, DrawnControl)
 
  public:
   ZVPageControl() = default;
@@ -25,26 +26,26 @@ class ZVPageControl : public View, public AwakeFromNib {
   double dotMargin() const { return m_dotMargin; }
   RGBAColor pageIndicatorTintColor() const { return m_tint; }
   RGBAColor currentPageIndicatorTintColor() const { return m_currentTint; }
-  Object* target() const { return m_target.lock().get(); }
-  void setTarget(Object* target) { m_target = WeakRef<Object>(target); }
-  const QString& action() const { return m_action; }
-  void setAction(const QString& action) { m_action = action; }
 
   // The dots (bounds coordinates), none when hidden for a single page.
   std::vector<Rect> dotRects() const;
   void awakeFromNib() override;
   Value valueForKey(const QString& key) const override;
+  void setValueForKey(const Value& value, const QString& key) override;
+  // One radio button a dot.
+  std::vector<AccessibilityElement> accessibilityChildren() const override;
   void mouseDown(Event&) override {}
   void mouseUp(Event& event) override;
   void drawRect(const Rect& dirtyRect) override;
+
+ protected:
+  QStringList userBindings() const override { return {QStringLiteral("currentPage")}; }
 
  private:
   unsigned m_pages = 0, m_current = 0;
   bool m_hidesForSinglePage = true;
   double m_dotLength = 5, m_dotMargin = 8;
   RGBAColor m_tint{0, 0, 0, 0.1}, m_currentTint{0, 0, 0, 0.5};
-  WeakRef<Object> m_target;
-  QString m_action;
 };
 
 }  // namespace vg

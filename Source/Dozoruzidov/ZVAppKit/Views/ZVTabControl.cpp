@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/AttributedString.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Events/Event.h"
 
@@ -16,12 +21,29 @@ VG_DEFINE_CLASS(ZVTabControl)
 Ref<ZVTabControl> ZVTabControl::create(const Rect& frame) {
   auto strip = make<ZVTabControl>();
   strip->initWithFrame(frame);
+  strip->setAccessibilityLabel(QStringLiteral("Tabs"));
   return strip;
 }
 
 void ZVTabControl::setTabView(TabView* tabView) {
   m_tabView = WeakRef<TabView>(tabView);
+  tabViewDidChangeNumberOfTabViewItems();
+}
+
+void ZVTabControl::tabViewDidChangeNumberOfTabViewItems() {
   setNeedsDisplay(true);
+  syncAccessibilityElementsWithTabs();
+}
+
+std::vector<AccessibilityElement> ZVTabControl::accessibilityChildren() const {
+  std::vector<AccessibilityElement> children;
+  TabView* tabs = tabView();
+  const int selected = tabs ? tabs->indexOfSelectedTabViewItem() : NotFound;
+  for (int i = 0; i < tabCount(); ++i) {
+    TabViewItem* item = tabs->tabViewItemAtIndex(i);
+    children.push_back({item ? item->label() : QString(), AccessibilityRole::RadioButton, tabRectForTabAtIndex(i), i == selected});
+  }
+  return children;
 }
 
 int ZVTabControl::tabCount() const {
@@ -60,7 +82,33 @@ void ZVTabControl::mouseUp(Event& event) {
   m_mousePressed = false;
   setNeedsDisplay(true);
   m_mouseSelectedTab = tabAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
-  if (m_mouseSelectedTab != NotFound && !m_action.isEmpty()) Application::shared().sendAction(m_action, target(), this);
+  if (m_mouseSelectedTab != NotFound) {
+    userActed();
+    accessibilityChildrenDidChange();
+  }
+}
+
+void ZVTabControl::drawLabel(int index, const Rect& tab, bool selected) {
+  GraphicsContext* g = GraphicsContext::current();
+  TabView* tabs = tabView();
+  TabViewItem* item = tabs ? tabs->tabViewItemAtIndex(index) : nullptr;
+  if (!g || !item || item->label().isEmpty()) return;
+  static const Ref<Font> font = Font::systemFontOfSize(12);
+  Attributes attributes;
+  attributes.set(FontAttributeName, Value(font));
+  // The alternate selected control text on the selected look, else the secondary label.
+  attributes.set(ForegroundColorAttributeName,
+                 Value(selected ? Color::deviceRGB(1, 1, 1, 1) : Color::deviceRGB(0, 0, 0, 0.5)));
+  Ref<AttributedString> label = AttributedString::withString(item->label(), attributes);
+  const Size size = sizeForRect(*label, {});
+  const Rect at = ZVCenterInRect(tab, {{0, 0}, size});
+  g->saveGState();
+  g->clipToRect(tab);
+  // The text is laid out top-down: flip about the label's top edge.
+  g->translateCTM(at.origin.x, at.origin.y + at.size.height);
+  g->scaleCTM(1, -1);
+  drawInWidth(*g, *label, {0, 0}, size.width + 1);
+  g->restoreGState();
 }
 
 void ZVTabControl::drawRect(const Rect& dirty) {
@@ -74,12 +122,14 @@ void ZVTabControl::drawRect(const Rect& dirty) {
   for (int i = 0; i < tabCount(); ++i) {
     const Rect r = tabRectForTabAtIndex(i);
     if (!RectIntersectsRect(r, dirty)) continue;
-    if (i == selected && tabCount() >= 2) {
+    const bool shownSelected = i == selected && tabCount() >= 2;
+    if (shownSelected) {
       g->setRGBFillColor(0.0, 0.39, 0.88, 1);  // the selected content background
       g->beginPath();
       g->addPath(bezierPathWithRoundedRectRadius(r, 5));
       g->fillPath();
     }
+    drawLabel(i, r, shownSelected);
     if (m_mousePressed && i == m_mouseSelectedTab) {
       g->setRGBFillColor(0.5, 0.5, 0.5, 0.2);
       g->beginPath();

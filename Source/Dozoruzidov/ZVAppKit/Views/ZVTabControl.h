@@ -1,15 +1,16 @@
-// A strip of equal-width tabs over a tab view whose own tabs are hidden: a click
-// (press and release on a tab) sends the action; the target selects the tab view item
-// by reading indexOfSelectedItem.
+// A strip of equal-width tabs over a tab view whose own tabs are hidden, each showing
+// its item's label: a click (press and release on a tab) sends the action; the target
+// selects the tab view item by reading indexOfSelectedItem. Each tab is a radio button
+// for assistive technology.
 #pragma once
-#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Controls/DrawnControl.h"
 
 namespace vg {
 
 class TabView;
 
-class ZVTabControl : public View {
-  VG_OBJECT(ZVTabControl, View)
+class ZVTabControl : public DrawnControl {
+  VG_OBJECT(ZVTabControl, DrawnControl)
 
  public:
   static constexpr int NotFound = -1;
@@ -18,17 +19,17 @@ class ZVTabControl : public View {
 
   TabView* tabView() const { return m_tabView.lock().get(); }
   void setTabView(TabView* tabView);
-  Object* target() const { return m_target.lock().get(); }
-  void setTarget(Object* target) { m_target = WeakRef<Object>(target); }
-  const QString& action() const { return m_action; }
-  void setAction(const QString& action) { m_action = action; }
   bool mousePressed() const { return m_mousePressed; }
   int mouseSelectedTab() const { return m_mouseSelectedTab; }
   int indexOfSelectedItem() const { return m_mouseSelectedTab; }
 
   Rect tabRectForTabAtIndex(int index) const;
   int tabAtPoint(Point point) const;
-  void tabViewDidChangeNumberOfTabViewItems() { setNeedsDisplay(true); }
+  void tabViewDidChangeNumberOfTabViewItems();
+  AccessibilityRole accessibilityRole() const override { return AccessibilityRole::TabGroup; }
+  std::vector<AccessibilityElement> accessibilityChildren() const override;
+  // The children again, after the tabs changed.
+  void syncAccessibilityElementsWithTabs() { accessibilityChildrenDidChange(); }
 
   void mouseDown(Event& event) override;
   void mouseUp(Event& event) override;
@@ -36,10 +37,12 @@ class ZVTabControl : public View {
 
  private:
   int tabCount() const;
+  // The strip sends its action itself on a click; no value is bound.
+  QStringList userBindings() const override { return {}; }
+
+  void drawLabel(int index, const Rect& tab, bool selected);
 
   WeakRef<TabView> m_tabView;
-  WeakRef<Object> m_target;
-  QString m_action;
   bool m_mousePressed = false;
   int m_mouseSelectedTab = NotFound;
 };

@@ -26,12 +26,14 @@ const QStringList& exposedKeys() {
 Ref<ZVXYOffsetView> ZVXYOffsetView::create(const Rect& frame) {
   auto view = make<ZVXYOffsetView>();
   view->initWithFrame(frame);
+  view->setAccessibilityLabel(QStringLiteral("Offset"));
   return view;
 }
 
 Ref<ZVBoxOffsetView> ZVBoxOffsetView::create(const Rect& frame) {
   auto view = make<ZVBoxOffsetView>();
   view->initWithFrame(frame);
+  view->setAccessibilityLabel(QStringLiteral("Offset"));
   return view;
 }
 
@@ -50,14 +52,15 @@ void ZVXYOffsetView::setYOffsetMinimumValue(float v) { setFloat(m_yMin, v, "yOff
 void ZVXYOffsetView::setXOffsetMaximumValue(float v) { setFloat(m_xMax, v, "xOffsetMaximumValue"); }
 void ZVXYOffsetView::setYOffsetMaximumValue(float v) { setFloat(m_yMax, v, "yOffsetMaximumValue"); }
 
-void ZVXYOffsetView::setIsEnabled(bool enabled) {
+void ZVXYOffsetView::setEnabled(bool enabled) {
   willChangeValueForKey(QStringLiteral("enabled"));
-  m_enabled = enabled;
+  DrawnControl::setEnabled(enabled);
   didChangeValueForKey(QStringLiteral("enabled"));
   setNeedsDisplay(true);
 }
 
 void ZVXYOffsetView::awakeFromNib() {
+  if (accessibilityLabel().isEmpty()) setAccessibilityLabel(QStringLiteral("Offset"));
   setXOffsetMinimumValue(-20), setYOffsetMinimumValue(-20);
   setXOffsetMaximumValue(20), setYOffsetMaximumValue(20);
 }
@@ -69,8 +72,8 @@ Value ZVXYOffsetView::valueForKey(const QString& key) const {
   if (key == "yOffsetMinimumValue") return Value(m_yMin);
   if (key == "xOffsetMaximumValue") return Value(m_xMax);
   if (key == "yOffsetMaximumValue") return Value(m_yMax);
-  if (key == "enabled") return Value(m_enabled);
-  return View::valueForKey(key);
+  if (key == "enabled") return Value(isEnabled());
+  return DrawnControl::valueForKey(key);
 }
 
 void ZVXYOffsetView::setValueForKey(const Value& value, const QString& key) {
@@ -82,7 +85,7 @@ void ZVXYOffsetView::setValueForKey(const Value& value, const QString& key) {
   else if (key == "xOffsetMaximumValue") setXOffsetMaximumValue(value.toFloat());
   else if (key == "yOffsetMaximumValue") setYOffsetMaximumValue(value.toFloat());
   else if (key == "enabled") setIsEnabled(value.toBool());
-  else View::setValueForKey(value, key);
+  else DrawnControl::setValueForKey(value, key);
   if (exposedKeys().contains(key)) setNeedsDisplay(true);
 }
 
@@ -103,10 +106,11 @@ void ZVXYOffsetView::processEvent(const Event& event) {
   const float y = sy > 0 ? std::clamp(m_yMin + float(p.y - Inset) / sy, m_yMin, m_yMax) : m_yMin;
   setXOffsetValue(x);
   setYOffsetValue(y);
+  userActed(isContinuous());
 }
 
 void ZVXYOffsetView::mouseDown(Event& event) {
-  if (!m_enabled) return;
+  if (!isEnabled()) return;
   Ref<ZVXYOffsetView> hold(this);
   processEvent(event);
   const EventMask mask = eventMaskFor(EventType::LeftMouseDragged) | eventMaskFor(EventType::LeftMouseUp);
@@ -115,6 +119,7 @@ void ZVXYOffsetView::mouseDown(Event& event) {
     if (!next || next->type() == EventType::LeftMouseUp) break;
     processEvent(*next);
   }
+  if (!isContinuous()) sendAction();
 }
 
 RGBAColor ZVXYOffsetView::color() const { return {0.83, 0.83, 0.83, 1}; }
@@ -141,7 +146,7 @@ void ZVXYOffsetView::drawRect(const Rect&) {
   GraphicsContext* g = GraphicsContext::current();
   if (!g) return;
   fillBezel();
-  if (!m_enabled) return;
+  if (!isEnabled()) return;
   auto cross = [g](Point p, RGBAColor c) {
     g->setStrokeColor(c);
     g->setLineWidth(2);

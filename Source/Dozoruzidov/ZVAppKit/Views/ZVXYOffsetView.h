@@ -1,13 +1,14 @@
 // A two-axis pad on which the user drags an offset (x and y within their ranges);
-// ZVBoxOffsetView draws the offset as a box extruded from its resting place.
+// ZVBoxOffsetView draws the offset as a box extruded from its resting place. The
+// bindings "xOffsetValue" and "yOffsetValue" take what the user drags.
 #pragma once
+#include "Platform/UI/Controls/DrawnControl.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
-#include "Platform/UI/Views/View.h"
 
 namespace vg {
 
-class ZVXYOffsetView : public View, public AwakeFromNib {
-  VG_OBJECT(ZVXYOffsetView, View)
+class ZVXYOffsetView : public DrawnControl, public AwakeFromNib {
+  VG_OBJECT(ZVXYOffsetView, DrawnControl)
 
  public:
   ZVXYOffsetView() = default;
@@ -25,8 +26,8 @@ class ZVXYOffsetView : public View, public AwakeFromNib {
   void setXOffsetMaximumValue(float value);
   float yOffsetMaximumValue() const { return m_yMax; }
   void setYOffsetMaximumValue(float value);
-  bool isEnabled() const { return m_enabled; }
-  void setIsEnabled(bool enabled);
+  void setIsEnabled(bool enabled) { setEnabled(enabled); }
+  void setEnabled(bool enabled) override;
 
   // Ranges of -20 to 20 on both axes.
   void awakeFromNib() override;
@@ -43,6 +44,7 @@ class ZVXYOffsetView : public View, public AwakeFromNib {
   Point zeroPoint() const { return pointForOffset(0, 0); }
 
  protected:
+  QStringList userBindings() const override { return {QStringLiteral("xOffsetValue"), QStringLiteral("yOffsetValue")}; }
   void processEvent(const Event& event);
   void fillBezel();
   // The pad's colour: light grey.
@@ -52,7 +54,6 @@ class ZVXYOffsetView : public View, public AwakeFromNib {
   void setFloat(float& field, float value, const char* key);
 
   float m_x = 0, m_y = 0, m_xMin = -20, m_yMin = -20, m_xMax = 20, m_yMax = 20;
-  bool m_enabled = true;
 };
 
 class ZVBoxOffsetView : public ZVXYOffsetView {

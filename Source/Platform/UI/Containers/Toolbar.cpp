@@ -1,6 +1,8 @@
 #include "Platform/UI/Containers/Toolbar.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -10,6 +12,7 @@
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Controls/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
+#include "Platform/UI/Images/SymbolImages.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Controls/LiteralTitle.h"
 
@@ -21,6 +24,10 @@ VG_DEFINE_CLASS(Toolbar)
 const QString ToolbarSpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItem");
 const QString ToolbarFlexibleSpaceItemIdentifier = QStringLiteral("NSToolbarFlexibleSpaceItem");
 const QString ToolbarSeparatorItemIdentifier = QStringLiteral("NSToolbarSeparatorItem");
+const QString ToolbarPrintItemIdentifier = QStringLiteral("NSToolbarPrintItem");
+const QString ToolbarShowColorsItemIdentifier = QStringLiteral("NSToolbarShowColorsItem");
+const QString ToolbarShowFontsItemIdentifier = QStringLiteral("NSToolbarShowFontsItem");
+const QString ToolbarCustomizeToolbarItemIdentifier = QStringLiteral("NSToolbarCustomizeToolbarItem");
 
 namespace {
 constexpr qint64 ValidationIntervalMs = 100;  // at most 10 passes a second
@@ -28,6 +35,33 @@ QString configurationKey(const QString& identifier) { return QStringLiteral("NST
 const QString IdentifiersKey = QStringLiteral("TB Item Identifiers");
 bool isStandardSpace(const QString& id) {
   return id == ToolbarSpaceItemIdentifier || id == ToolbarFlexibleSpaceItemIdentifier || id == ToolbarSeparatorItemIdentifier;
+}
+
+struct StandardItem {
+  const QString& identifier;
+  const char* label;
+  const char* paletteLabel;
+  const char* symbol;
+  const char* action;
+};
+const StandardItem StandardItems[] = {
+    {ToolbarPrintItemIdentifier, "Print", "Print", "printer", "printDocument:"},
+    {ToolbarShowColorsItemIdentifier, "Colors", "Colors", "paintpalette", "orderFrontColorPanel:"},
+    {ToolbarShowFontsItemIdentifier, "Fonts", "Fonts", "textformat", "orderFrontFontPanel:"},
+    {ToolbarCustomizeToolbarItemIdentifier, "Customize", "Customize Toolbar", "gearshape", ""},
+};
+
+Ref<ToolbarItem> makeStandardItem(const QString& identifier) {
+  for (const StandardItem& standard : StandardItems) {
+    if (identifier != standard.identifier) continue;
+    Ref<ToolbarItem> item = ToolbarItem::create(identifier);
+    item->setLabel(QString::fromUtf8(standard.label));
+    item->setPaletteLabel(QString::fromUtf8(standard.paletteLabel));
+    item->setAction(QString::fromUtf8(standard.action));
+    if (haveWidgetApplication()) item->setImage(imageWithSystemSymbolName(QString::fromUtf8(standard.symbol)).get());
+    return item;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -76,6 +110,10 @@ void ToolbarItem::validate() {
 }
 
 void ToolbarItem::performAction() {
+  if (m_identifier == ToolbarCustomizeToolbarItemIdentifier) {
+    if (Ref<Toolbar> toolbar = m_toolbar.lock()) toolbar->runCustomizationPalette(toolbar->window());
+    return;
+  }
   if (m_action.isEmpty()) return;
   Ref<ToolbarItem> hold(this);
   validate();
@@ -86,8 +124,21 @@ QAction* ToolbarItem::qAction() {
   if (m_qAction || !haveWidgetApplication()) return m_qAction;
   if (m_view && m_view->widget()) {
     auto* action = new QWidgetAction(nullptr);
-    action->setDefaultWidget(m_view->widget());
     m_view->widget()->setMinimumSize(int(m_view->frame().size.width), int(m_view->frame().size.height));
+    if (m_label.isEmpty()) {
+      action->setDefaultWidget(m_view->widget());
+    } else {
+      // The label stands below the view as below an image.
+      auto* box = new QWidget;
+      auto* layout = new QVBoxLayout(box);
+      layout->setContentsMargins(2, 0, 2, 0);
+      layout->setSpacing(1);
+      layout->addWidget(m_view->widget(), 0, Qt::AlignHCenter);
+      m_labelWidget = new QLabel(literalTitle(m_label), box);
+      m_labelWidget->setAlignment(Qt::AlignHCenter);
+      layout->addWidget(m_labelWidget, 0, Qt::AlignHCenter);
+      action->setDefaultWidget(box);
+    }
     m_qAction = action;
   } else {
     m_qAction = new QAction();
@@ -98,6 +149,7 @@ QAction* ToolbarItem::qAction() {
 }
 
 void ToolbarItem::updateAction() {
+  if (m_labelWidget) m_labelWidget->setText(literalTitle(m_label));
   if (!m_qAction) return;
   m_qAction->setText(literalTitle(m_label));
   m_qAction->setToolTip(m_toolTip.isEmpty() ? m_label : m_toolTip);
@@ -118,6 +170,11 @@ Ref<Toolbar> Toolbar::create(const QString& identifier) {
   return toolbar;
 }
 
+Window* Toolbar::window() const {
+  Ref<View> host = m_host.lock();
+  return host ? host->window() : nullptr;
+}
+
 ToolbarDelegate* Toolbar::toolbarDelegate() const { return dynamic_cast<ToolbarDelegate*>(delegate()); }
 
 void Toolbar::setVisible(bool visible) {
@@ -129,6 +186,7 @@ Ref<ToolbarItem> Toolbar::makeItem(const QString& identifier, bool willBeInserte
   Ref<ToolbarItem> item;
   if (isStandardSpace(identifier)) {
     item = ToolbarItem::create(identifier);
+  } else if ((item = makeStandardItem(identifier))) {
   } else if (ToolbarDelegate* d = toolbarDelegate()) {
     Ref<Object> hold(delegate());
     item = d->itemForItemIdentifier(*this, identifier, willBeInserted);

@@ -4,12 +4,14 @@
 // (allowed and default sets), and the order saved per toolbar identifier.
 #pragma once
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
 #include "Platform/Foundation/Runtime.h"
 
 class QAction;
+class QLabel;
 class QTimer;
 class QToolBar;
 
@@ -24,6 +26,13 @@ class Window;
 extern const QString ToolbarSpaceItemIdentifier;
 extern const QString ToolbarFlexibleSpaceItemIdentifier;
 extern const QString ToolbarSeparatorItemIdentifier;
+// Standard items the toolbar makes itself when the delegate allows them: Print sends
+// "printDocument:", Colors "orderFrontColorPanel:" and Fonts "orderFrontFontPanel:" up
+// the responder chain; Customize opens the customise sheet.
+extern const QString ToolbarPrintItemIdentifier;
+extern const QString ToolbarShowColorsItemIdentifier;
+extern const QString ToolbarShowFontsItemIdentifier;
+extern const QString ToolbarCustomizeToolbarItemIdentifier;
 
 class ToolbarItem : public Object {
   VG_OBJECT(ToolbarItem, Object)
@@ -48,7 +57,7 @@ class ToolbarItem : public Object {
   void setTarget(Object* target) { m_target = WeakRef<Object>(target); }
   int64_t tag() const { return m_tag; }
   void setTag(int64_t tag) { m_tag = tag; }
-  // A view shown instead of a button (a search field, a pop-up).
+  // A view shown instead of a button (a search field, a pop-up), with the label below.
   View* view() const { return m_view.get(); }
   void setView(View* view) { m_view = Ref<View>(view); }
   bool isEnabled() const { return m_enabled; }
@@ -81,6 +90,7 @@ class ToolbarItem : public Object {
   bool m_autovalidates = true;
   WeakRef<Toolbar> m_toolbar;
   QAction* m_qAction = nullptr;
+  QLabel* m_labelWidget = nullptr;  // a view item's label, owned by the action's widget
 };
 
 class ToolbarDelegate {
@@ -128,6 +138,9 @@ class Toolbar : public Object {
 
   // The customise sheet on `window`.
   void runCustomizationPalette(Window* window);
+  // The window whose content shows the toolbar (its host view's), if any.
+  Window* window() const;
+  void setHostView(View* host) { m_host = WeakRef<View>(host); }
   Window* customizationSheet() const;
 
   // "NSToolbar Configuration <identifier>".
@@ -142,6 +155,7 @@ class Toolbar : public Object {
 
   QString m_identifier;
   WeakRef<Object> m_delegate;
+  WeakRef<View> m_host;
   bool m_autosaves = false;
   bool m_customizable = true;
   bool m_visible = true;
@@ -149,7 +163,7 @@ class Toolbar : public Object {
   QElapsedTimer m_lastValidation;
   QTimer* m_pendingValidation = nullptr;
   int m_passes = 0;
-  QToolBar* m_qToolBar = nullptr;
+  QPointer<QToolBar> m_qToolBar;  // the host view's widget may delete it first
   Ref<Window> m_sheet;
 };
 

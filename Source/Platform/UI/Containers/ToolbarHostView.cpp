@@ -19,6 +19,7 @@ Ref<ToolbarHostView> ToolbarHostView::create(const Rect& frame, Toolbar* toolbar
   auto host = make<ToolbarHostView>();
   host->initWithFrame(frame);
   host->m_toolbar = Ref<Toolbar>(toolbar);
+  if (toolbar) toolbar->setHostView(host.get());
   host->m_content = Ref<View>(content);
   host->ensureWidget();
   if (QToolBar* bar = toolbar ? toolbar->qToolBar() : nullptr) {

@@ -100,8 +100,9 @@ Ref<Event> Event::enterExitEvent(EventType type, Point locationInWindow, Window*
 }
 
 Ref<Event> Event::gestureEvent(EventType type, Point locationInWindow, double amount, uint64_t modifierFlags,
-                               Window* window) {
+                               Window* window, EventPhase phase) {
   auto event = mouseEvent(type, locationInWindow, modifierFlags, window, 0);
+  event->m_phase = phase;
   if (type == EventType::Magnify) event->m_magnification = amount;
   else event->m_rotation = amount;
   return event;

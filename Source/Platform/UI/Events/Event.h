@@ -35,6 +35,9 @@ enum class EventType : int {
   Magnify = 30,
 };
 
+// Where a gesture stands (magnify, rotate), in the platform's values.
+enum class EventPhase : int { None = 0, Began = 1, Stationary = 2, Changed = 4, Ended = 8, Cancelled = 16, MayBegin = 32 };
+
 using EventMask = uint64_t;
 constexpr EventMask eventMaskFor(EventType type) { return EventMask(1) << int(type); }
 inline constexpr EventMask EventMaskAny = ~EventMask(0);
@@ -71,7 +74,7 @@ class Event : public Object {
   static Ref<Event> enterExitEvent(EventType type, Point locationInWindow, Window* window, int64_t trackingNumber,
                                    void* userData);
   static Ref<Event> gestureEvent(EventType type, Point locationInWindow, double amount, uint64_t modifierFlags,
-                                 Window* window);
+                                 Window* window, EventPhase phase = EventPhase::Changed);
 
   EventType type() const { return m_type; }
   EventMask mask() const { return eventMaskFor(m_type); }
@@ -89,6 +92,7 @@ class Event : public Object {
   bool hasPreciseScrollingDeltas() const { return m_precise; }
   double magnification() const { return m_magnification; }
   double rotation() const { return m_rotation; }
+  EventPhase phase() const { return m_phase; }
   int keyCode() const { return m_keyCode; }
   const QString& characters() const { return m_characters; }
   const QString& charactersIgnoringModifiers() const { return m_charactersIgnoringModifiers; }
@@ -121,6 +125,7 @@ class Event : public Object {
   bool m_precise = false;
   double m_magnification = 0;
   double m_rotation = 0;
+  EventPhase m_phase = EventPhase::None;
   int m_keyCode = 0;
   QString m_characters;
   QString m_charactersIgnoringModifiers;

@@ -212,6 +212,10 @@ Ref<Event> eventFromQt(QEvent* event, Window* window, double windowHeight) {
       if (gesture->gestureType() == Qt::RotateNativeGesture)
         return Event::gestureEvent(EventType::Rotate, location, gesture->value(), modifierFlagsFromQt(gesture->modifiers()),
                                    window);
+      // A touchpad pinch opens and closes with these; the zoom steps between are "changed".
+      if (gesture->gestureType() == Qt::BeginNativeGesture || gesture->gestureType() == Qt::EndNativeGesture)
+        return Event::gestureEvent(EventType::Magnify, location, 0, modifierFlagsFromQt(gesture->modifiers()), window,
+                                   gesture->gestureType() == Qt::BeginNativeGesture ? EventPhase::Began : EventPhase::Ended);
       return nullptr;
     }
     default:

@@ -83,7 +83,52 @@ QString ImageManager::workingPathForName(const QString& name) const {
   return joinInsideFolder(workingImageDir(), name);
 }
 
+namespace {
+// The managers given a working folder: those of the documents this process has open.
+std::mutex openManagersLock;
+std::vector<WeakRef<ImageManager>>& openManagers() {
+  static auto* managers = new std::vector<WeakRef<ImageManager>>;
+  return *managers;
+}
+
+void registerOpenManager(ImageManager* manager) {
+  std::lock_guard<std::mutex> guard(openManagersLock);
+  auto& managers = openManagers();
+  std::erase_if(managers, [](const WeakRef<ImageManager>& m) { return m.expired(); });
+  for (const auto& m : managers)
+    if (m.identity() == manager) return;
+  managers.emplace_back(manager);
+}
+
+template <class Match>
+Ref<ImageManager> openManagerWhere(const QString& folder, Match match) {
+  if (folder.isEmpty()) return nullptr;
+  const QString wanted = QDir::cleanPath(folder);
+  std::vector<Ref<ImageManager>> live;
+  {
+    std::lock_guard<std::mutex> guard(openManagersLock);
+    for (const auto& m : openManagers())
+      if (Ref<ImageManager> manager = m.lock()) live.push_back(manager);
+  }
+  // A closed document's manager may outlive it; its working folder went with it.
+  for (const Ref<ImageManager>& manager : live) {
+    const QString own = match(*manager);
+    if (!own.isEmpty() && QDir::cleanPath(own) == wanted && isRealFolder(manager->workingImageDir())) return manager;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Ref<ImageManager> ImageManager::openManagerWithWorkingImageDir(const QString& folder) {
+  return openManagerWhere(folder, [](const ImageManager& m) { return m.workingImageDir(); });
+}
+
+Ref<ImageManager> ImageManager::openManagerWithPackagedImageDir(const QString& folder) {
+  return openManagerWhere(folder, [](const ImageManager& m) { return m.packagedImageDir(); });
+}
+
 void ImageManager::setWorkingImageDir(const QString& path) {
+  registerOpenManager(this);
   if (!FileManager::fileExists(path)) {
     ZVLogInfo("creating working image dir %@", path);
     Ref<Error> error;
@@ -220,6 +265,11 @@ Ref<ZVImage> ImageManager::imageForID(const QString& imageID) {
   if (!file) return ImageFile::substituteImageFile()->image();
   if (Ref<ZVImage> loaded = file->image()) return loaded;
   return loadImage(*file);
+}
+
+Ref<ImageFile> ImageManager::documentImageFileForID(const QString& imageID) const {
+  Lock lock(m_lock);
+  return m_images.value(imageID);
 }
 
 std::vector<QString> ImageManager::imageIDs() const {
@@ -373,6 +423,18 @@ Ref<ImageHandle> ImageManager::trackImageAtLocationWithID(const QString& givenPa
     file->setInPackage(pathIsInsideFolder(path, workingImageDir()));
     ZVLogInfo("Not importing image at path %@ - in package : %d", path, Value(int(file->inPackage())));
   }
+  m_images.insert(imageID, file);
+  auto handle = ImageHandle::createWithManager(this, imageID);
+  m_handles.insert(imageID, handle);
+  return handle;
+}
+
+Ref<ImageHandle> ImageManager::trackExternalImageFileWithID(const ImageFile& source, const QString& imageID) {
+  if (!isSafeImageIdentifier(imageID) || source.path().isEmpty()) return nullptr;
+  auto file = ImageFile::createWithPath(source.path());
+  file->setOriginalPath(source.originalPath());
+  file->setIgnoreImageOrientation(source.ignoreImageOrientation());
+  Lock lock(m_lock);
   m_images.insert(imageID, file);
   auto handle = ImageHandle::createWithManager(this, imageID);
   m_handles.insert(imageID, handle);

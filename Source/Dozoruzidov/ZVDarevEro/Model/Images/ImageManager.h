@@ -33,6 +33,10 @@ class ImageManager : public Object {
   void setWorkingImageDir(const QString& path);
   QString packagedImageDir() const;
   void setPackagedImageDir(const QString& path);
+  // The manager of this process whose working image folder, or packaged folder, is the
+  // folder: a document this program itself has open. None for any other folder.
+  static Ref<ImageManager> openManagerWithWorkingImageDir(const QString& folder);
+  static Ref<ImageManager> openManagerWithPackagedImageDir(const QString& folder);
 
   // Names of the working folder's files, compared without case and composition.
   void addPackagedFilename(const QString& name);
@@ -53,12 +57,16 @@ class ImageManager : public Object {
   Ref<ZVImage> imageForID(const QString& imageID);
   std::vector<Ref<ImageHandle>> handlesOfImagesUsedByElements(const std::vector<Element*>& elements);
   std::vector<QString> imageIDs() const;
+  // The document's own record of the identifier; none for built-in pictures and unknown ones.
+  Ref<ImageFile> documentImageFileForID(const QString& imageID) const;
   // Posts the notice on the main run loop.
   void postImageFileReplacedNotification();
 
   // Storage.
   Ref<ImageHandle> trackImageAtLocation(const QString& path, Ref<Error>* error = nullptr);
   Ref<ImageHandle> trackImageAtLocationWithID(const QString& path, const QString& imageID, Ref<Error>* error = nullptr);
+  // Enters a record outside the document, as it is, under the identifier with a new handle.
+  Ref<ImageHandle> trackExternalImageFileWithID(const ImageFile& file, const QString& imageID);
   Ref<ImageHandle> cacheImageData(const QByteArray& data, const QString& extension, Ref<Error>* error = nullptr);
   Ref<ImageHandle> imageHandleFromData(const QByteArray& data, bool isVector, Ref<Error>* error = nullptr);
   // Copies the package's pictures into the working folder; false when it could not be made.

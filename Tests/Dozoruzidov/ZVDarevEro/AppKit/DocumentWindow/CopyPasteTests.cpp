@@ -2,12 +2,16 @@
 // document, and data that is not a copy of ours inserts nothing.
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 
 #include "DocumentWindowTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKSmartCopyPaster.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -147,23 +151,126 @@ TEST(CopyPaste, ForeignOrDamagedDataInsertsNothingAndBeeps) {
   EXPECT_EQ(open.doc->changeCount(), changes);
 }
 
-TEST(CopyPaste, PictureDirectoryNamingOutsideFilesCopiesNothing) {
+// Every item below the folder, links and special files included, links not followed.
+QStringList itemsBelow(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+QByteArray pictureList(const QString& workingFolder, const QString& packageFolder,
+                       const std::vector<std::pair<QString, QString>>& idsAndPaths) {
+  auto images = makeDictionary({});
+  for (const auto& [imageID, path] : idsAndPaths)
+    images->set(imageID, Value(makeDictionary({{QStringLiteral("name"), Value(QFileInfo(path).fileName())},
+                                                {QStringLiteral("path"), Value(path)}})));
+  auto directory = makeDictionary({{QStringLiteral("workingImageDir"), Value(workingFolder)}, {QStringLiteral("images"), Value(images)}});
+  if (!packageFolder.isEmpty()) directory->set(QStringLiteral("packageImageDir"), Value(packageFolder));
+  return PropertyListSerialization::dataWithPropertyList(Value(directory), PropertyListFormat::Binary);
+}
+
+// A picture list names its own folders: pointing at a folder of its choice (or at a
+// package folder that is no document), with a picture inside it, a link out of it and an
+// unusable identifier, the paste still adds the elements but copies nothing, plants no
+// link, leaves no file in the document and says that the pictures could not be brought.
+TEST(CopyPaste, CraftedPictureListCopiesNothingPlantsNoLinkLeavesNothing) {
   test::TemporaryFolder folder;
-  QString secret = folder.file(QStringLiteral("secret.png"));
-  FileManager::writeFileAtomically(secret, *FileManager::readFile(photoPath()));
+  QString named = folder.file(QStringLiteral("Chosen/Images"));
+  ASSERT_TRUE(FileManager::createDirectory(named, true));
+  QByteArray photo = *FileManager::readFile(photoPath());
+  QString inside = named + QStringLiteral("/secret.png");
+  ASSERT_TRUE(FileManager::writeFileAtomically(inside, photo));
+  QString outside = folder.file(QStringLiteral("private.png"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(outside, photo));
+  QString link = named + QStringLiteral("/link.png");
+  ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()), 0);
+  const QString id1 = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
+  const QString id2 = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000002");
+
+  test::OpenDocument other;
+  Shape* shape = other.addShape({100, 100});
+  QByteArray archive = ZCKSmartCopyPaster::archiveElements({shape});
+  struct Case {
+    const char* name;
+    QByteArray list;
+  };
+  const Case cases[] = {
+      {"a folder of its choice", pictureList(named, {}, {{id1, inside}, {id2, link}})},
+      {"and as the package folder", pictureList(named, named, {{id1, inside}, {id2, link}})},
+      {"paths outside it", pictureList(named, {}, {{id1, outside}, {id2, QStringLiteral("/etc/hostname")}})},
+      {"an unusable identifier first", pictureList(named, {}, {{QStringLiteral("../escape"), inside}, {id1, inside}})},
+  };
   test::OpenDocument open;
-  auto images = makeDictionary({{QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001"),
-                                 Value(makeDictionary({{QStringLiteral("name"), Value(QStringLiteral("secret.png"))},
-                                                       {QStringLiteral("path"), Value(secret)}}))}});
-  auto directory = makeDictionary({{QStringLiteral("workingImageDir"), Value(folder.file(QStringLiteral("elsewhere")))},
-                                   {QStringLiteral("images"), Value(images)}});
-  QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(directory), PropertyListFormat::Binary);
-  Ref<Error> error;
-  EXPECT_FALSE(ZCKSmartCopyPaster::importPicturesFromDirectory(open.comic(), data, &error));
-  EXPECT_TRUE(error);
-  EXPECT_TRUE(picturesIn(open.comic().imageManager()->workingImageDir()).empty());
+  int errors = 0;
+  open.dvc->setErrorPresenter([&](Error*) { ++errors; });
+  QString working = open.comic().imageManager()->workingImageDir();
+  ZCKPasteboard* board = ZCKPasteboard::pasteboardWithName(QStringLiteral("test-crafted"));
+  size_t pasted = 0;
+  for (const Case& c : cases) {
+    board->declareTypes({ZCKElementPboardType, ZCKImagePboardType});
+    board->setDataForType(archive, ZCKElementPboardType);
+    board->setDataForType(c.list, ZCKImagePboardType);
+    open.dvc->pasteFromPasteboard(*board);
+    test::OpenDocument::endTurn();
+    EXPECT_EQ(open.page()->elements().size(), ++pasted) << c.name;
+    EXPECT_EQ(errors, int(pasted)) << c.name;
+    EXPECT_EQ(itemsBelow(working), QStringList()) << c.name;
+  }
+  EXPECT_TRUE(open.comic().imageManager()->imageIDs().empty());
+  EXPECT_EQ(itemsBelow(named), (QStringList{QStringLiteral("link.png"), QStringLiteral("secret.png")}));
   // Not a property list at all: nothing to bring.
+  Ref<Error> error;
   EXPECT_TRUE(ZCKSmartCopyPaster::importPicturesFromDirectory(open.comic(), QByteArray("junk"), &error));
+}
+
+// After the source document has closed, its pictures come from the package the list
+// names, read as a document: the files of its own records, whatever names the list
+// gives. Without a package, nothing is copied and the paste says so.
+TEST(CopyPaste, PicturesOfAClosedDocumentComeFromItsPackage) {
+  test::TemporaryFolder folder;
+  QString package = folder.file(QStringLiteral("Source.vignora"));
+  QString imageID;
+  {
+    test::OpenDocument source;
+    Image* image = addPhoto(source, {200, 200});
+    ASSERT_NE(image, nullptr);
+    imageID = image->imageHandle()->imageID();
+    ASSERT_TRUE(source.doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  }
+  QByteArray list;
+  QString closedWorking;
+  {
+    auto reopened = make<ZCKBaseDocument>();
+    ASSERT_TRUE(reopened->readFromPath(package, ZCKDocumentUTIType));
+    ImageManager* images = reopened->comic()->imageManager();
+    ASSERT_EQ(images->packagedImageDir(), package + QStringLiteral("/Images"));
+    std::vector<Element*> elements;
+    for (const Ref<Element>& e : reopened->comic()->pages().front()->elements()) elements.push_back(e.get());
+    list = ZCKSmartCopyPaster::pictureDirectoryForElements(*reopened->comic(), elements);
+    closedWorking = images->workingImageDir();
+    reopened->close();
+  }
+  ASSERT_FALSE(FileManager::fileExists(closedWorking));
+  QByteArray photo = *FileManager::readFile(photoPath());
+
+  test::OpenDocument target;
+  Ref<Error> error;
+  ASSERT_TRUE(ZCKSmartCopyPaster::importPicturesFromDirectory(target.comic(), list, &error));
+  ImageManager* images = target.comic().imageManager();
+  Ref<ImageFile> record = images->documentImageFileForID(imageID);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->inPackage());
+  EXPECT_EQ(*FileManager::readFile(images->imagePathForID(imageID)), photo);
+  EXPECT_EQ(itemsBelow(images->workingImageDir()).size(), 1u);
+
+  // The list's own names and paths count for nothing, and without the package no file comes.
+  test::OpenDocument other;
+  QByteArray noPackage = pictureList(closedWorking, {}, {{imageID, photoPath()}});
+  EXPECT_FALSE(ZCKSmartCopyPaster::importPicturesFromDirectory(other.comic(), noPackage, &error));
+  EXPECT_TRUE(error);
+  EXPECT_TRUE(itemsBelow(other.comic().imageManager()->workingImageDir()).isEmpty());
 }
 
 TEST(CopyPaste, PlainTextBecomesACaptionInTheMiddle) {
@@ -179,6 +286,68 @@ TEST(CopyPaste, PlainTextBecomesACaptionInTheMiddle) {
   EXPECT_NEAR(caption->center().x, (page.minX() + page.maxX()) / 2, 1e-6);
   EXPECT_TRUE(caption->shouldClip());
   EXPECT_TRUE(open.dvc->elementIsSelected(caption));
+}
+
+// A paste adds at most so many elements and so much text; past that it beeps, says why
+// and adds nothing. One element named twice is no copy of ours.
+TEST(CopyPaste, OversizedPastesAreRefusedWithABeepAndAMessage) {
+  test::OpenDocument other;
+  Stylesheet* styles = other.comic().stylesheet();
+  StyleDef* captionStyle = styles->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
+  std::vector<Ref<Shape>> shapes;
+  std::vector<Element*> many;
+  for (size_t i = 0; i <= ZCKSmartCopyPaster::MaximumPastedElements; ++i) {
+    shapes.push_back(test::makeShape({double(i % 500), double(i / 500)}, {4, 4}));
+    many.push_back(shapes.back().get());
+  }
+  Ref<Caption> huge = Caption::captionWithStyleAndText(
+      captionStyle, QString(qsizetype(ZCKSmartCopyPaster::MaximumPastedCharacters / 2 + 1), u'x'));
+  Ref<Caption> half = Caption::captionWithStyleAndText(
+      captionStyle, QString(qsizetype(ZCKSmartCopyPaster::MaximumPastedCharacters / 2), u'y'));
+  struct Case {
+    const char* name;
+    QString type;
+    QByteArray data;
+    bool message;
+  };
+  const Case cases[] = {
+      {"one element too many", ZCKElementPboardType, ZCKSmartCopyPaster::archiveElements(many), true},
+      {"one character too many", ZCKElementPboardType, ZCKSmartCopyPaster::archiveElements({huge.get(), half.get()}), true},
+      {"one caption twice", ZCKElementPboardType, ZCKSmartCopyPaster::archiveElements({half.get(), half.get()}), false},
+      {"plain text too long", ZCKStringPboardType,
+       QByteArray(qsizetype(ZCKSmartCopyPaster::MaximumPastedCharacters) + 1, 'z'), true},
+  };
+  test::OpenDocument open;
+  int errors = 0;
+  QString said;
+  open.dvc->setErrorPresenter([&](Error* error) {
+    ++errors;
+    said = error->localizedDescription();
+  });
+  ZCKPasteboard* board = ZCKPasteboard::pasteboardWithName(QStringLiteral("test-oversized"));
+  int beeps = 0, messages = 0;
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.data.isEmpty()) << c.name;
+    board->declareTypes({c.type});
+    board->setDataForType(c.data, c.type);
+    open.dvc->pasteFromPasteboard(*board);
+    test::OpenDocument::endTurn();
+    EXPECT_TRUE(open.page()->elements().empty()) << c.name;
+    EXPECT_EQ(open.beeps, ++beeps) << c.name;
+    if (c.message) ++messages;
+    EXPECT_EQ(errors, messages) << c.name;
+  }
+  EXPECT_TRUE(said.contains(QString::number(ZCKSmartCopyPaster::MaximumPastedCharacters))) << said.toStdString();
+  EXPECT_FALSE(open.doc->isDocumentEdited());
+
+  // Up to the limits, pastes go in.
+  many.pop_back();
+  board->declareTypes({ZCKElementPboardType});
+  board->setDataForType(ZCKSmartCopyPaster::archiveElements({half.get()}), ZCKElementPboardType);
+  open.dvc->pasteFromPasteboard(*board);
+  EXPECT_EQ(open.page()->elements().size(), 1u);
+  EXPECT_EQ(ZCKSmartCopyPaster::errorForOversizedPaste(ZCKSmartCopyPaster::unarchiveElements(ZCKSmartCopyPaster::archiveElements(many))),
+            nullptr);
 }
 
 TEST(CopyPaste, CutAndDuplicate) {

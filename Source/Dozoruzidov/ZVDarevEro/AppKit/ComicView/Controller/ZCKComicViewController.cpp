@@ -135,6 +135,8 @@ void ZCKComicViewController::viewDidAppear() {
                                                  ComicElementWasAddedNotification, ZCKComicViewCategory, nullptr);
     center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWillBeDeleted,
                                                  ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
+    center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::formatChanged, ComicChangedNotification,
+                                                 ZCKComicViewCategory, nullptr);
   }
   NotificationCenter& center = NotificationCenter::defaultCenter();
   center.removeObserver(this, ZVScrollViewContentFrameDidChangeNotification, clipView());
@@ -174,6 +176,11 @@ void ZCKComicViewController::setBoundsNeedAdjustment(bool needed) {
 void ZCKComicViewController::elementWasAdded(const Notification&) { setNeedsDisplay(); }
 
 void ZCKComicViewController::elementWillBeDeleted(const Notification&) { setNeedsDisplay(); }
+
+void ZCKComicViewController::formatChanged(const Notification& notification) {
+  if (notification.object() != comic() || !m_comicView) return;
+  m_comicView->setZoom(m_comicView->zoom());
+}
 
 // Navigation.
 

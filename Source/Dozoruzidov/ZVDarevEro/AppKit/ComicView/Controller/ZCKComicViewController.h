@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Find/ZCKComicTextSearcher.h"
 #include "Dozoruzidov/ZVAppKit/Find/ZVFindPanel.h"
+#include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
 
 namespace vg {
 
@@ -18,6 +19,9 @@ class Image;
 class MenuItem;
 class ToolbarItem;
 class Window;
+class Element;
+class Event;
+class GraphicsContext;
 class ZCKComicView;
 class ZVScrollView;
 
@@ -62,6 +66,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   // From appearance on, an element added to or deleted from the comic redisplays the canvas.
   void elementWasAdded(const Notification& notification);
   void elementWillBeDeleted(const Notification& notification);
+  // The page format changed: the current zoom again lays the canvas out for it.
+  void formatChanged(const Notification& notification);
 
   // Page navigation. The editing page is the one shown; numbers count from 1.
   void revealPage(Page* page);
@@ -93,6 +99,39 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   bool validateMenuItem(MenuItem& item) const;
   bool validateToolbarItem(ToolbarItem& item) const;
 
+  // Manual guides (+Canvas.cpp): shown or hidden, locked, cleared; the View menu's
+  // items carry check marks of the first two.
+  void showAlignmentGuides(Object* sender);
+  void lockAlignmentGuides(Object* sender);
+  void clearAlignmentGuides(Object* sender);
+  // A press on a ruler drags out a new guide unless the guides are locked: the guide
+  // follows the pointer (Shift snaps it to the ruler's finest ticks) and is removed when
+  // released over the ruler again.
+  bool rulerViewShouldAllowGuidelineCreation(ZVRulerView* ruler) const;
+  void rulerViewDidBeginDragOfGuideline(ZVRulerView* ruler);
+  void processDragGuideline(Event& event, ZVRulerView* ruler, size_t index);
+  // Where an in-place text view over the element goes: its frame on the canvas.
+  Rect textFrameForElement(Element* element) const;
+  Rect convertToViewRectFromElement(const Rect& rect, Element* element) const;
+  // Lines in the rulers at the left, middle and right (top, middle, bottom) of a
+  // rectangle on the canvas that a tool drags.
+  void beginEchoingRectToRulers(const Rect& rect);
+  void continueEchoingRectToRulers(const Rect& rect);
+  void stopEchoingRectToRulers();
+  Rect rulerEchoedBounds() const { return m_rulerEchoedBounds; }
+  // Read-outs beside the pointer (sizes, angles) for tools and handles, in the theme's
+  // decoration font on a rounded fill with its shadow, the same size on screen at every
+  // zoom: the area to redisplay for one, and its drawing, at a canvas point.
+  Rect displayRectForDecorationTextAtPoint(const QString& text, Point point) const;
+  void displayDecorationTextAtPoint(GraphicsContext& gc, const QString& text, Point point) const;
+
+  // The element a drag would drop onto, outlined in orange on its page.
+  Element* droppingContext() const { return m_droppingContext.get(); }
+  void updateDroppingContext(Element* element);
+  void drawDroppingContextOnPage(GraphicsContext& gc, Page* page);
+  // A picture dropped onto a panel that shows one already replaces it.
+  bool shouldReplaceExistingImageInPanel(Element* panel, uint64_t operationMask, bool* cancel, bool imageAlreadyClipped) const;
+
   // Find and replace over the comic's text through the shared find panel (+Find.cpp).
   // The searcher is made on first use and kept; its match is highlighted on the canvas.
   ZCKComicTextSearcher* comicTextSearcher();
@@ -119,6 +158,9 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
     b.action("gotoPage:", &ZCKComicViewController::gotoPage);
     b.action("setGridSpacing:", &ZCKComicViewController::setGridSpacing);
     b.action("findAll:", &ZCKComicViewController::findAll);
+    b.action("showAlignmentGuides:", &ZCKComicViewController::showAlignmentGuides);
+    b.action("lockAlignmentGuides:", &ZCKComicViewController::lockAlignmentGuides);
+    b.action("clearAlignmentGuides:", &ZCKComicViewController::clearAlignmentGuides);
   }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file
@@ -150,6 +192,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   bool m_adjustBoundsNeeded = false;
   uint64_t m_firstAppearance = 0;
   Ref<ZCKComicTextSearcher> m_comicTextSearcher;
+  Rect m_rulerEchoedBounds;
+  // The echo lines put into the rulers, in the order minimum, middle, maximum per ruler.
+  struct EchoLine {
+    WeakRef<ZVRulerView> ruler;
+    double location;
+  };
+  std::vector<EchoLine> m_rulerEchoLines;
+  Ref<Element> m_droppingContext;
   Ref<ViewController> m_sheetController;
   Ref<Window> m_sheetWindow;
 };

@@ -7,11 +7,16 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Containers/ScrollView.h"
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Screens/Screen.h"
+#include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -35,6 +40,11 @@ Ref<ZCKComicView> ZCKComicView::create(const Rect& frame) {
 }
 
 bool ZCKComicView::becomeFirstResponder() {
+  // The rulers measure the canvas.
+  if (ClipView* clip = enclosingClipView())
+    if (auto* scroll = dynamic_cast<ScrollView*>(clip->superview()))
+      for (RulerView* ruler : {scroll->verticalRulerView(), scroll->horizontalRulerView()})
+        if (ruler) ruler->setClientView(this);
   if (m_controller) m_controller->comicViewDidBecomeFirstResponder();
   return ZVZoomView::becomeFirstResponder();
 }
@@ -75,9 +85,30 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
     const Rect& slot = slots[n];
     gc->saveGState();
     gc->translateCTM(slot.origin.x - pageRect.origin.x, slot.origin.y - pageRect.origin.y);
-    m_controller->drawPage(*gc, pages[i], m_controller->convertRectToPageAtIndex(dirtyRect, i));
+    const Rect pageDirty = m_controller->convertRectToPageAtIndex(dirtyRect, i);
+    m_controller->drawPage(*gc, pages[i], pageDirty);
+    m_controller->drawDroppingContextOnPage(*gc, pages[i]);
+    drawAlignmentGuidesInRect(*gc, pageDirty, pages[i]);
     gc->restoreGState();
   }
+}
+
+void ZCKComicView::drawAlignmentGuidesInRect(GraphicsContext& gc, const Rect& rect, Page* page) {
+  ViewSettings* settings = m_controller ? m_controller->settings() : nullptr;
+  if (!settings || !page || !settings->showAlignmentGuides()) return;
+  // Half a screen point wide at every zoom, across the page's frame.
+  const float z = zoom();
+  const double width = 0.5 / (z > 0 ? z : 1);
+  Comic* comic = m_controller->comic();
+  const Rect frame = comic ? comic->pageRect() : page->frame();
+  gc.saveGState();
+  gc.clipToRect(rect);
+  gc.setFillColor({0.5, 0, 0.5, 1});
+  gc.beginPath();
+  for (double y : settings->horizontalGuides()) gc.addRect({{frame.origin.x, y}, {frame.size.width, width}});
+  for (double x : settings->verticalGuides()) gc.addRect({{x, frame.origin.y}, {width, frame.size.height}});
+  gc.fillPath();
+  gc.restoreGState();
 }
 
 void ZCKComicView::setBounds(const Rect& bounds) {
@@ -115,7 +146,7 @@ void ZCKComicView::setZoomKeepingPoint(float zoom, Point anchor) {
 
 void ZCKComicView::zoomIn(Object*) {
   const float z = zoom();
-  if (z == MaximumZoom) return;
+  if (z == MaximumZoom) return Sound::beep();
   for (float step : ZoomSteps)
     if (step > z) return setZoom(step);
   setZoom(z);
@@ -123,7 +154,7 @@ void ZCKComicView::zoomIn(Object*) {
 
 void ZCKComicView::zoomOut(Object*) {
   const float z = zoom();
-  if (z == MinimumZoom) return;
+  if (z == MinimumZoom) return Sound::beep();
   for (auto it = ZoomSteps.rbegin(); it != ZoomSteps.rend(); ++it)
     if (*it < z) return setZoom(*it);
   setZoom(z);
@@ -156,6 +187,44 @@ void ZCKComicView::zoomToActual(Object*) {
   setZoom(screen ? float(screen->dpi().width / 72.0) : 1.0f);
 }
 
+void ZCKComicView::zoomToScale(Object* sender) {
+  int64_t tag = 0;
+  if (auto* item = dynamic_cast<MenuItem*>(sender)) tag = item->tag();
+  else if (auto* toolbarItem = dynamic_cast<ToolbarItem*>(sender)) tag = toolbarItem->tag();
+  else if (auto* view = dynamic_cast<View*>(sender)) tag = view->tag();
+  else return;
+  setZoom(float(tag) / 100.0f);
+}
+
+void ZCKComicView::magnifyWithEvent(Event& event) {
+  if (event.phase() != EventPhase::Changed) return;
+  setZoom(float(zoom() + event.magnification()));
+}
+
+void ZCKComicView::keyDown(Event& event) {
+  const QString& keys = event.charactersIgnoringModifiers();
+  const uint64_t modifiers = event.modifierFlags() & (ModifierCommand | ModifierOption | ModifierControl);
+  if (keys.size() == 1 && !modifiers) {
+    const char16_t key = keys.front().unicode();
+    if (key == 0x7F || key == 0x08) return deleteBackward(this);
+    if (key == 0xF728) return deleteForward(this);
+  }
+  ZVZoomView::keyDown(event);
+}
+
+void ZCKComicView::deleteBackward(Object*) {
+  // The first responder of the canvas's chain that deletes, when it may now.
+  const QString action = QStringLiteral("delete:");
+  for (Ref<Responder> r(nextResponder()); r; r = Ref<Responder>(r->nextResponder()))
+    if (r->respondsToAction(action)) {
+      if (r->validateUserInterfaceItem(action, this) && r->performAction(action, this)) return;
+      break;
+    }
+  Sound::beep();
+}
+
+void ZCKComicView::deleteForward(Object* sender) { deleteBackward(sender); }
+
 void ZCKComicView::scrollWheel(Event& event) {
   if (!(event.modifierFlags() & (ModifierOption | ModifierControl | ModifierCommand)) || event.deltaY() == 0) {
     View::scrollWheel(event);
@@ -179,5 +248,19 @@ void ZCKComicView::scrollToEndOfDocument(Object*) {
 int ZCKComicView::pageColumns() const { return m_controller ? m_controller->pageColumns() : 1; }
 int ZCKComicView::pageRows() const { return m_controller ? m_controller->pageRows() : 0; }
 Size ZCKComicView::pageSizeInPoints() const { return m_controller ? m_controller->pageSizeInPoints() : Size{}; }
+double ZCKComicView::pageHorizontalGutterInPoints() const {
+  return m_controller ? m_controller->pageHorizontalGutterInPoints() : 0;
+}
+double ZCKComicView::pageVerticalGutterInPoints() const {
+  return m_controller ? m_controller->pageVerticalGutterInPoints() : 0;
+}
+
+bool ZCKComicView::rulerViewShouldAllowGuidelineCreation(ZVRulerView* ruler) {
+  return m_controller && m_controller->rulerViewShouldAllowGuidelineCreation(ruler);
+}
+
+void ZCKComicView::rulerViewDidBeginDragOfGuideline(ZVRulerView* ruler) {
+  if (m_controller) m_controller->rulerViewDidBeginDragOfGuideline(ruler);
+}
 
 }  // namespace vg

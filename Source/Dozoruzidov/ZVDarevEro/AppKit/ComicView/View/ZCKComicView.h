@@ -7,6 +7,8 @@
 
 namespace vg {
 
+class GraphicsContext;
+class Page;
 class ZCKComicViewController;
 
 class ZCKComicView : public ZVZoomView, public ZVRulerClient {
@@ -20,10 +22,12 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   bool isFlipped() const override { return true; }
   bool isOpaque() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
-  // Makes the controller the find panel's delegate.
+  // Makes the canvas the rulers' client and the controller the find panel's delegate.
   bool becomeFirstResponder() override;
   bool acceptsFirstMouse(Event*) const override { return true; }
   void drawRect(const Rect& dirtyRect) override;
+  // The manual guides of one page (page coordinates) when alignment guides are shown.
+  void drawAlignmentGuidesInRect(GraphicsContext& gc, const Rect& rect, Page* page);
   // Keeps the frame at the bounds times the scale.
   void setBounds(const Rect& bounds) override;
 
@@ -35,11 +39,20 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   void setZoom(float zoom);
   // The same, keeping the canvas point under `anchor` (canvas coordinates) in place.
   void setZoomKeepingPoint(float zoom, Point anchor);
+  // One step in or out; at the limits a beep and nothing else.
   void zoomIn(Object* sender);
   void zoomOut(Object* sender);
   void zoomToFit(Object* sender);
   void zoomToFitWidth(Object* sender);
   void zoomToActual(Object* sender);
+  // The sender's tag in percent (a menu item tagged 150 zooms to 1.5).
+  void zoomToScale(Object* sender);
+  // A touchpad pinch: while it changes, the zoom grows by the event's magnification.
+  void magnifyWithEvent(Event& event) override;
+  // Backspace and Delete delete the selection through the responder chain's "delete:".
+  void keyDown(Event& event) override;
+  void deleteBackward(Object* sender);
+  void deleteForward(Object* sender);
   // Option or Control with the wheel zooms by a step of 1.1 around the pointer.
   void scrollWheel(Event& event) override;
   void scrollToBeginningOfDocument(Object* sender);
@@ -50,6 +63,11 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   int pageRows() const override;
   Size pageSizeInPoints() const override;
   Point pageOrigin() const override { return {0, 0}; }
+  double pageHorizontalGutterInPoints() const override;
+  double pageVerticalGutterInPoints() const override;
+  // Guidelines dragged out of the rulers: the controller decides and runs the drag.
+  bool rulerViewShouldAllowGuidelineCreation(ZVRulerView* ruler) override;
+  void rulerViewDidBeginDragOfGuideline(ZVRulerView* ruler) override;
 
   template <class B> static void describe(B& b) {
     b.action("zoomIn:", &ZCKComicView::zoomIn);
@@ -57,6 +75,9 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
     b.action("zoomToFit:", &ZCKComicView::zoomToFit);
     b.action("zoomToFitWidth:", &ZCKComicView::zoomToFitWidth);
     b.action("zoomToActual:", &ZCKComicView::zoomToActual);
+    b.action("zoomToScale:", &ZCKComicView::zoomToScale);
+    b.action("deleteBackward:", &ZCKComicView::deleteBackward);
+    b.action("deleteForward:", &ZCKComicView::deleteForward);
     b.action("scrollToBeginningOfDocument:", &ZCKComicView::scrollToBeginningOfDocument);
     b.action("scrollToEndOfDocument:", &ZCKComicView::scrollToEndOfDocument);
   }

@@ -58,6 +58,10 @@ void ZCKBaseDocumentViewController::pasteFromPasteboard(ZCKPasteboard& pasteboar
       deselectAll();
       return beep();
     }
+    if (Ref<Error> tooMuch = ZCKSmartCopyPaster::errorForOversizedPaste(pasted)) {
+      beep();
+      return presentError(tooMuch.get());
+    }
     for (const Ref<Element>& e : pasted)
       if (auto* caption = dynamic_cast<Caption*>(e.get()); caption && caption->thread()) {
         caption->setThread(nullptr);
@@ -98,6 +102,10 @@ void ZCKBaseDocumentViewController::insertCaptionFromPastedText(const QString& t
   Comic* c = comic();
   Page* page = selectedPage();
   if (!c || !page || !c->stylesheet()) return beep();
+  if (Ref<Error> tooLong = ZCKSmartCopyPaster::errorForOversizedText(size_t(text.size()))) {
+    beep();
+    return presentError(tooLong.get());
+  }
   StyleDef* style = c->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
   Ref<Caption> caption = Caption::captionWithStyleAndText(style, text);
   if (!caption) return beep();

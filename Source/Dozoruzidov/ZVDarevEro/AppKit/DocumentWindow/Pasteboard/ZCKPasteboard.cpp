@@ -16,6 +16,11 @@ void ZCKPasteboard::declareTypes(const QStringList& types) {
   m_data.clear();
 }
 
+void ZCKPasteboard::addTypes(const QStringList& types) {
+  for (const QString& type : types)
+    if (!m_types.contains(type)) m_types << type;
+}
+
 bool ZCKPasteboard::setDataForType(const QByteArray& data, const QString& type) {
   if (!m_types.contains(type)) return false;
   m_data.insert(type, data);

@@ -26,6 +26,8 @@ class ZCKPasteboard : public Object {
 
   // Empties the pasteboard and announces the types that follow.
   virtual void declareTypes(const QStringList& types);
+  // Announces more types beside those declared, keeping their data.
+  virtual void addTypes(const QStringList& types);
   virtual QStringList types() const { return m_types; }
   virtual bool setDataForType(const QByteArray& data, const QString& type);
   // Empty when the type has no data.
