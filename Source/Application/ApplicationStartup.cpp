@@ -33,15 +33,15 @@ DictionaryPtr applicationDefaults() {
   return makeDictionary({
       {QStringLiteral("NewDocumentTemplatePreference"), Value(0)},
       {QStringLiteral("NewDocumentDefaultTemplatePreference"), Value("Templates/Blank/Blank (with Styles).xgtemplate")},
-      {QStringLiteral("NewDocumentSaveAsPackage"), Value(false)},
-      {QStringLiteral("VerticalEditorLayout"), Value(false)},
-      {QStringLiteral("ClipElementsPreference"), Value(false)},
-      {QStringLiteral("PlaySoundsPreference"), Value(true)},
-      {QStringLiteral("DefaultZoom"), Value(125)},
-      {QStringLiteral("PageSizeUnitsPreference"), Value(metric ? 2 : 0)},
-      {QStringLiteral("CenteredRulerOriginPreference"), Value(false)},
-      {QStringLiteral("CenteredComicPreference"), Value(true)},
-      {QStringLiteral("GuidelinesColorPreference"), Value::data(guidelinesColorArchive())},
+      {ZCKNewDocumentSaveAsPackage, Value(false)},
+      {ZCKVerticalEditorLayoutPreference, Value(false)},
+      {ZCKClipElementsPreference, Value(false)},
+      {ZKAPlaySoundsPreference, Value(true)},
+      {ZCKDefaultZoomPreference, Value(125)},
+      {ZCKPageSizeUnitsPreference, Value(metric ? 2 : 0)},
+      {ZCKCenteredRulerOriginPreference, Value(false)},
+      {ZCKCenteredComicPreference, Value(true)},
+      {ZCKGuidelinesColorPreference, Value::data(guidelinesColorArchive())},
   });
 }
 
