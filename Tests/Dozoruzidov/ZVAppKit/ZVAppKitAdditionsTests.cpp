@@ -141,12 +141,22 @@ TEST(ZVAppKitAdditions, EnclosingSplitViewAndToolbarItemsByIdentifier) {
   EXPECT_EQ(enclosingSplitView(inner.get()), split.get());
   EXPECT_EQ(enclosingSplitView(split.get()), nullptr);
 
+  // Items "A", "B", "A" from a delegate.
+  class Items : public Object, public ToolbarDelegate {
+   public:
+    Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool) override {
+      return ToolbarItem::create(identifier);
+    }
+    QStringList allowedItemIdentifiers(Toolbar&) override { return {QStringLiteral("A"), QStringLiteral("B")}; }
+    QStringList defaultItemIdentifiers(Toolbar&) override { return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}; }
+  };
+  auto items = make<Items>();
   Ref<Toolbar> toolbar = Toolbar::create(QStringLiteral("AdditionsToolbar"));
-  toolbar->insertItemWithItemIdentifier(ToolbarFlexibleSpaceItemIdentifier, 0);
-  toolbar->insertItemWithItemIdentifier(ToolbarSpaceItemIdentifier, 1);
-  toolbar->insertItemWithItemIdentifier(ToolbarFlexibleSpaceItemIdentifier, 2);
-  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), ToolbarFlexibleSpaceItemIdentifier), toolbar->items()[0].get());
-  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), ToolbarSpaceItemIdentifier), toolbar->items()[1].get());
+  toolbar->setDelegate(items.get());
+  toolbar->loadItems();
+  ASSERT_EQ(toolbar->items().size(), 3u);
+  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("A")), toolbar->items()[0].get());
+  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("B")), toolbar->items()[1].get());
   EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("Missing")), nullptr);
 }
 
