@@ -1,10 +1,17 @@
 // Pastes at the largest size one paste may add, through the Edit command into an open
-// document (no window): as many captions as allowed, one caption of all the text
-// allowed, and that text as plain text. Beside each, its floor: reading the same
-// pasteboard data back into elements, which every paste must do first.
+// document, without a window and in the program's window to its next paint: as many
+// captions as allowed, one caption of all the text allowed, and that text as plain
+// text. Beside each, its floor: reading the same pasteboard data back into elements,
+// which every paste must do first.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QWidget>
+
+#include "Application/ApplicationStartup.h"
+#include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "InterfaceBenchmarkMain.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
@@ -70,6 +77,33 @@ void pasteOnce(benchmark::State& state, const QString& type, const QByteArray& d
   state.counters["bytes"] = double(data.size());
 }
 
+// The same in a new window of the program, to the window's next paint.
+void pasteInWindow(benchmark::State& state, const QString& type, const QByteArray& data) {
+  Ref<ZKAAppDelegate> delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZKAWindowController* c = delegate->newDocument();
+    c->comicViewController()->comicView()->display();
+    c->window()->widget()->repaint();
+    ZCKPasteboard* board = ZCKPasteboard::pasteboardWithName(QStringLiteral("benchmark"));
+    board->declareTypes({type});
+    board->setDataForType(data, type);
+    ZCKBaseDocumentViewController* dvc = c->documentViewController();
+    state.ResumeTiming();
+    dvc->pasteFromPasteboard(*board);
+    RunLoop::runFor(0);
+    c->comicViewController()->comicView()->display();
+    c->window()->widget()->repaint();
+    state.PauseTiming();
+    state.counters["elements"] = double(dvc->selectedPage()->elements().size());
+    c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+    c->window()->close();
+    RunLoop::runFor(0);
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(data.size());
+}
+
 void unarchiveOnce(benchmark::State& state, const QByteArray& data) {
   for (auto _ : state) benchmark::DoNotOptimize(ZCKSmartCopyPaster::unarchiveElements(data).size());
   state.counters["bytes"] = double(data.size());
@@ -89,6 +123,9 @@ BENCHMARK(BM_PasteMostCaptions)->Unit(benchmark::kMillisecond)->Iterations(2)->U
 void BM_PasteMostCaptions_Floor_Unarchive(benchmark::State& state) { unarchiveOnce(state, manyCaptions()); }
 BENCHMARK(BM_PasteMostCaptions_Floor_Unarchive)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+void BM_PasteMostCaptionsInWindow(benchmark::State& state) { pasteInWindow(state, ZCKElementPboardType, manyCaptions()); }
+BENCHMARK(BM_PasteMostCaptionsInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_PasteLongestCaption(benchmark::State& state) { pasteOnce(state, ZCKElementPboardType, longCaption()); }
 BENCHMARK(BM_PasteLongestCaption)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 void BM_PasteLongestCaption_Floor_Unarchive(benchmark::State& state) { unarchiveOnce(state, longCaption()); }
@@ -98,13 +135,14 @@ void BM_PasteLongestText(benchmark::State& state) {
   pasteOnce(state, ZCKStringPboardType, words(ZCKSmartCopyPaster::MaximumPastedCharacters).toUtf8());
 }
 BENCHMARK(BM_PasteLongestText)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+void BM_PasteLongestTextInWindow(benchmark::State& state) {
+  pasteInWindow(state, ZCKStringPboardType, words(ZCKSmartCopyPaster::MaximumPastedCharacters).toUtf8());
+}
+BENCHMARK(BM_PasteLongestTextInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  qputenv("VG_NO_ALERTS", "1");
+  return vg::bench::runInterfaceBenchmarks(argc, argv);
 }

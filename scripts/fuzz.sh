@@ -28,6 +28,7 @@ targets=(
   "PaletteFuzzer Tests/Dozoruzidov/ZVGraphics2DKit/Fixtures/Colour"
   "GradientFuzzer Tests/Dozoruzidov/ZVGraphics2DKit/Fixtures/Colour"
   "PageFormatFuzzer Resources/PageTypes.plist"
+  "PasteboardFuzzer"  # seeds itself: copies made from a document of its own
 )
 
 build="$root/build-fuzz"

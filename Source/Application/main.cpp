@@ -16,13 +16,17 @@ int main(int argc, char** argv) {
     // The program already running for this user takes the files; a launch that reached
     // it never runs a second program on them.
     using HandOff = vg::ZKASingleInstance::HandOff;
-    const HandOff handOff = vg::ZKASingleInstance::handOffToRunningInstance(files);
-    if (handOff != HandOff::NoneRunning) {
+    QString refusedBy;
+    const HandOff handOff = vg::ZKASingleInstance::handOffToRunningInstance(files, 3000, 10000, &refusedBy);
+    if (handOff == HandOff::Taken || handOff == HandOff::Busy) {
       if (handOff == HandOff::Busy) std::fputs("Vignora is busy; your files will open when it is ready\n", stderr);
-      if (handOff == HandOff::Failed) std::fputs("Vignora is running but could not be given your files\n", stderr);
       vg::Application::shutdown();
-      return handOff == HandOff::Failed ? 1 : 0;
+      return 0;
     }
+    // Whatever listens there did not take them: this launch runs a program of its own.
+    if (handOff == HandOff::Failed)
+      std::fprintf(stderr, "Vignora: %s did not take the files; starting a program of its own\n",
+                   qPrintable(refusedBy));
     vg::Ref<vg::ZKADocumentController> documents = vg::startApplication(arguments);
     vg::Ref<vg::ZKAAppDelegate> delegate = vg::ZKAAppDelegate::createWithDocumentController(documents);
     vg::Application::shared().setDelegate(delegate.get());
@@ -32,10 +36,12 @@ int main(int argc, char** argv) {
     vg::ZKASingleInstance instance;
     QString reason;
     vg::WeakRef<vg::ZKAAppDelegate> weak(delegate.get());
-    if (!instance.listen([weak](const QStringList& later) {
-          if (auto d = weak.lock()) d->openFilesFromAnotherLaunch(later);
-        }, &reason))
-      ZVLogWarn("other launches start programs of their own: %@", reason);
+    const bool listening = instance.listen([weak](const QStringList& later) {
+      if (auto d = weak.lock()) d->openFilesFromAnotherLaunch(later);
+    }, &reason);
+    if (!listening) ZVLogWarn("other launches start programs of their own: %@", reason);
+    else if (instance.listeningPath() != vg::ZKASingleInstance::socketPath())
+      std::fprintf(stderr, "Vignora: %s\n", qPrintable(reason));
     delegate->applicationDidFinishLaunching(files);
     status = vg::Application::shared().run();
     documents->applicationShouldTerminate();

@@ -100,11 +100,27 @@ TEST_F(DocumentControllerTest, AFileThatCannotBeOpenedLeavesNoDocument) {
   ASSERT_TRUE(FileManager::writeFileAtomically(bad, QByteArray("PK\x03\x04 not really a zip")));
   auto controller = ZKADocumentController::create();
   size_t foldersBefore = WorkingStorage::registeredFolders().size();
-  for (const QString& path : {bad, m_folder.file(QStringLiteral("Missing.vignora"))}) {
+  // A folder that is no document, with more inside.
+  const QString folder = m_folder.file(QStringLiteral("Holiday photos"));
+  ASSERT_TRUE(FileManager::createDirectory(folder + QStringLiteral("/2024/July"), true));
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/2024/July/beach.jpg"), "jpeg"));
+  const QString missing = m_folder.file(QStringLiteral("Missing.vignora"));
+  const struct {
+    QString path, says;
+  } cases[] = {
+      {bad, bad},
+      {missing, QStringLiteral("There is no file at “%1”.").arg(missing)},
+      {folder, QStringLiteral("It doesn't seem to be a valid document.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
     Ref<Error> error;
-    EXPECT_EQ(controller->openDocumentWithContentsOfPath(path, nullptr, &error), nullptr);
+    EXPECT_EQ(controller->openDocumentWithContentsOfPath(c.path, nullptr, &error), nullptr);
     ASSERT_TRUE(error);
-    EXPECT_FALSE(error->localizedDescription().isEmpty());
+    // What failed and where, in words: no domain and number.
+    const QString description = error->localizedDescription();
+    EXPECT_TRUE(description.contains(c.says)) << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("com.zevrant"))) << description.toStdString();
   }
   EXPECT_TRUE(controller->documents().empty());
   EXPECT_EQ(WorkingStorage::registeredFolders().size(), foldersBefore);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <csignal>
+#include <sys/wait.h>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,13 +98,15 @@ TEST(SingleInstance, UnsafePlacesAreRefusedAndAStaleSocketIsReplaced) {
     EXPECT_TRUE(ZKASingleInstance::socketFolder().isEmpty());
   }
   {
-    // Something that is not a socket where the socket goes is left alone.
+    // Something that is not a socket where the socket goes is left alone: the program
+    // listens beside it.
     RuntimeFolder runtime(0700);
     const QString path = runtime.path() + QStringLiteral("/vignora-instance");
     ASSERT_TRUE(FileManager::writeFileAtomically(path, "not a socket"));
+    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::Failed);
     ZKASingleInstance instance;
-    EXPECT_FALSE(instance.listen({}));
-    EXPECT_EQ(ZKASingleInstance::handOffToRunningInstance({}), ZKASingleInstance::HandOff::NoneRunning);
+    EXPECT_TRUE(instance.listen({}));
+    EXPECT_EQ(instance.listeningPath(), path + QStringLiteral("-%1").arg(::getpid()));
     EXPECT_EQ(*FileManager::readFile(path), QByteArray("not a socket"));
   }
   {
@@ -169,6 +173,138 @@ TEST(SingleInstance, ALaunchThatReachedTheProgramNeverRunsItsOwn) {
     EXPECT_TRUE(RunLoop::runUntil([&] { return !received.isEmpty(); }, 3000));
     EXPECT_EQ(received, QStringList{file});
   }
+}
+
+
+// A listener at `path` in a process of another program (sleep, once it has bound it).
+class OtherProgramListening {
+ public:
+  explicit OtherProgramListening(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 16) == 0;
+      (void)!::write(ready[1], ok ? "y" : "n", 1);
+      ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+      ::_exit(1);
+    }
+    ::close(ready[1]);
+    char answer = 'n';
+    m_ready = m_pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    // The listener belongs to the other program once it runs it.
+    for (int i = 0; m_ready && i < 200; ++i) {
+      char target[256] = {};
+      const QByteArray link = "/proc/" + QByteArray::number(m_pid) + "/exe";
+      if (::readlink(link.constData(), target, sizeof target - 1) > 0 && QByteArray(target).contains("sleep")) break;
+      ::usleep(10000);
+    }
+  }
+  ~OtherProgramListening() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  bool isReady() const { return m_ready; }
+
+ private:
+  pid_t m_pid = -1;
+  bool m_ready = false;
+};
+
+ZKASingleInstance::HandOff launchOnAThread(const QStringList& files, QString* refusedBy = nullptr,
+                                           int answerTimeoutMs = 5000) {
+  auto handed = ZKASingleInstance::HandOff::NoneRunning;
+  std::atomic<bool> done{false};
+  std::thread later([&] {
+    handed = ZKASingleInstance::handOffToRunningInstance(files, 1000, answerTimeoutMs, refusedBy);
+    done = true;
+  });
+  RunLoop::runUntil([&] { return done.load(); }, answerTimeoutMs + 10000);
+  later.join();
+  return handed;
+}
+
+TEST(SingleInstance, AnotherProgramsSocketIsToldNothingAndOursGoesBesideIt) {
+  using HandOff = ZKASingleInstance::HandOff;
+  RuntimeFolder runtime(0700);
+  const QString usual = ZKASingleInstance::socketPath();
+  OtherProgramListening other(usual);
+  ASSERT_TRUE(other.isReady());
+  const QString file = QStringLiteral("/comics/A.vignora");
+  QString refusedBy;
+  EXPECT_EQ(launchOnAThread({file}, &refusedBy), HandOff::Failed);
+  EXPECT_EQ(refusedBy, usual);
+
+  // This launch runs the program: beside the other's socket, which stays.
+  QStringList received;
+  ZKASingleInstance first;
+  QString reason;
+  ASSERT_TRUE(first.listen([&](const QStringList& files) { received = files; }, &reason)) << reason.toStdString();
+  const QString beside = runtime.path() + QStringLiteral("/vignora-instance-%1").arg(::getpid());
+  EXPECT_EQ(first.listeningPath(), beside);
+  EXPECT_TRUE(reason.contains(usual) && reason.contains(beside)) << reason.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(usual));
+
+  // Later launches find it there.
+  EXPECT_EQ(launchOnAThread({file}), HandOff::Taken);
+  EXPECT_TRUE(RunLoop::runUntil([&] { return !received.isEmpty(); }, 3000));
+  EXPECT_EQ(received, QStringList{file});
+}
+
+TEST(SingleInstance, APlaceBesideThatItsProgramLeftIsCleared) {
+  RuntimeFolder runtime(0700);
+  const QString left = runtime.path() + QStringLiteral("/vignora-instance-4194305");
+  {
+    const QByteArray path = QFile::encodeName(left);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  // Anything else of that name is left alone.
+  const QString notASocket = runtime.path() + QStringLiteral("/vignora-instance-17");
+  ASSERT_TRUE(FileManager::writeFileAtomically(notASocket, "mine"));
+  EXPECT_EQ(launchOnAThread({}), ZKASingleInstance::HandOff::Failed);
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_EQ(*FileManager::readFile(notASocket), QByteArray("mine"));
+}
+
+// The descriptors this process has open.
+int openDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot).size()); }
+
+TEST(SingleInstance, LaunchesThatSendNothingAreReadAFewAtATime) {
+  RuntimeFolder runtime(0700);
+  QStringList received;
+  ZKASingleInstance first;
+  ASSERT_TRUE(first.listen([&](const QStringList& files) { received = files; }));
+  const QByteArray path = QFile::encodeName(ZKASingleInstance::socketPath());
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+  const int before = openDescriptors();
+  constexpr int Idle = 80;
+  std::vector<int> idle;
+  for (int i = 0; i < Idle; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+    idle.push_back(fd);
+  }
+  RunLoop::runFor(300);
+  // The program holds a bounded number of them; the others wait in the kernel's queue.
+  EXPECT_LT(openDescriptors() - before - Idle, 2 * ZKASingleInstance::MaximumConnections + 8);
+  // A real launch behind them is taken once the idle ones have timed out.
+  EXPECT_EQ(launchOnAThread({QStringLiteral("/comics/late.vignora")}, nullptr, 20000), ZKASingleInstance::HandOff::Taken);
+  EXPECT_TRUE(RunLoop::runUntil([&] { return !received.isEmpty(); }, 5000));
+  for (int fd : idle) ::close(fd);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A plain local socket listener standing in for a running program: one too busy to
 // accept (the kernel still takes connections and messages), or one that hangs up at once.
 #pragma once
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,6 +36,19 @@ class RawListener {
   RawListener& operator=(const RawListener&) = delete;
 
   bool isReady() const { return m_ready; }
+  int descriptor() const { return m_fd; }
+  // What the connections waiting now sent, all together, without waiting for more.
+  QByteArray acceptAndReadWaiting() {
+    QByteArray messages;
+    for (pollfd waiting{m_fd, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
+      const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK);
+      if (client < 0) break;
+      char chunk[4096];
+      for (ssize_t n; (n = ::read(client, chunk, sizeof chunk)) > 0;) messages.append(chunk, int(n));
+      ::close(client);
+    }
+    return messages;
+  }
   // Accepts the first waiting connection and reads it to its end.
   QByteArray acceptAndRead() {
     const int client = ::accept(m_fd, nullptr, nullptr);

@@ -65,7 +65,10 @@ QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
 void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
   Sound::setMuted(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("PlaySoundsPreference")));
   installUncaughtExceptionHandler();
-  for (const QString& file : files) openFile(file);
+  if (!files.isEmpty()) {
+    openQueue().add(files);
+    openQueue().openWaitingFiles();
+  }
   if (files.isEmpty())
     for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
   // Without a window there would be nothing to work in: a new comic then.
@@ -91,23 +94,65 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   return controller.get();
 }
 
-ZKAWindowController* ZKAAppDelegate::openFile(const QString& path) {
+ZKAWindowController* ZKAAppDelegate::openFile(const QString& path, Ref<Error>* error) {
   bool alreadyOpen = false;
-  Ref<Error> error;
-  ZKADocument* doc = m_documents->openDocumentWithContentsOfPath(path, &alreadyOpen, &error);
+  Ref<Error> failure;
+  ZKADocument* doc = m_documents->openDocumentWithContentsOfPath(path, &alreadyOpen, &failure);
   if (!doc) {
-    QString reason = error ? error->localizedDescription() : QString();
-    ZVLogError("cannot open %@: %@", path, reason);
-    if (!qEnvironmentVariableIsSet("VG_NO_ALERTS")) {
-      auto alert = make<Alert>();
-      alert->setMessageText(Bundle::localizedString(QStringLiteral("The document “%1” could not be opened.")).arg(path));
-      alert->setInformativeText(reason);
-      alert->addButtonWithTitle(Bundle::localizedString(QStringLiteral("OK")));
-      alert->runModal();
-    }
+    ZVLogError("cannot open %@: %@", path, failure ? failure->localizedDescription() : QString());
+    setError(error, failure);
     return nullptr;
   }
   return showWindowForDocument(doc);
+}
+
+ZKAWindowController* ZKAAppDelegate::openFile(const QString& path) {
+  Ref<Error> error;
+  ZKAWindowController* controller = openFile(path, &error);
+  if (!controller) presentFilesNotOpened({{{path, error}}, 1, 0});
+  return controller;
+}
+
+void ZKAAppDelegate::presentFilesNotOpened(const ZKAFileOpenQueue::Report& report) {
+  if (report.count == 0 || qEnvironmentVariableIsSet("VG_NO_ALERTS")) return;
+  auto reason = [](const ZKAFileOpenQueue::Failure& failure) {
+    return failure.error ? failure.error->localizedDescription()
+                         : Bundle::localizedString(QStringLiteral("The file couldn’t be read."));
+  };
+  auto alert = make<Alert>();
+  if (report.count == 1 && !report.failures.empty() && !report.failures.front().path.isEmpty()) {
+    const ZKAFileOpenQueue::Failure& failure = report.failures.front();
+    alert->setMessageText(
+        Bundle::localizedString(QStringLiteral("The document “%1” could not be opened.")).arg(failure.path));
+    alert->setInformativeText(reason(failure));
+  } else {
+    alert->setMessageText(Bundle::localizedString(QStringLiteral("%1 documents could not be opened.")).arg(report.count));
+    QStringList lines;
+    for (const ZKAFileOpenQueue::Failure& failure : report.failures) lines << reason(failure);
+    if (report.count > qsizetype(report.failures.size()))
+      lines << Bundle::localizedString(QStringLiteral("And %1 more.")).arg(report.count - qsizetype(report.failures.size()));
+    alert->setInformativeText(lines.join(u'\n'));
+  }
+  alert->addButtonWithTitle(Bundle::localizedString(QStringLiteral("OK")));
+  alert->runModal();
+}
+
+ZKAFileOpenQueue& ZKAAppDelegate::openQueue() {
+  if (!m_openQueue) {
+    WeakRef<ZKAAppDelegate> weak(this);
+    m_openQueue = std::make_unique<ZKAFileOpenQueue>(
+        [weak](const QString& path, Ref<Error>* error) {
+          auto self = weak.lock();
+          return self && self->openFile(path, error);
+        },
+        [weak](const ZKAFileOpenQueue::Report& report) {
+          auto self = weak.lock();
+          if (!self) return;
+          self->presentFilesNotOpened(report);
+          if (report.opened == 0) self->bringAWindowForward();
+        });
+  }
+  return *m_openQueue;
 }
 
 ZKAWindowController* ZKAAppDelegate::newDocument() {
@@ -118,10 +163,11 @@ ZKAWindowController* ZKAAppDelegate::newDocument() {
 
 void ZKAAppDelegate::openFilesFromAnotherLaunch(const QStringList& files) {
   ZVLogInfo("opening file: %@", files.join(QStringLiteral(", ")));
-  ZKAWindowController* shown = nullptr;
-  for (const QString& file : files)
-    if (ZKAWindowController* controller = openFile(file)) shown = controller;
-  if (shown) return;
+  if (files.isEmpty()) return bringAWindowForward();
+  openQueue().add(files);
+}
+
+void ZKAAppDelegate::bringAWindowForward() {
   for (const Ref<ZKAWindowController>& controller : m_windows)
     if (controller->isWindowLoaded() && !controller->window()->isClosed()) {
       controller->showWindow();

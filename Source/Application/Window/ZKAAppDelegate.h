@@ -2,6 +2,9 @@
 // document (the files of the launch, the documents a crashed run autosaved, or File
 // New), and reviews unsaved documents before quitting.
 #pragma once
+#include <memory>
+
+#include "Application/SingleInstance/ZKAFileOpenQueue.h"
 #include "Application/Window/ZKAWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Application/ZCKAppDelegate.h"
 #include "Platform/UI/Application/Application.h"
@@ -37,9 +40,13 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // Opens the file in a window, or brings its window forward; an alert tells why a file
   // could not be opened. Nothing is left half made.
   ZKAWindowController* openFile(const QString& path);
+  // The same without the alert: the reason comes back in `error`.
+  ZKAWindowController* openFile(const QString& path, Ref<Error>* error);
   ZKAWindowController* newDocument();
-  // A later launch's files: each opens here; with none, a window comes forward.
+  // A later launch's files: they wait their turn and open here, and one alert tells of
+  // those that could not be opened; with none, a window comes forward.
   void openFilesFromAnotherLaunch(const QStringList& files);
+  ZKAFileOpenQueue& openQueue();
   const std::vector<Ref<ZKAWindowController>>& windowControllers() const { return m_windows; }
   ZKADocumentController* documentController() const { return m_documents.get(); }
 
@@ -67,6 +74,9 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   ZKAWindowController* showWindowForDocument(ZKADocument* document);
   // Asks about the next unsaved document before quitting; false when none is left.
   bool reviewNextChangedDocument();
+  // One alert for the files a round of the open queue could not open.
+  void presentFilesNotOpened(const ZKAFileOpenQueue::Report& report);
+  void bringAWindowForward();
   void windowControllerClosed(ZKAWindowController* controller);
   Ref<ZKADocumentController> m_documents;
   std::vector<Ref<ZKAWindowController>> m_windows;
@@ -74,6 +84,7 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   Ref<WindowController> m_preferences;
   Ref<ViewController> m_preferencesPane;
   bool m_reviewingChanges = false;
+  std::unique_ptr<ZKAFileOpenQueue> m_openQueue;
 };
 
 }  // namespace vg

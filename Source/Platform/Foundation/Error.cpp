@@ -1,5 +1,10 @@
 #include "Platform/Foundation/Error.h"
 
+#include <QHash>
+#include <mutex>
+
+#include "Platform/Foundation/ErrorDescriptions.h"
+
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
@@ -64,11 +69,49 @@ QString Error::localizedFailureReason() const {
   return {};
 }
 
+namespace {
+struct Describers {
+  std::mutex mutex;
+  QHash<QString, ErrorDescriber> byDomain;
+};
+Describers& describers() {
+  static Describers shared;
+  return shared;
+}
+}  // namespace
+
+void registerErrorDescriber(const QString& domain, ErrorDescriber describer) {
+  Describers& all = describers();
+  std::lock_guard lock(all.mutex);
+  all.byDomain.insert(domain, std::move(describer));
+}
+
+QString describeErrorByDomain(const Error& error) {
+  ErrorDescriber describer;
+  {
+    Describers& all = describers();
+    std::lock_guard lock(all.mutex);
+    describer = all.byDomain.value(error.domain());
+  }
+  return describer ? describer(error) : QString();
+}
+
 QString Error::localizedDescription() const {
   Value desc = m_userInfo->get(LocalizedDescriptionKey);
   if (desc.isString()) return desc.string();
-  if (m_domain == POSIXErrorDomain) return QStringLiteral("The operation couldn’t be completed. %1").arg(localizedFailureReason());
-  return QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+  if (QString own = describeErrorByDomain(*this); !own.isEmpty()) return own;
+  const QString path = m_userInfo->get(FilePathErrorKey).isString() ? m_userInfo->get(FilePathErrorKey).string() : QString();
+  if (m_domain == POSIXErrorDomain && m_code == ENOENT && !path.isEmpty())
+    return QStringLiteral("There is no file at “%1”.").arg(path);
+  const QString reason = localizedFailureReason().trimmed();
+  if (!reason.isEmpty())
+    return path.isEmpty() ? QStringLiteral("The operation couldn’t be completed. %1").arg(reason)
+                          : QStringLiteral("The operation on “%1” couldn’t be completed. %2").arg(path, reason);
+  // Nothing says why: the code, for whoever reports it.
+  return path.isEmpty() ? QStringLiteral("The operation couldn’t be completed. (%1 error %2.)").arg(m_domain).arg(m_code)
+                        : QStringLiteral("The operation on “%1” couldn’t be completed. (%2 error %3.)")
+                              .arg(path, m_domain)
+                              .arg(m_code);
 }
 
 QString Error::description() const {

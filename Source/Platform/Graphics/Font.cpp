@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -60,11 +62,19 @@ std::optional<FontFaceDescription> registeredDescription(const QString& path, in
 
 }  // namespace
 
+namespace {
+void forgetSharedFaces(const QString& path);
+}  // namespace
+
 void registerFontFaceDescription(const QString& path, const FontFaceDescription& description) {
-  RegisteredFaces& all = registeredFaces();
-  std::lock_guard lock(all.mutex);
-  std::erase_if(all.faces, [&](const auto& face) { return face.first == path; });
-  all.faces.emplace_back(path, description);
+  {
+    RegisteredFaces& all = registeredFaces();
+    std::lock_guard lock(all.mutex);
+    std::erase_if(all.faces, [&](const auto& face) { return face.first == path; });
+    all.faces.emplace_back(path, description);
+  }
+  forgetSharedFaces(path);
+  forgetFontLookups();
 }
 
 std::vector<std::pair<QString, FontFaceDescription>> registeredFontFaces(const QString& family) {
@@ -87,22 +97,120 @@ struct Font::Face {
   }
 };
 
-Ref<Font> Font::fontWithFileSize(const QString& path, double size, int faceIndex) {
-  if (!(size > 0) || !std::isfinite(size) || faceIndex < 0) return nullptr;
-  auto face = std::make_shared<Face>();
-  {
-    std::lock_guard lock(freeTypeMutex());
-    FT_Library library = freeTypeLibrary();
-    if (!library) return nullptr;
-    if (FT_New_Face(library, QFile::encodeName(path).constData(), faceIndex, &face->face) != 0) {
-      face->face = nullptr;
-      return nullptr;
-    }
-    if (!FT_IS_SCALABLE(face->face) || face->face->units_per_EM == 0) return nullptr;
+namespace {
+
+// Every font of one file and face index shares one FreeType face, whatever its size:
+// a face is opened (and its file mapped) once while any font uses it. The most recent
+// faces stay open a while after their last font goes, for lookups that come and go.
+class SharedFaces {
+ public:
+  std::shared_ptr<Font::Face> faceFor(const QString& path, int index) {
+    std::lock_guard lock(m_mutex);
+    const Key key{path, index};
+    if (auto found = m_faces.find(key); found != m_faces.end())
+      if (std::shared_ptr<Font::Face> face = found->second.lock()) {
+        keep(face);
+        return face;
+      }
+    std::shared_ptr<Font::Face> face = open(path, index);
+    if (!face) return nullptr;
+    std::erase_if(m_faces, [](const auto& entry) { return entry.second.expired(); });
+    m_faces[key] = face;
+    keep(face);
+    return face;
   }
-  face->path = path;
-  face->index = faceIndex;
-  face->description = registeredDescription(path, faceIndex);
+  // A file whose names were registered anew gets a face of its own from now on.
+  void forget(const QString& path) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_faces, [&](const auto& entry) { return entry.first.first == path; });
+    std::erase_if(m_recent, [&](const auto& face) { return face->path == path; });
+  }
+
+ private:
+  using Key = std::pair<QString, int>;
+  static constexpr size_t RecentFaces = 16;
+
+  static std::shared_ptr<Font::Face> open(const QString& path, int index) {
+    auto face = std::make_shared<Font::Face>();
+    {
+      std::lock_guard lock(freeTypeMutex());
+      FT_Library library = freeTypeLibrary();
+      if (!library) return nullptr;
+      if (FT_New_Face(library, QFile::encodeName(path).constData(), index, &face->face) != 0) {
+        face->face = nullptr;
+        return nullptr;
+      }
+      if (!FT_IS_SCALABLE(face->face) || face->face->units_per_EM == 0) return nullptr;
+    }
+    face->path = path;
+    face->index = index;
+    face->description = registeredDescription(path, index);
+    return face;
+  }
+  void keep(const std::shared_ptr<Font::Face>& face) {
+    std::erase(m_recent, face);
+    m_recent.insert(m_recent.begin(), face);
+    if (m_recent.size() > RecentFaces) m_recent.pop_back();
+  }
+
+  std::mutex m_mutex;
+  std::map<Key, std::weak_ptr<Font::Face>> m_faces;
+  std::vector<std::shared_ptr<Font::Face>> m_recent;  // most recent first
+};
+
+SharedFaces& sharedFaces() {
+  static SharedFaces* faces = new SharedFaces;  // lives for the whole run
+  return *faces;
+}
+
+void forgetSharedFaces(const QString& path) { sharedFaces().forget(path); }
+
+// The file and face index that a lookup by name found (none when it found nothing), so
+// that many fonts of one name ask fontconfig once. Bounded: names come from documents.
+class FontLookups {
+ public:
+  using Found = std::optional<std::pair<QString, int>>;
+  std::optional<Found> find(const QString& key) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_found.find(key);
+    if (found == m_found.end()) return std::nullopt;
+    return found->second;
+  }
+  void store(const QString& key, const Found& found) {
+    std::lock_guard lock(m_mutex);
+    if (m_found.size() >= MaxLookups) m_found.clear();
+    m_found[key] = found;
+  }
+  void clear() {
+    std::lock_guard lock(m_mutex);
+    m_found.clear();
+  }
+
+ private:
+  static constexpr size_t MaxLookups = 4096;
+  std::mutex m_mutex;
+  std::map<QString, Found> m_found;
+};
+
+FontLookups& fontLookups() {
+  static FontLookups* lookups = new FontLookups;  // lives for the whole run
+  return *lookups;
+}
+
+// The file a lookup under `key` finds, asking `look` only the first time.
+FontLookups::Found lookUpFaceFile(const QString& key, const std::function<FontLookups::Found()>& look) {
+  if (std::optional<FontLookups::Found> known = fontLookups().find(key)) return *known;
+  FontLookups::Found found = look();
+  fontLookups().store(key, found);
+  return found;
+}
+
+}  // namespace
+
+Ref<Font> Font::fontWithFileSize(const QString& path, double size, int faceIndex) {
+  if (!(size > 0) || !std::isfinite(size) || faceIndex < 0 || path.isEmpty()) return nullptr;
+  std::shared_ptr<Face> face = sharedFaces().faceFor(path, faceIndex);
+  if (!face) return nullptr;
   Ref<Font> font = make<Font>();
   font->m_face = std::move(face);
   font->m_size = size;
@@ -111,24 +219,58 @@ Ref<Font> Font::fontWithFileSize(const QString& path, double size, int faceIndex
 
 namespace {
 
+using FaceFile = FontLookups::Found;
+
+FaceFile faceFileOfMatch(FcPattern* match) {
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (!match || FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  return std::pair{QFile::decodeName(reinterpret_cast<const char*>(file)), index};
+}
+
 // The best face fontconfig proposes for a generic family, whatever its name.
-Ref<Font> anyFontFor(const char* family, double size) {
+FaceFile anyFaceFileFor(const char* family) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (!pattern) return std::nullopt;
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
-  Ref<Font> font;
-  FcChar8* file = nullptr;
-  int index = 0;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    font = Font::fontWithFileSize(QFile::decodeName(reinterpret_cast<const char*>(file)), size, index);
-  }
+  FaceFile file = faceFileOfMatch(match);
   if (match) FcPatternDestroy(match);
-  return font;
+  return file;
+}
+
+// The installed face of exactly that family and face (the regular one for an empty
+// face), through fontconfig.
+FaceFile installedFaceFile(const QString& family, const QString& face) {
+  FcPattern* pattern = FcPatternCreate();
+  QByteArray familyUtf8 = family.toUtf8(), faceUtf8 = face.toUtf8();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.constData()));
+  if (!face.isEmpty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(faceUtf8.constData()));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return std::nullopt;
+  // fontconfig always proposes some font; take it only when the family is the one asked for.
+  bool familyMatches = false;
+  FcChar8* value = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    if (QString::fromUtf8(reinterpret_cast<const char*>(value)).compare(family, Qt::CaseInsensitive) == 0)
+      familyMatches = true;
+  bool faceMatches = face.isEmpty();
+  for (int i = 0; !faceMatches && FcPatternGetString(match, FC_STYLE, i, &value) == FcResultMatch; ++i)
+    if (QString::fromUtf8(reinterpret_cast<const char*>(value)).compare(face, Qt::CaseInsensitive) == 0)
+      faceMatches = true;
+  FaceFile file = familyMatches && faceMatches ? faceFileOfMatch(match) : std::nullopt;
+  FcPatternDestroy(match);
+  return file;
 }
 
 double validSize(double size) { return size > 0 && std::isfinite(size) ? size : 12.0; }
@@ -137,27 +279,35 @@ double validSize(double size) { return size > 0 && std::isfinite(size) ? size : 
 
 Ref<Font> Font::fontWithNameSize(const QString& name, double size) {
   if (name.isEmpty() || !(size > 0) || !std::isfinite(size)) return nullptr;
-  {
-    RegisteredFaces& all = registeredFaces();
-    QString path;
+  const FaceFile file = lookUpFaceFile(QStringLiteral("name:") + name, [&]() -> FaceFile {
     {
-      std::lock_guard lock(all.mutex);
-      for (const auto& [file, description] : all.faces)
-        if (description.postScriptName == name) path = file;
+      RegisteredFaces& all = registeredFaces();
+      QString path;
+      {
+        std::lock_guard lock(all.mutex);
+        for (const auto& [registered, description] : all.faces)
+          if (description.postScriptName == name) path = registered;
+      }
+      if (!path.isEmpty() && sharedFaces().faceFor(path, 0)) return std::pair{path, 0};
     }
-    if (!path.isEmpty())
-      if (Ref<Font> font = fontWithFileSize(path, size)) return font;
-  }
-  const auto faces = scalableFaceFiles(FC_POSTSCRIPT_NAME, name);
-  const auto [path, index] = faces.empty() ? std::pair<QString, int>{QString(), 0} : faces.front();
-  if (path.isEmpty()) return nullptr;
-  return fontWithFileSize(path, size, index);
+    const auto faces = scalableFaceFiles(FC_POSTSCRIPT_NAME, name);
+    if (faces.empty() || faces.front().first.isEmpty()) return std::nullopt;
+    return faces.front();
+  });
+  return file ? fontWithFileSize(file->first, size, file->second) : nullptr;
 }
 
 Ref<Font> Font::userFontOfSize(double size) {
   size = validSize(size);
   if (Ref<Font> font = fontWithFamilyFaceSize(QStringLiteral("DejaVu Sans"), QString(), size)) return font;
-  return anyFontFor("sans-serif", size);
+  const FaceFile file = lookUpFaceFile(QStringLiteral("any:sans-serif"), [] { return anyFaceFileFor("sans-serif"); });
+  if (file)
+    if (Ref<Font> font = fontWithFileSize(file->first, size, file->second)) return font;
+  // No face can be opened at all: a font without one, which measures and draws nothing
+  // but lets text be laid out.
+  Ref<Font> font = make<Font>();
+  font->m_size = size;
+  return font;
 }
 
 Ref<Font> Font::systemFontOfSize(double size) { return userFontOfSize(size); }
@@ -178,37 +328,12 @@ Ref<Font> Font::fontWithFamilyFaceSize(const QString& family, const QString& fac
     for (const auto& [file, description] : shipped)
       if (description.style.compare(style, Qt::CaseInsensitive) == 0) return fontWithFileSize(file, size);
   }
-  FcPattern* pattern = FcPatternCreate();
-  QByteArray familyUtf8 = family.toUtf8(), faceUtf8 = face.toUtf8();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.constData()));
-  if (!face.isEmpty()) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(faceUtf8.constData()));
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return nullptr;
-  // fontconfig always proposes some font; take it only when the family is the one asked for.
-  bool familyMatches = false;
-  FcChar8* value = nullptr;
-  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-    if (QString::fromUtf8(reinterpret_cast<const char*>(value)).compare(family, Qt::CaseInsensitive) == 0)
-      familyMatches = true;
-  bool faceMatches = face.isEmpty();
-  for (int i = 0; !faceMatches && FcPatternGetString(match, FC_STYLE, i, &value) == FcResultMatch; ++i)
-    if (QString::fromUtf8(reinterpret_cast<const char*>(value)).compare(face, Qt::CaseInsensitive) == 0)
-      faceMatches = true;
-  FcChar8* file = nullptr;
-  int index = 0;
-  Ref<Font> font;
-  if (familyMatches && faceMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    font = fontWithFileSize(QFile::decodeName(reinterpret_cast<const char*>(file)), size, index);
-  }
-  FcPatternDestroy(match);
-  return font;
+  const FaceFile file = lookUpFaceFile(QStringLiteral("family:") + family + QChar(0) + face,
+                                       [&] { return installedFaceFile(family, face); });
+  return file ? fontWithFileSize(file->first, size, file->second) : nullptr;
 }
+
+void forgetFontLookups() { fontLookups().clear(); }
 
 QString Font::familyName() const {
   if (!m_face) return {};

@@ -47,7 +47,8 @@ class Font : public Object {
   static Ref<Font> fontWithFamilyFaceSize(const QString& family, const QString& face, double size);
   // The face at `faceIndex` of a font file; none when the file holds no scalable face.
   static Ref<Font> fontWithFileSize(const QString& path, double size, int faceIndex = 0);
-  // The user's default font (the fallback when a named font is missing); never none.
+  // The user's default font (the fallback when a named font is missing); never none:
+  // when no face at all can be opened, a font without one that measures nothing.
   static Ref<Font> userFontOfSize(double size);
   // The interface font; never none.
   static Ref<Font> systemFontOfSize(double size);
@@ -127,6 +128,9 @@ struct FontFaceDescription {
 void registerFontFaceDescription(const QString& path, const FontFaceDescription& description);
 // The registered faces of a family (case ignored), with their files.
 std::vector<std::pair<QString, FontFaceDescription>> registeredFontFaces(const QString& family);
+
+// Forgets which files earlier lookups by name and family found, after fonts were added.
+void forgetFontLookups();
 
 // Every scalable face (file and face index) that fontconfig lists for one exact
 // property value (a fontconfig object name such as "family" or "postscriptname"), no

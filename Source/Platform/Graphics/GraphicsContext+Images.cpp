@@ -9,6 +9,7 @@
 
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/ClipPieces.h"
+#include "Platform/Graphics/CompressedImageBands.h"
 #include "Platform/Graphics/DeviceBands.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/ImageResampling.h"
@@ -321,6 +322,39 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
   // needs none, and Cairo would turn a padded picture into new pixels there,
   // losing the original JPEG it could embed.
   const bool raster = cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  if (cairo_surface_get_type(cairo_get_target(m_cr)) == CAIRO_SURFACE_TYPE_PDF && !canPassJPEGThrough(*image) &&
+      image->byteCount() >= MinBytesForCompressedBands) {
+    // A large picture goes to the PDF in deflated bands: the writer holds no copy of it.
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, rect.minX(), rect.maxY());
+    cairo_matrix_scale(&m, rect.size.width / image->width(), -rect.size.height / image->height());
+    if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return;
+    if (std::unique_ptr<CompressedImageBands> bands = CompressedImageBands::create(image->image())) {
+      std::vector<cairo_pattern_t*> patterns = bands->createPatterns(m);
+      if (!patterns.empty()) {
+        cairo_path_t* path = cairo_copy_path(m_cr);  // the clip below needs a path of its own
+        for (cairo_pattern_t* pattern : patterns) {
+          cairo_pattern_set_filter(pattern, cairoFilter(m_state.interpolation));
+          cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        }
+        paintOperation(
+            [&](bool maskOnly) {
+              cairo_save(m_cr);
+              cairo_new_path(m_cr);
+              cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+              cairo_clip(m_cr);
+              for (cairo_pattern_t* pattern : patterns) paintImagePattern(pattern, maskOnly);
+              cairo_restore(m_cr);
+            },
+            rect);
+        for (cairo_pattern_t* pattern : patterns) cairo_pattern_destroy(pattern);
+        cairo_new_path(m_cr);
+        if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(m_cr, path);
+        cairo_path_destroy(path);
+        return;
+      }
+    }
+  }
   Ref<BitmapImage> reduced;
   cairo_surface_t* surface = nullptr;
   if (canPassJPEGThrough(*image)) {

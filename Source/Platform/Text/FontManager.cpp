@@ -34,7 +34,9 @@ FontManager& FontManager::shared() {
 bool FontManager::addApplicationFontDirectory(const QString& path) {
   std::lock_guard lock(fontconfigMutex());
   QByteArray encoded = QFile::encodeName(path);
-  return FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(encoded.constData())) == FcTrue;
+  const bool added = FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(encoded.constData())) == FcTrue;
+  forgetFontLookups();
+  return added;
 }
 
 namespace {
@@ -84,6 +86,7 @@ bool FontManager::addApplicationFontFile(const QString& path, const FontFaceDesc
     QByteArray encoded = QFile::encodeName(path);
     added = config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(encoded.constData())) == FcTrue;
   }
+  forgetFontLookups();
   // Shaping sees the new face from its next paragraph.
   releaseShapingCaches();
   return added;

@@ -2,6 +2,9 @@
 // the Option-wheel zoom and the scale notification.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application/Application.h"
@@ -53,6 +56,16 @@ TEST(ZVZoomView, FactorsClampToTheRangeAndKeepTheBounds) {
   f.zoom->zoomViewByFactor(0.1f);
   EXPECT_EQ(f.zoom->currentScale(), 0.01f);  // 0.0099999998 as a float
   EXPECT_EQ(f.zoom->bounds(), bounds);
+
+  // A factor that is no positive number changes nothing; an endless one stops at the maximum.
+  f.posted = 0;
+  for (const float factor : {std::nanf(""), 0.0f, -2.0f}) f.zoom->zoomViewByFactor(factor);
+  EXPECT_EQ(f.zoom->currentScale(), 0.01f);
+  EXPECT_EQ(f.posted, 0);
+  f.zoom->zoomViewByFactor(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(f.zoom->currentScale(), 10.0f);
+  EXPECT_EQ(f.zoom->bounds(), bounds);
+  f.zoom->zoomViewToAbsoluteScale(0.01f);
 
   // A new range does not re-clamp; the next zoom does.
   f.zoom->setZoomRangeMinimumMaximum(0.5f, 2.0f);

@@ -55,3 +55,47 @@ TEST(ZVFileIOError, CodesKeepTheirSign) {
 
 }  // namespace
 }  // namespace vg
+
+namespace vg {
+namespace {
+
+// What people read in an alert: what failed and on which file, never a bare code.
+TEST(ZVFileIOError, DescriptionsSayWhatFailedAndWhere) {
+  const QString path = QStringLiteral("/home/ann/Comics/Issue 1.vignora");
+  const QString denied = QString::fromUtf8(std::strerror(EACCES));
+  const struct {
+    int32_t code;
+    int systemError;
+    QString description;
+  } cases[] = {
+      {ZVFileIOErrorUnreadableArchive, ENOENT, QStringLiteral("There is no file at “%1”.").arg(path)},
+      {ZVFileIOErrorUnreadableArchive, 0, QStringLiteral("“%1” is not a Vignora document, or it is damaged.").arg(path)},
+      {ZVFileIOErrorUnreadableArchive, EACCES, QStringLiteral("“%1” couldn’t be read. %2.").arg(path, denied)},
+      {ZVFileIOErrorCannotWriteFile, EACCES, QStringLiteral("The file “%1” couldn’t be written. %2.").arg(path, denied)},
+      {ZVFileIOErrorCannotWriteFile, 0, QStringLiteral("The file “%1” couldn’t be written.").arg(path)},
+      {ZVFileIOErrorCannotCreateFolder, 0, QStringLiteral("The folder “%1” couldn’t be created.").arg(path)},
+      {ZVFileIOErrorCannotRemoveFile, 0, QStringLiteral("The file “%1” couldn’t be removed.").arg(path)},
+      {ZVFileIOErrorCannotCopyFile, 0, QStringLiteral("The file “%1” couldn’t be copied.").arg(path)},
+      {ZVFileIOErrorCannotEnterFolder, 0, QStringLiteral("The folder “%1” couldn’t be opened.").arg(path)},
+      // An archive library's own number: its message says why.
+      {-30, 0, QStringLiteral("“%1” couldn’t be read or written as an archive. Truncated archive.").arg(path)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description.toStdString());
+    errno = c.systemError;
+    Ref<Error> error = ZVFileIOError::fileIOErrorWithPathMessage(
+        c.code, path, c.code == -30 ? QStringLiteral("Truncated archive") : QString());
+    EXPECT_EQ(error->localizedDescription(), c.description);
+    EXPECT_FALSE(error->localizedDescription().contains(ZVFileIOErrorDomain));
+  }
+  errno = 0;
+  EXPECT_EQ(ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotWriteFile, {})->localizedDescription(),
+            QStringLiteral("A file couldn’t be written."));
+  // A system error names its file too.
+  EXPECT_EQ(Error::posix(EACCES, path)->localizedDescription(),
+            QStringLiteral("The operation on “%1” couldn’t be completed. %2").arg(path, denied));
+  EXPECT_EQ(Error::posix(ENOENT, path)->localizedDescription(), QStringLiteral("There is no file at “%1”.").arg(path));
+}
+
+}  // namespace
+}  // namespace vg

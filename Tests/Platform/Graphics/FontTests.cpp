@@ -1,5 +1,10 @@
 #include "Platform/Graphics/Font.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cmath>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "Platform/Graphics/RectFunctions.h"
@@ -60,4 +65,59 @@ TEST(Font, MissingFontsAreNone) {
   EXPECT_EQ(empty.glyphForCharacter(U'a'), 0);
   GraphicsPath path;
   EXPECT_FALSE(empty.appendGlyphOutline(path, 1, {0, 0}));
+}
+
+namespace {
+
+// How many times the process maps the file.
+int mappingsOf(const QString& path) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+  int count = 0;
+  for (const QByteArray& line : maps.readAll().split('\n'))
+    if (line.endsWith(" " + target)) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST(Font, ManyFontsOfOneFileShareOneFaceAcrossThreads) {
+  // Fonts of one face at many sizes, made and measured on several threads at once: the
+  // file is opened once, and every font answers as a font of its own size.
+  const Ref<Font> first = Font::fontWithNameSize(QStringLiteral("DejaVuSans"), 10);
+  ASSERT_TRUE(first);
+  constexpr int Threads = 4, PerThread = 5000;
+  std::vector<std::vector<Ref<Font>>> kept(Threads);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < Threads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < PerThread; ++i) {
+        const double size = 1 + (i % 50);
+        Ref<Font> font = i % 2 ? Font::fontWithNameSize(QStringLiteral("DejaVuSans"), size)
+                               : Font::fontWithFamilyFaceSize(QStringLiteral("DejaVu Sans"), QString(), size);
+        if (!font || font->pointSize() != size ||
+            std::abs(font->advanceForGlyph(font->glyphForCharacter(U'm')).width -
+                     first->advanceForGlyph(first->glyphForCharacter(U'm')).width * size / 10) > 1e-9)
+          ++wrong;
+        kept[size_t(t)].push_back(font);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(mappingsOf(first->filePath()), 1);
+  EXPECT_TRUE(kept[0].back()->isEqual(Font::fontWithFileSize(first->filePath(), kept[0].back()->pointSize()).get()));
+}
+
+TEST(Font, TheUserFontIsAlwaysThere) {
+  EXPECT_TRUE(Font::userFontOfSize(12));
+  EXPECT_TRUE(Font::userFontOfSize(-3));
+  EXPECT_TRUE(Font::userFontOfSize(std::nan("")));
+  EXPECT_EQ(Font::userFontOfSize(-3)->pointSize(), 12);
+  // What is left when no face at all can be opened: a font without one measures nothing.
+  Ref<Font> faceless = make<Font>();
+  EXPECT_EQ(faceless->ascender(), 0);
+  EXPECT_EQ(faceless->defaultLineHeight(), 0);
+  EXPECT_TRUE(faceless->familyName().isEmpty());
 }

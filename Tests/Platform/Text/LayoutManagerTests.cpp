@@ -164,6 +164,23 @@ TEST(LayoutManager, EditsReshapeAndKeepGlyphsInStep) {
   EXPECT_TRUE(s.manager->lineFragments().empty());
 }
 
+TEST(LayoutManager, TextWithoutAFontOrInAFontWithoutAFaceLaysOut) {
+  // No font at all, and a font without a face: both lay out lines of glyphs in a face
+  // that can be had.
+  for (const Value& font : {Value(), Value(make<Font>())}) {
+    auto storage = TextStorage::withString(QStringLiteral("Meanwhile\nelsewhere"), {{FontAttributeName, font}});
+    auto manager = make<LayoutManager>();
+    storage->addLayoutManager(manager);
+    auto container = TextContainer::withSize({300, 300});
+    manager->addTextContainer(container);
+    EXPECT_EQ(manager->lineFragments().size(), 2u);
+    EXPECT_EQ(manager->numberOfGlyphs(), storage->length());
+    EXPECT_TRUE(manager->fontForGlyphAtIndex(0));
+    // Without a font the text takes the user font's size; a font without a face has none.
+    if (font.isNil()) EXPECT_GT(manager->usedRectForTextContainer(container.get()).size.width, 0);
+  }
+}
+
 TEST(LayoutManager, RightToLeftTextIsReorderedAndAlignedRight) {
   Flow s(QString::fromUtf8("שלום abc"), 14, "DejaVuSans");
   s.add({300, 100});

@@ -44,7 +44,8 @@ Rect ZVZoomView::superviewFrame() const { return superview() ? superview()->fram
 void ZVZoomView::zoomViewByFactorCenterAtPoint(float factor, Point center) {
   const float oldScale = currentScale();
   float effective = factor * resolutionAdjustment();
-  if (effective == 1.0f) return;
+  // No scale comes of a factor that is not a positive number; an endless one stops at the range.
+  if (effective == 1.0f || !(effective > 0)) return;
   float newScale = oldScale * effective;
   if (minimumScale() > newScale) {
     newScale = minimumScale();

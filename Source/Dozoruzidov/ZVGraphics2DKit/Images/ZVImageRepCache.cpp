@@ -15,10 +15,12 @@ namespace {
 
 constexpr size_t kCacheCapacity = 20;
 
+// One budget for the decoded pixels of all open documents' pictures: a quarter of the
+// memory, at most 1 GiB, which holds the largest picture that may be decoded at all.
 size_t defaultByteBudget() {
   long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
   size_t physical = pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) : size_t(4) << 30;
-  return std::min(physical / 4, size_t(4) << 30);
+  return std::min(physical / 4, size_t(1) << 30);
 }
 
 class ImageCache {

@@ -51,6 +51,8 @@ bool fileStartsAsDocumentArchive(const QString& path) {
   char head[4] = {};
   const bool read = ::read(fd, head, 4) == 4;
   ::close(fd);
+  // The file is there and readable: whatever it holds, no system error is the reason.
+  errno = 0;
   return read && (std::memcmp(head, "fXgV", 4) == 0 || std::memcmp(head, "PK\x03\x04", 4) == 0);
 }
 
@@ -84,6 +86,25 @@ Ref<Error> readError(const QString& message, const QString& path) {
   return Error::create(ZCKDocumentErrorDomain, 0, info);
 }
 constexpr size_t UndoLevels = 200;
+
+Ref<Error> notADocumentError(const QString& path) {
+  return readError(QStringLiteral("It doesn't seem to be a valid document."), path);
+}
+
+// Any index the package holds, without choosing among them (nor saying which).
+QString anyIndexXML(const QString& path) {
+  for (const char* name : {"/index.xml", "/index.xml~", "/index-trad.xml", "/index-iso.xml"})
+    if (QString found = Comic::validIndexXMLForBasePath(path + QLatin1String(name)); !found.isEmpty()) return found;
+  return {};
+}
+
+// A package holds a script or a comic index.
+bool holdsScriptOrIndex(const QString& path, const QString& index) {
+  return isRegularFileItem(Script::scriptRTFForPath(path)) ||
+         isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
+                                ZVItemKind::RegularFile) ||
+         !index.isEmpty();
+}
 }  // namespace
 
 ZCKBaseDocument::ZCKBaseDocument() : m_script(make<Script>()) {
@@ -150,6 +171,11 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
     setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
     return false;
   }
+  // A folder is looked into whole only once it shows itself a document.
+  if (isDirectory && !holdsScriptOrIndex(path, anyIndexXML(path))) {
+    setError(error, notADocumentError(path));
+    return false;
+  }
   // Each read works in a new working folder, which the document adopts only when the
   // whole read succeeds; the display name is the file's name without its extension.
   Ref<Error> storageError;
@@ -183,7 +209,11 @@ bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory
   bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped);
   if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
   bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
-  if (!ok && error && !*error) setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  if (!ok && error && !*error) {
+    // The archive is there but damaged: whatever the system last said is not why.
+    errno = 0;
+    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  }
   // A document read from a single file is saved next in the preferred type.
   m_readFromArchive = ok;
   return ok;
@@ -196,12 +226,8 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   // Only the package's own folders and regular files are used; links and special files
   // are ignored, with a warning. The index is chosen once per read.
   const QString index = Comic::indexXMLForPath(path);
-  bool valid = isRegularFileItem(Script::scriptRTFForPath(path)) ||
-               isItemBelowRealFolders(path, path + QStringLiteral("/Contents/Resources/en.lproj/script.rtf"),
-                                      ZVItemKind::RegularFile) ||
-               !index.isEmpty();
-  if (!valid) {
-    setError(error, readError(QStringLiteral("It doesn't seem to be a valid document."), path));
+  if (!holdsScriptOrIndex(path, index)) {
+    setError(error, notADocumentError(path));
     return false;
   }
   ZVLogInfo("checking version of document...");

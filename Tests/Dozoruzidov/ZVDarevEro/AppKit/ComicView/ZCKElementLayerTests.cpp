@@ -113,10 +113,28 @@ TEST(ZCKElementLayer, GeometryAlignsTheBitmapOnDevicePixels) {
   EXPECT_FALSE(emptyLayer->isReady());
 }
 
+TEST(ZCKElementLayer, AZoomBeyondTheCanvasRangeSizesLayersAtTheRangesEnd) {
+  // A document or a default may say anything; layers are sized within the canvas's range.
+  for (const float zoom : {1e38f, std::numeric_limits<float>::infinity(), 1e-30f}) {
+    SCOPED_TRACE(zoom);
+    test::CanvasComic fixture(1);
+    fixture.comic->viewSettings()->setZoomLevel(zoom);
+    const float expected = zoom > 1 ? 4.0f : 0.25f;
+    EXPECT_EQ(fixture.controller->zoom(), expected);
+    ZCKElementLayer* layer = fixture.controller->layerForElement(fixture.shapes[0].get());
+    layer->updateLayerGeometry();
+    layer->updateLayerContent();
+    EXPECT_TRUE(std::isfinite(layer->layerPixelSize().width) && std::isfinite(layer->layerPixelSize().height));
+    EXPECT_LE(layer->layerPixelSize().width, std::ceil(float(layer->currentStyledExtent().size.width) * 4) + 1);
+  }
+}
+
 }  // namespace
 }  // namespace vg
 
 #include <QCoreApplication>
+#include <cmath>
+#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
@@ -144,7 +145,9 @@ Rect ZCKNSBaseComicViewController::convertRectToPage(const Rect& rect, const Pag
 
 float ZCKNSBaseComicViewController::zoom() const {
   ViewSettings* s = settings();
-  return s && s->zoomLevel() > 0 ? s->zoomLevel() : 1.0f;
+  // A zoom from a document or the defaults is held to the canvas's range before any
+  // layer is sized by it.
+  return s && s->zoomLevel() > 0 ? ZCKComicView::roundedZoom(s->zoomLevel()) : 1.0f;
 }
 
 double ZCKNSBaseComicViewController::backingScaleFactor() const { return m_canvas ? m_canvas->backingScaleFactor() : 1.0; }

@@ -1,0 +1,111 @@
+// A document of tens of thousands of empty captions opens in a window on Qt's
+// offscreen platform and its page draws: every caption's font shares one face of
+// its file, which stays mapped a few times at most, whatever the number of fonts.
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Application/ApplicationStartup.h"
+#include "Application/ZKADocument.h"
+#include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Text/AttributeNames.h"
+#include "TestSupport.h"
+
+namespace vg {
+namespace {
+
+// How many times the process maps the file.
+int mappingsOf(const QString& path) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+  int count = 0;
+  for (const QByteArray& line : maps.readAll().split('\n'))
+    if (line.endsWith(" " + target)) ++count;
+  return count;
+}
+
+class ManyCaptionsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
+      m_saved.push_back({name, qgetenv(name)});
+    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
+    qputenv("VG_NO_ALERTS", "1");
+    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
+    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+  }
+  void TearDown() override {
+    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
+      if (c->isWindowLoaded() && !c->window()->isClosed()) {
+        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+        c->window()->close();
+      }
+    m_delegate = nullptr;
+    for (const auto& [name, value] : m_saved) qputenv(name, value);
+    UserDefaults::resetStandardUserDefaults({});
+    PageFormat::resetClassState();
+  }
+
+  test::TemporaryFolder m_folder;
+  std::vector<std::pair<const char*, QByteArray>> m_saved;
+  Ref<ZKAAppDelegate> m_delegate;
+};
+
+TEST_F(ManyCaptionsWindowTest, FortyThousandEmptyCaptionsOpenInAWindowAndDraw) {
+  constexpr size_t Captions = 40000;
+  const QString path = m_folder.file(QStringLiteral("Crowd.vignora"));
+  QString fontFile;
+  {
+    auto writer = make<ZKADocument>();
+    writer->initUntitled();
+    Comic* comic = writer->comic();
+    ASSERT_TRUE(comic && !comic->pages().empty());
+    Page* page = comic->pages().front().get();
+    StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
+    const Rect frame = page->frame();
+    for (size_t i = 0; i < Captions; ++i) {
+      Ref<Caption> caption = Caption::captionWithStyleAndText(style, QString());
+      ASSERT_TRUE(caption);
+      caption->moveToPoint({frame.minX() + double(i % 200) * 3, frame.minY() + double(i / 200) * 3});
+      page->addElement(caption.get());
+    }
+    Ref<Font> font = page->elements().front()->effectiveStyleValue(StyleFontFont).asRef<Font>();
+    ASSERT_TRUE(font);
+    fontFile = font->filePath();
+    ASSERT_TRUE(writer->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
+    writer->close();
+  }
+
+  ZKAWindowController* c = m_delegate->openFile(path);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->zkaDocument()->comic());
+  const Page* page = c->zkaDocument()->comic()->pages().front().get();
+  ASSERT_EQ(page->elements().size(), Captions);
+  EXPECT_TRUE(c->window()->isVisible());
+  // Every caption's font (the read ones and those the drawing makes) shares one face.
+  c->comicViewController()->comicView()->displayIfNeeded();
+  const QImage shown = c->window()->widget()->grab().toImage();
+  EXPECT_FALSE(shown.isNull());
+  ASSERT_FALSE(fontFile.isEmpty());
+  EXPECT_GE(mappingsOf(fontFile), 1);
+  EXPECT_LE(mappingsOf(fontFile), 4);
+}
+
+}  // namespace
+}  // namespace vg
+
