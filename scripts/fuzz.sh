@@ -28,6 +28,7 @@ targets=(
   "PaletteFuzzer Tests/Dozoruzidov/ZVGraphics2DKit/Fixtures/Colour"
   "GradientFuzzer Tests/Dozoruzidov/ZVGraphics2DKit/Fixtures/Colour"
   "PageFormatFuzzer Resources/PageTypes.plist"
+  "PropertyListFuzzer Tests/Fuzz/Seeds/PropertyList Tests/Platform/Foundation/Fixtures -timeout=60"  # lists near the budget take long under the sanitizers
   "PasteboardFuzzer"  # seeds itself: copies made from a document of its own
 )
 

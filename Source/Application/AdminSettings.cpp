@@ -1,10 +1,12 @@
 #include "Application/AdminSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
-#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/RegularFile.h"
 
 namespace vg {
 
@@ -27,14 +29,22 @@ QStringList systemConfigurationFolders() {
 DictionaryPtr readAdminSettings(const QStringList& folders) {
   for (const QString& folder : folders) {
     QString path = folder + QStringLiteral("/zevrant LLC/Vignora/Admin Settings.plist");
-    if (QFileInfo(path).size() > MaximumSettingsFileSize) continue;
-    std::optional<QByteArray> data = FileManager::readFile(path);
-    if (!data) continue;
-    DictionaryPtr settings = PropertyListSerialization::propertyListWithData(*data).dictionary();
+    // Only a regular file of bounded size is read: a pipe or a device there would stall
+    // or flood every launch.
+    std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(path), MaximumSettingsFileSize, FinalLink::Follow);
+    if (!data) {
+      if (errno != ENOENT && errno != ENOTDIR)
+        ZVLogError("ignoring administrator settings %@: %@", path, regularFileFailureReason(errno, MaximumSettingsFileSize));
+      continue;
+    }
+    Ref<Error> error;
+    DictionaryPtr settings = PropertyListSerialization::propertyListWithData(*data, nullptr, &error).dictionary();
     if (settings) {
       ZVLogInfo("administrator settings from %@", path);
       return settings;
     }
+    ZVLogError("ignoring administrator settings %@: %@", path,
+               error ? error->localizedFailureReason() : QStringLiteral("its root is not a dictionary"));
   }
   return nullptr;
 }

@@ -1,7 +1,11 @@
 // The program's document controller and the administrator settings read at start.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Application/AdminSettings.h"
@@ -16,6 +20,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Support/PipeWatch.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -78,6 +83,37 @@ TEST_F(DocumentControllerTest, UnreadableAdministratorSettingsAreNone) {
                           PropertyListSerialization::dataWithPropertyList(Value(makeArray()), PropertyListFormat::XML)}) {
     writeAdminSettings(data);
     EXPECT_FALSE(readAdminSettings(systemConfigurationFolders()));
+  }
+}
+
+// Settings files that are pipes, links to an endless device or lists that would expand
+// without end: start-up neither waits nor reads on, and uses no settings from them.
+TEST_F(DocumentControllerTest, StartUpPassesOverSettingsThatArePipesDevicesOrExpandingLists) {
+  const std::optional<QByteArray> expanding =
+      FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"));
+  ASSERT_TRUE(expanding);
+  const QString admin = m_folder.file(QStringLiteral("etc/zevrant LLC/Vignora/Admin Settings.plist"));
+  const QString user = UserDefaults::defaultPersistentDomainPath();
+  ASSERT_TRUE(FileManager::createDirectory(QFileInfo(admin).path(), true));
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> make;
+  } cases[] = {
+      {"pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+      {"link to /dev/zero", [](const QString& path) { return ::symlink("/dev/zero", QFile::encodeName(path).constData()) == 0; }},
+      {"shared references", [&](const QString& path) { return FileManager::writeFileAtomically(path, *expanding); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& path : {admin, user}) {
+      FileManager::removeItem(path);
+      ASSERT_TRUE(c.make(path));
+    }
+    test::PipeWatch watch(c.name == std::string("pipe") ? QStringList{admin, user} : QStringList{});
+    Ref<ZKADocumentController> controller = startApplication({QStringLiteral("vignora")});
+    EXPECT_TRUE(controller);
+    EXPECT_FALSE(adminPreferences());
+    EXPECT_EQ(watch.opened(), 0);
   }
 }
 

@@ -35,26 +35,6 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 };
 
-// Reads at most `maximumBytes` into `out`; EFBIG when the file holds more.
-int readAtMost(int fd, qint64 maximumBytes, QByteArray& out) {
-  constexpr qint64 Chunk = qint64(1) << 20;
-  out.clear();
-  for (;;) {
-    const qint64 room = maximumBytes + 1 - out.size();
-    if (room <= 0) return EFBIG;
-    const qint64 want = std::min(room, Chunk);
-    const qsizetype at = out.size();
-    out.resize(at + want);
-    ssize_t n;
-    do {
-      n = ::read(fd, out.data() + at, size_t(want));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return errno;
-    out.resize(at + n);
-    if (n == 0) return 0;
-  }
-}
-
 bool isGzip(const QByteArray& data) {
   return data.size() >= 2 && uchar(data[0]) == 0x1f && uchar(data[1]) == 0x8b;
 }

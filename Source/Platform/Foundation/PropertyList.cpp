@@ -1,12 +1,16 @@
 #include "Platform/Foundation/PropertyList.h"
 
+#include "Platform/Foundation/BinaryPropertyListScan.h"
+
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace vg {
 
@@ -22,14 +26,11 @@ struct PlistFree {
 };
 using PlistHolder = std::unique_ptr<void, PlistFree>;
 
-uint64_t readBigEndian(const uint8_t* p, unsigned size) {
-  uint64_t v = 0;
-  for (unsigned i = 0; i < size; ++i) v = (v << 8) | p[i];
-  return v;
-}
+enum class XMLShape { Readable, TooDeep, TooManyKeys };
 
-// Element nesting of XML text, counted without parsing; the parser recurses per level.
-bool xmlNestingWithin(const QByteArray& data, int limit) {
+// Element nesting and keys per dictionary of XML text, counted without parsing: the
+// parser recurses per level and checks each key against all before it.
+XMLShape xmlShape(const QByteArray& data, int depthLimit) {
   const char* p = data.constData();
   const char* end = p + data.size();
   auto skipPast = [&](const char* from, const char* marker) {
@@ -37,6 +38,7 @@ bool xmlNestingWithin(const QByteArray& data, int limit) {
     return found == end ? end : found + std::strlen(marker);
   };
   int depth = 0;
+  std::vector<uint64_t> keys(size_t(depthLimit) + 1, 0);  // <key> elements held by the open element at each depth
   while (p < end) {
     p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
     if (!p) break;
@@ -46,144 +48,20 @@ bool xmlNestingWithin(const QByteArray& data, int limit) {
     if (tag < end && *tag == '?') { p = skipPast(tag, "?>"); continue; }
     const char* close = static_cast<const char*>(std::memchr(tag, '>', size_t(end - tag)));
     if (!close) break;
-    if (*tag == '/') --depth;
-    else if (*tag != '!' && close[-1] != '/' && ++depth > limit) return false;
+    if (*tag == '/') {
+      --depth;
+    } else if (*tag != '!') {
+      const bool isKey = close - tag >= 3 && std::memcmp(tag, "key", 3) == 0 &&
+                         (close - tag == 3 || std::memchr(" \t\r\n/", tag[3], 5));
+      if (isKey && depth >= 0 && ++keys[size_t(depth)] > MaximumPropertyListDictionaryKeys) return XMLShape::TooManyKeys;
+      if (close[-1] != '/') {
+        if (++depth > depthLimit) return XMLShape::TooDeep;
+        if (depth >= 0) keys[size_t(depth)] = 0;
+      }
+    }
     p = close + 1;
   }
-  return true;
-}
-
-// Container nesting of a binary property list, walked over its object table. The
-// library's reader recurses per level without a bound. Malformed tables are left
-// to the library to reject.
-// The object table of a binary property list, read from its trailer; valid() is false
-// when the trailer does not describe a table inside the data.
-struct BinaryTable {
-  const uint8_t* p = nullptr;
-  size_t objectsEnd = 0;
-  unsigned offsetSize = 0, refSize = 0;
-  uint64_t count = 0, top = 0, table = 0;
-
-  explicit BinaryTable(const QByteArray& data) {
-    const size_t n = size_t(data.size());
-    if (n < 8 + 32) return;
-    p = reinterpret_cast<const uint8_t*>(data.constData());
-    const uint8_t* trailer = p + n - 32;
-    offsetSize = trailer[6];
-    refSize = trailer[7];
-    count = readBigEndian(trailer + 8, 8);
-    top = readBigEndian(trailer + 16, 8);
-    table = readBigEndian(trailer + 24, 8);
-    objectsEnd = n - 32;
-  }
-  bool valid() const {
-    return p && offsetSize >= 1 && offsetSize <= 8 && refSize >= 1 && refSize <= 8 && count != 0 && top < count &&
-           table <= objectsEnd && count <= (objectsEnd - table) / offsetSize;
-  }
-  uint64_t offsetOf(uint64_t object) const { return readBigEndian(p + table + object * offsetSize, offsetSize); }
-  uint64_t reference(size_t at) const { return readBigEndian(p + at, refSize); }
-
-  // The marker's type nibble and item count of the object at offset, and where its items
-  // start; false when the header runs past the objects.
-  bool header(uint64_t offset, unsigned* type, uint64_t* items, size_t* start) const {
-    if (offset >= objectsEnd) return false;
-    *type = p[offset] >> 4;
-    *items = p[offset] & 0x0F;
-    size_t pos = size_t(offset) + 1;
-    if (*items == 0x0F && *type != 0x0 && *type != 0x1 && *type != 0x2 && *type != 0x3) {
-      if (pos >= objectsEnd || (p[pos] >> 4) != 0x1) return false;
-      unsigned size = 1u << (p[pos] & 0x0F);
-      if (size > 8 || objectsEnd - pos - 1 < size) return false;
-      *items = readBigEndian(p + pos + 1, size);
-      pos += 1 + size;
-    }
-    *start = pos;
-    return true;
-  }
-
-  // The references a container holds: [first, first + refs * refSize).
-  bool children(uint64_t object, size_t* first, uint64_t* refs) const {
-    unsigned type = 0;
-    uint64_t items = 0;
-    if (!header(offsetOf(object), &type, &items, first)) return false;
-    if (type != 0xA && type != 0xB && type != 0xC && type != 0xD) return false;
-    if (type == 0xD) {
-      if (items > std::numeric_limits<uint64_t>::max() / 2) return false;
-      items *= 2;
-    }
-    if (items > (objectsEnd - *first) / refSize) return false;
-    *refs = items;
-    return true;
-  }
-};
-
-// Whether a dictionary of a binary property list has a key holding U+0000: the library
-// aborts on such keys, and no key we write can hold one.
-bool binaryKeyHoldsNul(const QByteArray& data) {
-  const BinaryTable t(data);
-  if (!t.valid()) return false;
-  for (uint64_t object = 0; object < t.count; ++object) {
-    size_t first = 0;
-    uint64_t refs = 0;
-    if (!t.children(object, &first, &refs) || (t.p[t.offsetOf(object)] >> 4) != 0xD) continue;
-    for (uint64_t k = 0; k < refs / 2; ++k) {
-      const uint64_t key = t.reference(first + k * t.refSize);
-      if (key >= t.count) continue;
-      unsigned type = 0;
-      uint64_t length = 0;
-      size_t start = 0;
-      if (!t.header(t.offsetOf(key), &type, &length, &start)) continue;
-      const unsigned unit = type == 0x5 ? 1 : type == 0x6 ? 2 : 0;
-      if (unit == 0 || length > (t.objectsEnd - start) / unit) continue;
-      for (uint64_t i = 0; i < length; ++i)
-        if (t.p[start + i * unit] == 0 && (unit == 1 || t.p[start + i * unit + 1] == 0)) return true;
-    }
-  }
-  return false;
-}
-
-bool binaryNestingWithin(const QByteArray& data, int limit) {
-  const BinaryTable t(data);
-  if (!t.valid()) return true;
-  const uint64_t count = t.count, top = t.top;
-  const unsigned refSize = t.refSize;
-  const uint8_t* p = t.p;
-  auto children = [&](uint64_t object, size_t* first, uint64_t* refs) { return t.children(object, first, refs); };
-
-  // Iterative depth-first walk with the height of each finished container remembered.
-  std::vector<uint8_t> state(count, 0);  // 0 new, 1 on the path, 2 done
-  std::vector<uint32_t> height(count, 0);
-  struct Frame { uint64_t object; size_t first; uint64_t refs; uint64_t next; };
-  std::vector<Frame> path;
-  auto enter = [&](uint64_t object) {
-    Frame f{object, 0, 0, 0};
-    if (!children(object, &f.first, &f.refs)) { state[object] = 2; return true; }
-    if (path.size() >= size_t(limit)) return false;
-    state[object] = 1;
-    height[object] = 1;
-    path.push_back(f);
-    return true;
-  };
-  if (!enter(top)) return false;
-  while (!path.empty()) {
-    Frame& f = path.back();
-    if (f.next == f.refs) {
-      state[f.object] = 2;
-      uint32_t h = height[f.object];
-      path.pop_back();
-      if (!path.empty()) height[path.back().object] = std::max(height[path.back().object], h + 1);
-      continue;
-    }
-    uint64_t child = readBigEndian(p + f.first + (f.next++) * refSize, refSize);
-    if (child >= count || state[child] == 1) return true;  // malformed: the library refuses it
-    if (state[child] == 2) {
-      if (height[child] + path.size() > size_t(limit)) return false;
-      height[f.object] = std::max(height[f.object], height[child] + 1);
-      continue;
-    }
-    if (!enter(child)) return false;
-  }
-  return true;
+  return XMLShape::Readable;
 }
 
 Value fromPlist(plist_t node, int depth, QString* why) {
@@ -229,13 +107,22 @@ Value fromPlist(plist_t node, int depth, QString* why) {
     case PLIST_ARRAY: {
       if (depth >= MaximumSerializationDepth) break;
       auto array = std::make_shared<ValueArray>();
-      uint32_t n = plist_array_get_size(node);
-      array->reserve(n);
-      for (uint32_t i = 0; i < n; ++i) {
-        Value item = fromPlist(plist_array_get_item(node, i), depth + 1, why);
-        if (item.isNil()) return {};
+      array->reserve(plist_array_get_size(node));
+      // Walked with an iterator: the library finds an item by its index from the start.
+      plist_array_iter iter = nullptr;
+      plist_array_new_iter(node, &iter);
+      for (;;) {
+        plist_t child = nullptr;
+        plist_array_next_item(node, iter, &child);
+        if (!child) break;
+        Value item = fromPlist(child, depth + 1, why);
+        if (item.isNil()) {
+          std::free(iter);
+          return {};
+        }
         array->push_back(std::move(item));
       }
+      std::free(iter);
       return Value(array);
     }
     case PLIST_DICT: {
@@ -342,10 +229,14 @@ plist_t toPlist(const Value& v, int depth, QString* why) {
   return nullptr;
 }
 
-Value readFailure(Ref<Error>* error, const QString& why) {
-  setError(error, serializationError(PropertyListReadCorruptError,
-                                     QStringLiteral("The data couldn’t be read because %1.").arg(why)));
+Value readFailure(Ref<Error>* error, const QString& why, int64_t code = PropertyListReadCorruptError) {
+  setError(error, serializationError(code, QStringLiteral("The data couldn’t be read because %1.").arg(why)));
   return {};
+}
+
+Value tooManyKeys(Ref<Error>* error) {
+  return readFailure(error, QStringLiteral("a dictionary in it holds more than %1 keys").arg(MaximumPropertyListDictionaryKeys),
+                     PropertyListReadTooLargeError);
 }
 
 }  // namespace
@@ -356,9 +247,31 @@ Value PropertyListSerialization::propertyListWithData(const QByteArray& data, Pr
   if (uint64_t(data.size()) > std::numeric_limits<uint32_t>::max()) return readFailure(error, QStringLiteral("it is too large"));
   const auto length = uint32_t(data.size());
   const bool binary = plist_is_binary(data.constData(), length) != 0;
-  if (!(binary ? binaryNestingWithin(data, MaximumSerializationDepth) : xmlNestingWithin(data, MaximumSerializationDepth + 2)))
-    return readFailure(error, QStringLiteral("it is nested too deeply"));
-  if (binary && binaryKeyHoldsNul(data)) return readFailure(error, QStringLiteral("it isn’t in the correct format"));
+  // Refused before the library reads it: the library recurses per level and copies a
+  // shared object for each reference to it. XML text shares nothing, so it builds no
+  // more values than it has bytes.
+  if (binary) {
+    const PropertyListBudget budget = propertyListBudgetForSize(length);
+    switch (scanBinaryPropertyList(data, MaximumSerializationDepth, budget)) {
+      case BinaryPropertyListShape::Readable: break;
+      case BinaryPropertyListShape::TooDeep: return readFailure(error, QStringLiteral("it is nested too deeply"));
+      case BinaryPropertyListShape::TooManyValues:
+        return readFailure(error, QStringLiteral("its shared objects would expand to more than %1 values").arg(budget.values),
+                           PropertyListReadTooLargeError);
+      case BinaryPropertyListShape::TooManyBytes:
+        return readFailure(error,
+                           QStringLiteral("its shared strings and data would expand to more than %1 bytes").arg(budget.bytes),
+                           PropertyListReadTooLargeError);
+      case BinaryPropertyListShape::TooManyKeys: return tooManyKeys(error);
+      case BinaryPropertyListShape::Malformed: return readFailure(error, QStringLiteral("it isn’t in the correct format"));
+    }
+  } else {
+    switch (xmlShape(data, MaximumSerializationDepth + 2)) {
+      case XMLShape::Readable: break;
+      case XMLShape::TooDeep: return readFailure(error, QStringLiteral("it is nested too deeply"));
+      case XMLShape::TooManyKeys: return tooManyKeys(error);
+    }
+  }
   plist_t root = nullptr;
   if (binary) plist_from_bin(data.constData(), length, &root);
   else plist_from_xml(data.constData(), length, &root);

@@ -8,6 +8,8 @@ inline const QString CocoaErrorDomain = QStringLiteral("NSCocoaErrorDomain");
 
 enum SerializationErrorCode : int64_t {
   PropertyListReadCorruptError = 3840,
+  // Refused unread: what the data would expand to is beyond what a reader may build.
+  PropertyListReadTooLargeError = 3843,
   PropertyListWriteInvalidError = 3851,
 };
 

@@ -1,12 +1,15 @@
 #include "Platform/Foundation/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/RegularFile.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 namespace vg {
@@ -14,6 +17,9 @@ namespace vg {
 VG_DEFINE_CLASS(UserDefaults)
 
 namespace {
+
+// The persistent domain's file is read only up to this size.
+constexpr qint64 MaximumPersistentDomainBytes = qint64(8) << 20;
 
 // A launch argument's value: XML property-list text when it reads as one.
 Value argumentValue(const QString& text) {
@@ -86,15 +92,20 @@ DictionaryPtr UserDefaults::argumentDomainFromArguments(const QStringList& argum
 void UserDefaults::loadPersistentDomain() {
   m_persistent.clear();
   m_dirty = false;
-  if (!QFileInfo::exists(m_path)) return;
-  Ref<Error> error;
-  auto bytes = FileManager::readFile(m_path, &error);
-  Value root = bytes ? PropertyListSerialization::propertyListWithData(*bytes, nullptr, &error) : Value();
-  if (auto dict = root.dictionary()) {
-    m_persistent = *dict;
-    return;
+  // Only a regular file of bounded size is read: a pipe or a device there would stall
+  // or flood every launch.
+  std::optional<QByteArray> bytes = readRegularFileAtMost(QFile::encodeName(m_path), MaximumPersistentDomainBytes, FinalLink::Follow);
+  if (!bytes && errno == ENOENT) return;
+  QString why = bytes ? QString() : regularFileFailureReason(errno, MaximumPersistentDomainBytes);
+  if (bytes) {
+    Ref<Error> error;
+    Value root = PropertyListSerialization::propertyListWithData(*bytes, nullptr, &error);
+    if (auto dict = root.dictionary()) {
+      m_persistent = *dict;
+      return;
+    }
+    why = error ? error->localizedFailureReason() : QStringLiteral("its root is not a dictionary");
   }
-  QString why = error ? error->localizedFailureReason() : QStringLiteral("its root is not a dictionary");
   runtimeLog().write(LogType::Error, QStringLiteral("user defaults: ignoring %1: %2").arg(m_path, why));
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/Timer.h"
+#include "Support/PipeWatch.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -584,6 +585,27 @@ TEST(DocumentAutosave, ADocumentSavedBeforeItsAutosaveLeavesNoCopy) {
   doc->disableAutosave();
   EXPECT_TRUE(Document::recoverableAutosaves().empty());
   doc->close();
+}
+
+// Records that are pipes, links to an endless device or lists that would expand without
+// end are passed over at once, without waiting or reading on; the copies beside them stay.
+TEST(DocumentAutosave, RecordsThatArePipesDevicesOrExpandingListsArePassedOver) {
+  AutosaveStateFolder state;
+  const QString folder = Document::autosaveFolder();
+  ASSERT_TRUE(FileManager::createDirectory(folder, true));
+  const std::optional<QByteArray> expanding =
+      FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"));
+  ASSERT_TRUE(expanding);
+  const QString pipe = folder + QStringLiteral("/pipe.autosave.plist");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(folder + QStringLiteral("/zero.autosave.plist")).constData()), 0);
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/shared.autosave.plist"), *expanding));
+  for (const char* copy : {"pipe", "zero", "shared"})
+    ASSERT_TRUE(FileManager::writeFileAtomically(folder + u'/' + QString::fromLatin1(copy), "work"));
+  test::PipeWatch watch({pipe});
+  EXPECT_TRUE(Document::recoverableAutosaves().empty());
+  EXPECT_EQ(watch.opened(), 0);
+  EXPECT_EQ(FileManager::contentsOfDirectory(folder)->size(), 6);
 }
 
 }  // namespace

@@ -152,6 +152,113 @@ TEST(PropertyList, BadInputGivesErrorNotCrash) {
   }
 }
 
+QByteArray sharedReferencesFixture() {
+  return FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"))
+      .value_or(QByteArray());
+}
+
+// `levels` containers, each holding the next one twice, the last holding `leaf`; with
+// one-byte references. Dictionaries hold it under two keys.
+QByteArray doublingChain(int levels, const QByteArray& leaf, bool dictionaries = false) {
+  std::vector<QByteArray> objects;
+  const int key1 = levels + 1, key2 = levels + 2;
+  for (int i = 0; i < levels; ++i)
+    objects.push_back(dictionaries ? QByteArray::fromHex("d2") + char(key1) + char(key2) + char(i + 1) + char(i + 1)
+                                   : QByteArray::fromHex("a2") + char(i + 1) + char(i + 1));
+  objects.push_back(leaf);
+  if (dictionaries) objects.insert(objects.end(), {QByteArray::fromHex("516b"), QByteArray::fromHex("516c")});
+  return binaryPlist(objects);
+}
+
+// The leaves below `v`, each shared container counted each time it is held.
+int64_t leafCount(const Value& v) {
+  int64_t n = 0;
+  if (ArrayPtr array = v.array()) {
+    for (const Value& item : *array) n += leafCount(item);
+    return n;
+  }
+  if (DictionaryPtr dict = v.dictionary()) {
+    for (const auto& [key, item] : *dict) n += leafCount(item);
+    return n;
+  }
+  return 1;
+}
+
+// A binary list refers to its objects by number; the library copies an object for each
+// reference to it, so shared containers multiply. The read refuses a list that would
+// build too much, before the library starts.
+TEST(PropertyList, SharedReferencesAreCountedEachTimeAndRefusedPastTheBudget) {
+  const QByteArray data64k = QByteArray::fromHex("4f12") + bigEndian(65536, 4) + QByteArray(65536, 'x');
+  const struct {
+    const char* name;
+    QByteArray data;
+    const char* reason;
+  } refused[] = {
+      // 247 bytes that would build 2^41 values.
+      {"forty arrays each holding the next twice", sharedReferencesFixture(), "values"},
+      {"forty dictionaries each holding the next twice", doublingChain(40, QByteArray::fromHex("09"), true), "values"},
+      // 4096 copies of 64 KiB, few values.
+      {"a large data shared by twelve levels", doublingChain(12, data64k), "bytes"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.data.isEmpty());
+    Ref<Error> error;
+    EXPECT_TRUE(PropertyListSerialization::propertyListWithData(c.data, nullptr, &error).isNil());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), CocoaErrorDomain);
+    EXPECT_EQ(error->code(), PropertyListReadTooLargeError);
+    EXPECT_TRUE(error->localizedDescription().contains(QString::fromLatin1(c.reason))) << error->localizedDescription().toStdString();
+  }
+  // Sharing that builds a moderate list is read, each reference as its own copy.
+  for (bool dictionaries : {false, true}) {
+    Value v = PropertyListSerialization::propertyListWithData(doublingChain(10, QByteArray::fromHex("5178"), dictionaries));
+    EXPECT_EQ(leafCount(v), 1024);
+  }
+  EXPECT_EQ(leafCount(PropertyListSerialization::propertyListWithData(doublingChain(3, data64k))), 8);
+}
+
+// The library checks each key of a dictionary against all before it; past 16384 keys a
+// dictionary is refused, in both forms, before the library reads it.
+TEST(PropertyList, DictionariesOfMoreThanSixteenThousandKeysAreRefused) {
+  for (int count : {16384, 16385}) {
+    auto dict = makeDictionary();
+    for (int i = 0; i < count; ++i) dict->set(QStringLiteral("k%1").arg(i), Value(true));
+    const Value nested(makeArray({Value(dict)}));
+    for (PropertyListFormat format : {PropertyListFormat::XML, PropertyListFormat::Binary}) {
+      SCOPED_TRACE(testing::Message() << count << (format == PropertyListFormat::XML ? " XML" : " binary"));
+      Ref<Error> error;
+      Value back = PropertyListSerialization::propertyListWithData(PropertyListSerialization::dataWithPropertyList(nested, format),
+                                                                   nullptr, &error);
+      if (count == 16384) {
+        ASSERT_TRUE(back.isArray());
+        EXPECT_EQ(back.array()->front().dictionary()->count(), size_t(count));
+      } else {
+        EXPECT_TRUE(back.isNil());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), PropertyListReadTooLargeError);
+        EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("keys")));
+      }
+    }
+  }
+}
+
+// Our writer shares equal strings: a list of more values than the least budget, one
+// reference each, stays readable.
+TEST(PropertyList, ManyReferencesToOneStringAreRead) {
+  auto array = makeArray();
+  const int count = (1 << 18) + 1000;
+  array->reserve(count);
+  for (int i = 0; i < count; ++i) array->push_back(Value(QStringLiteral("same")));
+  QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(array), PropertyListFormat::Binary);
+  ASSERT_LT(data.size(), 3 * count);
+  Ref<Error> error;
+  Value back = PropertyListSerialization::propertyListWithData(data, nullptr, &error);
+  ASSERT_TRUE(back.isArray()) << (error ? error->localizedDescription().toStdString() : "");
+  EXPECT_EQ(back.array()->size(), size_t(count));
+  EXPECT_EQ(back.array()->back().string(), QStringLiteral("same"));
+}
+
 TEST(PropertyList, NestingWithinTheLimitIsRead) {
   QByteArray xml = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(100) + QByteArray("</array>").repeated(100) + "</plist>";
   Value v = PropertyListSerialization::propertyListWithData(xml);

@@ -1,11 +1,16 @@
 #include "Platform/Foundation/UserDefaults.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Support/PipeWatch.h"
 #include "TestSupport.h"
 #include "ValueKinds.h"
 
@@ -122,6 +127,34 @@ TEST_F(UserDefaultsTest, UnreadableFileGivesEmptyDomain) {
     UserDefaults& d = launch({"-A", "b"});
     EXPECT_EQ(d.dictionaryRepresentation()->keys(), QStringList{"A"});
     EXPECT_EQ(*FileManager::readFile(file()), bytes);  // left alone until something is stored
+  }
+}
+
+// Only a regular file of bounded size is read, and a list that would expand without end
+// is refused unread: a pipe, a link to an endless device, an oversized file or such a
+// list leaves the domain empty at once, without waiting or reading on.
+TEST_F(UserDefaultsTest, PipesDevicesAndExpandingListsGiveEmptyDomain) {
+  const std::optional<QByteArray> expanding =
+      FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"));
+  ASSERT_TRUE(expanding);
+  const QByteArray path = QFile::encodeName(file());
+  const struct {
+    const char* name;
+    std::function<bool()> make;
+  } cases[] = {
+      {"pipe", [&] { return ::mkfifo(path.constData(), 0600) == 0; }},
+      {"link to /dev/zero", [&] { return ::symlink("/dev/zero", path.constData()) == 0; }},
+      {"over 8 MiB", [&] { return FileManager::writeFileAtomically(file(), QByteArray((8 << 20) + 1, ' ')); }},
+      {"shared references", [&] { return FileManager::writeFileAtomically(file(), *expanding); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileManager::removeItem(file());
+    ASSERT_TRUE(c.make());
+    test::PipeWatch watch(QStringList{file()}.mid(0, c.name == std::string("pipe") ? 1 : 0));
+    UserDefaults& d = launch({"-A", "b"});
+    EXPECT_EQ(d.dictionaryRepresentation()->keys(), QStringList{"A"});
+    EXPECT_EQ(watch.opened(), 0);
   }
 }
 

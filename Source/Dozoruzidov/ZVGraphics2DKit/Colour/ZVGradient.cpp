@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVValueHash.h"
@@ -11,6 +12,7 @@
 #include "Platform/Foundation/Coder.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/RegularFile.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
 namespace vg {
@@ -79,16 +81,13 @@ Ref<ZVGradient> ZVGradient::gradientWithDictionary(const DictionaryPtr& dictiona
 }
 
 Ref<ZVGradient> ZVGradient::gradientWithContentsOfFile(const QString& path, Ref<Error>* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = Error::posix(ENOENT, path);
+  // Only a regular file of bounded size is read: never a pipe or a device.
+  std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(path), MaxPresetBytes, FinalLink::Follow);
+  if (!data) {
+    if (error) *error = Error::posix(errno, path);
     return nullptr;
   }
-  if (file.size() > MaxPresetBytes) {
-    if (error) *error = Error::posix(EFBIG, path);
-    return nullptr;
-  }
-  Value plist = PropertyListSerialization::propertyListWithData(file.readAll(), nullptr, error);
+  Value plist = PropertyListSerialization::propertyListWithData(*data, nullptr, error);
   if (!plist.isDictionary()) {
     if (error && !*error) *error = Error::posix(EINVAL, path);
     return nullptr;

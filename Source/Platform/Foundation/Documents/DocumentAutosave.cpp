@@ -15,6 +15,7 @@
 #include "Platform/Foundation/Documents/Document.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/RegularFile.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 namespace vg {
@@ -30,6 +31,7 @@ const QString DisplayNameKey = QStringLiteral("DisplayName");
 const QString ProcessKey = QStringLiteral("ProcessID");
 const QString SavedAtKey = QStringLiteral("SavedAt");
 const QString RecordExtension = QStringLiteral(".autosave.plist");
+constexpr qint64 MaximumRecordBytes = qint64(1) << 20;
 
 const UnifiedLog& autosaveLog() {
   static const UnifiedLog log(QStringLiteral("com.zevrant.vignora"), QStringLiteral("Autosave"));
@@ -251,10 +253,18 @@ std::vector<AutosavedDocument> Document::recoverableAutosaves() {
   for (const QString& name : *names) {
     if (!name.endsWith(RecordExtension) || !isPlainAutosaveName(name)) continue;
     QString recordPath = folder + u'/' + name;
-    auto data = FileManager::readFile(recordPath);
-    Value plist = data ? PropertyListSerialization::propertyListWithData(*data) : Value();
+    // Records are small files of ours: anything else there is passed over, unread.
+    std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(recordPath), MaximumRecordBytes);
+    Ref<Error> error;
+    Value plist = data ? PropertyListSerialization::propertyListWithData(*data, nullptr, &error) : Value();
     DictionaryPtr record = plist.dictionary();
-    if (!record) continue;
+    if (!record) {
+      const QString why = !data ? regularFileFailureReason(errno, MaximumRecordBytes)
+                          : error ? error->localizedFailureReason()
+                                  : QStringLiteral("its root is not a dictionary");
+      autosaveLog().write(LogType::Error, QStringLiteral("ignoring autosave record %1: %2").arg(recordPath, why));
+      continue;
+    }
     Value pid = record->get(ProcessKey);
     if (pid.isNumber() && processIsRunning(pid.toInt64())) continue;
     QString copyName = stringIn(*record, AutosaveNameKey);

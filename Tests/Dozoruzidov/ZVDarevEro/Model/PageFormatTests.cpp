@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,6 +10,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "ComicTestSupport.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Support/PipeWatch.h"
 
 using namespace vg;
 using namespace vg::test;
@@ -76,6 +80,22 @@ TEST_F(PageFormatTest, UserFormatsAreWrittenWhenTheListedObjectChanges) {
   PageFormat::setUserPageFormatPath(path);
   ASSERT_EQ(PageFormat::userPageFormats().size(), 1u);
   EXPECT_EQ(PageFormat::pageFormatWithName(QStringLiteral("Renamed"))->name(), QStringLiteral("Renamed"));
+}
+
+// The user's list is read only from a regular file: a pipe or a link to an endless
+// device there gives no formats, at once.
+TEST_F(PageFormatTest, UserFormatsFromAPipeOrADeviceAreNone) {
+  TemporaryFolder folder;
+  const QString pipe = folder.file(QStringLiteral("pipe.plist")), zero = folder.file(QStringLiteral("zero.plist"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+  for (const QString& path : {pipe, zero}) {
+    PageFormat::resetClassState();
+    PageFormat::setUserPageFormatPath(path);
+    test::PipeWatch watch({pipe});
+    EXPECT_TRUE(PageFormat::userPageFormats().empty());
+    EXPECT_EQ(watch.opened(), 0);
+  }
 }
 
 TEST(ViewSettings, ReadingAppliesOlderKeysAndFallbacks) {

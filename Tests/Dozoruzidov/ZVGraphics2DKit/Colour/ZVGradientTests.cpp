@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -154,6 +155,9 @@ TEST(ZVGradient, DictionaryAndPresetFile) {
   junk.write("<plist><array><string>x</string></array></plist>");
   junk.close();
   EXPECT_FALSE(ZVGradient::gradientWithContentsOfFile(folder.file("junk.gradient")));
+  // A link to an endless device is refused unread.
+  ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(folder.file("zero.gradient")).constData()), 0);
+  EXPECT_FALSE(ZVGradient::gradientWithContentsOfFile(folder.file("zero.gradient")));
 }
 
 TEST(ZVShadow, DefaultsCopyAndEquality) {

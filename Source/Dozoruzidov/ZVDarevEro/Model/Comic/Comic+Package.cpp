@@ -1,6 +1,7 @@
 // Choosing and reading the index file of a document package. Reading never changes
 // the package, and reads only regular files of the package itself, never through links.
 #include <QFileInfo>
+#include <cerrno>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -94,11 +95,27 @@ QString Comic::infoPListFileForPath(const QString& package) {
   return {};
 }
 
-DictionaryPtr Comic::infoPListForPath(const QString& package) {
+DictionaryPtr Comic::infoPListForPath(const QString& package, Ref<Error>* error) {
   QString path = infoPListFileForPath(package);
   if (path.isEmpty()) return nullptr;
-  auto data = readRegularFile(path, ZVDocumentPropertyListMaximumBytes);
-  return data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
+  Ref<Error> readError;
+  auto data = readRegularFile(path, ZVDocumentPropertyListMaximumBytes, &readError);
+  if (!data) {
+    if (readError && readError->domain() == POSIXErrorDomain && readError->code() == EFBIG) {
+      const QString reason = QStringLiteral("It is larger than %1 bytes.").arg(ZVDocumentPropertyListMaximumBytes);
+      setError(error, Error::create(POSIXErrorDomain, EFBIG,
+                                    makeDictionary({{LocalizedFailureReasonErrorKey, Value(reason)},
+                                                    {FilePathErrorKey, Value(path)}})));
+    }
+    return nullptr;
+  }
+  Ref<Error> parseError;
+  DictionaryPtr info = PropertyListSerialization::propertyListWithData(*data, nullptr, &parseError).dictionary();
+  if (parseError && parseError->code() == PropertyListReadTooLargeError) {
+    ZVLogError("refusing %@: %@", path, parseError->localizedFailureReason());
+    setError(error, parseError);
+  }
+  return info;
 }
 
 }  // namespace vg

@@ -226,7 +226,9 @@ class Comic : public ComicBase, public ZVUndoer {
   static bool isScriptOnlyAtPath(const QString& packagePath);
   static QString infoPListPathForPath(const QString& packagePath);
   static QString infoPListFileForPath(const QString& packagePath);
-  static DictionaryPtr infoPListForPath(const QString& packagePath);
+  // The package's info dictionary; nil when there is none or it does not parse. `error`
+  // is set only when the file is refused unread for being too large.
+  static DictionaryPtr infoPListForPath(const QString& packagePath, Ref<Error>* error = nullptr);
 
  protected:
   void setPageFormatSilently(Ref<PageFormat> format);

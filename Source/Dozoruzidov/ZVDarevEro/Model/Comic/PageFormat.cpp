@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/Foundation/RegularFile.h"
 #include "Platform/Foundation/StringFormat.h"
 
 namespace vg {
@@ -20,6 +22,7 @@ VG_DEFINE_CLASS(PageFormat)
 namespace {
 const QString NameKey = QStringLiteral("Name"), GroupKey = QStringLiteral("Group"), SizeKey = QStringLiteral("Size"),
               PortraitKey = QStringLiteral("Portrait"), PageTypesKey = QStringLiteral("Page Types");
+constexpr qint64 MaximumPageFormatListBytes = qint64(8) << 20;
 
 struct ClassState {
   bool localeDecided = false;
@@ -277,7 +280,8 @@ Ref<PageFormat> PageFormat::pageFormatWithName(const QString& name) {
 
 std::vector<Ref<PageFormat>> PageFormat::loadPageFormatsInFolder(const QString& path, bool localize) {
   std::vector<Ref<PageFormat>> out;
-  auto data = FileManager::readFile(path);
+  // The user's list is a settings file: only a regular file of bounded size is read.
+  std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(path), MaximumPageFormatListBytes, FinalLink::Follow);
   if (!data) return out;
   DictionaryPtr root = PropertyListSerialization::propertyListWithData(*data).dictionary();
   ArrayPtr list = root ? root->get(PageTypesKey).array() : nullptr;

@@ -231,6 +231,12 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
     return false;
   }
   ZVLogInfo("checking version of document...");
+  if (Ref<Error> infoError; !Comic::infoPListForPath(path, &infoError) && infoError) {
+    setError(error, readError(QStringLiteral("The document's information file (info.plist) is too large to read. %1")
+                                  .arg(infoError->localizedFailureReason()),
+                              path));
+    return false;
+  }
   uint64_t version = savedDocumentModelVersion(path);
   if (version > kZVComicLatestModelVersion) {
     ZVLogError("%@ is a future version (%ld) we don't understand", path, version);

@@ -234,9 +234,9 @@ TEST(ZCKComicCanvas, ReadOutsKeepTheirScreenSizeAtEveryZoom) {
   const QString text = QStringLiteral("x: 12    y: 40");
   const Point p{100, 100};
   w.controller->comicView()->setZoom(1);
-  const Rect atOne = w.controller->displayRectForDecorationTextAtPoint(text, p);
+  const Rect atOne = w.controller->displayRectForDecorationText(text, p);
   w.controller->comicView()->setZoom(2);
-  const Rect atTwo = w.controller->displayRectForDecorationTextAtPoint(text, p);
+  const Rect atTwo = w.controller->displayRectForDecorationText(text, p);
   // Half as large in canvas units at zoom 2, around the point.
   EXPECT_NEAR(atTwo.size.width, atOne.size.width / 2, 1e-9);
   EXPECT_NEAR(atTwo.origin.x, p.x + (atOne.origin.x - p.x) / 2, 1e-9);
@@ -248,7 +248,7 @@ TEST(ZCKComicCanvas, ReadOutsKeepTheirScreenSizeAtEveryZoom) {
   bitmap->fillRect({{0, 0}, {200, 200}});
   bitmap->translateCTM(0, 200);
   bitmap->scaleCTM(1, -1);  // flipped, as the canvas is
-  w.controller->displayDecorationTextAtPoint(*bitmap, text, p);
+  w.controller->displayDecorationText(*bitmap, text, p);
   const QImage image = bitmap->takeImage()->image().copy();
   const QColor inside = image.pixelColor(int(p.x - 2), int(p.y - 1));
   EXPECT_LT(inside.lightness(), 80) << inside.name().toStdString();

@@ -366,5 +366,17 @@ TEST(CopyPaste, CutAndDuplicate) {
   EXPECT_EQ(open.page()->elements().size(), 2u);
 }
 
+// A picture list whose shared references would expand to 2^41 values is refused unread:
+// the paste brings nothing from it and goes on at once.
+TEST(CopyPaste, PictureListThatWouldExpandWithoutEndIsRefusedUnread) {
+  test::OpenDocument open;
+  const std::optional<QByteArray> expanding =
+      FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"));
+  ASSERT_TRUE(expanding);
+  Ref<Error> error;
+  ZCKSmartCopyPaster::importPicturesFromDirectory(open.comic(), *expanding, &error);
+  EXPECT_TRUE(picturesIn(open.comic().imageManager()->workingImageDir()).empty());
+}
+
 }  // namespace
 }  // namespace vg

@@ -232,5 +232,28 @@ TEST_F(HostileDocument, DeclaredSizeBombIsRefused) {
   doc->close();
 }
 
+// An info.plist of a few hundred bytes whose shared references would expand to 2^41
+// values is refused unread, in a package folder and in a zip archive: the document is
+// not opened, and the error names the file.
+TEST_F(HostileDocument, InfoListThatWouldExpandWithoutEndIsRefused) {
+  const std::optional<QByteArray> expanding =
+      FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"));
+  ASSERT_TRUE(expanding);
+  const std::vector<test::ArchiveItem> items = packageItems({{"info.plist", test::fileItem("info.plist", expanding->toStdString())}});
+  const QString zip = folder.file(QStringLiteral("Expanding.vignora"));
+  ASSERT_TRUE(test::writeArchive(zip, items, ARCHIVE_FORMAT_ZIP));
+  ASSERT_TRUE(FileManager::writeFileAtomically(package + QStringLiteral("/info.plist"), *expanding));
+  for (const auto& [path, type] : {std::pair{package, ZCKDocumentUTIType}, std::pair{zip, ZCKArchiveUTIType}}) {
+    SCOPED_TRACE(type.toStdString());
+    auto doc = make<ZCKBaseDocument>();
+    Ref<Error> error;
+    EXPECT_FALSE(doc->readFromPath(path, type, &error));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("info.plist"))) << error->localizedDescription().toStdString();
+    EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("expand"))) << error->localizedDescription().toStdString();
+    doc->close();
+  }
+}
+
 }  // namespace
 }  // namespace vg

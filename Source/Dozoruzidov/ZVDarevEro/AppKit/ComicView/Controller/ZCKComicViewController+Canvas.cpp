@@ -216,7 +216,7 @@ Rect scaledAroundPoint(const Rect& r, double factor, Point point) {
 
 }  // namespace
 
-Rect ZCKComicViewController::displayRectForDecorationTextAtPoint(const QString& text, Point point) const {
+Rect ZCKComicViewController::displayRectForDecorationText(const QString& text, Point point) const {
   Rect box = decorationTextRectWithMargins(text, point, decorationFont().get());
   if (ZVShadow* shadow = ZVAppTheme::sharedTheme().themeObject<ZVShadow>(DecorationShadowKey)) {
     const double blur = shadow->shadowBlurRadius();
@@ -226,7 +226,7 @@ Rect ZCKComicViewController::displayRectForDecorationTextAtPoint(const QString& 
   return scaledAroundPoint(box, 1.0 / (z > 0 ? z : 1), point);
 }
 
-void ZCKComicViewController::displayDecorationTextAtPoint(GraphicsContext& gc, const QString& text, Point point) const {
+void ZCKComicViewController::displayDecorationText(GraphicsContext& gc, const QString& text, Point point) const {
   ZVAppTheme& theme = ZVAppTheme::sharedTheme();
   const Ref<Font> font = decorationFont();
   const Rect box = decorationTextRectWithMargins(text, point, font.get());

@@ -122,8 +122,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   // Read-outs beside the pointer (sizes, angles) for tools and handles, in the theme's
   // decoration font on a rounded fill with its shadow, the same size on screen at every
   // zoom: the area to redisplay for one, and its drawing, at a canvas point.
-  Rect displayRectForDecorationTextAtPoint(const QString& text, Point point) const;
-  void displayDecorationTextAtPoint(GraphicsContext& gc, const QString& text, Point point) const;
+  Rect displayRectForDecorationText(const QString& text, Point point) const;
+  void displayDecorationText(GraphicsContext& gc, const QString& text, Point point) const;
 
   // The element a drag would drop onto, outlined in orange on its page.
   Element* droppingContext() const { return m_droppingContext.get(); }
