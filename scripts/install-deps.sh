@@ -16,6 +16,8 @@ packages=(
   opencv-data
   desktop-file-utils
   xvfb xauth libxtst-dev libx11-dev libxcb1-dev
+  # a window manager for the interface tests that resize and maximise windows
+  openbox
   # toolbar images: the fallback icon theme, and Qt's SVG reader to draw it and ours
   adwaita-icon-theme libqt6svg6
 )

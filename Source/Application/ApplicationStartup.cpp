@@ -3,29 +3,45 @@
 #include "Application/AdminSettings.h"
 #include "Application/ApplicationTheme.h"
 #include "Application/ZKADocumentController.h"
+#include "Application/Window/ZKAAppDelegate.h"
 
 #include <QLocale>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
+#include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Graphics/Color.h"
 
 namespace vg {
+
+namespace {
+// The smart guides' colour: the platform's teal, archived under the keys a colour's
+// archive uses (colour space 1, calibrated RGB; "NSRGB" its components).
+QByteArray guidelinesColorArchive() {
+  const Ref<Color> teal = Color::calibratedRGB(48 / 255.0, 176 / 255.0, 199 / 255.0);
+  const RGBAColor c = teal->rgba();
+  const QString components = QStringLiteral("%1 %2 %3 %4").arg(c.red).arg(c.green).arg(c.blue).arg(c.alpha);
+  return KeyedArchiver::archivedDataWithRootObject(Value(makeDictionary(
+      {{QStringLiteral("NSColorSpace"), Value(1)}, {QStringLiteral("NSRGB"), Value::data(components.toLatin1())}})));
+}
+}  // namespace
 
 DictionaryPtr applicationDefaults() {
   const bool metric = QLocale::system().measurementSystem() == QLocale::MetricSystem;
   return makeDictionary({
       {QStringLiteral("NewDocumentTemplatePreference"), Value(0)},
       {QStringLiteral("NewDocumentDefaultTemplatePreference"), Value("Templates/Blank/Blank (with Styles).xgtemplate")},
-      {QStringLiteral("NewDocumentSaveAsPackage"), Value(false)},
-      {QStringLiteral("VerticalEditorLayout"), Value(false)},
-      {QStringLiteral("ClipElementsPreference"), Value(false)},
-      {QStringLiteral("PlaySoundsPreference"), Value(true)},
-      {QStringLiteral("DefaultZoom"), Value(125)},
-      {QStringLiteral("PageSizeUnitsPreference"), Value(metric ? 2 : 0)},
-      {QStringLiteral("CenteredRulerOriginPreference"), Value(false)},
-      {QStringLiteral("CenteredComicPreference"), Value(true)},
+      {ZCKNewDocumentSaveAsPackage, Value(false)},
+      {ZCKVerticalEditorLayoutPreference, Value(false)},
+      {ZCKClipElementsPreference, Value(false)},
+      {ZKAPlaySoundsPreference, Value(true)},
+      {ZCKDefaultZoomPreference, Value(125)},
+      {ZCKPageSizeUnitsPreference, Value(metric ? 2 : 0)},
+      {ZCKCenteredRulerOriginPreference, Value(false)},
+      {ZCKCenteredComicPreference, Value(true)},
+      {ZCKGuidelinesColorPreference, Value::data(guidelinesColorArchive())},
   });
 }
 
@@ -40,7 +56,7 @@ void initializePreferences() {
 
 void initializePageFormats() {
   if (!PageFormat::userPageFormatPath().isEmpty()) return;
-  QString path = PageFormat::defaultUserPageFormatPath();
+  QString path = ZKAAppDelegate::pageFormatsPathForDomain(ZCKUserDomainMask);
   ZVLogInfo("layoutPath: %@", path);
   PageFormat::setUserPageFormatPath(path);
 }

@@ -1,6 +1,7 @@
 // What the program does at launch before anything else: the user defaults, the log and
 // the user page-format file.
 #pragma once
+#include <QString>
 #include <QStringList>
 
 #include "Platform/Foundation/Value.h"
@@ -8,6 +9,17 @@
 namespace vg {
 
 class ZKADocumentController;
+
+// Keys of the registered defaults that other parts read.
+inline const QString ZCKNewDocumentSaveAsPackage = QStringLiteral("NewDocumentSaveAsPackage");
+inline const QString ZCKVerticalEditorLayoutPreference = QStringLiteral("VerticalEditorLayout");
+inline const QString ZCKClipElementsPreference = QStringLiteral("ClipElementsPreference");
+inline const QString ZKAPlaySoundsPreference = QStringLiteral("PlaySoundsPreference");
+inline const QString ZCKDefaultZoomPreference = QStringLiteral("DefaultZoom");
+inline const QString ZCKPageSizeUnitsPreference = QStringLiteral("PageSizeUnitsPreference");
+inline const QString ZCKCenteredRulerOriginPreference = QStringLiteral("CenteredRulerOriginPreference");
+inline const QString ZCKCenteredComicPreference = QStringLiteral("CenteredComicPreference");
+inline const QString ZCKGuidelinesColorPreference = QStringLiteral("GuidelinesColorPreference");
 
 // The application's registered defaults (the registration domain).
 DictionaryPtr applicationDefaults();

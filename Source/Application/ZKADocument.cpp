@@ -1,6 +1,7 @@
 #include "Application/ZKADocument.h"
 
 #include "Application/AdminSettings.h"
+#include "Platform/Foundation/Bundle.h"
 
 namespace vg {
 
@@ -10,6 +11,28 @@ QString ZKADocument::preferredSaveType() {
   DictionaryPtr admin = adminPreferences();
   if (admin && admin->get(ZKAAdminDefaultToArchiveKey).toBool()) return ZCKArchiveUTIType;
   return ZCKBaseDocument::preferredSaveType();
+}
+
+QStringList ZKADocument::documentTypes() { return {ZCKArchiveUTIType, ZCKDocumentUTIType}; }
+
+QString ZKADocument::fileExtensionForType(const QString& type) {
+  if (type == ZCKArchiveUTIType) return QStringLiteral("vignora");
+  if (type == ZCKDocumentUTIType) return QStringLiteral("comicdoc");
+  if (type == ZCKTemplateUTIType) return QStringLiteral("xgtemplate");
+  return {};
+}
+
+QString ZKADocument::displayNameForType(const QString& type) {
+  if (type == ZCKArchiveUTIType) return Bundle::localizedString(QStringLiteral("Vignora comic"));
+  if (type == ZCKDocumentUTIType) return Bundle::localizedString(QStringLiteral("Vignora comic package"));
+  if (type == ZCKTemplateUTIType) return Bundle::localizedString(QStringLiteral("Vignora comic template"));
+  return {};
+}
+
+QString ZKADocument::typeForFileExtension(const QString& extension) {
+  for (const QString& type : {ZCKArchiveUTIType, ZCKDocumentUTIType, ZCKTemplateUTIType})
+    if (fileExtensionForType(type).compare(extension, Qt::CaseInsensitive) == 0) return type;
+  return {};
 }
 
 }  // namespace vg

@@ -12,6 +12,14 @@ class ZKADocument : public ZCKDocument {
   // The archive when the administrator settings' "DefaultToArchive" is set, otherwise
   // the user's choice.
   static QString preferredSaveType();
+  // The types a comic is saved in: the single-file archive and the package folder.
+  static QStringList documentTypes();
+  // A type's file name extension ("vignora", "comicdoc", "xgtemplate") and its name in
+  // the save panel; empty for another type.
+  static QString fileExtensionForType(const QString& type);
+  static QString displayNameForType(const QString& type);
+  // The type of a file name's extension; empty for another extension.
+  static QString typeForFileExtension(const QString& extension);
 };
 
 }  // namespace vg

@@ -103,6 +103,8 @@ ZKADocument* ZKADocumentController::openUntitledDocument(Ref<Error>* error) {
 
 std::vector<ZKADocument*> ZKADocumentController::reopenAutosavedDocuments(std::vector<Ref<Error>>* errors) {
   std::vector<ZKADocument*> reopened;
+  // Restoring the last run is refused: its copies wait for a start that allows it.
+  if (suppressStateRestoration()) return reopened;
   for (const AutosavedDocument& autosave : Document::recoverableAutosaves()) {
     if (!autosave.originalPath.isEmpty() && documentForPath(autosave.originalPath)) continue;
     auto doc = make<ZKADocument>();

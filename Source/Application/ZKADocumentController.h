@@ -37,7 +37,8 @@ class ZKADocumentController : public Object {
   // The template File New opens: the preference, relative to the resources folder.
   static QString defaultTemplatePath();
   // Documents that a process which ended without closing them autosaved, opened with
-  // their changes to save; the copies stay until each is saved or closed.
+  // their changes to save; the copies stay until each is saved or closed. None while
+  // state restoration is suppressed.
   std::vector<ZKADocument*> reopenAutosavedDocuments(std::vector<Ref<Error>>* errors = nullptr);
   void addDocument(Ref<ZKADocument> document);
   void closeDocument(ZKADocument* document);

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     vg::Application::shared().setDelegate(delegate.get());
     vg::Application::shared().setDocumentController(documents.get());
     delegate->installMainMenu();
+    delegate->applicationWillFinishLaunching();
     vg::ZKASingleInstance instance;
     QString reason;
     vg::WeakRef<vg::ZKAAppDelegate> weak(delegate.get());

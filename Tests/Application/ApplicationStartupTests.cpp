@@ -10,6 +10,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -84,7 +85,7 @@ TEST_F(ApplicationStartupTest, TheStartGivesUserPageFormatsTheXDGDataFileUnlessA
   qputenv("XDG_DATA_HOME", m_folder.path().toUtf8());
   PageFormat::resetClassState();
   startApplication({"vignora"});
-  QString expected = m_folder.file(QStringLiteral("Zevrant/Vignora/PageFormats.plist"));
+  QString expected = m_folder.file(QStringLiteral("zevrant LLC/Vignora/PageFormats.plist"));
   EXPECT_EQ(PageFormat::userPageFormatPath(), expected);
   // The formats a user adds land there.
   auto format = make<PageFormat>();
@@ -122,6 +123,23 @@ TEST_F(ApplicationStartupTest, TheStartStoresTheApplicationsThemeValues) {
   EXPECT_EQ(theme.themeObject<Font>(ZCKComicViewDecorationFont)->pointSize(), 12);
   EXPECT_NEAR(theme.themeObject<Color>(ZCKComicViewDecorationFontColor)->rgba().red, 1, 0.01);
   EXPECT_NEAR(theme.themeObject<Color>(ZCKComicViewDecorationFillColor)->rgba().red, 0.1, 0.02);
+}
+
+TEST_F(ApplicationStartupTest, ElevenDefaultsAreRegisteredTheGuidelinesColourAnArchivedColour) {
+  DictionaryPtr defaults = applicationDefaults();
+  EXPECT_EQ(defaults->count(), 11u);
+  const QByteArray archive = defaults->get(QStringLiteral("GuidelinesColorPreference")).dataValue();
+  ASSERT_FALSE(archive.isEmpty());
+  DictionaryPtr colour = KeyedUnarchiver::unarchivedObjectOfClasses({}, archive).dictionary();
+  ASSERT_TRUE(colour);
+  EXPECT_EQ(colour->get(QStringLiteral("NSColorSpace")).toInt(), 1);
+  const QList<QByteArray> rgba = colour->get(QStringLiteral("NSRGB")).dataValue().split(' ');
+  ASSERT_EQ(rgba.size(), 4);
+  // A teal: more green and blue than red.
+  EXPECT_LT(rgba[0].toDouble(), rgba[1].toDouble());
+  EXPECT_LT(rgba[0].toDouble(), rgba[2].toDouble());
+  startApplication({QStringLiteral("vignora")});
+  EXPECT_EQ(UserDefaults::standardUserDefaults().objectForKey(QStringLiteral("GuidelinesColorPreference")).dataValue(), archive);
 }
 
 }  // namespace

@@ -225,6 +225,12 @@ TEST_F(DocumentControllerTest, AnAutosavedEditIsReopenedAfterAKill) {
   child.kill();
   ASSERT_TRUE(child.waitForFinished(10000));
 
+  // With state restoration suppressed nothing reopens, and the copy waits for a later start.
+  ZKADocumentController::setSuppressStateRestoration(true);
+  auto refusing = ZKADocumentController::create();
+  EXPECT_TRUE(refusing->reopenAutosavedDocuments().empty());
+  ZKADocumentController::setSuppressStateRestoration(false);
+
   auto controller = ZKADocumentController::create();
   std::vector<ZKADocument*> reopened = controller->reopenAutosavedDocuments();
   ASSERT_EQ(reopened.size(), 1u);

@@ -264,8 +264,17 @@ TEST_F(DocumentWindowTest, TheGeneralPreferencesBindTheirDefaults) {
   auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(
       m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
   ASSERT_TRUE(pane);
-  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: Blank (with Styles)"));
+  // No template is installed: none is named and the choice is not offered.
+  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
+  EXPECT_FALSE(pane->useTemplateCheckbox()->isEnabled());
   UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  // A template of the user's own is named.
+  const QString mine = m_folder.file(QStringLiteral("Mine.xgtemplate"));
+  ASSERT_TRUE(FileManager::createDirectory(mine, true));
+  defaults.setObjectForKey(Value(mine), ZKANewDocumentDefaultTemplatePreference);
+  pane->syncUseTemplateTitle();
+  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: Mine"));
+  EXPECT_TRUE(pane->useTemplateCheckbox()->isEnabled());
   EXPECT_EQ(pane->useTemplateCheckbox()->state(), ControlStateValue::Off);
   pane->useTemplateCheckbox()->performClick();
   EXPECT_EQ(defaults.integerForKey(ZKANewDocumentTemplatePreference), 1);
@@ -406,7 +415,9 @@ TEST_F(DocumentWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
   c->window()->performClose();
   ASSERT_TRUE(c->saveSheet());
   c->saveSheet()->buttonChosen(0);  // Save
-  settle();
+  // The save runs on a worker: wait for it, however long a loaded machine makes it.
+  c->zkaDocument()->waitForSaveToFinish();
+  RunLoop::runFor(0);
   EXPECT_FALSE(c->window()->isClosed());
   EXPECT_FALSE(c->lastPresentedError().isEmpty());
   EXPECT_TRUE(c->zkaDocument()->isDocumentEdited());
@@ -417,7 +428,8 @@ TEST_F(DocumentWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
   c->window()->performClose();
   ASSERT_TRUE(c->saveSheet());
   c->saveSheet()->buttonChosen(0);
-  settle();
+  c->zkaDocument()->waitForSaveToFinish();
+  RunLoop::runFor(0);
   EXPECT_TRUE(c->window()->isClosed());
   auto reread = make<ZKADocument>();
   ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));

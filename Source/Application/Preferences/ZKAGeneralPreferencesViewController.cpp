@@ -32,9 +32,14 @@ void ZKAGeneralPreferencesViewController::viewDidLoad() {
 }
 
 void ZKAGeneralPreferencesViewController::syncUseTemplateTitle() {
-  const QString path = UserDefaults::standardUserDefaults().stringForKey(ZKANewDocumentDefaultTemplatePreference).value_or(QString());
-  const QString name = QFileInfo(path).completeBaseName();
-  if (m_useTemplate) m_useTemplate->setTitle(Bundle::localizedString(QStringLiteral("Use template: %1")).arg(name));
+  if (!m_useTemplate) return;
+  // Named only when the template is there to open; without it new comics start blank
+  // and the choice is not offered.
+  const QString path = ZKADocumentController::defaultTemplatePath();
+  const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+  const QString name = exists ? QFileInfo(path).completeBaseName() : Bundle::localizedString(QStringLiteral("none installed"));
+  m_useTemplate->setTitle(Bundle::localizedString(QStringLiteral("Use template: %1")).arg(name));
+  m_useTemplate->setEnabled(exists);
 }
 
 void ZKAGeneralPreferencesViewController::playSounds(Object*) {

@@ -8,9 +8,11 @@
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
+#include "Application/UncaughtExceptionHandler.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace vg {
@@ -22,6 +24,31 @@ Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocument
   delegate->m_documents = std::move(documents);
   return delegate;
 }
+
+QString ZKAAppDelegate::pageFormatsPathForDomain(unsigned domain) {
+  const QString folder = applicationSupportFolderForDomain(domain);
+  return folder.isEmpty() ? QString() : folder + QStringLiteral("/zevrant LLC/Vignora/PageFormats.plist");
+}
+
+void ZKAAppDelegate::applicationWillFinishLaunching() {
+  ZCKAppDelegate::applicationWillFinishLaunching();
+  removeMenuItemWithTag(ZKARemovedAtLaunchMenuItemTag);
+}
+
+void ZKAAppDelegate::removeMenuItemWithTag(int64_t tag) {
+  Menu* main = Menu::mainMenu();
+  if (!main) return;
+  for (const Ref<MenuItem>& top : main->items()) {
+    Menu* submenu = top->submenu();
+    if (!submenu) continue;
+    if (MenuItem* item = submenu->itemWithTag(tag)) {
+      submenu->removeItem(item);
+      return;
+    }
+  }
+}
+
+QStringList ZKAAppDelegate::documentTypes() const { return ZKADocument::documentTypes(); }
 
 QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
   QStringList files;
@@ -37,6 +64,7 @@ QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
 
 void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
   Sound::setMuted(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("PlaySoundsPreference")));
+  installUncaughtExceptionHandler();
   if (!files.isEmpty()) {
     openQueue().add(files);
     openQueue().openWaitingFiles();
@@ -157,9 +185,15 @@ void ZKAAppDelegate::windowControllerClosed(ZKAWindowController* controller) {
 
 void ZKAAppDelegate::newDocumentAction(Object*) { newDocument(); }
 
-void ZKAAppDelegate::openDocumentAction(Object*) {
+void ZKAAppDelegate::openDocumentAction(Object* sender) {
+  // Asked with no sender (the desktop's "open" without files): a new comic instead.
+  if (!sender) return newDocumentAction(nullptr);
+  // Comics, packages (taken whole, never walked into) and templates.
   Ref<OpenPanel> panel = OpenPanel::openPanel();
-  panel->setCanChooseDirectories(true);
+  QStringList extensions;
+  for (const QString& type : ZKADocument::documentTypes() << ZCKTemplateUTIType)
+    extensions << ZKADocument::fileExtensionForType(type);
+  panel->setAllowedFileTypes(extensions);
   panel->setAllowsMultipleSelection(true);
   if (panel->runModal() != ModalResponseOK) return;
   for (const QString& path : panel->paths()) openFile(path);
@@ -182,11 +216,12 @@ void ZKAAppDelegate::installMainMenu() {
   auto localized = [](const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); };
   Ref<Menu> main = MenuBuilder()
                        .submenu(localized("File"), [&](MenuBuilder& m) {
-                         m.item(localized("New"), QStringLiteral("newDocument:"), QStringLiteral("n"));
+                         m.item(localized("New"), QStringLiteral("handleFileNew:"), QStringLiteral("n"));
                          m.item(localized("Open…"), QStringLiteral("openDocument:"), QStringLiteral("o"));
                          m.separator();
                          m.item(localized("Close"), QStringLiteral("performClose:"), QStringLiteral("w"));
                          m.item(localized("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"));
+                         m.item(localized("Save As…"), QStringLiteral("saveDocumentAs:"), QStringLiteral("S"));
                          m.item(localized("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
                          m.separator();
                          m.item(localized("Import Styles…"), QStringLiteral("importStyles:"));
@@ -328,20 +363,37 @@ void ZKAAppDelegate::installMainMenu() {
   for (const Ref<ZKAWindowController>& controller : m_windows) controller->installMenuBar(main.get());
 }
 
-TerminateReply ZKAAppDelegate::applicationShouldTerminate(Application&) {
-  // Windows already closed drop out; an unsaved document asks first, with its sheet.
+TerminateReply ZKAAppDelegate::applicationShouldTerminate(Application& application) {
+  // Windows already closed drop out; each unsaved document then asks with its sheet, one
+  // after the other, and the quit goes on once every one of them is saved or dropped.
   m_windows.erase(std::remove_if(m_windows.begin(), m_windows.end(),
                                  [](const Ref<ZKAWindowController>& c) { return !c->isWindowLoaded() || c->window()->isClosed(); }),
                   m_windows.end());
-  bool asked = false;
-  for (const Ref<ZKAWindowController>& controller : std::vector<Ref<ZKAWindowController>>(m_windows))
-    if (controller->zkaDocument() && controller->zkaDocument()->isDocumentEdited()) {
-      controller->window()->performClose();
-      asked = true;
-    }
-  if (asked) return TerminateReply::Cancel;
+  if (m_reviewingChanges) return TerminateReply::Cancel;
+  if (reviewNextChangedDocument()) return TerminateReply::Later;
   m_documents->applicationShouldTerminate();
-  return TerminateReply::Now;
+  return ZCKAppDelegate::applicationShouldTerminate(application);
+}
+
+bool ZKAAppDelegate::reviewNextChangedDocument() {
+  for (const Ref<ZKAWindowController>& controller : std::vector<Ref<ZKAWindowController>>(m_windows)) {
+    if (!controller->isWindowLoaded() || controller->window()->isClosed()) continue;
+    if (!controller->zkaDocument() || !controller->zkaDocument()->isDocumentEdited()) continue;
+    m_reviewingChanges = true;
+    WeakRef<ZKAAppDelegate> weak(this);
+    controller->reviewChangesBeforeClosing([weak](bool closed) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->m_reviewingChanges = false;
+      // Cancel, or a save that failed, keeps the program running.
+      if (!closed) return Application::shared().replyToApplicationShouldTerminate(false);
+      if (self->reviewNextChangedDocument()) return;
+      self->m_documents->applicationShouldTerminate();
+      Application::shared().replyToApplicationShouldTerminate(true);
+    });
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vg

@@ -1,17 +1,21 @@
-// The program's delegate: opens a window per document (the files of the launch, the
-// documents a crashed run autosaved, or File New), and reviews unsaved documents before
-// quitting.
+// The program's delegate, over the comic kit's and the general kit's: opens a window per
+// document (the files of the launch, the documents a crashed run autosaved, or File
+// New), and reviews unsaved documents before quitting.
 #pragma once
 #include <memory>
 
 #include "Application/SingleInstance/ZKAFileOpenQueue.h"
 #include "Application/Window/ZKAWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Application/ZCKAppDelegate.h"
 #include "Platform/UI/Application/Application.h"
 
 namespace vg {
 
-class ZKAAppDelegate : public Object, public ApplicationDelegate {
-  VG_OBJECT(ZKAAppDelegate, Object)
+// The main menu's item that the launch removes (none carries it today).
+constexpr int64_t ZKARemovedAtLaunchMenuItemTag = 908;
+
+class ZKAAppDelegate : public ZCKAppDelegate {
+  VG_OBJECT(ZKAAppDelegate, ZCKAppDelegate)
 
  public:
   ZKAAppDelegate() = default;
@@ -20,6 +24,16 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   // The files of a launch: the arguments after the program's name that are not
   // "-Key value" defaults.
   static QStringList filesInArguments(const QStringList& arguments);
+  // "zevrant LLC/Vignora/PageFormats.plist" in the domain's data folder: the page-format
+  // model's user file.
+  static QString pageFormatsPathForDomain(unsigned domain);
+  // Base first, then the main menu's clean-up.
+  void applicationWillFinishLaunching() override;
+  // Removes the first item with the tag from the main menu's submenus.
+  void removeMenuItemWithTag(int64_t tag);
+  bool openFileFromSystem(const QString& path) override { return openFile(path) != nullptr; }
+  // The archive and the package.
+  QStringList documentTypes() const override;
   // Opens the files, or what a crashed run autosaved; an untitled document when no
   // window came of either.
   void applicationDidFinishLaunching(const QStringList& files);
@@ -40,7 +54,8 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
 
   // The main menu: its key equivalents send the document window's commands.
   void installMainMenu();
-  // File New and File Open (an open panel of comics, package folders included).
+  // File New and File Open (an open panel of comics, package folders taken whole); Open
+  // with no sender runs File New.
   void newDocumentAction(Object* sender);
   void openDocumentAction(Object* sender);
   // The preferences window with its General pane.
@@ -50,12 +65,15 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   template <class B>
   static void describe(B& b) {
     b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
+    b.action("handleFileNew:", &ZKAAppDelegate::newDocumentAction);
     b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
     b.action("showPreferences:", &ZKAAppDelegate::showPreferences);
   }
 
  private:
   ZKAWindowController* showWindowForDocument(ZKADocument* document);
+  // Asks about the next unsaved document before quitting; false when none is left.
+  bool reviewNextChangedDocument();
   // One alert for the files a round of the open queue could not open.
   void presentFilesNotOpened(const ZKAFileOpenQueue::Report& report);
   void bringAWindowForward();
@@ -65,6 +83,7 @@ class ZKAAppDelegate : public Object, public ApplicationDelegate {
   Ref<Menu> m_mainMenu;
   Ref<WindowController> m_preferences;
   Ref<ViewController> m_preferencesPane;
+  bool m_reviewingChanges = false;
   std::unique_ptr<ZKAFileOpenQueue> m_openQueue;
 };
 

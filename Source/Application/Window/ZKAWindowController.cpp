@@ -4,6 +4,10 @@
 
 #include "Application/Window/ZKASystemPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocumentWarningsController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -14,6 +18,7 @@
 #include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Sound/Sound.h"
@@ -27,8 +32,8 @@ namespace {
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 
 bool isWindowAction(const QString& action) {
-  return action == QLatin1String("saveDocument:") || action == QLatin1String("revertDocumentToSaved:") ||
-         action == QLatin1String("performClose:");
+  return action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||
+         action == QLatin1String("revertDocumentToSaved:") || action == QLatin1String("performClose:");
 }
 
 Point nextCascadePoint() {
@@ -42,7 +47,8 @@ Point nextCascadePoint() {
 ZKAWindowController::ZKAWindowController() = default;
 
 ZKAWindowController::~ZKAWindowController() {
-  if (m_updateTimer) m_updateTimer->invalidate();
+  for (const Ref<Object>& observation : {m_documentObservation, m_updateObservation})
+    if (observation) NotificationCenter::defaultCenter().removeObserver(observation.get());
 }
 
 Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* document, ZKADocumentController* documents) {
@@ -78,12 +84,17 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   ZCKDocumentViewController::loadExporterMenu();
   content->syncDefaults();
   content->addDefaultsObserving();
-  controller->m_updateTimer = Timer::scheduledTimer(0.25, true, [weak](Timer&) {
-    if (auto self = weak.lock()) {
-      self->synchronizeWindowWithDocument();
-      if (Toolbar* toolbar = self->toolbar()) toolbar->windowDidUpdate();
-    }
-  });
+  // The title and edited mark follow the document's changes, the toolbar's items the
+  // window's updates: nothing runs while the window is idle.
+  controller->m_documentObservation = NotificationCenter::defaultCenter().addObserverForName(
+      DocumentDidChangeStateNotification, document, [weak](const Notification&) {
+        if (auto self = weak.lock()) self->synchronizeWindowWithDocument();
+      });
+  controller->m_updateObservation = NotificationCenter::defaultCenter().addObserverForName(
+      WindowDidUpdateNotification, window.get(), [weak](const Notification&) {
+        if (auto self = weak.lock())
+          if (Toolbar* toolbar = self->toolbar()) toolbar->windowDidUpdate();
+      });
   return controller;
 }
 
@@ -106,28 +117,64 @@ void ZKAWindowController::synchronizeWindowWithDocument() {
   w->setDocumentEdited(m_document->isDocumentEdited());
 }
 
-bool ZKAWindowController::startSaving(std::function<void(bool, Error*)> completion) {
+bool ZKAWindowController::startSaving(std::function<void(bool, Error*)> completion, bool saveAs) {
   if (!m_document) return false;
   QString path = m_document->filePath();
   QString type = m_document->fileType();
-  if (path.isEmpty() || type == ZCKTemplateUTIType || type.isEmpty()) {
-    if (m_chooseSavePath) {
-      path = m_chooseSavePath();
-    } else {
-      Ref<SavePanel> panel = SavePanel::savePanel();
-      panel->setNameFieldStringValue(m_document->displayName() + QStringLiteral(".vignora"));
-      if (panel->runModal() == ModalResponseOK) path = panel->path();
-    }
+  if (saveAs || path.isEmpty() || type == ZCKTemplateUTIType || type.isEmpty()) {
+    path = chooseSavePath(&type);
     if (path.isEmpty()) return false;  // the user cancelled
-    type = ZKADocument::preferredSaveType();
+    saveAs = true;
   }
   WeakRef<ZKAWindowController> weak(this);
-  m_document->saveToPathAsynchronously(path, type, SaveOperationType::Save,
-                                       [weak, completion = std::move(completion)](bool saved, Error* error) {
-                                         if (auto self = weak.lock()) self->synchronizeWindowWithDocument();
-                                         if (completion) completion(saved, error);
-                                       });
+  m_document->saveToPathAsynchronously(
+      path, type, saveAs ? SaveOperationType::SaveAs : SaveOperationType::Save,
+      [weak, path, name = m_document->displayName(), completion = std::move(completion)](bool saved, Error* error) {
+        if (auto self = weak.lock()) self->synchronizeWindowWithDocument();
+        // The message names the document and the file it was to be saved as.
+        Ref<Error> named;
+        if (!saved) {
+          auto info = makeDictionary(
+              {{LocalizedDescriptionKey, Value(localized("The document “%1” could not be saved as “%2”.")
+                                                   .arg(name, QFileInfo(path).fileName()))},
+               {FilePathErrorKey, Value(path)}});
+          if (error) {
+            info->set(LocalizedFailureReasonErrorKey, Value(error->localizedDescription()));
+            info->set(UnderlyingErrorKey, Value(static_cast<Object*>(error)));
+          }
+          named = Error::create(error ? error->domain() : QStringLiteral("NSCocoaErrorDomain"), error ? error->code() : 0,
+                                info);
+        }
+        if (completion) completion(saved, named.get());
+      });
   return true;
+}
+
+QString ZKAWindowController::chooseSavePath(QString* type) {
+  const QStringList types = ZKADocument::documentTypes();
+  // The document's own type when it has one of them, else the preferred one.
+  const QString current = types.contains(m_document->fileType()) ? m_document->fileType() : ZKADocument::preferredSaveType();
+  if (m_chooseSavePath) {
+    const QString path = m_chooseSavePath();
+    const QString typed = ZKADocument::typeForFileExtension(QFileInfo(path).suffix());
+    *type = types.contains(typed) ? typed : current;
+    return path;
+  }
+  Ref<SavePanel> panel = SavePanel::savePanel();
+  QStringList extensions, names;
+  for (const QString& t : types) {
+    extensions << ZKADocument::fileExtensionForType(t);
+    names << ZKADocument::displayNameForType(t);
+  }
+  panel->setAllowedFileTypes(extensions);
+  panel->setAllowedFileTypeNames(names);
+  panel->setSelectedFileTypeIndex(int(types.indexOf(current)));
+  panel->setTitle(localized("Save As"));
+  if (!m_document->filePath().isEmpty()) panel->setDirectory(QFileInfo(m_document->filePath()).absolutePath());
+  panel->setNameFieldStringValue(m_document->displayName());
+  if (panel->runModal() != ModalResponseOK) return {};
+  *type = types.value(panel->selectedFileTypeIndex(), current);
+  return panel->path();
 }
 
 bool ZKAWindowController::saveDocument(Ref<Error>* error) {
@@ -141,11 +188,14 @@ bool ZKAWindowController::saveDocument(Ref<Error>* error) {
 }
 
 void ZKAWindowController::presentError(Error* error) {
-  m_lastError = error ? error->localizedDescription() : QString();
+  const QString message = error ? error->localizedDescription() : QString();
+  const QString reason = error ? error->userInfo()->get(LocalizedFailureReasonErrorKey).string() : QString();
+  m_lastError = reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
   ZVLogError("%@", m_lastError);
   if (!error || qEnvironmentVariableIsSet("VG_NO_ALERTS")) return;
   auto alert = make<Alert>();
-  alert->setMessageText(m_lastError);
+  alert->setMessageText(message);
+  alert->setInformativeText(reason);
   alert->addButtonWithTitle(localized("OK"));
   if (isWindowLoaded()) alert->beginSheetModalForWindow(window(), [alert](ModalResponse) {});
 }
@@ -173,19 +223,37 @@ bool ZKAWindowController::windowShouldClose(Window&) {
   return false;
 }
 
+void ZKAWindowController::reviewChangesBeforeClosing(std::function<void(bool closed)> done) {
+  m_closeReview = std::move(done);
+  if (isWindowLoaded()) window()->performClose();
+  else endCloseReview(true);
+}
+
+void ZKAWindowController::endCloseReview(bool closed) {
+  if (!m_closeReview) return;
+  auto done = std::move(m_closeReview);
+  m_closeReview = nullptr;
+  done(closed);
+}
+
 void ZKAWindowController::saveSheetEnded(ModalResponse response) {
   m_saveSheet = nullptr;
+  if (response == AlertSecondButtonReturn) return endCloseReview(false);
   if (response == AlertFirstButtonReturn) {
     WeakRef<ZKAWindowController> weak(this);
-    startSaving([weak](bool saved, Error* error) {
+    const bool started = startSaving([weak](bool saved, Error* error) {
       auto self = weak.lock();
       if (!self) return;
       // A failed save keeps the window open and the previous file as it was.
-      if (!saved) return self->presentError(error);
+      if (!saved) {
+        self->presentError(error);
+        return self->endCloseReview(false);
+      }
       // Changes made while the save ran ask again.
       if (self->m_document && self->m_document->isDocumentEdited()) return (void)self->window()->performClose();
       self->closeWithoutAsking();
     });
+    if (!started) endCloseReview(false);  // the save panel was cancelled
     return;
   }
   if (response == AlertThirdButtonReturn) closeWithoutAsking();
@@ -197,20 +265,28 @@ void ZKAWindowController::closeWithoutAsking() {
 }
 
 void ZKAWindowController::showDocumentWarnings() {
-  if (!m_document || m_document->loadWarnings().empty()) return;
-  if (!m_warningsController) m_warningsController = ZVDocumentWarningsController::create(m_document->loadWarnings());
+  if (!m_document) return;
+  Comic* comic = m_document->comic();
+  const bool missingPictures = comic && comic->imageManager() && !comic->imageManager()->missingExternalImages().empty();
+  if (m_document->loadWarnings().empty() && !missingPictures) return;
+  if (!m_warningsController) m_warningsController = ZCKDocumentWarningsController::create(m_document->loadWarnings(), comic);
   if (!m_warningsController->isVisible()) m_warningsController->toggleVisibility();
 }
 
 void ZKAWindowController::windowWillClose(Window&) {
   if (m_viewController) m_viewController->removeDefaultsObserving();
-  if (m_updateTimer) m_updateTimer->invalidate();
-  m_updateTimer = nullptr;
+  for (Ref<Object>* observation : {&m_documentObservation, &m_updateObservation}) {
+    if (*observation) NotificationCenter::defaultCenter().removeObserver(observation->get());
+    *observation = nullptr;
+  }
   Ref<ZKAWindowController> hold(this);
+  // The controls let go of the document's objects before they go.
+  if (isWindowLoaded()) removeSubviewBindings(window()->contentView());
   if (m_warningsController) m_warningsController->close();
   m_warningsController = nullptr;
   if (m_viewController) m_viewController->setDocument(nullptr);
   if (auto documents = m_documents.lock(); documents && m_document) documents->closeDocument(m_document.get());
+  endCloseReview(true);
 }
 
 bool ZKAWindowController::respondsToAction(const QString& action) const {
@@ -219,11 +295,13 @@ bool ZKAWindowController::respondsToAction(const QString& action) const {
 }
 
 bool ZKAWindowController::performAction(const QString& action, Object* sender) {
-  if (action == QLatin1String("saveDocument:")) {
+  if (action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:")) {
     WeakRef<ZKAWindowController> weak(this);
-    startSaving([weak](bool saved, Error* error) {
-      if (auto self = weak.lock(); self && !saved && error) self->presentError(error);
-    });
+    startSaving(
+        [weak](bool saved, Error* error) {
+          if (auto self = weak.lock(); self && !saved && error) self->presentError(error);
+        },
+        action == QLatin1String("saveDocumentAs:"));
     return true;
   }
   if (action == QLatin1String("revertDocumentToSaved:")) {
@@ -236,14 +314,41 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
     if (isWindowLoaded()) window()->performClose(sender);
     return true;
   }
-  if (m_viewController && m_viewController->performAction(action, sender)) {
+  if (m_viewController &&
+      performNamingUndo(action, sender, [&] { return m_viewController->performAction(action, sender); })) {
     synchronizeWindowWithDocument();
     return true;
   }
   return WindowController::performAction(action, sender);
 }
 
+// A command that left an unnamed change to undo names it after the menu item or
+// toolbar item that sent it, so that Undo reads "Undo New Page".
+bool ZKAWindowController::performNamingUndo(const QString& action, Object* sender, const std::function<bool()>& perform) {
+  UndoManager* undo = m_document ? m_document->undoManager() : nullptr;
+  const uint64_t before = undo ? undo->doneGroupCount() : 0;
+  const size_t openBefore = undo ? undo->groupingLevel() : 0;
+  const bool performed = perform();
+  if (!performed || !undo || action == QLatin1String("undo:") || action == QLatin1String("redo:")) return performed;
+  const bool changed = undo->doneGroupCount() != before || undo->groupingLevel() > openBefore;
+  if (!changed || !undo->undoActionName().isEmpty()) return performed;
+  QString name;
+  if (auto* item = dynamic_cast<MenuItem*>(sender)) name = item->title();
+  else if (auto* toolbarItem = dynamic_cast<ToolbarItem*>(sender)) name = toolbarItem->paletteLabel();
+  name.remove(QStringLiteral("…")).remove(QStringLiteral("..."));
+  if (!name.isEmpty()) undo->setActionName(name.trimmed());
+  return performed;
+}
+
 bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (action == QLatin1String("undo:") || action == QLatin1String("redo:")) {
+    UndoManager* undo = m_document ? m_document->undoManager() : nullptr;
+    const bool isUndo = action == QLatin1String("undo:");
+    if (auto* menuItem = dynamic_cast<MenuItem*>(item))
+      menuItem->setTitle(undo ? (isUndo ? undo->undoMenuItemTitle() : undo->redoMenuItemTitle())
+                              : localized(isUndo ? "Undo" : "Redo"));
+    return undo && (isUndo ? undo->canUndo() : undo->canRedo());
+  }
   if (action == QLatin1String("revertDocumentToSaved:"))
     return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
   if (isWindowAction(action)) return true;

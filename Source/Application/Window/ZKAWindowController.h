@@ -51,7 +51,8 @@ class ZKAWindowController : public WindowController, public WindowDelegate {
   // set for tests) gives. A failed save keeps the file and the window as they were.
   // The file work runs on a worker while the window goes on; `completion` runs on the
   // main thread when it ends. False when no save started (the user cancelled).
-  bool startSaving(std::function<void(bool saved, Error* error)> completion);
+  // Save As (`saveAs`) always asks where, and in which type.
+  bool startSaving(std::function<void(bool saved, Error* error)> completion, bool saveAs = false);
   // The same, waiting for the save to end.
   bool saveDocument(Ref<Error>* error = nullptr);
   void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
@@ -59,6 +60,9 @@ class ZKAWindowController : public WindowController, public WindowDelegate {
   Alert* saveSheet() const { return m_saveSheet.get(); }
   // What the save sheet's buttons do: Save, Cancel, Don't Save.
   void saveSheetEnded(ModalResponse response);
+  // Closes the window, asking with the save sheet when there are changes; `done` learns
+  // whether the window closed (false: cancelled, or the save failed).
+  void reviewChangesBeforeClosing(std::function<void(bool closed)> done);
   // Shows the error in an alert on the window (none under tests).
   void presentError(Error* error);
   const QString& lastPresentedError() const { return m_lastError; }
@@ -77,15 +81,21 @@ class ZKAWindowController : public WindowController, public WindowDelegate {
 
  private:
   void closeWithoutAsking();
+  void endCloseReview(bool closed);
+  bool performNamingUndo(const QString& action, Object* sender, const std::function<bool()>& perform);
+  // The save panel: a place and a type (archive or package); empty when cancelled.
+  QString chooseSavePath(QString* type);
   Ref<ZKADocument> m_document;
   WeakRef<ZKADocumentController> m_documents;
   Ref<ZKADocumentViewController> m_viewController;
   Ref<ToolbarHostView> m_host;
-  Ref<Timer> m_updateTimer;
   Ref<Alert> m_saveSheet;
   Ref<ZVDocumentWarningsController> m_warningsController;
   std::function<QString()> m_chooseSavePath;
+  Ref<Object> m_documentObservation;
+  Ref<Object> m_updateObservation;
   QString m_lastError;
+  std::function<void(bool closed)> m_closeReview;
   bool m_closing = false;
 };
 

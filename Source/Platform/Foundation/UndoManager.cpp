@@ -1,5 +1,6 @@
 #include "Platform/Foundation/UndoManager.h"
 
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UnifiedLog.h"
@@ -178,6 +179,16 @@ QString UndoManager::undoActionName() const {
 }
 
 QString UndoManager::redoActionName() const { return m_redoStack.empty() ? QString() : m_redoStack.back()->actionName; }
+
+namespace {
+QString menuItemTitle(const char* command, const QString& actionName) {
+  const QString title = Bundle::localizedString(QString::fromLatin1(command));
+  return actionName.isEmpty() ? title : Bundle::localizedString(QStringLiteral("%1 %2")).arg(title, actionName);
+}
+}  // namespace
+
+QString UndoManager::undoMenuItemTitle() const { return menuItemTitle("Undo", undoActionName()); }
+QString UndoManager::redoMenuItemTitle() const { return menuItemTitle("Redo", redoActionName()); }
 
 void UndoManager::enableUndoRegistration() {
   if (m_disableCount == 0) return misuse("enableUndoRegistration without a matching disable");

@@ -62,6 +62,9 @@ class UndoManager : public Object {
   void setActionName(const QString& name);
   QString undoActionName() const;
   QString redoActionName() const;
+  // The Edit menu's titles: "Undo" or "Undo <action name>", and the same for Redo.
+  QString undoMenuItemTitle() const;
+  QString redoMenuItemTitle() const;
 
   void disableUndoRegistration() { ++m_disableCount; }
   void enableUndoRegistration();

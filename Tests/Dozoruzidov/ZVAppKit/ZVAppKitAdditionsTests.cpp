@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Platform/Foundation/Bindings/KeyValueBinding.h"
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/UI/Containers/SplitView.h"
+#include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -67,6 +72,92 @@ TEST(ZVAppKitAdditions, SubviewOrderAndChainDump) {
   EXPECT_EQ(zvConvertBaseToScreen(window.get(), makePoint(5, 6)),
             makePoint(window->frame().origin.x + 5, window->frame().origin.y + 6));
   window->close();
+}
+
+// A model with one observable text, for the teardown of bindings.
+class TeardownModel : public Object {
+  VG_OBJECT(TeardownModel, Object)
+ public:
+  const QString& text() const { return m_text; }
+  void setText(const QString& text) { setAndNotify(m_text, text, QStringLiteral("text")); }
+  static void describe(ClassBuilder<TeardownModel>& b) { b.property("text", &TeardownModel::text, &TeardownModel::setText); }
+
+ private:
+  QString m_text;
+};
+VG_DEFINE_CLASS_NAMED(TeardownModel, "AdditionsTeardownModel")
+
+TEST(ZVAppKitAdditions, RemoveSubviewBindingsClearsTheTreeHiddenTabsIncluded) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 400, 300), WindowStyleTitled);
+  auto model = make<TeardownModel>();
+  auto owner = make<TeardownModel>();
+  Ref<TextField> shown = TextField::create(makeRect(10, 10, 200, 24));
+  Ref<TextField> hidden = TextField::create(makeRect(10, 10, 200, 24));
+  Ref<TabView> tabs = TabView::create(makeRect(0, 40, 400, 200));
+  auto first = make<View>();
+  first->initWithFrame(makeRect(0, 0, 400, 200));
+  auto second = make<View>();
+  second->initWithFrame(makeRect(0, 0, 400, 200));
+  second->addSubview(hidden.get());
+  tabs->addTabViewItem(TabViewItem::create(Value(1), QStringLiteral("One"), first.get()).get());
+  tabs->addTabViewItem(TabViewItem::create(Value(2), QStringLiteral("Two"), second.get()).get());
+  tabs->selectTabViewItemAtIndex(0);
+  ASSERT_FALSE(second->isDescendantOf(tabs.get()));
+  window->contentView()->addSubview(shown.get());
+  window->contentView()->addSubview(tabs.get());
+  for (TextField* field : {shown.get(), hidden.get()}) {
+    bindToObject(*field, QStringLiteral("value"), model.get(), QStringLiteral("text"));
+    field->setTarget(owner.get());
+    field->setDelegate(owner.get());
+  }
+  // Bound twice: the teardown takes both.
+  bindToObject(*shown, QStringLiteral("toolTip"), model.get(), QStringLiteral("text"));
+  bindToObject(*shown, QStringLiteral("toolTip"), model.get(), QStringLiteral("text"));
+  tabs->setDelegate(owner.get());
+  model->setText(QStringLiteral("before"));
+  ASSERT_EQ(hidden->stringValue(), QStringLiteral("before"));
+  EXPECT_EQ(enclosingSplitView(hidden.get()), nullptr);
+
+  removeSubviewBindings(window->contentView());
+  for (TextField* field : {shown.get(), hidden.get()}) {
+    EXPECT_TRUE(exposedBindings(*field).isEmpty());
+    EXPECT_EQ(field->target(), nullptr);
+    EXPECT_EQ(field->delegate(), nullptr);
+  }
+  EXPECT_EQ(tabs->delegate(), nullptr);
+  model->setText(QStringLiteral("after"));
+  EXPECT_EQ(hidden->stringValue(), QStringLiteral("before"));
+  window->close();
+}
+
+TEST(ZVAppKitAdditions, EnclosingSplitViewAndToolbarItemsByIdentifier) {
+  Ref<SplitView> split = SplitView::create(makeRect(0, 0, 400, 300));
+  auto pane = make<View>();
+  pane->initWithFrame(makeRect(0, 0, 200, 300));
+  auto inner = make<View>();
+  inner->initWithFrame(makeRect(0, 0, 20, 20));
+  pane->addSubview(inner.get());
+  split->addArrangedSubview(pane.get());
+  EXPECT_EQ(enclosingSplitView(inner.get()), split.get());
+  EXPECT_EQ(enclosingSplitView(split.get()), nullptr);
+
+  // Items "A", "B", "A" from a delegate.
+  class Items : public Object, public ToolbarDelegate {
+   public:
+    Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool) override {
+      return ToolbarItem::create(identifier);
+    }
+    QStringList allowedItemIdentifiers(Toolbar&) override { return {QStringLiteral("A"), QStringLiteral("B")}; }
+    QStringList defaultItemIdentifiers(Toolbar&) override { return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A")}; }
+  };
+  auto items = make<Items>();
+  Ref<Toolbar> toolbar = Toolbar::create(QStringLiteral("AdditionsToolbar"));
+  toolbar->setDelegate(items.get());
+  toolbar->loadItems();
+  ASSERT_EQ(toolbar->items().size(), 3u);
+  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("A")), toolbar->items()[0].get());
+  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("B")), toolbar->items()[1].get());
+  EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("Missing")), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -496,6 +498,93 @@ TEST(DocumentAutosave, RecordsThatPointElsewhereAreIgnored) {
   ASSERT_TRUE(FileManager::writeFileAtomically(Document::autosaveFolder() + QStringLiteral("/x.autosave.plist"), "junk"));
   EXPECT_TRUE(Document::recoverableAutosaves().empty());
   EXPECT_EQ(*FileManager::readFile(outside), QByteArray("not ours"));
+}
+
+// Waits until the child has ended without reaping it: it stays a zombie that still
+// answers kill(pid, 0), as a killed program does until its parent collects it.
+void waitForEndWithoutReaping(pid_t child) {
+  siginfo_t info{};
+  ::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT);
+}
+
+TEST(DocumentAutosave, CopyOfAKilledProcessIsOfferedBeforeTheProcessIsReaped) {
+  SavedStory story;
+  auto& doc = story.doc;
+  doc->text = "unsaved work";
+  doc->updateChangeCount(DocumentChangeType::Done);
+  ASSERT_TRUE(doc->autosaveIfNeeded());
+  const QString record = doc->autosavedContentsPath() + QStringLiteral(".autosave.plist");
+
+  // An older copy without a lock, its writer ended but not reaped: the process's state
+  // tells that it has ended.
+  pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) ::_exit(0);
+  waitForEndWithoutReaping(writer);
+  rewriteAutosaveRecord(record, QStringLiteral("ProcessID"), Value(int64_t(writer)));
+  EXPECT_EQ(Document::recoverableAutosaves().size(), 1u);
+  ::waitpid(writer, nullptr, 0);
+
+  // A writer that holds its lock, as a running program does, then is killed. Only
+  // async-signal-safe calls in the child: the parent hands it the lock file's name.
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    char path[4096] = {};
+    ssize_t length = 0, got = 0;
+    while ((got = ::read(toChild[0], path + length, sizeof path - 1 - size_t(length))) > 0) length += got;
+    const int descriptor = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0) ::_exit(1);
+    char byte = 1;
+    if (::write(fromChild[1], &byte, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  const QByteArray lockPath = QFile::encodeName(Document::processLockPath(running));
+  ASSERT_EQ(::write(toChild[1], lockPath.constData(), size_t(lockPath.size())), lockPath.size());
+  ::close(toChild[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(fromChild[0], &byte, 1), 1);
+  ::close(fromChild[0]);
+  rewriteAutosaveRecord(record, QStringLiteral("ProcessID"), Value(int64_t(running)));
+  // While it runs its copy is its own.
+  EXPECT_TRUE(Document::recoverableAutosaves().empty());
+  ::kill(running, SIGKILL);
+  waitForEndWithoutReaping(running);
+  // Killed and not reaped yet: the first start after the crash finds the copy.
+  auto found = Document::recoverableAutosaves();
+  ::waitpid(running, nullptr, 0);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].originalPath, story.path);
+}
+
+TEST(DocumentAutosave, ADocumentSavedBeforeItsAutosaveLeavesNoCopy) {
+  SavedStory story;
+  auto& doc = story.doc;
+  const double delay = Document::autosavingDelay();
+  Document::setAutosavingDelay(0.05);
+  doc->enableAutosave();
+  doc->text = "edited";
+  doc->updateChangeCount(DocumentChangeType::Done);
+  ASSERT_TRUE(doc->autosaveIsScheduled());
+  // Saved before the delay passed: nothing is left to autosave.
+  ASSERT_TRUE(doc->save());
+  EXPECT_FALSE(doc->autosaveIsScheduled());
+  RunLoop::runFor(200);
+  Document::setAutosavingDelay(delay);
+  EXPECT_TRUE(doc->autosavedContentsPath().isEmpty());
+  auto left = FileManager::contentsOfDirectory(Document::autosaveFolder());
+  for (const QString& name : left ? *left : QStringList()) EXPECT_FALSE(name.endsWith(QStringLiteral(".autosave.plist"))) << name.toStdString();
+  // A crash now offers nothing: the file holds the work.
+  doc->disableAutosave();
+  EXPECT_TRUE(Document::recoverableAutosaves().empty());
+  doc->close();
 }
 
 // Records that are pipes, links to an endless device or lists that would expand without

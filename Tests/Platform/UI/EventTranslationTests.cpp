@@ -1,5 +1,6 @@
 // Qt's input as the responders see it: modifier bits, key codes and characters, click
 // counts, and locations with y up.
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -76,6 +77,28 @@ TEST(EventTranslation, WindowInputReachesTheViewWithYUpAndClickCounts) {
   const Event& letter = *keys[1];
   EXPECT_EQ(letter.charactersIgnoringModifiers(), QStringLiteral("b"));
   window->close();
+}
+
+// With Control held the platform's text is a control character; key equivalents are
+// matched on the key itself, upper case with Shift.
+TEST(EventTranslation, KeysWithControlHeldAreMatchedOnTheKeyItself) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    QString ignoring;
+  };
+  for (const Case& c : {Case{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1A)), QStringLiteral("Z")},
+                        Case{Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)), QStringLiteral("z")},
+                        Case{Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), QStringLiteral("A")},
+                        Case{Qt::Key_Equal, Qt::ControlModifier, QString(), QStringLiteral("=")},
+                        Case{Qt::Key_BracketLeft, Qt::ControlModifier, QString(QChar(0x1B)), QStringLiteral("[")},
+                        Case{Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-"), QStringLiteral("-")}}) {
+    QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    Ref<Event> translated = eventFromQt(&event, nullptr, 100);
+    ASSERT_TRUE(translated);
+    EXPECT_EQ(translated->charactersIgnoringModifiers(), c.ignoring) << c.key;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Scroll views: the scrollers span the document's frame in the clip view's points, move
 // the clip view there when the user drags them, and follow a document that grows or
 // is zoomed.
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -108,6 +110,29 @@ TEST(ScrollView, ScrollersDrawTheirKnobWhereTheStylePlacesTheSlider) {
       EXPECT_EQ(shown.pixelColor(beyond).rgb(), track.rgb());
     }
   }
+  window->close();
+}
+
+// A notch of a mouse wheel over the document scrolls the platform's number of lines.
+TEST(ScrollView, AWheelNotchScrollsThePlatformsLines) {
+  Ref<Window> window = Window::create(makeRect(0, 0, 300, 200), WindowStyleTitled);
+  Ref<ScrollView> scroll = ScrollView::create(makeRect(0, 0, 300, 200));
+  window->contentView()->addSubview(scroll.get());
+  auto document = make<Document>();
+  document->initWithFrame(makeRect(0, 0, 300, 2000));
+  scroll->setDocumentView(document.get());
+  window->orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()->windowHandle()));
+  const double top = scroll->contentView()->bounds().origin.y;
+  // One notch toward the user, as the X server reports it.
+  QWidget* target = window->widget();
+  const QPointF at(150, 100);
+  QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &wheel);
+  const double moved = scroll->contentView()->bounds().origin.y - top;
+  EXPECT_EQ(moved, scroll->lineScroll() * QApplication::wheelScrollLines());
+  EXPECT_GE(moved, 40);
   window->close();
 }
 

@@ -3,6 +3,13 @@
 #include <QHash>
 
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Foundation/Bindings/KeyValueBinding.h"
+#include "Platform/UI/Containers/OutlineView.h"
+#include "Platform/UI/Containers/SplitView.h"
+#include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Controls/Control.h"
+#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Screens/Screen.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -65,6 +72,47 @@ int compareSubviewsByX(const View* view, const View* other) {
   const double mine = view ? view->frame().origin.x : 0;
   const double theirs = other ? other->frame().origin.x : 0;
   return mine < theirs ? -1 : mine > theirs ? 1 : 0;
+}
+
+void removeSubviewBindings(View* view) {
+  if (!view) return;
+  Ref<View> hold(view);
+  for (const char* name : {"selectedObject", "contentValues", "contentObjects", "content", "value"})
+    unbind(*view, QString::fromLatin1(name));
+  for (const QString& binding : exposedBindings(*view)) {
+    // A binding may be stacked: unbind as long as it is reported.
+    for (int i = 0; i < 64 && infoForBinding(*view, binding); ++i) unbind(*view, binding);
+  }
+  if (auto* control = dynamic_cast<Control*>(view)) control->setTarget(nullptr);
+  if (auto* field = dynamic_cast<TextField*>(view)) field->setDelegate(nullptr);
+  if (auto* outline = dynamic_cast<OutlineView*>(view)) {
+    outline->setTarget(nullptr);
+    outline->setDelegate(nullptr);
+    outline->setDataSource(nullptr);
+  }
+  if (auto* tabs = dynamic_cast<TabView*>(view)) {
+    tabs->setDelegate(nullptr);
+    // The views of the tabs not shown are not among the subviews.
+    for (const Ref<TabViewItem>& item : tabs->tabViewItems()) {
+      View* tab = item->view();
+      if (tab && !tab->isDescendantOf(tabs)) removeSubviewBindings(tab);
+    }
+  }
+  const std::vector<Ref<View>> subviews = view->subviews();
+  for (const Ref<View>& subview : subviews) removeSubviewBindings(subview.get());
+}
+
+SplitView* enclosingSplitView(const View* view) {
+  for (View* above = view ? view->superview() : nullptr; above; above = above->superview())
+    if (auto* split = dynamic_cast<SplitView*>(above)) return split;
+  return nullptr;
+}
+
+ToolbarItem* toolbarItemWithIdentifier(const Toolbar* toolbar, const QString& identifier) {
+  if (!toolbar) return nullptr;
+  for (const Ref<ToolbarItem>& item : toolbar->items())
+    if (item->itemIdentifier() == identifier) return item.get();
+  return nullptr;
 }
 
 Point zvConvertBaseToScreen(const Window* window, Point point) {

@@ -13,6 +13,9 @@
 namespace vg {
 
 class Screen;
+class SplitView;
+class Toolbar;
+class ToolbarItem;
 class Window;
 
 // Cursors: the cached cursor of a resource image and hot spot (points from the image's
@@ -43,6 +46,15 @@ Point locationInView(const Event& event, const View* view);
 
 // Views: -1, 0 or 1 by the x of the frame origins; no other view counts as x 0.
 int compareSubviewsByX(const View* view, const View* other);
+// Tears down the view tree before its window's contents go: every binding (a stacked
+// one as often as it is bound), target, delegate and data source, in the views of
+// hidden tabs too.
+void removeSubviewBindings(View* view);
+// The nearest split view above the view; none when there is none.
+SplitView* enclosingSplitView(const View* view);
+
+// Toolbars: the first item with the identifier; none when there is none.
+ToolbarItem* toolbarItemWithIdentifier(const Toolbar* toolbar, const QString& identifier);
 
 // Windows and screens.
 Point zvConvertBaseToScreen(const Window* window, Point point);

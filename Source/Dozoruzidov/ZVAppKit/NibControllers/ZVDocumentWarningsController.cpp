@@ -46,12 +46,16 @@ VG_REGISTER_INTERFACE("ZVDocumentWarningsController", [](NibContext& c) {
 
 Ref<ZVDocumentWarningsController> ZVDocumentWarningsController::create(const std::vector<DictionaryPtr>& warnings) {
   auto controller = make<ZVDocumentWarningsController>();
-  controller->m_warnings = warnings;
-  controller->loadNib();
-  controller->awakeFromNib();
-  if (TableView* table = controller->table()) table->reloadData();
-  if (PanelWindow* panel = controller->panel()) panel->center();
+  controller->initWithWarnings(warnings);
   return controller;
+}
+
+void ZVDocumentWarningsController::initWithWarnings(const std::vector<DictionaryPtr>& warnings) {
+  m_warnings = warnings;
+  loadNib();
+  awakeFromNib();
+  if (TableView* table = this->table()) table->reloadData();
+  if (PanelWindow* panel = this->panel()) panel->center();
 }
 
 void ZVDocumentWarningsController::setOutlets(PanelWindow* panel, TableView* table, Button* resolveButton) {

@@ -27,7 +27,7 @@ class ZVDocumentWarningsController : public ZVNibController, public TableViewDat
   virtual void resolveWarning(Object*) {}
   virtual bool shouldRevealResolveWarningButton() const { return false; }
   // Removes the resolve button unless subclasses reveal it.
-  void awakeFromNib();
+  virtual void awakeFromNib();
 
   void toggleVisibility();
   bool isVisible() const;
@@ -37,6 +37,12 @@ class ZVDocumentWarningsController : public ZVNibController, public TableViewDat
   TableView* table() const { return m_table.lock().get(); }
   Button* resolveButton() const { return m_resolveButton.lock().get(); }
   void setOutlets(PanelWindow* panel, TableView* table, Button* resolveButton);
+
+ protected:
+  // Copies the warnings, builds the panel (subclasses name the base's interface file)
+  // and centres it.
+  void initWithWarnings(const std::vector<DictionaryPtr>& warnings);
+  std::vector<DictionaryPtr>& mutableWarnings() { return m_warnings; }
 
  private:
   std::vector<DictionaryPtr> m_warnings;

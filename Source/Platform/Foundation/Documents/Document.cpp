@@ -21,6 +21,8 @@ namespace vg {
 
 VG_DEFINE_CLASS(Document)
 
+const QString DocumentDidChangeStateNotification = QStringLiteral("VGDocumentDidChangeStateNotification");
+
 Ref<Error> documentError(int64_t code, const QString& description, const QString& path) {
   auto info = makeDictionary({{LocalizedDescriptionKey, Value(description)}});
   if (!path.isEmpty()) info->set(FilePathErrorKey, Value(path));
@@ -39,6 +41,12 @@ void Document::updateChangeCount(DocumentChangeType change) {
     case DocumentChangeType::Redone: ++m_changeCount; break;
     case DocumentChangeType::Undone: --m_changeCount; break;
     case DocumentChangeType::Cleared: m_changeCount = 0; break;
+  }
+  NotificationCenter::defaultCenter().postNotificationName(DocumentDidChangeStateNotification, this);
+  // A document back to its file's state has nothing to autosave.
+  if (!isDocumentEdited() && m_autosaveTimer) {
+    m_autosaveTimer->invalidate();
+    m_autosaveTimer = nullptr;
   }
   scheduleAutosave();
 }
@@ -241,7 +249,12 @@ bool Document::endSave(SaveJob& job, bool written, Ref<Error> writeError, Ref<Er
     m_changeCount -= job.changeCountAtStart;
     ++m_changeSerial;
     discardAutosavedContents();
+    if (!isDocumentEdited() && m_autosaveTimer) {
+      m_autosaveTimer->invalidate();
+      m_autosaveTimer = nullptr;
+    }
     scheduleAutosave();
+    NotificationCenter::defaultCenter().postNotificationName(DocumentDidChangeStateNotification, this);
   }
   return true;
 }

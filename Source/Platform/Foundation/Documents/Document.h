@@ -26,6 +26,10 @@ struct AutosavedDocument {
   double savedAt = 0;     // seconds since 1970
 };
 
+// Posted by a document (the object) whose changes to save, file or type changed: for
+// its window's edited mark and title.
+extern const QString DocumentDidChangeStateNotification;
+
 class Document : public Object {
   VG_OBJECT(Document, Object)
  public:
@@ -96,6 +100,9 @@ class Document : public Object {
   virtual void close();
   // "$XDG_STATE_HOME/vignora/Autosave" (XDG_STATE_HOME defaults to ~/.local/state).
   static QString autosaveFolder();
+  // The file a process that wrote copies keeps locked while it runs
+  // ("$XDG_STATE_HOME/vignora/Processes/<pid>.lock").
+  static QString processLockPath(int64_t pid);
   // Copies left by processes that are no longer running, newest first.
   static std::vector<AutosavedDocument> recoverableAutosaves();
   static void removeAutosave(const AutosavedDocument& autosave);

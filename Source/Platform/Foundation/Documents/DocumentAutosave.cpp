@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,10 +51,53 @@ bool isPlainAutosaveName(const QString& name) {
   return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+// Every process that writes a copy holds a lock on a file named after it, beside the
+// autosave folder, for as long as it lives; the system lets go of it when the process dies, even
+// before the process is reaped, and a later process that reuses the number never held it.
+void holdProcessLock(const QString& folder) {
+  static QString heldFolder;
+  static int heldDescriptor = -1;
+  if (heldDescriptor >= 0 && heldFolder == folder) return;
+  const QString lockPath = Document::processLockPath(::getpid());
+  if (!FileManager::createDirectory(QFileInfo(lockPath).path(), true)) return;
+  ::chmod(QFile::encodeName(QFileInfo(lockPath).path()).constData(), 0700);
+  const QByteArray path = QFile::encodeName(lockPath);
+  const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (descriptor < 0) return;
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    ::close(descriptor);
+    return;
+  }
+  if (heldDescriptor >= 0) ::close(heldDescriptor);
+  heldDescriptor = descriptor;
+  heldFolder = folder;
+}
+
+// The process's state letter from /proc ('R', 'S', 'Z'...), 0 when it cannot be read.
+char processState(int64_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.read(4096);
+  // "pid (name) state ...": the name may hold blanks and parentheses.
+  const int end = line.lastIndexOf(')');
+  return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
+}
+
 bool processIsRunning(int64_t pid) {
   if (pid <= 0 || pid > INT32_MAX) return false;
   if (pid == int64_t(::getpid())) return true;
-  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+  const QByteArray lock = QFile::encodeName(Document::processLockPath(pid));
+  const int descriptor = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(descriptor);
+    return held;
+  }
+  // No lock (a copy from an older version): a process that died but was not reaped yet
+  // still answers kill(pid, 0), so its state decides.
+  if (!(::kill(pid_t(pid), 0) == 0 || errno == EPERM)) return false;
+  const char state = processState(pid);
+  return state != 'Z' && state != 'X';
 }
 
 QString stringIn(const Dictionary& record, const QString& key) {
@@ -66,6 +111,10 @@ QString Document::autosaveFolder() {
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
   if (state.isEmpty() || !QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
   return state + QStringLiteral("/vignora/Autosave");
+}
+
+QString Document::processLockPath(int64_t pid) {
+  return QFileInfo(autosaveFolder()).path() + QStringLiteral("/Processes/%1.lock").arg(pid);
 }
 
 double Document::autosavingDelay() { return gAutosavingDelay; }
@@ -107,6 +156,8 @@ void Document::scheduleAutosave() {
     };
     // A save running now ends first; the autosave then tries again.
     if (document->isSaving()) return document->scheduleAutosave();
+    // Saved (or undone) since the change: the file holds it, no copy is needed.
+    if (!document->isDocumentEdited() || document->m_autosavedSerial == document->m_changeSerial) return;
     Ref<Error> error;
     QString path, type;
     if (!document->prepareAutosave(&path, &type, &error)) return report(error.get());
@@ -116,6 +167,12 @@ void Document::scheduleAutosave() {
                                          Ref<Document> doc = weak.lock();
                                          if (!doc) return;
                                          if (!saved) return report(saveError);
+                                         // Saved while the copy was written: the copy is stale.
+                                         if (!doc->isDocumentEdited()) {
+                                           if (doc->m_autosavePath == path) doc->discardAutosavedContents();
+                                           else FileManager::removeItem(path);
+                                           return;
+                                         }
                                          Ref<Error> recordError;
                                          if (!doc->recordAutosave(path, type, serial, &recordError))
                                            return report(recordError.get());
@@ -137,6 +194,7 @@ bool Document::prepareAutosave(QString* path, QString* type, Ref<Error>* error) 
 // Adopts the copy written at `path`, which holds the changes up to `changeSerial`, and
 // writes the record beside it.
 bool Document::recordAutosave(const QString& path, const QString& type, uint64_t changeSerial, Ref<Error>* error) {
+  holdProcessLock(autosaveFolder());
   m_autosavePath = path;
   m_autosaveRecordPath = path + RecordExtension;
   auto record = makeDictionary({{AutosaveNameKey, Value(QFileInfo(m_autosavePath).fileName())},

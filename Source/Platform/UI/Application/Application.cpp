@@ -204,7 +204,9 @@ Object* Application::targetForAction(const QString& action, Object* target, Obje
 
 bool Application::sendAction(const QString& action, Object* target, Object* sender) {
   Ref<Object> receiver(targetForAction(action, target, sender));
-  return receiver && objectPerformAction(receiver.get(), action, sender);
+  const bool performed = receiver && objectPerformAction(receiver.get(), action, sender);
+  if (Ref<Window> key(keyWindow()); performed && key && !key->isClosed()) key->update();
+  return performed;
 }
 
 bool Application::validateAction(const QString& action, Object* target, Object* item) const {

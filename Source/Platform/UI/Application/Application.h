@@ -94,6 +94,8 @@ class Application : public Responder {
   template <class B> static void describe(B& b) { b.action("terminate:", &Application::terminate); }
   void replyToApplicationShouldTerminate(bool shouldTerminate);
   bool isTerminating() const { return m_terminating; }
+  // Lets a test that quit go on as if it had not (the main loop was never left).
+  void resetTerminationForTesting() { m_terminating = m_awaitingReply = false; }
 
  private:
   void finishTermination();

@@ -1,5 +1,6 @@
 #include "Platform/UI/Containers/ScrollView.h"
 
+#include <QApplication>
 #include <cmath>
 
 #include "Platform/Graphics/GraphicsContext.h"
@@ -206,7 +207,8 @@ void ScrollView::scrollerMoved(bool vertical, double value) {
 void ScrollView::scrollWheel(Event& event) {
   View* document = documentView();
   if (!document) return View::scrollWheel(event);
-  const double scale = event.hasPreciseScrollingDeltas() ? 1 : m_lineScroll;
+  // A notch of the wheel scrolls the platform's number of lines.
+  const double scale = event.hasPreciseScrollingDeltas() ? 1 : m_lineScroll * QApplication::wheelScrollLines();
   Point origin = m_clip->bounds().origin;
   origin.x -= event.scrollingDeltaX() * scale;
   // A wheel turned away from the user (positive delta) shows what is above.

@@ -34,6 +34,8 @@ class ScrollView : public View {
   void setHasVerticalScroller(bool has);
   bool hasHorizontalScroller() const { return m_hasHorizontal; }
   void setHasHorizontalScroller(bool has);
+  // Points a line of scrolling moves; a notch of a mouse wheel scrolls the platform's
+  // number of lines (QApplication::wheelScrollLines).
   double lineScroll() const { return m_lineScroll; }
   void setLineScroll(double amount) { m_lineScroll = amount; }
 
@@ -65,7 +67,7 @@ class ScrollView : public View {
   Ref<Control> m_vScroller, m_hScroller;
   Ref<RulerView> m_hRuler, m_vRuler;
   bool m_hasVertical = true, m_hasHorizontal = false, m_rulersVisible = false;
-  double m_lineScroll = 10;
+  double m_lineScroll = 20;  // a line of text at the platform's font
   bool m_reflecting = false;
 };
 

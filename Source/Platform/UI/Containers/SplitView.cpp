@@ -52,6 +52,9 @@ QWidget* SplitView::makeWidget() {
 
 void SplitView::addArrangedSubview(View* view) {
   if (!view || indexOf(view) >= 0) return;
+  // The splitter sizes the panes; their own autoresizing would fight it when the
+  // window is resized or maximised, and leave them outside the window.
+  setAutoresizesSubviews(false);
   m_panes.push_back(Ref<View>(view));
   m_savedSizes.push_back(0);
   m_collapsible.push_back(false);

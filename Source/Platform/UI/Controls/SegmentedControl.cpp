@@ -1,5 +1,7 @@
 #include "Platform/UI/Controls/SegmentedControl.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -199,10 +201,21 @@ void SegmentedControl::updateWidget() {
     button->setMenu(s.menu ? s.menu->qMenu() : nullptr);
     button->setPopupMode(s.menu ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
     button->setAutoRaise(cell()->drawsBackground());
-    if (s.width > 0) button->setFixedWidth(int(s.width));
+    // A width set for a segment is kept unless the label would be cut at it: the
+    // platform's font may be wider than the one the width was chosen for.
+    if (s.width > 0) button->setFixedWidth(std::max(int(s.width), button->sizeHint().width()));
     layout->setStretch(i, s.width > 0 ? 0 : 1);
   }
   box->update();
+}
+
+void SegmentedControl::sizeToFit() {
+  ensureWidget();
+  updateWidget();
+  QWidget* box = controlWidget();
+  if (!box || !box->layout()) return;
+  const double width = box->layout()->minimumSize().width();
+  if (width > frame().size.width) setFrameSize(makeSize(width, frame().size.height));
 }
 
 }  // namespace vg

@@ -51,6 +51,8 @@ class SegmentedControl : public Control {
   void setToolTip(const QString& toolTip, int segment);
   double widthForSegment(int segment) const;
   void setWidth(double width, int segment);
+  // Widens the control where its segments' labels need more room than its frame.
+  void sizeToFit();
 
   bool isSelectedForSegment(int segment) const;
   void setSelected(bool selected, int segment);

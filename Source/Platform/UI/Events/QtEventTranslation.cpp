@@ -126,6 +126,19 @@ QString charactersForQtKey(int key, const QString& text) {
   }
 }
 
+QString charactersIgnoringModifiersForQtKey(int key, const QString& characters, uint64_t flags) {
+  // A letter is the letter itself, upper case with Shift: with Control held the
+  // platform's text is a control character, which no key equivalent matches.
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    const QChar letter(u'a' + (key - Qt::Key_A));
+    return QString((flags & ModifierShift) ? letter.toUpper() : letter);
+  }
+  // Other printable keys: the key's own character where the text is empty or a control character.
+  const bool control = characters.isEmpty() || characters.at(0).unicode() < 0x20 || characters.at(0).unicode() == 0x7F;
+  if (key >= 0x20 && key <= 0x7E && control) return QString(QChar(char16_t(key)));
+  return characters;
+}
+
 bool isQtInputEvent(const QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -185,9 +198,7 @@ Ref<Event> eventFromQt(QEvent* event, Window* window, double windowHeight) {
                                keyCodeFromQtKey(key->key()), now);
       }
       const QString characters = charactersForQtKey(key->key(), key->text());
-      QString ignoring = characters;
-      if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z && !(flags & ModifierShift))
-        ignoring = QString(QChar(u'a' + (key->key() - Qt::Key_A)));
+      const QString ignoring = charactersIgnoringModifiersForQtKey(key->key(), characters, flags);
       return Event::keyEvent(event->type() == QEvent::KeyPress ? EventType::KeyDown : EventType::KeyUp, flags, window,
                              characters, ignoring, key->isAutoRepeat(), keyCodeFromQtKey(key->key()), now);
     }

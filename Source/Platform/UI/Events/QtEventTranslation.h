@@ -14,6 +14,9 @@ uint64_t modifierFlagsFromQt(Qt::KeyboardModifiers modifiers);
 // The platform's virtual key code of a Qt key (-1 when unknown) and its characters.
 int keyCodeFromQtKey(int key);
 QString charactersForQtKey(int key, const QString& text);
+// What a key equivalent is matched on: the key without Control or Option, Shift
+// kept (a letter upper case with Shift).
+QString charactersIgnoringModifiersForQtKey(int key, const QString& characters, uint64_t flags);
 // Whether the event is input that a loop takes (mouse, wheel, keys, gestures).
 bool isQtInputEvent(const QEvent* event);
 // The event in a window whose base coordinates are `windowHeight` high, from

@@ -3,7 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <algorithm>
 
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Views/View.h"
@@ -37,13 +39,21 @@ QFileDialog* SavePanel::dialog() {
 void SavePanel::configure(QFileDialog& d) {
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setFileMode(QFileDialog::AnyFile);
-  if (!m_types.isEmpty()) {
+  if (!m_types.isEmpty() && m_typeNames.size() == m_types.size()) {
+    // One filter a type: the filter chosen is the type saved.
+    QStringList filters;
+    for (int i = 0; i < m_types.size(); ++i) filters << typeFilter(i);
+    d.setNameFilters(filters);
+    const int selected = std::clamp(m_selectedType, 0, int(m_types.size()) - 1);
+    d.selectNameFilter(filters[selected]);
+    d.setDefaultSuffix(QString());  // chosenPaths adds the chosen type's extension
+  } else if (!m_types.isEmpty()) {
     QStringList patterns;
     for (const QString& type : m_types) patterns << QStringLiteral("*.") + type;
     d.setNameFilter(patterns.join(QLatin1Char(' ')));
     d.setDefaultSuffix(m_types.first());
   }
-  d.setWindowTitle(m_title);
+  d.setWindowTitle(!m_title.isEmpty() ? m_title : Bundle::localizedString(QStringLiteral("Save")));
   if (!m_prompt.isEmpty()) d.setLabelText(QFileDialog::Accept, m_prompt);
   if (!m_directory.isEmpty()) d.setDirectory(m_directory);
   if (!m_name.isEmpty()) d.selectFile(m_name);
@@ -57,13 +67,28 @@ void SavePanel::configure(QFileDialog& d) {
   }
 }
 
+QString SavePanel::typeFilter(int index) const {
+  return QStringLiteral("%1 (*.%2)").arg(m_typeNames[index], m_types[index]);
+}
+
 QStringList SavePanel::chosenPaths(const QFileDialog& d) const {
+  int type = 0;
+  if (m_typeNames.size() == m_types.size())
+    for (int i = 0; i < m_types.size(); ++i)
+      if (d.selectedNameFilter() == typeFilter(i)) type = i;
   QStringList chosen;
   for (QString path : d.selectedFiles()) {
     const QString suffix = QFileInfo(path).suffix();
-    if (!m_types.isEmpty() && !m_types.contains(suffix, Qt::CaseInsensitive)) path += QLatin1Char('.') + m_types.first();
+    int typed = -1;
+    for (int i = 0; i < m_types.size() && !suffix.isEmpty(); ++i)
+      if (m_types[i].compare(suffix, Qt::CaseInsensitive) == 0) typed = i;
+    // A name with one of the types' extensions is saved as that type; any other name
+    // gets the chosen type's extension.
+    if (typed >= 0) type = typed;
+    else if (!m_types.isEmpty()) path += QLatin1Char('.') + m_types[type];
     chosen << path;
   }
+  m_chosenType = type;
   return chosen;
 }
 
@@ -103,6 +128,7 @@ void SavePanel::dialogFinished(int result) {
   m_finishing = true;
   Ref<SavePanel> hold(this);
   m_paths = result == QDialog::Accepted ? chosenPaths(*m_dialog) : QStringList();
+  if (!m_paths.isEmpty() && m_chosenType >= 0) m_selectedType = m_chosenType;
   if (m_parentObserver) {
     NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
     m_parentObserver = nullptr;
@@ -124,6 +150,7 @@ bool OpenPanel::isPackage(const QString& path) const {
 void OpenPanel::configure(QFileDialog& d) {
   SavePanel::configure(d);
   d.setAcceptMode(QFileDialog::AcceptOpen);
+  if (title().isEmpty()) d.setWindowTitle(Bundle::localizedString(QStringLiteral("Open")));
   d.setDefaultSuffix(QString());
   d.setFileMode(m_directories && !m_files ? QFileDialog::Directory
                 : m_multiple             ? QFileDialog::ExistingFiles

@@ -36,6 +36,15 @@ class SavePanel : public Object {
   // Extensions without the dot ("vignora", "png"); empty allows any file.
   const QStringList& allowedFileTypes() const { return m_types; }
   void setAllowedFileTypes(const QStringList& types) { m_types = types; }
+  // Names of the allowed types, one each ("Vignora comic"): a save panel then offers a
+  // choice among them, and a name typed without one of their extensions gets the
+  // chosen type's.
+  const QStringList& allowedFileTypeNames() const { return m_typeNames; }
+  void setAllowedFileTypeNames(const QStringList& names) { m_typeNames = names; }
+  // The type chosen, an index into the allowed types (the one the panel starts with
+  // before it runs).
+  int selectedFileTypeIndex() const { return m_selectedType; }
+  void setSelectedFileTypeIndex(int index) { m_selectedType = index; }
   bool canCreateDirectories() const { return m_canCreateDirectories; }
   void setCanCreateDirectories(bool can) { m_canCreateDirectories = can; }
   View* accessoryView() const { return m_accessory.get(); }
@@ -58,12 +67,16 @@ class SavePanel : public Object {
   virtual QStringList chosenPaths(const QFileDialog& dialog) const;
 
   QStringList m_paths;
+  mutable int m_chosenType = -1;
 
  private:
   void dialogFinished(int result);
 
+  QString typeFilter(int index) const;
+
   QString m_title, m_prompt, m_message, m_directory, m_name;
-  QStringList m_types;
+  QStringList m_types, m_typeNames;
+  int m_selectedType = 0;
   bool m_canCreateDirectories = true;
   Ref<View> m_accessory;
   QFileDialog* m_dialog = nullptr;

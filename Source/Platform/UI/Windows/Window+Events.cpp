@@ -109,6 +109,7 @@ void Window::sendEvent(Event& event) {
     default:
       break;
   }
+  if (event.type() != EventType::MouseMoved && !isClosed()) update();
 }
 
 Point Window::mouseLocationOutsideOfEventStream() const {

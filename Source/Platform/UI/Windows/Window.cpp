@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
@@ -28,6 +29,7 @@ const QString WindowDidResignMainNotification = QStringLiteral("NSWindowDidResig
 const QString WindowWillCloseNotification = QStringLiteral("NSWindowWillCloseNotification");
 const QString WindowDidResizeNotification = QStringLiteral("NSWindowDidResizeNotification");
 const QString WindowDidMoveNotification = QStringLiteral("NSWindowDidMoveNotification");
+const QString WindowDidUpdateNotification = QStringLiteral("NSWindowDidUpdateNotification");
 
 namespace {
 
@@ -118,7 +120,9 @@ void Window::setContentView(View* view) {
 
 void Window::applyTitle() {
   if (!m_widget) return;
-  m_widget->setWindowTitle(m_title + QStringLiteral("[*]"));
+  // Qt would show the program file's name on a window without a title.
+  const QString title = m_title.isEmpty() ? Bundle::localizedString(QStringLiteral("Vignora")) : m_title;
+  m_widget->setWindowTitle(title + QStringLiteral("[*]"));
   m_widget->setWindowModified(m_documentEdited);
 }
 
@@ -162,6 +166,8 @@ void Window::setFrame(const Rect& frame, bool display) {
 
 void Window::setFrameOrigin(Point origin) { setFrame({origin, frame().size}); }
 void Window::setContentSize(Size size) { setFrame({frame().origin, size}); }
+
+void Window::update() { post(WindowDidUpdateNotification, this); }
 
 void Window::center() {
   Ref<Screen> screen = this->screen();

@@ -41,6 +41,9 @@ extern const QString WindowDidResignMainNotification;
 extern const QString WindowWillCloseNotification;
 extern const QString WindowDidResizeNotification;
 extern const QString WindowDidMoveNotification;
+// Posted after the window handled an event and after an action was sent while it was
+// key: the moment to bring titles and item states up to date, instead of polling.
+extern const QString WindowDidUpdateNotification;
 
 // What a window asks its delegate (a runtime object that may also implement actions).
 class WindowDelegate {
@@ -80,6 +83,8 @@ class Window : public Responder {
   Rect contentRectForFrameRect(const Rect& frame) const { return frame; }
   Rect frameRectForContentRect(const Rect& content) const { return content; }
   void center();
+  // Posts WindowDidUpdateNotification.
+  void update();
 
   // Ordering, key and main status.
   void makeKeyAndOrderFront(Object* sender = nullptr);

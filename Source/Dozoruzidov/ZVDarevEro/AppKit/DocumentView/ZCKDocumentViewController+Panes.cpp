@@ -131,6 +131,7 @@ Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
     m_inspectorSegments->setWidth(60, i);
     m_inspectorSegments->setTag(i, i);
   }
+  m_inspectorSegments->sizeToFit();  // "Document" is wider than 60 points in some fonts
   m_inspectorSegments->setTarget(this);
   m_inspectorSegments->setAction(QStringLiteral("inspectorSegmentClicked:"));
   Ref<ToolbarItem> item = ToolbarItem::create(ZCKInspectorToolbarItemIdentifier);

@@ -1,0 +1,32 @@
+// The comic kit's delegate: the documents' autosaving delay, where the user's page
+// formats and panel layouts live, and the comics' working folders removed at quit.
+#pragma once
+#include "Dozoruzidov/ZVAppKit/Application/ZVAppDelegate.h"
+
+namespace vg {
+
+// Domains of the data search path, as the platform numbers them.
+enum ZCKSearchPathDomain : unsigned { ZCKUserDomainMask = 1, ZCKLocalDomainMask = 2, ZCKNetworkDomainMask = 4,
+                                      ZCKSystemDomainMask = 8 };
+
+class ZCKAppDelegate : public ZVAppDelegate {
+  VG_OBJECT(ZCKAppDelegate, ZVAppDelegate)
+
+ public:
+  ZCKAppDelegate() = default;
+
+  // The first folder of the data search path for the domain ($XDG_DATA_HOME for the user,
+  // the first of $XDG_DATA_DIRS for the others); empty when there is none.
+  static QString applicationSupportFolderForDomain(unsigned domain);
+  // "PageFormats.plist" in that folder: the page setup's user sizes.
+  static QString pageFormatsPathForDomain(unsigned domain);
+  // "User Layouts" in that folder: the user's panel layouts.
+  static QString layoutsPathForDomain(unsigned domain);
+
+  // Base first, then the documents' autosaving delay of 30 seconds.
+  void applicationWillFinishLaunching() override;
+  // The comics' working folders.
+  void removeDocumentTempPaths() override;
+};
+
+}  // namespace vg

@@ -1,0 +1,282 @@
+// A document window in a real X server with a window manager (openbox): the panes and
+// the canvas follow every size the window is given, and keys typed through the X
+// server reach the menus.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "Application/ApplicationStartup.h"
+#include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Graphics/AffineTransform.h"
+#include "TestSupport.h"
+// Last: Xlib's macros (None, Above, Below...) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace vg {
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// A second connection to the X server, as the window manager's user or another program.
+class XClient {
+ public:
+  XClient() : m_display(XOpenDisplay(nullptr)) {}
+  ~XClient() {
+    if (m_display) XCloseDisplay(m_display);
+  }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  Display* display() const { return m_display; }
+
+  // Whether a window manager has announced itself on the root window.
+  bool hasWindowManager() {
+    Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data) XFree(data);
+    return found;
+  }
+  // Asks the window manager to maximise the window or to give it back its size, as a
+  // pager or a double click on the title bar does.
+  void setMaximized(unsigned long window, bool maximized) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximized ? 1 : 0;
+    event.xclient.data.l[1] = long(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+  }
+  // A resize request from outside the program, which the window manager carries out.
+  void resize(unsigned long window, int width, int height) {
+    XResizeWindow(m_display, window, unsigned(width), unsigned(height));
+    XFlush(m_display);
+  }
+  // Presses and releases the key with the modifiers held, through the XTest extension.
+  void typeKey(KeySym key, const std::vector<KeySym>& modifiers) {
+    for (KeySym m : modifiers) XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, m), True, 0);
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), True, 0);
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), False, 0);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+      XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), False, 0);
+    XFlush(m_display);
+  }
+
+ private:
+  Display* m_display;
+};
+
+class DocumentWindowInXServer : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) return;
+    s_windowManager = new QProcess;
+    s_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    s_windowManager->start(openbox, {QStringLiteral("--sm-disable")});
+    XClient x;
+    if (!s_windowManager->waitForStarted() || !waitFor([&] { return x.hasWindowManager(); }, 10000)) stopWindowManager();
+  }
+  static void TearDownTestSuite() { stopWindowManager(); }
+  static void stopWindowManager() {
+    if (!s_windowManager) return;
+    s_windowManager->terminate();
+    if (!s_windowManager->waitForFinished(5000)) s_windowManager->kill();
+    s_windowManager->waitForFinished();
+    delete s_windowManager;
+    s_windowManager = nullptr;
+  }
+
+  void SetUp() override {
+    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
+      m_saved.push_back({name, qgetenv(name)});
+    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
+    qputenv("VG_NO_ALERTS", "1");
+    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
+    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+    m_delegate->installMainMenu();
+  }
+  void TearDown() override {
+    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
+      if (c->isWindowLoaded() && !c->window()->isClosed()) {
+        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+        c->window()->close();
+      }
+    m_delegate = nullptr;
+    for (const auto& [name, value] : m_saved) qputenv(name, value);
+    UserDefaults::resetStandardUserDefaults({});
+    PageFormat::resetClassState();
+  }
+
+  ZKAWindowController* openWindow() {
+    ZKAWindowController* c = m_delegate->newDocument();
+    if (!c) return nullptr;
+    QWidget* widget = c->window()->widget();
+    if (!QTest::qWaitForWindowExposed(widget->windowHandle())) return nullptr;
+    widget->activateWindow();
+    QTest::qWait(300);  // the new comic's page fits the canvas after 0.1 s
+    return c;
+  }
+
+  // The window as the X server shows it, saved for a look when VG_UI_GRAB_DIR is set.
+  QImage grab(ZKAWindowController* c, const QString& name) {
+    c->comicViewController()->comicView()->displayIfNeeded();
+    QImage image = c->window()->widget()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+      image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QLatin1Char('/') + name);
+    return image;
+  }
+
+  // The page, the rulers and the panes fill the window: the middle of the page is white
+  // paper, the canvas's scroll view and its rulers span the window's width less the
+  // inspector, and the content reaches the window's bottom.
+  void expectContentFills(ZKAWindowController* c, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    QWidget* top = c->window()->widget();
+    QTest::qWait(100);
+    const QImage shot = grab(c, name);
+    ASSERT_EQ(shot.size(), top->size());
+    ZCKComicViewController* canvas = c->comicViewController();
+    ZVScrollView* scroll = canvas->scrollView();
+    QWidget* scrollWidget = scroll->widget();
+    ASSERT_TRUE(scrollWidget && scrollWidget->isVisible());
+    const QRect scrollArea(scrollWidget->mapTo(top, QPoint(0, 0)), scrollWidget->size());
+    // The canvas keeps to the window and reaches its bottom, less a status or border strip.
+    EXPECT_GE(scrollArea.bottom(), top->height() - 40) << scrollArea.bottom() << " of " << top->height();
+    EXPECT_LE(scrollArea.right(), top->width());
+    EXPECT_GE(scrollArea.width(), top->width() / 2);
+    // The inspector shows beside it.
+    EXPECT_TRUE(c->inspectorIsVisible());
+    // White paper in the middle of the visible canvas.
+    const QPoint middle = scrollArea.center();
+    int white = 0;
+    for (int dx = -40; dx <= 40; dx += 20)
+      for (int dy = -40; dy <= 40; dy += 20)
+        if (shot.pixelColor(middle + QPoint(dx, dy)) == QColor(Qt::white)) ++white;
+    EXPECT_GE(white, 20) << "no page at " << middle.x() << "," << middle.y();
+    // The horizontal ruler along the top of the canvas is not the canvas's grey.
+    ASSERT_TRUE(scroll->horizontalRulerView());
+    const QColor ruler = shot.pixelColor(scrollArea.left() + scrollArea.width() / 2, scrollArea.top() + 5);
+    EXPECT_GT(ruler.lightness(), 180) << "no ruler: " << ruler.name().toStdString();
+  }
+
+  static QProcess* s_windowManager;
+  test::TemporaryFolder m_folder;
+  std::vector<std::pair<const char*, QByteArray>> m_saved;
+  Ref<ZKAAppDelegate> m_delegate;
+};
+
+QProcess* DocumentWindowInXServer::s_windowManager = nullptr;
+
+TEST_F(DocumentWindowInXServer, PanesAndCanvasFollowMaximiseRestoreAndResize) {
+  if (!s_windowManager) GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+  ZKAWindowController* c = openWindow();
+  ASSERT_TRUE(c);
+  QWidget* top = c->window()->widget();
+  const QSize first = top->size();
+  expectContentFills(c, QStringLiteral("wm-0-opened.png"));
+
+  XClient x;
+  x.setMaximized(top->winId(), true);
+  ASSERT_TRUE(waitFor([&] { return top->width() > first.width() + 200; }, 5000)) << top->width();
+  expectContentFills(c, QStringLiteral("wm-1-maximised.png"));
+
+  x.setMaximized(top->winId(), false);
+  ASSERT_TRUE(waitFor([&] { return top->size() == first; }, 5000)) << top->width() << "x" << top->height();
+  expectContentFills(c, QStringLiteral("wm-2-restored.png"));
+
+  x.resize(top->winId(), 1300, 900);
+  ASSERT_TRUE(waitFor([&] { return top->size() == QSize(1300, 900); }, 5000)) << top->width() << "x" << top->height();
+  expectContentFills(c, QStringLiteral("wm-3-resized.png"));
+
+  // The program's own resize, smaller than it started.
+  c->window()->setContentSize({900, 700});
+  ASSERT_TRUE(waitFor([&] { return top->size() == QSize(900, 700); }, 5000)) << top->width() << "x" << top->height();
+  expectContentFills(c, QStringLiteral("wm-4-programmatic.png"));
+}
+
+TEST_F(DocumentWindowInXServer, ControlShiftZTypedThroughTheXServerRedoes) {
+  ZKAWindowController* c = openWindow();
+  ASSERT_TRUE(c);
+  XClient x;
+  int event = 0, error = 0, major = 0, minor = 0;
+  ASSERT_TRUE(x.display() && XTestQueryExtension(x.display(), &event, &error, &major, &minor));
+  Comic* comic = c->zkaDocument()->comic();
+  ASSERT_TRUE(comic);
+  c->performAction(QStringLiteral("addNewPage:"), nullptr);
+  ASSERT_EQ(comic->pages().size(), 2u);
+  QWidget* top = c->window()->widget();
+  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, 5000));
+
+  x.typeKey(XK_z, {XK_Control_L});
+  ASSERT_TRUE(waitFor([&] { return comic->pages().size() == 1u; }, 5000)) << "Ctrl+Z did not undo";
+  x.typeKey(XK_z, {XK_Control_L, XK_Shift_L});
+  EXPECT_TRUE(waitFor([&] { return comic->pages().size() == 2u; }, 5000)) << "Ctrl+Shift+Z did not redo";
+}
+
+TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton) {
+  ZKAWindowController* c = openWindow();
+  ASSERT_TRUE(c);
+  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Keep me"));
+  QTest::qWait(50);
+  const QString path = m_folder.file(QStringLiteral("Kept.vignora"));
+  c->setSavePathChooser([path] { return path; });
+  XClient x;
+  // Escape cancels.
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  QWidget* sheet = c->saveSheet()->window()->widget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle()));
+  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, 5000)) << "the sheet did not take the keyboard";
+  x.typeKey(XK_Escape, {});
+  ASSERT_TRUE(waitFor([&] { return !c->saveSheet(); }, 5000)) << "Escape did not end the sheet";
+  EXPECT_FALSE(c->window()->isClosed());
+  // Return saves, the default.
+  c->window()->performClose();
+  ASSERT_TRUE(c->saveSheet());
+  sheet = c->saveSheet()->window()->widget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle()));
+  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, 5000));
+  x.typeKey(XK_Return, {});
+  ASSERT_TRUE(waitFor([&] { return c->window()->isClosed(); }, 10000)) << "Return did not save and close";
+  auto reread = make<ZKADocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
+  reread->close();
+}
+
+}  // namespace
+}  // namespace vg
