@@ -179,7 +179,7 @@ class DocumentWindowInXServer : public ::testing::Test {
     EXPECT_LE(scrollArea.right(), top->width());
     EXPECT_GE(scrollArea.width(), top->width() / 2);
     // The inspector shows beside it.
-    EXPECT_TRUE(c->inspectorIsVisible());
+    EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
     // White paper in the middle of the visible canvas.
     const QPoint middle = scrollArea.center();
     int white = 0;
