@@ -190,9 +190,10 @@ void ZKAAppDelegate::openDocumentAction(Object* sender) {
   if (!sender) return newDocumentAction(nullptr);
   // Comics, packages (taken whole, never walked into) and templates.
   Ref<OpenPanel> panel = OpenPanel::openPanel();
+  QStringList types = ZKADocument::documentTypes();
+  types << ZCKTemplateUTIType;
   QStringList extensions;
-  for (const QString& type : ZKADocument::documentTypes() << ZCKTemplateUTIType)
-    extensions << ZKADocument::fileExtensionForType(type);
+  for (const QString& type : types) extensions << ZKADocument::fileExtensionForType(type);
   panel->setAllowedFileTypes(extensions);
   panel->setAllowsMultipleSelection(true);
   if (panel->runModal() != ModalResponseOK) return;
