@@ -18,12 +18,29 @@ struct CompressedImageBands::Band {
 
 namespace {
 
-// A pattern's hold on its band: the writer copies patterns while it records a page, and
-// every copy keeps the band until it is finished.
+// A pattern's hold on its band. The surface drawn on keeps every hold until it is
+// destroyed: the PDF writer copies patterns while it records a page, and cairo 1.16
+// never finishes the copies it keeps of raster sources, so no copy may own the band.
 struct BandHold {
   std::shared_ptr<const CompressedImageBands::Band> band;
-  std::atomic<int> references{1};
 };
+
+struct SurfaceHolds {
+  std::vector<std::unique_ptr<BandHold>> holds;
+};
+
+const cairo_user_data_key_t surfaceHoldsKey{};
+
+SurfaceHolds* holdsOf(cairo_surface_t* surface) {
+  if (auto* holds = static_cast<SurfaceHolds*>(cairo_surface_get_user_data(surface, &surfaceHoldsKey))) return holds;
+  auto* holds = new SurfaceHolds;
+  if (cairo_surface_set_user_data(surface, &surfaceHoldsKey, holds, [](void* data) { delete static_cast<SurfaceHolds*>(data); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    delete holds;
+    return nullptr;
+  }
+  return holds;
+}
 
 cairo_surface_t* acquireBand(cairo_pattern_t*, void* data, cairo_surface_t*, const cairo_rectangle_int_t*) {
   const auto& band = *static_cast<BandHold*>(data)->band;
@@ -47,16 +64,6 @@ cairo_surface_t* acquireBand(cairo_pattern_t*, void* data, cairo_surface_t*, con
 }
 
 void releaseBand(cairo_pattern_t*, void*, cairo_surface_t* surface) { cairo_surface_destroy(surface); }
-
-cairo_status_t copyBand(cairo_pattern_t*, void* data, const cairo_pattern_t*) {
-  static_cast<BandHold*>(data)->references.fetch_add(1);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-void finishBand(cairo_pattern_t*, void* data) {
-  auto* hold = static_cast<BandHold*>(data);
-  if (hold->references.fetch_sub(1) == 1) delete hold;
-}
 
 }  // namespace
 
@@ -113,20 +120,20 @@ size_t CompressedImageBands::compressedBytes() const {
   return bytes;
 }
 
-std::vector<cairo_pattern_t*> CompressedImageBands::createPatterns(const cairo_matrix_t& userToPicture) const {
+std::vector<cairo_pattern_t*> CompressedImageBands::createPatterns(const cairo_matrix_t& userToPicture,
+                                                                    cairo_surface_t* target) const {
   std::vector<cairo_pattern_t*> patterns;
+  SurfaceHolds* holds = holdsOf(target);
+  if (!holds) return {};
   for (const auto& band : m_bands) {
-    auto* hold = new BandHold{band};
+    holds->holds.push_back(std::make_unique<BandHold>(BandHold{band}));
     cairo_pattern_t* pattern = cairo_pattern_create_raster_source(
-        hold, m_opaque ? CAIRO_CONTENT_COLOR : CAIRO_CONTENT_COLOR_ALPHA, band->width, band->height);
+        holds->holds.back().get(), m_opaque ? CAIRO_CONTENT_COLOR : CAIRO_CONTENT_COLOR_ALPHA, band->width, band->height);
     if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
-      delete hold;
       for (cairo_pattern_t* made : patterns) cairo_pattern_destroy(made);
       return {};
     }
     cairo_raster_source_pattern_set_acquire(pattern, acquireBand, releaseBand);
-    cairo_raster_source_pattern_set_copy(pattern, copyBand);
-    cairo_raster_source_pattern_set_finish(pattern, finishBand);
     cairo_matrix_t toBand, shift;
     cairo_matrix_init_translate(&shift, 0, -band->top);
     cairo_matrix_multiply(&toBand, &userToPicture, &shift);

@@ -10,6 +10,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 typedef struct _cairo_matrix cairo_matrix_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace vg {
 
@@ -24,9 +25,10 @@ class CompressedImageBands {
   ~CompressedImageBands();
 
   // One pattern per band, in the picture's pixel space shifted to the band's rows:
-  // `userToPicture` maps user space to the whole picture's pixels. The patterns keep
-  // the bands they show; the caller destroys them.
-  std::vector<cairo_pattern_t*> createPatterns(const cairo_matrix_t& userToPicture) const;
+  // `userToPicture` maps user space to the whole picture's pixels. The surface they are
+  // drawn on keeps the bands they show until it is destroyed; the caller destroys the
+  // patterns.
+  std::vector<cairo_pattern_t*> createPatterns(const cairo_matrix_t& userToPicture, cairo_surface_t* target) const;
   size_t compressedBytes() const;
   int bandCount() const { return int(m_bands.size()); }
 

@@ -330,7 +330,7 @@ void GraphicsContext::drawImage(const Rect& rect, const BitmapImage* image) {
     cairo_matrix_scale(&m, rect.size.width / image->width(), -rect.size.height / image->height());
     if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return;
     if (std::unique_ptr<CompressedImageBands> bands = CompressedImageBands::create(image->image())) {
-      std::vector<cairo_pattern_t*> patterns = bands->createPatterns(m);
+      std::vector<cairo_pattern_t*> patterns = bands->createPatterns(m, cairo_get_target(m_cr));
       if (!patterns.empty()) {
         cairo_path_t* path = cairo_copy_path(m_cr);  // the clip below needs a path of its own
         for (cairo_pattern_t* pattern : patterns) {

@@ -61,7 +61,7 @@ TEST(CompressedImageBands, BandsGiveBackEveryRowOfEachKindOfPicture) {
     cairo_t* cr = cairo_create(target);
     cairo_matrix_t identity;
     cairo_matrix_init_identity(&identity);
-    std::vector<cairo_pattern_t*> patterns = bands->createPatterns(identity);
+    std::vector<cairo_pattern_t*> patterns = bands->createPatterns(identity, target);
     ASSERT_EQ(patterns.size(), 13u);
     for (cairo_pattern_t* pattern : patterns) {
       cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);

@@ -46,7 +46,11 @@ QWidget* SplitView::makeWidget() {
   QObject::connect(splitter, &QSplitter::splitterMoved, [this] { panesMoved(); });
   m_splitter = splitter;
   auto* host = new ControlWidget(this, splitter);
-  QObject::connect(splitter, &QObject::destroyed, [this] { m_splitter = nullptr; });
+  // The widget can outlive this view.
+  WeakRef<SplitView> weak(this);
+  QObject::connect(splitter, &QObject::destroyed, [weak] {
+    if (Ref<SplitView> self = weak.lock()) self->m_splitter = nullptr;
+  });
   return host;
 }
 
