@@ -21,34 +21,16 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Views/ClipView.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
 
 namespace vg {
 namespace {
 
-class DocumentPagesTest : public ::testing::Test {
+class DocumentPagesTest : public test::DocumentWindowFixture {
  protected:
-  void SetUp() override {
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-  }
-  void TearDown() override {
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
-  }
+
+
   ZKAWindowController* openWindow(const QString& path = {}) {
     ZKAWindowController* c = path.isEmpty() ? m_delegate->newDocument() : m_delegate->openFile(path);
     if (c) c->window()->makeKeyWindow();
@@ -84,9 +66,6 @@ class DocumentPagesTest : public ::testing::Test {
     return texts;
   }
 
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
 };
 
 TEST_F(DocumentPagesTest, PageCommandsAndPasteActOnThePageOnScreen) {

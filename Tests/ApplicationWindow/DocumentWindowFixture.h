@@ -1,0 +1,44 @@
+// A program started as the user would start it, in folders of its own: defaults, state,
+// settings and page formats; every window it opened is closed afterwards unchanged.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "Application/ApplicationStartup.h"
+#include "Application/Window/ZKAAppDelegate.h"
+#include "Application/Window/ZKAWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "TestSupport.h"
+
+namespace vg::test {
+
+class DocumentWindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
+      m_saved.push_back({name, qgetenv(name)});
+    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
+    qputenv("VG_NO_ALERTS", "1");
+    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
+    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+  }  void TearDown() override {
+    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
+      if (c->isWindowLoaded() && !c->window()->isClosed()) {
+        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+        c->window()->close();
+      }
+    m_delegate = nullptr;
+    for (const auto& [name, value] : m_saved) qputenv(name, value);
+    UserDefaults::resetStandardUserDefaults({});
+    PageFormat::resetClassState();
+  }  TemporaryFolder m_folder;
+  std::vector<std::pair<const char*, QByteArray>> m_saved;
+  Ref<ZKAAppDelegate> m_delegate;
+};
+
+}  // namespace vg::test
