@@ -187,6 +187,7 @@ TEST_F(DocumentPagesTest, TwoPagesPerRowMakeTheCanvasWideEnoughAtEveryZoom) {
   send("addNewPage:");
   send("addNewPage:");
   send("twoPagesDisplay:");
+  RunLoop::runFor(300);  // a new page is revealed a moment after it is added
   ASSERT_TRUE(c->zkaDocument()->comic()->viewSettings()->twoPagesPerRowMode());
   ZCKComicViewController* canvas = c->comicViewController();
   ZCKComicView* view = canvas->comicView();
