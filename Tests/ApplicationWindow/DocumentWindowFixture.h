@@ -26,7 +26,8 @@ class DocumentWindowFixture : public ::testing::Test {
     qputenv("VG_NO_ALERTS", "1");
     PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
     m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-  }  void TearDown() override {
+  }
+  void TearDown() override {
     for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
       if (c->isWindowLoaded() && !c->window()->isClosed()) {
         c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
@@ -36,7 +37,8 @@ class DocumentWindowFixture : public ::testing::Test {
     for (const auto& [name, value] : m_saved) qputenv(name, value);
     UserDefaults::resetStandardUserDefaults({});
     PageFormat::resetClassState();
-  }  TemporaryFolder m_folder;
+  }
+  TemporaryFolder m_folder;
   std::vector<std::pair<const char*, QByteArray>> m_saved;
   Ref<ZKAAppDelegate> m_delegate;
 };
