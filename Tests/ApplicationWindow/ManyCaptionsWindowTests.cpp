@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <unordered_set>
 
 #include "Application/ApplicationStartup.h"
 #include "Application/ZKADocument.h"
@@ -38,12 +39,7 @@ int mappingsOf(const QString& path) {
   return count;
 }
 
-class ManyCaptionsWindowTest : public test::DocumentWindowFixture {
- protected:
-
-
-
-};
+using ManyCaptionsWindowTest = test::DocumentWindowFixture;
 
 TEST_F(ManyCaptionsWindowTest, FortyThousandEmptyCaptionsOpenInAWindowAndDraw) {
   constexpr size_t Captions = 40000;
@@ -57,15 +53,18 @@ TEST_F(ManyCaptionsWindowTest, FortyThousandEmptyCaptionsOpenInAWindowAndDraw) {
     Page* page = comic->pages().front().get();
     StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
     const Rect frame = page->frame();
+    const Ref<Font> base = Font::fontWithNameSize(QStringLiteral("DejaVuSans"), 12);
+    ASSERT_TRUE(base);
     for (size_t i = 0; i < Captions; ++i) {
       Ref<Caption> caption = Caption::captionWithStyleAndText(style, QString());
       ASSERT_TRUE(caption);
+      // A font object of its own for each caption, as a file repeating one caption
+      // written out in full gives: each is read back as a font of its own.
+      caption->setStyleValueForKey(Value(base->fontWithSize(12)), StyleFontFont);
       caption->moveToPoint({frame.minX() + double(i % 200) * 3, frame.minY() + double(i / 200) * 3});
       page->addElement(caption.get());
     }
-    Ref<Font> font = page->elements().front()->effectiveStyleValue(StyleFontFont).asRef<Font>();
-    ASSERT_TRUE(font);
-    fontFile = font->filePath();
+    fontFile = base->filePath();
     ASSERT_TRUE(writer->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
     writer->close();
   }
@@ -75,6 +74,9 @@ TEST_F(ManyCaptionsWindowTest, FortyThousandEmptyCaptionsOpenInAWindowAndDraw) {
   ASSERT_TRUE(c->zkaDocument()->comic());
   const Page* page = c->zkaDocument()->comic()->pages().front().get();
   ASSERT_EQ(page->elements().size(), Captions);
+  std::unordered_set<const Object*> fonts;
+  for (const auto& element : page->elements()) fonts.insert(element->styleOverrides().get(StyleFontFont).object());
+  EXPECT_EQ(fonts.size(), Captions);  // the file holds a font per caption
   EXPECT_TRUE(c->window()->isVisible());
   // Every caption's font (the read ones and those the drawing makes) shares one face.
   c->comicViewController()->comicView()->displayIfNeeded();
