@@ -66,6 +66,8 @@ SplitViewItem* itemOf(SplitViewController* split, const ViewController* controll
 
 bool isVisible(const SplitViewItem* item) { return item && !item->isCollapsed(); }
 
+constexpr float SidebarHoldingPriority = 260;
+
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 
 struct PaneToggle {
@@ -114,12 +116,18 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
 
   m_editingSplit = splitController(Rect{{0, 0}, frame.size}, true);
   m_editingSplit->addSplitViewItem(SplitViewItem::create(m_scriptComicSplit.get()).get());
-  m_editingSplit->addSplitViewItem(
-      collapsibleItem(placeholderController(localized("Element Well"), {wellWidth, frame.size.height}).get(), 120).get());
+  // The element well and the inspector keep their widths as the window changes size;
+  // the editors take the change.
+  Ref<SplitViewItem> well =
+      collapsibleItem(placeholderController(localized("Element Well"), {wellWidth, frame.size.height}).get(), 120);
+  well->setHoldingPriority(SidebarHoldingPriority);
+  m_editingSplit->addSplitViewItem(well.get());
 
   m_mainSplit = splitController(frame, true);
   m_mainSplit->addSplitViewItem(SplitViewItem::create(m_editingSplit.get()).get());
-  m_mainSplit->addSplitViewItem(collapsibleItem(inspector.get(), 180).get());
+  Ref<SplitViewItem> inspectorItem = collapsibleItem(inspector.get(), 180);
+  inspectorItem->setHoldingPriority(SidebarHoldingPriority);
+  m_mainSplit->addSplitViewItem(inspectorItem.get());
 }
 
 Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
@@ -145,7 +153,7 @@ Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
 void ZCKDocumentViewController::updateInspectorSegments() {
   if (!m_inspectorSegments || !m_inspectorTabs) return;
   const int shown = inspectorIsVisible() ? m_inspectorTabs->indexOfSelectedTabViewItem() : -1;
-  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) m_inspectorSegments->setSelected(i == shown, i);
+  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) updateInspectorSegmentAtIndex(i, i == shown);
 }
 
 SplitViewItem* ZCKDocumentViewController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
@@ -226,10 +234,7 @@ void ZCKDocumentViewController::setVerticalEditingLayout(bool vertical) {
 void ZCKDocumentViewController::revealInitialEditingViews() {
   Comic* comic = this->comic();
   if (!comic) {
-    // Script editing: only the Format tab, no element well, no comic editor.
-    for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
-      if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
-        m_inspectorTabs->removeTabViewItem(tab);
+    // Script editing: no element well, no comic editor.
     if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(true);
     if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(true);
     return;
