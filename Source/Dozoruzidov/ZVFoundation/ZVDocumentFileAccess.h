@@ -45,7 +45,7 @@ bool copyRegularFile(const QString& source, const QString& destination, qint64 m
 struct PackageFileSources {
   // The package the save replaces and deletes once the new one is in its place: a file
   // of it at the same place, of one name and holding the same bytes, is taken over.
-  QString replacedPackage;
+  QString replacedPackage{};
   // The package is packed into an archive and deleted before the save ends: it may give
   // the document's own files a second name.
   bool temporary = false;
