@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <poll.h>
 #include <signal.h>
@@ -35,8 +36,24 @@ using Clock = std::chrono::steady_clock;
 
 struct Launch {
   double seconds = -1;  // to the first drawing; negative when none came
+  double cpuSeconds = 0;  // the program's CPU time (all threads) by then: the load matters less
   int width = 0, height = 0;
 };
+
+// User and system CPU seconds the process has used so far.
+double processCPUSeconds(pid_t pid) {
+  FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!file) return 0;
+  char line[2048] = {};
+  const size_t n = std::fread(line, 1, sizeof line - 1, file);
+  std::fclose(file);
+  line[n] = 0;
+  // Fields after the command's closing parenthesis: state is the 3rd, utime the 14th.
+  const char* rest = std::strrchr(line, ')');
+  unsigned long long user = 0, system = 0;
+  if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2) return 0;
+  return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
 
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -115,6 +132,7 @@ Launch timeLaunch(Display* display, int damageEvent, const std::vector<std::stri
       if (std::none_of(watched.begin(), watched.end(), [&](const auto& w) { return w.first == damage->drawable; }))
         continue;
       launch.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      launch.cpuSeconds = processCPUSeconds(pid);
       launch.width = damage->geometry.width;
       launch.height = damage->geometry.height;
     }
@@ -153,7 +171,7 @@ void LaunchToFirstPaintedFrame(benchmark::State& state) {
   const std::vector<std::string> bare = {VG_BARE_WINDOW_PROGRAM, std::to_string(first.width), std::to_string(first.height)};
   timeLaunch(display, damageEvent, bare, home.path());
   const int rounds = int(state.range(0));
-  std::vector<double> oursSeconds, bareSeconds;
+  std::vector<double> oursSeconds, bareSeconds, oursCPU, bareCPU;
   double loadBefore[1] = {0}, loadAfter[1] = {0};
   getloadavg(loadBefore, 1);
   for (auto _ : state) {
@@ -166,6 +184,8 @@ void LaunchToFirstPaintedFrame(benchmark::State& state) {
       }
       oursSeconds.push_back(a.seconds);
       bareSeconds.push_back(b.seconds);
+      oursCPU.push_back(a.cpuSeconds);
+      bareCPU.push_back(b.cpuSeconds);
     }
   }
   getloadavg(loadAfter, 1);
@@ -177,9 +197,14 @@ void LaunchToFirstPaintedFrame(benchmark::State& state) {
   state.counters["ratio"] = o / b;
   state.counters["goal_ratio"] = 1.2;
   state.counters["load"] = (loadBefore[0] + loadAfter[0]) / 2;
+  const double oc = median(oursCPU), bc = median(bareCPU);
+  state.counters["ours_cpu_ms"] = oc * 1e3;
+  state.counters["bare_qt_cpu_ms"] = bc * 1e3;
   std::printf("launch to first painted frame (%dx%d), medians of %zu alternating launches: vignora %.0f ms, bare Qt "
               "window %.0f ms, ratio %.2f (goal 1.2), load average %.1f -> %.1f\n",
               first.width, first.height, oursSeconds.size(), o * 1e3, b * 1e3, o / b, loadBefore[0], loadAfter[0]);
+  std::printf("CPU time (all threads) by the first frame: vignora %.0f ms, bare Qt window %.0f ms, ratio %.2f\n", oc * 1e3,
+              bc * 1e3, bc > 0 ? oc / bc : 0.0);
 }
 BENCHMARK(LaunchToFirstPaintedFrame)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
