@@ -663,7 +663,7 @@ TEST_F(DocumentWindowTest, ImportStylesAddsTheOtherComicsStylesUndoably) {
   junk.write("PK\x03\x04 not really");
   junk.close();
   Ref<Error> error;
-  EXPECT_FALSE(c->documentViewController()->importStylesFromPath(junk.fileName(), &error));
+  EXPECT_FALSE(c->documentViewController()->importStylesFromURL(junk.fileName(), &error));
   EXPECT_TRUE(error);
 }
 

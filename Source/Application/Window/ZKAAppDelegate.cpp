@@ -330,6 +330,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
                          m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));
                          m.item(localized("Switch Editor Layout"), QStringLiteral("toggleEditingLayout:"));
+                         m.item(localized("Show Format Bar"), QStringLiteral("toggleFormatBar:"));
                          m.separator();
                          m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
                        })

@@ -69,7 +69,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   const Rect frame{{0, 0}, {1000, 760}};
   ZKADocumentViewController* content = controller->m_viewController.get();
   content->loadView(frame);
-  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->mainSplitViewController()->view());
+  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);

@@ -78,6 +78,7 @@ const PaneToggle PaneToggles[] = {
     {"toggleElementWell:", "Hide Element Well", "Show Element Well"},
     {"toggleScriptEditor:", "Hide Script Editor", "Show Script Editor"},
     {"toggleComicEditor:", "Hide Comic Editor", "Show Comic Editor"},
+    {"toggleFormatBar:", "Hide Format Bar", "Show Format Bar"},
 };
 
 const char* const OtherPaneActions[] = {
@@ -88,7 +89,7 @@ const char* const OtherPaneActions[] = {
 
 }  // namespace
 
-// Inspector | (editors | element well), the editors being comic | script.
+// The format bar over inspector | (editors | element well), the editors being comic | script.
 void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   const double inspectorWidth = 260, wellWidth = 200;
   m_comicEditor = make<ViewController>();
@@ -120,6 +121,33 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   m_mainSplit = splitController(frame, true);
   m_mainSplit->addSplitViewItem(SplitViewItem::create(m_editingSplit.get()).get());
   m_mainSplit->addSplitViewItem(collapsibleItem(inspector.get(), 180).get());
+
+  m_formatBar = placeholderController(localized("Format Bar"), {frame.size.width, ZCKFormatBarHeight});
+  m_formatBar->view()->setAutoresizingMask(ViewWidthSizable | ViewMinYMargin);
+  m_view = View::create(frame);
+  m_view->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  m_view->addSubview(m_formatBar->view());
+  m_view->addSubview(m_mainSplit->view());
+  layoutFormatBar();
+}
+
+// The bar's top edge sits "topOffset" below the top; the panes fill the rest.
+void ZCKDocumentViewController::layoutFormatBar() {
+  if (!m_view || !m_formatBar) return;
+  const Size size = m_view->bounds().size;
+  const double panesHeight = std::max(0.0, size.height - ZCKFormatBarHeight - m_formatBarTopOffset);
+  m_formatBar->view()->setFrame(Rect{{0, panesHeight}, {size.width, ZCKFormatBarHeight}});
+  m_formatBar->view()->setHidden(m_formatBarTopOffset != 0);
+  m_mainSplit->view()->setFrame(Rect{{0, 0}, {size.width, panesHeight}});
+}
+
+bool ZCKDocumentViewController::formatBarIsVisible() const {
+  return m_formatBar && !m_formatBar->view()->isHidden();
+}
+
+void ZCKDocumentViewController::toggleFormatBar() {
+  m_formatBarTopOffset = m_formatBarTopOffset == 0 ? -ZCKFormatBarHeight : 0;
+  layoutFormatBar();
 }
 
 Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
@@ -141,11 +169,16 @@ Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
   return item;
 }
 
+void ZCKDocumentViewController::updateInspectorSegmentAtIndex(int index, bool selected) {
+  if (m_inspectorSegments && index >= 0 && index < m_inspectorSegments->segmentCount())
+    m_inspectorSegments->setSelected(selected, index);
+}
+
 // No segment looks selected while the inspector is hidden.
 void ZCKDocumentViewController::updateInspectorSegments() {
   if (!m_inspectorSegments || !m_inspectorTabs) return;
   const int shown = inspectorIsVisible() ? m_inspectorTabs->indexOfSelectedTabViewItem() : -1;
-  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) m_inspectorSegments->setSelected(i == shown, i);
+  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) updateInspectorSegmentAtIndex(i, i == shown);
 }
 
 SplitViewItem* ZCKDocumentViewController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
@@ -175,6 +208,10 @@ void ZCKDocumentViewController::toggleInspector(bool visible) {
 
 void ZCKDocumentViewController::toggleElementWell(bool visible) {
   if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(!visible);
+  saveElementWellVisibilityState();
+}
+
+void ZCKDocumentViewController::saveElementWellVisibilityState() {
   recordPanes([&](ViewSettings& settings) { settings.setElementsWellShown(elementWellIsVisible()); });
 }
 
@@ -221,25 +258,38 @@ void ZCKDocumentViewController::setVerticalEditingLayout(bool vertical) {
   SplitViewItem* first = vertical ? comicEditorSplitViewItem() : scriptEditorSplitViewItem();
   if (first) m_scriptComicSplit->moveSplitViewItem(first, 0);
   recordPanes([&](ViewSettings& settings) { settings.setScriptVerticalLayout(vertical); });
+  m_scriptComicSplit->splitView()->adjustSubviews();
 }
 
 void ZCKDocumentViewController::revealInitialEditingViews() {
-  Comic* comic = this->comic();
-  if (!comic) {
-    // Script editing: only the Format tab, no element well, no comic editor.
-    for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
-      if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
-        m_inspectorTabs->removeTabViewItem(tab);
-    if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(true);
-    if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(true);
+  if (isScriptEditing()) {
+    initializeScriptInspectorTabs();
+    revealInitialScriptEditingViews();
     return;
   }
-  ViewSettings* settings = comic->viewSettings();
+  if (ViewSettings* settings = comic()->viewSettings()) setVerticalEditingLayout(settings->scriptVerticalLayout());
+  revealInitialComicEditingViews();
+}
+
+void ZCKDocumentViewController::initializeScriptInspectorTabs() {
+  for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
+    if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
+      m_inspectorTabs->removeTabViewItem(tab);
+}
+
+void ZCKDocumentViewController::revealInitialScriptEditingViews() {
+  hideElementWell();
+  hideComicEditor();
+}
+
+void ZCKDocumentViewController::revealInitialComicEditingViews() {
+  Comic* comic = this->comic();
+  ViewSettings* settings = comic ? comic->viewSettings() : nullptr;
   if (!settings) return;
   // Read every recorded state first: each toggle records its own.
   const bool well = settings->elementsWellShown(), inspector = settings->layoutsAndPhotosShown();
+  // An empty script's editor stays hidden, whatever was recorded.
   const bool script = document()->script() && document()->script()->hasContent() && settings->scriptVisible();
-  setVerticalEditingLayout(settings->scriptVerticalLayout());
   toggleElementWell(well);
   toggleScriptEditor(script);
   toggleInspector(inspector);
@@ -255,7 +305,8 @@ bool ZCKDocumentViewController::isPaneAction(const QString& action) {
 
 bool ZCKDocumentViewController::performPaneAction(const QString& action, Object* sender) {
   if (action == QLatin1String("toggleInspector:")) toggleInspector(!inspectorIsVisible());
-  else if (action == QLatin1String("toggleElementWell:")) toggleElementWell(!elementWellIsVisible());
+  else if (action == QLatin1String("toggleFormatBar:")) toggleFormatBar();
+  else if (action == QLatin1String("toggleElementWell:")) elementWellIsVisible() ? hideElementWell() : revealElementWell();
   else if (action == QLatin1String("toggleScriptEditor:")) toggleScriptEditor(!scriptEditorIsVisible());
   else if (action == QLatin1String("toggleComicEditor:")) toggleComicEditor(!comicEditorIsVisible());
   else if (action == QLatin1String("showImagesInspector:")) showInspectorTab(InspectorTab::Images);
@@ -287,7 +338,8 @@ bool ZCKDocumentViewController::performPaneAction(const QString& action, Object*
 
 bool ZCKDocumentViewController::validatePaneAction(const QString& action, Object* item) {
   if (auto* menuItem = dynamic_cast<MenuItem*>(item)) {
-    const bool visible[] = {inspectorIsVisible(), elementWellIsVisible(), scriptEditorIsVisible(), comicEditorIsVisible()};
+    const bool visible[] = {inspectorIsVisible(), elementWellIsVisible(), scriptEditorIsVisible(), comicEditorIsVisible(),
+                            formatBarIsVisible()};
     for (size_t i = 0; i < std::size(PaneToggles); ++i)
       if (action == QLatin1String(PaneToggles[i].action))
         menuItem->setTitle(localized(visible[i] ? PaneToggles[i].hide : PaneToggles[i].show));
