@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Application/Preferences/ZCKRulersPreferencesViewController.h"
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
@@ -130,6 +131,34 @@ TEST_F(WindowPanesTest, EveryOpenWindowFollowsTheCanvasDefaultsUntilItCloses) {
             QStringLiteral("Millimeters"));
   EXPECT_FALSE(second->comicViewController()->centerComic());
   EXPECT_EQ(values.observationCount() - unobserved, (twoWindows - unobserved) / 2);
+}
+
+TEST_F(WindowPanesTest, TheRulersPreferencesChangeTheOpenWindowsAtOnce) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  m_delegate->showPreferences(nullptr);
+  auto* pane = dynamic_cast<ZCKRulersPreferencesViewController*>(m_delegate->rulersPreferencesPane());
+  ASSERT_TRUE(pane);
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  ZVRulerView* ruler = c->comicViewController()->scrollView()->horizontalRulerView();
+  // The pane shows the defaults as they are.
+  EXPECT_EQ(pane->unitsPopUp()->indexOfSelectedItem(), int(defaults.integerForKey(ZCKPageSizeUnitsPreference)));
+  EXPECT_EQ(pane->centeredComicCheckbox()->state(), ControlStateValue::On);
+
+  pane->unitsPopUp()->userChoseItemAtIndex(2);
+  EXPECT_EQ(defaults.integerForKey(ZCKPageSizeUnitsPreference), 2);
+  EXPECT_EQ(ruler->measurementUnits(), QStringLiteral("Centimeters"));
+  pane->centeredOriginCheckbox()->performClick();
+  EXPECT_TRUE(defaults.boolForKey(ZCKCenteredRulerOriginPreference));
+  EXPECT_TRUE(ruler->centeredOrigin());
+  pane->centeredComicCheckbox()->performClick();
+  EXPECT_FALSE(c->comicViewController()->centerComic());
+  const Ref<Color> red = Color::calibratedRGB(1, 0, 0);
+  pane->guidelinesColorWell()->userPickedColor(red.get());
+  ASSERT_TRUE(colorForKey(defaults, ZCKGuidelinesColorPreference));
+  EXPECT_EQ(colorForKey(defaults, ZCKGuidelinesColorPreference)->rgba(), red->rgba());
+  ASSERT_TRUE(c->documentViewController()->guidelinesColor());
+  EXPECT_EQ(c->documentViewController()->guidelinesColor()->rgba(), red->rgba());
+  m_delegate->preferencesWindowController()->window()->close();
 }
 
 TEST_F(WindowPanesTest, ImportingStylesAddsOnlyWhatDiffersAndRefusesWhatIsNoComic) {
