@@ -169,11 +169,6 @@ Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
   return item;
 }
 
-void ZCKDocumentViewController::updateInspectorSegmentAtIndex(int index, bool selected) {
-  if (m_inspectorSegments && index >= 0 && index < m_inspectorSegments->segmentCount())
-    m_inspectorSegments->setSelected(selected, index);
-}
-
 // No segment looks selected while the inspector is hidden.
 void ZCKDocumentViewController::updateInspectorSegments() {
   if (!m_inspectorSegments || !m_inspectorTabs) return;
@@ -261,20 +256,10 @@ void ZCKDocumentViewController::setVerticalEditingLayout(bool vertical) {
   m_scriptComicSplit->splitView()->adjustSubviews();
 }
 
+// The editing layout and the script-only inspector are set when editing is prepared.
 void ZCKDocumentViewController::revealInitialEditingViews() {
-  if (isScriptEditing()) {
-    initializeScriptInspectorTabs();
-    revealInitialScriptEditingViews();
-    return;
-  }
-  if (ViewSettings* settings = comic()->viewSettings()) setVerticalEditingLayout(settings->scriptVerticalLayout());
-  revealInitialComicEditingViews();
-}
-
-void ZCKDocumentViewController::initializeScriptInspectorTabs() {
-  for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
-    if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
-      m_inspectorTabs->removeTabViewItem(tab);
+  if (isScriptEditing()) revealInitialScriptEditingViews();
+  else revealInitialComicEditingViews();
 }
 
 void ZCKDocumentViewController::revealInitialScriptEditingViews() {
