@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Platform/Text/ParagraphStyle.h"
+#include "Platform/UI/Events/Event.h"
 
 namespace vg {
 namespace {
@@ -75,6 +76,13 @@ TEST(ZVScrollView, TilingPlacesTheRulersAndExtraViewsBesideTheScrollers) {
   }
 }
 
+// A document view that takes the presses on its rulers.
+class PressedDocument : public View, public RulerViewClient {
+ public:
+  int presses = 0;
+  void rulerViewHandleMouseDown(RulerView&, Event&) override { ++presses; }
+};
+
 TEST(ZVScrollView, RulersRegisterTheirUnitsWithThePlatformAndTakeTheRuleAlone) {
   // The standard units, with the platform's rulers too.
   ASSERT_TRUE(ZVRulerView::unitNamed(QStringLiteral("Inches")));
@@ -117,6 +125,14 @@ TEST(ZVScrollView, RulersRegisterTheirUnitsWithThePlatformAndTakeTheRuleAlone) {
   EXPECT_EQ(ZVRulerView::leftTabMarkerWithRulerView(ruler.get(), 50)->imageOriginX, 4);
   EXPECT_EQ(ZVRulerView::rightIndentMarkerWithRulerView(ruler.get(), 50)->imageName, QStringLiteral("RulerParaMargin"));
   EXPECT_EQ(ZVRulerView::rulerAccessoryViewForTextView(nullptr, *ParagraphStyle::defaultParagraphStyle(), ruler.get(), true), nullptr);
+
+  // A press on the ruler goes to a client view that takes ruler presses.
+  auto client = make<PressedDocument>();
+  client->initWithFrame(makeRect(0, 0, 100, 100));
+  ruler->setClientView(client.get());
+  Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, makePoint(5, 5), 0, nullptr);
+  ruler->mouseDown(*down);
+  EXPECT_EQ(client->presses, 1);
 }
 
 }  // namespace

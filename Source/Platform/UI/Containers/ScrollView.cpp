@@ -255,6 +255,7 @@ void RulerView::drawRect(const Rect& dirtyRect) {
 
 void RulerView::mouseDown(Event& event) {
   if (auto* client = dynamic_cast<RulerViewClient*>(clientView())) client->rulerViewHandleMouseDown(*this, event);
+  else View::mouseDown(event);
 }
 
 void RulerView::drawHashMarksAndLabelsInRect(const Rect&) {
