@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKBaseViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
 #include "Platform/Foundation/Geometry.h"
 
@@ -23,8 +24,8 @@ class ZCKCanvasInterface;
 class ZCKElementLayer;
 class ZVLRUTable;
 
-class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingContext {
-  VG_OBJECT(ZCKNSBaseComicViewController, Object)
+class ZCKNSBaseComicViewController : public ZCKBaseViewController, public OffscreenDrawingContext {
+  VG_OBJECT(ZCKNSBaseComicViewController, ZCKBaseViewController)
 
  public:
   ZCKNSBaseComicViewController() = default;
@@ -129,7 +130,6 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
 
  private:
   Ref<Comic> m_comic;
-  WeakRef<ZCKBaseDocumentViewController> m_documentViewController;
   WeakRef<Page> m_editingPage;
   Page* m_drawingPage = nullptr;
   bool m_editingMasterPage = false;
