@@ -17,7 +17,8 @@ class ZCKBaseViewController : public Object {
     m_parentViewController = WeakRef<ZCKBaseViewController>(parent);
   }
   // The nearest controller above this one that is a document view controller, or nil
-  // at the top; never this controller itself.
+  // at the top; never this controller itself
+  // (ZCKBaseViewController+DocumentViewControllerSupport.cpp).
   ZCKBaseDocumentViewController* enclosingDocumentViewController() const;
 
  private:
