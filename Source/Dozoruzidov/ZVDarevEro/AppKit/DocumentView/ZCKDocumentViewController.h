@@ -241,6 +241,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
   // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
   bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
+  void playSound(const QString& name) override;
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
   // Insert Image: the chosen files become image elements and the selection.
   void insertImage();
