@@ -33,6 +33,8 @@ class DocumentWindowFixture : public ::testing::Test {
         c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
         c->window()->close();
       }
+    // A test that quit leaves no quit behind for the next.
+    Application::shared().resetTerminationForTesting();
     m_delegate = nullptr;
     for (const auto& [name, value] : m_saved) qputenv(name, value);
     UserDefaults::resetStandardUserDefaults({});

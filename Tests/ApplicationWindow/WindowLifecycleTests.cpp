@@ -47,6 +47,8 @@ class WindowLifecycleTest : public ::testing::Test {
         c->window()->close();
       }
     Application::shared().setDelegate(nullptr);
+    // A test that quit leaves no quit behind for the next.
+    Application::shared().resetTerminationForTesting();
     Menu::setMainMenu(nullptr);
     m_delegate = nullptr;
     for (const auto& [name, value] : m_saved) qputenv(name, value);
@@ -119,7 +121,6 @@ TEST_F(WindowLifecycleTest, QuitWithTwoChangedDocumentsAsksForEachInTurnThenQuit
   EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
   reread->close();
   NotificationCenter::defaultCenter().removeObserver(observer.get());
-  Application::shared().resetTerminationForTesting();
 }
 
 TEST_F(WindowLifecycleTest, SaveAsOffersArchiveOrPackageAndAddsTheChosenTypesExtension) {
