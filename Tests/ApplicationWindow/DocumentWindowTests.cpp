@@ -244,18 +244,18 @@ TEST_F(DocumentWindowTest, TheGeneralPreferencesBindTheirDefaults) {
       m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
   ASSERT_TRUE(pane);
   // No template is installed: none is named and the choice is not offered.
-  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
-  EXPECT_FALSE(pane->useTemplateCheckbox()->isEnabled());
+  EXPECT_EQ(pane->UseTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
+  EXPECT_FALSE(pane->UseTemplateCheckbox()->isEnabled());
   UserDefaults& defaults = UserDefaults::standardUserDefaults();
   // A template of the user's own is named.
   const QString mine = m_folder.file(QStringLiteral("Mine.xgtemplate"));
   ASSERT_TRUE(FileManager::createDirectory(mine, true));
   defaults.setObjectForKey(Value(mine), ZKANewDocumentDefaultTemplatePreference);
   pane->syncUseTemplateTitle();
-  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: Mine"));
-  EXPECT_TRUE(pane->useTemplateCheckbox()->isEnabled());
-  EXPECT_EQ(pane->useTemplateCheckbox()->state(), ControlStateValue::Off);
-  pane->useTemplateCheckbox()->performClick();
+  EXPECT_EQ(pane->UseTemplateCheckbox()->title(), QStringLiteral("Use template: Mine"));
+  EXPECT_TRUE(pane->UseTemplateCheckbox()->isEnabled());
+  EXPECT_EQ(pane->UseTemplateCheckbox()->state(), ControlStateValue::Off);
+  pane->UseTemplateCheckbox()->performClick();
   EXPECT_EQ(defaults.integerForKey(ZKANewDocumentTemplatePreference), 1);
   // Sounds off mutes them at once.
   pane->playSoundsCheckbox()->performClick();
