@@ -3,7 +3,7 @@
 // default template is chosen in the General preferences.
 #include <gtest/gtest.h>
 
-#include "DocumentWindowFixture.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
 
 #include <QFileInfo>
 

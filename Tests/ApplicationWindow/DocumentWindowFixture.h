@@ -10,10 +10,17 @@
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Application/Window/ZKAWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TestSupport.h"
 
 namespace vg::test {
+
+// Runs the main loop until the work a window defers (a new comic's zoom to fit, a new
+// page's reveal) has run, however slowly the machine goes; false after 20 s.
+inline bool finishDeferredWork() {
+  return RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000);
+}
 
 class DocumentWindowFixture : public ::testing::Test {
  protected:

@@ -67,7 +67,11 @@ class DocumentWindowTest : public test::DocumentWindowFixture {
     writer->close();
     return path;
   }
-  static void settle() { QTest::qWait(50); }
+  // The window's deferred work done, and what it asked to be drawn drawn.
+  static void settle() {
+    EXPECT_TRUE(test::finishDeferredWork());
+    QTest::qWait(50);
+  }
 
 };
 
@@ -83,7 +87,8 @@ TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAnd
   ASSERT_TRUE(c->zkaDocument()->comic());
   EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
 
-  QTest::qWait(300);  // the new comic's page fits the canvas after 0.1 s
+  ASSERT_TRUE(test::finishDeferredWork());  // the new comic's page fits the canvas after 0.1 s
+  QTest::qWait(50);
   QImage shot = grab(c, QStringLiteral("document-window.png"));
   // The canvas's first appearance leaves the panes as the view settings say: a new
   // comic's empty script stays hidden.

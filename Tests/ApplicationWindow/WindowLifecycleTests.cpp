@@ -23,6 +23,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -222,7 +223,9 @@ TEST_F(WindowLifecycleTest, AWindowAtRestRunsNoTimers) {
   ZKAWindowController* c = m_delegate->newDocument();
   ASSERT_TRUE(c);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c->window()->widget()->windowHandle()));
-  QTest::qWait(400);  // the first appearance's work is done
+  // The first appearance's work is done, however slowly the machine goes.
+  ASSERT_TRUE(test::finishDeferredWork());
+  QTest::qWait(400);
   // Count what the event loop hands out while nobody touches the window.
   struct Counter : QObject {
     int timers = 0;
