@@ -1,5 +1,7 @@
 // The abstract keyed coder that archivers derive from.
 #pragma once
+#include <unordered_map>
+
 #include "Platform/Foundation/Runtime.h"
 
 namespace vg {
@@ -55,12 +57,20 @@ class EncodingCoder : public Coder {
 // Base of the coders that only read: every encoding call does nothing.
 class DecodingCoder : public Coder {
  public:
+  // Records that the object took its place in the graph being decoded; false when it
+  // already had one (a file that names one member in two places keeps the first). The
+  // objects are kept until the coder goes, so no address is reused meanwhile.
+  bool markPlaced(Object* object) { return m_placed.emplace(object, Ref<Object>(object)).second; }
+
   void encodeObjectForKey(const Value&, const QString&) override {}
   void encodeBoolForKey(bool, const QString&) override {}
   void encodeInt32ForKey(int32_t, const QString&) override {}
   void encodeInt64ForKey(int64_t, const QString&) override {}
   void encodeFloatForKey(float, const QString&) override {}
   void encodeDoubleForKey(double, const QString&) override {}
+
+ private:
+  std::unordered_map<const Object*, Ref<Object>> m_placed;
 };
 
 }  // namespace vg

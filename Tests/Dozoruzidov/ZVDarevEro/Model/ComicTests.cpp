@@ -104,6 +104,23 @@ TEST(Comic, ArchivesMissingPartsReadWithFallbacks) {
   }
 }
 
+TEST(Comic, APageNamedInManyPlacesStandsInTheFirst) {
+  // One page named twice among the pages, again among the template pages and as the
+  // master page: the comic has it once, and a master page of its own.
+  const QByteArray page = R"(<xg:Page zva:oid="7"><xg:frame><zv:rect zva:x="0" zva:y="0" zva:w="500" zva:h="800"/></xg:frame></xg:Page>)";
+  const QByteArray ref = R"(<zv:object-ref zva:oid="7"/>)";
+  auto warnings = makeArray();
+  auto comic = readComicXML("<xg:pages><zv:array>" + page + ref + "</zv:array></xg:pages><xg:templatePages><zv:array>" + ref +
+                                "</zv:array></xg:templatePages><xg:masterPage>" + ref + "</xg:masterPage>",
+                            warnings);
+  ASSERT_TRUE(comic);
+  ASSERT_EQ(comic->pages().size(), 1u);
+  EXPECT_TRUE(comic->templatePages().empty());
+  ASSERT_TRUE(comic->masterPage());
+  EXPECT_NE(comic->masterPage(), comic->pages().front().get());
+  EXPECT_GE(warnings->size(), 3u);
+}
+
 TEST(Comic, TemplateArchiveHoldsPagesAsTemplatesAndReadsBackOneCopy) {
   auto comic = newLetterComic();
   auto page = comic->newPage();

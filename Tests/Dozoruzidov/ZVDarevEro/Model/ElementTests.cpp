@@ -313,4 +313,27 @@ TEST(ElementCoding, ACycleInTheTreeIsRefused) {
   group->styledExtent();  // terminates
 }
 
+TEST(ElementCoding, AnElementNamedInManyPlacesStandsInTheFirst) {
+  // One element written once and then named again in the same list, in a second group
+  // and in the outer group: it stands only where it was first read, and it is warned of.
+  QByteArray xml =
+      "<?xml version=\"1.0\"?><xg:GroupElement xmlns:xg=\"x\" xmlns:zv=\"z\" xmlns:zva=\"a\" zva:oid=\"1\">"
+      "<xg:elements><zv:array>"
+      "<xg:GroupElement zva:oid=\"2\"><xg:elements><zv:array><xg:Element zva:oid=\"5\"/>"
+      "<zv:object-ref zva:oid=\"5\"/><zv:object-ref zva:oid=\"5\"/></zv:array></xg:elements></xg:GroupElement>"
+      "<xg:GroupElement zva:oid=\"3\"><xg:elements><zv:array><zv:object-ref zva:oid=\"5\"/></zv:array></xg:elements></xg:GroupElement>"
+      "<zv:object-ref zva:oid=\"5\"/>"
+      "</zv:array></xg:elements></xg:GroupElement>";
+  ArrayPtr warnings = makeArray();
+  Ref<GroupElement> group = readXML(xml, warnings).asRef<GroupElement>();
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->elements().size(), 2u);
+  auto* first = dynamic_cast<GroupElement*>(group->elements()[0].get());
+  auto* second = dynamic_cast<GroupElement*>(group->elements()[1].get());
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->elements().size(), 1u);
+  EXPECT_TRUE(second->elements().empty());
+  EXPECT_FALSE(warnings->empty());
+}
+
 }  // namespace

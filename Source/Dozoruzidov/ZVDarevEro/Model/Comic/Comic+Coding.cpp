@@ -52,8 +52,16 @@ PageList decodePages(Coder& coder, const QString& key) {
   }
   for (const Value& v : *list) {
     auto page = v.asRef<Page>();
-    if (page && page->isKindOfClass(ComicBase::pageClass())) out.push_back(page);
-    else addDecodingWarning(coder, QStringLiteral("An entry of the comic's '%1' is not a page; ignored").arg(key));
+    if (!page || !page->isKindOfClass(ComicBase::pageClass())) {
+      addDecodingWarning(coder, QStringLiteral("An entry of the comic's '%1' is not a page; ignored").arg(key));
+      continue;
+    }
+    // A page stands once in the comic, as an element stands once in a page.
+    if (auto* decoding = dynamic_cast<DecodingCoder*>(&coder); decoding && !decoding->markPlaced(page.get())) {
+      addDecodingWarning(coder, QStringLiteral("A page of the comic's '%1' stands in more than one place; only its first is kept").arg(key));
+      continue;
+    }
+    out.push_back(page);
   }
   return out;
 }
@@ -168,6 +176,10 @@ Ref<Object> Comic::initWithCoder(Coder& coder) {
     m_needsLocalization = true;
   }
   m_masterPage = dynamicCast<Page>(decodeObjectOfClassForKey(coder, pageClass(), Key::masterPage));
+  if (auto* decoding = dynamic_cast<DecodingCoder*>(&coder); m_masterPage && decoding && !decoding->markPlaced(m_masterPage.get())) {
+    addDecodingWarning(coder, QStringLiteral("The comic's master page is also one of its pages; a blank master page is made"));
+    m_masterPage = nullptr;
+  }
   if (!m_masterPage) {
     if (m_pages.empty()) addDecodingWarning(coder, QStringLiteral("The comic has no master page and no pages; a blank master page is made"));
     m_masterPage = makeBlankPage(m_pages.empty() ? m_pageFormat->size() : m_pages.front()->size());

@@ -308,7 +308,14 @@ Ref<Object> Assembly::initWithCoder(Coder& coder) {
       addDecodingWarning(coder, QStringLiteral("An assembly contains itself; the repeated member is ignored"));
       continue;
     }
-    if (zOrderIndexOfElement(e) != NotFound) continue;  // a member stands once
+    // A member stands in one place: a repeat in this list or in another is dropped.
+    auto* decoding = dynamic_cast<DecodingCoder*>(&coder);
+    // Older files list a group's members on the page as well: those are dropped quietly.
+    if (decoding ? !decoding->markPlaced(e) : zOrderIndexOfElement(e) != NotFound) {
+      if (e->mainElement() == e)
+        addDecodingWarning(coder, QStringLiteral("An element stands in more than one place; only its first is kept"));
+      continue;
+    }
     m_elements.push_back(Ref<Element>(e));
   }
   return Ref<Object>(this);
