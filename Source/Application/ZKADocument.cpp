@@ -2,6 +2,7 @@
 
 #include "Application/AdminSettings.h"
 #include "Application/Window/ZKAWindowController.h"
+#include "Application/ZKADocumentController.h"
 #include "Platform/Foundation/Bundle.h"
 
 namespace vg {
@@ -49,6 +50,8 @@ std::vector<ZKAWindowController*> ZKADocument::windowControllers() const {
     if (Ref<ZKAWindowController> controller = c.lock()) alive.push_back(controller.get());
   return alive;
 }
+
+ZKADocumentController* ZKADocument::documentController() const { return m_documentController.lock().get(); }
 
 void ZKADocument::setDocumentController(ZKADocumentController* controller) {
   m_documentController = WeakRef<ZKADocumentController>(controller);

@@ -33,7 +33,7 @@ class ZKADocument : public ZCKDocument {
   // The window controllers made for the document that are still alive.
   std::vector<ZKAWindowController*> windowControllers() const;
   // The controller that holds the document open; its windows close through it.
-  ZKADocumentController* documentController() const { return m_documentController.lock().get(); }
+  ZKADocumentController* documentController() const;
   void setDocumentController(ZKADocumentController* controller);
 
  private:
