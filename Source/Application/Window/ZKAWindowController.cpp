@@ -70,6 +70,8 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   const Rect frame{{0, 0}, {1000, 760}};
   ZKADocumentViewController* content = controller->m_viewController.get();
   content->loadView(frame);
+  // The toolbar of comic or script editing, before the window shows it.
+  content->viewWillAppear();
   Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->mainSplitViewController()->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
@@ -80,11 +82,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   window->setDelegate(controller.get());
   controller->setWindow(window.get());
   controller->synchronizeWindowWithDocument();
-  content->revealInitialEditingViews();
-  controller->restoreWindowSettings();
-  ZCKDocumentViewController::loadExporterMenu();
-  content->syncDefaults();
-  content->addDefaultsObserving();
+  content->viewDidAppear();
   // The title and edited mark follow the document's changes, the toolbar's items the
   // window's updates: nothing runs while the window is idle.
   controller->m_documentObservation = NotificationCenter::defaultCenter().addObserverForName(
@@ -194,10 +192,7 @@ void ZKAWindowController::presentError(Error* error) {
   m_lastError = reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
   ZVLogError("%@", m_lastError);
   if (!error || qEnvironmentVariableIsSet("VG_NO_ALERTS")) return;
-  auto alert = make<Alert>();
-  alert->setMessageText(message);
-  alert->setInformativeText(reason);
-  alert->addButtonWithTitle(localized("OK"));
+  Ref<Alert> alert = Alert::alertWithError(error);
   if (isWindowLoaded()) alert->beginSheetModalForWindow(window(), [alert](ModalResponse) {});
 }
 
@@ -275,7 +270,7 @@ void ZKAWindowController::showDocumentWarnings() {
 }
 
 void ZKAWindowController::windowWillClose(Window&) {
-  if (m_viewController) m_viewController->removeDefaultsObserving();
+  if (m_viewController) m_viewController->viewDidDisappear();
   for (Ref<Object>* observation : {&m_documentObservation, &m_updateObservation}) {
     if (*observation) NotificationCenter::defaultCenter().removeObserver(observation->get());
     *observation = nullptr;

@@ -72,10 +72,6 @@ class ZKAWindowController : public WindowController, public WindowDelegate {
   bool performAction(const QString& action, Object* sender) override;
   bool validateUserInterfaceItem(const QString& action, Object* item) override;
 
-  // The frame saved under "Document" (+Frame.cpp), else 1024 by 768 near the top left,
-  // kept on the screen; the frame is saved under that name as it changes.
-  void restoreWindowSettings();
-
   bool windowShouldClose(Window& window) override;
   void windowWillClose(Window& window) override;
 

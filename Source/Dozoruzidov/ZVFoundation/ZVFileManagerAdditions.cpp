@@ -38,8 +38,11 @@ const UnifiedLog& systemLog() {
 
 }  // namespace
 
-QString uniqueFileInDirectoryWithPrefixAndExtension(const QString& folder, const QString& prefix,
-                                                    const QString& extension) {
+QString uniqueFileInDirectory(const QString& folder, const QString& name, const QString& extension) {
+  QString prefix = name;
+  prefix.replace(u'/', u'-');
+  prefix.remove(QChar(0));
+  if (prefix.isEmpty() || prefix == u"." || prefix == u"..") prefix = QStringLiteral("Untitled");
   QString candidate = withExtension(appendPathComponent(folder, prefix), extension);
   for (int n = 2; FileManager::fileExists(candidate); ++n)
     candidate = withExtension(appendPathComponent(folder, QStringLiteral("%1 %2").arg(prefix).arg(n)), extension);

@@ -8,9 +8,9 @@
 namespace vg {
 
 // folder/prefix.extension, or the first free of folder/"prefix N".extension for
-// N = 2, 3, ...; the name is not reserved.
-QString uniqueFileInDirectoryWithPrefixAndExtension(const QString& folder, const QString& prefix,
-                                                    const QString& extension);
+// N = 2, 3, ...; the name is not reserved. The path stays inside the folder: a slash
+// in the prefix becomes a dash, and an empty, "." or ".." prefix reads "Untitled".
+QString uniqueFileInDirectory(const QString& folder, const QString& prefix, const QString& extension);
 
 // A path inside the resource folder becomes relative to it, one inside the home
 // folder becomes "~/..."; any other path is returned unchanged.

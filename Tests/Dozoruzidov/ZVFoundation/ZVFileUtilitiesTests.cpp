@@ -24,12 +24,17 @@ using FileUtilitiesTest = test::CapturedLogTest;
 TEST_F(FileUtilitiesTest, UniqueFileNamesCountFromTwo) {
   test::TemporaryFolder dir;
   const QString png = QStringLiteral("png");
-  EXPECT_EQ(uniqueFileInDirectoryWithPrefixAndExtension(dir.path(), "Page", png), dir.file("Page.png"));
+  EXPECT_EQ(uniqueFileInDirectory(dir.path(), "Page", png), dir.file("Page.png"));
   FileManager::writeFileAtomically(dir.file("Page.png"), "x");
   FileManager::writeFileAtomically(dir.file("Page 2.png"), "x");
-  EXPECT_EQ(uniqueFileInDirectoryWithPrefixAndExtension(dir.path(), "Page", png), dir.file("Page 3.png"));
+  EXPECT_EQ(uniqueFileInDirectory(dir.path(), "Page", png), dir.file("Page 3.png"));
   FileManager::createDirectory(dir.file("Page"), false);
-  EXPECT_EQ(uniqueFileInDirectoryWithPrefixAndExtension(dir.path() + u'/', "Page", {}), dir.file("Page 2"));
+  EXPECT_EQ(uniqueFileInDirectory(dir.path() + u'/', "Page", {}), dir.file("Page 2"));
+  // The name stays inside the folder; a dangling link counts as taken.
+  EXPECT_EQ(uniqueFileInDirectory(dir.path(), "../Page", png), dir.file("..-Page.png"));
+  EXPECT_EQ(uniqueFileInDirectory(dir.path(), "..", {}), dir.file("Untitled"));
+  ASSERT_TRUE(QFile::link(dir.file("nowhere"), dir.file("Link.png")));
+  EXPECT_EQ(uniqueFileInDirectory(dir.path(), "Link", png), dir.file("Link 2.png"));
 }
 
 TEST_F(FileUtilitiesTest, TemporaryFileHandles) {

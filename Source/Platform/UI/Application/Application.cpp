@@ -222,6 +222,10 @@ bool Application::validateAction(const QString& action, Object* target, Object* 
   return true;
 }
 
+void Application::reportException(const std::exception& exception) {
+  std::fprintf(stderr, "Exception: %s\n", exception.what());
+}
+
 void Application::terminate(Object*) {
   if (m_awaitingReply || m_terminating) return;
   Ref<Object> held(delegate());

@@ -2,6 +2,7 @@
 // responder chains with validation, key and main window, the current event, and
 // termination through the delegate.
 #pragma once
+#include <exception>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -91,6 +92,8 @@ class Application : public Responder {
 
   // Termination: asks the delegate; Now (or no delegate) posts the will-terminate
   // notification and ends the main loop; Later waits for replyToApplicationShouldTerminate.
+  // An exception caught where the program can go on: logged with its description.
+  void reportException(const std::exception& exception);
   void terminate(Object* sender);
   template <class B> static void describe(B& b) { b.action("terminate:", &Application::terminate); }
   void replyToApplicationShouldTerminate(bool shouldTerminate);

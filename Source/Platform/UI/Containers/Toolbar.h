@@ -141,6 +141,7 @@ class Toolbar : public Object {
   // The window whose content shows the toolbar (its host view's), if any.
   Window* window() const;
   void setHostView(View* host) { m_host = WeakRef<View>(host); }
+  View* hostView() const { return m_host.lock().get(); }
   Window* customizationSheet() const;
 
   // "NSToolbar Configuration <identifier>".

@@ -18,12 +18,30 @@ constexpr int MenuBarMinimumHeight = 24;
 Ref<ToolbarHostView> ToolbarHostView::create(const Rect& frame, Toolbar* toolbar, View* content) {
   auto host = make<ToolbarHostView>();
   host->initWithFrame(frame);
-  host->m_toolbar = Ref<Toolbar>(toolbar);
-  if (toolbar) toolbar->setHostView(host.get());
   host->m_content = Ref<View>(content);
   host->ensureWidget();
+  host->setToolbar(toolbar);
+  if (content) {
+    double height = host->toolbarHeight();
+    content->setFrame(Rect{{0, 0}, {frame.size.width, std::max(0.0, frame.size.height - height)}});
+    content->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+    host->addSubview(content);
+  }
+  host->layoutToolbar();
+  return host;
+}
+
+void ToolbarHostView::setToolbar(Toolbar* toolbar) {
+  if (m_toolbar.get() == toolbar) return;
+  if (m_toolbar) {
+    m_toolbar->setHostView(nullptr);
+    if (QToolBar* old = m_toolbar->qToolBar()) old->hide();
+  }
+  m_toolbar = Ref<Toolbar>(toolbar);
+  if (toolbar) toolbar->setHostView(this);
   if (QToolBar* bar = toolbar ? toolbar->qToolBar() : nullptr) {
-    bar->setParent(host->widget());
+    ensureWidget();
+    bar->setParent(widget());
     // Item images are drawn at the toolbar's usual size, whatever the platform style says.
     bar->setIconSize(QSize(ToolbarIconSize, ToolbarIconSize));
     // Items without images show their labels alone.
@@ -34,14 +52,8 @@ Ref<ToolbarHostView> ToolbarHostView::create(const Rect& frame, Toolbar* toolbar
     bar->setStyleSheet(QStringLiteral("QToolButton { max-height: %1px; }").arg(ToolbarStripHeight - 8));
     bar->show();
   }
-  if (content) {
-    double height = host->toolbarHeight();
-    content->setFrame(Rect{{0, 0}, {frame.size.width, std::max(0.0, frame.size.height - height)}});
-    content->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
-    host->addSubview(content);
-  }
-  host->layoutToolbar();
-  return host;
+  layoutContent();
+  layoutToolbar();
 }
 
 double ToolbarHostView::toolbarHeight() const {

@@ -18,6 +18,8 @@ class ToolbarHostView : public View {
   static Ref<ToolbarHostView> create(const Rect& frame, Toolbar* toolbar, View* content);
 
   Toolbar* toolbar() const { return m_toolbar.get(); }
+  // Shows another toolbar in place of the current one (null: none).
+  void setToolbar(Toolbar* toolbar);
   View* content() const { return m_content.get(); }
   // The toolbar's height in points; 0 while it is hidden.
   double toolbarHeight() const;

@@ -56,6 +56,11 @@ void Button::setTitle(const QString& title) {
   updateWidget();
 }
 
+void Button::setImagePosition(ImagePosition position) {
+  m_imagePosition = position;
+  updateWidget();
+}
+
 void Button::setImage(RasterImage* image) {
   m_image = Ref<RasterImage>(image);
   updateWidget();
@@ -148,6 +153,10 @@ void Button::updateWidget() {
   button->setText(literalTitle(m_title));
   button->setIcon(iconFromImage(m_image.get()));
   if (m_image) button->setIconSize(QSize(int(m_image->size().width), int(m_image->size().height)));
+  // Qt's buttons draw the icon before the text in the layout direction: right to left
+  // puts it after the title.
+  if (m_imagePosition == ImagePosition::Right) button->setLayoutDirection(Qt::RightToLeft);
+  else button->unsetLayoutDirection();
   const bool checkable = m_type != ButtonType::MomentaryPush;
   button->setCheckable(checkable);
   if (auto* check = dynamic_cast<QCheckBox*>(button)) {

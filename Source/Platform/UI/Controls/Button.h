@@ -9,6 +9,8 @@ namespace vg {
 class RasterImage;
 
 enum class ButtonType { MomentaryPush, PushOnPushOff, Switch, Radio };
+// Where a button's image sits beside its title.
+enum class ImagePosition { Left, Right };
 
 class Button : public Control {
   VG_OBJECT(Button, Control)
@@ -28,6 +30,8 @@ class Button : public Control {
   void setTitle(const QString& title);
   RasterImage* image() const { return m_image.get(); }
   void setImage(RasterImage* image);
+  ImagePosition imagePosition() const { return m_imagePosition; }
+  void setImagePosition(ImagePosition position);
   bool isBordered() const { return m_bordered; }
   void setBordered(bool bordered);
   ControlStateValue state() const { return m_state; }
@@ -58,6 +62,7 @@ class Button : public Control {
   QString m_title;
   Ref<RasterImage> m_image;
   bool m_bordered = true;
+  ImagePosition m_imagePosition = ImagePosition::Left;
   bool m_allowsMixed = false;
   ControlStateValue m_state = ControlStateValue::Off;
   QString m_keyEquivalent;

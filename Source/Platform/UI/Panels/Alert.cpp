@@ -1,5 +1,7 @@
 #include "Platform/UI/Panels/Alert.h"
 
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
@@ -29,6 +31,16 @@ class AlertContentView : public View {
 };
 
 }  // namespace
+
+Ref<Alert> Alert::alertWithError(Error* error) {
+  auto alert = make<Alert>();
+  if (error) {
+    alert->setMessageText(error->localizedDescription());
+    alert->setInformativeText(error->userInfo()->get(LocalizedFailureReasonErrorKey).string());
+  }
+  alert->addButtonWithTitle(Bundle::localizedString(QStringLiteral("OK")));
+  return alert;
+}
 
 Alert::~Alert() {
   if (m_window && !m_window->isClosed()) m_window->close();

@@ -9,6 +9,8 @@
 
 namespace vg {
 
+class Error;
+
 class Button;
 class PanelWindow;
 class View;
@@ -22,6 +24,9 @@ class Alert : public Object {
  public:
   Alert() = default;
   ~Alert() override;
+  // The error's description as the message, its failure reason as the informative
+  // text, and an OK button.
+  static Ref<Alert> alertWithError(Error* error);
 
   const QString& messageText() const { return m_message; }
   void setMessageText(const QString& text) { m_message = text; }

@@ -21,7 +21,7 @@ const QStringList& windowCommands() {
       QStringLiteral("showToolbarCaptureMenu:"), QStringLiteral("instantAlpha:"),
       QStringLiteral("modifyFont:"),
       QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
-      QStringLiteral("savePageAsLayout:")};
+      QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:")};
   return commands;
 }
 
@@ -50,6 +50,7 @@ bool ZCKDocumentViewController::validateWindowCommand(const QString& action) con
       action == QLatin1String("instantAlpha:"))
     return false;
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
+  if (action == QLatin1String("startComic:")) return document() && !comic();
   if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
   if (action == QLatin1String("insertImage:") || action == QLatin1String("savePageAsLayout:"))
     return comic() && selectedPage();
@@ -77,6 +78,8 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     saveDocumentAsTemplate();
   } else if (action == QLatin1String("savePageAsLayout:")) {
     savePageAsLayout();
+  } else if (action == QLatin1String("startComic:")) {
+    startComic();
   }
   return true;
 }

@@ -145,7 +145,7 @@ Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
 void ZCKDocumentViewController::updateInspectorSegments() {
   if (!m_inspectorSegments || !m_inspectorTabs) return;
   const int shown = inspectorIsVisible() ? m_inspectorTabs->indexOfSelectedTabViewItem() : -1;
-  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) m_inspectorSegments->setSelected(i == shown, i);
+  for (int i = 0; i < m_inspectorSegments->segmentCount(); ++i) updateInspectorSegmentAtIndex(i, i == shown);
 }
 
 SplitViewItem* ZCKDocumentViewController::inspectorSplitViewItem() const { return itemAt(m_mainSplit.get(), 1); }
@@ -226,10 +226,7 @@ void ZCKDocumentViewController::setVerticalEditingLayout(bool vertical) {
 void ZCKDocumentViewController::revealInitialEditingViews() {
   Comic* comic = this->comic();
   if (!comic) {
-    // Script editing: only the Format tab, no element well, no comic editor.
-    for (int index : {int(InspectorTab::Document), int(InspectorTab::Images)})
-      if (TabViewItem* tab = m_inspectorTabs ? m_inspectorTabs->tabViewItemAtIndex(index) : nullptr)
-        m_inspectorTabs->removeTabViewItem(tab);
+    // Script editing: no element well, no comic editor.
     if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(true);
     if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(true);
     return;

@@ -42,6 +42,12 @@ QString withExtension(const QString& path, const QString& extension) {
                                                                                : path + QLatin1Char('.') + extension;
 }
 
+// The dictionary as an XML property list, replacing the file whole or not at all.
+bool writeToURL(const DictionaryPtr& dictionary, const QString& path, Ref<Error>* error) {
+  const QByteArray data = PropertyListSerialization::dataWithPropertyList(Value(dictionary), PropertyListFormat::XML, error);
+  return !data.isEmpty() && FileManager::writeFileAtomically(path, data, error);
+}
+
 // Three buttons: add to the chooser, save elsewhere, cancel.
 void askAddOrSave(Window* window, const char* message, const char* information, const char* addTitle,
                   std::function<void()> add, std::function<void()> save) {
@@ -90,7 +96,7 @@ QString ZCKDocumentViewController::_addTemplate() {
     ZVLogError("failed to make Templates directory: %@", folder);
     return {};
   }
-  const QString path = uniqueFileInDirectoryWithPrefixAndExtension(folder, QStringLiteral("Template"), ZCKTemplateTypeExtension);
+  const QString path = uniqueFileInDirectory(folder, QStringLiteral("Template"), ZCKTemplateTypeExtension);
   const bool saved = saveTemplateToPath(path);
   // The choosers list the folder again, also after a failed save.
   NotificationCenter::defaultCenter().postNotificationName(ZCKPageLayoutCreatedNotification, nullptr);
@@ -133,7 +139,7 @@ QString ZCKDocumentViewController::_addNewLayout() {
     ZVLogError("failed to make layout directory: %@", folder);
     return {};
   }
-  const QString path = uniqueFileInDirectoryWithPrefixAndExtension(folder, QStringLiteral("Layout"), ZCKLayoutTypeExtension);
+  const QString path = uniqueFileInDirectory(folder, QStringLiteral("Layout"), ZCKLayoutTypeExtension);
   const bool saved = _saveLayoutToURL(path);
   NotificationCenter::defaultCenter().postNotificationName(ZCKPageLayoutCreatedNotification, nullptr);
   return saved ? path : QString();
@@ -141,17 +147,19 @@ QString ZCKDocumentViewController::_addNewLayout() {
 
 void ZCKDocumentViewController::_saveNewLayout() {
   chooseSavePath(ZCKLayoutTypeExtension, localized("Untitled"), [weak = WeakRef<ZCKDocumentViewController>(this)](const QString& path) {
-    if (auto self = weak.lock(); self && !path.isEmpty()) self->_saveLayoutToURL(withExtension(path, ZCKLayoutTypeExtension));
+    if (auto self = weak.lock()) self->_savePageAsLayoutDidEnd(path.isEmpty() ? ModalResponseCancel : ModalResponseOK, path);
   });
+}
+
+void ZCKDocumentViewController::_savePageAsLayoutDidEnd(ModalResponse response, const QString& path) {
+  if (response == ModalResponseOK && !path.isEmpty()) _saveLayoutToURL(withExtension(path, ZCKLayoutTypeExtension));
 }
 
 bool ZCKDocumentViewController::_saveLayoutToURL(const QString& path) {
   Page* page = selectedPage();
   DictionaryPtr layout = page ? page->asLayout() : nullptr;
   Ref<Error> error;
-  QByteArray data = layout ? PropertyListSerialization::dataWithPropertyList(Value(layout), PropertyListFormat::XML, &error)
-                           : QByteArray();
-  if (!data.isEmpty() && FileManager::writeFileAtomically(path, data, &error)) return true;
+  if (layout && writeToURL(layout, path, &error)) return true;
   presentError(error.get());
   return false;
 }

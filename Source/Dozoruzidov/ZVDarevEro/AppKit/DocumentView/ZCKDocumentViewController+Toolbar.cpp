@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/UI/Containers/ToolbarHostView.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/UI/Images/SymbolImages.h"
@@ -102,27 +103,142 @@ Ref<Button> makeItemButton(const ItemSpec& spec) {
 
 }  // namespace
 
-void ZCKDocumentViewController::initializeToolbar() {
-  // A comic document carries the comic toolbar, a script-only one the script toolbar.
-  if (comic()) initializeComicToolbar();
-  else initializeScriptToolbar();
-}
-
 void ZCKDocumentViewController::initializeComicToolbar() { installToolbar(ZCKComicToolbarIdentifier); }
 void ZCKDocumentViewController::initializeScriptToolbar() { installToolbar(ZCKScriptToolbarIdentifier); }
 
+// A new toolbar each time; a window showing the old one shows the new one instead.
 void ZCKDocumentViewController::installToolbar(const QString& identifier) {
+  Ref<Toolbar> old = m_toolbar;
   m_toolbar = Toolbar::create(identifier);
   m_toolbar->setAllowsUserCustomization(true);
   m_toolbar->setAutosavesConfiguration(true);
   m_toolbar->setDelegate(this);
   m_toolbar->loadItems();
+  if (auto* host = dynamic_cast<ToolbarHostView*>(old ? old->hostView() : nullptr)) host->setToolbar(m_toolbar.get());
 }
 
 Window* ZCKDocumentViewController::documentWindow() const { return m_toolbar ? m_toolbar->window() : nullptr; }
 
+// Each identifier has its maker, compared in this order.
 Ref<ToolbarItem> ZCKDocumentViewController::itemForItemIdentifier(Toolbar&, const QString& identifier, bool) {
-  if (identifier == ZCKInspectorToolbarItemIdentifier) return makeInspectorItem();
+  using Maker = Ref<ToolbarItem> (ZCKDocumentViewController::*)(const QString&);
+  static const std::pair<const QString&, Maker> makers[] = {
+      {ZCKSaveDocumentToolbarItemIdentifier, &ZCKDocumentViewController::_configureSaveDocumentItemForIdentifier},
+      {ZCKViewMenuToolbarItemIdentifier, &ZCKDocumentViewController::_configureViewMenuItemForIdentifier},
+      {ZCKZoomMenuToolbarItemIdentifier, &ZCKDocumentViewController::_configureZoomMenuItemForIdentifier},
+      {ZCKZoomInToolbarItemIdentifier, &ZCKDocumentViewController::_configureZoomInItemForIdentifier},
+      {ZCKZoomOutToolbarItemIdentifier, &ZCKDocumentViewController::_configureZoomOutItemForIdentifier},
+      {ZCKExportToolbarItemIdentifier, &ZCKDocumentViewController::_configureExportItemForIdentifier},
+      {ZCKBringFrontToolbarItemIdentifier, &ZCKDocumentViewController::_configureBringFrontItemForIdentifier},
+      {ZCKBringForwardToolbarItemIdentifier, &ZCKDocumentViewController::_configureBringForwardItemForIdentifier},
+      {ZCKSendBackToolbarItemIdentifier, &ZCKDocumentViewController::_configureSendBackItemForIdentifier},
+      {ZCKSendBackwardToolbarItemIdentifier, &ZCKDocumentViewController::_configureSendBackwardItemForIdentifier},
+      {ZCKStyleToolbarItemIdentifier, &ZCKDocumentViewController::_configureStyleItemForIdentifier},
+      {ZCKLockToolbarItemIdentifier, &ZCKDocumentViewController::_configureLockItemForIdentifier},
+      {ZCKUnlockToolbarItemIdentifier, &ZCKDocumentViewController::_configureUnlockItemForIdentifier},
+      {ZCKClipToolbarItemIdentifier, &ZCKDocumentViewController::_configureClipItemForIdentifier},
+      {ZCKDontClipToolbarItemIdentifier, &ZCKDocumentViewController::_configureDontClipItemForIdentifier},
+      {ZCKCaptureImageToolbarItemIdentifier, &ZCKDocumentViewController::_configureCaptureImageItemForIdentifier},
+      {ZCKInstantAlphaToolbarItemIdentifier, &ZCKDocumentViewController::_configureInstantAlphaItemForIdentifier},
+      {ZCKMakeLargerToolbarItemIdentifier, &ZCKDocumentViewController::_configureMakeLargerItemForIdentifier},
+      {ZCKMakeSmallerToolbarItemIdentifier, &ZCKDocumentViewController::_configureMakeSmallerItemForIdentifier},
+      {ZCKPageUpToolbarItemIdentifier, &ZCKDocumentViewController::_configurePageUpItemForIdentifier},
+      {ZCKPageDownToolbarItemIdentifier, &ZCKDocumentViewController::_configurePageDownItemForIdentifier},
+      {ZCKStartComicToolbarItemIdentifier, &ZCKDocumentViewController::_configureStartComicItemForIdentifier},
+      {ZCKFormatScriptToolbarItemIdentifier, &ZCKDocumentViewController::_configureFormatScriptItemForIdentifier},
+      {ZCKNewPageToolbarItemIdentifier, &ZCKDocumentViewController::_configureNewPageItemForIdentifier},
+      {ZCKInspectorToolbarItemIdentifier, &ZCKDocumentViewController::_configureInspectorItemForIdentifier}};
+  for (const auto& [known, maker] : makers)
+    if (identifier == known) return (this->*maker)(identifier);
+  return nullptr;
+}
+
+Ref<ToolbarItem> ZCKDocumentViewController::_configureSaveDocumentItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureViewMenuItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureZoomInItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureZoomOutItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureExportItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureBringFrontItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureBringForwardItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureSendBackItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureSendBackwardItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureStyleItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureLockItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureUnlockItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureClipItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureDontClipItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureCaptureImageItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureInstantAlphaItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureMakeLargerItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureMakeSmallerItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configurePageUpItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configurePageDownItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureStartComicItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureFormatScriptItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+Ref<ToolbarItem> ZCKDocumentViewController::_configureNewPageItemForIdentifier(const QString& identifier) {
+  return makeToolbarItem(identifier);
+}
+
+Ref<ToolbarItem> ZCKDocumentViewController::_configureZoomMenuItemForIdentifier(const QString& identifier) {
+  Ref<ToolbarItem> item = makeToolbarItem(identifier);
+  // The title names the zoom, the chevron follows it.
+  if (auto* button = dynamic_cast<Button*>(item->view())) {
+    button->setTitle(QStringLiteral("100%"));
+    button->setImagePosition(ImagePosition::Right);
+    button->setFrame(Rect{{0, 0}, {72, 25}});
+  }
+  return item;
+}
+
+Ref<ToolbarItem> ZCKDocumentViewController::_configureInspectorItemForIdentifier(const QString&) {
+  return makeInspectorItem();
+}
+
+Ref<ToolbarItem> ZCKDocumentViewController::makeToolbarItem(const QString& identifier) {
   const ItemSpec* spec = itemSpec(identifier);
   if (!spec) return nullptr;
   Ref<ToolbarItem> item = spec->kind == ItemKind::Custom ? Ref<ToolbarItem>(ZVCustomToolbarItem::create(identifier))
@@ -139,16 +255,14 @@ Ref<ToolbarItem> ZCKDocumentViewController::itemForItemIdentifier(Toolbar&, cons
   // A custom item asks this controller whether it is enabled; every button sends its
   // action up the responder chain.
   if (spec->kind == ItemKind::Custom) item->setTarget(this);
-  Ref<Button> button = makeItemButton(*spec);
-  if (identifier == ZCKZoomMenuToolbarItemIdentifier) {
-    button->setTitle(QStringLiteral("100%"));
-    button->setFrame(Rect{{0, 0}, {72, 25}});
-  }
-  item->setView(button.get());
+  item->setView(makeItemButton(*spec).get());
   return item;
 }
 
-QStringList ZCKDocumentViewController::allowedItemIdentifiers(Toolbar& toolbar) {
+QStringList ZCKDocumentViewController::allowedItemIdentifiers(Toolbar& toolbar) { return toolbarAllowedItemIdentifiers(toolbar); }
+QStringList ZCKDocumentViewController::defaultItemIdentifiers(Toolbar& toolbar) { return toolbarDefaultItemIdentifiers(toolbar); }
+
+QStringList ZCKDocumentViewController::toolbarAllowedItemIdentifiers(const Toolbar& toolbar) const {
   if (toolbar.identifier() == ZCKComicToolbarIdentifier)
     return {ZCKSaveDocumentToolbarItemIdentifier, ZCKViewMenuToolbarItemIdentifier, ZCKZoomMenuToolbarItemIdentifier,
             ZCKExportToolbarItemIdentifier, ZCKPageUpToolbarItemIdentifier, ZCKPageDownToolbarItemIdentifier,
@@ -169,7 +283,7 @@ QStringList ZCKDocumentViewController::allowedItemIdentifiers(Toolbar& toolbar) 
   return {};
 }
 
-QStringList ZCKDocumentViewController::defaultItemIdentifiers(Toolbar& toolbar) {
+QStringList ZCKDocumentViewController::toolbarDefaultItemIdentifiers(const Toolbar& toolbar) const {
   const QString& flexible = ToolbarFlexibleSpaceItemIdentifier;
   if (toolbar.identifier() == ZCKComicToolbarIdentifier)
     return {ZCKSaveDocumentToolbarItemIdentifier, ToolbarPrintItemIdentifier, ZCKViewMenuToolbarItemIdentifier,
@@ -198,6 +312,11 @@ bool ZCKDocumentViewController::validateToolbarItem(ToolbarItem& item) {
   const QString action = control ? control->action() : item.actionName();
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   return validateUserInterfaceItem(action, &item);
+}
+
+void ZCKDocumentViewController::updateInspectorSegmentAtIndex(int index, bool selected) {
+  if (m_inspectorSegments && index >= 0 && index < m_inspectorSegments->segmentCount())
+    m_inspectorSegments->setSelected(selected, index);
 }
 
 Menu* ZCKDocumentViewController::viewToolbarItemMenu() {

@@ -16,7 +16,7 @@ VG_DEFINE_CLASS(ZCKDocumentViewController)
 namespace {
 
 bool isDocumentAction(const QString& action) {
-  return action == QLatin1String("importStyles:") || action == QLatin1String("moveToZIndex:") ||
+  return action == QLatin1String("importStyles:") || action == QLatin1String("updateSidebar:") || action == QLatin1String("moveToZIndex:") ||
          action == QLatin1String("exportDocument:") ||
          action == QLatin1String("exportDocumentFromToolbar:") || action == QLatin1String("twoPagesDisplay:") ||
          action == QLatin1String("singlePageDisplay:") || action == QLatin1String("togglePageDisplayMode:");
@@ -31,7 +31,6 @@ ZCKDocumentViewController::~ZCKDocumentViewController() { removeDefaultsObservin
 void ZCKDocumentViewController::loadView(const Rect& frame) {
   m_comicController = ZCKComicViewController::createWithDocumentViewController(this, frame);
   buildPanes(frame);
-  initializeToolbar();
 }
 
 void ZCKDocumentViewController::setDocument(ZCKBaseDocument* document) {
@@ -108,6 +107,10 @@ bool ZCKDocumentViewController::performAction(const QString& action, Object* sen
     if (exportWithExporterClass(className, &error).isEmpty() && error) presentError(error.get());
     return true;
   }
+  if (action == QLatin1String("updateSidebar:")) {
+    updateSidebar(dynamic_cast<SplitViewController*>(sender));
+    return true;
+  }
   if (action == QLatin1String("twoPagesDisplay:")) {
     twoPagesDisplay();
     return true;
@@ -140,6 +143,7 @@ bool ZCKDocumentViewController::validateUserInterfaceItem(const QString& action,
       action == QLatin1String("togglePageDisplayMode:"))
     return comic() != nullptr;
   if (action == QLatin1String("moveToZIndex:")) return validateAction(action);
+  if (action == QLatin1String("updateSidebar:")) return true;
   if (isPaneAction(action)) return validatePaneAction(action, item);
   if (isWindowCommand(action)) return validateWindowCommand(action);
   if (ZCKBaseDocumentViewController::respondsToAction(action)) return validateAction(action);

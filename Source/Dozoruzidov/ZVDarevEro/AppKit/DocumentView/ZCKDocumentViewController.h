@@ -14,6 +14,7 @@
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Panels/ModalResponse.h"
 
 namespace vg {
 
@@ -70,8 +71,22 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   ZCKDocumentViewController();
   ~ZCKDocumentViewController() override;
 
-  // Builds the comic editor, the panes of the frame and the toolbar for the document set.
+  // Builds the comic editor and the panes of the frame.
   void loadView(const Rect& frame);
+  // Before the window shows: comic or script editing prepared. Once it shows: the panes
+  // as recorded, the user defaults followed, the window's frame restored. When it has
+  // gone: the defaults no longer followed.
+  void viewWillAppear();
+  void viewDidAppear();
+  void viewDidDisappear();
+  // The comic toolbar, the export menu and the editing layout; or the script toolbar and
+  // the Format inspector tab alone.
+  void prepareForComicEditing();
+  void prepareForScriptEditing();
+  // The frame saved under "Document", else 1024 by 768 at (100, 100); on its screen.
+  void _restoreWindowSettings();
+  // A split view controller's sidebar: a script-only document toggles it.
+  void updateSidebar(SplitViewController* sender);
   // A new document or the same one reverted: the comic editor shows its comic.
   void setDocument(ZCKBaseDocument* document) override;
   void revealPage(Page* page) override;
@@ -149,15 +164,20 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // The panes as the view settings recorded them (a comic document), or the script
   // editor alone (a script-only one).
   void revealInitialEditingViews();
+  void initializeScriptInspectorTabs();
 
   // The toolbars (+Toolbar.cpp): the comic toolbar for a comic document, the script
   // toolbar for a script-only one. Items show images; the Zoom item names the zoom.
-  void initializeToolbar();
   void initializeComicToolbar();
   void initializeScriptToolbar();
   Ref<ToolbarItem> itemForItemIdentifier(Toolbar&, const QString& identifier, bool willBeInserted) override;
   QStringList allowedItemIdentifiers(Toolbar&) override;
   QStringList defaultItemIdentifiers(Toolbar&) override;
+  // The items a toolbar may show and shows at first, by its identifier; none for others.
+  QStringList toolbarAllowedItemIdentifiers(const Toolbar& toolbar) const;
+  QStringList toolbarDefaultItemIdentifiers(const Toolbar& toolbar) const;
+  // Selects or clears one of the inspector segments.
+  void updateInspectorSegmentAtIndex(int index, bool selected);
   bool validateToolbarItem(ToolbarItem& item) override;
   // The menus the View and Zoom items pop up.
   Menu* viewToolbarItemMenu();
@@ -195,6 +215,14 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   QString _addNewLayout();
   void _saveNewLayout();
   bool _saveLayoutToURL(const QString& path);
+  // The save panel's answer for the layout: written when it was OK.
+  void _savePageAsLayoutDidEnd(ModalResponse response, const QString& path);
+  // Start Comic (+StartComic.cpp): a script-only document takes the comic of a template
+  // the user chooses and keeps its script; the window turns to comic editing. False,
+  // with the error presented, when the template cannot be read.
+  void startComic();
+  bool startComicFromTemplate(const QString& path);
+  void setTemplatePathChooser(std::function<QString()> chooser) { m_chooseTemplatePath = std::move(chooser); }
   // Where a save panel's answer comes from instead (tests).
   void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
 
@@ -207,6 +235,33 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
  private:
   void buildPanes(const Rect& frame);
   Ref<ToolbarItem> makeInspectorItem();
+  // The makers of the items, one per identifier, over the item table.
+  Ref<ToolbarItem> makeToolbarItem(const QString& identifier);
+  Ref<ToolbarItem> _configureSaveDocumentItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureViewMenuItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureZoomMenuItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureZoomInItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureZoomOutItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureExportItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureBringFrontItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureBringForwardItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureSendBackItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureSendBackwardItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureStyleItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureLockItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureUnlockItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureClipItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureDontClipItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureCaptureImageItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureInstantAlphaItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureMakeLargerItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureMakeSmallerItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configurePageUpItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configurePageDownItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureStartComicItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureFormatScriptItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureNewPageItemForIdentifier(const QString& identifier);
+  Ref<ToolbarItem> _configureInspectorItemForIdentifier(const QString& identifier);
   void updateInspectorSegments();
   static bool isPaneAction(const QString& action);
   bool performPaneAction(const QString& action, Object* sender);
@@ -230,6 +285,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   std::function<QString()> m_chooseStyleSource;
   std::function<QString()> m_chooseSavePath;
   std::function<QStringList()> m_chooseImageFiles;
+  std::function<QString()> m_chooseTemplatePath;
+  std::vector<Ref<TabViewItem>> m_scriptEditingHiddenTabs;
   Ref<Menu> m_viewMenu;
   Ref<Menu> m_zoomMenu;
   Ref<Object> m_defaultsObservation;

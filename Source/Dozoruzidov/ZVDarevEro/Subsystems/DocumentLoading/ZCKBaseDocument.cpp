@@ -196,6 +196,42 @@ bool ZCKBaseDocument::readFromContents(const QString& path, const QString& type,
   return true;
 }
 
+bool ZCKBaseDocument::readComicFromURL(const QString& path, const QString& type, Ref<Error>* error) {
+  bool isDirectory = false;
+  FileManager::fileExists(path, &isDirectory);
+  if (!isDirectory && !fileStartsAsDocumentArchive(path)) {
+    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+    return false;
+  }
+  const QString storage = workingStorage(error);
+  if (storage.isEmpty()) return false;
+  // An archive is unpacked aside, never over this document's working folder.
+  QString package = path, unpacked;
+  if (!isDirectory) {
+    unpacked = WorkingStorage::createForDisplayName(QFileInfo(path).completeBaseName(), error);
+    if (unpacked.isEmpty()) return false;
+    Ref<Error> unpackError;
+    QStringList skipped;
+    if (!ZVTarchive::unarchivePathToPathProgressDelegate(path, unpacked, nullptr, &unpackError, &skipped)) {
+      WorkingStorage::remove(unpacked);
+      setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+      return false;
+    }
+    package = unpacked;
+  }
+  const Ref<Script> script = m_script;
+  const Ref<Comic> comic = m_comic;
+  const bool untitledCopy = m_opensAsUntitledCopy;
+  const bool read = readFromPackage(package, type, storage, error, {});
+  if (!unpacked.isEmpty()) WorkingStorage::remove(unpacked);
+  // The script stays this document's, and so does whether it opens as a copy.
+  m_script = script;
+  m_opensAsUntitledCopy = untitledCopy;
+  if (read && m_comic && m_comic != comic) return true;
+  if (read) setError(error, readError(QStringLiteral("The file holds no comic to start from."), path));
+  return false;
+}
+
 bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory, const QString& type,
                                            const QString& storage, Ref<Error>* error) {
   m_readFromArchive = false;

@@ -38,6 +38,11 @@ class ZCKBaseDocument : public Document {
   // and count as the document's changes.
   void setComic(Ref<Comic> comic);
   Script* script() const { return m_script.get(); }
+  // Reads only the comic of a package or archive (a template's, when the type is a
+  // template type) into this document, which keeps its script; its pictures come into
+  // the working folder. False with the error when the file holds no comic or cannot be
+  // read; the document is then as it was.
+  bool readComicFromURL(const QString& path, const QString& type, Ref<Error>* error);
   bool isReadOnly() const { return m_readOnly; }
   void setReadOnly(bool flag) { m_readOnly = flag; }
   // Pages whose stored thumbnails are stale, each once.
