@@ -66,6 +66,8 @@ SplitViewItem* itemOf(SplitViewController* split, const ViewController* controll
 
 bool isVisible(const SplitViewItem* item) { return item && !item->isCollapsed(); }
 
+constexpr float SidebarHoldingPriority = 260;
+
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 
 struct PaneToggle {
@@ -114,12 +116,18 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
 
   m_editingSplit = splitController(Rect{{0, 0}, frame.size}, true);
   m_editingSplit->addSplitViewItem(SplitViewItem::create(m_scriptComicSplit.get()).get());
-  m_editingSplit->addSplitViewItem(
-      collapsibleItem(placeholderController(localized("Element Well"), {wellWidth, frame.size.height}).get(), 120).get());
+  // The element well and the inspector keep their widths as the window changes size;
+  // the editors take the change.
+  Ref<SplitViewItem> well =
+      collapsibleItem(placeholderController(localized("Element Well"), {wellWidth, frame.size.height}).get(), 120);
+  well->setHoldingPriority(SidebarHoldingPriority);
+  m_editingSplit->addSplitViewItem(well.get());
 
   m_mainSplit = splitController(frame, true);
   m_mainSplit->addSplitViewItem(SplitViewItem::create(m_editingSplit.get()).get());
-  m_mainSplit->addSplitViewItem(collapsibleItem(inspector.get(), 180).get());
+  Ref<SplitViewItem> inspectorItem = collapsibleItem(inspector.get(), 180);
+  inspectorItem->setHoldingPriority(SidebarHoldingPriority);
+  m_mainSplit->addSplitViewItem(inspectorItem.get());
 }
 
 Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
