@@ -19,6 +19,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/AffineTransform.h"
+#include "Platform/UI/Containers/TabView.h"
 #include "TestSupport.h"
 // Last: Xlib's macros (None, Above, Below...) would break the headers above.
 #include <X11/Xatom.h>
@@ -177,7 +178,8 @@ class DocumentWindowInXServer : public ::testing::Test {
     // The canvas keeps to the window and reaches its bottom, less a status or border strip.
     EXPECT_GE(scrollArea.bottom(), top->height() - 40) << scrollArea.bottom() << " of " << top->height();
     EXPECT_LE(scrollArea.right(), top->width());
-    EXPECT_GE(scrollArea.width(), top->width() / 2);
+    // The element well and the inspector keep their widths; the canvas takes the rest.
+    EXPECT_GE(scrollArea.width(), top->width() - 500);
     // The inspector shows beside it.
     EXPECT_TRUE(c->documentViewController()->inspectorIsVisible());
     // White paper in the middle of the visible canvas.
@@ -209,10 +211,18 @@ TEST_F(DocumentWindowInXServer, PanesAndCanvasFollowMaximiseRestoreAndResize) {
   const QSize first = top->size();
   expectContentFills(c, QStringLiteral("wm-0-opened.png"));
 
+  QWidget* inspector = c->documentViewController()->inspectorTabView()->widget();
+  ASSERT_TRUE(inspector);
+  const int inspectorWidth = inspector->width();
+  const int canvasWidth = c->comicViewController()->scrollView()->widget()->width();
+
   XClient x;
   x.setMaximized(top->winId(), true);
   ASSERT_TRUE(waitFor([&] { return top->width() > first.width() + 200; }, 5000)) << top->width();
   expectContentFills(c, QStringLiteral("wm-1-maximised.png"));
+  // The canvas takes the window's new width; the inspector stays as wide as it was.
+  EXPECT_EQ(inspector->width(), inspectorWidth);
+  EXPECT_EQ(c->comicViewController()->scrollView()->widget()->width(), canvasWidth + top->width() - first.width());
 
   x.setMaximized(top->winId(), false);
   ASSERT_TRUE(waitFor([&] { return top->size() == first; }, 5000)) << top->width() << "x" << top->height();

@@ -1,8 +1,11 @@
 #include "Platform/UI/Containers/SplitView.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPointer>
 #include <QSplitter>
+#include <algorithm>
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
@@ -62,12 +65,14 @@ void SplitView::addArrangedSubview(View* view) {
   m_panes.push_back(Ref<View>(view));
   m_savedSizes.push_back(0);
   m_collapsible.push_back(false);
+  m_holdingPriorities.push_back(DefaultHoldingPriority);
   addSubview(view);
   if (m_splitter && view->widget()) {
     m_splitter->addWidget(view->widget());
     view->widget()->installEventFilter(new PaneGeometryWatcher(this, m_splitter));
     m_splitter->setCollapsible(int(m_panes.size()) - 1, false);
   }
+  applyHoldingPriorities();
   panesMoved();
 }
 
@@ -89,11 +94,35 @@ void SplitView::moveArrangedSubview(View* view, int index) {
   move(m_panes);
   move(m_savedSizes);
   move(m_collapsible);
+  move(m_holdingPriorities);
   if (m_splitter && view->widget()) {
     m_splitter->insertWidget(index, view->widget());
     for (size_t i = 0; i < m_panes.size(); ++i) m_splitter->setCollapsible(int(i), m_collapsible[i]);
   }
+  applyHoldingPriorities();
   panesMoved();
+}
+
+void SplitView::setHoldingPriority(View* view, float priority) {
+  const int index = indexOf(view);
+  if (index < 0) return;
+  m_holdingPriorities[size_t(index)] = priority;
+  applyHoldingPriorities();
+}
+
+float SplitView::holdingPriority(const View* view) const {
+  const int index = indexOf(view);
+  return index < 0 ? DefaultHoldingPriority : m_holdingPriorities[size_t(index)];
+}
+
+// The splitter gives a change of size to the panes with a stretch: those of the lowest
+// holding priority. The others keep their size while those can take it.
+void SplitView::applyHoldingPriorities() {
+  if (!m_splitter || m_holdingPriorities.empty()) return;
+  const float lowest = *std::min_element(m_holdingPriorities.begin(), m_holdingPriorities.end());
+  for (size_t i = 0; i < m_panes.size(); ++i)
+    if (m_panes[i]->widget() && m_splitter->indexOf(m_panes[i]->widget()) >= 0)
+      m_splitter->setStretchFactor(m_splitter->indexOf(m_panes[i]->widget()), m_holdingPriorities[i] <= lowest ? 1 : 0);
 }
 
 int SplitView::indexOf(const View* view) const {
@@ -237,6 +266,25 @@ bool SplitView::restoreState() {
 void SplitView::setFrame(const Rect& frame) {
   View::setFrame(frame);
   panesMoved();
+}
+
+void SplitView::adjustSubviews() {
+  if (!m_splitter || m_panes.empty()) return;
+  std::vector<double> sizes = paneSizes();
+  sizes.resize(m_panes.size(), 0);
+  int shown = 0;
+  double total = 0;
+  for (size_t i = 0; i < m_panes.size(); ++i) {
+    if (m_panes[i]->isHidden()) sizes[i] = 0;
+    shown += m_panes[i]->isHidden() ? 0 : 1;
+    total += sizes[i];
+  }
+  const double length = (m_vertical ? bounds().size.width : bounds().size.height) -
+                        double(m_splitter->handleWidth()) * std::max(0, shown - 1);
+  if (shown == 0 || length <= 0) return;
+  for (size_t i = 0; i < m_panes.size(); ++i)
+    if (!m_panes[i]->isHidden()) sizes[i] = total > 0 ? sizes[i] * length / total : length / shown;
+  setPaneSizes(sizes);
 }
 
 void SplitView::panesMoved() {

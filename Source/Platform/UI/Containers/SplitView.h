@@ -37,6 +37,11 @@ class SplitView : public View {
   void setCanCollapse(View* view, bool can);
   // Along the split axis.
   void setMinimumSize(View* view, double size);
+  // When the split view changes size, the panes of the lowest holding priority take the
+  // change; the others keep their size.
+  static constexpr float DefaultHoldingPriority = 250;
+  void setHoldingPriority(View* view, float priority);
+  float holdingPriority(const View* view) const;
 
   // "NSSplitView Subview Frames <name>": restores at once, saves on every change.
   const QString& autosaveName() const { return m_autosaveName; }
@@ -44,6 +49,9 @@ class SplitView : public View {
   void saveState() const;
   bool restoreState();
 
+  // Lays the panes out again to fill the split view along its axis, keeping their
+  // proportions (shown panes share it equally when none has a size).
+  void adjustSubviews();
   // Called when the splitter moves or resizes.
   void panesMoved();
   void setFrame(const Rect& frame) override;
@@ -55,11 +63,13 @@ class SplitView : public View {
   int indexOf(const View* view) const;
   std::vector<double> paneSizes() const;
   void setPaneSizes(const std::vector<double>& sizes);
+  void applyHoldingPriorities();
 
   bool m_vertical = true;
   std::vector<Ref<View>> m_panes;
   std::vector<double> m_savedSizes;  // before collapsing, per pane
   std::vector<bool> m_collapsible;
+  std::vector<float> m_holdingPriorities;
   QSplitter* m_splitter = nullptr;
   QString m_autosaveName;
   bool m_restoring = false;

@@ -25,6 +25,11 @@ void SplitViewItem::setMinimumThickness(double thickness) {
   if (Ref<SplitView> split = m_splitView.lock()) split->setMinimumSize(m_controller->view(), thickness);
 }
 
+void SplitViewItem::setHoldingPriority(float priority) {
+  m_holdingPriority = priority;
+  if (Ref<SplitView> split = m_splitView.lock()) split->setHoldingPriority(m_controller->view(), priority);
+}
+
 bool SplitViewItem::isCollapsed() const {
   Ref<SplitView> split = m_splitView.lock();
   return split && split->isSubviewCollapsed(m_controller->view());
@@ -47,6 +52,7 @@ void SplitViewController::addSplitViewItem(SplitViewItem* item) {
   split->addArrangedSubview(item->viewController()->view());
   split->setCanCollapse(item->viewController()->view(), item->canCollapse());
   if (item->minimumThickness() > 0) split->setMinimumSize(item->viewController()->view(), item->minimumThickness());
+  split->setHoldingPriority(item->viewController()->view(), item->holdingPriority());
 }
 
 void SplitViewController::moveSplitViewItem(SplitViewItem* item, int index) {

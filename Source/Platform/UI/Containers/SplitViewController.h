@@ -20,6 +20,10 @@ class SplitViewItem : public Object {
   void setCanCollapse(bool can);
   double minimumThickness() const { return m_minimum; }
   void setMinimumThickness(double thickness);
+  // Higher: the pane keeps its size while the split view grows or shrinks (250 by default;
+  // an inspector or sidebar holds at 260).
+  float holdingPriority() const { return m_holdingPriority; }
+  void setHoldingPriority(float priority);
   bool isCollapsed() const;
   void setCollapsed(bool collapsed);
 
@@ -29,6 +33,7 @@ class SplitViewItem : public Object {
   WeakRef<SplitView> m_splitView;
   bool m_canCollapse = false;
   double m_minimum = 0;
+  float m_holdingPriority = 250;
 };
 
 class SplitViewController : public ViewController {
