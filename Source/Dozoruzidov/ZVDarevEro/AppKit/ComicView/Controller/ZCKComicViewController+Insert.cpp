@@ -9,7 +9,10 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Graphics/RectFunctions.h"
 
@@ -22,8 +25,9 @@ std::vector<Ref<Image>> ZCKComicViewController::insertImagesFromFiles(const QStr
   Comic* target = comic();
   Page* page = editingPage();
   if (!target || !page) return inserted;
-  const Rect extent = page->extent();
-  Point point{RectGetMidX(extent), RectGetMidY(extent)};
+  // The insert point is kept on the canvas; the pictures go from the page's centre.
+  changeInsertPoint(convertPointFromPage(page->center(), page));
+  Point point = convertPointToPage(insertPoint(), page);
   for (const QString& location : locations) {
     const QUrl url(location);
     const bool isURL = !url.scheme().isEmpty() && url.scheme().size() > 1;  // not a drive letter
@@ -41,13 +45,34 @@ std::vector<Ref<Image>> ZCKComicViewController::insertImagesFromFiles(const QStr
       ZVLogWarn("image at path: %@ was not insertable", path);
       continue;
     }
-    if (Ref<Image> image = target->addImageHandleToPageAtPointResizeImageToFit(handle.get(), page, point, true)) {
+    if (Ref<Image> image = addImageHandleAtPointResizeImageToFit(handle.get(), point, true)) {
       inserted.push_back(image);
       point = {point.x + 10, point.y + 10};
     }
   }
   if (!inserted.empty()) setNeedsDisplay();
   return inserted;
+}
+
+Ref<Image> ZCKComicViewController::addImageHandleAtPointResizeImageToFit(ImageHandle* handle, Point point,
+                                                                         bool resizeImageToFit) {
+  Page* page = editingPage();
+  Comic* target = comic();
+  Ref<ZVImage> picture = handle ? handle->image() : nullptr;
+  if (!page || !target || !picture) return nullptr;
+  const Size size = picture->size();
+  const auto centred = [point](Size s) { return Rect{{point.x - s.width / 2, point.y - s.height / 2}, s}; };
+  Rect rect = centred(size);
+  const double third = page->extent().size.height / 3;
+  if (resizeImageToFit && size.height > third)
+    rect = centred(ZVFitRectInRect(rect, centred({size.width, third}), false).size);
+  rect = ZVEnsureRectIsInsideRect(rect, page->extent());
+  Stylesheet* sheet = target->stylesheet();
+  Ref<Image> image = Image::createWithSizeStyle(rect.size, sheet ? sheet->styleWithNameType(StyleNameDefault, Image::staticClass().name()) : nullptr);
+  image->setCenter({RectGetMidX(rect), RectGetMidY(rect)});
+  image->setImageHandle(handle);
+  insertElement(image.get());
+  return image->page() == page ? image : nullptr;
 }
 
 }  // namespace vg

@@ -57,14 +57,28 @@ void ZCKComicViewController::finishLoading(const Rect& frame) {
   m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
   m_comicView->setController(this);
   m_scrollView->setDocumentView(m_comicView.get());
+  configureComicScrollView();
+  setCanvas(this);
+  prepareForEditing();
+  adjustBoundsIfNeeded();
+}
+
+// The canvas paints the background around its pages itself.
+void ZCKComicViewController::configureComicScrollView() {
   m_scrollView->setHorizontalRulerView(ZVRulerView::create(ZVRulerOrientation::Horizontal).get());
   m_scrollView->setVerticalRulerView(ZVRulerView::create(ZVRulerOrientation::Vertical).get());
   m_scrollView->setRulerOriginView(make<ZVRulerOriginView>().get());
   m_scrollView->setRulersVisible(true);
   syncRulerUnits();
-  setCanvas(this);
-  prepareForEditing();
-  adjustBoundsIfNeeded();
+}
+
+View* ZCKComicViewController::platformComicView() const { return m_comicView.get(); }
+
+ZVZoomView* ZCKComicViewController::zoomView() const { return m_comicView.get(); }
+
+bool ZCKComicViewController::smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const {
+  ZVRulerView* ruler = m_scrollView ? m_scrollView->horizontalRulerView() : nullptr;
+  return ruler && ruler->centeredOrigin();
 }
 
 void ZCKComicViewController::observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change,
@@ -139,16 +153,21 @@ void ZCKComicViewController::adjustBoundsIfNeeded() {
   double h = last.origin.y + last.size.height;
   w += leftMargin() + rightMargin();
   h += topMargin() + bottomMargin();
-  // The canvas always fills the visible area.
-  // (the clip view's whole area: its visible rectangle stops at the canvas's edge)
-  const Size visible = clipView() ? m_comicView->convertSizeFromView(clipView()->bounds().size, clipView()) : Size{};
-  // Whole units, and none short of the visible area: a sliver left uncovered would
-  // have the views behind the canvas repainted with it at every frame.
-  w = std::max(std::floor(float(w)), std::ceil(float(visible.width)));
-  h = std::max(std::floor(float(h)), std::ceil(float(visible.height)));
-  m_comicView->setBounds({{0, 0}, {w, h}});
+  m_comicView->setBounds(realBoundsForBounds({{0, 0}, {w, h}}));
   m_comicView->setNeedsDisplay(true);
   adjustComicViewOrigin();
+}
+
+Rect ZCKComicViewController::realBoundsForBounds(const Rect& bounds) const {
+  // The canvas always fills the visible area.
+  // (the clip view's whole area: its visible rectangle stops at the canvas's edge)
+  const Size visible = clipView() && m_comicView ? m_comicView->convertSizeFromView(clipView()->bounds().size, clipView())
+                                                 : Size{};
+  // Whole units, and none short of the visible area: a sliver left uncovered would
+  // have the views behind the canvas repainted with it at every frame.
+  return {bounds.origin,
+          {std::max(std::floor(float(bounds.size.width)), std::ceil(float(visible.width))),
+           std::max(std::floor(float(bounds.size.height)), std::ceil(float(visible.height)))}};
 }
 
 void ZCKComicViewController::adjustComicViewOrigin() {
@@ -224,6 +243,12 @@ void ZCKComicViewController::revealPage(Page* page) {
   const long index = indexOfPage(page);
   if (index < 0 || !m_comicView) return;
   m_comicView->scrollRectToVisible(drawableRectForPageAtIndex(size_t(index)));
+}
+
+void ZCKComicViewController::revealElement(Element* element) {
+  Page* page = element ? element->page() : nullptr;
+  if (!m_comicView || indexOfPage(page) < 0) return;
+  m_comicView->scrollRectToVisible(convertRectFromPage(element->extent(), page));
 }
 
 void ZCKComicViewController::selectPage(Page* page) {
@@ -336,7 +361,7 @@ bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:") ||
       action == QLatin1String("setGridSpacing:"))
     return settings() != nullptr;
-  return true;
+  return ZCKNSBaseComicViewController::validateAction(action);
 }
 
 bool ZCKComicViewController::validateMenuItem(MenuItem& item) const {

@@ -22,8 +22,10 @@ class Window;
 class Element;
 class Event;
 class GraphicsContext;
+class ImageHandle;
 class ZCKComicView;
 class ZVScrollView;
+class ZVZoomView;
 
 class ZCKComicViewController : public ZCKNSBaseComicViewController,
                                public ZCKCanvasInterface,
@@ -45,6 +47,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   ZVScrollView* scrollView() const { return m_scrollView.get(); }
   ClipView* clipView() const;
   ZCKComicView* comicView() const { return m_comicView.get(); }
+  View* platformComicView() const override;
+  ZVZoomView* zoomView() const;
+  View* comicViewForOperator(ZCKOperator*) const override { return platformComicView(); }
+  // The grid passes through the page's centre when the rulers count from it.
+  bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override;
+  // Whether in-place text editors check spelling while typing.
+  bool spellCheck() const { return m_spellCheck; }
+  void setSpellCheck(bool on) { m_spellCheck = on; }
 
   // Layout on the canvas: margins around the page grid and its centring.
   double leftMargin() const { return 0; }
@@ -56,6 +66,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   bool centerComic() const { return m_centerComic; }
   void setCenterComic(bool on);
   void adjustBoundsIfNeeded();
+  // The bounds grown, where smaller, to the visible area, in whole units.
+  Rect realBoundsForBounds(const Rect& bounds) const;
   // The rulers measure in the page format's units, zero at each page's corner or centre.
   void syncRulerUnits();
   void setCenteredRulerOrigin(bool centered);
@@ -78,6 +90,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
 
   // Page navigation. The editing page is the one shown; numbers count from 1.
   void revealPage(Page* page);
+  // Scrolls the element's extent into view.
+  void revealElement(Element* element) override;
   void selectPage(Page* page);
   void scrollPageDown(Object* sender);
   void scrollPageUp(Object* sender);
@@ -101,7 +115,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   Window* sheetWindow() const { return m_sheetWindow.get(); }
   // Whether an action can run now (menu and toolbar validation). The camera and the
   // phone import have no counterpart on this system and are always off.
-  bool validateAction(const QString& action) const;
+  bool validateAction(const QString& action) const override;
   // Menu items of the grid and guide settings carry a check mark of the setting.
   bool validateMenuItem(MenuItem& item) const;
   bool validateToolbarItem(ToolbarItem& item) const;
@@ -168,6 +182,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
     b.action("showAlignmentGuides:", &ZCKComicViewController::showAlignmentGuides);
     b.action("lockAlignmentGuides:", &ZCKComicViewController::lockAlignmentGuides);
     b.action("clearAlignmentGuides:", &ZCKComicViewController::clearAlignmentGuides);
+    b.action("makeEditable:", &ZCKComicViewController::makeEditable);
   }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file
@@ -175,6 +190,10 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   // page's height, the next 10 points further down and right. Other URLs and files that
   // hold no picture are skipped. Answers the new image elements.
   std::vector<Ref<Image>> insertImagesFromFiles(const QStringList& locations);
+  // A new image of the handle's picture centred on the editing page's point, fitted to a
+  // third of the page's height when asked and kept inside the page, inserted as the
+  // insert actions insert (clipped by the preference, in its panel, selected).
+  Ref<Image> addImageHandleAtPointResizeImageToFit(ImageHandle* handle, Point point, bool resizeImageToFit);
   // The file extensions the open panel offers.
   static QStringList insertableImageExtensions();
 
@@ -191,6 +210,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
  private:
   void adjustComicViewOrigin();
   void finishLoading(const Rect& frame);
+  // Rulers on both sides, measuring in the page format's units.
+  void configureComicScrollView();
 
   Ref<ZVScrollView> m_scrollView;
   Ref<ZCKComicView> m_comicView;
@@ -198,6 +219,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   bool m_observingElementInsertions = false;
   bool m_untitledDocument = false;
   bool m_adjustBoundsNeeded = false;
+  bool m_spellCheck = false;
   uint64_t m_firstAppearance = 0;
   Ref<ZCKComicTextSearcher> m_comicTextSearcher;
   Rect m_rulerEchoedBounds;

@@ -60,6 +60,7 @@ class LayerTableDelegate : public ZVLRUTableDelegate {
 }  // namespace
 
 ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
+  if (m_smartGridSnapper && m_smartGridSnapper->delegate() == this) m_smartGridSnapper->setDelegate(nullptr);
   if (m_observing) ZVNotificationCenter::defaultCenter().removeObserver(this);
   // Background renderings end before their layers forget the controller.
   if (m_imageProcessingQueue) {
@@ -115,6 +116,8 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
   drawPageBackground(gc, page, rect);
   drawElementsForPage(gc, page, rect);
   drawPageForeground(gc, page, rect);
+  if (ViewSettings* s = settings(); s && s->showGrid())
+    if (ZCKSmartGridSnapper* snapper = smartGridSnapper()) snapper->drawGridOnPage(gc, page);
   m_drawingPage = nullptr;
 }
 
@@ -149,11 +152,15 @@ void ZCKNSBaseComicViewController::drawPageWithShadow(GraphicsContext& gc, const
   m_pageShadow.draw(gc, pageRect, zoom(), scale(), whiteInside);
 }
 
-void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {
+void ZCKNSBaseComicViewController::redrawLayersIfNeededForPage(GraphicsContext& gc, Page* page, const Rect& rect) {
   ZVLogDebug("redrawingLayersForPage: %@", quintptr(page));
   // The same walk as every other renderer of pages: culling, hidden elements and panel
   // borders over what they clip; drawElement takes each element from its layer.
   page->drawElementsInRectWithContext(gc, rect, *this);
+}
+
+void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {
+  redrawLayersIfNeededForPage(gc, page, rect);
   // Text that does not fit shows its clip indicator: a caption's, each bubble's of a balloon.
   for (const Ref<Element>& element : page->elements()) {
     if (!shouldRedrawRectFromPage(element->styledExtent(), page)) continue;
@@ -228,6 +235,7 @@ void ZCKNSBaseComicViewController::prepareForEditing() {
                                                StyleValueWillChangeNotification, ZCKComicViewCategory, nullptr);
   center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::styleChanged,
                                                StyleValueChangedNotification, ZCKComicViewCategory, nullptr);
+  resetInsertPoint();
 }
 
 namespace {

@@ -6,8 +6,10 @@
 #include <QString>
 #include <vector>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Foundation/Geometry.h"
 
 namespace vg {
@@ -17,13 +19,20 @@ class Element;
 class Notification;
 class OperationQueue;
 class Page;
+class View;
 class ViewSettings;
 class ZCKBaseDocumentViewController;
 class ZCKCanvasInterface;
 class ZCKElementLayer;
 class ZVLRUTable;
+// The tools, their element editors and the smart guides that ask the controller about
+// the page being edited; the controller answers without looking into them.
+class ZCKTool;
+class ZCKSelectionTool;
+class ZCKOperator;
+class ZCKSmartGuideLiner;
 
-class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingContext {
+class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingContext, public CKSmartGridSnapperDelegate {
   VG_OBJECT(ZCKNSBaseComicViewController, Object)
 
  public:
@@ -84,6 +93,68 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   Rect convertRectFromPage(const Rect& rect, const Page* page) const;
   Rect convertRectToPage(const Rect& rect, const Page* page) const;
 
+  // Platform hooks; the window's controller answers them with its canvas.
+  virtual View* platformComicView() const { return nullptr; }
+  virtual void revealElement(Element*) {}
+  virtual void beginInstantAlphaProcessing() {}
+  virtual bool canBecomeFirstResponder() const { return true; }
+
+  // Where the insert actions put new elements, in canvas coordinates; ZVPointInvalid
+  // when none is set.
+  Point insertPoint() const { return m_insertPoint; }
+  void changeInsertPoint(Point point) { m_insertPoint = point; }
+  void resetInsertPoint();
+  // The element, clipped as the clipping preference says, on top of the editing page,
+  // in the panel under its centre, and selected alone.
+  void insertElement(Element* element);
+  static bool insertedElementsShouldClip();
+
+  // Answers to the tools, their editors and the smart guides (+ToolAnswers.cpp).
+  Page* editingPageForTool(ZCKTool*) const { return editingPage(); }
+  Page* toolPageUnderPoint(ZCKTool*, Point point) const { return pageAtPoint(point); }
+  float drawingScaleForTool(ZCKTool*) const { return scale(); }
+  Rect pageRectForTool(ZCKTool*) const;
+  std::vector<Element*> selectedElementsForTool(ZCKTool*) const;
+  std::vector<Element*> selectedElementsForSelectionTool(ZCKSelectionTool*) const;
+  std::vector<Element*> selectedMainElementsForSelectionTool(ZCKSelectionTool*) const;
+  std::vector<Page*> pagesForSelectionTool(ZCKSelectionTool*) const { return pages(); }
+  std::vector<Element*> unlockedSelectedElementsForSelectionToolOnPage(ZCKSelectionTool*, Page* page) const;
+  // A new element made by a tool goes onto the editing page and becomes the selection.
+  void toolDidCreateElement(ZCKTool*, Element* element);
+  void selectionToolDidClearSelection(ZCKSelectionTool*);
+  void selectionToolSelectedElement(ZCKSelectionTool*, Element* element);
+  void selectionToolExtendedSelectionWithElement(ZCKSelectionTool*, Element* element);
+  void selectionToolDeselectedElement(ZCKSelectionTool*, Element* element);
+  void selectionToolDidRemoveHorizontalGuideAtIndex(ZCKSelectionTool*, size_t index);
+  void selectionToolDidRemoveVerticalGuideAtIndex(ZCKSelectionTool*, size_t index);
+  bool selectionToolShouldPresentVarietyAffordanceForElement(ZCKSelectionTool*, Element*) const { return false; }
+  void beginUndoGroupingForOperator(ZCKOperator*);
+  void endUndoGroupingForOperator(ZCKOperator*);
+  ZCKSmartGuideLiner* smartGuideLinerForOperator(ZCKOperator*) const { return nullptr; }
+  ZCKSmartGridSnapper* smartGridSnapperForOperator(ZCKOperator*) const { return nullptr; }
+  float scaleForOperator(ZCKOperator*) const { return 1; }
+  bool isOperatorRespondingToUserInput(ZCKOperator*) const { return false; }
+  virtual View* comicViewForOperator(ZCKOperator*) const { return nullptr; }
+  void controllerChanged() {}
+  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const { return editingPage(); }
+  Page* pageForSmartGridSnapper(ZCKSmartGridSnapper*) const override { return editingPage(); }
+  // The elements a drag on the editing page aligns against: all but the dragged ones,
+  // a balloon's other parts when one of its parts is dragged, and nothing a dragged
+  // panel clips.
+  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const;
+  bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override { return false; }
+  // The page grid of the comic's view settings; one handed over is kept while it
+  // shows the comic's settings, else one is made for them.
+  ZCKSmartGridSnapper* smartGridSnapper();
+  void setSmartGridSnapper(ZCKSmartGridSnapper* snapper);
+  ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool*) { return smartGridSnapper(); }
+
+  // Turns the unlocked selected shapes into editable contours and selects them (a
+  // balloon gives its last selected part).
+  void makeEditable(Object* sender);
+  // Whether a comic action can run now.
+  virtual bool validateAction(const QString& action) const;
+
   // The zoom of the view settings, and device pixels per page point.
   float zoom() const;
   float scale() const override;
@@ -104,6 +175,9 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   void redisplayElement(Element* element);
   void redisplayElements(const std::vector<Element*>& elements);
   virtual void redisplayElementOnPage(Element* element, Page* page);
+  // Every element of the page (the master page's first) from its cache layer, where
+  // the area being drawn needs it.
+  void redrawLayersIfNeededForPage(GraphicsContext& gc, Page* page, const Rect& rect);
 
   // Drawing-context answers of the page walk: as the headless imager, but each
   // element comes from its cache layer.
@@ -136,6 +210,8 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   bool m_respondingToUserInput = false;
   bool m_observing = false;
   ZCKCanvasInterface* m_canvas = nullptr;
+  Point m_insertPoint = ZVPointInvalid;
+  Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
   Ref<ZVLRUTable> m_elementLayers;
   Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
   ZCKPageShadow m_pageShadow;

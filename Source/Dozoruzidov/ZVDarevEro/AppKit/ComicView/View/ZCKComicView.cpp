@@ -9,11 +9,14 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Screens/Screen.h"
 #include "Platform/UI/Sound/Sound.h"
@@ -23,6 +26,8 @@
 namespace vg {
 
 VG_DEFINE_CLASS(ZCKComicView)
+
+const QString ZCKComicViewDidGainFocusNotification = QStringLiteral("ZCKComicViewDidGainFocusNotification");
 
 namespace {
 
@@ -36,6 +41,7 @@ constexpr float WheelZoomStep = 1.1f;
 Ref<ZCKComicView> ZCKComicView::create(const Rect& frame) {
   auto view = make<ZCKComicView>();
   view->initWithFrame(frame);
+  view->registerAcceptableDraggedTypes();
   return view;
 }
 
@@ -46,7 +52,11 @@ bool ZCKComicView::becomeFirstResponder() {
       for (RulerView* ruler : {scroll->verticalRulerView(), scroll->horizontalRulerView()})
         if (ruler) ruler->setClientView(this);
   if (m_controller) m_controller->comicViewDidBecomeFirstResponder();
-  return ZVZoomView::becomeFirstResponder();
+  const bool accepted = ZVZoomView::becomeFirstResponder();
+  if (accepted)
+    NotificationCenter::defaultCenter().postNotificationName(
+        ZCKComicViewDidGainFocusNotification, m_controller ? m_controller->documentViewController() : nullptr);
+  return accepted;
 }
 
 void ZCKComicView::drawRect(const Rect& dirtyRect) {

@@ -11,6 +11,10 @@ class GraphicsContext;
 class Page;
 class ZCKComicViewController;
 
+// Posted on the default notification centre when the canvas takes the keyboard focus;
+// the object is the controller's document view controller.
+extern const QString ZCKComicViewDidGainFocusNotification;
+
 class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   VG_OBJECT(ZCKComicView, ZVZoomView)
 
@@ -22,8 +26,11 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   bool isFlipped() const override { return true; }
   bool isOpaque() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
-  // Makes the canvas the rulers' client and the controller the find panel's delegate.
+  // Makes the canvas the rulers' client and the controller the find panel's delegate;
+  // accepted, it announces ZCKComicViewDidGainFocusNotification.
   bool becomeFirstResponder() override;
+  // The kinds of dragged data the canvas takes (called once, at creation).
+  virtual void registerAcceptableDraggedTypes() {}
   bool acceptsFirstMouse(Event*) const override { return true; }
   void drawRect(const Rect& dirtyRect) override;
   // The manual guides of one page (page coordinates) when alignment guides are shown.
