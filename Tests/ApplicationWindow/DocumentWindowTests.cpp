@@ -240,8 +240,7 @@ TEST_F(DocumentWindowTest, ArrangeToolsSendTheirSegmentsToTheMainWindow) {
 
 TEST_F(DocumentWindowTest, TheGeneralPreferencesBindTheirDefaults) {
   m_delegate->showPreferences(nullptr);
-  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(
-      m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
+  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(m_delegate->generalPreferencesPane());
   ASSERT_TRUE(pane);
   // No template is installed: none is named and the choice is not offered.
   EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
@@ -663,7 +662,7 @@ TEST_F(DocumentWindowTest, ImportStylesAddsTheOtherComicsStylesUndoably) {
   junk.write("PK\x03\x04 not really");
   junk.close();
   Ref<Error> error;
-  EXPECT_FALSE(c->documentViewController()->importStylesFromPath(junk.fileName(), &error));
+  EXPECT_FALSE(c->documentViewController()->importStylesFromURL(junk.fileName(), &error));
   EXPECT_TRUE(error);
 }
 

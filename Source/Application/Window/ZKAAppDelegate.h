@@ -58,9 +58,11 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // with no sender runs File New.
   void newDocumentAction(Object* sender);
   void openDocumentAction(Object* sender);
-  // The preferences window with its General pane.
+  // The preferences window with its General and Rulers panes.
   void showPreferences(Object* sender);
   WindowController* preferencesWindowController() const { return m_preferences.get(); }
+  ViewController* generalPreferencesPane() const { return m_preferencesPane.get(); }
+  ViewController* rulersPreferencesPane() const { return m_rulersPreferencesPane.get(); }
 
   template <class B>
   static void describe(B& b) {
@@ -83,6 +85,7 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   Ref<Menu> m_mainMenu;
   Ref<WindowController> m_preferences;
   Ref<ViewController> m_preferencesPane;
+  Ref<ViewController> m_rulersPreferencesPane;
   bool m_reviewingChanges = false;
   std::unique_ptr<ZKAFileOpenQueue> m_openQueue;
 };

@@ -69,6 +69,16 @@ TableColumn* OutlineView::tableColumnWithIdentifier(const QString& identifier) c
 
 void OutlineView::reloadData() { m_model->reset(); }
 
+void OutlineView::setValueForKey(const Value& value, const QString& key) {
+  if (key != QLatin1String("content")) {
+    View::setValueForKey(value, key);
+    return;
+  }
+  Object* source = value.object();
+  setDataSource(dynamic_cast<OutlineViewDataSource*>(source) ? source : nullptr);
+  reloadData();
+}
+
 int OutlineView::childCount(const Value& item) {
   Ref<Object> hold(dataSource());
   auto* source = dynamic_cast<OutlineViewDataSource*>(hold.get());

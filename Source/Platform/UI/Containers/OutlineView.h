@@ -75,6 +75,8 @@ class OutlineView : public View {
   TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
 
   void reloadData();
+  // "content" takes a data source (a tree controller's arranged objects) and reloads.
+  void setValueForKey(const Value& value, const QString& key) override;
   // Rows are the shown items, top down.
   int numberOfRows() const;
   Value itemAtRow(int row) const;
