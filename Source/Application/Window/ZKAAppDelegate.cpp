@@ -24,6 +24,10 @@ VG_DEFINE_CLASS(ZKAAppDelegate)
 Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocumentController> documents) {
   auto delegate = make<ZKAAppDelegate>();
   delegate->m_documents = std::move(documents);
+  WeakRef<ZKAAppDelegate> weak(delegate.get());
+  delegate->m_documents->setDocumentDisplayer([weak](ZKADocument* document) {
+    if (auto self = weak.lock()) self->showWindowForDocument(document);
+  });
   return delegate;
 }
 
@@ -34,10 +38,10 @@ QString ZKAAppDelegate::pageFormatsPathForDomain(unsigned domain) {
 
 void ZKAAppDelegate::applicationWillFinishLaunching() {
   ZCKAppDelegate::applicationWillFinishLaunching();
-  removeMenuItemWithTag(ZKARemovedAtLaunchMenuItemTag);
+  _removeMenuItemWithTag(ZKARemovedAtLaunchMenuItemTag);
 }
 
-void ZKAAppDelegate::removeMenuItemWithTag(int64_t tag) {
+void ZKAAppDelegate::_removeMenuItemWithTag(int64_t tag) {
   Menu* main = Menu::mainMenu();
   if (!main) return;
   for (const Ref<MenuItem>& top : main->items()) {
@@ -71,10 +75,18 @@ void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
     openQueue().add(files);
     openQueue().openWaitingFiles();
   }
-  if (files.isEmpty())
-    for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
+  if (files.isEmpty()) restoreWindowsOfLastRun();
   // Without a window there would be nothing to work in: a new comic then.
   if (m_windows.empty()) newDocument();
+}
+
+void ZKAAppDelegate::restoreWindowsOfLastRun() {
+  for (const AutosavedDocument& autosave : Document::recoverableAutosaves())
+    ZKADocumentController::restoreWindowWithIdentifier(
+        ZKADocumentWindowIdentifier, autosave, [&autosave](Window*, Error* error) {
+          if (error && error->code() != ZKAUserCancelledErrorCode)
+            ZVLogWarn("could not restore %@: %@", autosave.autosavePath, error->localizedDescription());
+        });
 }
 
 ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document) {
@@ -83,7 +95,7 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
       controller->showWindow();
       return controller.get();
     }
-  Ref<ZKAWindowController> controller = ZKAWindowController::createForDocument(document, m_documents.get());
+  Ref<ZKAWindowController> controller = document->makeWindowControllers();
   m_windows.push_back(controller);
   controller->showWindow();
   controller->window()->makeKeyAndOrderFront();

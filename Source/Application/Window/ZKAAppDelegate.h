@@ -30,13 +30,16 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // Base first, then the main menu's clean-up.
   void applicationWillFinishLaunching() override;
   // Removes the first item with the tag from the main menu's submenus.
-  void removeMenuItemWithTag(int64_t tag);
+  void _removeMenuItemWithTag(int64_t tag);
   bool openFileFromSystem(const QString& path) override { return openFile(path) != nullptr; }
   // The archive and the package.
   QStringList documentTypes() const override;
-  // Opens the files, or what a crashed run autosaved; an untitled document when no
-  // window came of either.
+  // Opens the files, or restores the windows of what a crashed run autosaved; an
+  // untitled document when no window came of either.
   void applicationDidFinishLaunching(const QStringList& files);
+  // The windows of the documents a run that ended without closing them autosaved, each
+  // through the document controller's restoration (refused while it is suppressed).
+  void restoreWindowsOfLastRun();
   // Opens the file in a window, or brings its window forward; an alert tells why a file
   // could not be opened. Nothing is left half made.
   ZKAWindowController* openFile(const QString& path);

@@ -44,7 +44,8 @@ Point nextCascadePoint() {
 
 }  // namespace
 
-ZKAWindowController::ZKAWindowController() = default;
+// Each new document window opens offset from the one before.
+ZKAWindowController::ZKAWindowController() { setShouldCascadeWindows(true); }
 
 ZKAWindowController::~ZKAWindowController() {
   for (const Ref<Object>& observation : {m_documentObservation, m_updateObservation})
