@@ -127,8 +127,7 @@ TEST_F(ApplicationStartupWindowTest, TheLastRunsWindowComesBackUnlessRestoringIs
 TEST_F(ApplicationStartupWindowTest, ChooseStoresTheProgramsTemplatesRelativeAndTheUsersAsTheyAre) {
   // Without the template chooser there is nothing to choose with.
   m_delegate->showPreferences(nullptr);
-  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(
-      m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
+  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(m_delegate->generalPreferencesPane());
   ASSERT_TRUE(pane);
   EXPECT_TRUE(pane->chooseTemplateButton()->isHidden());
   m_delegate->preferencesWindowController()->window()->close();
@@ -143,8 +142,7 @@ TEST_F(ApplicationStartupWindowTest, ChooseStoresTheProgramsTemplatesRelativeAnd
         ended(offered);
       });
   m_delegate->showPreferences(nullptr);
-  pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(
-      m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
+  pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(m_delegate->generalPreferencesPane());
   ASSERT_TRUE(pane);
   Button* choose = pane->chooseTemplateButton();
   ASSERT_FALSE(choose->isHidden());
