@@ -211,7 +211,7 @@ void savePhotoComic(benchmark::State& state, const QString& type, bool editOnePa
   const auto& pages = d.document->comic()->pages();
   size_t edited = 0;
   for (auto _ : state) {
-    if (editOnePage) d.document->markPageDirty(pages[edited++ % pages.size()].get());
+    if (editOnePage) d.document->markPageAsDirty(pages[edited++ % pages.size()].get());
     if (!d.document->saveToPath(path, type, SaveOperationType::SaveTo)) {
       state.SkipWithError("save failed");
       break;

@@ -277,6 +277,21 @@ std::vector<QString> ImageManager::imageIDs() const {
   return std::vector<QString>(m_images.keyBegin(), m_images.keyEnd());
 }
 
+DictionaryPtr ImageManager::imageDirectoryForHandles(const std::vector<Ref<ImageHandle>>& handles) {
+  auto images = makeDictionary({});
+  for (const Ref<ImageHandle>& handle : handles) {
+    if (!handle) continue;
+    Ref<ImageFile> file = imageFileForID(handle->imageID());
+    if (!file) continue;
+    images->set(handle->imageID(),
+                Value(makeDictionary({{QStringLiteral("name"), Value(file->name())}, {QStringLiteral("path"), Value(file->path())}})));
+  }
+  auto directory = makeDictionary({{ImageDirectoryWorkingImageDirKey, Value(workingImageDir())},
+                                   {ImageDirectoryImagesKey, Value(images)}});
+  if (!packagedImageDir().isEmpty()) directory->set(ImageDirectoryPackageImageDirKey, Value(packagedImageDir()));
+  return directory;
+}
+
 std::vector<Ref<ImageHandle>> ImageManager::handlesOfImagesUsedByElements(const std::vector<Element*>& elements) {
   Lock lock(m_lock);
   std::vector<Ref<ImageHandle>> out;

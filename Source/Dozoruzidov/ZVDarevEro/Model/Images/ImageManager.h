@@ -13,6 +13,11 @@
 
 namespace vg {
 
+// The keys of a picture directory: where a document's pictures live and which they are.
+inline const QString ImageDirectoryWorkingImageDirKey = QStringLiteral("workingImageDir");
+inline const QString ImageDirectoryPackageImageDirKey = QStringLiteral("packageImageDir");
+inline const QString ImageDirectoryImagesKey = QStringLiteral("images");
+
 class Comic;
 class Element;
 class Error;
@@ -56,6 +61,9 @@ class ImageManager : public Object {
   // The loaded picture, loading it first; the substitute for an unknown identifier.
   Ref<ZVImage> imageForID(const QString& imageID);
   std::vector<Ref<ImageHandle>> handlesOfImagesUsedByElements(const std::vector<Element*>& elements);
+  // {"workingImageDir", "packageImageDir" (when there is one), "images": {ID: {"name",
+  // "path"}}} for the handles' pictures, as a copy of elements carries it.
+  DictionaryPtr imageDirectoryForHandles(const std::vector<Ref<ImageHandle>>& handles);
   std::vector<QString> imageIDs() const;
   // The document's own record of the identifier; none for built-in pictures and unknown ones.
   Ref<ImageFile> documentImageFileForID(const QString& imageID) const;

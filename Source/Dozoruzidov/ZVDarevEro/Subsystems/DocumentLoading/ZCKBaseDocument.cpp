@@ -149,11 +149,18 @@ void ZCKBaseDocument::close() {
   m_workingStorage.clear();
 }
 
-void ZCKBaseDocument::markPageDirty(Page* page) {
+void ZCKBaseDocument::markPageAsDirty(Page* page) {
   if (!page) return;
   for (const Ref<Page>& dirty : m_dirtyPages)
     if (dirty.get() == page) return;
   m_dirtyPages.push_back(Ref<Page>(page));
+}
+
+void ZCKBaseDocument::markDirtyPagesFrom(int64_t from, int64_t to) {
+  if (!m_comic) return;
+  const std::vector<Ref<Page>>& pages = m_comic->pages();
+  const int64_t end = std::min<int64_t>(to, int64_t(pages.size()));
+  for (int64_t i = std::max<int64_t>(from, 0); i < end; ++i) markPageAsDirty(pages[size_t(i)].get());
 }
 
 uint64_t ZCKBaseDocument::savedDocumentModelVersion(const QString& packagePath) {

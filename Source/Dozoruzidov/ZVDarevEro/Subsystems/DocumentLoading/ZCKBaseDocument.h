@@ -47,7 +47,9 @@ class ZCKBaseDocument : public Document {
   void setReadOnly(bool flag) { m_readOnly = flag; }
   // Pages whose stored thumbnails are stale, each once.
   const std::vector<Ref<Page>>& dirtyPages() const { return m_dirtyPages; }
-  void markPageDirty(Page* page);
+  void markPageAsDirty(Page* page);
+  // The comic's pages from index from up to, not including, to.
+  void markDirtyPagesFrom(int64_t from, int64_t to);
 
   // The document's private working folder, made on first use from the display name;
   // empty, with the error, when none can be made.

@@ -249,7 +249,7 @@ TEST(DocumentPictures, LostPictureIsRecoveredOrFailsTheSave) {
   auto before = folderContents(path);
   // A stale thumbnail is rendered while the pictures fail: the page stays stale.
   Page* first = doc->comic()->pages()[0].get();
-  doc->markPageDirty(first);
+  doc->markPageAsDirty(first);
   Ref<Error> error;
   EXPECT_FALSE(doc->save(&error));
   EXPECT_EQ(doc->dirtyPages().size(), 1u);
