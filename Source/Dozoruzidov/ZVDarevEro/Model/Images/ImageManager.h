@@ -9,6 +9,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Platform/Foundation/Runtime.h"
 
 namespace vg {
@@ -86,9 +87,12 @@ class ImageManager : public Object {
   // packaged folder or its original file; when it is in neither, the save fails.
   // Whether pictures outside the document are copied in too is the comic's: whether it
   // is being saved as a template.
+  // The package gets files of its own, shared with nothing that outlives the save, unless
+  // `sources` allow otherwise.
   bool copyImagesToPath(const QString& packagePath, Ref<Error>* error = nullptr);
   // The same with that answer given, so that a worker needs nothing of the comic.
-  bool copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error);
+  bool copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error,
+                        const PackageFileSources& sources = {});
   // Forgets pictures no handle user and no preserving object uses; with `deleteFiles`,
   // removes their files. Stray files of the working folder are swept in any case.
   bool discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving);
