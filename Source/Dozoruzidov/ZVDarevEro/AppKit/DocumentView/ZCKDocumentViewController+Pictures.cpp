@@ -115,7 +115,7 @@ void ZCKDocumentViewController::copySelectedElementsToPasteboard(ZCKPasteboard& 
   ZCKPageImager imager(c->pageRect(), c);
   imager.setHighRes(true);
   imager.setElementSubset(elements);
-  const QByteArray pdf = imager.dataWithPDFInsideTransparentRectForPage(Element::styledExtentOfElementsInArray(elements), page);
+  const QByteArray pdf = imager.dataWithPDFInsideTransparentRect(Element::styledExtentOfElementsInArray(elements), page);
   if (pdf.isEmpty()) return;
   pasteboard.addTypes({PasteboardTypePDF});
   pasteboard.setDataForType(pdf, PasteboardTypePDF);

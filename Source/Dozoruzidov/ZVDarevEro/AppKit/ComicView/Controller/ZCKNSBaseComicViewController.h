@@ -121,7 +121,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   std::vector<Element*> selectedElementsForSelectionTool(ZCKSelectionTool*) const;
   std::vector<Element*> selectedMainElementsForSelectionTool(ZCKSelectionTool*) const;
   std::vector<Page*> pagesForSelectionTool(ZCKSelectionTool*) const { return pages(); }
-  std::vector<Element*> unlockedSelectedElementsForSelectionToolOnPage(ZCKSelectionTool*, Page* page) const;
+  std::vector<Element*> unlockedSelectedElementsForSelectionTool(ZCKSelectionTool*, Page* page) const;
   // A new element made by a tool goes onto the editing page and becomes the selection.
   void toolDidCreateElement(ZCKTool*, Element* element);
   void selectionToolDidClearSelection(ZCKSelectionTool*);
