@@ -4,7 +4,12 @@
 // files of noise so that they do not compress away. The data lives in a temporary folder.
 // Then saving a comic of 24 pages with one 12 MP photo each, beside `cp -r` of its
 // package folder and `zip -0 -r` of it, once with nothing changed and once after an
-// edit of one page (whose thumbnail is rendered again).
+// edit of one page (whose thumbnail is rendered again). Last, the saves of comics of 24
+// and 96 such pages beside anchors that write and flush the same bytes, alternating in
+// one run with the file system flushed (syncfs) before each timed run: a package saved
+// over itself and one saved to a new path beside `cp -r --reflink=auto` of the package
+// and `sync -f`, an archive beside `zip -0 -r` of the package and `sync -f`; each save
+// is followed by syncfs. Medians of the rounds, their ratio and the load average.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -13,7 +18,15 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <memory>
 #include <random>
+#include <unistd.h>
+#include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -154,30 +167,35 @@ void BM_FloorUnpackPackage(benchmark::State& state) {
 
 constexpr int PhotoPages = 24;
 
-// A 4000 x 3000 JPEG made from one of the sample photographs, marked by its number so
-// that no two are alike.
+// A 4000 x 3000 JPEG made from one of the sample photographs; each number gets bytes of
+// its own (a mark after the end of the picture) so that no two files are alike.
 QByteArray photoOf12MP(int number) {
-  static const char* const sources[] = {"astronaut.png", "chelsea.png", "coffee.png", "rocket.jpg"};
-  QImage source(QStringLiteral("/work/shared/photos/") + QString::fromLatin1(sources[number % 4]));
-  if (source.isNull()) {
-    source = QImage(640, 480, QImage::Format_RGB32);
-    source.fill(QColor::fromHsv(number * 15 % 360, 160, 200));
-  }
-  QImage photo = source.convertToFormat(QImage::Format_RGB32).scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QPainter painter(&photo);
-  painter.fillRect(200 + 100 * number, 200, 80, 80, QColor::fromHsv(number * 15 % 360, 255, 255));
-  painter.end();
-  return jpegData(photo, 95);
+  static const std::vector<QByteArray> photos = [] {
+    const char* const sources[] = {"astronaut.png", "chelsea.png", "coffee.png", "rocket.jpg"};
+    std::vector<QByteArray> encoded;
+    for (int i = 0; i < 4; ++i) {
+      QImage source(QStringLiteral("/work/shared/photos/") + QString::fromLatin1(sources[i]));
+      if (source.isNull()) {
+        source = QImage(640, 480, QImage::Format_RGB32);
+        source.fill(QColor::fromHsv(i * 60, 160, 200));
+      }
+      QImage photo =
+          source.convertToFormat(QImage::Format_RGB32).scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      encoded.push_back(jpegData(photo, 95));
+    }
+    return encoded;
+  }();
+  return photos[size_t(number) % photos.size()] + QByteArray::number(number);
 }
 
 struct PhotoComicData : DocumentFolder {
   QString package = path("Photos.comicdoc"), archive = path("Photos.vignora");
-  QString copied = path("Copied.comicdoc"), zipped = path("Zipped.zip");
+  QString copied = path("Copied.comicdoc"), zipped = path("Zipped.zip"), elsewhere = path("Elsewhere.comicdoc");
 
-  PhotoComicData() {
+  explicit PhotoComicData(int pages = PhotoPages) {
     auto comic = letterComicWorkingIn(folder.path());
     Ref<StyleDef> style = defaultStyleForType(QStringLiteral("Image"));
-    for (int i = 0; i < PhotoPages; ++i) {
+    for (int i = 0; i < pages; ++i) {
       auto page = comic->newPage();
       comic->addPage(page.get());
       Ref<ImageHandle> handle = comic->imageManager()->cacheImageData(photoOf12MP(i), QStringLiteral("jpg"));
@@ -192,9 +210,11 @@ struct PhotoComicData : DocumentFolder {
   }
 };
 
-PhotoComicData& photoComicData() {
-  static PhotoComicData data;
-  return data;
+PhotoComicData& photoComicData(int pages = PhotoPages) {
+  static std::map<int, std::unique_ptr<PhotoComicData>> comics;
+  auto& data = comics[pages];
+  if (!data) data = std::make_unique<PhotoComicData>(pages);
+  return *data;
 }
 
 bool runTool(const QString& program, const QStringList& arguments, const QString& folder = {}) {
@@ -211,7 +231,7 @@ void savePhotoComic(benchmark::State& state, const QString& type, bool editOnePa
   const auto& pages = d.document->comic()->pages();
   size_t edited = 0;
   for (auto _ : state) {
-    if (editOnePage) d.document->markPageDirty(pages[edited++ % pages.size()].get());
+    if (editOnePage) d.document->markPageAsDirty(pages[edited++ % pages.size()].get());
     if (!d.document->saveToPath(path, type, SaveOperationType::SaveTo)) {
       state.SkipWithError("save failed");
       break;
@@ -251,6 +271,92 @@ void BM_AnchorZipStorePackage(benchmark::State& state) {
     }
   }
 }
+
+// Writes the file system's dirty pages out (that of the folder); false when it failed.
+bool flushFileSystem(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool flushed = ::syncfs(fd) == 0;
+  ::close(fd);
+  return flushed;
+}
+
+// Seconds of wall time the step takes, after the file system is flushed; negative when
+// the step failed.
+template <class Step>
+double timedAfterFlush(const QString& folder, Step step) {
+  if (!flushFileSystem(folder)) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  if (!step()) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+enum class SaveKind { PackageInPlace, PackageToNewPath, Archive };
+
+// Our save and its anchor, alternating for five rounds; prints and counts the medians,
+// their ratio and the load average. Arguments: the kind of save, the number of pages.
+void BM_SaveBesideAnchor(benchmark::State& state) {
+  const auto kind = SaveKind(state.range(0));
+  PhotoComicData& d = photoComicData(int(state.range(1)));
+  const QString folder = d.folder.path();
+  auto ours = [&] {
+    bool saved = false;
+    if (kind == SaveKind::PackageInPlace)
+      saved = d.document->saveToPath(d.package, ZCKDocumentUTIType, SaveOperationType::SaveTo);
+    else if (kind == SaveKind::PackageToNewPath)
+      saved = d.document->saveToPath(d.elsewhere, ZCKDocumentUTIType, SaveOperationType::SaveTo);
+    else
+      saved = d.document->saveToPath(d.archive, ZCKArchiveUTIType, SaveOperationType::SaveTo);
+    return saved && flushFileSystem(folder);
+  };
+  auto anchor = [&] {
+    if (kind == SaveKind::Archive)
+      return runTool(QStringLiteral("zip"), {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), d.zipped, QStringLiteral(".")},
+                     d.package) &&
+             runTool(QStringLiteral("sync"), {QStringLiteral("-f"), d.zipped});
+    return runTool(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral("--reflink=auto"), d.package, d.copied}) &&
+           runTool(QStringLiteral("sync"), {QStringLiteral("-f"), d.copied});
+  };
+  std::vector<double> oursSeconds, anchorSeconds;
+  double loadBefore = 0, loadAfter = 0;
+  getloadavg(&loadBefore, 1);
+  for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
+      // Each run writes anew: what the last one wrote is removed first, untimed.
+      FileManager::removeItem(d.copied);
+      FileManager::removeItem(d.zipped);
+      if (kind == SaveKind::PackageToNewPath) FileManager::removeItem(d.elsewhere);
+      const double a = timedAfterFlush(folder, ours), b = timedAfterFlush(folder, anchor);
+      if (a < 0 || b < 0) {
+        state.SkipWithError(a < 0 ? "save failed" : "anchor failed");
+        return;
+      }
+      oursSeconds.push_back(a);
+      anchorSeconds.push_back(b);
+    }
+  }
+  getloadavg(&loadAfter, 1);
+  const double o = medianOf(oursSeconds), b = medianOf(anchorSeconds);
+  state.counters["ours_ms"] = o * 1e3;
+  state.counters["anchor_ms"] = b * 1e3;
+  state.counters["ratio"] = o / b;
+  state.counters["load"] = (loadBefore + loadAfter) / 2;
+  static const char* const names[] = {"package saved over itself", "package saved to a new path", "archive"};
+  std::printf("%-28s %3d pages: ours %7.0f ms, %s %7.0f ms, ratio %.2f (goal 1.5), load average %.1f -> %.1f\n",
+              names[int(kind)], int(state.range(1)), o * 1e3, kind == SaveKind::Archive ? "zip -0 -r + sync -f" : "cp -r --reflink=auto + sync -f",
+              b * 1e3, o / b, loadBefore, loadAfter);
+}
+BENCHMARK(BM_SaveBesideAnchor)
+    ->ArgNames({"kind", "pages"})
+    ->ArgsProduct({{int(SaveKind::PackageInPlace), int(SaveKind::PackageToNewPath), int(SaveKind::Archive)}, {24, 96}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_SavePhotoComicAsPackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SavePhotoComicAsPackageAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

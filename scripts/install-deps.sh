@@ -16,6 +16,8 @@ packages=(
   opencv-data
   desktop-file-utils
   xvfb xauth libxtst-dev libx11-dev libxcb1-dev
+  # the launch benchmark learns of a window's first frame from the X server's Damage extension
+  libxdamage-dev
   # a window manager for the interface tests that resize and maximise windows
   openbox
   # toolbar images: the fallback icon theme, and Qt's SVG reader to draw it and ours

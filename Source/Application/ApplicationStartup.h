@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController+Defaults.h"
 #include "Platform/Foundation/Value.h"
 
 namespace vg {
@@ -16,10 +17,6 @@ inline const QString ZCKVerticalEditorLayoutPreference = QStringLiteral("Vertica
 inline const QString ZCKClipElementsPreference = QStringLiteral("ClipElementsPreference");
 inline const QString ZKAPlaySoundsPreference = QStringLiteral("PlaySoundsPreference");
 inline const QString ZCKDefaultZoomPreference = QStringLiteral("DefaultZoom");
-inline const QString ZCKPageSizeUnitsPreference = QStringLiteral("PageSizeUnitsPreference");
-inline const QString ZCKCenteredRulerOriginPreference = QStringLiteral("CenteredRulerOriginPreference");
-inline const QString ZCKCenteredComicPreference = QStringLiteral("CenteredComicPreference");
-inline const QString ZCKGuidelinesColorPreference = QStringLiteral("GuidelinesColorPreference");
 
 // The application's registered defaults (the registration domain).
 DictionaryPtr applicationDefaults();

@@ -1,6 +1,8 @@
 #include "Application/ZKADocument.h"
 
 #include "Application/AdminSettings.h"
+#include "Application/Window/ZKAWindowController.h"
+#include "Application/ZKADocumentController.h"
 #include "Platform/Foundation/Bundle.h"
 
 namespace vg {
@@ -33,6 +35,26 @@ QString ZKADocument::typeForFileExtension(const QString& extension) {
   for (const QString& type : {ZCKArchiveUTIType, ZCKDocumentUTIType, ZCKTemplateUTIType})
     if (fileExtensionForType(type).compare(extension, Qt::CaseInsensitive) == 0) return type;
   return {};
+}
+
+Ref<ZKAWindowController> ZKADocument::makeWindowControllers() {
+  Ref<ZKAWindowController> controller = ZKAWindowController::createForDocument(this, documentController());
+  std::erase_if(m_windowControllers, [](const WeakRef<ZKAWindowController>& c) { return !c.lock(); });
+  m_windowControllers.push_back(WeakRef<ZKAWindowController>(controller.get()));
+  return controller;
+}
+
+std::vector<ZKAWindowController*> ZKADocument::windowControllers() const {
+  std::vector<ZKAWindowController*> alive;
+  for (const WeakRef<ZKAWindowController>& c : m_windowControllers)
+    if (Ref<ZKAWindowController> controller = c.lock()) alive.push_back(controller.get());
+  return alive;
+}
+
+ZKADocumentController* ZKADocument::documentController() const { return m_documentController.lock().get(); }
+
+void ZKADocument::setDocumentController(ZKADocumentController* controller) {
+  m_documentController = WeakRef<ZKADocumentController>(controller);
 }
 
 }  // namespace vg

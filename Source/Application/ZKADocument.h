@@ -1,9 +1,14 @@
 // The program's document: the desktop document, saved as a single-file archive when the
-// administrator settings say so.
+// administrator settings say so, and shown in the document window it makes.
 #pragma once
+#include <vector>
+
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 
 namespace vg {
+
+class ZKADocumentController;
+class ZKAWindowController;
 
 class ZKADocument : public ZCKDocument {
   VG_OBJECT(ZKADocument, ZCKDocument)
@@ -20,6 +25,20 @@ class ZKADocument : public ZCKDocument {
   static QString displayNameForType(const QString& type);
   // The type of a file name's extension; empty for another extension.
   static QString typeForFileExtension(const QString& extension);
+
+  // Makes the document's window (not shown yet): its controller, whose document view
+  // controller is given this document. The caller keeps the controller; the document
+  // only remembers it.
+  Ref<ZKAWindowController> makeWindowControllers();
+  // The window controllers made for the document that are still alive.
+  std::vector<ZKAWindowController*> windowControllers() const;
+  // The controller that holds the document open; its windows close through it.
+  ZKADocumentController* documentController() const;
+  void setDocumentController(ZKADocumentController* controller);
+
+ private:
+  WeakRef<ZKADocumentController> m_documentController;
+  std::vector<WeakRef<ZKAWindowController>> m_windowControllers;
 };
 
 }  // namespace vg

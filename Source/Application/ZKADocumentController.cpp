@@ -1,5 +1,7 @@
 #include "Application/ZKADocumentController.h"
 
+#include "Application/Window/ZKAWindowController.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,6 +9,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/SerializationError.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace vg {
@@ -106,23 +109,74 @@ std::vector<ZKADocument*> ZKADocumentController::reopenAutosavedDocuments(std::v
   // Restoring the last run is refused: its copies wait for a start that allows it.
   if (suppressStateRestoration()) return reopened;
   for (const AutosavedDocument& autosave : Document::recoverableAutosaves()) {
-    if (!autosave.originalPath.isEmpty() && documentForPath(autosave.originalPath)) continue;
-    auto doc = make<ZKADocument>();
-    Ref<Error> error;
-    if (!doc->restoreFromAutosave(autosave, &error)) {
-      ZVLogWarn("could not reopen the autosaved %@: %@", autosave.autosavePath, Value(error.get()));
-      if (errors && error) errors->push_back(error);
-      continue;
-    }
-    addDocument(doc);
-    reopened.push_back(doc.get());
+    reopenDocumentForURL(autosave, false, [&](ZKADocument* doc, bool alreadyOpen, Error* error) {
+      if (doc && !alreadyOpen) reopened.push_back(doc);
+      if (errors && error) errors->push_back(Ref<Error>(error));
+    });
   }
   return reopened;
 }
 
+namespace {
+Ref<Error> restorationRefused() {
+  return Error::create(CocoaErrorDomain, ZKAUserCancelledErrorCode,
+                       makeDictionary({{LocalizedDescriptionKey, Value(Bundle::localizedString(QStringLiteral("Restoring the last session is turned off.")))}}));
+}
+}  // namespace
+
+void ZKADocumentController::reopenDocumentForURL(const AutosavedDocument& autosave, bool display,
+                                                 const ReopenCompletion& completion) {
+  if (suppressStateRestoration()) {
+    Ref<Error> refused = restorationRefused();
+    if (completion) completion(nullptr, false, refused.get());
+    return;
+  }
+  // The file is open already (another launch opened it): that one stands.
+  if (!autosave.originalPath.isEmpty())
+    if (ZKADocument* open = documentForPath(autosave.originalPath)) {
+      if (display) showDocument(open);
+      if (completion) completion(open, true, nullptr);
+      return;
+    }
+  auto doc = make<ZKADocument>();
+  Ref<Error> error;
+  if (!doc->restoreFromAutosave(autosave, &error)) {
+    ZVLogWarn("could not reopen the autosaved %@: %@", autosave.autosavePath, Value(error.get()));
+    if (completion) completion(nullptr, false, error.get());
+    return;
+  }
+  addDocument(doc);
+  if (display) showDocument(doc.get());
+  if (completion) completion(doc.get(), false, nullptr);
+}
+
+void ZKADocumentController::restoreWindowWithIdentifier(const QString& identifier, const AutosavedDocument& state,
+                                                        const RestoreCompletion& completion) {
+  ZKADocumentController* shared = sharedDocumentController();
+  if (suppressStateRestoration() || !shared) {
+    Ref<Error> refused = restorationRefused();
+    if (completion) completion(nullptr, refused.get());
+    return;
+  }
+  ZVLogInfo("restoring the window %@ of %@", identifier, state.displayName);
+  shared->reopenDocumentForURL(state, true, [&](ZKADocument* doc, bool, Error* error) {
+    Window* window = nullptr;
+    if (doc)
+      for (ZKAWindowController* controller : doc->windowControllers())
+        if (controller->isWindowLoaded()) window = controller->window();
+    if (completion) completion(window, error);
+  });
+}
+
+void ZKADocumentController::showDocument(ZKADocument* document) const {
+  if (document && m_displayer) m_displayer(document);
+}
+
 void ZKADocumentController::addDocument(Ref<ZKADocument> document) {
-  if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end())
+  if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end()) {
+    document->setDocumentController(this);
     m_documents.push_back(std::move(document));
+  }
 }
 
 void ZKADocumentController::closeDocument(ZKADocument* document) {

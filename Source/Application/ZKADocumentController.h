@@ -2,11 +2,19 @@
 // answers the open document), File New, recovering autosaved documents after a crash,
 // and the clean-up when the program quits.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "Application/ZKADocument.h"
 
 namespace vg {
+
+class Window;
+
+// The name a restored document window is asked for by.
+inline const QString ZKADocumentWindowIdentifier = QStringLiteral("Document Window Controller");
+// The error restoring answers while it is refused: the user cancelled (NSCocoaErrorDomain).
+constexpr int64_t ZKAUserCancelledErrorCode = 3072;
 
 inline const QString ZKANewDocumentTemplatePreference = QStringLiteral("NewDocumentTemplatePreference");
 inline const QString ZKANewDocumentDefaultTemplatePreference = QStringLiteral("NewDocumentDefaultTemplatePreference");
@@ -40,6 +48,24 @@ class ZKADocumentController : public Object {
   // their changes to save; the copies stay until each is saved or closed. None while
   // state restoration is suppressed.
   std::vector<ZKADocument*> reopenAutosavedDocuments(std::vector<Ref<Error>>* errors = nullptr);
+
+  // Restoring the last run, one document at a time. The document that was at the copy's
+  // original path (none for one never saved), read from the autosaved copy and marked
+  // changed; with `display`, shown in its window. Answers through `completion` on the
+  // main thread: the document, whether it was open already, or the error. While
+  // restoration is suppressed: no document and the user-cancelled error.
+  using ReopenCompletion = std::function<void(ZKADocument* document, bool alreadyOpen, Error* error)>;
+  void reopenDocumentForURL(const AutosavedDocument& autosave, bool display, const ReopenCompletion& completion);
+  // The window of the last run that showed the autosaved document (`state`): the
+  // document reopened by the shared controller and displayed. While restoration is
+  // suppressed: no window and the user-cancelled error, at once.
+  using RestoreCompletion = std::function<void(Window* window, Error* error)>;
+  static void restoreWindowWithIdentifier(const QString& identifier, const AutosavedDocument& state,
+                                          const RestoreCompletion& completion);
+  // How a document is displayed: the program's delegate shows it in a window. Without
+  // one, documents open unseen.
+  void setDocumentDisplayer(std::function<void(ZKADocument*)> displayer) { m_displayer = std::move(displayer); }
+  void showDocument(ZKADocument* document) const;
   void addDocument(Ref<ZKADocument> document);
   void closeDocument(ZKADocument* document);
   bool hasEditedDocuments() const;
@@ -49,6 +75,7 @@ class ZKADocumentController : public Object {
 
  private:
   std::vector<Ref<ZKADocument>> m_documents;
+  std::function<void(ZKADocument*)> m_displayer;
 };
 
 }  // namespace vg

@@ -15,6 +15,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -35,7 +36,7 @@ class CanvasCommandTest : public ::testing::Test {
     m_window = m_delegate->newDocument();
     m_window->window()->makeKeyWindow();
     m_window->window()->widget()->activateWindow();
-    QTest::qWait(150);  // past the first appearance's zoom to fit
+    ASSERT_TRUE(test::finishDeferredWork());  // past the first appearance's zoom to fit
   }
   void TearDown() override {
     Menu::setMainMenu(nullptr);

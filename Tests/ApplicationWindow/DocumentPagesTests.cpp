@@ -187,7 +187,7 @@ TEST_F(DocumentPagesTest, TwoPagesPerRowMakeTheCanvasWideEnoughAtEveryZoom) {
   send("addNewPage:");
   send("addNewPage:");
   send("twoPagesDisplay:");
-  RunLoop::runFor(300);  // a new page is revealed a moment after it is added
+  ASSERT_TRUE(test::finishDeferredWork());  // a new page is revealed a moment after it is added
   ASSERT_TRUE(c->zkaDocument()->comic()->viewSettings()->twoPagesPerRowMode());
   ZCKComicViewController* canvas = c->comicViewController();
   ZCKComicView* view = canvas->comicView();
@@ -219,7 +219,7 @@ TEST_F(DocumentPagesTest, NewPageGrowsTheCanvasAndScrollsToIt) {
   send("addNewPage:");
   send("addNewPage:");
   EXPECT_GE(canvas->comicView()->bounds().size.height, tall + 2 * canvas->pageSizeInPoints().height);
-  QTest::qWait(200);  // the new page is revealed shortly after
+  ASSERT_TRUE(test::finishDeferredWork());  // the new page is revealed shortly after
   const Rect third = canvas->drawableRectForPageAtIndex(2);
   const Rect visible = canvas->clipView()->documentVisibleRect();
   EXPECT_GT(visible.origin.y + visible.size.height, third.origin.y);

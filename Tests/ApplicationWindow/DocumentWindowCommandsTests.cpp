@@ -42,6 +42,7 @@
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Support/ImageFixtures.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -146,6 +147,7 @@ TEST_F(DocumentWindowCommandsTest, TheComicToolbarShowsItsDefaultItemsWithImages
                          "ZCKCaptureImageToolbarItemIdentifier", "ZCKInstantAlphaToolbarItemIdentifier",
                          "ZCKExportToolbarItemIdentifier", flexible, "ZCKInspectorToolbarItemIdentifier"}));
   EXPECT_EQ(c->documentViewController()->allowedItemIdentifiers(*c->toolbar()).size(), 30);
+  ASSERT_TRUE(test::finishDeferredWork());
   QTest::qWait(300);
   const QImage shot = grab(c, QStringLiteral("toolbar.png"));
   QToolBar* bar = c->toolbar()->qToolBar();

@@ -10,10 +10,17 @@
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Application/Window/ZKAWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "TestSupport.h"
 
 namespace vg::test {
+
+// Runs the main loop until the work a window defers (a new comic's zoom to fit, a new
+// page's reveal) has run, however slowly the machine goes; false after 20 s.
+inline bool finishDeferredWork() {
+  return RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000);
+}
 
 class DocumentWindowFixture : public ::testing::Test {
  protected:
@@ -33,6 +40,8 @@ class DocumentWindowFixture : public ::testing::Test {
         c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
         c->window()->close();
       }
+    // A test that quit leaves no quit behind for the next.
+    Application::shared().resetTerminationForTesting();
     m_delegate = nullptr;
     for (const auto& [name, value] : m_saved) qputenv(name, value);
     UserDefaults::resetStandardUserDefaults({});

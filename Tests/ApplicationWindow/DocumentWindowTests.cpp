@@ -67,7 +67,11 @@ class DocumentWindowTest : public test::DocumentWindowFixture {
     writer->close();
     return path;
   }
-  static void settle() { QTest::qWait(50); }
+  // The window's deferred work done, and what it asked to be drawn drawn.
+  static void settle() {
+    EXPECT_TRUE(test::finishDeferredWork());
+    QTest::qWait(50);
+  }
 
 };
 
@@ -83,7 +87,8 @@ TEST_F(DocumentWindowTest, LaunchWithoutFilesShowsOneWindowWithTheDefaultPageAnd
   ASSERT_TRUE(c->zkaDocument()->comic());
   EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
 
-  QTest::qWait(300);  // the new comic's page fits the canvas after 0.1 s
+  ASSERT_TRUE(test::finishDeferredWork());  // the new comic's page fits the canvas after 0.1 s
+  QTest::qWait(50);
   QImage shot = grab(c, QStringLiteral("document-window.png"));
   // The canvas's first appearance leaves the panes as the view settings say: a new
   // comic's empty script stays hidden.
@@ -240,22 +245,21 @@ TEST_F(DocumentWindowTest, ArrangeToolsSendTheirSegmentsToTheMainWindow) {
 
 TEST_F(DocumentWindowTest, TheGeneralPreferencesBindTheirDefaults) {
   m_delegate->showPreferences(nullptr);
-  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(
-      m_delegate->preferencesWindowController()->window()->contentView()->nextResponder());
+  auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(m_delegate->generalPreferencesPane());
   ASSERT_TRUE(pane);
   // No template is installed: none is named and the choice is not offered.
-  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
-  EXPECT_FALSE(pane->useTemplateCheckbox()->isEnabled());
+  EXPECT_EQ(pane->UseTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
+  EXPECT_FALSE(pane->UseTemplateCheckbox()->isEnabled());
   UserDefaults& defaults = UserDefaults::standardUserDefaults();
   // A template of the user's own is named.
   const QString mine = m_folder.file(QStringLiteral("Mine.xgtemplate"));
   ASSERT_TRUE(FileManager::createDirectory(mine, true));
   defaults.setObjectForKey(Value(mine), ZKANewDocumentDefaultTemplatePreference);
   pane->syncUseTemplateTitle();
-  EXPECT_EQ(pane->useTemplateCheckbox()->title(), QStringLiteral("Use template: Mine"));
-  EXPECT_TRUE(pane->useTemplateCheckbox()->isEnabled());
-  EXPECT_EQ(pane->useTemplateCheckbox()->state(), ControlStateValue::Off);
-  pane->useTemplateCheckbox()->performClick();
+  EXPECT_EQ(pane->UseTemplateCheckbox()->title(), QStringLiteral("Use template: Mine"));
+  EXPECT_TRUE(pane->UseTemplateCheckbox()->isEnabled());
+  EXPECT_EQ(pane->UseTemplateCheckbox()->state(), ControlStateValue::Off);
+  pane->UseTemplateCheckbox()->performClick();
   EXPECT_EQ(defaults.integerForKey(ZKANewDocumentTemplatePreference), 1);
   // Sounds off mutes them at once.
   pane->playSoundsCheckbox()->performClick();
@@ -663,7 +667,7 @@ TEST_F(DocumentWindowTest, ImportStylesAddsTheOtherComicsStylesUndoably) {
   junk.write("PK\x03\x04 not really");
   junk.close();
   Ref<Error> error;
-  EXPECT_FALSE(c->documentViewController()->importStylesFromPath(junk.fileName(), &error));
+  EXPECT_FALSE(c->documentViewController()->importStylesFromURL(junk.fileName(), &error));
   EXPECT_TRUE(error);
 }
 

@@ -23,6 +23,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -47,6 +48,8 @@ class WindowLifecycleTest : public ::testing::Test {
         c->window()->close();
       }
     Application::shared().setDelegate(nullptr);
+    // A test that quit leaves no quit behind for the next.
+    Application::shared().resetTerminationForTesting();
     Menu::setMainMenu(nullptr);
     m_delegate = nullptr;
     for (const auto& [name, value] : m_saved) qputenv(name, value);
@@ -119,7 +122,6 @@ TEST_F(WindowLifecycleTest, QuitWithTwoChangedDocumentsAsksForEachInTurnThenQuit
   EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
   reread->close();
   NotificationCenter::defaultCenter().removeObserver(observer.get());
-  Application::shared().resetTerminationForTesting();
 }
 
 TEST_F(WindowLifecycleTest, SaveAsOffersArchiveOrPackageAndAddsTheChosenTypesExtension) {
@@ -221,7 +223,9 @@ TEST_F(WindowLifecycleTest, AWindowAtRestRunsNoTimers) {
   ZKAWindowController* c = m_delegate->newDocument();
   ASSERT_TRUE(c);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(c->window()->widget()->windowHandle()));
-  QTest::qWait(400);  // the first appearance's work is done
+  // The first appearance's work is done, however slowly the machine goes.
+  ASSERT_TRUE(test::finishDeferredWork());
+  QTest::qWait(400);
   // Count what the event loop hands out while nobody touches the window.
   struct Counter : QObject {
     int timers = 0;

@@ -5,12 +5,14 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Sound/Sound.h"
+#include "Application/Preferences/ZCKRulersPreferencesViewController.h"
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
 #include "Application/UncaughtExceptionHandler.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -22,6 +24,10 @@ VG_DEFINE_CLASS(ZKAAppDelegate)
 Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocumentController> documents) {
   auto delegate = make<ZKAAppDelegate>();
   delegate->m_documents = std::move(documents);
+  WeakRef<ZKAAppDelegate> weak(delegate.get());
+  delegate->m_documents->setDocumentDisplayer([weak](ZKADocument* document) {
+    if (auto self = weak.lock()) self->showWindowForDocument(document);
+  });
   return delegate;
 }
 
@@ -32,10 +38,10 @@ QString ZKAAppDelegate::pageFormatsPathForDomain(unsigned domain) {
 
 void ZKAAppDelegate::applicationWillFinishLaunching() {
   ZCKAppDelegate::applicationWillFinishLaunching();
-  removeMenuItemWithTag(ZKARemovedAtLaunchMenuItemTag);
+  _removeMenuItemWithTag(ZKARemovedAtLaunchMenuItemTag);
 }
 
-void ZKAAppDelegate::removeMenuItemWithTag(int64_t tag) {
+void ZKAAppDelegate::_removeMenuItemWithTag(int64_t tag) {
   Menu* main = Menu::mainMenu();
   if (!main) return;
   for (const Ref<MenuItem>& top : main->items()) {
@@ -69,10 +75,18 @@ void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
     openQueue().add(files);
     openQueue().openWaitingFiles();
   }
-  if (files.isEmpty())
-    for (ZKADocument* doc : m_documents->reopenAutosavedDocuments()) showWindowForDocument(doc);
+  if (files.isEmpty()) restoreWindowsOfLastRun();
   // Without a window there would be nothing to work in: a new comic then.
   if (m_windows.empty()) newDocument();
+}
+
+void ZKAAppDelegate::restoreWindowsOfLastRun() {
+  for (const AutosavedDocument& autosave : Document::recoverableAutosaves())
+    ZKADocumentController::restoreWindowWithIdentifier(
+        ZKADocumentWindowIdentifier, autosave, [&autosave](Window*, Error* error) {
+          if (error && error->code() != ZKAUserCancelledErrorCode)
+            ZVLogWarn("could not restore %@: %@", autosave.autosavePath, error->localizedDescription());
+        });
 }
 
 ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document) {
@@ -81,7 +95,7 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
       controller->showWindow();
       return controller.get();
     }
-  Ref<ZKAWindowController> controller = ZKAWindowController::createForDocument(document, m_documents.get());
+  Ref<ZKAWindowController> controller = document->makeWindowControllers();
   m_windows.push_back(controller);
   controller->showWindow();
   controller->window()->makeKeyAndOrderFront();
@@ -202,13 +216,29 @@ void ZKAAppDelegate::openDocumentAction(Object* sender) {
 
 void ZKAAppDelegate::showPreferences(Object* sender) {
   if (!m_preferences) {
-    auto pane = make<ZKAGeneralPreferencesViewController>();
-    Ref<Window> window = Window::create(Rect{{200, 200}, pane->view()->frame().size}, WindowStyleTitled | WindowStyleClosable);
-    window->setTitle(Bundle::localizedString(QStringLiteral("General")));
-    window->setContentView(pane->view());
+    // One tab per pane, the window as large as the largest.
+    auto general = make<ZKAGeneralPreferencesViewController>();
+    auto rulers = make<ZCKRulersPreferencesViewController>();
+    const std::pair<ViewController*, const char*> panes[] = {{general.get(), "General"}, {rulers.get(), "Rulers"}};
+    Size size;
+    for (const auto& [pane, title] : panes) {
+      size.width = std::max(size.width, pane->view()->frame().size.width);
+      size.height = std::max(size.height, pane->view()->frame().size.height + 40);
+    }
+    Ref<TabView> tabs = TabView::create(Rect{{0, 0}, size});
+    for (const auto& [pane, title] : panes) {
+      const QString label = Bundle::localizedString(QString::fromLatin1(title));
+      Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(title)), label, pane->view());
+      item->setViewController(pane);
+      tabs->addTabViewItem(item.get());
+    }
+    Ref<Window> window = Window::create(Rect{{200, 200}, size}, WindowStyleTitled | WindowStyleClosable);
+    window->setTitle(Bundle::localizedString(QStringLiteral("Preferences")));
+    window->setContentView(tabs.get());
     m_preferences = make<WindowController>();
     m_preferences->setWindow(window.get());
-    m_preferencesPane = pane;
+    m_preferencesPane = general;
+    m_rulersPreferencesPane = rulers;
   }
   m_preferences->showWindow(sender);
 }
@@ -330,6 +360,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
                          m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));
                          m.item(localized("Switch Editor Layout"), QStringLiteral("toggleEditingLayout:"));
+                         m.item(localized("Show Format Bar"), QStringLiteral("toggleFormatBar:"));
                          m.separator();
                          m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
                        })

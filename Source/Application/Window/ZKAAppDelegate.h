@@ -30,13 +30,16 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // Base first, then the main menu's clean-up.
   void applicationWillFinishLaunching() override;
   // Removes the first item with the tag from the main menu's submenus.
-  void removeMenuItemWithTag(int64_t tag);
+  void _removeMenuItemWithTag(int64_t tag);
   bool openFileFromSystem(const QString& path) override { return openFile(path) != nullptr; }
   // The archive and the package.
   QStringList documentTypes() const override;
-  // Opens the files, or what a crashed run autosaved; an untitled document when no
-  // window came of either.
+  // Opens the files, or restores the windows of what a crashed run autosaved; an
+  // untitled document when no window came of either.
   void applicationDidFinishLaunching(const QStringList& files);
+  // The windows of the documents a run that ended without closing them autosaved, each
+  // through the document controller's restoration (refused while it is suppressed).
+  void restoreWindowsOfLastRun();
   // Opens the file in a window, or brings its window forward; an alert tells why a file
   // could not be opened. Nothing is left half made.
   ZKAWindowController* openFile(const QString& path);
@@ -58,9 +61,11 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // with no sender runs File New.
   void newDocumentAction(Object* sender);
   void openDocumentAction(Object* sender);
-  // The preferences window with its General pane.
+  // The preferences window with its General and Rulers panes.
   void showPreferences(Object* sender);
   WindowController* preferencesWindowController() const { return m_preferences.get(); }
+  ViewController* generalPreferencesPane() const { return m_preferencesPane.get(); }
+  ViewController* rulersPreferencesPane() const { return m_rulersPreferencesPane.get(); }
 
   template <class B>
   static void describe(B& b) {
@@ -83,6 +88,7 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   Ref<Menu> m_mainMenu;
   Ref<WindowController> m_preferences;
   Ref<ViewController> m_preferencesPane;
+  Ref<ViewController> m_rulersPreferencesPane;
   bool m_reviewingChanges = false;
   std::unique_ptr<ZKAFileOpenQueue> m_openQueue;
 };

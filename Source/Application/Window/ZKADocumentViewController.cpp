@@ -9,7 +9,7 @@ VG_DEFINE_CLASS(ZKADocumentViewController)
 
 ZKADocument* ZKADocumentViewController::myDocument() const { return dynamic_cast<ZKADocument*>(document()); }
 
-QString ZKADocumentViewController::typeForContentsOfPath(const QString& path) const {
+QString ZKADocumentViewController::typeForContentsOfURL(const QString& path) const {
   return ZKADocumentController::typeForContentsOfPath(path);
 }
 

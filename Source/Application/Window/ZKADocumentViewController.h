@@ -14,7 +14,7 @@ class ZKADocumentViewController : public ZCKDocumentViewController {
   ZKADocument* myDocument() const;
 
  protected:
-  QString typeForContentsOfPath(const QString& path) const override;
+  QString typeForContentsOfURL(const QString& path) const override;
   void showArrangeTools(Object* sender) override;
 };
 

@@ -44,7 +44,8 @@ Point nextCascadePoint() {
 
 }  // namespace
 
-ZKAWindowController::ZKAWindowController() = default;
+// Each new document window opens offset from the one before.
+ZKAWindowController::ZKAWindowController() { setShouldCascadeWindows(true); }
 
 ZKAWindowController::~ZKAWindowController() {
   for (const Ref<Object>& observation : {m_documentObservation, m_updateObservation})
@@ -71,7 +72,7 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   content->loadView(frame);
   // The toolbar of comic or script editing, before the window shows it.
   content->viewWillAppear();
-  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->mainSplitViewController()->view());
+  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);

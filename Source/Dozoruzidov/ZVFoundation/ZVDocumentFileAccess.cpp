@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RegularFile.h"
 
 #include <dirent.h>
@@ -194,6 +195,18 @@ bool copyRegularFile(const QString& source, const QString& destination, qint64 m
     return fail(error, code, code == EFBIG ? source : destination);
   }
   return true;
+}
+
+bool putFileInPackage(const QString& source, const QString& packagePath, const QString& relativePath,
+                      const PackageFileSources& sources, Ref<Error>* error) {
+  const QString destination = packagePath + u'/' + relativePath;
+  if (sources.temporary) return FileManager::linkOrCopyItem(source, destination, error);
+  // Only a file the replaced package holds itself, below real folders.
+  const QString& replaced = sources.replacedPackage;
+  const QString candidate = replaced + u'/' + relativePath;
+  const bool takeable = !replaced.isEmpty() && isRealFolder(replaced) &&
+                        isItemBelowRealFolders(replaced, candidate, ZVItemKind::RegularFile);
+  return FileManager::copyFileOrTakeReplaced(source, destination, takeable ? candidate : QString(), error);
 }
 
 QStringList specialItemsBelowFolder(const QString& folder) {

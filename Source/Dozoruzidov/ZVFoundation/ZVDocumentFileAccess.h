@@ -41,6 +41,19 @@ std::optional<QByteArray> readRegularFileDecompressed(const QString& path, qint6
 // is a link to a regular file is read (a file the user chose, outside any document).
 bool copyRegularFile(const QString& source, const QString& destination, qint64 maximumBytes,
                      Ref<Error>* error = nullptr, bool followSourceLink = false);
+// Where a save may find the files it puts into a package without writing their bytes.
+struct PackageFileSources {
+  // The package the save replaces and deletes once the new one is in its place: a file
+  // of it at the same place, of one name and holding the same bytes, is taken over.
+  QString replacedPackage{};
+  // The package is packed into an archive and deleted before the save ends: it may give
+  // the document's own files a second name.
+  bool temporary = false;
+};
+// Puts a copy of the regular file `source` at `relativePath` in the package being
+// written at `packagePath`, taking the bytes from `sources` where it may.
+bool putFileInPackage(const QString& source, const QString& packagePath, const QString& relativePath,
+                      const PackageFileSources& sources, Ref<Error>* error = nullptr);
 // Whether the path names a regular file, following links.
 bool isRegularFileFollowingLinks(const QString& path);
 

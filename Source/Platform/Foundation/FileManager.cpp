@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vg::FileManager {
 
@@ -173,6 +175,63 @@ bool linkOrCopyItem(const QString& source, const QString& destination, Ref<Error
     if (::lstat(to.constData(), &st) == 0 && S_ISREG(st.st_mode)) return true;
     ::unlink(to.constData());
   }
+  return copyItem(source, destination, error);
+}
+
+namespace {
+
+bool readAllAt(int file, char* buffer, size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pread(file, buffer, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer += n;
+    size -= size_t(n);
+    offset += n;
+  }
+  return true;
+}
+
+// Whether the two open files hold the same `size` bytes.
+bool sameBytes(int a, int b, off_t size) {
+  constexpr size_t Chunk = size_t(1) << 20;
+  std::vector<char> x(Chunk), y(Chunk);
+  for (off_t offset = 0; offset < size;) {
+    const size_t n = size_t(std::min<off_t>(size - offset, off_t(Chunk)));
+    if (!readAllAt(a, x.data(), n, offset) || !readAllAt(b, y.data(), n, offset) || std::memcmp(x.data(), y.data(), n) != 0)
+      return false;
+    offset += off_t(n);
+  }
+  return true;
+}
+
+// Links `replaced` at `destination` when it is a regular file of one name with the bytes
+// of `source`; false leaves nothing at `destination`.
+bool takeReplacedFile(const QByteArray& source, const QByteArray& replaced, const QByteArray& destination) {
+  struct stat old, wanted;
+  const int in = openRegularFileForReading(replaced, &old);
+  if (in < 0) return false;
+  const int from = openRegularFileForReading(source, &wanted);
+  const bool same = from >= 0 && old.st_nlink == 1 && old.st_size == wanted.st_size && sameBytes(in, from, old.st_size);
+  if (from >= 0) ::close(from);
+  ::close(in);
+  if (!same || ::linkat(AT_FDCWD, replaced.constData(), AT_FDCWD, destination.constData(), 0) != 0) return false;
+  // Only the file that was compared, and still of no name but these two.
+  struct stat linked;
+  if (::lstat(destination.constData(), &linked) == 0 && linked.st_dev == old.st_dev && linked.st_ino == old.st_ino &&
+      linked.st_nlink == 2)
+    return true;
+  ::unlink(destination.constData());
+  return false;
+}
+
+}  // namespace
+
+bool copyFileOrTakeReplaced(const QString& source, const QString& destination, const QString& replaced,
+                            Ref<Error>* error) {
+  if (!replaced.isEmpty() &&
+      takeReplacedFile(QFile::encodeName(source), QFile::encodeName(replaced), QFile::encodeName(destination)))
+    return true;
   return copyItem(source, destination, error);
 }
 

@@ -114,6 +114,12 @@ bool RunLoop::cancelPerform(uint64_t token) {
   return true;
 }
 
+size_t RunLoop::pendingDelayedPerformCount() {
+  DelayedPerforms& d = delayedPerforms();
+  std::lock_guard lock(d.mutex);
+  return d.pending.size();
+}
+
 void RunLoop::performAtEndOfTurn(Block block) {
   if (!block) return;
   QCoreApplication* app = QCoreApplication::instance();

@@ -23,6 +23,8 @@ class RunLoop {
   static uint64_t performAfterDelay(double seconds, Block block);
   // Cancels a delayed perform; answers whether it was still pending.
   static bool cancelPerform(uint64_t token);
+  // How many delayed performs wait to run (cancelled ones are not counted).
+  static size_t pendingDelayedPerformCount();
   // Runs `block` when the main loop ends its current turn, after the events pending now.
   // Off the main thread, or without an application object, there is no turn: it runs at once.
   static void performAtEndOfTurn(Block block);

@@ -1,13 +1,16 @@
 // The platform additions: cached named cursors, modifier tests, fitting a rect on
-// screen, subview ordering and the responder-chain dump.
+// screen, subview ordering, the responder-chain dump and the model objects behind an
+// outline view's items.
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/UI/Containers/OutlineView.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Controllers/TreeController.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -158,6 +161,60 @@ TEST(ZVAppKitAdditions, EnclosingSplitViewAndToolbarItemsByIdentifier) {
   EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("A")), toolbar->items()[0].get());
   EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("B")), toolbar->items()[1].get());
   EXPECT_EQ(toolbarItemWithIdentifier(toolbar.get(), QStringLiteral("Missing")), nullptr);
+}
+
+// A folder of the outline: its name and the folders inside it.
+class OutlineFolder : public Object {
+ public:
+  QString name;
+  std::vector<Ref<OutlineFolder>> children;
+  static Ref<OutlineFolder> with(const char* name, std::vector<Ref<OutlineFolder>> children = {}) {
+    auto folder = make<OutlineFolder>();
+    folder->name = QString::fromLatin1(name);
+    folder->children = std::move(children);
+    return folder;
+  }
+  Value valueForKey(const QString& key) const override {
+    if (key == "name") return Value(name);
+    if (key != "children") return Object::valueForKey(key);
+    ValueArray items;
+    for (const Ref<OutlineFolder>& child : children) items.push_back(Value(child));
+    return Value(makeArray(std::move(items)));
+  }
+};
+
+TEST(ZVAppKitAdditions, RealItemsOfAnOutlineAreFoundUnderExpandedRowsOnly) {
+  Ref<OutlineFolder> deep = OutlineFolder::with("deep");
+  Ref<OutlineFolder> inner = OutlineFolder::with("inner", {deep});
+  Ref<OutlineFolder> first = OutlineFolder::with("first", {inner});
+  Ref<OutlineFolder> second = OutlineFolder::with("second");
+  Ref<TreeController> tree = TreeController::create(QStringLiteral("children"));
+  tree->setContent({first, second});
+  Ref<OutlineView> outline = OutlineView::create(makeRect(0, 0, 200, 200));
+  outline->addTableColumn(TableColumn::create(QStringLiteral("name"), QStringLiteral("Name")).get());
+  Ref<OutlineView> unbound = OutlineView::create(makeRect(0, 0, 200, 200));
+  EXPECT_EQ(realItemForOpaqueItem(unbound.get(), Value(tree->nodeForObject(first.get()))), nullptr);
+
+  bindToObject(*outline, QStringLiteral("content"), tree.get(), QStringLiteral("arrangedObjects"));
+  ASSERT_EQ(outline->numberOfRows(), 2);
+  // Items are the controller's nodes, not the folders.
+  const Value firstItem = outline->itemAtRow(0), secondItem = outline->itemAtRow(1);
+  EXPECT_EQ(firstItem.object(), tree->nodeForObject(first.get()));
+  EXPECT_EQ(outline->value(outline->tableColumns()[0].get(), firstItem).string(), QStringLiteral("first"));
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), firstItem), first);
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), secondItem), second);
+  const Value deepItem(tree->nodeForObject(deep.get()));
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), deepItem), nullptr);
+  // Two levels down, once both rows above it are open; the rows after still count.
+  outline->expandItem(firstItem);
+  outline->expandItem(outline->itemAtRow(1));
+  ASSERT_EQ(outline->numberOfRows(), 4);
+  EXPECT_TRUE(outline->itemAtRow(2).isIdenticalTo(deepItem));
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), deepItem), deep);
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), outline->itemAtRow(1)), inner);
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), secondItem), second);
+  EXPECT_EQ(realItemForOpaqueItem(outline.get(), Value(QStringLiteral("stranger"))), nullptr);
+  unbind(*outline, QStringLiteral("content"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Drops on a forwarding scroll view, over its document view or the empty margin beside
-// it, reach the document view; a document view that takes no drops refuses them.
+// it, reach the document view, and so does the end of the drag; a document view that
+// takes no drops refuses them.
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -16,7 +17,7 @@ namespace vg {
 class TextDropDocument : public View, public DraggingDestination {
  public:
   QStringList dropped;
-  int entered = 0, exited = 0, concluded = 0;
+  int entered = 0, exited = 0, concluded = 0, ended = 0;
   unsigned draggingEntered(DraggingInfo&) override {
     ++entered;
     return DragOperationCopy;
@@ -29,6 +30,7 @@ class TextDropDocument : public View, public DraggingDestination {
     return true;
   }
   void concludeDragOperation(DraggingInfo*) override { ++concluded; }
+  void draggingEnded(DraggingInfo*) override { ++ended; }
 };
 
 namespace {
@@ -77,6 +79,7 @@ TEST(ZVDropForwarderScrollView, DropsOverTheDocumentOrItsMarginReachTheDocumentV
   EXPECT_EQ(document->dropped, (QStringList{"on the page", "beside the page"}));
   EXPECT_EQ(document->entered, 2);
   EXPECT_EQ(document->concluded, 2);
+  EXPECT_EQ(document->ended, 2);
 
   // Leaving the scroll view reaches the document view too.
   QMimeData data;
@@ -87,6 +90,10 @@ TEST(ZVDropForwarderScrollView, DropsOverTheDocumentOrItsMarginReachTheDocumentV
   QApplication::sendEvent(w.window->widget(), &leave);
   EXPECT_EQ(document->exited, 1);
   EXPECT_EQ(document->dropped.size(), 2);
+  // A refused drop ends the drag too.
+  EXPECT_FALSE(w.drop(QString(), onDocument));
+  EXPECT_EQ(document->ended, 3);
+  EXPECT_EQ(document->concluded, 2);
 }
 
 TEST(ZVDropForwarderScrollView, ADocumentViewThatTakesNoDropsRefusesThem) {

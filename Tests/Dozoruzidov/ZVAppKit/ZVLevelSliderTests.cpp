@@ -147,5 +147,34 @@ TEST_F(SliderFixture, DraggingTheGreyKnobWritesTheBoundModelValue) {
   for (const char* key : {"black", "gray", "white"}) slider->unbind(QString::fromLatin1(key) + QStringLiteral("Value"));
 }
 
+TEST_F(SliderFixture, TheCellTracksTheKnobPressedAndDrawsItDarkerMeanwhile) {
+  EXPECT_EQ(&ZVLevelSlider::cellClass(), &ZVLevelSliderCell::staticClass());
+  ZVLevelSliderCell* cell = slider->cell();
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->sliderView(), slider.get());
+  // Beside the knobs nothing tracks.
+  EXPECT_FALSE(cell->startTrackingAt(makePoint(centreOf(0.25).x, 1), *slider));
+  EXPECT_FALSE(cell->isTracking());
+  window->makeKeyAndOrderFront();
+  auto whiteKnobLightness = [&] {
+    const QImage shot = slider->widget()->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const Point c = centreOf(slider->whiteValue());
+    return shot.pixelColor(int(c.x * ratio), int((30 - c.y) * ratio)).lightness();
+  };
+  const int resting = whiteKnobLightness();
+  ASSERT_TRUE(cell->startTrackingAt(centreOf(1), *slider));
+  EXPECT_EQ(cell->trackedKnob(), ZVLevelSliderCell::KnobWhite);
+  const QImage pressed = slider->widget()->grab().toImage();
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) pressed.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/level-slider.png");
+  EXPECT_LT(whiteKnobLightness(), resting - 15);
+  EXPECT_TRUE(cell->continueTracking(centreOf(1), centreOf(0.6), *slider));
+  EXPECT_NEAR(slider->whiteValue(), 0.6, 1e-9);
+  cell->stopTracking(centreOf(0.6), centreOf(0.6), *slider, true);
+  EXPECT_FALSE(cell->isTracking());
+  EXPECT_EQ(cell->trackedKnob(), ZVLevelSliderCell::KnobNone);
+  EXPECT_EQ(whiteKnobLightness(), resting);
+}
+
 }  // namespace
 }  // namespace vg

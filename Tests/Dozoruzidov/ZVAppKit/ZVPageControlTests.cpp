@@ -1,5 +1,9 @@
 // Page dots: laid out centred, a release on a dot makes its page current (a release
-// between dots does nothing), pages beyond the last are clamped, one page hides them.
+// between dots does nothing), pages beyond the last are clamped, one page hides them;
+// the current page's tint moves to the new dot in a short animation.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Views/ZVPageControl.h"
@@ -82,6 +86,55 @@ TEST(ZVPageControl, AClickOnADotWritesTheBoundPage) {
   EXPECT_EQ(dots->accessibilityChildren().size(), 3u);
   EXPECT_TRUE(dots->accessibilityChildren()[2].selected);
   dots->unbind(QStringLiteral("currentPage"));
+}
+
+TEST(ZVPageControl, DotLayersTakeTheTintsAndTheCurrentTintMovesAnimated) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 100), WindowStyleTitled);
+  Ref<ZVPageControl> dots = ZVPageControl::create(makeRect(0, 0, 100, 20));
+  dots->awakeFromNib();
+  EXPECT_DOUBLE_EQ(dots->animationDuration(), 0.04);
+  window->contentView()->addSubview(dots.get());
+  const RGBAColor red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  dots->setPageIndicatorTintColor(red);
+  dots->setCurrentPageIndicatorTintColor(blue);
+  dots->setDotLength(6);
+  dots->setDotMargin(4);
+  dots->setNumberOfPages(3);
+  dots->layout();
+  ASSERT_EQ(dots->dotLayers().size(), 3u);
+  // Total 6 x 3 + 4 x 2 = 26: the first dot at (100 - 26) / 2 = 37.
+  EXPECT_EQ(dots->dotLayers()[1]->frame, makeRect(37 + 10, 4, 6, 6));
+  EXPECT_EQ(dots->dotLayers()[0]->fillColor, blue);
+  EXPECT_EQ(dots->dotLayers()[2]->fillColor, red);
+
+  dots->setAnimationDuration(0.05);
+  dots->setCurrentPage(2);
+  ASSERT_TRUE(dots->dotLayers()[0]->animationForKey(QStringLiteral("oldPageAnimation")));
+  QVariantAnimation* incoming = dots->dotLayers()[2]->animationForKey(QStringLiteral("newPageAnimation"));
+  ASSERT_TRUE(incoming);
+  EXPECT_EQ(incoming->duration(), 50);
+  QElapsedTimer clock;
+  clock.start();
+  while (incoming->state() == QAbstractAnimation::Running && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // The colours stay when the animations end.
+  EXPECT_EQ(dots->dotLayers()[2]->fillColor, blue);
+  EXPECT_EQ(dots->dotLayers()[0]->fillColor, red);
+  window->makeKeyAndOrderFront();
+  const QImage shot = dots->widget()->grab().toImage();
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/page-dots.png");
+  const double ratio = shot.devicePixelRatio();
+  auto colourAt = [&](const Rect& dot) {
+    return shot.pixelColor(int((dot.origin.x + 3) * ratio), int((20 - dot.origin.y - 3) * ratio));
+  };
+  EXPECT_GT(colourAt(dots->dotLayers()[2]->frame).blue(), 200);
+  EXPECT_GT(colourAt(dots->dotLayers()[0]->frame).red(), 200);
+
+  // One page with hidesForSinglePage: no dots at all.
+  dots->setNumberOfPages(1);
+  dots->layout();
+  EXPECT_TRUE(dots->dotLayers().empty());
+  window->close();
 }
 
 }  // namespace

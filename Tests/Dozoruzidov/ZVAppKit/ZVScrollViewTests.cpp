@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Platform/Text/ParagraphStyle.h"
+#include "Platform/UI/Events/Event.h"
 
 namespace vg {
 namespace {
@@ -72,6 +74,65 @@ TEST(ZVScrollView, TilingPlacesTheRulersAndExtraViewsBesideTheScrollers) {
       EXPECT_EQ(other->superview(), scroll.get());
     }
   }
+}
+
+// A document view that takes the presses on its rulers.
+class PressedDocument : public View, public RulerViewClient {
+ public:
+  int presses = 0;
+  void rulerViewHandleMouseDown(RulerView&, Event&) override { ++presses; }
+};
+
+TEST(ZVScrollView, RulersRegisterTheirUnitsWithThePlatformAndTakeTheRuleAlone) {
+  // The standard units, with the platform's rulers too.
+  ASSERT_TRUE(ZVRulerView::unitNamed(QStringLiteral("Inches")));
+  const RulerView::Unit* centimetres = RulerView::registeredUnitWithName(QStringLiteral("Centimeters"));
+  ASSERT_TRUE(centimetres);
+  EXPECT_EQ(centimetres->abbreviation, QStringLiteral("cm"));
+  EXPECT_NEAR(centimetres->pointsPerUnit, 28.3464567, 1e-5);
+  EXPECT_EQ(centimetres->stepDownCycle.size(), 2u);
+  // A unit registered later is known to both and measures the ruler; a second
+  // registration replaces the first.
+  ZVRulerView::registerZVUnitWithName(QStringLiteral("Panels"), QStringLiteral("pn"), 100, {2}, {0.5f});
+  ZVRulerView::registerZVUnitWithName(QStringLiteral("Panels"), QStringLiteral("pn"), 144, {2}, {0.5f});
+  ASSERT_TRUE(RulerView::registeredUnitWithName(QStringLiteral("Panels")));
+  EXPECT_EQ(RulerView::registeredUnitWithName(QStringLiteral("Panels"))->pointsPerUnit, 144);
+  Ref<ZVRulerView> ruler = ZVRulerView::create(ZVRulerOrientation::Horizontal);
+  ruler->setMeasurementUnits(QStringLiteral("Panels"));
+  EXPECT_EQ(ruler->selectedUnit().pointsPerUnit, 144);
+  ruler->setMeasurementUnits(QStringLiteral("Furlongs"));
+  EXPECT_EQ(ruler->selectedUnit().abbreviation, QStringLiteral("in"));
+
+  // Our ruler is the rule alone; a platform ruler adds the markers' room.
+  ruler->setReservedThicknessForMarkers(10);
+  EXPECT_EQ(ruler->requiredThickness(), ZVRulerView::RuleThickness);
+  ruler->setMarkers({});
+  EXPECT_EQ(ruler->reservedThicknessForMarkers(), 0);
+  Ref<ScrollView> scroll = ScrollView::create(makeRect(0, 0, 300, 200));
+  scroll->setDocumentView(sized(1000, 1000).get());
+  Ref<RulerView> plain = RulerView::create(scroll.get(), RulerView::Orientation::Horizontal);
+  plain->setRuleThickness(16);
+  plain->setReservedThicknessForMarkers(10);
+  EXPECT_EQ(plain->requiredThickness(), 26);
+  scroll->setHorizontalRulerView(plain.get());
+  scroll->setRulersVisible(true);
+  EXPECT_EQ(plain->frame().size.height, 26);
+
+  // Markers know their ruler and stand on their location by their image origin.
+  Ref<ZVRulerMarker> right = ZVRulerView::rightTabMarkerWithRulerView(ruler.get(), 50);
+  EXPECT_EQ(right->ruler(), ruler.get());
+  EXPECT_EQ(right->imageOriginX, 9 - 4);
+  EXPECT_EQ(ZVRulerView::leftTabMarkerWithRulerView(ruler.get(), 50)->imageOriginX, 4);
+  EXPECT_EQ(ZVRulerView::rightIndentMarkerWithRulerView(ruler.get(), 50)->imageName, QStringLiteral("RulerParaMargin"));
+  EXPECT_EQ(ZVRulerView::rulerAccessoryViewForTextView(nullptr, *ParagraphStyle::defaultParagraphStyle(), ruler.get(), true), nullptr);
+
+  // A press on the ruler goes to a client view that takes ruler presses.
+  auto client = make<PressedDocument>();
+  client->initWithFrame(makeRect(0, 0, 100, 100));
+  ruler->setClientView(client.get());
+  Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, makePoint(5, 5), 0, nullptr);
+  ruler->mouseDown(*down);
+  EXPECT_EQ(client->presses, 1);
 }
 
 }  // namespace

@@ -200,11 +200,16 @@ TEST_F(ZVTarchiveTest, CompressedEntriesAreStoredOthersDeflated) {
   EXPECT_EQ(methods.at("Contents/PkgInfo"), Deflated);
   // Every reader reads both kinds: the entries unpack as they were.
   const std::vector<Entry> entries = readEntries(zip);
-  for (const Entry& e : entries)
-    if (e.name == "Images/picture.png") EXPECT_EQ(e.content, std::string(70000, 'p'));
+  for (const Entry& e : entries) {
+    if (e.name == "Images/picture.png") {
+      EXPECT_EQ(e.content, std::string(70000, 'p'));
+    }
+  }
   QProcess unzip;
   unzip.start("unzip", {"-tq", zip});
-  if (unzip.waitForFinished(60000)) EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+  if (unzip.waitForFinished(60000)) {
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+  }
 }
 
 TEST_F(ZVTarchiveTest, DecomposedNamesAreStoredPrecomposed) {

@@ -240,7 +240,9 @@ TEST(ZVBezierPathBooleanTests, OpenOperandsCountAsClosedAndNeverLoseTheOther) {
     for (const auto& [how, result] : results) {
       std::string what = std::string(c.name) + ", " + how;
       checkRegion(*result, c.region, makeRect(-60, -60, 260, 120), what);
-      if (c.area > 0) EXPECT_NEAR(evenOddArea(*result), c.area, c.area * 0.003) << what;
+      if (c.area > 0) {
+        EXPECT_NEAR(evenOddArea(*result), c.area, c.area * 0.003) << what;
+      }
     }
   }
   // A bare line bounds nothing and takes nothing away.

@@ -7,9 +7,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <poll.h>
@@ -22,6 +19,11 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Support/RawListener.h"
 #include "TestSupport.h"
+
+// Last: X11's macros (None, Bool, Status...) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace vg {
 namespace {
@@ -337,7 +339,9 @@ TEST(SecondLaunch, AnotherProgramsSocketDoesNotStopALaunch) {
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
     EXPECT_TRUE(waitFor([] { return topLevelWindowNames().contains(QStringLiteral("Beside")); }, 15000));
     // Nothing was told to the other program but the knock.
-    if (silent) EXPECT_EQ(silent->acceptAndReadWaiting(), QByteArray());
+    if (silent) {
+      EXPECT_EQ(silent->acceptAndReadWaiting(), QByteArray());
+    }
     first.terminate();
     if (!first.waitForFinished(10000)) first.kill();
     EXPECT_TRUE(first.readAllStandardError().contains(QFile::encodeName(beside)));

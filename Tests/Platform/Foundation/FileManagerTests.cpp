@@ -88,6 +88,54 @@ TEST(FileManager, CopiesFilesAndFoldersButNeverLinks) {
   EXPECT_FALSE(FileManager::fileExists(dir.file(QStringLiteral("second.png"))));
 }
 
+// The replaced file is taken over only when it holds the same bytes under no other name
+// and is itself a regular file; otherwise the destination is a copy of its own.
+TEST(FileManager, TakesTheReplacedFileOnlyWhenItIsTheSameAndAlone) {
+  test::TemporaryFolder dir;
+  const QByteArray bytes(200 * 1024 + 3, 'p');
+  const QString source = dir.file(QStringLiteral("working.jpg"));
+  ASSERT_TRUE(FileManager::writeFileAtomically(source, bytes));
+  auto status = [](const QString& path) {
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+  };
+  enum class Replaced { Same, OtherBytes, ShorterBytes, SecondName, Link, Missing };
+  const struct {
+    Replaced replaced;
+    bool taken;
+  } cases[] = {{Replaced::Same, true},        {Replaced::OtherBytes, false}, {Replaced::ShorterBytes, false},
+               {Replaced::SecondName, false}, {Replaced::Link, false},       {Replaced::Missing, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.replaced));
+    const QString replaced = dir.file(QStringLiteral("old-%1.jpg").arg(n));
+    const QString destination = dir.file(QStringLiteral("new-%1.jpg").arg(n++));
+    QByteArray other = bytes;
+    other[other.size() - 1] = 'q';
+    switch (c.replaced) {
+      case Replaced::Same: ASSERT_TRUE(FileManager::writeFileAtomically(replaced, bytes)); break;
+      case Replaced::OtherBytes: ASSERT_TRUE(FileManager::writeFileAtomically(replaced, other)); break;
+      case Replaced::ShorterBytes: ASSERT_TRUE(FileManager::writeFileAtomically(replaced, bytes.left(100))); break;
+      case Replaced::SecondName:
+        ASSERT_TRUE(FileManager::writeFileAtomically(replaced, bytes));
+        ASSERT_EQ(::link(QFile::encodeName(replaced).constData(), QFile::encodeName(replaced + u'2').constData()), 0);
+        break;
+      case Replaced::Link:
+        ASSERT_EQ(::symlink(QFile::encodeName(source).constData(), QFile::encodeName(replaced).constData()), 0);
+        break;
+      case Replaced::Missing: break;
+    }
+    const struct stat before = status(replaced);
+    ASSERT_TRUE(FileManager::copyFileOrTakeReplaced(source, destination, replaced));
+    EXPECT_EQ(*FileManager::readFile(destination), bytes);
+    const struct stat after = status(destination);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.taken);
+    EXPECT_EQ(after.st_nlink, c.taken ? 2u : 1u);
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+  }
+}
+
 TEST(FileManager, ReplaceFolderSwapsByRename) {
   test::TemporaryFolder dir;
   QString dest = dir.file(QStringLiteral("Story.vignora"));

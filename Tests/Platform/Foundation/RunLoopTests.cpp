@@ -41,14 +41,17 @@ TEST(RunLoop, DelayedPerformsFireAndCancel) {
   uint64_t keep = RunLoop::performAfterDelay(0.005, [&] { ++fired; });
   uint64_t drop = RunLoop::performAfterDelay(0.005, [&] { ++cancelled; });
   EXPECT_NE(keep, drop);
+  const size_t pending = RunLoop::pendingDelayedPerformCount();
   EXPECT_TRUE(RunLoop::cancelPerform(drop));
   EXPECT_FALSE(RunLoop::cancelPerform(drop));
+  EXPECT_EQ(RunLoop::pendingDelayedPerformCount(), pending - 1);
   EXPECT_EQ(fired, 0);  // not before the delay, and never inline
   EXPECT_TRUE(RunLoop::runUntil([&] { return fired == 1; }, 5000));
   RunLoop::runFor(20);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(cancelled, 0);
   EXPECT_FALSE(RunLoop::cancelPerform(keep));  // already ran
+  EXPECT_EQ(RunLoop::pendingDelayedPerformCount(), pending - 2);
 }
 
 TEST(RunLoop, EndOfTurnRunsAfterPendingEventsOnce) {

@@ -177,7 +177,9 @@ TEST(LayoutManager, TextWithoutAFontOrInAFontWithoutAFaceLaysOut) {
     EXPECT_EQ(manager->numberOfGlyphs(), storage->length());
     EXPECT_TRUE(manager->fontForGlyphAtIndex(0));
     // Without a font the text takes the user font's size; a font without a face has none.
-    if (font.isNil()) EXPECT_GT(manager->usedRectForTextContainer(container.get()).size.width, 0);
+    if (font.isNil()) {
+      EXPECT_GT(manager->usedRectForTextContainer(container.get()).size.width, 0);
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // Actions sent by name along the responder chain, and their validation.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Views/View.h"
@@ -99,6 +102,20 @@ TEST(ActionDispatch, CopyReachesFirstResponderThenWindowControllerThenApplicatio
   EXPECT_FALSE(app.isTerminating());
   window->close();
   app.setDelegate(nullptr);
+}
+
+TEST(ActionDispatch, AQuitOutsideTheMainLoopLeavesLaterEventLoopsRunning) {
+  Application& app = Application::shared();
+  app.setDelegate(nullptr);
+  app.terminate(nullptr);
+  ASSERT_TRUE(app.isTerminating());
+  // A modal panel's loop after it still runs until it is ended.
+  QEventLoop loop;
+  QTimer::singleShot(10, &loop, [&] { loop.exit(7); });
+  EXPECT_EQ(loop.exec(), 7) << "the loop returned at once: the thread was left quitting";
+  // The main loop has nothing left to run.
+  EXPECT_EQ(app.run(), 0);
+  app.resetTerminationForTesting();
 }
 
 TEST(ActionDispatch, SplicedRespondersAndRingsInTheChain) {

@@ -58,8 +58,9 @@ TEST_F(PathControlFixture, ComponentsOfFileAndWebURLs) {
     control->setURL(c.url);
     EXPECT_EQ(titles(*control), c.titles) << c.url.toStdString();
     EXPECT_EQ(buttons(*control).size(), c.titles.size()) << c.url.toStdString();
-    if (!c.lastURL.isEmpty())
+    if (!c.lastURL.isEmpty()) {
       EXPECT_EQ(QUrl(control->cell()->pathComponentCells().back()->url), QUrl(c.lastURL)) << c.url.toStdString();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Controllers/TreeController.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Screens/Screen.h"
@@ -137,6 +138,36 @@ void dumpResponderChain(const Responder* responder) {
   int guard = 0;
   for (const Responder* r = responder; r && guard < 1000; r = r->nextResponder(), ++guard)
     log.write(LogType::Default, r->description());
+}
+
+namespace {
+
+// Walks the objects from the counter's row, as the outline view shows them.
+Ref<Object> realItemAmong(const OutlineView& outline, const TreeController& tree, const std::vector<Ref<Object>>& objects,
+                          const Value& item, int& row) {
+  for (const Ref<Object>& object : objects) {
+    if (row >= outline.numberOfRows()) break;
+    const Value shown = outline.itemAtRow(row);
+    if (shown.isIdenticalTo(item)) return object;
+    if (outline.isItemExpanded(shown)) {
+      ++row;
+      if (Ref<Object> found = realItemAmong(outline, tree, tree.childrenOfObject(object.get()), item, row)) return found;
+      --row;
+    }
+    ++row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Ref<Object> realItemForOpaqueItem(const OutlineView* outlineView, const Value& item) {
+  if (!outlineView) return nullptr;
+  DictionaryPtr info = infoForBinding(*outlineView, ContentBinding);
+  auto* tree = info ? info->get(ObservedObjectKey).as<TreeController>() : nullptr;
+  if (!tree) return nullptr;
+  int row = 0;
+  return realItemAmong(*outlineView, *tree, tree->content(), item, row);
 }
 
 }  // namespace vg

@@ -12,6 +12,7 @@
 
 namespace vg {
 
+class OutlineView;
 class Screen;
 class SplitView;
 class Toolbar;
@@ -62,6 +63,11 @@ Point zvConvertBaseToScreen(const Window* window, Point point);
 // left, else right.
 Rect rectInsideRectForRect(const Rect& visibleFrame, const Rect& rect);
 Rect rectInsideScreenForRect(const Screen* screen, const Rect& rect);
+
+// Outline views bound ("content") to a tree controller: the model object behind an
+// item the outline view hands out, found among the rows shown (children only under
+// expanded rows); none when not found or when no tree controller is bound.
+Ref<Object> realItemForOpaqueItem(const OutlineView* outlineView, const Value& item);
 
 // Responders: logs the receiver and each next responder, one line each.
 void dumpResponderChain(const Responder* responder);

@@ -1,20 +1,13 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerMarkerImages.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
-#include <QPalette>
 
 #include "Dozoruzidov/ZVAppKit/Images/RasterImage+ZVAdditions.h"
+#include "Dozoruzidov/ZVAppKit/Theme/ZVSystemColors.h"
 #include "Platform/Foundation/Bundle.h"
 
 namespace vg {
-
-RGBAColor ZVControlAccentColor() {
-  if (!qGuiApp) return {0.0, 0.48, 1.0, 1};
-  const QColor c = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
-  return {c.redF(), c.greenF(), c.blueF(), 1};
-}
 
 RasterImage* ZVRulerMarkerImage(const QString& name) {
   static QHash<QString, Ref<RasterImage>> images;
@@ -28,7 +21,7 @@ RasterImage* ZVRulerMarkerImage(const QString& name) {
       Ref<RasterImage> image = RasterImage::createWithContentsOfFile(path);
       if (!image || !image->isValid()) continue;
       image->setSize({ZVRulerMarkerImageSize, ZVRulerMarkerImageSize});
-      tinted = imageWithTintColor(*image, ZVControlAccentColor());
+      tinted = imageWithTintColor(*image, controlAccentColor());
       break;
     }
   }

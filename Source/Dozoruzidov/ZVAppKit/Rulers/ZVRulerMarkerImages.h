@@ -3,14 +3,13 @@
 #pragma once
 #include <QString>
 
+#include "Dozoruzidov/ZVAppKit/Theme/ZVSystemColors.h"
 #include "Platform/UI/Images/RasterImage.h"
 
 namespace vg {
 
 inline constexpr double ZVRulerMarkerImageSize = 9;
 
-// The accent colour of the interface (the palette's highlight).
-RGBAColor ZVControlAccentColor();
 // Kept once loaded; none for a name without an image.
 RasterImage* ZVRulerMarkerImage(const QString& name);
 

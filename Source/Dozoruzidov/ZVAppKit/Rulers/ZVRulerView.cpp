@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerMarkerImages.h"
+#include "Dozoruzidov/ZVAppKit/Theme/ZVSystemColors.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
 #include "Platform/Text/ParagraphStyle.h"
@@ -30,21 +32,27 @@ QHash<QString, ZVUnit>& unitRegistry() {
   static QHash<QString, ZVUnit> registry = [] {
     QHash<QString, ZVUnit> units;
     units.reserve(4);
-    units.insert(QStringLiteral("Inches"), {QStringLiteral("in"), 72, {2}, {0.5f}});
-    units.insert(QStringLiteral("Centimeters"), {QStringLiteral("cm"), 28.3464567f, {2}, {0.5f, 0.2f}});
-    units.insert(QStringLiteral("Points"), {QStringLiteral("pt"), 1, {10}, {0.5f}});
-    units.insert(QStringLiteral("Picas"), {QStringLiteral("pc"), 12, {10}, {0.5f}});
-    units.insert(QStringLiteral("Millimeters"), {QStringLiteral("mm"), 2.83464567f, {10}, {0.5f, 0.2f}});
     return units;
   }();
   return registry;
 }
 
-Ref<ZVRulerMarker> makeMarker(const QString& image, double location, double originX) {
+// The units every ruler knows, registered once before the first is looked up.
+void registerStandardUnits() {
+  static const bool done = [] {
+    ZVRulerView::registerZVUnitWithName(QStringLiteral("Inches"), QStringLiteral("in"), 72, {2}, {0.5f});
+    ZVRulerView::registerZVUnitWithName(QStringLiteral("Centimeters"), QStringLiteral("cm"), 28.3464567f, {2}, {0.5f, 0.2f});
+    ZVRulerView::registerZVUnitWithName(QStringLiteral("Points"), QStringLiteral("pt"), 1, {10}, {0.5f});
+    ZVRulerView::registerZVUnitWithName(QStringLiteral("Picas"), QStringLiteral("pc"), 12, {10}, {0.5f});
+    ZVRulerView::registerZVUnitWithName(QStringLiteral("Millimeters"), QStringLiteral("mm"), 2.83464567f, {10}, {0.5f, 0.2f});
+    return true;
+  }();
+  (void)done;
+}
+
+Ref<ZVRulerMarker> makeMarker(ZVRulerView* ruler, const QString& image, double location, double originX) {
   auto marker = make<ZVRulerMarker>();
-  marker->imageName = image;
-  marker->markerLocation = location;
-  marker->imageOriginX = originX;
+  marker->initWithRulerView(ruler, location, image, {originX, 0});
   return marker;
 }
 
@@ -81,21 +89,23 @@ const ZVRulerView::LaidOutLabel& ZVRulerView::laidOutLabel(const QString& text) 
   return *m_laidOutLabels.insert(text, label).value();
 }
 
-Ref<ZVRulerView> ZVRulerView::create(ZVRulerOrientation orientation) {
+Ref<ZVRulerView> ZVRulerView::create(ZVRulerOrientation orientation, ScrollView* scrollView) {
   auto ruler = make<ZVRulerView>();
-  ruler->setOrientation(orientation);
   ruler->setRuleThickness(RuleThickness);
-  ruler->initWithFrame(orientation == ZVRulerOrientation::Horizontal ? Rect{{0, 0}, {100, RuleThickness}}
-                                                                     : Rect{{0, 0}, {RuleThickness, 100}});
+  ruler->initWithScrollView(scrollView, orientation);
   return ruler;
 }
 
-void ZVRulerView::registerUnit(const QString& name, const QString& abbreviation, float pointsPerUnit,
-                               const std::vector<float>& stepUpCycle, const std::vector<float>& stepDownCycle) {
-  unitRegistry().insert(name, {abbreviation, pointsPerUnit, stepUpCycle, stepDownCycle});
+void ZVRulerView::registerZVUnitWithName(const QString& name, const QString& abbreviation, float unitToPointsConversionFactor,
+                                         const std::vector<float>& stepUpCycle, const std::vector<float>& stepDownCycle) {
+  unitRegistry().insert(name, {abbreviation, unitToPointsConversionFactor, stepUpCycle, stepDownCycle});
+  RulerView::registerUnitWithName(name, abbreviation, double(unitToPointsConversionFactor),
+                                  std::vector<double>(stepUpCycle.begin(), stepUpCycle.end()),
+                                  std::vector<double>(stepDownCycle.begin(), stepDownCycle.end()));
 }
 
 const ZVUnit* ZVRulerView::unitNamed(const QString& name) {
+  registerStandardUnits();
   auto it = unitRegistry().constFind(name);
   return it == unitRegistry().constEnd() ? nullptr : &it.value();
 }
@@ -140,6 +150,9 @@ void ZVRulerView::setCenteredOrigin(bool centered) {
 
 void ZVRulerView::setMarkers(std::vector<Ref<ZVRulerMarker>> markers) {
   m_markers = std::move(markers);
+  for (const Ref<ZVRulerMarker>& marker : m_markers)
+    if (!marker->ruler()) marker->rulerView = WeakRef<ZVRulerView>(this);
+  if (m_markers.empty()) setReservedThicknessForMarkers(0);
   setNeedsDisplay(true);
 }
 
@@ -159,32 +172,71 @@ void ZVRulerView::moveRulerlineFromLocation(double oldLocation, double newLocati
   }
 }
 
-Ref<ZVRulerMarker> ZVRulerView::leftTabMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerTabLeft"), location, 4);
+void ZVRulerMarker::initWithRulerView(ZVRulerView* ruler, double location, const QString& image, Point imageOrigin) {
+  rulerView = WeakRef<ZVRulerView>(ruler);
+  markerLocation = location;
+  imageName = image;
+  imageOriginX = imageOrigin.x;
 }
-Ref<ZVRulerMarker> ZVRulerView::rightTabMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerTabRight"), location, MarkerImageWidth - 4);
+
+ZVRulerView* ZVRulerMarker::ruler() const { return rulerView.lock().get(); }
+
+Rect ZVRulerMarker::imageRectInRuler() const {
+  ZVRulerView* on = ruler();
+  if (!on) return {};
+  const bool horizontal = on->orientation() == ZVRulerOrientation::Horizontal;
+  View* doc = on->documentView();
+  const Point at = doc ? on->convertPointFromView({markerLocation, markerLocation}, doc) : Point{};
+  const double p = (horizontal ? at.x : at.y) - imageOriginX;
+  const double edge = ZVRulerView::RuleThickness - ZVRulerMarkerImageSize;
+  return horizontal ? Rect{{p, edge}, {ZVRulerMarkerImageSize, ZVRulerMarkerImageSize}}
+                    : Rect{{edge, p}, {ZVRulerMarkerImageSize, ZVRulerMarkerImageSize}};
 }
-Ref<ZVRulerMarker> ZVRulerView::centerTabMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerTabCenter"), location, MarkerImageWidth * 0.5);
+
+void ZVRulerMarker::drawRect(const Rect& rect) const {
+  GraphicsContext* gc = GraphicsContext::current();
+  RasterImage* image = ZVRulerMarkerImage(imageName);
+  const Rect r = imageRectInRuler();
+  if (!gc || !image || RectIsEmpty(r) || !RectIntersectsRect(r, rect)) return;
+  // The ruler is flipped: the image is drawn upright from its bottom-left corner.
+  gc->saveGState();
+  gc->translateCTM(r.origin.x, r.origin.y + r.size.height);
+  gc->scaleCTM(1, -1);
+  image->drawInRect({{0, 0}, r.size}, Rect{}, BlendMode::Normal, 1);
+  gc->restoreGState();
 }
-Ref<ZVRulerMarker> ZVRulerView::decimalTabMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerTabDecimal"), location, MarkerImageWidth * 0.5);
+
+Ref<ZVRulerMarker> ZVRulerView::leftTabMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerTabLeft"), location, 4);
 }
-Ref<ZVRulerMarker> ZVRulerView::leftMarginMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+Ref<ZVRulerMarker> ZVRulerView::rightTabMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerTabRight"), location, MarkerImageWidth - 4);
 }
-Ref<ZVRulerMarker> ZVRulerView::rightMarginMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+Ref<ZVRulerMarker> ZVRulerView::centerTabMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerTabCenter"), location, MarkerImageWidth * 0.5);
 }
-Ref<ZVRulerMarker> ZVRulerView::firstIndentMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerFirstParaLine"), location, MarkerImageWidth * 0.5);
+Ref<ZVRulerMarker> ZVRulerView::decimalTabMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerTabDecimal"), location, MarkerImageWidth * 0.5);
 }
-Ref<ZVRulerMarker> ZVRulerView::leftIndentMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+Ref<ZVRulerMarker> ZVRulerView::leftMarginMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
 }
-Ref<ZVRulerMarker> ZVRulerView::rightIndentMarker(ZVRulerView*, double location) {
-  return makeMarker(QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+Ref<ZVRulerMarker> ZVRulerView::rightMarginMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::firstIndentMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerFirstParaLine"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::leftIndentMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+Ref<ZVRulerMarker> ZVRulerView::rightIndentMarkerWithRulerView(ZVRulerView* ruler, double location) {
+  return makeMarker(ruler, QStringLiteral("RulerParaMargin"), location, MarkerImageWidth * 0.5);
+}
+
+View* ZVRulerView::rulerAccessoryViewForTextView(View*, const ParagraphStyle&, RulerView*, bool) {
+  // Our rulers carry no accessory bar, and the platform's text views offer none.
+  return nullptr;
 }
 
 std::vector<Ref<ZVRulerMarker>> ZVRulerView::rulerMarkersForTextView(ZVRulerView* ruler, const ParagraphStyle& style,
@@ -198,9 +250,9 @@ std::vector<Ref<ZVRulerMarker>> ZVRulerView::rulerMarkersForTextView(ZVRulerView
     marker->representedObject = Value(QString::fromLatin1(tag));
     markers.push_back(marker);
   };
-  tagged(leftMarginMarker(ruler, style.headIndent() + offset), "NSHeadIndentRulerMarkerTag");
-  tagged(rightMarginMarker(ruler, right), "NSTailIndentRulerMarkerTag");
-  tagged(firstIndentMarker(ruler, style.firstLineHeadIndent() + offset), "NSFirstLineHeadIndentRulerMarkerTag");
+  tagged(leftMarginMarkerWithRulerView(ruler, style.headIndent() + offset), "NSHeadIndentRulerMarkerTag");
+  tagged(rightMarginMarkerWithRulerView(ruler, right), "NSTailIndentRulerMarkerTag");
+  tagged(firstIndentMarkerWithRulerView(ruler, style.firstLineHeadIndent() + offset), "NSFirstLineHeadIndentRulerMarkerTag");
   auto sameStops = [](const std::vector<Ref<TextTab>>& a, const std::vector<Ref<TextTab>>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Ref<TextTab>& x, const Ref<TextTab>& y) {
       return x->location() == y->location() && x->tabStopType() == y->tabStopType();
@@ -212,10 +264,10 @@ std::vector<Ref<ZVRulerMarker>> ZVRulerView::rulerMarkersForTextView(ZVRulerView
     if (at > right) continue;
     Ref<ZVRulerMarker> marker;
     switch (tab->tabStopType()) {
-      case TextTabType::LeftTab: marker = leftTabMarker(ruler, at); break;
-      case TextTabType::RightTab: marker = rightTabMarker(ruler, at); break;
-      case TextTabType::CenterTab: marker = centerTabMarker(ruler, at); break;
-      case TextTabType::DecimalTab: marker = decimalTabMarker(ruler, at); break;
+      case TextTabType::LeftTab: marker = leftTabMarkerWithRulerView(ruler, at); break;
+      case TextTabType::RightTab: marker = rightTabMarkerWithRulerView(ruler, at); break;
+      case TextTabType::CenterTab: marker = centerTabMarkerWithRulerView(ruler, at); break;
+      case TextTabType::DecimalTab: marker = decimalTabMarkerWithRulerView(ruler, at); break;
     }
     if (!marker) continue;
     marker->representedObject = Value(tab);
@@ -308,13 +360,39 @@ void ZVRulerView::layoutPage(double from, double to, double pageOffset, double p
   }
 }
 
+void ZVRulerView::viewWillDraw() {
+  m_backgroundColor = controlBackgroundColor();
+}
+
 void ZVRulerView::drawRect(const Rect& dirtyRect) {
+  GraphicsContext* gc = GraphicsContext::current();
+  if (!gc) return;
+  viewWillDraw();
+  gc->saveGState();
+  gc->setFillColor(m_backgroundColor);
+  gc->fillRect(dirtyRect);
+  gc->restoreGState();
+  RulerView::drawRect(dirtyRect);
+  // The echo lines of a dragged rectangle.
+  if (m_rulerlines.empty()) return;
+  const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
+  gc->saveGState();
+  gc->setFillColor({0, 0, 0, 1});
+  gc->beginPath();
+  for (double at : m_rulerlines) {
+    const double p = std::floor(at);
+    if (horizontal) gc->addRect({{p, 0}, {1, RuleThickness}});
+    else gc->addRect({{0, p}, {RuleThickness, 1}});
+  }
+  gc->fillPath();
+  gc->restoreGState();
+}
+
+void ZVRulerView::drawHashMarksAndLabelsInRect(const Rect& dirtyRect) {
   GraphicsContext* gc = GraphicsContext::current();
   if (!gc) return;
   const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
   gc->saveGState();
-  gc->setFillColor({0.96, 0.96, 0.96, 1});
-  gc->fillRect(dirtyRect);
   gc->setStrokeColor({0, 0, 0, 0.3});
   gc->setLineWidth(1);
   const double t = RuleThickness;
@@ -353,34 +431,10 @@ void ZVRulerView::drawRect(const Rect& dirtyRect) {
                                              origin, *gc);
     gc->restoreGState();
   }
-  // The echo lines of a dragged rectangle.
-  if (!m_rulerlines.empty()) {
-    gc->saveGState();
-    gc->setFillColor({0, 0, 0, 1});
-    gc->beginPath();
-    for (double at : m_rulerlines) {
-      const double p = std::floor(at);
-      if (horizontal) gc->addRect({{p, 0}, {1, t}});
-      else gc->addRect({{0, p}, {t, 1}});
-    }
-    gc->fillPath();
-    gc->restoreGState();
-  }
-  // Markers: each image with its origin at the marker's location, on the ruler's edge.
-  View* doc = documentView();
-  for (const Ref<ZVRulerMarker>& marker : m_markers) {
-    RasterImage* image = ZVRulerMarkerImage(marker->imageName);
-    if (!image) continue;
-    const Point at = doc ? convertPointFromView({marker->markerLocation, marker->markerLocation}, doc) : Point{};
-    const double p = (horizontal ? at.x : at.y) - marker->imageOriginX;
-    const double edge = t - ZVRulerMarkerImageSize;
-    // The ruler is flipped: the image is drawn upright from its bottom-left corner.
-    gc->saveGState();
-    gc->translateCTM(horizontal ? p : edge, (horizontal ? edge : p) + ZVRulerMarkerImageSize);
-    gc->scaleCTM(1, -1);
-    image->drawInRect({{0, 0}, {ZVRulerMarkerImageSize, ZVRulerMarkerImageSize}}, Rect{}, BlendMode::Normal, 1);
-    gc->restoreGState();
-  }
+}
+
+void ZVRulerView::drawMarkersInRect(const Rect& rect) {
+  for (const Ref<ZVRulerMarker>& marker : m_markers) marker->drawRect(rect);
 }
 
 bool ZVRulerView::drawsTopSeparator() const {

@@ -42,6 +42,15 @@ struct ZVUnit {
 class ZVRulerMarker : public Object {
   VG_OBJECT(ZVRulerMarker, Object)
  public:
+  // The image's origin (x along the ruler from the image's left) stands on the location.
+  void initWithRulerView(ZVRulerView* ruler, double location, const QString& image, Point imageOrigin);
+  ZVRulerView* ruler() const;
+  // The ruler-coordinate rectangle the image covers.
+  Rect imageRectInRuler() const;
+  // Draws the image into the ruler's current drawing, when it meets the rectangle.
+  void drawRect(const Rect& rect) const;
+
+  WeakRef<ZVRulerView> rulerView;
   QString imageName;
   double markerLocation = 0;
   double imageOriginX = 0;
@@ -58,13 +67,14 @@ class ZVRulerView : public RulerView {
 
  public:
   static constexpr double RuleThickness = 16;
-  static Ref<ZVRulerView> create(ZVRulerOrientation orientation);
+  static Ref<ZVRulerView> create(ZVRulerOrientation orientation, ScrollView* scrollView = nullptr);
   ZVRulerView();
   ~ZVRulerView() override;
 
   // Units: "Inches", "Centimeters", "Points", "Picas", "Millimeters" are registered.
-  static void registerUnit(const QString& name, const QString& abbreviation, float pointsPerUnit,
-                           const std::vector<float>& stepUpCycle, const std::vector<float>& stepDownCycle);
+  // Registers (or replaces) the unit here and with the platform's rulers.
+  static void registerZVUnitWithName(const QString& name, const QString& abbreviation, float unitToPointsConversionFactor,
+                                     const std::vector<float>& stepUpCycle, const std::vector<float>& stepDownCycle);
   static const ZVUnit* unitNamed(const QString& name);
   const QString& measurementUnits() const { return m_units; }
   // Unknown names measure in inches.
@@ -85,18 +95,24 @@ class ZVRulerView : public RulerView {
   float snapInterval() const { return m_snapInterval; }
   float snapOffset() const { return m_snapOffset; }
 
-  // Markers.
+  // The rule alone: markers and accessories take no room of their own.
+  double requiredThickness() const override { return ruleThickness(); }
+  double reservedThicknessForAccessoryView() const override { return 0; }
+
+  // Markers; with none, no room is reserved for them.
   const std::vector<Ref<ZVRulerMarker>>& markers() const { return m_markers; }
   void setMarkers(std::vector<Ref<ZVRulerMarker>> markers);
-  static Ref<ZVRulerMarker> leftTabMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> rightTabMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> centerTabMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> decimalTabMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> leftMarginMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> rightMarginMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> firstIndentMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> leftIndentMarker(ZVRulerView* ruler, double location);
-  static Ref<ZVRulerMarker> rightIndentMarker(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> leftTabMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> rightTabMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> centerTabMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> decimalTabMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> leftMarginMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> rightMarginMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> firstIndentMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> leftIndentMarkerWithRulerView(ZVRulerView* ruler, double location);
+  static Ref<ZVRulerMarker> rightIndentMarkerWithRulerView(ZVRulerView* ruler, double location);
+  // The formatting bar a text view shows under a ruler: ours have none.
+  static View* rulerAccessoryViewForTextView(View* textView, const ParagraphStyle& style, RulerView* ruler, bool enabled);
   // A text view's paragraph on the ruler: its left margin, right margin and first-line
   // indent, then, when its tab stops are not the default style's, one marker a tab stop
   // up to the right margin. `containerWidth` is the text container's width; locations
@@ -124,7 +140,14 @@ class ZVRulerView : public RulerView {
   };
   void layoutHashMarks(double from, double to, std::vector<Mark>& marks, std::vector<Label>& labels);
 
+  // The background in the control background colour, then the marks, the labels and
+  // the markers, then the echo lines.
   void drawRect(const Rect& dirtyRect) override;
+  // Picks the background for this drawing pass.
+  void viewWillDraw();
+  void drawHashMarksAndLabelsInRect(const Rect& rect) override;
+  // Each marker's drawRect with the rectangle, in order.
+  void drawMarkersInRect(const Rect& rect) override;
   // Whether a separator line runs along the top: a horizontal ruler that is not at the
   // top of its window's content.
   bool drawsTopSeparator() const;
@@ -141,6 +164,7 @@ class ZVRulerView : public RulerView {
   float m_snapInterval = 0;
   float m_snapOffset = 0;
   bool m_centeredOrigin = false;
+  RGBAColor m_backgroundColor{0.96, 0.96, 0.96, 1};
   std::vector<Ref<ZVRulerMarker>> m_markers;
   std::vector<double> m_rulerlines;
   // The labels laid out once, by their text, not at every redraw.

@@ -43,4 +43,8 @@ void ZVDropForwarderScrollView::concludeDragOperation(DraggingInfo* info) {
   if (DraggingDestination* destination = documentDestination()) destination->concludeDragOperation(info);
 }
 
+void ZVDropForwarderScrollView::draggingEnded(DraggingInfo* info) {
+  if (DraggingDestination* destination = documentDestination()) destination->draggingEnded(info);
+}
+
 }  // namespace vg

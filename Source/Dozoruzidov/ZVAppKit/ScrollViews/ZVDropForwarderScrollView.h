@@ -19,6 +19,7 @@ class ZVDropForwarderScrollView : public ZVScrollView, public DraggingDestinatio
   bool prepareForDragOperation(DraggingInfo& info) override;
   bool performDragOperation(DraggingInfo& info) override;
   void concludeDragOperation(DraggingInfo* info) override;
+  void draggingEnded(DraggingInfo* info) override;
 
  private:
   DraggingDestination* documentDestination() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
+#include "Dozoruzidov/ZVAppKit/Theme/ZVSystemColors.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -19,7 +20,7 @@ void ZVRulerOriginView::drawRect(const Rect& dirtyRect) {
   GraphicsContext* gc = GraphicsContext::current();
   if (!gc) return;
   gc->saveGState();
-  gc->setFillColor({0.96, 0.96, 0.96, 1});
+  gc->setFillColor(controlBackgroundColor());
   gc->fillRect(dirtyRect);
   // Lines one pixel wide: along the right and bottom edges where the rulers' base lines
   // meet, and the window's edge colour along the top.

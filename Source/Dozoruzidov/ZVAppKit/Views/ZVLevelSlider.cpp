@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
-#include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
 
@@ -12,10 +9,13 @@ namespace vg {
 
 VG_DEFINE_CLASS(ZVLevelSlider)
 
-namespace {
-constexpr double PlatformKnobWidth = 21;  // the regular slider knob
-constexpr double KnobInsetX = 2, KnobInsetY = 4;
-}  // namespace
+ZVLevelSliderCell* ZVLevelSlider::cell() const {
+  if (!m_cell) {
+    m_cell = make<ZVLevelSliderCell>();
+    m_cell->setControlView(const_cast<ZVLevelSlider*>(this));
+  }
+  return m_cell.get();
+}
 
 Ref<ZVLevelSlider> ZVLevelSlider::create(const Rect& frame) {
   auto slider = make<ZVLevelSlider>();
@@ -34,13 +34,13 @@ QStringList ZVLevelSlider::userBindings() const {
 }
 
 std::vector<AccessibilityElement> ZVLevelSlider::accessibilityChildren() const {
-  return {{QStringLiteral("Black point"), AccessibilityRole::Slider, knobRectForValue(m_black), m_tracked == KnobBlack},
-          {QStringLiteral("Gray point"), AccessibilityRole::Slider, knobRectForValue(m_gray), m_tracked == KnobGray},
-          {QStringLiteral("White point"), AccessibilityRole::Slider, knobRectForValue(m_white), m_tracked == KnobWhite}};
+  return {{QStringLiteral("Black point"), AccessibilityRole::Slider, knobRectForValue(m_blackValue), trackedKnob() == KnobBlack},
+          {QStringLiteral("Gray point"), AccessibilityRole::Slider, knobRectForValue(m_grayValue), trackedKnob() == KnobGray},
+          {QStringLiteral("White point"), AccessibilityRole::Slider, knobRectForValue(m_whiteValue), trackedKnob() == KnobWhite}};
 }
 
 void ZVLevelSlider::setDefaultValues() {
-  m_white = 1, m_black = 0, m_gray = 0.5;
+  m_whiteValue = 1, m_blackValue = 0, m_grayValue = 0.5;
   setNeedsDisplay(true);
 }
 
@@ -52,14 +52,14 @@ void ZVLevelSlider::setLevel(double& field, double value, const char* key) {
   setNeedsDisplay(true);
 }
 
-void ZVLevelSlider::setBlackValue(double v) { setLevel(m_black, v, "blackValue"); }
-void ZVLevelSlider::setGrayValue(double v) { setLevel(m_gray, v, "grayValue"); }
-void ZVLevelSlider::setWhiteValue(double v) { setLevel(m_white, v, "whiteValue"); }
+void ZVLevelSlider::setBlackValue(double v) { setLevel(m_blackValue, v, "blackValue"); }
+void ZVLevelSlider::setGrayValue(double v) { setLevel(m_grayValue, v, "grayValue"); }
+void ZVLevelSlider::setWhiteValue(double v) { setLevel(m_whiteValue, v, "whiteValue"); }
 
 Value ZVLevelSlider::valueForKey(const QString& key) const {
-  if (key == "blackValue") return Value(m_black);
-  if (key == "grayValue") return Value(m_gray);
-  if (key == "whiteValue") return Value(m_white);
+  if (key == "blackValue") return Value(m_blackValue);
+  if (key == "grayValue") return Value(m_grayValue);
+  if (key == "whiteValue") return Value(m_whiteValue);
   return DrawnControl::valueForKey(key);
 }
 
@@ -72,81 +72,26 @@ void ZVLevelSlider::setValueForKey(const Value& value, const QString& key) {
   else DrawnControl::setValueForKey(value, key);
 }
 
-Rect ZVLevelSlider::knobRectForValue(double value) const {
-  const Rect b = bounds();
-  const Rect knob = RectInset(makeRect(b.origin.x, b.origin.y, PlatformKnobWidth, b.size.height), KnobInsetX, KnobInsetY);
-  const double h = knob.size.width * 0.5 + 2;
-  const double minX = b.origin.x, maxX = b.origin.x + b.size.width;
-  const double x = minX + h + value * ((maxX - h) - (minX + h));
-  const double y = knob.origin.y + knob.size.height / 2;
-  return makeRect(x - knob.size.width / 2, y - knob.size.height / 2, knob.size.width, knob.size.height);
-}
-
-int ZVLevelSlider::knobAtLocation(Point p) const {
-  if (RectContainsPoint(knobRectForValue(m_gray), p)) return KnobGray;
-  if (RectContainsPoint(knobRectForValue(m_white), p)) return KnobWhite;
-  if (RectContainsPoint(knobRectForValue(m_black), p)) return KnobBlack;
-  return KnobNone;
-}
-
-void ZVLevelSlider::continueTracking(Point p) {
-  const Rect r0 = knobRectForValue(0), r1 = knobRectForValue(1);
-  const double c0 = r0.origin.x + r0.size.width / 2, c1 = r1.origin.x + r1.size.width / 2;
-  const double v = c1 > c0 ? std::clamp((p.x - c0) / (c1 - c0), 0.0, 1.0) : 0;
-  switch (m_tracked) {
-    case KnobGray: setGrayValue(v); break;
-    case KnobBlack: setBlackValue(std::min(v, m_white)); break;
-    case KnobWhite: setWhiteValue(std::max(v, m_black)); break;
-    default: return;
-  }
-  // The user's change goes to the bound model, and to the target while dragging when
-  // the slider is continuous.
-  userActed(isContinuous());
-}
-
 void ZVLevelSlider::mouseDown(Event& event) {
   Ref<ZVLevelSlider> hold(this);
   if (!isEnabled()) return;
-  m_tracked = knobAtLocation(convertPointFromView(event.locationInWindow(), nullptr));
-  if (m_tracked == KnobNone) return;
-  setNeedsDisplay(true);
+  ZVLevelSliderCell* tracker = cell();
+  Point last = convertPointFromView(event.locationInWindow(), nullptr);
+  if (!tracker->startTrackingAt(last, *this)) return;
   const EventMask mask = eventMaskFor(EventType::LeftMouseDragged) | eventMaskFor(EventType::LeftMouseUp);
-  for (;;) {
+  bool up = false;
+  while (!up) {
     Ref<Event> next = EventSource::shared().nextEvent(mask);
     if (!next) break;
-    continueTracking(convertPointFromView(next->locationInWindow(), nullptr));
-    if (next->type() == EventType::LeftMouseUp) break;
+    const Point current = convertPointFromView(next->locationInWindow(), nullptr);
+    tracker->continueTracking(last, current, *this);
+    last = current;
+    up = next->type() == EventType::LeftMouseUp;
   }
-  m_tracked = KnobNone;
-  setNeedsDisplay(true);
+  tracker->stopTracking(last, last, *this, up);
   if (!isContinuous()) sendAction();
 }
 
-void ZVLevelSlider::drawRect(const Rect&) {
-  GraphicsContext* g = GraphicsContext::current();
-  if (!g) return;
-  const Rect b = RectInset(bounds(), 2, 0);
-  // The bar.
-  const Rect bar = makeRect(b.origin.x, b.origin.y + b.size.height / 2 - 2, b.size.width, 4);
-  g->setRGBFillColor(0.75, 0.75, 0.75, 1);
-  g->fillRect(bar);
-  const RGBAColor shadow{0, 0, 0, 0.4};
-  g->saveGState();
-  g->setShadowWithColor(makeSize(0, -0.5), 1.5, &shadow);
-  const struct {
-    int knob;
-    double value;
-    RGBAColor color;
-  } knobs[] = {{KnobGray, m_gray, {0.5, 0.5, 0.5, 1}}, {KnobBlack, m_black, {0.33, 0.33, 0.33, 1}}, {KnobWhite, m_white, {1, 1, 1, 1}}};
-  for (const auto& k : knobs) {
-    RGBAColor c = k.color;
-    if (k.knob == m_tracked) c = {c.red * 0.9, c.green * 0.9, c.blue * 0.9, c.alpha};  // 10 % towards black
-    g->beginPath();
-    g->addPath(bezierPathWithRoundedRectRadius(knobRectForValue(k.value), 4));
-    g->setFillColor(c);
-    g->fillPath();
-  }
-  g->restoreGState();
-}
+void ZVLevelSlider::drawRect(const Rect&) { cell()->drawWithFrame(bounds(), *this); }
 
 }  // namespace vg

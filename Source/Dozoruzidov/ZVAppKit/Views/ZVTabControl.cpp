@@ -13,6 +13,7 @@
 #include "Platform/Text/AttributedString.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -44,6 +45,17 @@ std::vector<AccessibilityElement> ZVTabControl::accessibilityChildren() const {
     children.push_back({item ? item->label() : QString(), AccessibilityRole::RadioButton, tabRectForTabAtIndex(i), i == selected});
   }
   return children;
+}
+
+int ZVTabControl::accessibilityApplicationFocusedUIElement() const {
+  TabView* tabs = tabView();
+  return tabs ? tabs->indexOfSelectedTabViewItem() : NotFound;
+}
+
+int ZVTabControl::accessibilityHitTest(Point screenPoint) const {
+  Window* w = window();
+  if (!w) return NotFound;
+  return tabAtPoint(convertPointFromView(w->convertPointFromScreen(screenPoint), nullptr));
 }
 
 int ZVTabControl::tabCount() const {

@@ -28,6 +28,10 @@ class ZVTabControl : public DrawnControl {
   void tabViewDidChangeNumberOfTabViewItems();
   AccessibilityRole accessibilityRole() const override { return AccessibilityRole::TabGroup; }
   std::vector<AccessibilityElement> accessibilityChildren() const override;
+  // The tab of the tab view's selected item.
+  int accessibilityApplicationFocusedUIElement() const override;
+  // The tab under the screen point, -1 when none.
+  int accessibilityHitTest(Point screenPoint) const override;
   // The children again, after the tabs changed.
   void syncAccessibilityElementsWithTabs() { accessibilityChildrenDidChange(); }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Events/Event.h"
@@ -45,12 +48,12 @@ void ZVXYOffsetView::setFloat(float& field, float value, const char* key) {
   setNeedsDisplay(true);
 }
 
-void ZVXYOffsetView::setXOffsetValue(float v) { setFloat(m_x, v, "xOffsetValue"); }
-void ZVXYOffsetView::setYOffsetValue(float v) { setFloat(m_y, v, "yOffsetValue"); }
-void ZVXYOffsetView::setXOffsetMinimumValue(float v) { setFloat(m_xMin, v, "xOffsetMinimumValue"); }
-void ZVXYOffsetView::setYOffsetMinimumValue(float v) { setFloat(m_yMin, v, "yOffsetMinimumValue"); }
-void ZVXYOffsetView::setXOffsetMaximumValue(float v) { setFloat(m_xMax, v, "xOffsetMaximumValue"); }
-void ZVXYOffsetView::setYOffsetMaximumValue(float v) { setFloat(m_yMax, v, "yOffsetMaximumValue"); }
+void ZVXYOffsetView::setXOffsetValue(float v) { setFloat(m_xOffsetValue, v, "xOffsetValue"); }
+void ZVXYOffsetView::setYOffsetValue(float v) { setFloat(m_yOffsetValue, v, "yOffsetValue"); }
+void ZVXYOffsetView::setXOffsetMinimumValue(float v) { setFloat(m_xOffsetMinimumValue, v, "xOffsetMinimumValue"); }
+void ZVXYOffsetView::setYOffsetMinimumValue(float v) { setFloat(m_yOffsetMinimumValue, v, "yOffsetMinimumValue"); }
+void ZVXYOffsetView::setXOffsetMaximumValue(float v) { setFloat(m_xOffsetMaximumValue, v, "xOffsetMaximumValue"); }
+void ZVXYOffsetView::setYOffsetMaximumValue(float v) { setFloat(m_yOffsetMaximumValue, v, "yOffsetMaximumValue"); }
 
 void ZVXYOffsetView::setEnabled(bool enabled) {
   willChangeValueForKey(QStringLiteral("enabled"));
@@ -66,12 +69,12 @@ void ZVXYOffsetView::awakeFromNib() {
 }
 
 Value ZVXYOffsetView::valueForKey(const QString& key) const {
-  if (key == "xOffsetValue") return Value(m_x);
-  if (key == "yOffsetValue") return Value(m_y);
-  if (key == "xOffsetMinimumValue") return Value(m_xMin);
-  if (key == "yOffsetMinimumValue") return Value(m_yMin);
-  if (key == "xOffsetMaximumValue") return Value(m_xMax);
-  if (key == "yOffsetMaximumValue") return Value(m_yMax);
+  if (key == "xOffsetValue") return Value(m_xOffsetValue);
+  if (key == "yOffsetValue") return Value(m_yOffsetValue);
+  if (key == "xOffsetMinimumValue") return Value(m_xOffsetMinimumValue);
+  if (key == "yOffsetMinimumValue") return Value(m_yOffsetMinimumValue);
+  if (key == "xOffsetMaximumValue") return Value(m_xOffsetMaximumValue);
+  if (key == "yOffsetMaximumValue") return Value(m_yOffsetMaximumValue);
   if (key == "enabled") return Value(isEnabled());
   return DrawnControl::valueForKey(key);
 }
@@ -91,21 +94,22 @@ void ZVXYOffsetView::setValueForKey(const Value& value, const QString& key) {
 
 Point ZVXYOffsetView::pointForOffset(float x, float y) const {
   const Rect b = bounds();
-  const float sx = float(b.size.width - 2 * Inset) / (m_xMax - m_xMin);
-  const float sy = float(b.size.height - 2 * Inset) / (m_yMax - m_yMin);
-  return makePoint((x - m_xMin) * sx + Inset, (y - m_yMin) * sy + Inset);
+  const float sx = float(b.size.width - 2 * Inset) / (m_xOffsetMaximumValue - m_xOffsetMinimumValue);
+  const float sy = float(b.size.height - 2 * Inset) / (m_yOffsetMaximumValue - m_yOffsetMinimumValue);
+  return makePoint((x - m_xOffsetMinimumValue) * sx + Inset, (y - m_yOffsetMinimumValue) * sy + Inset);
 }
 
 void ZVXYOffsetView::processEvent(const Event& event) {
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   const Rect b = bounds();
   // An empty range would divide by zero: the value stays at the minimum.
-  const float sx = m_xMax > m_xMin ? float(b.size.width - 2 * Inset) / (m_xMax - m_xMin) : 0;
-  const float sy = m_yMax > m_yMin ? float(b.size.height - 2 * Inset) / (m_yMax - m_yMin) : 0;
-  const float x = sx > 0 ? std::clamp(m_xMin + float(p.x - Inset) / sx, m_xMin, m_xMax) : m_xMin;
-  const float y = sy > 0 ? std::clamp(m_yMin + float(p.y - Inset) / sy, m_yMin, m_yMax) : m_yMin;
-  setXOffsetValue(x);
-  setYOffsetValue(y);
+  auto valueAt = [](double at, double length, float minimum, float maximum) {
+    if (!(maximum > minimum)) return minimum;
+    const float scale = float(length - 2 * Inset) / (maximum - minimum);
+    return scale > 0 ? std::clamp(minimum + float(at - Inset) / scale, minimum, maximum) : minimum;
+  };
+  setXOffsetValue(valueAt(p.x, b.size.width, m_xOffsetMinimumValue, m_xOffsetMaximumValue));
+  setYOffsetValue(valueAt(p.y, b.size.height, m_yOffsetMinimumValue, m_yOffsetMaximumValue));
   userActed(isContinuous());
 }
 
@@ -124,22 +128,25 @@ void ZVXYOffsetView::mouseDown(Event& event) {
 
 RGBAColor ZVXYOffsetView::color() const { return {0.83, 0.83, 0.83, 1}; }
 
+const ZVGradient& ZVXYOffsetView::bezelGradient() {
+  static const Ref<ZVGradient> gradient = [] {
+    Ref<ZVGradient> made = ZVGradient::gradientWithColorsAndLocations(
+        {{Color::calibratedRGB(0, 0, 0, 0.2), 0.0}, {Color::calibratedRGB(1, 1, 1, 0), 1.0}});
+    made->setAngle(90);
+    return made;
+  }();
+  return *gradient;
+}
+
 void ZVXYOffsetView::fillBezel() {
   GraphicsContext* g = GraphicsContext::current();
   const Rect r = RectInset(bounds(), 0.5, 0.5);
-  const GraphicsPath rounded = bezierPathWithRoundedRectRadius(r, 2);
   g->beginPath();
-  g->addPath(rounded);
+  g->addPath(bezierPathWithRoundedRectRadius(r, 2));
   g->setFillColor(color());
   g->fillPath();
-  g->saveGState();
-  g->beginPath();
-  g->addPath(rounded);
-  g->clip();
-  // Black at 0.2 at the bottom to clear white at the top.
-  g->drawLinearGradient({{0, {0, 0, 0, 0.2}}, {1, {1, 1, 1, 0}}}, makePoint(0, r.origin.y), makePoint(0, r.origin.y + r.size.height),
-                        GradientExtend{});
-  g->restoreGState();
+  Ref<ZVBezierPath> rounded = ZVBezierPath::bezierPathWithRoundedRectRadius(r, 2);
+  bezelGradient().fillPath(rounded.get(), g);
 }
 
 void ZVXYOffsetView::drawRect(const Rect&) {
@@ -155,7 +162,7 @@ void ZVXYOffsetView::drawRect(const Rect&) {
     g->moveToPoint(makePoint(p.x, p.y - 4)), g->addLineToPoint(makePoint(p.x, p.y + 4));
     g->strokePath();
   };
-  cross(pointForOffset(m_x, m_y), {0, 0, 0, 1});
+  cross(pointForOffset(m_xOffsetValue, m_yOffsetValue), {0, 0, 0, 1});
   cross(zeroPoint(), {1, 1, 1, 1});
   g->setLineWidth(1);
   g->setStrokeColor({0, 0, 0, 1});

@@ -7,6 +7,8 @@
 
 namespace vg {
 
+class ZVGradient;
+
 class ZVXYOffsetView : public DrawnControl, public AwakeFromNib {
   VG_OBJECT(ZVXYOffsetView, DrawnControl)
 
@@ -14,17 +16,17 @@ class ZVXYOffsetView : public DrawnControl, public AwakeFromNib {
   ZVXYOffsetView() = default;
   static Ref<ZVXYOffsetView> create(const Rect& frame);
 
-  float xOffsetValue() const { return m_x; }
+  float xOffsetValue() const { return m_xOffsetValue; }
   void setXOffsetValue(float value);
-  float yOffsetValue() const { return m_y; }
+  float yOffsetValue() const { return m_yOffsetValue; }
   void setYOffsetValue(float value);
-  float xOffsetMinimumValue() const { return m_xMin; }
+  float xOffsetMinimumValue() const { return m_xOffsetMinimumValue; }
   void setXOffsetMinimumValue(float value);
-  float yOffsetMinimumValue() const { return m_yMin; }
+  float yOffsetMinimumValue() const { return m_yOffsetMinimumValue; }
   void setYOffsetMinimumValue(float value);
-  float xOffsetMaximumValue() const { return m_xMax; }
+  float xOffsetMaximumValue() const { return m_xOffsetMaximumValue; }
   void setXOffsetMaximumValue(float value);
-  float yOffsetMaximumValue() const { return m_yMax; }
+  float yOffsetMaximumValue() const { return m_yOffsetMaximumValue; }
   void setYOffsetMaximumValue(float value);
   void setIsEnabled(bool enabled) { setEnabled(enabled); }
   void setEnabled(bool enabled) override;
@@ -50,10 +52,16 @@ class ZVXYOffsetView : public DrawnControl, public AwakeFromNib {
   // The pad's colour: light grey.
   RGBAColor color() const;
 
+ public:
+  // The shade over the pad: black at 0.2 at the bottom to clear white at the top.
+  static const ZVGradient& bezelGradient();
+
  private:
   void setFloat(float& field, float value, const char* key);
 
-  float m_x = 0, m_y = 0, m_xMin = -20, m_yMin = -20, m_xMax = 20, m_yMax = 20;
+  float m_xOffsetValue = 0, m_yOffsetValue = 0;
+  float m_xOffsetMinimumValue = -20, m_yOffsetMinimumValue = -20;
+  float m_xOffsetMaximumValue = 20, m_yOffsetMaximumValue = 20;
 };
 
 class ZVBoxOffsetView : public ZVXYOffsetView {

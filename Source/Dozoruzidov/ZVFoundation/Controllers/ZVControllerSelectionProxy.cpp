@@ -111,6 +111,12 @@ Value ZVControllerSelectionProxy::valueForKey(const QString& key) const {
 
 void ZVControllerSelectionProxy::setValueForKey(const Value& value, const QString& key) {
   Ref<ZVControllerSelectionProxy> self(this);
+  if (Ref<ZVObjectController> controller = m_controller.lock()) return controller->setValueForSelectedObjects(value, key);
+  setValueForEverySelectedObject(value, key);
+}
+
+void ZVControllerSelectionProxy::setValueForEverySelectedObject(const Value& value, const QString& key) {
+  Ref<ZVControllerSelectionProxy> self(this);
   ValueArray targets = observableSelection().array();
   for (const Value& o : targets)
     if (Object* obj = o.object()) obj->setValueForKey(value, key);

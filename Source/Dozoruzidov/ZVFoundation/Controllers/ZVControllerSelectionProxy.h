@@ -19,8 +19,9 @@ class ZVControllerSelectionProxy final : public Object {
   ~ZVControllerSelectionProxy() override;
 
   Value valueForKey(const QString& key) const override;
-  // Sets the value on every selected object.
+  // Hands the value to the controller, which sets it on the selected objects.
   void setValueForKey(const Value& value, const QString& key) override;
+  void setValueForEverySelectedObject(const Value& value, const QString& key);
   // Number of cached values and their keys.
   size_t count() const { return m_cachedValues.count(); }
   QStringList cachedKeys() const { return m_cachedValues.keys(); }

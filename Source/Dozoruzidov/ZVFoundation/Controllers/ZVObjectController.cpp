@@ -70,6 +70,10 @@ ValueArray ZVObjectController::selectedObjects() const {
   return {m_content};
 }
 
+void ZVObjectController::setValueForSelectedObjects(const Value& value, const QString& key) {
+  m_selection->setValueForEverySelectedObject(value, key);
+}
+
 Value ZVObjectController::defaultNewObject() const {
   if (!m_objectClassName) return {};
   if (*m_objectClassName == MutableDictionaryClass || *m_objectClassName == u"NSDictionary")

@@ -26,6 +26,9 @@ class ZVObjectController : public ZVController {
   virtual void setContent(const Value& content);
   ZVControllerSelectionProxy* selection() const { return m_selection.get(); }
   virtual ValueArray selectedObjects() const;
+  // A value written through the selection ("selection.<key>"): by default set on every
+  // selected object; subclasses may leave some of them alone.
+  virtual void setValueForSelectedObjects(const Value& value, const QString& key);
   // The selection proxy reads it; only array controllers may say YES.
   virtual bool alwaysUsesMultipleValuesMarker() const { return false; }
 

@@ -23,7 +23,7 @@ QString typeForExtension(const QString& extension) {
 
 }  // namespace
 
-bool ZVImage::writeToFile(const QString& path, bool atomically, double dpi, double compressionQuality, Ref<Error>* error) {
+bool ZVImage::writeToFile(const QString& path, [[maybe_unused]] bool atomically, double dpi, double compressionQuality, Ref<Error>* error) {
   if (dpi == 0) {
     // Derived from the image; without a point width (0 or unknown) it is 72.
     double points = pointSize().width;
@@ -57,15 +57,8 @@ bool ZVImage::writeToFile(const QString& path, bool atomically, double dpi, doub
   if (compressionQuality > 0) properties.lossyCompressionQuality = float(compressionQuality);
   if (dpi != 0) properties.dpi = float(dpi);
   properties.grey = image->colorModel() == ColorModel::Monochrome;
-  // Atomic writes stage the file beside the destination, so that the final
-  // rename never crosses file systems; plain writes go straight to the path.
-  bool ok = atomically ? writeImageToFile(image.get(), path, type, properties)
-                       : [&] {
-                           QByteArray data = encodeImage(image.get(), type, properties);
-                           QFile file(path);
-                           return !data.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                                  file.write(data) == data.size();
-                         }();
+  // Staged beside the destination, so that the final rename never crosses file systems.
+  const bool ok = writeImageToFile(image.get(), path, type, properties);
   if (!ok) {
     ZVLogError("unable to finalize image destination at %@", path);
     if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotWriteFile, path);

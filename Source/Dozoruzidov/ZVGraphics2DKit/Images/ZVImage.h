@@ -104,7 +104,9 @@ class ZVImage : public Object {
   void purge();
   void updateOrientation(int64_t orientation);
 
-  // Writing (ZVImage+Writing.cpp). A DPI of 0 is derived from the image.
+  // Writing (ZVImage+Writing.cpp). A DPI of 0 is derived from the image. Every write
+  // goes to a new file renamed into place, `atomically` or not: a file of another name
+  // (a hard link) is never rewritten, and a failed write leaves the path as it was.
   bool writeToFile(const QString& path, bool atomically, double dpi, double compressionQuality, Ref<Error>* error);
   bool writeToFile(const QString& path, bool atomically, double dpi, Ref<Error>* error) {
     return writeToFile(path, atomically, dpi, 1.0, error);

@@ -212,8 +212,10 @@ std::shared_ptr<Document::SaveJob> Document::beginSave(const QString& path, cons
   job->written = job->staging + u'/' + QFileInfo(path).fileName();
   job->changeCountAtStart = m_changeCount;
   job->changeSerialAtStart = m_changeSerial;
+  m_replacedItemPath = path;
   const bool written = asynchronous ? prepareContents(job->written, type, operation, &job->finisher, &job->writeError)
                                     : writeToContents(job->written, type, operation, &job->writeError);
+  m_replacedItemPath.clear();
   if (!written) {
     FileManager::removeItem(job->staging);
     setError(error, job->writeError ? job->writeError

@@ -126,6 +126,9 @@ class Document : public Object {
     (void)finisher;
     return writeToContents(path, type, operation, error);
   }
+  // While a save writes its contents: the path they go to once written, whose present
+  // item (if any) they replace and which is then deleted.
+  const QString& replacedItemPath() const { return m_replacedItemPath; }
   // Called after a successful read, once the file path and type are recorded.
   virtual void documentDidRead() {}
   // The type autosaved copies are written in; the document's own type by default.
@@ -151,6 +154,7 @@ class Document : public Object {
   void scheduleAutosave();
   QString m_filePath;
   QString m_fileType;
+  QString m_replacedItemPath;
   int m_changeCount = 0;
   Ref<UndoManager> m_undoManager;
   uint64_t m_countedDoneGroups = 0;  // the undo manager's done groups already counted

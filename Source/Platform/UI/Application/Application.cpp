@@ -101,7 +101,12 @@ void Application::shutdown() {
 
 int Application::run() {
   if (!QCoreApplication::instance()) return 1;
-  return QCoreApplication::exec();
+  // A quit decided before the loop started has nothing left to run.
+  if (m_terminating) return 0;
+  m_running = true;
+  const int status = QCoreApplication::exec();
+  m_running = false;
+  return status;
 }
 
 Window* Application::keyWindow() const { return m_keyWindow.lock().get(); }
@@ -241,7 +246,9 @@ void Application::finishTermination() {
   Ref<Object> held(delegate());
   if (auto* d = dynamic_cast<ApplicationDelegate*>(held.get())) d->applicationWillTerminate(*this);
   NotificationCenter::defaultCenter().postNotificationName(ApplicationWillTerminateNotification, this);
-  if (QCoreApplication::instance()) QCoreApplication::exit(0);
+  // Only the main loop is ended: Qt's exit also marks the thread as quitting, and every
+  // event loop started after it (a modal panel's) would then return at once.
+  if (m_running && QCoreApplication::instance()) QCoreApplication::exit(0);
 }
 
 }  // namespace vg

@@ -46,7 +46,8 @@ class Application : public Responder {
   // Makes the Qt application object; on failure prints displayProblem() on standard
   // error and answers false (Qt is never asked to open a display it cannot reach).
   static bool start(int& argc, char** argv);
-  // Runs the main loop until terminate; answers the exit code.
+  // Runs the main loop until terminate (at once when a quit was already decided);
+  // answers the exit code.
   int run();
   // Ends the Qt application object made by start; call before main returns (Qt's own
   // state is gone by the time static objects are destroyed).
@@ -97,7 +98,7 @@ class Application : public Responder {
   template <class B> static void describe(B& b) { b.action("terminate:", &Application::terminate); }
   void replyToApplicationShouldTerminate(bool shouldTerminate);
   bool isTerminating() const { return m_terminating; }
-  // Lets a test that quit go on as if it had not (the main loop was never left).
+  // Lets a test that quit go on as if it had not (the main loop was never entered).
   void resetTerminationForTesting() { m_terminating = m_awaitingReply = false; }
 
  private:
@@ -113,6 +114,7 @@ class Application : public Responder {
   Ref<Event> m_currentEvent;
   bool m_terminating = false;
   bool m_awaitingReply = false;
+  bool m_running = false;
 };
 
 }  // namespace vg

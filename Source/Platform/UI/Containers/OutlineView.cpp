@@ -25,7 +25,12 @@ Ref<TableColumn> TableColumn::create(const QString& identifier, const QString& t
 OutlineView::OutlineView() : m_model(std::make_unique<OutlineModel>(*this)) {}
 
 OutlineView::~OutlineView() {
-  if (m_tree) m_tree->setModel(nullptr);
+  if (!m_tree) return;
+  // The widget outlives this object by a moment (the view's base deletes it): its
+  // signals must no longer reach us.
+  for (const QMetaObject::Connection& connection : m_connections) QObject::disconnect(connection);
+  m_tree->setModel(nullptr);
+  m_tree = nullptr;
 }
 
 Ref<OutlineView> OutlineView::create(const Rect& frame) {
@@ -41,13 +46,14 @@ QWidget* OutlineView::makeWidget() {
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   tree->setSelectionMode(m_multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   tree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, [this] { selectionChanged(); });
-  QObject::connect(tree, &QTreeView::doubleClicked, [this, tree](const QModelIndex& index) {
+  m_connections.push_back(
+      QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, [this] { selectionChanged(); }));
+  m_connections.push_back(QObject::connect(tree, &QTreeView::doubleClicked, [this, tree](const QModelIndex& index) {
     int row = 0;
     for (QModelIndex i = tree->indexAbove(index.siblingAtColumn(0)); i.isValid(); i = tree->indexAbove(i)) ++row;
     doubleClicked(row);
-  });
-  QObject::connect(tree, &QObject::destroyed, [this] { m_tree = nullptr; });
+  }));
+  m_connections.push_back(QObject::connect(tree, &QObject::destroyed, [this] { m_tree = nullptr; }));
   m_tree = tree;
   return new ControlWidget(this, tree);
 }
@@ -68,6 +74,16 @@ TableColumn* OutlineView::tableColumnWithIdentifier(const QString& identifier) c
 }
 
 void OutlineView::reloadData() { m_model->reset(); }
+
+void OutlineView::setValueForKey(const Value& value, const QString& key) {
+  if (key != QLatin1String("content")) {
+    View::setValueForKey(value, key);
+    return;
+  }
+  Object* source = value.object();
+  setDataSource(dynamic_cast<OutlineViewDataSource*>(source) ? source : nullptr);
+  reloadData();
+}
 
 int OutlineView::childCount(const Value& item) {
   Ref<Object> hold(dataSource());

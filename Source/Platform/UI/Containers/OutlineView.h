@@ -3,6 +3,7 @@
 // Qt shows. Columns have identifiers; edits go back to the data source; the delegate
 // hears of selection changes; a double click sends the double action.
 #pragma once
+#include <QMetaObject>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -75,6 +76,8 @@ class OutlineView : public View {
   TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
 
   void reloadData();
+  // "content" takes a data source (a tree controller's arranged objects) and reloads.
+  void setValueForKey(const Value& value, const QString& key) override;
   // Rows are the shown items, top down.
   int numberOfRows() const;
   Value itemAtRow(int row) const;
@@ -117,6 +120,8 @@ class OutlineView : public View {
   WeakRef<Object> m_dataSource, m_delegate, m_target;
   QString m_doubleAction;
   QTreeView* m_tree = nullptr;
+  // Ours on the widget, cut when this view goes before its widget.
+  std::vector<QMetaObject::Connection> m_connections;
   bool m_multiple = false;
   int m_clickedRow = -1;
 };

@@ -1,6 +1,7 @@
 #include "Platform/UI/Containers/ScrollView.h"
 
 #include <QApplication>
+#include <QHash>
 #include <cmath>
 
 #include "Platform/Graphics/GraphicsContext.h"
@@ -147,8 +148,8 @@ void ScrollView::tile() {
   const Rect b = bounds();
   const double right = m_hasVertical ? ScrollerWidth : 0;
   const double bottom = m_hasHorizontal ? ScrollerWidth : 0;
-  const double top = m_rulersVisible && m_hRuler ? m_hRuler->ruleThickness() : 0;
-  const double left = m_rulersVisible && m_vRuler ? m_vRuler->ruleThickness() : 0;
+  const double top = m_rulersVisible && m_hRuler ? m_hRuler->requiredThickness() : 0;
+  const double left = m_rulersVisible && m_vRuler ? m_vRuler->requiredThickness() : 0;
   const double clipWidth = std::max(0.0, b.size.width - left - right);
   const double clipHeight = std::max(0.0, b.size.height - top - bottom);
   // y up: the horizontal scroller at the bottom, the horizontal ruler at the top.
@@ -218,15 +219,46 @@ void ScrollView::scrollWheel(Event& event) {
 
 // ---- Rulers --------------------------------------------------------------------------
 
+namespace {
+QHash<QString, RulerView::Unit>& registeredUnits() {
+  static QHash<QString, RulerView::Unit> units;
+  return units;
+}
+}  // namespace
+
+void RulerView::registerUnitWithName(const QString& name, const QString& abbreviation, double unitToPointsConversionFactor,
+                                     const std::vector<double>& stepUpCycle, const std::vector<double>& stepDownCycle) {
+  registeredUnits().insert(name, {abbreviation, unitToPointsConversionFactor, stepUpCycle, stepDownCycle});
+}
+
+const RulerView::Unit* RulerView::registeredUnitWithName(const QString& name) {
+  auto it = registeredUnits().constFind(name);
+  return it == registeredUnits().constEnd() ? nullptr : &it.value();
+}
+
 Ref<RulerView> RulerView::create(ScrollView* scrollView, Orientation orientation) {
   auto ruler = make<RulerView>();
-  ruler->m_orientation = orientation;
-  ruler->m_scrollView = WeakRef<ScrollView>(scrollView);
-  ruler->initWithFrame(makeRect(0, 0, 100, ruler->m_thickness));
+  ruler->initWithScrollView(scrollView, orientation);
   return ruler;
 }
 
-void RulerView::drawRect(const Rect&) {
+void RulerView::initWithScrollView(ScrollView* scrollView, Orientation orientation) {
+  m_orientation = orientation;
+  m_scrollView = WeakRef<ScrollView>(scrollView);
+  initWithFrame(orientation == Orientation::Horizontal ? makeRect(0, 0, 100, m_thickness) : makeRect(0, 0, m_thickness, 100));
+}
+
+void RulerView::drawRect(const Rect& dirtyRect) {
+  drawHashMarksAndLabelsInRect(dirtyRect);
+  drawMarkersInRect(dirtyRect);
+}
+
+void RulerView::mouseDown(Event& event) {
+  if (auto* client = dynamic_cast<RulerViewClient*>(clientView())) client->rulerViewHandleMouseDown(*this, event);
+  else View::mouseDown(event);
+}
+
+void RulerView::drawHashMarksAndLabelsInRect(const Rect&) {
   GraphicsContext* g = GraphicsContext::current();
   if (!g) return;
   const Rect b = bounds();

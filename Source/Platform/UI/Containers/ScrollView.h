@@ -71,6 +71,13 @@ class ScrollView : public View {
   bool m_reflecting = false;
 };
 
+// A client view that takes the presses on its rulers (where no marker is hit).
+class RulerViewClient {
+ public:
+  virtual ~RulerViewClient() = default;
+  virtual void rulerViewHandleMouseDown(RulerView& ruler, Event& event) = 0;
+};
+
 // A ruler beside a scroll view's clip view, marked in the document's units.
 class RulerView : public View {
   VG_OBJECT(RulerView, View)
@@ -78,16 +85,43 @@ class RulerView : public View {
  public:
   enum class Orientation { Horizontal, Vertical };
   static Ref<RulerView> create(ScrollView* scrollView, Orientation orientation);
+  void initWithScrollView(ScrollView* scrollView, Orientation orientation);
+
+  // Units a ruler may measure in, by name, for the whole process: points per unit, the
+  // factors by which labelled steps grow and by which a unit is subdivided.
+  struct Unit {
+    QString abbreviation;
+    double pointsPerUnit = 72;
+    std::vector<double> stepUpCycle, stepDownCycle;
+  };
+  static void registerUnitWithName(const QString& name, const QString& abbreviation, double unitToPointsConversionFactor,
+                                   const std::vector<double>& stepUpCycle, const std::vector<double>& stepDownCycle);
+  // None for a name never registered.
+  static const Unit* registeredUnitWithName(const QString& name);
+
   Orientation orientation() const { return m_orientation; }
   double ruleThickness() const { return m_thickness; }
   void setRuleThickness(double thickness) { m_thickness = thickness; }
+  // The room the markers take beside the rule, and an accessory view's.
+  double reservedThicknessForMarkers() const { return m_markerThickness; }
+  void setReservedThicknessForMarkers(double thickness) { m_markerThickness = thickness; }
+  virtual double reservedThicknessForAccessoryView() const { return 0; }
+  // The thickness the scroll view gives the ruler.
+  virtual double requiredThickness() const {
+    return m_thickness + m_markerThickness + reservedThicknessForAccessoryView();
+  }
   View* clientView() const { return m_client.lock().get(); }
   virtual void setClientView(View* view) { m_client = WeakRef<View>(view); }
   // Set by the scroll view whose ruler slot holds the ruler.
   ScrollView* scrollView() const { return m_scrollView.lock().get(); }
   void setScrollView(ScrollView* scrollView) { m_scrollView = WeakRef<ScrollView>(scrollView); }
   bool isFlipped() const override { return true; }
+  // The hash marks and labels, then the markers.
   void drawRect(const Rect& dirtyRect) override;
+  virtual void drawHashMarksAndLabelsInRect(const Rect& rect);
+  virtual void drawMarkersInRect(const Rect&) {}
+  // Hands the press to the client view when it takes ruler presses.
+  void mouseDown(Event& event) override;
 
  protected:
   void setOrientation(Orientation orientation) { m_orientation = orientation; }
@@ -95,6 +129,7 @@ class RulerView : public View {
  private:
   Orientation m_orientation = Orientation::Horizontal;
   double m_thickness = 18;
+  double m_markerThickness = 0;
   WeakRef<View> m_client;
   WeakRef<ScrollView> m_scrollView;
 };

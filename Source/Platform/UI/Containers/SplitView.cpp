@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QSplitter>
+#include <algorithm>
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
@@ -265,6 +266,25 @@ bool SplitView::restoreState() {
 void SplitView::setFrame(const Rect& frame) {
   View::setFrame(frame);
   panesMoved();
+}
+
+void SplitView::adjustSubviews() {
+  if (!m_splitter || m_panes.empty()) return;
+  std::vector<double> sizes = paneSizes();
+  sizes.resize(m_panes.size(), 0);
+  int shown = 0;
+  double total = 0;
+  for (size_t i = 0; i < m_panes.size(); ++i) {
+    if (m_panes[i]->isHidden()) sizes[i] = 0;
+    shown += m_panes[i]->isHidden() ? 0 : 1;
+    total += sizes[i];
+  }
+  const double length = (m_vertical ? bounds().size.width : bounds().size.height) -
+                        double(m_splitter->handleWidth()) * std::max(0, shown - 1);
+  if (shown == 0 || length <= 0) return;
+  for (size_t i = 0; i < m_panes.size(); ++i)
+    if (!m_panes[i]->isHidden()) sizes[i] = total > 0 ? sizes[i] * length / total : length / shown;
+  setPaneSizes(sizes);
 }
 
 void SplitView::panesMoved() {

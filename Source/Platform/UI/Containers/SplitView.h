@@ -49,6 +49,9 @@ class SplitView : public View {
   void saveState() const;
   bool restoreState();
 
+  // Lays the panes out again to fill the split view along its axis, keeping their
+  // proportions (shown panes share it equally when none has a size).
+  void adjustSubviews();
   // Called when the splitter moves or resizes.
   void panesMoved();
   void setFrame(const Rect& frame) override;

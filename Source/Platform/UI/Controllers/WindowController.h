@@ -25,7 +25,11 @@ class WindowController : public Responder {
   virtual void loadWindow() {}
   virtual void windowWillLoad() {}
   virtual void windowDidLoad() {}
+  // The first showing of a cascading controller's window places it below and right of
+  // the window cascaded last, while that one is still shown (kept on its screen).
   void showWindow(Object* sender = nullptr);
+  bool shouldCascadeWindows() const { return m_shouldCascadeWindows; }
+  void setShouldCascadeWindows(bool flag) { m_shouldCascadeWindows = flag; }
   void close();
 
   ViewController* contentViewController() const { return m_contentViewController.get(); }
@@ -43,6 +47,8 @@ class WindowController : public Responder {
   Ref<ViewController> m_contentViewController;
   WeakRef<Object> m_document;
   QString m_autosaveName;
+  bool m_shouldCascadeWindows = false;
+  bool m_cascaded = false;
 };
 
 }  // namespace vg

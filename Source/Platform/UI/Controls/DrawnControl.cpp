@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/UI/Views/ViewWidget.h"
 
@@ -94,17 +95,20 @@ class DrawnControlAccessible : public QAccessibleWidget {
       if (QAccessible::accessibleInterface(m_parts[i]) == child) return int(i);
     return -1;
   }
-  // The part selected (the tab shown), as the focused element.
+  // The control's focused part (the tab shown).
   QAccessibleInterface* focusChild() const override {
-    const std::vector<AccessibilityElement> all = elements();
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i].selected) return child(int(i));
-    return nullptr;
+    DrawnControl* c = control();
+    return c ? child(c->accessibilityApplicationFocusedUIElement()) : nullptr;
   }
+  // The part the control finds at the global point, taken into its window and screen.
   QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = 0; i < childCount(); ++i)
-      if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
-    return nullptr;
+    DrawnControl* c = control();
+    Window* window = c ? c->window() : nullptr;
+    if (!window || !window->widget()) return nullptr;
+    QWidget* top = window->widget();
+    const QPoint local = top->mapFromGlobal(QPoint(x, y));
+    const Point inWindow = makePoint(local.x(), top->height() - local.y());
+    return child(c->accessibilityHitTest(window->convertPointToScreen(inWindow)));
   }
   QRect partRect(int index) const {
     DrawnControl* c = control();
@@ -153,6 +157,23 @@ QWidget* DrawnControl::makeWidget() {
 void DrawnControl::setAccessibilityLabel(const QString& label) {
   m_accessibilityLabel = label;
   if (QWidget* w = widget()) w->setAccessibleName(label);
+}
+
+int DrawnControl::accessibilityApplicationFocusedUIElement() const {
+  const std::vector<AccessibilityElement> all = accessibilityChildren();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].selected) return int(i);
+  return -1;
+}
+
+int DrawnControl::accessibilityHitTest(Point screenPoint) const {
+  Window* w = window();
+  if (!w) return -1;
+  const Point p = convertPointFromView(w->convertPointFromScreen(screenPoint), nullptr);
+  const std::vector<AccessibilityElement> all = accessibilityChildren();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (RectContainsPoint(all[i].frame, p)) return int(i);
+  return -1;
 }
 
 void DrawnControl::accessibilityChildrenDidChange() {

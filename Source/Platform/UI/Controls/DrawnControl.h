@@ -32,6 +32,11 @@ class DrawnControl : public Control {
   virtual std::vector<AccessibilityElement> accessibilityChildren() const { return {}; }
   // The parts changed (count, names or selection).
   void accessibilityChildrenDidChange();
+  // The index of the part with the focus, -1 for none: by default the first selected.
+  virtual int accessibilityApplicationFocusedUIElement() const;
+  // The index of the part at a point on the screen, -1 for none: by default the first
+  // whose frame holds it.
+  virtual int accessibilityHitTest(Point screenPoint) const;
 
  protected:
   QWidget* makeWidget() override;

@@ -31,7 +31,9 @@ const QHash<QString, QStringList>& symbolIconNames() {
       {QStringLiteral("square.3.stack.3d.bottom.fill"), {QStringLiteral("go-bottom")}},
       {QStringLiteral("square.2.stack.3d.top.fill"), {QStringLiteral("go-up")}},
       {QStringLiteral("square.2.stack.3d.bottom.fill"), {QStringLiteral("go-down")}},
-      {QStringLiteral("paintbrush"), {QStringLiteral("preferences-desktop-appearance"), QStringLiteral("color-select")}},
+      // Not "preferences-desktop-appearance": the fallback theme's is drawn from nine embedded
+      // 1024 x 800 bitmaps, seconds of work before the first window shows.
+      {QStringLiteral("paintbrush"), {QStringLiteral("color-select")}},
       {QStringLiteral("textformat.size.larger"), {QStringLiteral("format-font-size-more"), QStringLiteral("value-increase")}},
       {QStringLiteral("textformat.size.smaller"), {QStringLiteral("format-font-size-less"), QStringLiteral("value-decrease")}},
       {QStringLiteral("lock"), {QStringLiteral("changes-prevent"), QStringLiteral("system-lock-screen")}},

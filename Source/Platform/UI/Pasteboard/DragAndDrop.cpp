@@ -157,6 +157,7 @@ class DropRouter : public QObject {
       event->setDropAction(Qt::IgnoreAction);
       event->ignore();
     }
+    if (destination) destination->draggingEnded(&info);
     return true;
   }
 

@@ -48,6 +48,8 @@ class DraggingDestination {
   virtual bool prepareForDragOperation(DraggingInfo&) { return true; }
   virtual bool performDragOperation(DraggingInfo&) { return false; }
   virtual void concludeDragOperation(DraggingInfo*) {}
+  // The drag session ended over this destination, dropped or not.
+  virtual void draggingEnded(DraggingInfo*) {}
 };
 
 // Registers `view` (which must also be a DraggingDestination) for the pasteboard

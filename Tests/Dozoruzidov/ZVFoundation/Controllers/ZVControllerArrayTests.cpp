@@ -26,7 +26,9 @@ TEST(ZVStringKVCSplitOnDot, SplitsAtTheFirstDot) {
     ZVStringKVCSplitOnDot(QString::fromUtf8(c.path), &first, &rest);
     EXPECT_EQ(first, QString::fromUtf8(c.first)) << c.path;
     EXPECT_EQ(rest, c.rest) << c.path;
-    if (rest) EXPECT_EQ(rest->isNull(), false) << c.path;
+    if (rest) {
+      EXPECT_EQ(rest->isNull(), false) << c.path;
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -386,6 +387,16 @@ TEST_F(ZVImageTest, WritingByExtension) {
   QFile kept(target);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), QByteArray("previous"));
+
+  // Not atomically asked, still a new file: another name of the old one keeps its bytes.
+  QString shared = write(QStringLiteral("shared.png"), "first");
+  QString secondName = folder.file(QStringLiteral("second.png"));
+  ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(secondName).constData()), 0);
+  ASSERT_TRUE(image->writeToFile(shared, false, &error));
+  QFile second(secondName), rewritten(shared);
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly) && rewritten.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), QByteArray("first"));
+  EXPECT_TRUE(rewritten.read(8).startsWith("\x89PNG"));
 }
 
 TEST_F(ZVImageTest, WritingDerivesTheResolution) {

@@ -33,14 +33,15 @@ void ZCKDocumentViewController::loadExporterMenu() {
   for (const Ref<MenuItem>& item : main->items())
     if (item->submenu() && (exportItem = item->submenu()->itemWithTag(ZCKExportMenuItemTag))) break;
   Menu* submenu = exportItem ? exportItem->submenu() : nullptr;
+  // Without the menu there is nothing to fill, now or later.
+  exporterMenuLoaded = true;
   if (!submenu) return;
-  for (const ZCKExporterDescription& exporter : ZCKAvailableExporters()) {
+  for (const ZCKExporterDescription& exporter : ZCKExporterFactory::availableExporters()) {
     MenuItem* item = submenu->addItem(exporter.localizedName, QStringLiteral("exportDocument:"), exporter.keyEquivalent);
     ZVLogDebug("adding exporter: %@", exporter.localizedName);
     item->setKeyEquivalentModifierMask(exporter.keyEquivalentModifierMask);
     item->setRepresentedObject(Value(exporter.className));
   }
-  exporterMenuLoaded = true;
   ZVLogTrace("exit");
 }
 
@@ -53,7 +54,7 @@ QString ZCKDocumentViewController::chooseExportFolder() {
   panel->setCanChooseDirectories(true);
   panel->setCanCreateDirectories(true);
   panel->setPrompt(Bundle::localizedString(QStringLiteral("Export")));
-  panel->setDirectory(ZCKDefaultSavePanelFolder(ZCKDocumentsFolder()));
+  panel->setDirectory(ZCKDefaultSavePanelFolder(documentsFolder()));
   return panel->runModal() == ModalResponseOK ? panel->path() : QString();
 }
 
@@ -83,5 +84,7 @@ QString ZCKDocumentViewController::exportWithExporterClass(const QString& classN
   ZCKSaveDefaultSavePanelFolder(folder);
   return path;
 }
+
+void ZCKDocumentViewController::exportDidEnd(Object*) { m_exportersController = nullptr; }
 
 }  // namespace vg

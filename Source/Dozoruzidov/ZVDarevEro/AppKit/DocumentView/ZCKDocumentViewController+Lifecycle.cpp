@@ -56,8 +56,10 @@ void ZCKDocumentViewController::viewDidDisappear() {
 void ZCKDocumentViewController::prepareForComicEditing() {
   initializeComicToolbar();
   loadExporterMenu();
-  if (ViewSettings* settings = comic() ? comic()->viewSettings() : nullptr)
-    setVerticalEditingLayout(settings->scriptVerticalLayout());
+  ViewSettings* settings = comic() ? comic()->viewSettings() : nullptr;
+  if (!settings) return;
+  if (m_comicController) m_comicController->setSmartGridSnapper(ZCKSmartGridSnapper::createWithViewSettings(settings).get());
+  setVerticalEditingLayout(settings->scriptVerticalLayout());
 }
 
 void ZCKDocumentViewController::prepareForScriptEditing() {

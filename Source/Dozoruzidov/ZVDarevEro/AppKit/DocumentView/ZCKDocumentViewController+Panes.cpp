@@ -80,6 +80,7 @@ const PaneToggle PaneToggles[] = {
     {"toggleElementWell:", "Hide Element Well", "Show Element Well"},
     {"toggleScriptEditor:", "Hide Script Editor", "Show Script Editor"},
     {"toggleComicEditor:", "Hide Comic Editor", "Show Comic Editor"},
+    {"toggleFormatBar:", "Hide Format Bar", "Show Format Bar"},
 };
 
 const char* const OtherPaneActions[] = {
@@ -90,7 +91,7 @@ const char* const OtherPaneActions[] = {
 
 }  // namespace
 
-// Inspector | (editors | element well), the editors being comic | script.
+// The format bar over inspector | (editors | element well), the editors being comic | script.
 void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   const double inspectorWidth = 260, wellWidth = 200;
   m_comicEditor = make<ViewController>();
@@ -128,6 +129,33 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   Ref<SplitViewItem> inspectorItem = collapsibleItem(inspector.get(), 180);
   inspectorItem->setHoldingPriority(SidebarHoldingPriority);
   m_mainSplit->addSplitViewItem(inspectorItem.get());
+
+  m_formatBar = placeholderController(localized("Format Bar"), {frame.size.width, ZCKFormatBarHeight});
+  m_formatBar->view()->setAutoresizingMask(ViewWidthSizable | ViewMinYMargin);
+  m_view = View::create(frame);
+  m_view->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  m_view->addSubview(m_formatBar->view());
+  m_view->addSubview(m_mainSplit->view());
+  layoutFormatBar();
+}
+
+// The bar's top edge sits "topOffset" below the top; the panes fill the rest.
+void ZCKDocumentViewController::layoutFormatBar() {
+  if (!m_view || !m_formatBar) return;
+  const Size size = m_view->bounds().size;
+  const double panesHeight = std::max(0.0, size.height - ZCKFormatBarHeight - m_formatBarTopOffset);
+  m_formatBar->view()->setFrame(Rect{{0, panesHeight}, {size.width, ZCKFormatBarHeight}});
+  m_formatBar->view()->setHidden(m_formatBarTopOffset != 0);
+  m_mainSplit->view()->setFrame(Rect{{0, 0}, {size.width, panesHeight}});
+}
+
+bool ZCKDocumentViewController::formatBarIsVisible() const {
+  return m_formatBar && !m_formatBar->view()->isHidden();
+}
+
+void ZCKDocumentViewController::toggleFormatBar() {
+  m_formatBarTopOffset = m_formatBarTopOffset == 0 ? -ZCKFormatBarHeight : 0;
+  layoutFormatBar();
 }
 
 Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
@@ -183,6 +211,10 @@ void ZCKDocumentViewController::toggleInspector(bool visible) {
 
 void ZCKDocumentViewController::toggleElementWell(bool visible) {
   if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(!visible);
+  saveElementWellVisibilityState();
+}
+
+void ZCKDocumentViewController::saveElementWellVisibilityState() {
   recordPanes([&](ViewSettings& settings) { settings.setElementsWellShown(elementWellIsVisible()); });
 }
 
@@ -229,22 +261,28 @@ void ZCKDocumentViewController::setVerticalEditingLayout(bool vertical) {
   SplitViewItem* first = vertical ? comicEditorSplitViewItem() : scriptEditorSplitViewItem();
   if (first) m_scriptComicSplit->moveSplitViewItem(first, 0);
   recordPanes([&](ViewSettings& settings) { settings.setScriptVerticalLayout(vertical); });
+  m_scriptComicSplit->splitView()->adjustSubviews();
 }
 
+// The editing layout and the script-only inspector are set when editing is prepared.
 void ZCKDocumentViewController::revealInitialEditingViews() {
+  if (isScriptEditing()) revealInitialScriptEditingViews();
+  else revealInitialComicEditingViews();
+}
+
+void ZCKDocumentViewController::revealInitialScriptEditingViews() {
+  hideElementWell();
+  hideComicEditor();
+}
+
+void ZCKDocumentViewController::revealInitialComicEditingViews() {
   Comic* comic = this->comic();
-  if (!comic) {
-    // Script editing: no element well, no comic editor.
-    if (SplitViewItem* item = elementWellSplitViewItem()) item->setCollapsed(true);
-    if (SplitViewItem* item = comicEditorSplitViewItem()) item->setCollapsed(true);
-    return;
-  }
-  ViewSettings* settings = comic->viewSettings();
+  ViewSettings* settings = comic ? comic->viewSettings() : nullptr;
   if (!settings) return;
   // Read every recorded state first: each toggle records its own.
   const bool well = settings->elementsWellShown(), inspector = settings->layoutsAndPhotosShown();
+  // An empty script's editor stays hidden, whatever was recorded.
   const bool script = document()->script() && document()->script()->hasContent() && settings->scriptVisible();
-  setVerticalEditingLayout(settings->scriptVerticalLayout());
   toggleElementWell(well);
   toggleScriptEditor(script);
   toggleInspector(inspector);
@@ -260,7 +298,8 @@ bool ZCKDocumentViewController::isPaneAction(const QString& action) {
 
 bool ZCKDocumentViewController::performPaneAction(const QString& action, Object* sender) {
   if (action == QLatin1String("toggleInspector:")) toggleInspector(!inspectorIsVisible());
-  else if (action == QLatin1String("toggleElementWell:")) toggleElementWell(!elementWellIsVisible());
+  else if (action == QLatin1String("toggleFormatBar:")) toggleFormatBar();
+  else if (action == QLatin1String("toggleElementWell:")) elementWellIsVisible() ? hideElementWell() : revealElementWell();
   else if (action == QLatin1String("toggleScriptEditor:")) toggleScriptEditor(!scriptEditorIsVisible());
   else if (action == QLatin1String("toggleComicEditor:")) toggleComicEditor(!comicEditorIsVisible());
   else if (action == QLatin1String("showImagesInspector:")) showInspectorTab(InspectorTab::Images);
@@ -292,7 +331,8 @@ bool ZCKDocumentViewController::performPaneAction(const QString& action, Object*
 
 bool ZCKDocumentViewController::validatePaneAction(const QString& action, Object* item) {
   if (auto* menuItem = dynamic_cast<MenuItem*>(item)) {
-    const bool visible[] = {inspectorIsVisible(), elementWellIsVisible(), scriptEditorIsVisible(), comicEditorIsVisible()};
+    const bool visible[] = {inspectorIsVisible(), elementWellIsVisible(), scriptEditorIsVisible(), comicEditorIsVisible(),
+                            formatBarIsVisible()};
     for (size_t i = 0; i < std::size(PaneToggles); ++i)
       if (action == QLatin1String(PaneToggles[i].action))
         menuItem->setTitle(localized(visible[i] ? PaneToggles[i].hide : PaneToggles[i].show));

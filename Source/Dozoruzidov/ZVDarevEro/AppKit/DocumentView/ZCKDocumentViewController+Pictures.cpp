@@ -98,8 +98,12 @@ bool ZCKDocumentViewController::insertNewImagesFromPasteboard(ZCKPasteboard& pas
     target->addElementToAssembly(image.get(), page);
     selectElement(image.get(), false);
   }
-  if (Ref<Sound> sound = Sound::soundNamed(QStringLiteral("r new photo"))) sound->play();
+  playSound(QStringLiteral("r new photo"));
   return true;
+}
+
+void ZCKDocumentViewController::playSound(const QString& name) {
+  if (Ref<Sound> sound = Sound::soundNamed(name)) sound->play();
 }
 
 void ZCKDocumentViewController::copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const {
@@ -111,7 +115,7 @@ void ZCKDocumentViewController::copySelectedElementsToPasteboard(ZCKPasteboard& 
   ZCKPageImager imager(c->pageRect(), c);
   imager.setHighRes(true);
   imager.setElementSubset(elements);
-  const QByteArray pdf = imager.dataWithPDFInsideTransparentRectForPage(Element::styledExtentOfElementsInArray(elements), page);
+  const QByteArray pdf = imager.dataWithPDFInsideTransparentRect(Element::styledExtentOfElementsInArray(elements), page);
   if (pdf.isEmpty()) return;
   pasteboard.addTypes({PasteboardTypePDF});
   pasteboard.setDataForType(pdf, PasteboardTypePDF);

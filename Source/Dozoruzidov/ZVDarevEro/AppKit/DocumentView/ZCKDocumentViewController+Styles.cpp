@@ -1,33 +1,46 @@
-// Importing the styles of another document, and following the user defaults that change
-// how the canvas looks.
-#include <QDir>
+// Importing the styles of another document: the file comes from anyone, so it is read
+// by the document's own readers, read-only, into a document that is closed afterwards.
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
-#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Panels/SavePanel.h"
 
 namespace vg {
 
 namespace {
-const char* const RulerUnitNames[] = {"Inches", "Millimeters", "Centimeters", "Points"};
+Ref<Error> noComicError(const QString& path) {
+  const QString message = Bundle::localizedString(QStringLiteral("“%1” has no comic whose styles could be imported."));
+  return Error::create(ZCKDocumentErrorDomain, 1,
+                       makeDictionary({{LocalizedDescriptionKey, Value(message.arg(QFileInfo(path).fileName()))},
+                                       {FilePathErrorKey, Value(path)}}));
+}
 }  // namespace
 
-bool ZCKDocumentViewController::importStylesFromPath(const QString& path, Ref<Error>* error) {
+QString ZCKDocumentViewController::documentsFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+bool ZCKDocumentViewController::importStylesFromURL(const QString& path, Ref<Error>* error) {
   ZVLogInfo("importing styles from comic at: %@ ...", path);
   Comic* comic = this->comic();
   if (!comic) return false;
   Ref<ZCKDocument> other = make<ZCKDocument>();
   other->setReadOnly(true);
   Ref<Error> failure;
-  bool imported = other->readFromPath(path, typeForContentsOfPath(path), &failure) &&
-                  other->comic() && comic->importStylesFromComic(other->comic(), &failure);
-  if (!imported) ZVLogWarn("import styles failed, error: %@", failure ? failure->localizedDescription() : QString());
+  bool imported = other->readFromPath(path, typeForContentsOfURL(path), &failure);
+  if (imported && !other->comic()) {
+    // A script alone has no styles: say so rather than import nothing in silence.
+    failure = noComicError(path);
+    imported = false;
+  }
+  if (imported) {
+    imported = comic->importStylesFromComic(other->comic(), &failure);
+    if (!imported) ZVLogWarn("import styles failed, error: %@", failure ? failure->localizedDescription() : QString());
+  }
   other->close();
   if (error) *error = failure;
   return imported;
@@ -43,31 +56,14 @@ void ZCKDocumentViewController::importStyles() {
     panel->setCanChooseDirectories(false);
     panel->setAllowsMultipleSelection(false);
     panel->setPrompt(Bundle::localizedString(QStringLiteral("Import")));
-    panel->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    panel->setDirectory(documentsFolder());
     panel->setAllowedFileTypes({QStringLiteral("xg2doc"), QStringLiteral("xg2arc"), QStringLiteral("comicdoc"),
                                 QStringLiteral("comic"), QStringLiteral("vignora")});
     if (panel->runModal() == ModalResponseOK) path = panel->path();
   }
   if (path.isEmpty()) return;
   Ref<Error> error;
-  if (!importStylesFromPath(path, &error) && error) presentError(error.get());
-}
-
-void ZCKDocumentViewController::syncDefaults() {
-  if (!m_comicController) return;
-  UserDefaults& defaults = UserDefaults::standardUserDefaults();
-  ZVScrollView* scroll = m_comicController->scrollView();
-  ZVRulerView* rulers[] = {scroll ? scroll->horizontalRulerView() : nullptr, scroll ? scroll->verticalRulerView() : nullptr};
-  const int64_t units = defaults.integerForKey(QStringLiteral("PageSizeUnitsPreference"));
-  const bool centeredOrigin = defaults.boolForKey(QStringLiteral("CenteredRulerOriginPreference"));
-  for (ZVRulerView* ruler : rulers) {
-    if (!ruler) continue;
-    // Any other value leaves the rulers' units as they are.
-    if (units >= 0 && units < 4) ruler->setMeasurementUnits(QString::fromLatin1(RulerUnitNames[units]));
-    ruler->setCenteredOrigin(centeredOrigin);
-  }
-  Value centered = defaults.objectForKey(QStringLiteral("CenteredComicPreference"));
-  m_comicController->setCenterComic(centered.isNil() || centered.toBool());
+  if (!importStylesFromURL(path, &error) && error) presentError(error.get());
 }
 
 }  // namespace vg

@@ -4,8 +4,6 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
-#include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Menus/MenuItem.h"
 
@@ -67,22 +65,8 @@ void ZCKDocumentViewController::togglePageDisplayMode() {
   else twoPagesDisplay();
 }
 
-QString ZCKDocumentViewController::typeForContentsOfPath(const QString& path) const {
+QString ZCKDocumentViewController::typeForContentsOfURL(const QString& path) const {
   return QFileInfo(path).isDir() ? ZCKDocumentUTIType : ZCKArchiveUTIType;
-}
-
-void ZCKDocumentViewController::addDefaultsObserving() {
-  if (m_defaultsObservation) return;
-  WeakRef<ZCKDocumentViewController> weak(this);
-  m_defaultsObservation = NotificationCenter::defaultCenter().addObserverForName(
-      UserDefaultsDidChangeNotification, nullptr, [weak](const Notification&) {
-        if (auto self = weak.lock()) self->syncDefaults();
-      });
-}
-
-void ZCKDocumentViewController::removeDefaultsObserving() {
-  if (m_defaultsObservation) NotificationCenter::defaultCenter().removeObserver(m_defaultsObservation.get());
-  m_defaultsObservation = nullptr;
 }
 
 // Actions.

@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVAppKit/Toolbars/ZVCustomToolbarItem.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporterDelegate.h"
 #include "Platform/UI/Containers/SplitViewController.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
@@ -18,7 +19,9 @@
 
 namespace vg {
 
+class Color;
 class MenuItem;
+class View;
 class Window;
 class ViewSettings;
 class ZCKComicViewController;
@@ -61,10 +64,13 @@ inline const QString ZCKPageLayoutCreatedNotification = QStringLiteral("ZCKPageL
 enum class InspectorTab { Images = 0, Format = 1, Document = 2 };
 // The File menu's item whose submenu lists the exporters.
 constexpr int64_t ZCKExportMenuItemTag = 999;
+// The "topOffset" of the format bar: 0 while it shows, one bar's height less while hidden.
+constexpr double ZCKFormatBarHeight = 24;
 
 class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
                                   public ToolbarDelegate,
-                                  public ZVToolbarItemValidation {
+                                  public ZVToolbarItemValidation,
+                                  public ZCKExporterDelegate {
   VG_OBJECT(ZCKDocumentViewController, ZCKBaseDocumentViewController)
 
  public:
@@ -108,7 +114,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool validateUserInterfaceItem(const QString& action, Object* item);
 
   // Export (+Export.cpp): one item per exporter in the File menu's Export submenu, built
-  // once per process.
+  // once per process (ZCKExporterFactory::availableExporters).
   static void loadExporterMenu();
   static void resetExporterMenuForTesting();
   // Exports the comic with the exporter's remembered options into the chosen folder;
@@ -116,16 +122,37 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   QString exportWithExporterClass(const QString& className, Ref<Error>* error = nullptr);
   // Where exports go instead of asking with a panel (tests).
   void setExportFolderChooser(std::function<QString()> chooser) { m_chooseExportFolder = std::move(chooser); }
+  // The export sheet's controller while the sheet is up; the sheet ends with exportDidEnd.
+  Object* exportersController() const { return m_exportersController.get(); }
+  void exportDidEnd(Object* exportersController) override;
 
-  // Styles and defaults (+Styles.cpp). The other comic's styles that this comic lacks
-  // are added, undoably; the other document is read read-only and closed.
-  bool importStylesFromPath(const QString& path, Ref<Error>* error = nullptr);
+  // Style import (+Styles.cpp). The other comic's styles that this comic lacks are
+  // added, undoably; the other document is read read-only and closed. False, with the
+  // reason, when the file is no comic or its styles could not be taken.
+  bool importStylesFromURL(const QString& path, Ref<Error>* error = nullptr);
+  // Asks for the document with an open panel, imports, and shows a failure.
   void importStyles();
   void setStyleSourceChooser(std::function<QString()> chooser) { m_chooseStyleSource = std::move(chooser); }
-  // Ruler units and origin and the centred comic, from the user defaults.
-  void syncDefaults();
+  // The user's Documents folder: where the style import and the exports start.
+  static QString documentsFolder();
+
+  // Defaults (+Defaults.cpp): the window follows the user defaults of
+  // ZCKDocumentViewController+Defaults.h while it is on screen.
   void addDefaultsObserving();
   void removeDefaultsObserving();
+  void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
+  // Each applies one default; syncDefaults applies them all.
+  void syncRulerUnits();
+  void syncRulerOrigin();
+  void syncSpacingGuidesColor();
+  void syncGuidelinesColor();
+  void syncCenteredComic();
+  void syncDefaults();
+  // The smart guides' colours: equal-spacing guides and alignment guides.
+  Color* spacingGuidesColor() const { return m_spacingGuidesColor.get(); }
+  void setSpacingGuidesColor(Color* color);
+  Color* guidelinesColor() const { return m_guidelinesColor.get(); }
+  void setGuidelinesColor(Color* color);
 
   // Panes (+Panes.cpp): the inspector beside the editing area, the element well beside
   // the editors, and the comic and script editors side by side or stacked. The inspector's
@@ -143,10 +170,27 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool elementWellIsVisible() const;
   bool scriptEditorIsVisible() const;
   bool comicEditorIsVisible() const;
+  // Each pane item collapses exactly when it is not to be visible.
   void toggleInspector(bool visible);
   void toggleElementWell(bool visible);
   void toggleScriptEditor(bool visible);
   void toggleComicEditor(bool visible);
+  void revealElementWell() { toggleElementWell(true); }
+  void hideElementWell() { toggleElementWell(false); }
+  void revealScriptEditor() { toggleScriptEditor(true); }
+  void hideScriptEditor() { toggleScriptEditor(false); }
+  void revealComicEditor() { toggleComicEditor(true); }
+  void hideComicEditor() { toggleComicEditor(false); }
+  // Records whether the element well shows.
+  void saveElementWellVisibilityState();
+  // The strip above the panes that holds the format bar's controls, which come later.
+  // Its "topOffset" is 0 while it shows and -ZCKFormatBarHeight while hidden.
+  ViewController* formatBarViewController() const { return m_formatBar.get(); }
+  bool formatBarIsVisible() const;
+  double formatBarTopOffset() const { return m_formatBarTopOffset; }
+  void toggleFormatBar();
+  // The window's content: the format bar over the panes.
+  View* view() const { return m_view.get(); }
   // Shows the tab; the tab already shown hides or shows the inspector instead.
   void showInspectorTab(InspectorTab tab);
   void showInspectorNextTab();
@@ -164,6 +208,9 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // The panes as the view settings recorded them (a comic document), or the script
   // editor alone (a script-only one).
   void revealInitialEditingViews();
+  void revealInitialComicEditingViews();
+  void revealInitialScriptEditingViews();
+  // A script-only document's inspector: the Format tab alone.
   void initializeScriptInspectorTabs();
 
   // The toolbars (+Toolbar.cpp): the comic toolbar for a comic document, the script
@@ -194,6 +241,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
   // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
   bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
+  void playSound(const QString& name) override;
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
   // Insert Image: the chosen files become image elements and the selection.
   void insertImage();
@@ -228,12 +276,13 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
 
  protected:
   // The document type of a file whose styles are imported; the application answers.
-  virtual QString typeForContentsOfPath(const QString& path) const;
+  virtual QString typeForContentsOfURL(const QString& path) const;
   // The arrange tools palette; the application shows it.
   virtual void showArrangeTools(Object*) {}
 
  private:
   void buildPanes(const Rect& frame);
+  void layoutFormatBar();
   Ref<ToolbarItem> makeInspectorItem();
   // The makers of the items, one per identifier, over the item table.
   Ref<ToolbarItem> makeToolbarItem(const QString& identifier);
@@ -281,6 +330,13 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<ViewController> m_scriptEditor;
   Ref<TabView> m_inspectorTabs;
   Ref<SegmentedControl> m_inspectorSegments;
+  Ref<View> m_view;
+  Ref<ViewController> m_formatBar;
+  double m_formatBarTopOffset = -ZCKFormatBarHeight;
+  Ref<Object> m_exportersController;
+  Ref<Color> m_spacingGuidesColor;
+  Ref<Color> m_guidelinesColor;
+  bool m_observingDefaults = false;
   std::function<QString()> m_chooseExportFolder;
   std::function<QString()> m_chooseStyleSource;
   std::function<QString()> m_chooseSavePath;
@@ -289,7 +345,6 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   std::vector<Ref<TabViewItem>> m_scriptEditingHiddenTabs;
   Ref<Menu> m_viewMenu;
   Ref<Menu> m_zoomMenu;
-  Ref<Object> m_defaultsObservation;
 };
 
 }  // namespace vg

@@ -277,6 +277,21 @@ std::vector<QString> ImageManager::imageIDs() const {
   return std::vector<QString>(m_images.keyBegin(), m_images.keyEnd());
 }
 
+DictionaryPtr ImageManager::imageDirectoryForHandles(const std::vector<Ref<ImageHandle>>& handles) {
+  auto images = makeDictionary({});
+  for (const Ref<ImageHandle>& handle : handles) {
+    if (!handle) continue;
+    Ref<ImageFile> file = imageFileForID(handle->imageID());
+    if (!file) continue;
+    images->set(handle->imageID(),
+                Value(makeDictionary({{QStringLiteral("name"), Value(file->name())}, {QStringLiteral("path"), Value(file->path())}})));
+  }
+  auto directory = makeDictionary({{ImageDirectoryWorkingImageDirKey, Value(workingImageDir())},
+                                   {ImageDirectoryImagesKey, Value(images)}});
+  if (!packagedImageDir().isEmpty()) directory->set(ImageDirectoryPackageImageDirKey, Value(packagedImageDir()));
+  return directory;
+}
+
 std::vector<Ref<ImageHandle>> ImageManager::handlesOfImagesUsedByElements(const std::vector<Element*>& elements) {
   Lock lock(m_lock);
   std::vector<Ref<ImageHandle>> out;
@@ -543,7 +558,8 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, Ref<Error>* erro
   return copyImagesToPath(packagePath, asTemplate, error);
 }
 
-bool ImageManager::copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error) {
+bool ImageManager::copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error,
+                                    const PackageFileSources& sources) {
   QString folder = packagePath + QStringLiteral("/Images");
   Ref<Error> failure;
   if (!FileManager::createDirectory(folder, true, &failure)) {
@@ -605,13 +621,13 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, bool asTemplate,
           break;
         }
       }
-      // The working folder's pictures are written once and never rewritten: the package
-      // can share them. Pictures from elsewhere are copied.
+      // Working pictures are the document's own regular files: the package takes the
+      // replaced package's same file or a copy of its own. Pictures from elsewhere are copied.
       Ref<Error> copyError;
-      // Working pictures are the document's own regular files, never rewritten in place: linked.
       bool fromWorkingFolder = !source.isEmpty() && source == inWorkingFolder && isRegularFileItem(source);
-      if (!(fromWorkingFolder ? FileManager::linkOrCopyItem(source, destination, &copyError)
-                              : copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true))) {
+      if (!(fromWorkingFolder
+                ? putFileInPackage(source, packagePath, QStringLiteral("Images/") + picture.name, sources, &copyError)
+                : copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true))) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
         failure = copyFailure(copyError, destination);
         failed = true;

@@ -9,9 +9,15 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Platform/Foundation/Runtime.h"
 
 namespace vg {
+
+// The keys of a picture directory: where a document's pictures live and which they are.
+inline const QString ImageDirectoryWorkingImageDirKey = QStringLiteral("workingImageDir");
+inline const QString ImageDirectoryPackageImageDirKey = QStringLiteral("packageImageDir");
+inline const QString ImageDirectoryImagesKey = QStringLiteral("images");
 
 class Comic;
 class Element;
@@ -56,6 +62,9 @@ class ImageManager : public Object {
   // The loaded picture, loading it first; the substitute for an unknown identifier.
   Ref<ZVImage> imageForID(const QString& imageID);
   std::vector<Ref<ImageHandle>> handlesOfImagesUsedByElements(const std::vector<Element*>& elements);
+  // {"workingImageDir", "packageImageDir" (when there is one), "images": {ID: {"name",
+  // "path"}}} for the handles' pictures, as a copy of elements carries it.
+  DictionaryPtr imageDirectoryForHandles(const std::vector<Ref<ImageHandle>>& handles);
   std::vector<QString> imageIDs() const;
   // The document's own record of the identifier; none for built-in pictures and unknown ones.
   Ref<ImageFile> documentImageFileForID(const QString& imageID) const;
@@ -78,9 +87,12 @@ class ImageManager : public Object {
   // packaged folder or its original file; when it is in neither, the save fails.
   // Whether pictures outside the document are copied in too is the comic's: whether it
   // is being saved as a template.
+  // The package gets files of its own, shared with nothing that outlives the save, unless
+  // `sources` allow otherwise.
   bool copyImagesToPath(const QString& packagePath, Ref<Error>* error = nullptr);
   // The same with that answer given, so that a worker needs nothing of the comic.
-  bool copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error);
+  bool copyImagesToPath(const QString& packagePath, bool asTemplate, Ref<Error>* error,
+                        const PackageFileSources& sources = {});
   // Forgets pictures no handle user and no preserving object uses; with `deleteFiles`,
   // removes their files. Stray files of the working folder are swept in any case.
   bool discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving);

@@ -129,7 +129,8 @@ Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
 }
 
 bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
-                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error,
+                            const PackageFileSources& sources, const std::vector<Ref<Page>>& stale,
+                            std::vector<Page*>& rendered, Ref<Error>* error,
                             const std::function<bool(Ref<Error>*)>& alongside) {
   const auto pages = comic.pages();
   if (pages.empty()) return !alongside || alongside(error);
@@ -161,10 +162,10 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QStr
       pages[i]->setThumbnail(ZVImage::createByReferencingFile(stored[i].path));
       rendered.push_back(pages[i].get());
     }
-    QString name = thumbnails + u'/' + pageThumbnailName(i) + QStringLiteral(".jpg");
-    if (!FileManager::linkOrCopyItem(stored[i].path, name, error)) return false;
+    const QString name = QStringLiteral("Thumbnails/") + pageThumbnailName(i) + QStringLiteral(".jpg");
+    if (!putFileInPackage(stored[i].path, packagePath, name, sources, error)) return false;
   }
-  if (!FileManager::linkOrCopyItem(preview, quickLook + QStringLiteral("/Thumbnail.png"), error)) return false;
+  if (!putFileInPackage(preview, packagePath, QStringLiteral("QuickLook/Thumbnail.png"), sources, error)) return false;
   pruneStore(comic, store);
   // Template pages are few and rendered at every save.
   const auto& templatePages = comic.templatePages();

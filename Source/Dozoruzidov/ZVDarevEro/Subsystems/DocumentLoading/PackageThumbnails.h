@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/BitmapImage.h"
 
@@ -26,12 +27,13 @@ void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool i
 // thumbnail are rendered (each keeps its new thumbnail and is added to `rendered`); the
 // others reuse the file of the thumbnail they hold. Every thumbnail ends as a file of
 // `store` (a folder of the document's own, whose files are written once and never
-// rewritten), which the page's thumbnail then references; the package gets a hard link
-// to it, or a copy where the file system allows no link. `alongside`, when given, runs
-// on the calling thread while the rendered thumbnails are encoded and written on
+// rewritten), which the page's thumbnail then references; the package gets a file put
+// there from `sources` (a copy unless they allow otherwise). `alongside`, when given,
+// runs on the calling thread while the rendered thumbnails are encoded and written on
 // another; its failure fails the whole.
 bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,
-                            const std::vector<Ref<Page>>& stale, std::vector<Page*>& rendered, Ref<Error>* error,
+                            const PackageFileSources& sources, const std::vector<Ref<Page>>& stale,
+                            std::vector<Page*>& rendered, Ref<Error>* error,
                             const std::function<bool(Ref<Error>*)>& alongside = {});
 
 }  // namespace vg

@@ -149,11 +149,18 @@ void ZCKBaseDocument::close() {
   m_workingStorage.clear();
 }
 
-void ZCKBaseDocument::markPageDirty(Page* page) {
+void ZCKBaseDocument::markPageAsDirty(Page* page) {
   if (!page) return;
   for (const Ref<Page>& dirty : m_dirtyPages)
     if (dirty.get() == page) return;
   m_dirtyPages.push_back(Ref<Page>(page));
+}
+
+void ZCKBaseDocument::markDirtyPagesFrom(int64_t from, int64_t to) {
+  if (!m_comic) return;
+  const std::vector<Ref<Page>>& pages = m_comic->pages();
+  const int64_t end = std::min<int64_t>(to, int64_t(pages.size()));
+  for (int64_t i = std::max<int64_t>(from, 0); i < end; ++i) markPageAsDirty(pages[size_t(i)].get());
 }
 
 uint64_t ZCKBaseDocument::savedDocumentModelVersion(const QString& packagePath) {
@@ -407,7 +414,7 @@ bool ZCKBaseDocument::writeContents(const QString& path, const QString& type, Co
     // The package is written beside the archive's place (a private folder), packed, then removed.
     const QString package = path + QStringLiteral(".package");
     ContentsFinisher copyPictures;
-    if (!writePackage(package, ZCKDocumentUTIType, finisher ? &copyPictures : nullptr, error)) {
+    if (!writePackage(package, ZCKDocumentUTIType, {.temporary = true}, finisher ? &copyPictures : nullptr, error)) {
       FileManager::removeItem(package);
       return false;
     }
@@ -423,39 +430,40 @@ bool ZCKBaseDocument::writeContents(const QString& path, const QString& type, Co
   }
   if (type == ZCKTemplateUTIType) {
     ZVLogInfo("saving template to path: %@ ...", path);
-    if (!writePackage(path, type, nullptr, error)) return false;
+    if (!writePackage(path, type, {.replacedPackage = replacedItemPath()}, nullptr, error)) return false;
     if (m_comic && UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ZCKEmitLocalizableTemplates")))
       emitTemplateLocalization(*m_comic, path);  // a help for translators: its failure fails nothing
     return true;
   }
   if (type != ZCKDocumentUTIType) return false;
-  return writePackage(path, type, finisher, error);
+  return writePackage(path, type, {.replacedPackage = replacedItemPath()}, finisher, error);
 }
 
-bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, ContentsFinisher* copyPictures,
-                                   Ref<Error>* error) {
+bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, const PackageFileSources& sources,
+                                   ContentsFinisher* copyPictures, Ref<Error>* error) {
   if (!FileManager::createDirectory(path + QStringLiteral("/Contents"), true, error)) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/Contents/PkgInfo"), "????????", error)) return false;
   if (!m_script->writeToPackage(path, error)) return false;
   // The save works on a snapshot: the information names the pages that were stale when it began.
   const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
-  if (m_comic && !writeComic(path, type, dirtyPages, copyPictures != nullptr, error)) return false;
+  if (m_comic && !writeComic(path, type, sources, dirtyPages, copyPictures != nullptr, error)) return false;
   if (!m_comic) writeScriptPreview(path);
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
   if (plist.isEmpty()) return false;
   if (!FileManager::writeFileAtomically(path + QStringLiteral("/info.plist"), plist, error)) return false;
-  if (m_comic && copyPictures) *copyPictures = picturesCopier(path, type == ZCKTemplateUTIType);
+  if (m_comic && copyPictures) *copyPictures = picturesCopier(path, type == ZCKTemplateUTIType, sources);
   return true;
 }
 
 namespace {
 
 // Copies the pictures into the package's "Images", or makes it empty when there are none.
-bool copyPicturesToPackage(ImageManager* images, const QString& path, bool asTemplate, Ref<Error>* error) {
+bool copyPicturesToPackage(ImageManager* images, const QString& path, bool asTemplate, const PackageFileSources& sources,
+                           Ref<Error>* error) {
   if (!images) return FileManager::createDirectory(documentImagesFolder(path), false, error);
   Ref<Error> copyError;
-  if (images->copyImagesToPath(path, asTemplate, &copyError)) return true;
+  if (images->copyImagesToPath(path, asTemplate, &copyError, sources)) return true;
   setError(error, copyError ? copyError
                             : documentError(FileWriteUnknownError, QStringLiteral("The document's pictures couldn't be saved."),
                                             documentImagesFolder(path)));
@@ -466,10 +474,11 @@ bool copyPicturesToPackage(ImageManager* images, const QString& path, bool asTem
 
 // The image manager takes its records under its lock, so this may run on a worker while
 // the user goes on editing; it needs nothing of the comic.
-ZCKBaseDocument::ContentsFinisher ZCKBaseDocument::picturesCopier(const QString& path, bool asTemplate) const {
+ZCKBaseDocument::ContentsFinisher ZCKBaseDocument::picturesCopier(const QString& path, bool asTemplate,
+                                                                  const PackageFileSources& sources) const {
   Ref<ImageManager> images(m_comic->imageManager());
-  return [images, path, asTemplate](Ref<Error>* error) {
-    return copyPicturesToPackage(images.get(), path, asTemplate, error);
+  return [images, path, asTemplate, sources](Ref<Error>* error) {
+    return copyPicturesToPackage(images.get(), path, asTemplate, sources, error);
   };
 }
 
@@ -489,8 +498,8 @@ void ZCKBaseDocument::writeScriptPreview(const QString& path) {
     ZVLogError("unable to write thumbnail %@ to %@", preview, file);
 }
 
-bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale,
-                                 bool picturesLater, Ref<Error>* error) {
+bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const PackageFileSources& sources,
+                                 const std::vector<Ref<Page>>& stale, bool picturesLater, Ref<Error>* error) {
   const bool asTemplate = type == ZCKTemplateUTIType;
   SavingAsTemplateScope templateScope(*m_comic, asTemplate);
   QString storage = workingStorage(error);
@@ -504,12 +513,12 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const
       setError(failure, Error::posix(failedWriteCode(index), index));
       return false;
     }
-    return picturesLater || copyPicturesToPackage(m_comic->imageManager(), path, asTemplate, failure);
+    return picturesLater || copyPicturesToPackage(m_comic->imageManager(), path, asTemplate, sources, failure);
   };
   // Rendered thumbnails stay on their pages, which are then no longer stale.
   std::vector<Page*> rendered;
-  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), stale, rendered, error,
-                                        indexAndPictures);
+  bool written = writePackageThumbnails(*m_comic, path, storage + QStringLiteral("/Thumbnails"), sources, stale, rendered,
+                                        error, indexAndPictures);
   std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
     return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
   });

@@ -7,6 +7,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
+#include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKPageCleaningOperation.h"
 #include "Platform/Foundation/Documents/Document.h"
 #include "Platform/Foundation/Timer.h"
@@ -47,7 +48,9 @@ class ZCKBaseDocument : public Document {
   void setReadOnly(bool flag) { m_readOnly = flag; }
   // Pages whose stored thumbnails are stale, each once.
   const std::vector<Ref<Page>>& dirtyPages() const { return m_dirtyPages; }
-  void markPageDirty(Page* page);
+  void markPageAsDirty(Page* page);
+  // The comic's pages from index from up to, not including, to.
+  void markDirtyPagesFrom(int64_t from, int64_t to);
 
   // The document's private working folder, made on first use from the display name;
   // empty, with the error, when none can be made.
@@ -102,11 +105,13 @@ class ZCKBaseDocument : public Document {
   // With `finisher`, the file work that needs no state of the document is left in it.
   bool writeContents(const QString& path, const QString& type, ContentsFinisher* finisher, Ref<Error>* error);
   // With `copyPictures`, the copying of the pictures is left in it instead of done here.
-  bool writePackage(const QString& path, const QString& type, ContentsFinisher* copyPictures, Ref<Error>* error);
-  ContentsFinisher picturesCopier(const QString& path, bool asTemplate) const;
+  // `sources`: where the package's files may come from without writing their bytes.
+  bool writePackage(const QString& path, const QString& type, const PackageFileSources& sources,
+                    ContentsFinisher* copyPictures, Ref<Error>* error);
+  ContentsFinisher picturesCopier(const QString& path, bool asTemplate, const PackageFileSources& sources) const;
   // With `picturesLater`, the pictures are left to a finisher.
-  bool writeComic(const QString& path, const QString& type, const std::vector<Ref<Page>>& stale, bool picturesLater,
-                  Ref<Error>* error);
+  bool writeComic(const QString& path, const QString& type, const PackageFileSources& sources,
+                  const std::vector<Ref<Page>>& stale, bool picturesLater, Ref<Error>* error);
   void writeScriptPreview(const QString& path);
 
   QString m_workingStorage;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Platform/Foundation/Geometry.h"
 
@@ -69,8 +70,12 @@ class ZCKExporter {
   ZCKExportOptions m_options;
 };
 
+struct ZCKExporterDescription;
+
 class ZCKExporterFactory {
  public:
+  // The exporters of the export menu, in its order.
+  static const std::vector<ZCKExporterDescription>& availableExporters();
   // "PDF", "Images", "EPUB", "CBZ"; null for a name with no exporter.
   static std::unique_ptr<ZCKExporter> exporterNamed(const QString& name, ZCKPageSource& pages,
                                                     const ZCKExportOptions& options = {});

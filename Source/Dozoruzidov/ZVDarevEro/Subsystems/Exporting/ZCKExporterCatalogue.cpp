@@ -73,6 +73,8 @@ const std::vector<ZCKExporterDescription>& ZCKAvailableExporters() {
   return available;
 }
 
+const std::vector<ZCKExporterDescription>& ZCKExporterFactory::availableExporters() { return ZCKAvailableExporters(); }
+
 void ZCKRegisterExporterDefaults() {
   static const bool registered = [] {
     UserDefaults::standardUserDefaults().registerDefaults(Dictionary{

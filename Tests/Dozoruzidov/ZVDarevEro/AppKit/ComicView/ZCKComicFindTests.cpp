@@ -70,7 +70,9 @@ ZVFindPanel* showFindPanel(ComicWindow& w) {
   w.controller->findAll(nullptr);
   ZVFindPanel* panel = ZVFindPanel::sharedFindPanel();
   EXPECT_NE(panel, nullptr);
-  if (panel) EXPECT_EQ(panel->findDelegate(), w.controller.get());
+  if (panel) {
+    EXPECT_EQ(panel->findDelegate(), w.controller.get());
+  }
   return panel;
 }
 

@@ -19,10 +19,10 @@ TEST(ZCKComicRulerMarkers, MarkersShowTheirImagesInTheAccentColourAtTheirLocatio
 
   // Canvas x of each marker; the canvas starts at the ruler's left.
   const double left = 100, right = 200, margin = 300;
-  ruler->setMarkers({ZVRulerView::leftTabMarker(ruler, left), ZVRulerView::rightTabMarker(ruler, right),
-                     ZVRulerView::leftMarginMarker(ruler, margin)});
+  ruler->setMarkers({ZVRulerView::leftTabMarkerWithRulerView(ruler, left), ZVRulerView::rightTabMarkerWithRulerView(ruler, right),
+                     ZVRulerView::leftMarginMarkerWithRulerView(ruler, margin)});
   const QImage shot = w.grab(QStringLiteral("ruler-markers.png"));
-  const RGBAColor accent = ZVControlAccentColor();
+  const RGBAColor accent = controlAccentColor();
   const double ratio = w.window->backingScaleFactor();
   const double t = ZVRulerView::RuleThickness;
   // Whether the ruler point (canvas x + dx, y) shows the accent colour.

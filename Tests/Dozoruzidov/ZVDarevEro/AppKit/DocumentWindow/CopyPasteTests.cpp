@@ -15,6 +15,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Platform/Foundation/PropertyList.h"
+#include "Platform/UI/Sound/Sound.h"
 
 namespace vg {
 namespace {
@@ -222,7 +223,7 @@ TEST(CopyPaste, CraftedPictureListCopiesNothingPlantsNoLinkLeavesNothing) {
   EXPECT_EQ(itemsBelow(named), (QStringList{QStringLiteral("link.png"), QStringLiteral("secret.png")}));
   // Not a property list at all: nothing to bring.
   Ref<Error> error;
-  EXPECT_TRUE(ZCKSmartCopyPaster::importPicturesFromDirectory(open.comic(), QByteArray("junk"), &error));
+  EXPECT_TRUE(ZCKSmartCopyPaster::importImagesFromDirectory(open.comic(), QByteArray("junk"), &error));
 }
 
 // After the source document has closed, its pictures come from the package the list
@@ -257,7 +258,7 @@ TEST(CopyPaste, PicturesOfAClosedDocumentComeFromItsPackage) {
 
   test::OpenDocument target;
   Ref<Error> error;
-  ASSERT_TRUE(ZCKSmartCopyPaster::importPicturesFromDirectory(target.comic(), list, &error));
+  ASSERT_TRUE(ZCKSmartCopyPaster::importImagesFromDirectory(target.comic(), list, &error));
   ImageManager* images = target.comic().imageManager();
   Ref<ImageFile> record = images->documentImageFileForID(imageID);
   ASSERT_TRUE(record);
@@ -268,13 +269,23 @@ TEST(CopyPaste, PicturesOfAClosedDocumentComeFromItsPackage) {
   // The list's own names and paths count for nothing, and without the package no file comes.
   test::OpenDocument other;
   QByteArray noPackage = pictureList(closedWorking, {}, {{imageID, photoPath()}});
-  EXPECT_FALSE(ZCKSmartCopyPaster::importPicturesFromDirectory(other.comic(), noPackage, &error));
+  EXPECT_FALSE(ZCKSmartCopyPaster::importImagesFromDirectory(other.comic(), noPackage, &error));
   EXPECT_TRUE(error);
   EXPECT_TRUE(itemsBelow(other.comic().imageManager()->workingImageDir()).isEmpty());
 }
 
+// Remembers the sounds the window would play.
+class SoundRecordingController : public ZCKBaseDocumentViewController {
+ public:
+  QStringList sounds;
+  void playSound(const QString& name) override { sounds << name; }
+};
+
 TEST(CopyPaste, PlainTextBecomesACaptionInTheMiddle) {
   test::OpenDocument open;
+  auto recorder = make<SoundRecordingController>();
+  recorder->setDocument(open.doc.get());
+  open.dvc = recorder;
   ZCKPasteboard* board = ZCKPasteboard::pasteboardWithName(QStringLiteral("test-text"));
   board->declareTypes({ZCKStringPboardType});
   board->setDataForType(QByteArray("Meanwhile..."), ZCKStringPboardType);
@@ -286,6 +297,8 @@ TEST(CopyPaste, PlainTextBecomesACaptionInTheMiddle) {
   EXPECT_NEAR(caption->center().x, (page.minX() + page.maxX()) / 2, 1e-6);
   EXPECT_TRUE(caption->shouldClip());
   EXPECT_TRUE(open.dvc->elementIsSelected(caption));
+  EXPECT_EQ(recorder->sounds, QStringList{QStringLiteral("r new text")});
+  EXPECT_TRUE(Sound::soundNamed(QStringLiteral("r new text")));
 }
 
 // A paste adds at most so many elements and so much text; past that it beeps, says why
@@ -374,7 +387,7 @@ TEST(CopyPaste, PictureListThatWouldExpandWithoutEndIsRefusedUnread) {
       FileManager::readFile(test::sourceDir() + QStringLiteral("/Tests/Platform/Foundation/Fixtures/SharedReferences.plist"));
   ASSERT_TRUE(expanding);
   Ref<Error> error;
-  ZCKSmartCopyPaster::importPicturesFromDirectory(open.comic(), *expanding, &error);
+  ZCKSmartCopyPaster::importImagesFromDirectory(open.comic(), *expanding, &error);
   EXPECT_TRUE(picturesIn(open.comic().imageManager()->workingImageDir()).empty());
 }
 

@@ -159,33 +159,86 @@ TEST(DocumentPictures, EachFormReopensEqual) {
   }
 }
 
-// The panels of the first page and the default picture style's filter are recorded.
-// A saved package shares the working folder's pictures (they are never rewritten in
-// place), and copies pictures from elsewhere; the saved files outlive the working folder.
-TEST(DocumentPictures, SavesShareWorkingPicturesAndCopyOthers) {
+// The status of the item itself (links not followed); zeroed when there is none.
+struct stat itemStatus(const QString& path) {
+  struct stat st = {};
+  ::lstat(QFile::encodeName(path).constData(), &st);
+  return st;
+}
+
+// The files below the folder with more than one name.
+QStringList filesOfSeveralNames(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString path = it.next();
+    if (itemStatus(path).st_nlink != 1) out << QDir(folder).relativeFilePath(path);
+  }
+  return out;
+}
+
+// Overwrites the file where it lies (open with truncation), as many editors and `cp` do.
+void rewriteInPlace(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Two packages saved from one document share no file with each other or with the
+// working folder: rewriting one package's files in place changes nothing else. A save
+// over a package may take over that package's unchanged files, which it then deletes.
+// Pictures from outside the document are copied into a template.
+TEST(DocumentPictures, SavedPackagesShareNoFile) {
   PictureDocument fixture;
   ImageManager* images = fixture.comic()->imageManager();
   test::TemporaryFolder target;
-  QString path = target.file(QStringLiteral("Story.vignora"));
-  ASSERT_TRUE(fixture.doc->saveToPath(path, ZCKTemplateUTIType, SaveOperationType::SaveTo));
-  auto status = [](const QString& file) {
-    struct stat st = {};
-    ::stat(QFile::encodeName(file).constData(), &st);
-    return st;
-  };
-  auto inode = [&](const QString& file) { return status(file).st_ino; };
-  QString working = images->imagePathForID(fixture.inside->imageID());
-  QString saved = path + QStringLiteral("/Images/red.png");
-  if (status(working).st_dev == status(saved).st_dev) {
-    EXPECT_EQ(inode(saved), inode(working));
-  }
-  EXPECT_NE(inode(path + QStringLiteral("/Images/blue.png")), inode(fixture.home.filePath(QStringLiteral("blue.png"))));
+  const QString a = target.file(QStringLiteral("A.vignora")), b = target.file(QStringLiteral("B.vignora"));
+  ASSERT_TRUE(fixture.doc->saveToPath(a, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  ASSERT_TRUE(fixture.doc->saveToPath(b, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  const QString working = images->imagePathForID(fixture.inside->imageID());
+  const QMap<QString, QByteArray> savedA = folderContents(a);
+  ASSERT_EQ(savedA.value(QStringLiteral("Images/red.png")), fixture.red);
+  ASSERT_TRUE(savedA.contains(QStringLiteral("QuickLook/Thumbnail.png")));
+  ASSERT_TRUE(savedA.contains(QStringLiteral("Thumbnails/Page-001.jpg"))) << savedA.keys().join(u',').toStdString();
+  EXPECT_EQ(filesOfSeveralNames(a), QStringList());
+  EXPECT_EQ(filesOfSeveralNames(b), QStringList());
 
-  // Pictures are replaced, never rewritten: the saved package keeps what it saved.
-  ASSERT_TRUE(FileManager::writeFileAtomically(working, fixture.blue));
-  EXPECT_EQ(*FileManager::readFile(saved), fixture.red);
-  fixture.doc->close();
-  EXPECT_EQ(*FileManager::readFile(saved), fixture.red);
+  const QMap<QString, QByteArray> workingFiles = folderContents(fixture.doc->workingStorage());
+  ASSERT_GE(workingFiles.size(), 3) << workingFiles.keys().join(u',').toStdString();
+  for (const QString& item : folderContents(b).keys()) rewriteInPlace(b + u'/' + item, fixture.blue);
+  EXPECT_EQ(folderContents(a), savedA);
+  EXPECT_EQ(folderContents(fixture.doc->workingStorage()), workingFiles);
+  EXPECT_EQ(*FileManager::readFile(working), fixture.red);
+  {
+    auto reopened = make<ZCKBaseDocument>();
+    ASSERT_TRUE(reopened->readFromPath(a, ZCKDocumentUTIType));
+    EXPECT_EQ(pagePictures(*reopened->comic(), *reopened->comic()->pages()[0]), QList<QByteArray>{fixture.red});
+    reopened->close();
+  }
+
+  // Saved again in place: A's own unchanged files are taken over, still of one name.
+  const ino_t pictureOfA = itemStatus(a + QStringLiteral("/Images/red.png")).st_ino;
+  ASSERT_TRUE(fixture.doc->saveToPath(a, ZCKDocumentUTIType, SaveOperationType::Save));
+  EXPECT_EQ(itemStatus(a + QStringLiteral("/Images/red.png")).st_ino, pictureOfA);
+  EXPECT_EQ(filesOfSeveralNames(a), QStringList());
+  rewriteInPlace(a + QStringLiteral("/Images/red.png"), fixture.blue);
+  EXPECT_EQ(*FileManager::readFile(working), fixture.red);
+
+  // Over a package of other pictures, the save writes its own.
+  ASSERT_TRUE(fixture.doc->saveToPath(b, ZCKDocumentUTIType, SaveOperationType::SaveTo));
+  EXPECT_EQ(*FileManager::readFile(b + QStringLiteral("/Images/red.png")), fixture.red);
+  EXPECT_EQ(filesOfSeveralNames(b), QStringList());
+
+  auto reopened = make<ZCKBaseDocument>();
+  ASSERT_TRUE(reopened->readFromPath(b, ZCKDocumentUTIType));
+  EXPECT_EQ(pagePictures(*reopened->comic(), *reopened->comic()->pages()[0]), QList<QByteArray>{fixture.red});
+  reopened->close();
+
+  const QString templatePath = target.file(QStringLiteral("Story.vignoratemplate"));
+  ASSERT_TRUE(fixture.doc->saveToPath(templatePath, ZCKTemplateUTIType, SaveOperationType::SaveTo));
+  EXPECT_NE(itemStatus(templatePath + QStringLiteral("/Images/blue.png")).st_ino,
+            itemStatus(fixture.home.filePath(QStringLiteral("blue.png"))).st_ino);
+  EXPECT_EQ(filesOfSeveralNames(templatePath), QStringList());
 }
 
 TEST(DocumentPictures, InfoListsPanelsAndFilter) {
@@ -249,7 +302,7 @@ TEST(DocumentPictures, LostPictureIsRecoveredOrFailsTheSave) {
   auto before = folderContents(path);
   // A stale thumbnail is rendered while the pictures fail: the page stays stale.
   Page* first = doc->comic()->pages()[0].get();
-  doc->markPageDirty(first);
+  doc->markPageAsDirty(first);
   Ref<Error> error;
   EXPECT_FALSE(doc->save(&error));
   EXPECT_EQ(doc->dirtyPages().size(), 1u);

@@ -44,8 +44,8 @@ void setModelVersion(const QString& package, int64_t version) {
 TEST(ZCKBaseDocument, PackageHoldsTheListedFiles) {
   test::TemporaryFolder folder;
   auto doc = documentWithTwoPages();
-  doc->markPageDirty(doc->comic()->pages()[1].get());
-  doc->markPageDirty(doc->comic()->pages()[1].get());
+  doc->markPageAsDirty(doc->comic()->pages()[1].get());
+  doc->markPageAsDirty(doc->comic()->pages()[1].get());
   QString package = folder.file(QStringLiteral("Story.vignora"));
   ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveAs));
 
@@ -80,7 +80,7 @@ TEST(ZCKBaseDocument, PackageAndArchiveReopenEqual) {
     SCOPED_TRACE(type.toStdString());
     test::TemporaryFolder folder;
     auto doc = documentWithTwoPages();
-    doc->markPageDirty(doc->comic()->pages()[0].get());
+    doc->markPageAsDirty(doc->comic()->pages()[0].get());
     QString path = folder.file(QStringLiteral("Story.vignora"));
     ASSERT_TRUE(doc->saveToPath(path, type, SaveOperationType::SaveAs));
     if (type == ZCKArchiveUTIType) {
@@ -106,7 +106,7 @@ TEST(ZCKBaseDocument, PackageAndArchiveReopenEqual) {
 TEST(ZCKBaseDocument, PagesWithoutThumbnailsAreStale) {
   test::TemporaryFolder folder;
   auto doc = documentWithTwoPages();
-  doc->markPageDirty(doc->comic()->pages()[1].get());
+  doc->markPageAsDirty(doc->comic()->pages()[1].get());
   QString package = folder.file(QStringLiteral("Story.vignora"));
   ASSERT_TRUE(doc->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveAs));
   ASSERT_TRUE(FileManager::writeFileAtomically(package + QStringLiteral("/Thumbnails/Page-001.jpg"), "not a jpeg"));
@@ -390,7 +390,7 @@ TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
   const auto pages = doc->comic()->pages();
   QString path = folder.file(QStringLiteral("Story.vignora"));
   auto thumbnail = [&](size_t i) { return *FileManager::readFile(path + QStringLiteral("/Thumbnails/Page-00%1.jpg").arg(i + 1)); };
-  doc->markPageDirty(pages[0].get());
+  doc->markPageAsDirty(pages[0].get());
   ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
   EXPECT_TRUE(doc->dirtyPages().empty());
   std::vector<Ref<ZVImage>> before;
@@ -400,7 +400,7 @@ TEST(ZCKBaseDocument, SavesRenderOnlyStaleThumbnails) {
 
   // Page 2 changes and is marked; pages 1 and 3 swap places without being marked.
   pages[1]->addElement(test::makeShape({300, 300}, {200, 200}).get());
-  doc->markPageDirty(pages[1].get());
+  doc->markPageAsDirty(pages[1].get());
   doc->comic()->movePageFromTo(2, 0);
   doc->comic()->movePageFromTo(1, 3);
   ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::Save));
@@ -434,7 +434,7 @@ TEST(ZCKBaseDocument, ThePreviewFollowsAnEditOfTheFirstPage) {
 
   Page* first = doc->comic()->pages()[0].get();
   first->addElement(test::makeShape({400, 600}, {120, 120}).get());
-  doc->markPageDirty(first);
+  doc->markPageAsDirty(first);
   ASSERT_TRUE(doc->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::Save));
   EXPECT_TRUE(doc->dirtyPages().empty());
   QImage preview(previewPath), thumbnail(path + QStringLiteral("/Thumbnails/Page-001.jpg"));
@@ -478,6 +478,20 @@ TEST(ZCKBaseDocument, ThumbnailsShowTheMasterPage) {
   ASSERT_TRUE(refreshed);
   QImage pixels = QImage::fromData(refreshed->PNGRepresentation());
   EXPECT_LT(pixels.pixelColor(50, 50).lightness(), 240);
+}
+
+// A range of page indexes marks each page in it once; an empty or outlying range marks nothing more.
+TEST(ZCKBaseDocument, MarkingARangeOfPagesDirty) {
+  auto doc = documentWithTwoPages();
+  const auto& pages = doc->comic()->pages();
+  doc->markDirtyPagesFrom(1, 1);
+  EXPECT_TRUE(doc->dirtyPages().empty());
+  doc->markDirtyPagesFrom(1, 2);
+  doc->markDirtyPagesFrom(-3, 9);
+  ASSERT_EQ(doc->dirtyPages().size(), 2u);
+  EXPECT_EQ(doc->dirtyPages()[0].get(), pages[1].get());
+  EXPECT_EQ(doc->dirtyPages()[1].get(), pages[0].get());
+  doc->close();
 }
 
 }  // namespace

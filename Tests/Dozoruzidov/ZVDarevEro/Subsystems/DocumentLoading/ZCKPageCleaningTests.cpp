@@ -45,10 +45,10 @@ struct CleaningFixture {
 TEST(PageCleaning, EachTickQueuesOnePageAndPrunesDeletedOnes) {
   CleaningFixture f;
   auto deleted = f.comic->newPage();  // marked, then never part of the comic
-  f.doc->markPageDirty(deleted.get());
-  f.doc->markPageDirty(f.page(1));
-  f.doc->markPageDirty(f.comic->masterPage());
-  f.doc->markPageDirty(f.page(2));
+  f.doc->markPageAsDirty(deleted.get());
+  f.doc->markPageAsDirty(f.page(1));
+  f.doc->markPageAsDirty(f.comic->masterPage());
+  f.doc->markPageAsDirty(f.page(2));
 
   f.doc->syncPageThumbnail();
   ASSERT_EQ(f.doc->pageCleaningQueue().size(), 1u);
@@ -73,7 +73,7 @@ TEST(PageCleaning, NothingIsQueuedWhileTheUserInteracts) {
   CleaningFixture f;
   bool interacting = true;
   f.doc->setRespondingToUserInputQuery([&] { return interacting; });
-  f.doc->markPageDirty(f.page(0));
+  f.doc->markPageAsDirty(f.page(0));
   f.doc->syncPageThumbnail();
   EXPECT_TRUE(f.doc->pageCleaningQueue().empty());
   EXPECT_EQ(f.doc->dirtyPages().size(), 1u);
@@ -108,7 +108,7 @@ TEST(PageCleaning, RequeueingCancelsTheEarlierRenderAndCloseDeliversNothing) {
 
 TEST(PageCleaning, CleanPageRendersAtOnceAndDeliversOnTheNextPass) {
   CleaningFixture f;
-  f.doc->markPageDirty(f.page(2));
+  f.doc->markPageAsDirty(f.page(2));
   f.doc->cleanPage(f.page(2));
   EXPECT_TRUE(f.doc->dirtyPages().empty());
   EXPECT_TRUE(f.cleaned.empty());
@@ -138,16 +138,16 @@ TEST(PageCleaning, OpeningReadsStoredThumbnailsAndMarksPagesWithoutOne) {
 TEST(PageCleaning, EditingTheComicWhileCleaningRuns) {
   CleaningFixture f;
   f.doc->enablePageCleaning();
-  for (int i = 0; i < 3; ++i) f.doc->markPageDirty(f.page(size_t(i)));
+  for (int i = 0; i < 3; ++i) f.doc->markPageAsDirty(f.page(size_t(i)));
   for (int round = 0; round < 40; ++round) {
     Page* page = f.page(size_t(round) % f.comic->pages().size());
     page->addElement(test::makeShape({50.0 + round * 5, 300}, {30, 30}).get());
-    f.doc->markPageDirty(page);
+    f.doc->markPageAsDirty(page);
     if (round % 7 == 3) {
       f.comic->deletePage(f.comic->pages().back().get());
       auto added = f.comic->newPage();
       f.comic->addPage(added.get());
-      f.doc->markPageDirty(added.get());
+      f.doc->markPageAsDirty(added.get());
     }
     f.doc->syncPageThumbnail();
     RunLoop::runFor(round % 4 == 0 ? 5 : 0);

@@ -78,7 +78,7 @@ TEST(ZCKPageImager, PDFOfARectangle) {
   imager.setHighRes(true);
   EXPECT_TRUE(imager.highQuality());
   Rect area = fixture.upper->styledExtent();
-  QByteArray pdf = imager.dataWithPDFInsideTransparentRectForPage(area, fixture.page.get());
+  QByteArray pdf = imager.dataWithPDFInsideTransparentRect(area, fixture.page.get());
   ASSERT_TRUE(pdf.startsWith("%PDF"));
   Ref<ZVImage> document = ZVImage::createWithData(pdf);
   ASSERT_TRUE(document);

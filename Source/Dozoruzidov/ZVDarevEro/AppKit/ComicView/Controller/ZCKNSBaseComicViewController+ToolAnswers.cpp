@@ -69,7 +69,7 @@ std::vector<Element*> ZCKNSBaseComicViewController::selectedMainElementsForSelec
   return dvc ? dvc->selectedMainElements() : std::vector<Element*>();
 }
 
-std::vector<Element*> ZCKNSBaseComicViewController::unlockedSelectedElementsForSelectionToolOnPage(ZCKSelectionTool*,
+std::vector<Element*> ZCKNSBaseComicViewController::unlockedSelectedElementsForSelectionTool(ZCKSelectionTool*,
                                                                                                    Page* page) const {
   ZCKBaseDocumentViewController* dvc = documentViewController();
   return dvc ? dvc->unlockedSelectedElementsOnPage(page) : std::vector<Element*>();

@@ -36,11 +36,11 @@ Ref<ZCKNSBaseComicViewController> ZCKNSBaseComicViewController::createWithDocume
 
 void ZCKNSBaseComicViewController::initWithDocumentViewController(ZCKBaseDocumentViewController* controller) {
   m_comic = nullptr;
-  m_documentViewController = WeakRef<ZCKBaseDocumentViewController>(controller);
+  setParentViewController(controller);
 }
 
 ZCKBaseDocumentViewController* ZCKNSBaseComicViewController::documentViewController() const {
-  return m_documentViewController.lock().get();
+  return enclosingDocumentViewController();
 }
 
 void ZCKNSBaseComicViewController::documentDidChange() {

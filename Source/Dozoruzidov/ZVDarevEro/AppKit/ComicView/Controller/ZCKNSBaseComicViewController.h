@@ -8,6 +8,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKBaseViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Foundation/Geometry.h"
@@ -32,8 +33,10 @@ class ZCKSelectionTool;
 class ZCKOperator;
 class ZCKSmartGuideLiner;
 
-class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingContext, public CKSmartGridSnapperDelegate {
-  VG_OBJECT(ZCKNSBaseComicViewController, Object)
+class ZCKNSBaseComicViewController : public ZCKBaseViewController,
+                                     public OffscreenDrawingContext,
+                                     public CKSmartGridSnapperDelegate {
+  VG_OBJECT(ZCKNSBaseComicViewController, ZCKBaseViewController)
 
  public:
   ZCKNSBaseComicViewController() = default;
@@ -118,7 +121,7 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
   std::vector<Element*> selectedElementsForSelectionTool(ZCKSelectionTool*) const;
   std::vector<Element*> selectedMainElementsForSelectionTool(ZCKSelectionTool*) const;
   std::vector<Page*> pagesForSelectionTool(ZCKSelectionTool*) const { return pages(); }
-  std::vector<Element*> unlockedSelectedElementsForSelectionToolOnPage(ZCKSelectionTool*, Page* page) const;
+  std::vector<Element*> unlockedSelectedElementsForSelectionTool(ZCKSelectionTool*, Page* page) const;
   // A new element made by a tool goes onto the editing page and becomes the selection.
   void toolDidCreateElement(ZCKTool*, Element* element);
   void selectionToolDidClearSelection(ZCKSelectionTool*);
@@ -203,7 +206,6 @@ class ZCKNSBaseComicViewController : public Object, public OffscreenDrawingConte
 
  private:
   Ref<Comic> m_comic;
-  WeakRef<ZCKBaseDocumentViewController> m_documentViewController;
   WeakRef<Page> m_editingPage;
   Page* m_drawingPage = nullptr;
   bool m_editingMasterPage = false;

@@ -98,7 +98,7 @@ void ZCKBaseDocumentViewController::clip(bool flag) {
   for (Element* e : unlockedSelectedElements()) e->setShouldClip(flag);
 }
 
-void ZCKBaseDocumentViewController::align(ZCKAlignment alignment) {
+void ZCKBaseDocumentViewController::_doAlign(ZCKAlignment alignment) {
   std::vector<Element*> list = unlockedSelectedElementsOnPage(selectedPage());
   for (Element*& e : list)
     if (auto* bubble = dynamic_cast<Bubble*>(e); bubble && bubble->isPrimary() && bubble->mainElement()) e = bubble->mainElement();

@@ -53,7 +53,7 @@ void ZCKBaseDocumentViewController::pasteFromPasteboard(ZCKPasteboard& pasteboar
   Page* page = selectedPage();
   if (!c || !page) return beep();
   if (pasteboard.hasType(ZCKElementPboardType)) {
-    std::vector<Ref<Element>> pasted = ZCKSmartCopyPaster::unarchiveElements(pasteboard.dataForType(ZCKElementPboardType));
+    std::vector<Ref<Element>> pasted = _retrieveElementsFromPasteboard(pasteboard);
     if (pasted.empty()) {
       deselectAll();
       return beep();
@@ -62,27 +62,12 @@ void ZCKBaseDocumentViewController::pasteFromPasteboard(ZCKPasteboard& pasteboar
       beep();
       return presentError(tooMuch.get());
     }
-    for (const Ref<Element>& e : pasted)
-      if (auto* caption = dynamic_cast<Caption*>(e.get()); caption && caption->thread()) {
-        caption->setThread(nullptr);
-        caption->relayoutText();
-      }
     Ref<Error> error;
-    if (!ZCKSmartCopyPaster::importPicturesFromDirectory(*c, pasteboard.dataForType(ZCKImagePboardType), &error) && error)
+    if (!ZCKSmartCopyPaster::importImagesFromDirectory(*c, pasteboard.dataForType(ZCKImagePboardType), &error) && error)
       presentError(error.get());
-    // A paste over what it was copied from lands a little aside.
-    size_t covered = 0;
-    for (const Ref<Element>& e : pasted) covered += page->subelementsAtPoint(e->center()).size();
-    Point offset{0, 0};
-    if (covered != 0) {
-      Rect united = unionOfFrames(pasted);
-      offset = ZVRandomPointInRectWithScaleAndFactor(JitterScale, JitterFactor, Rect{{0, 0}, united.size});
-    }
+    _applyJitter(pasted);
     std::vector<Element*> added;
     for (const Ref<Element>& e : pasted) {
-      Point center = e->center();
-      e->moveToPoint({center.x + offset.x, center.y + offset.y});
-      e->setLocked(false);
       c->addElementToAssembly(e.get(), page);
       e->reconnectImagesFromComic(c);
       added.push_back(e.get());
@@ -96,6 +81,35 @@ void ZCKBaseDocumentViewController::pasteFromPasteboard(ZCKPasteboard& pasteboar
   if (insertNewImagesFromPasteboard(pasteboard)) return;
   if (pasteboard.hasType(ZCKStringPboardType)) return insertCaptionFromPastedText(pasteboard.stringForType(ZCKStringPboardType));
   beep();
+}
+
+std::vector<Ref<Element>> ZCKBaseDocumentViewController::_retrieveElementsFromPasteboard(ZCKPasteboard& pasteboard) const {
+  std::vector<Ref<Element>> pasted = ZCKSmartCopyPaster::unarchiveElements(pasteboard.dataForType(ZCKElementPboardType));
+  // A pasted caption stands alone with its own text.
+  for (const Ref<Element>& e : pasted)
+    if (auto* caption = dynamic_cast<Caption*>(e.get()); caption && caption->thread()) {
+      caption->setThread(nullptr);
+      caption->relayoutText();
+    }
+  return pasted;
+}
+
+// A paste over what it was copied from lands a little aside.
+void ZCKBaseDocumentViewController::_applyJitter(const std::vector<Ref<Element>>& elements) {
+  Page* page = selectedPage();
+  size_t covered = 0;
+  if (page)
+    for (const Ref<Element>& e : elements) covered += page->subelementsAtPoint(e->center()).size();
+  Point offset{0, 0};
+  if (covered != 0) {
+    Rect united = unionOfFrames(elements);
+    offset = ZVRandomPointInRectWithScaleAndFactor(JitterScale, JitterFactor, Rect{{0, 0}, united.size});
+  }
+  for (const Ref<Element>& e : elements) {
+    Point center = e->center();
+    e->moveToPoint({center.x + offset.x, center.y + offset.y});
+    e->setLocked(false);
+  }
 }
 
 void ZCKBaseDocumentViewController::insertCaptionFromPastedText(const QString& text) {
@@ -115,6 +129,11 @@ void ZCKBaseDocumentViewController::insertCaptionFromPastedText(const QString& t
   caption->moveToPoint({(frame.minX() + frame.maxX()) / 2, (frame.minY() + frame.maxY()) / 2});
   c->addElementToAssembly(caption.get(), page);
   selectElement(caption.get(), false);
+  playSound(QStringLiteral("r new text"));
+}
+
+void ZCKBaseDocumentViewController::deleteElements(const std::vector<Element*>& elements) {
+  if (Comic* c = comic(); c && !elements.empty()) c->removeElementsFromOwners(elements);
 }
 
 void ZCKBaseDocumentViewController::cut(ZCKPasteboard& pasteboard) {
@@ -155,7 +174,7 @@ const std::map<QString, Command>& commands() {
       {QStringLiteral("selectAll:"), [](C& c) { c.selectAll(); }},
       {QStringLiteral("selectAllInComic:"), [](C& c) { c.selectAllInComic(); }},
       {QStringLiteral("deselectAll:"), [](C& c) { c.deselectAll(); }},
-      {QStringLiteral("copy:"), [](C& c) { c.copySelectedElementsToPasteboard(*c.generalPasteboard()); }},
+      {QStringLiteral("copy:"), [](C& c) { c.copySelectedElements(); }},
       {QStringLiteral("cut:"), [](C& c) { c.cut(*c.generalPasteboard()); }},
       {QStringLiteral("paste:"), [](C& c) { c.pasteFromPasteboard(*c.generalPasteboard()); }},
       {QStringLiteral("duplicate:"), [](C& c) { c.duplicateSelectedElements(); }},

@@ -92,7 +92,7 @@ void ZCKBaseDocumentViewController::revertStyle() {
   for (Element* e : selectedStyleElements()) e->revertToStyle();
 }
 
-void ZCKBaseDocumentViewController::deleteStyle() {
+void ZCKBaseDocumentViewController::deleteStyleOfSelectedElement() {
   std::vector<Element*> list = selectedStyleElements();
   if (list.empty() || !comic() || !list.front()->styleDef()) return;
   comic()->deleteStyleOfType(list.front()->styleDef(), list.front()->styleType());
@@ -130,12 +130,12 @@ void ZCKBaseDocumentViewController::pasteStyle() {
   if (!style || type.isEmpty()) return;
   Stylesheet* sheet = target->stylesheet();
   if (source == styleSourceIdentifier()) {
-    if (StyleDef* own = sheet->styleWithNameType(style->name(), type)) setSelectedElementsOfTypeToStyle(type, own);
+    if (StyleDef* own = sheet->styleWithNameType(style->name(), type)) setSelectedElementsOfType(type, own);
     return;
   }
   if (!sheet->styleWithNameType(style->name(), type)) {
     sheet->addStyleType(style.get(), type);
-    setSelectedElementsOfTypeToStyle(type, style.get());
+    setSelectedElementsOfType(type, style.get());
     return;
   }
   QString name = style->name() == StyleNameDefault ? Bundle::localizedString(QStringLiteral("New Style")) : style->name();
@@ -143,7 +143,7 @@ void ZCKBaseDocumentViewController::pasteStyle() {
   handleDuplicateStyleWithName(name);
 }
 
-void ZCKBaseDocumentViewController::setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style) {
+void ZCKBaseDocumentViewController::setSelectedElementsOfType(const QString& type, StyleDef* style) {
   for (Element* e : unlockedSelectedElements())
     if (e->mainElement() && e->mainElement()->styleType() == type) e->applyNewStyle(style);
 }
@@ -185,7 +185,7 @@ void ZCKBaseDocumentViewController::applyBezierPathOperation(ZCKPathOperation op
   }
   target->replacePath(result.get());
   selectElement(target, false);
-  comic()->removeElementsFromOwners(merged);
+  deleteElements(merged);
 }
 
 void ZCKBaseDocumentViewController::envelopElementPaths() {
@@ -230,7 +230,7 @@ void ZCKBaseDocumentViewController::convertShapesToPanels() {
   }
   if (panels.empty()) return;
   selectElements(panels, false);
-  target->removeElementsFromOwners(shapes);
+  deleteElements(shapes);
 }
 
 void ZCKBaseDocumentViewController::makeImagesActualSize() {
@@ -244,7 +244,8 @@ void ZCKBaseDocumentViewController::refreshImages() {
   }
 }
 
-void ZCKBaseDocumentViewController::killInstantAlpha() {
+// A bubble that shows a picture has no instant-alpha edit of its own.
+void ZCKBaseDocumentViewController::clearInstantAlphaFromSelectedElements() {
   for (Image* image : unlockedSelected<Image>(*this)) image->setEditedImageHandle(nullptr);
 }
 

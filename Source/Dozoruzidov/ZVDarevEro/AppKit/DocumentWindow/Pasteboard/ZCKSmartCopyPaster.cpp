@@ -38,9 +38,6 @@ namespace {
 
 const QString ArchivePrefix = QStringLiteral("xg");
 const QString ArchiveURL = QStringLiteral("http://vignora/xg");
-const QString WorkingImageDirKey = QStringLiteral("workingImageDir");
-const QString PackageImageDirKey = QStringLiteral("packageImageDir");
-const QString ImagesKey = QStringLiteral("images");
 
 bool heldByAssemblyIn(const std::vector<Element*>& elements, const Element* element) {
   for (Element* other : elements) {
@@ -174,16 +171,7 @@ Ref<Error> ZCKSmartCopyPaster::errorForOversizedText(size_t characters) {
 QByteArray ZCKSmartCopyPaster::pictureDirectoryForElements(Comic& comic, const std::vector<Element*>& elements) {
   ImageManager* manager = comic.imageManager();
   if (!manager) return {};
-  auto images = makeDictionary({});
-  for (const Ref<ImageHandle>& handle : manager->handlesOfImagesUsedByElements(elements)) {
-    if (!handle) continue;
-    Ref<ImageFile> file = manager->imageFileForID(handle->imageID());
-    if (!file) continue;
-    images->set(handle->imageID(),
-                Value(makeDictionary({{QStringLiteral("name"), Value(file->name())}, {QStringLiteral("path"), Value(file->path())}})));
-  }
-  auto directory = makeDictionary({{WorkingImageDirKey, Value(manager->workingImageDir())}, {ImagesKey, Value(images)}});
-  if (!manager->packagedImageDir().isEmpty()) directory->set(PackageImageDirKey, Value(manager->packagedImageDir()));
+  DictionaryPtr directory = manager->imageDirectoryForHandles(manager->handlesOfImagesUsedByElements(elements));
   return PropertyListSerialization::dataWithPropertyList(Value(directory), PropertyListFormat::Binary);
 }
 
@@ -256,13 +244,13 @@ bool copyDocumentPicture(ImageManager& manager, ImageManager& source, const Imag
 
 }  // namespace
 
-bool ZCKSmartCopyPaster::importPicturesFromDirectory(Comic& comic, const QByteArray& data, Ref<Error>* error) {
+bool ZCKSmartCopyPaster::importImagesFromDirectory(Comic& comic, const QByteArray& data, Ref<Error>* error) {
   ImageManager* manager = comic.imageManager();
   DictionaryPtr directory = PropertyListSerialization::propertyListWithData(data).dictionary();
   if (!manager || !directory) return true;
-  const QString sourceFolder = stringOf(directory->get(WorkingImageDirKey));
+  const QString sourceFolder = stringOf(directory->get(ImageDirectoryWorkingImageDirKey));
   if (QDir::cleanPath(sourceFolder) == QDir::cleanPath(manager->workingImageDir())) return true;
-  DictionaryPtr images = directory->get(ImagesKey).dictionary();
+  DictionaryPtr images = directory->get(ImageDirectoryImagesKey).dictionary();
   if (!images || images->keys().isEmpty()) return true;
   auto refuse = [&](const QString& path) {
     if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, path);
@@ -281,7 +269,7 @@ bool ZCKSmartCopyPaster::importPicturesFromDirectory(Comic& comic, const QByteAr
   for (const QString& imageID : imageIDs)
     if (std::find(known.begin(), known.end(), imageID) == known.end()) wanted.push_back(imageID);
   if (wanted.empty()) return true;
-  PictureSource source(sourceFolder, stringOf(directory->get(PackageImageDirKey)));
+  PictureSource source(sourceFolder, stringOf(directory->get(ImageDirectoryPackageImageDirKey)));
   if (!source.manager() || source.manager() == manager) {
     ZVLogWarn("pasted pictures come from no document open here: %@", sourceFolder);
     return refuse(sourceFolder);

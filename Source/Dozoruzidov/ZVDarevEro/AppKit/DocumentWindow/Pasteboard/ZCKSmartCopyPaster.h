@@ -40,7 +40,7 @@ class ZCKSmartCopyPaster {
   // that document's own, never the directory's. Pictures outside the source document
   // are referred to where they lie. False, with the error, when one could not be
   // brought, or when the source is no such document; a refused picture leaves no file.
-  static bool importPicturesFromDirectory(Comic& comic, const QByteArray& directory, Ref<Error>* error);
+  static bool importImagesFromDirectory(Comic& comic, const QByteArray& directory, Ref<Error>* error);
 };
 
 }  // namespace vg

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Platform/Foundation/IndexPath.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
@@ -57,6 +58,7 @@ void ZCKBaseDocumentViewController::didChangeElementSelection() {
 void ZCKBaseDocumentViewController::setSelection(std::vector<Ref<Element>> selection) {
   willChangeElementSelection();
   m_selection = std::move(selection);
+  syncElementsController();
   if (m_selection.size() == 1)
     if (auto* panel = dynamic_cast<Panel*>(m_selection.front().get()); panel && panel->page() && comic()) {
       std::vector<Panel*> order = panel->page()->panelsInReadOrder();
@@ -175,6 +177,27 @@ std::vector<Element*> ZCKBaseDocumentViewController::lockedSelectedElements() co
   for (const Ref<Element>& e : m_selection)
     if (isLocked(e.get())) list.push_back(e.get());
   return list;
+}
+
+bool ZCKBaseDocumentViewController::unlockedSelectedElementsIncludeClass(const Class& cls) const {
+  for (const Ref<Element>& e : m_selection)
+    if (!isLocked(e.get()) && e->isKindOfClass(cls)) return true;
+  return false;
+}
+
+ZVArrayController* ZCKBaseDocumentViewController::elementsController() const {
+  syncElementsController();
+  return m_elementsController.get();
+}
+
+// The elements controller holds the elements shown and selects the selected ones.
+void ZCKBaseDocumentViewController::syncElementsController() const {
+  ValueArray content;
+  for (Element* e : elements()) content.emplace_back(e);
+  m_elementsController->setContent(Value(makeArray(std::move(content))));
+  ValueArray chosen;
+  for (const Ref<Element>& e : m_selection) chosen.emplace_back(e);
+  m_elementsController->setSelectedObjects(chosen);
 }
 
 std::vector<Element*> ZCKBaseDocumentViewController::unlockedSelectedElementsOnPage(Page* page) const {

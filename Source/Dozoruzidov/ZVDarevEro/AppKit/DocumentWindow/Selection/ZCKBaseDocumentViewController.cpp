@@ -2,24 +2,74 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
+#include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
 #include "Platform/Foundation/NotificationCenter.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZCKBaseDocumentViewController)
 
-ZCKBaseDocumentViewController::ZCKBaseDocumentViewController() = default;
-
 namespace {
 // The observation contexts of the comic's pages and of its elements.
 const char PageContext[] = "CKBaseDocumentViewControllerPageContext";
 const char ElementContext[] = "CKBaseDocumentViewControllerElementContext";
+// A binding chose a page through the pages controller.
+const char PageSelectionContext[] = "CKBaseDocumentViewControllerPageSelectionContext";
 const QString PagesKey = QStringLiteral("pages");
+const QString SelectionIndexesKey = QStringLiteral("selectionIndexes");
 }  // namespace
+
+ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
+    : m_pagesController(make<ZVArrayController>()), m_elementsController(make<ZVArrayController>()) {
+  m_pagesController->setAvoidsEmptySelection(true);
+  m_pagesController->setSelectsInsertedObjects(true);
+  m_pagesController->setPreservesSelection(true);
+  m_elementsController->setAvoidsEmptySelection(false);
+  m_elementsController->setSelectsInsertedObjects(false);
+  m_elementsController->setPreservesSelection(true);
+  m_pagesController->addObserver(this, SelectionIndexesKey, 0, (void*)PageSelectionContext);
+  m_textSelectionControllerStack.push_back(Ref<ZVObjectController>(m_elementsController.get()));
+}
 
 ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
   if (m_elementObservation) NotificationCenter::defaultCenter().removeObserver(m_elementObservation.get());
   stopObservingComic();
+  m_pagesController->removeObserver(this, SelectionIndexesKey, (void*)PageSelectionContext);
+}
+
+void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewController>& b) {
+  using C = ZCKBaseDocumentViewController;
+  b.property("pagesController", &C::pagesControllerValue)
+      .property("elementsController", &C::elementsControllerValue)
+      .property("textSelectionController", &C::textSelectionControllerValue)
+      .property("canGroup", &C::canGroup)
+      .property("canUngroup", &C::canUngroup)
+      .property("canPin", &C::canPin)
+      .property("canUnpin", &C::canUnpin)
+      .property("canReorder", &C::canReorder)
+      .property("canFlip", &C::canFlip);
+}
+
+Value ZCKBaseDocumentViewController::pagesControllerValue() const { return Value(pagesController()); }
+Value ZCKBaseDocumentViewController::elementsControllerValue() const { return Value(elementsController()); }
+Value ZCKBaseDocumentViewController::textSelectionControllerValue() const { return Value(textSelectionController()); }
+
+ZVFontAssistant& ZCKBaseDocumentViewController::fontAssistant() { return ZVFontAssistant::sharedFontAssistant(); }
+
+ZCKNSBaseScriptViewController* ZCKBaseDocumentViewController::scriptViewController() const {
+  return m_scriptViewController.lock().get();
+}
+
+void ZCKBaseDocumentViewController::setScriptViewController(ZCKNSBaseScriptViewController* controller) {
+  m_scriptViewController = WeakRef<ZCKNSBaseScriptViewController>(controller);
+  if (controller) controller->setParentViewController(this);
+}
+
+void ZCKBaseDocumentViewController::updateScriptMetaData(const ScriptMetaData& metaData) {
+  if (Script* script = m_document ? m_document->script() : nullptr) script->setMetaData(metaData);
+  if (ZCKNSBaseScriptViewController* editor = scriptViewController()) editor->setScriptMetaData(metaData);
 }
 
 void ZCKBaseDocumentViewController::observeComic(Comic* comic) {
@@ -43,8 +93,15 @@ void ZCKBaseDocumentViewController::stopObservingComic() {
 
 void ZCKBaseDocumentViewController::observeValueForKeyPath(const QString& keyPath, Object* object,
                                                            const Change& change, void* context) {
+  if (context == PageSelectionContext) {
+    if (m_syncingPagesController) return;
+    ValueArray chosen = m_pagesController->selectedObjects();
+    if (auto* page = chosen.empty() ? nullptr : dynamic_cast<Page*>(chosen.front().object())) selectPage(page);
+    return;
+  }
   if (context == PageContext) {
     willChangeValueForKey(PagesKey);
+    syncPagesController();
     didChangeValueForKey(PagesKey);
     updatePageTokens();
     for (Page* page : pages()) page->updateMasterPageElementCache();
@@ -60,7 +117,8 @@ void ZCKBaseDocumentViewController::observeValueForKeyPath(const QString& keyPat
 
 void ZCKBaseDocumentViewController::markPagesDirty() {
   if (!m_document) return;
-  for (Page* page : pages()) m_document->markPageDirty(page);
+  if (m_editingMasterPage && comic()) return m_document->markPageAsDirty(comic()->masterPage());
+  m_document->markDirtyPagesFrom(0, int64_t(numberOfPages()));
 }
 
 void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
@@ -72,6 +130,8 @@ void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
   m_document = Ref<ZCKBaseDocument>(document);
   m_selectedPage = nullptr;
   m_editingMasterPage = false;
+  syncPagesController();
+  syncElementsController();
   if (auto* desktop = dynamic_cast<ZCKDocument*>(document)) desktop->setDocumentViewController(this);
   for (const char* key : {"script", "comic", "pages", "elements"}) didChangeValueForKey(QString::fromLatin1(key));
   if (!document) return;
@@ -94,6 +154,7 @@ void ZCKBaseDocumentViewController::setEditingMasterPage(bool flag) {
     deselectAll();
     m_editingMasterPage = flag;
     m_selectedPage = nullptr;
+    syncPagesController();
     didChangeValueForKey(QStringLiteral("elements"));
     didChangeValueForKey(QStringLiteral("pages"));
   }
@@ -136,34 +197,6 @@ std::vector<Element*> ZCKBaseDocumentViewController::elements() const {
   return list;
 }
 
-void ZCKBaseDocumentViewController::selectPage(Page* page) {
-  if (!page || indexOfPage(page) == SIZE_MAX) return;
-  willChangeValueForKey(QStringLiteral("selectedPage"));
-  m_selectedPage = WeakRef<Page>(page);
-  didChangeValueForKey(QStringLiteral("selectedPage"));
-}
-
-// The pages avoid an empty selection: with none chosen, the first page is selected.
-Page* ZCKBaseDocumentViewController::selectedPage() const {
-  Ref<Page> page = m_selectedPage.lock();
-  if (page && indexOfPage(page.get()) != SIZE_MAX) return page.get();
-  std::vector<Page*> list = pages();
-  return list.empty() ? nullptr : list.front();
-}
-
-Page* ZCKBaseDocumentViewController::pageAtIndex(size_t index) const {
-  std::vector<Page*> list = pages();
-  return index < list.size() ? list[index] : nullptr;
-}
-
-size_t ZCKBaseDocumentViewController::indexOfPage(const Page* page) const {
-  std::vector<Page*> list = pages();
-  auto it = std::find(list.begin(), list.end(), page);
-  return it == list.end() ? SIZE_MAX : size_t(it - list.begin());
-}
-
-void ZCKBaseDocumentViewController::showPageAtIndex(size_t index) { selectPage(pageAtIndex(index)); }
-
 ZCKPasteboard* ZCKBaseDocumentViewController::generalPasteboard() const {
   return m_generalPasteboard ? m_generalPasteboard.get() : ZCKPasteboard::generalPasteboard();
 }
@@ -182,7 +215,7 @@ void ZCKBaseDocumentViewController::elementDidChange(Element* element, const QSt
   Page* page = element->page();
   for (const Ref<Page>& templatePage : c->templatePages())
     if (templatePage.get() == page) return;
-  m_document->markPageDirty(page);
+  m_document->markPageAsDirty(page);
   auto* changed = dynamic_cast<Page*>(element);
   if (!changed || (details != QLatin1String("restartPageNumber") && details != QLatin1String("newPageNumber"))) return;
   // The pages numbered from this one, up to the next that restarts its numbering.
@@ -193,7 +226,7 @@ void ZCKBaseDocumentViewController::elementDidChange(Element* element, const QSt
     Page* numbered = c->pages()[i].get();
     if (i != start && numbered->restartPageNumber()) break;
     if (numbered->hasPageNumberToken() || (masterShowsNumber && numbered->useMasterPage()))
-      m_document->markPageDirty(numbered);
+      m_document->markPageAsDirty(numbered);
   }
 }
 

@@ -5,11 +5,17 @@
 #pragma once
 #include <functional>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKNSBaseScriptViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 
 namespace vg {
+
+class ScriptMetaData;
+class ZVArrayController;
+class ZVFontAssistant;
+class ZVObjectController;
 
 extern const QString ZCKPanelSelectedNotification;  // "ZCKPanelSelectedNotification"
 
@@ -17,8 +23,8 @@ enum class ZCKAlignment { Top = 0, CenteredRow = 1, Bottom = 2, Left = 3, Center
 enum class ZCKPathOperation { Unite, Subtract, Intersect, Exclude };
 enum class ZCKDistribution { VerticalCenters = 0, HorizontalCenters = 1 };
 
-class ZCKBaseDocumentViewController : public Object {
-  VG_OBJECT(ZCKBaseDocumentViewController, Object)
+class ZCKBaseDocumentViewController : public ZCKBaseViewController {
+  VG_OBJECT(ZCKBaseDocumentViewController, ZCKBaseViewController)
  public:
   ZCKBaseDocumentViewController();
   ~ZCKBaseDocumentViewController() override;
@@ -30,6 +36,26 @@ class ZCKBaseDocumentViewController : public Object {
   Comic* comic() const { return m_document ? m_document->comic() : nullptr; }
   bool isScriptEditing() const { return comic() == nullptr; }
   UndoManager* undoManager() const { return m_document ? m_document->undoManager() : nullptr; }
+  static ZVFontAssistant& fontAssistant();
+
+  // The script editor registers itself; it takes new script metadata with the script.
+  ZCKNSBaseScriptViewController* scriptViewController() const;
+  void setScriptViewController(ZCKNSBaseScriptViewController* controller);
+  void updateScriptMetaData(const ScriptMetaData& metaData);
+
+  // The array controllers that bindings reach the selection through: the pages with the
+  // selected page, and the elements with the selected elements (in arranged order; the
+  // selection order is selectedElements()).
+  ZVArrayController* pagesController() const { return m_pagesController.get(); }
+  ZVArrayController* elementsController() const;
+
+  // Text selection (ZCKBaseDocumentViewController+TextSelectionController.cpp): the
+  // controller whose selection the text attributes are bound to. An in-place text
+  // editor pushes its own while it edits; the elements controller is the bottom entry.
+  ZVObjectController* textSelectionController() const;
+  const std::vector<Ref<ZVObjectController>>& textSelectionControllerStack() const { return m_textSelectionControllerStack; }
+  void pushTextSelectionController(ZVObjectController* controller);
+  void popTextSelectionController();
 
   // While the master page is edited, the pages are the master page alone.
   bool editingMasterPage() const { return m_editingMasterPage; }
@@ -62,14 +88,12 @@ class ZCKBaseDocumentViewController : public Object {
   std::vector<Element*> unlockedSelectedElements() const;
   std::vector<Element*> lockedSelectedElements() const;
   std::vector<Element*> unlockedSelectedElementsOnPage(Page* page) const;
+  // Some unlocked selected element is of the class or a subclass of it.
+  bool unlockedSelectedElementsIncludeClass(const Class& cls) const;
   template <class T>
-  bool unlockedSelectedElementsInclude() const {
-    for (Element* e : unlockedSelectedElements())
-      if (dynamic_cast<T*>(e)) return true;
-    return false;
-  }
+  bool unlockedSelectedElementsInclude() const { return unlockedSelectedElementsIncludeClass(T::staticClass()); }
 
-  // Pages.
+  // Pages (ZCKBaseDocumentViewController+PageSelection.cpp).
   void selectPage(Page* page);
   Page* selectedPage() const;
   size_t numberOfPages() const { return pages().size(); }
@@ -78,12 +102,11 @@ class ZCKBaseDocumentViewController : public Object {
   size_t indexOfPage(const Page* page) const;
   void showPageAtIndex(size_t index);
 
-  // Page commands (Actions/PageActions.cpp): a new page goes in after the selected one
-  // and becomes the selected page, shown shortly after; the last page is never deleted.
-  size_t insertPageIndex() const;
+  // Page operations (Actions/PageOperations.cpp), shared by the page commands, the
+  // new-page chooser and the pages strip: a page added becomes the selected page and is
+  // shown shortly after.
   void addPageToComicAtIndex(Page* page, size_t index);
   void addPageToComic(Page* page);
-  void addNewPage();
   // Appended: a page with the selected page's panels, a grid of panels inside the
   // margins, a page from a panel layout.
   void addNewPageWithCurrentPanels();
@@ -95,6 +118,9 @@ class ZCKBaseDocumentViewController : public Object {
   virtual void revealPage(Page*) {}
   // Redraws the elements on the canvas; the window's controller answers.
   virtual void redisplayElements(const std::vector<Element*>&) {}
+  // Page commands (Actions/PageActions.cpp): a new page goes in after the page on
+  // screen; the last page is never deleted.
+  void addNewPage();
   void duplicatePage();
   void deletePage();
   void setTwoPagesDisplay(bool twoPages);
@@ -128,7 +154,7 @@ class ZCKBaseDocumentViewController : public Object {
   void lock();
   void unlock();
   void clip(bool flag);
-  void align(ZCKAlignment alignment);
+  void align(ZCKAlignment alignment) { _doAlign(alignment); }
   void distribute(ZCKDistribution distribution);
   void group();
   void ungroup();
@@ -139,12 +165,14 @@ class ZCKBaseDocumentViewController : public Object {
   void addStyle();
   void updateStyle();
   void revertStyle();
-  void deleteStyle();
+  void deleteStyle() { deleteStyleOfSelectedElement(); }
+  void deleteStyleOfSelectedElement();
   // The style pasteboard holds one style with its type and the document it came from.
   static ZCKPasteboard* stylePasteboard();
   void copyStyle();
   void pasteStyle();
-  void setSelectedElementsOfTypeToStyle(const QString& type, StyleDef* style);
+  // Every unlocked selected element whose main element has the style type takes the style.
+  void setSelectedElementsOfType(const QString& type, StyleDef* style);
   // A pasted style from another document whose name is taken; the free name.
   virtual void handleDuplicateStyleWithName(const QString&) {}
   // The backmost unlocked selected element on the page takes the combined outline of the
@@ -157,15 +185,19 @@ class ZCKBaseDocumentViewController : public Object {
   void convertShapesToPanels();
   void makeImagesActualSize();
   void refreshImages();
-  void killInstantAlpha();
+  void killInstantAlpha() { clearInstantAlphaFromSelectedElements(); }
+  void clearInstantAlphaFromSelectedElements();
   void flipTailConnections();
 
   // Editing (Actions/EditingActions.cpp).
+  void copySelectedElements() const { copySelectedElementsToPasteboard(*generalPasteboard()); }
   virtual void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const;
   void pasteFromPasteboard(ZCKPasteboard& pasteboard);
   void cut(ZCKPasteboard& pasteboard);
   void duplicateSelectedElements();
   void deleteSelectedElements();
+  // Removes the elements from their owners, in order.
+  void deleteElements(const std::vector<Element*>& elements);
   void undo();
   void redo();
   // Where copy, cut and paste go; the general pasteboard of the platform by default.
@@ -180,6 +212,8 @@ class ZCKBaseDocumentViewController : public Object {
   void setErrorPresenter(std::function<void(Error*)> presenter) { m_presentError = std::move(presenter); }
   void beep() const;
   void presentError(Error* error) const;
+  // A named sound of the application; the window's controller plays it.
+  virtual void playSound(const QString&) {}
 
   // Marks the element's page dirty when it belongs to this comic and is no template page;
   // a page whose numbering changed marks the pages numbered after it.
@@ -187,7 +221,22 @@ class ZCKBaseDocumentViewController : public Object {
   // The comic's pages and elements: the page list, tokens and thumbnails follow.
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
 
+  // Bindings reach the array controllers, the text selection controller and the
+  // enabled states of the arrange controls by key.
+  static void describe(ClassBuilder<ZCKBaseDocumentViewController>& b);
+
  private:
+  Value pagesControllerValue() const;
+  Value elementsControllerValue() const;
+  Value textSelectionControllerValue() const;
+  size_t _insertPageIndex() const;
+  void _doAlign(ZCKAlignment alignment);
+  // The pasted elements, each caption out of its thread with its own text; empty for
+  // anything unreadable.
+  std::vector<Ref<Element>> _retrieveElementsFromPasteboard(ZCKPasteboard& pasteboard) const;
+  // Pasted elements that land over elements of the page move aside by up to a tenth of
+  // their size; every pasted element is unlocked.
+  void _applyJitter(const std::vector<Ref<Element>>& elements);
   void setSelection(std::vector<Ref<Element>> selection);
   void willChangeElementSelection();
   void didChangeElementSelection();
@@ -197,6 +246,8 @@ class ZCKBaseDocumentViewController : public Object {
   void observeComic(Comic* comic);
   void stopObservingComic();
   void markPagesDirty();
+  void syncPagesController();
+  void syncElementsController() const;
 
   Ref<ZCKBaseDocument> m_document;
   WeakRef<Comic> m_observedComic;
@@ -209,6 +260,11 @@ class ZCKBaseDocumentViewController : public Object {
   std::function<void()> m_beep;
   std::function<void(Error*)> m_presentError;
   mutable QString m_styleSourceIdentifier;
+  Ref<ZVArrayController> m_pagesController;
+  Ref<ZVArrayController> m_elementsController;
+  std::vector<Ref<ZVObjectController>> m_textSelectionControllerStack;
+  WeakRef<ZCKNSBaseScriptViewController> m_scriptViewController;
+  bool m_syncingPagesController = false;
 };
 
 }  // namespace vg

@@ -101,7 +101,7 @@ QByteArray ZCKPageImager::dataWithPDFInsideRectForPage(const Rect& rect, Page* p
   return pdfOfRect(rect, page, false);
 }
 
-QByteArray ZCKPageImager::dataWithPDFInsideTransparentRectForPage(const Rect& rect, Page* page) {
+QByteArray ZCKPageImager::dataWithPDFInsideTransparentRect(const Rect& rect, Page* page) {
   return pdfOfRect(rect, page, true);
 }
 

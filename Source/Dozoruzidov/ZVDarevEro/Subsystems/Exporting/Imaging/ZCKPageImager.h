@@ -38,7 +38,7 @@ class ZCKPageImager : public OffscreenDrawingContext {
   Ref<ZVImage> iconForPage(Page* page) { return zvimageForPageWithTransparency(page, false); }
   // PDF data of a rectangle of the page, on white or on a clear background.
   QByteArray dataWithPDFInsideRectForPage(const Rect& rect, Page* page);
-  QByteArray dataWithPDFInsideTransparentRectForPage(const Rect& rect, Page* page);
+  QByteArray dataWithPDFInsideTransparentRect(const Rect& rect, Page* page);
 
   // Drawing-context answers.
   bool highQuality() const override { return m_highRes; }
