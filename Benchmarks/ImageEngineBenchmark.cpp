@@ -7,6 +7,8 @@
 #include <tbb/task_arena.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,6 +21,7 @@
 #include "Platform/Imaging/FilterValues.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVCIFilter.h"
 #include "Platform/Imaging/KernelLibrary.h"
+#include "SideBySideTiming.h"
 
 namespace {
 
@@ -80,34 +83,53 @@ void BM_GaussianSigma8_OpenCV8Bit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2048 * 1536);
 }
 
-// The blur on one thread at 3, 12 and 48 MP (4:3), ours beside OpenCV's 8-bit blur of
-// the same pixels, one after the other for each size: the time should grow with the
-// pixels alone. Each size's pictures are freed before the next is made.
+// The blur on one thread at 3, 12, 48 and 96 MP (4:3), ours beside OpenCV's blur of the
+// same pixels as float RGBA (the type ours computes) and as 8-bit RGBA (the user's
+// alternative). The three alternate in rounds timed on the thread's CPU clock, so a busy
+// machine slows all alike; the counters give CPU nanoseconds per pixel, the ratios and
+// the load average. The cost per pixel should not grow with the size. Each size's
+// pictures are freed before the next is made.
 PixelRect sizeOf(const benchmark::State& state) {
   const int64_t pixels = state.range(0) * 1'000'000;
   const int height = int(std::lround(std::sqrt(double(pixels) * 3 / 4)));
   return {0, 0, int(pixels / height), height};
 }
 
-void BM_GaussianSigma8BySize_Ours(benchmark::State& state) {
+void BM_GaussianSigma8BySize(benchmark::State& state) {
   const PixelRect r = sizeOf(state);
-  auto source = FilterImage::imageWithBuffer(noiseBuffer(r.width, r.height));
+  const double pixels = double(r.width) * r.height;
+  auto buffer = noiseBuffer(r.width, r.height);
+  auto source = FilterImage::imageWithBuffer(buffer);
   auto blurred = gaussianBlurredImage(source, 8);
   FilterContext context;
-  tbb::task_arena(1).execute([&] { context.render(blurred, source->extent()); });
-  for (auto _ : state)
-    tbb::task_arena(1).execute([&] { benchmark::DoNotOptimize(context.render(blurred, source->extent())); });
-  state.SetItemsProcessed(state.iterations() * int64_t(r.width) * r.height);
-}
-
-void BM_GaussianSigma8BySize_OpenCV8Bit(benchmark::State& state) {
-  const PixelRect r = sizeOf(state);
-  cv::Mat src, dst;
-  matOver(*noiseBuffer(r.width, r.height)).convertTo(src, CV_8UC4, 255.0);
+  cv::Mat floatSource = matOver(*buffer), floatBlurred, byteSource, byteBlurred;
+  floatSource.convertTo(byteSource, CV_8UC4, 255.0);
   cv::setNumThreads(1);
-  cv::GaussianBlur(src, dst, cv::Size(0, 0), 8.0);
-  for (auto _ : state) cv::GaussianBlur(src, dst, cv::Size(0, 0), 8.0);
-  state.SetItemsProcessed(state.iterations() * int64_t(r.width) * r.height);
+  tbb::task_arena one(1);
+  const std::function<void()> ours = [&] {
+    one.execute([&] { benchmark::DoNotOptimize(context.render(blurred, source->extent())); });
+  };
+  const std::function<void()> openCVFloat = [&] { cv::GaussianBlur(floatSource, floatBlurred, cv::Size(0, 0), 8.0); };
+  const std::function<void()> openCV8Bit = [&] { cv::GaussianBlur(byteSource, byteBlurred, cv::Size(0, 0), 8.0); };
+  ours(), openCVFloat(), openCV8Bit();  // first touches untimed
+  std::vector<double> o, f, b;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      o.push_back(bench::cpuNanosecondsPerCall(ours));
+      f.push_back(bench::cpuNanosecondsPerCall(openCVFloat));
+      b.push_back(bench::cpuNanosecondsPerCall(openCV8Bit));
+    }
+    state.SetIterationTime(bench::median3(o) * 1e-9);
+  }
+  double load[1] = {0};
+  getloadavg(load, 1);
+  const double oursNs = bench::median3(o), floatNs = bench::median3(f), byteNs = bench::median3(b);
+  state.counters["ours_ns_px"] = oursNs / pixels;
+  state.counters["cvfloat_ns_px"] = floatNs / pixels;
+  state.counters["cv8_ns_px"] = byteNs / pixels;
+  state.counters["vs_float"] = oursNs / floatNs;
+  state.counters["vs_8bit"] = oursNs / byteNs;
+  state.counters["load"] = load[0];
 }
 
 void BM_CorrectionProcessorEverySetting(benchmark::State& state) {
@@ -177,12 +199,7 @@ void BM_ColourMaskThenBlur_RGBAIntermediate(benchmark::State& state) { colourMas
 BENCHMARK(BM_GaussianSigma8_Ours) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCVFloat) VG_THREADS;
 BENCHMARK(BM_GaussianSigma8_OpenCV8Bit) VG_THREADS;
-#define VG_SIZE(mp) \
-  BENCHMARK(BM_GaussianSigma8BySize_Ours)->Arg(mp)->ArgName("MP")->Unit(benchmark::kMillisecond)->UseRealTime(); \
-  BENCHMARK(BM_GaussianSigma8BySize_OpenCV8Bit)->Arg(mp)->ArgName("MP")->Unit(benchmark::kMillisecond)->UseRealTime();
-VG_SIZE(3)
-VG_SIZE(12)
-VG_SIZE(48)
+BENCHMARK(BM_GaussianSigma8BySize)->Arg(3)->Arg(12)->Arg(48)->Arg(96)->ArgName("MP")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorrectionProcessorEverySetting) VG_THREADS;
 BENCHMARK(BM_CorrectionProcessorGraphOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FusedColourChain_Ours) VG_THREADS;

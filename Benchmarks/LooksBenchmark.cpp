@@ -10,6 +10,8 @@
 #include <tbb/task_arena.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -151,6 +153,36 @@ void BM_LookScaling(benchmark::State& state, const char* look) {
   state.counters["speedup"] = eight > 0 ? one / eight : 0;
 }
 
+double processCPUSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// A look's CPU time (all threads together) per megapixel of a 12 MP photograph, which a
+// busy machine does not inflate as it does the time waited; Abstract's goal is 0.5
+// CPU-seconds per MP. The manual time is that CPU time.
+void BM_LookCPUPerMP(benchmark::State& state, const char* look) {
+  setUp();
+  constexpr int width = 4000, height = 3000;
+  auto source = FilterImage::imageWithBuffer(picture(width, height));
+  const Ref<FilterImage> result = FilterFactory::filterCIImageNamed(QString::fromLatin1(look), source, nullptr);
+  FilterContext context;
+  withThreads(8, [&] { benchmark::DoNotOptimize(context.render(result, source->extent())); });
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = processCPUSeconds();
+    withThreads(8, [&] { benchmark::DoNotOptimize(context.render(result, source->extent())); });
+    const double used = processCPUSeconds() - start;
+    cpu += used;
+    state.SetIterationTime(used);
+  }
+  double load[1] = {0};
+  getloadavg(load, 1);
+  state.counters["cpu_s_per_MP"] = cpu / double(state.iterations()) / (double(width) * height / 1e6);
+  state.counters["load"] = load[0];
+}
+
 void BM_GaussianSigma8_OpenCV8RGBA(benchmark::State& state) {
   cv::Mat src = mat8(*picture(2048, 1536), CV_8UC4), dst;
   measure(state, 2048 * 1536, [&] { cv::GaussianBlur(src, dst, cv::Size(0, 0), 8); });
@@ -169,6 +201,9 @@ BENCHMARK_CAPTURE(BM_Look_Ours, Watercolor1MP, "Paint/Watercolor", 1024, 1024)->
 BENCHMARK_CAPTURE(BM_Look_Ours, Abstract12MP, "Paint/Abstract", 4000, 3000)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Look_Ours, Watercolor12MP, "Paint/Watercolor", 4000, 3000)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Look_Ours, Kuwahara12MP, "Paint/Kuwahara", 4000, 3000)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LookCPUPerMP, Abstract, "Paint/Abstract")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LookCPUPerMP, Watercolor, "Paint/Watercolor")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LookCPUPerMP, Kuwahara, "Paint/Kuwahara")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 #define VG_LOOK(name, look)                                                                              \
   BENCHMARK_CAPTURE(BM_Look_Ours, name, look, 1024, 768)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime(); \
   BENCHMARK_CAPTURE(BM_LookScaling, name, look)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -1,15 +1,20 @@
 // Building every smart-shape type 10,000 times beside the floor of building a path of
 // the same elements from points already known, and filling a vector brush's art beside
 // Cairo filling the same outlines, each in the same run; brush strokes along a path beside
-// Cairo filling the bent outlines they draw.
+// Cairo filling the bent outlines they draw, alternating.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
 
+#include <cstdlib>
+#include <functional>
+
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/BrushStrokeOutlines.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ZVVectorBrushElementAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Brushes/ZVVectorBrush.h"
 #include "Platform/Graphics/BitmapContext.h"
+#include "SideBySideTiming.h"
 
 namespace {
 
@@ -100,15 +105,6 @@ vg::Ref<vg::ZVBezierPath> wavyPath() {
   return path;
 }
 
-void strokeWithBrush(benchmark::State& state) {
-  vg::Ref<vg::ZVVectorBrush> brush = strokeBrush(int32_t(state.range(0)));
-  vg::Ref<vg::ZVBezierPath> path = wavyPath();
-  vg::Ref<vg::BitmapContext> bitmap = vg::BitmapContext::create(2040, 600);
-  vg::CurrentGraphicsContextScope scope(bitmap.get());
-  for (auto _ : state) brush->fillPathWithColor(path.get(), {0, 0, 0, 1});
-}
-BENCHMARK(strokeWithBrush)->DenseRange(201, 206)->Unit(benchmark::kMillisecond);
-
 // The brush art floor: its outlines as one Cairo path, filled black into a bitmap of the
 // same size.
 void appendToCairo(cairo_t* cr, const vg::ZVBezierPath& path) {
@@ -139,12 +135,22 @@ void fillBrushArt_CairoFloor(benchmark::State& state) {
 }
 BENCHMARK(fillBrushArt_CairoFloor)->DenseRange(201, 206)->Iterations(1000);
 
-// The brush stroke floor: the outlines the stroke fills (each art path bent along the
-// wavy path, worked out once beforehand), filled by Cairo one art path at a time into a
-// bitmap of the same size. Ours bends the art on every call as well.
-void strokeWithBrush_CairoFillFloor(benchmark::State& state) {
-  vg::Ref<vg::ZVVectorBrush> brush = strokeBrush(int32_t(state.range(0)));
+// Brush strokes along the wavy path beside their floor, Cairo filling the outlines the
+// stroke fills (each art path bent along the path beforehand) one art path at a time into
+// a bitmap of the same size. Ours is timed twice: drawn the first time (bending the art
+// as well) and drawn again through the outlines an element keeps. The three alternate in
+// rounds timed on the thread's CPU clock; the counters give CPU milliseconds per stroke,
+// the ratios to Cairo and the load average.
+void strokeWithBrush(benchmark::State& state) {
+  const auto type = int32_t(state.range(0));
+  vg::Ref<vg::ZVVectorBrush> brush = strokeBrush(type);
   vg::Ref<vg::ZVBezierPath> path = wavyPath();
+  vg::Ref<vg::BitmapContext> bitmap = vg::BitmapContext::create(2040, 600);
+  vg::CurrentGraphicsContextScope scope(bitmap.get());
+  vg::BrushStrokeOutlines kept;
+  const std::function<void()> firstDraw = [&] { brush->fillPathWithColor(path.get(), {0, 0, 0, 1}); };
+  const std::function<void()> redraw = [&] { kept.fillPathWithColor(type, brush->width(), 0, *path, {0, 0, 0, 1}); };
+
   const vg::Rect art = brush->bounds();
   const auto length = float(art.maxX() - art.minX()), across = float(art.maxY() - art.minY());
   std::vector<vg::Ref<vg::ZVBezierPath>> outlines;
@@ -154,17 +160,36 @@ void strokeWithBrush_CairoFillFloor(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2040, 600);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (auto _ : state) {
+  const std::function<void()> cairoFill = [&] {
     for (const auto& outline : outlines) {
       appendToCairo(cr, *outline);
       cairo_set_fill_rule(cr, outline->fillRule() == vg::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
       cairo_fill(cr);
     }
+  };
+  std::vector<double> first, again, floor;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      first.push_back(vg::bench::cpuNanosecondsPerCall(firstDraw));
+      again.push_back(vg::bench::cpuNanosecondsPerCall(redraw));
+      floor.push_back(vg::bench::cpuNanosecondsPerCall(cairoFill));
+    }
+    state.SetIterationTime(vg::bench::median3(again) * 1e-9);
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+  double load[1] = {0};
+  getloadavg(load, 1);
+  const double f = vg::bench::median3(first), r = vg::bench::median3(again), c = vg::bench::median3(floor);
+  state.counters["first_ms"] = f * 1e-6;
+  state.counters["redraw_ms"] = r * 1e-6;
+  state.counters["cairo_ms"] = c * 1e-6;
+  state.counters["first_vs_cairo"] = f / c;
+  state.counters["redraw_vs_cairo"] = r / c;
+  state.counters["bends"] = double(kept.bendCount());
+  state.counters["load"] = load[0];
 }
-BENCHMARK(strokeWithBrush_CairoFillFloor)->DenseRange(201, 206)->Unit(benchmark::kMillisecond);
+BENCHMARK(strokeWithBrush)->DenseRange(201, 206)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -388,14 +388,25 @@ Ref<ZVBezierPath> ZVVectorBrush::warpedArt(size_t index, const ZVBezierPath* tar
 }
 
 void ZVVectorBrush::fillPathWithColor(const ZVBezierPath* target, const RGBAColor& color) const {
-  if (!target || m_paths.empty()) return;
+  fillWarpedPathsWithColor(warpedPathsAlong(target), color);
+}
+
+std::vector<Ref<ZVBezierPath>> ZVVectorBrush::warpedPathsAlong(const ZVBezierPath* target) const {
+  std::vector<Ref<ZVBezierPath>> warped;
+  if (!target || m_paths.empty()) return warped;
   auto [length, across] = referenceSizes(bounds());
   std::vector<ZVBezierSubpathRecord> subpaths = bezierSubpaths(target);  // read once for every art path
-  for (size_t i = 0; i < m_paths.size(); ++i) {
-    Ref<ZVBezierPath> warped = m_paths[i]->bezierPathWarpedOnSubPathsReferenceLengthReferenceWidthWidthOffset(
-        subpaths, length, across, m_width, m_startOffset);
-    strokeOrFill(*warped, withAlpha(color, zvAlphaComponent(m_colors[i])), true);
-  }
+  warped.reserve(m_paths.size());
+  for (const Ref<ZVBezierPath>& art : m_paths)
+    warped.push_back(art->bezierPathWarpedOnSubPathsReferenceLengthReferenceWidthWidthOffset(subpaths, length, across,
+                                                                                              m_width, m_startOffset));
+  return warped;
+}
+
+void ZVVectorBrush::fillWarpedPathsWithColor(const std::vector<Ref<ZVBezierPath>>& warped,
+                                             const RGBAColor& color) const {
+  for (size_t i = 0; i < warped.size() && i < m_colors.size(); ++i)
+    strokeOrFill(*warped[i], withAlpha(color, zvAlphaComponent(m_colors[i])), true);
 }
 
 void ZVVectorBrush::fillPath(const ZVBezierPath* target) const {

@@ -52,6 +52,10 @@ class ZVVectorBrush : public Object {
   // colour (consecutive fills of one colour and winding rule 0 drawn as one path).
   // The art's bounds give the reference length and width.
   void fillPathWithColor(const ZVBezierPath* target, const RGBAColor& color) const;
+  // The bending fillPathWithColor does, apart: one bent path per art path (none without
+  // a target or art), and those paths filled as fillPathWithColor fills them.
+  std::vector<Ref<ZVBezierPath>> warpedPathsAlong(const ZVBezierPath* target) const;
+  void fillWarpedPathsWithColor(const std::vector<Ref<ZVBezierPath>>& warped, const RGBAColor& color) const;
   void fillPath(const ZVBezierPath* target) const;
   void strokePathWithColor(const ZVBezierPath* target, const RGBAColor& color) const;
   void strokePath(const ZVBezierPath* target) const;

@@ -48,10 +48,27 @@ void appendUnlessLast(std::vector<Point>& points, Point p) {
   if (points.empty() || points.back() != p) points.push_back(p);
 }
 
-}  // namespace
+// What the warp asks of a spine on every sample, worked out once: where each curve ends
+// along it (summed in the order the mapping sums them) and each curve's control box.
+struct SpineLookup {
+  const ZVBezierCurveArray& curves;
+  std::vector<float> ends;
+  std::vector<Rect> boxes;
 
-Point mapPointOnBezier(Point art, const ZVBezierCurveArray& curves, float length, float ratio,
-                       bool closed) {
+  explicit SpineLookup(const ZVBezierCurveArray& c) : curves(c) {
+    ends.reserve(c.size());
+    boxes.reserve(c.size());
+    float sum = 0;
+    for (const Ref<ZVBezierCurve>& curve : c) {
+      sum = float(sum + curve->arcLength());
+      ends.push_back(sum);
+      boxes.push_back(curve->controlBounds());
+    }
+  }
+};
+
+Point mapPoint(Point art, const SpineLookup& spine, float length, float ratio, bool closed) {
+  const ZVBezierCurveArray& curves = spine.curves;
   float d = float(ratio * art.x);
   if (closed) {
     if (d >= length) d -= length;
@@ -60,18 +77,14 @@ Point mapPointOnBezier(Point art, const ZVBezierCurveArray& curves, float length
   ZVBezierCurve* chosen = nullptr;
   if (!curves.empty() && d <= 0) {
     chosen = curves.front().get();
+  } else if (!curves.empty()) {
+    // The first curve ending at or past d, else the last.
+    const auto end = std::isnan(d) ? spine.ends.end() : std::lower_bound(spine.ends.begin(), spine.ends.end(), d);
+    const size_t i = end == spine.ends.end() ? curves.size() - 1 : size_t(end - spine.ends.begin());
+    chosen = curves[i].get();
+    d -= i == 0 ? 0.0f : spine.ends[i - 1];
   } else {
-    float sum = 0;
-    for (size_t i = 0; i < curves.size(); ++i) {
-      const float next = float(sum + curves[i]->arcLength());
-      if (next >= d || i + 1 == curves.size()) {
-        chosen = curves[i].get();
-        d -= sum;
-        break;
-      }
-      sum = next;
-    }
-    if (!chosen) d = 0;
+    d = 0;
   }
   Point normal;
   const Point p = chosen ? chosen->pointAtArcLengthNormalParameter(d, &normal, nullptr) : Point{};
@@ -81,36 +94,62 @@ Point mapPointOnBezier(Point art, const ZVBezierCurveArray& curves, float length
   return {p.x + double(y * std::cos(angle)), p.y + double(y * std::sin(angle))};
 }
 
-bool checkDistanceIsRespected(const ZVBezierCurveArray& curves, Point spinePoint, float distance) {
+bool distanceIsRespected(const SpineLookup& spine, Point spinePoint, float distance) {
   const float d = std::fabs(distance);
   if (d <= 1) return true;
   const float reach = d - 0.5f;
-  for (const Ref<ZVBezierCurve>& curve : curves) {
+  for (size_t i = 0; i < spine.curves.size(); ++i) {
     // The curve lies within its control box: a point farther from the box is not closer.
-    const Rect box = curve->controlBounds();
+    const Rect& box = spine.boxes[i];
     if (spinePoint.x < box.origin.x - reach || spinePoint.x > box.origin.x + box.size.width + reach ||
         spinePoint.y < box.origin.y - reach || spinePoint.y > box.origin.y + box.size.height + reach)
       continue;
-    if (curve->pointIsCloserThan(spinePoint, reach)) return false;
+    if (spine.curves[i]->pointIsCloserThan(spinePoint, reach)) return false;
   }
   return true;
 }
 
+void addMove(Point art, const SpineLookup& spine, float length, float referenceLength, float offset,
+             ZVBezierPath* out, bool closed) {
+  const float ratio = length / referenceLength;
+  out->moveToPoint(mapPoint(offsetPoint(art, offset, referenceLength), spine, length, ratio, closed));
+}
+
+void addBezierCurve(ZVBezierCurve* art, const SpineLookup& spine, float length, float referenceLength, float offset,
+                    ZVBezierPath* out, float error, bool closed);
+
+}  // namespace
+
+Point mapPointOnBezier(Point art, const ZVBezierCurveArray& curves, float length, float ratio,
+                       bool closed) {
+  return mapPoint(art, SpineLookup(curves), length, ratio, closed);
+}
+
+bool checkDistanceIsRespected(const ZVBezierCurveArray& curves, Point spinePoint, float distance) {
+  return distanceIsRespected(SpineLookup(curves), spinePoint, distance);
+}
+
 void ZVWarpAddMove(Point art, const ZVBezierCurveArray& curves, float length, float referenceLength,
                    float offset, ZVBezierPath* out, float, bool closed) {
-  const float ratio = length / referenceLength;
-  out->moveToPoint(mapPointOnBezier(offsetPoint(art, offset, referenceLength), curves, length, ratio, closed));
+  addMove(art, SpineLookup(curves), length, referenceLength, offset, out, closed);
 }
 
 void ZVWarpAddBezierCurve(ZVBezierCurve* art, const ZVBezierCurveArray& curves, float length,
                           float referenceLength, float offset, ZVBezierPath* out, float error, bool closed) {
+  addBezierCurve(art, SpineLookup(curves), length, referenceLength, offset, out, error, closed);
+}
+
+namespace {
+
+void addBezierCurve(ZVBezierCurve* art, const SpineLookup& spine, float length, float referenceLength, float offset,
+                    ZVBezierPath* out, float error, bool closed) {
   const float len = float(art->arcLength());
   if (!(len > 0)) return;
   const float ratio = length / referenceLength;
   const float mapped = float(len * length / referenceLength);
   if (!std::isfinite(mapped)) return;
   const int samples = int(std::min(std::ceil(double(mapped)), double(MaximumSamples)));
-  auto mapArt = [&](Point p) { return mapPointOnBezier(offsetPoint(p, offset, referenceLength), curves, length, ratio, closed); };
+  auto mapArt = [&](Point p) { return mapPoint(offsetPoint(p, offset, referenceLength), spine, length, ratio, closed); };
   auto artAt = [&](int i) { return art->pointAtArcLengthNormalParameter(std::min(len, float(i) * len / float(samples)), nullptr, nullptr); };
 
   std::vector<Point> points;
@@ -128,7 +167,7 @@ void ZVWarpAddBezierCurve(ZVBezierCurve* art, const ZVBezierCurveArray& curves, 
   if (foldChecks) {
     due = distanceBetween(m0, far) + FLT_MAX;
     if (std::fabs(art->from().y) > FoldOffset) {
-      if (!checkDistanceIsRespected(curves, m0, float(art->from().y))) {
+      if (!distanceIsRespected(spine, m0, float(art->from().y))) {
         foldAt = 0;
         foldPoint = m0;
       } else {
@@ -146,7 +185,7 @@ void ZVWarpAddBezierCurve(ZVBezierCurve* art, const ZVBezierCurveArray& curves, 
     if (foldChecks) {
       due += distanceBetween(checkpoint, m);
       if (due > CheckSpacing && std::fabs(sample.y) > FoldOffset) {
-        if (!checkDistanceIsRespected(curves, m, float(sample.y))) {
+        if (!distanceIsRespected(spine, m, float(sample.y))) {
           foldAt = i;
           foldPoint = m;
           break;
@@ -174,7 +213,7 @@ void ZVWarpAddBezierCurve(ZVBezierCurve* art, const ZVBezierCurveArray& curves, 
     appendUnlessLast(points, foldPoint);
     for (int k = foldAt + 1; k < samples; ++k) {
       const Point sample = artAt(k);
-      if (!checkDistanceIsRespected(curves, mapArt(sample), float(sample.y))) continue;
+      if (!distanceIsRespected(spine, mapArt(sample), float(sample.y))) continue;
       const float restart = std::min(len, float(k == foldAt + 1 ? k : k - 1) * len / float(samples));
       float t = 0;
       art->pointAtArcLengthNormalParameter(restart, nullptr, &t);
@@ -201,8 +240,10 @@ void ZVWarpAddBezierCurve(ZVBezierCurve* art, const ZVBezierCurveArray& curves, 
   } else if (n == 1) {
     out->lineToPoint(points.front());
   }
-  if (rest) ZVWarpAddBezierCurve(rest.get(), curves, length, referenceLength, offset, out, error, closed);
+  if (rest) addBezierCurve(rest.get(), spine, length, referenceLength, offset, out, error, closed);
 }
+
+}  // namespace
 
 Ref<ZVBezierPath> ZVBezierPath::bezierPathWarpedOnSubPathsReferenceLengthReferenceWidthWidthOffset(
     const std::vector<ZVBezierSubpathRecord>& spines, float referenceLength, float referenceWidth, float width,
@@ -226,10 +267,10 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWarpedOnSubPathsReferenceLengthReferen
     for (const Ref<ZVBezierCurve>& c : spine.beziers) length = float(length + c->arcLength());
     const float o = closed ? artOffset : 0;
 
+    const SpineLookup lookup(spine.beziers);
     auto carry = [&](float curveOffset, bool curveClosed) {
       scratch->scale({1, yScale});
-      ZVWarpAddBezierCurve(scratch.get(), spine.beziers, length, referenceLength, curveOffset, result.get(), error,
-                           curveClosed);
+      addBezierCurve(scratch.get(), lookup, length, referenceLength, curveOffset, result.get(), error, curveClosed);
     };
     // An art subpath that spans the whole reference length is closed round the spine.
     auto seam = [&] {
@@ -248,8 +289,7 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWarpedOnSubPathsReferenceLengthReferen
         case ZVMoveToBezierPathElement:
           if (closed && i > 1 && previousType != ZVClosePathBezierPathElement) seam();
           subpathStart = current = p[0];
-          ZVWarpAddMove({p[0].x, p[0].y * yScale}, spine.beziers, length, referenceLength, o, result.get(), error,
-                        closed);
+          addMove({p[0].x, p[0].y * yScale}, lookup, length, referenceLength, o, result.get(), closed);
           break;
         case ZVLineToBezierPathElement:
           scratch->setToStraightLineFromTo(current, p[0]);

@@ -18,7 +18,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // does every pixel), without fused multiply-adds, so every lane gives that loop's
 // result exactly.
 int GuidedUpsamplingSpan(const stylise::GuidedUpsampling& g, int x, int y, int y0, float wy, int count, float* out) {
-#if HWY_TARGET == HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
   using lanes::V;
   const lanes::D d;
   const lanes::DI di;

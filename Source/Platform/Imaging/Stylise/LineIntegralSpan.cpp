@@ -19,7 +19,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // picture bilinearly, and sums as the pixel loop does, in the same order.
 int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float* weights, int steps, int x, int y,
                      int count, float* out) {
-#if HWY_TARGET == HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
   using lanes::V;
   const lanes::D d;
   const lanes::DI di;

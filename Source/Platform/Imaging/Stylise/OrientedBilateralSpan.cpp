@@ -19,7 +19,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // into channel vectors; the bilinear blend, colour distance, weight and sums are those
 // of the pixel loop, without fused multiply-adds, so every lane gives that loop's
 // result exactly.
-#if HWY_TARGET == HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
 // The bilinear samples at (px, py) as the pixel loop's clamped path reads them: each of
 // the four neighbours clamped to the input on its own.
 HWY_INLINE void ClampedBilinearSamples(const stylise::OrientedBilateralSamples& s, lanes::V px, lanes::V py,
@@ -52,7 +52,7 @@ HWY_INLINE void ClampedBilinearSamples(const stylise::OrientedBilateralSamples& 
 template <bool Clamp>
 int OrientedBilateralLanes(const stylise::OrientedBilateralSamples& s, const float* ux, const float* uy, int x, int y,
                            int count, float* out) {
-#if HWY_TARGET == HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
   using lanes::V;
   const lanes::D d;
   constexpr int L = lanes::Lanes;
@@ -114,7 +114,7 @@ int OrientedBilateralSpan(const stylise::OrientedBilateralSamples& s, const floa
 }
 
 int OrientedBilateralDirections(const float* flow, int count, bool alongFlow, float* ux, float* uy) {
-#if HWY_TARGET == HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
   // As flowAt: unit vectors stand, others are normalised, null and endless ones point up.
   using lanes::V;
   const lanes::D d;

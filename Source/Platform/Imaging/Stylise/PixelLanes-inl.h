@@ -14,7 +14,7 @@ HWY_BEFORE_NAMESPACE();
 namespace vg {
 namespace HWY_NAMESPACE {
 
-#if HWY_TARGET == HWY_AVX2
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
 namespace lanes {
 namespace hn = hwy::HWY_NAMESPACE;
 using D = hn::Full256<float>;

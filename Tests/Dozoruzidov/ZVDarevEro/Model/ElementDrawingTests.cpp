@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/DrawingSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ElementFill.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
@@ -371,6 +373,52 @@ TEST(ElementDrawing, FillOpacityAndBrushStrokes) {
     else
       EXPECT_EQ(painted, 0);
   }
+}
+
+// The art is bent along the element's path once: drawing again fills the kept outlines
+// (the same pixels), and only a new path, brush or width bends it again.
+TEST(ElementDrawing, BrushStrokesBendTheirArtOnceUntilPathBrushOrWidthChange) {
+  auto shape = strokedSquare({{20, 20}, {60, 60}}, 6);
+  shape->setValueForKey(Value(201), StyleStrokeType);
+  auto bends = [&] { return shape->brushStrokeOutlines().bendCount(); };
+  PageCanvas first({100, 100}, 2), again({100, 100}, 2), third({100, 100}, 2);
+  first.draw(*shape);
+  EXPECT_EQ(bends(), 1);
+  again.draw(*shape);
+  third.draw(*shape);
+  EXPECT_EQ(bends(), 1);
+  if (QByteArray dir = qgetenv("VG_RENDER_DIR"); !dir.isEmpty())
+    again.save(QString::fromLocal8Bit(dir) + QStringLiteral("/brush-stroke-redrawn.png"));
+  int painted = 0;
+  for (double y = 10; y < 90; y += 0.5)
+    for (double x : {20.0, 50.0, 80.0}) {
+      EXPECT_EQ(first.at(x, y), again.at(x, y)) << x << "," << y;
+      painted += first.at(x, y) != White;
+    }
+  EXPECT_GT(painted, 10);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"width", [&] { shape->setValueForKey(Value(8.0f), StyleStrokeWidth); }},
+      {"brush", [&] { shape->setValueForKey(Value(203), StyleStrokeType); }},
+      {"path", [&] { shape->setSize({70, 50}); }},
+  };
+  int64_t expected = 1;
+  for (const Change& change : changes) {
+    change.apply();
+    PageCanvas canvas({100, 100}, 2);
+    canvas.draw(*shape);
+    EXPECT_EQ(bends(), ++expected) << change.what;
+    canvas.draw(*shape);
+    EXPECT_EQ(bends(), expected) << change.what;
+  }
+  // A copy of the element keeps nothing of the original's outlines.
+  auto copy = dynamicCast<Shape>(shape->copy());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->brushStrokeOutlines().bendCount(), 0);
 }
 
 }  // namespace

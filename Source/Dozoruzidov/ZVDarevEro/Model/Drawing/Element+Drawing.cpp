@@ -33,12 +33,6 @@ RGBAColor rgbaOf(const Value& value, RGBAColor fallback = {0, 0, 0, 1}) {
   return fallback;
 }
 
-// The shared brush of a stroke type from 201 on, copied so that width and offset stay ours.
-Ref<ZVVectorBrush> brushForStrokeType(int32_t type) {
-  Ref<ZVVectorBrush> shared = brushForBrushType(type);
-  return shared ? shared->copyBrush() : nullptr;
-}
-
 }  // namespace
 
 bool Element::isTextured() const {
@@ -160,12 +154,10 @@ void Element::strokeOutlinesWithContext(GraphicsContext& gc, const ZVBezierPath*
       gc.setStrokeColor(colorFor(k));
       styled->stroke();
     }
-  } else if (Ref<ZVVectorBrush> brush = brushForStrokeType(type); brush && n >= 2) {
-    for (int32_t k = n, i = 0; k >= 2; --k, ++i) {
-      brush->setWidth(float(widthFor(k)));
-      brush->setStartOffset(float(i) / float(n));
-      brush->fillPathWithColor(path, colorFor(k));
-    }
+  } else if (n >= 2) {
+    for (int32_t k = n, i = 0; k >= 2; --k, ++i)
+      if (!m_brushStrokeOutlines.fillPathWithColor(type, float(widthFor(k)), float(i) / float(n), *path, colorFor(k)))
+        break;
   }
   gc.restoreGState();
 }
@@ -217,11 +209,7 @@ void Element::_strokePathWidthTypeColorJoinStyleCapStyleMiterLimitWithContext(
     gc.restoreGState();
     return;
   }
-  if (Ref<ZVVectorBrush> brush = brushForStrokeType(effective)) {
-    brush->setWidth(float(width));
-    brush->setStartOffset(0);
-    brush->fillPathWithColor(path, rgba);
-  }
+  m_brushStrokeOutlines.fillPathWithColor(effective, float(width), 0, *path, rgba);
 }
 
 void Element::fillPathWithContext(GraphicsContext& gc, const ZVBezierPath* path, ComicDrawingContext& context) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/BrushStrokeOutlines.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/UndoableObject.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleAccess.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
@@ -103,6 +104,8 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   // A cached picture of the element (a page's thumbnail); safe to read and set from any thread.
   Ref<ZVImage> thumbnail() const;
   void setThumbnail(Ref<ZVImage> thumbnail);
+  // The bent outlines of the element's brush strokes, kept between draws.
+  const BrushStrokeOutlines& brushStrokeOutlines() const { return m_brushStrokeOutlines; }
 
   // Transactions.
   void beginTransaction(const QString& name);
@@ -380,6 +383,7 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   WeakRef<Object> m_group;
   QString m_transactionName;
   Ref<Object> m_thumbnail;  // a ZVImage, guarded by one lock shared by all elements
+  BrushStrokeOutlines m_brushStrokeOutlines;
 };
 
 // Registers the class-side style and undo hooks of an element class T, so that code
