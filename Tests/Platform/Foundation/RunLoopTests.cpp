@@ -55,6 +55,7 @@ TEST(RunLoop, DelayedPerformsFireAndCancel) {
 }
 
 TEST(RunLoop, EndOfTurnRunsAfterPendingEventsOnce) {
+  RunLoop::runFor(0);  // what earlier tests left queued, an end of turn among it, runs first
   QStringList log;
   RunLoop::performOnMainThread([&] { log.append(QStringLiteral("event")); }, false);
   RunLoop::performAtEndOfTurn([&] { log.append(QStringLiteral("end 1")); });
