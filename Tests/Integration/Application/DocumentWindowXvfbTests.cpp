@@ -209,6 +209,9 @@ TEST_F(DocumentWindowInXServer, PanesAndCanvasFollowMaximiseRestoreAndResize) {
   ASSERT_TRUE(c);
   QWidget* top = c->window()->widget();
   const QSize first = top->size();
+  // A first window opens near the screen's top left.
+  EXPECT_LT(top->geometry().top(), 250) << top->geometry().top();
+  EXPECT_LT(top->geometry().left(), 250) << top->geometry().left();
   expectContentFills(c, QStringLiteral("wm-0-opened.png"));
 
   QWidget* inspector = c->documentViewController()->inspectorTabView()->widget();

@@ -79,7 +79,12 @@ void ZCKDocumentViewController::_restoreWindowSettings() {
   Window* window = documentWindow();
   if (!window) return;
   if (window->frameAutosaveName() == DocumentFrameName) window->setFrameUsingName(DocumentFrameName);
-  else window->setFrame(makeRect(100, 100, 1024, 768));
+  else {
+    // Frames count up from the screen's bottom: near the top left is near its top.
+    const Ref<Screen> screen = window->screen();
+    const Rect visible = screen ? screen->visibleFrame() : makeRect(0, 0, 1124, 968);
+    window->setFrame(makeRect(visible.minX() + 100, visible.maxY() - 100 - 768, 1024, 768));
+  }
   // Taking the name applies the frame saved under it; another open window may hold the
   // name, and this one then opens beside it with the saved size.
   if (!window->setFrameAutosaveName(DocumentFrameName)) {
