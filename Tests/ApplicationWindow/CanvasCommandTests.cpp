@@ -21,34 +21,15 @@
 namespace vg {
 namespace {
 
-class CanvasCommandTest : public ::testing::Test {
+class CanvasCommandTest : public test::DocumentWindowFixture {
  protected:
   void SetUp() override {
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+    DocumentWindowFixture::SetUp();
     m_delegate->installMainMenu();
     m_window = m_delegate->newDocument();
     m_window->window()->makeKeyWindow();
     m_window->window()->widget()->activateWindow();
     ASSERT_TRUE(test::finishDeferredWork());  // past the first appearance's zoom to fit
-  }
-  void TearDown() override {
-    Menu::setMainMenu(nullptr);
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
   }
   ZCKComicView* canvas() const { return m_window->comicViewController()->comicView(); }
   ViewSettings* settings() const { return m_window->zkaDocument()->comic()->viewSettings(); }
@@ -62,9 +43,6 @@ class CanvasCommandTest : public ::testing::Test {
     RunLoop::runFor(0);
   }
 
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
   ZKAWindowController* m_window = nullptr;
 };
 

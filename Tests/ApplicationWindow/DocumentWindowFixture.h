@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "TestSupport.h"
 
 namespace vg::test {
@@ -40,8 +41,10 @@ class DocumentWindowFixture : public ::testing::Test {
         c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
         c->window()->close();
       }
+    Application::shared().setDelegate(nullptr);
     // A test that quit leaves no quit behind for the next.
     Application::shared().resetTerminationForTesting();
+    Menu::setMainMenu(nullptr);
     m_delegate = nullptr;
     for (const auto& [name, value] : m_saved) qputenv(name, value);
     UserDefaults::resetStandardUserDefaults({});

@@ -29,33 +29,8 @@
 namespace vg {
 namespace {
 
-class WindowLifecycleTest : public ::testing::Test {
+class WindowLifecycleTest : public test::DocumentWindowFixture {
  protected:
-  void SetUp() override {
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-  }
-  void TearDown() override {
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    Application::shared().setDelegate(nullptr);
-    // A test that quit leaves no quit behind for the next.
-    Application::shared().resetTerminationForTesting();
-    Menu::setMainMenu(nullptr);
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
-  }
   ZKAWindowController* changedWindow(const QString& caption) {
     ZKAWindowController* c = m_delegate->newDocument();
     if (!c) return nullptr;
@@ -76,10 +51,6 @@ class WindowLifecycleTest : public ::testing::Test {
       static_cast<QDialog*>(dialog)->accept();
     });
   }
-
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
 };
 
 TEST_F(WindowLifecycleTest, QuitWithTwoChangedDocumentsAsksForEachInTurnThenQuits) {
