@@ -166,7 +166,8 @@ function(vg_add_test_suite name dir)
     # A script that sets the scene and runs the suite: WRAPPER <script> [args...]
     set(command ${SUITE_WRAPPER} $<TARGET_FILE:${name}>)
   endif()
-  set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${platform};VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")
+  # Data a suite leaves for the user (recently used files, page formats) stays in the build.
+  set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${platform};VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}")
   list(APPEND environment ${SUITE_ENVIRONMENT})
   if(NOT VG_SHARD_TESTS AND NOT SUITE_XVFB AND NOT SUITE_WRAPPER)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -6,6 +6,7 @@
 #include "Application/ZKADocumentController.h"
 #include "Application/SingleInstance/ZKASingleInstance.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/Bundle.h"
 
 int main(int argc, char** argv) {
   if (!vg::Application::start(argc, argv)) return 2;
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     if (handOff == HandOff::Failed)
       std::fprintf(stderr, "Vignora: %s did not take the files; starting a program of its own\n",
                    qPrintable(refusedBy));
+    vg::Application::setDesktopEntry(QStringLiteral("vignora"),
+                                     vg::Bundle::resourcePath() + QStringLiteral("/Linux/icons/hicolor"));
     vg::Ref<vg::ZKADocumentController> documents = vg::startApplication(arguments);
     vg::Ref<vg::ZKAAppDelegate> delegate = vg::ZKAAppDelegate::createWithDocumentController(documents);
     vg::Application::shared().setDelegate(delegate.get());
