@@ -67,10 +67,10 @@ TEST(ZCKSmartArranger, PathNodesLineUpOnOneAxis) {
                                          {ZCKAlignment::Left, true, 0},
                                          {ZCKAlignment::CenteredColumn, true, 15},
                                          {ZCKAlignment::Right, true, 30}}) {
-    std::vector<Ref<PathNode>> held = {PathNode::nodeWithPoint({0, 20}), PathNode::nodeWithPoint({10, -4}),
-                                       PathNode::nodeWithPoint({30, 5})};
-    std::vector<PathNode*> nodes;
-    for (const Ref<PathNode>& node : held) nodes.push_back(node.get());
+    std::vector<Ref<MutablePathNode>> held = {MutablePathNode::nodeWithPoint({0, 20}), MutablePathNode::nodeWithPoint({10, -4}),
+                                       MutablePathNode::nodeWithPoint({30, 5})};
+    std::vector<MutablePathNode*> nodes;
+    for (const Ref<MutablePathNode>& node : held) nodes.push_back(node.get());
     ZCKSmartArranger::alignPathNodes(nodes, c.mode);
     for (size_t i = 0; i < held.size(); ++i) {
       const Point p = held[i]->location();
@@ -80,10 +80,10 @@ TEST(ZCKSmartArranger, PathNodesLineUpOnOneAxis) {
     EXPECT_DOUBLE_EQ(c.onX ? held[1]->location().y : held[1]->location().x, c.onX ? -4 : 10);
   }
   // One node, none, or an unknown mode: nothing moves.
-  Ref<PathNode> lone = PathNode::nodeWithPoint({3, 4});
+  Ref<MutablePathNode> lone = MutablePathNode::nodeWithPoint({3, 4});
   ZCKSmartArranger::alignPathNodes({lone.get()}, ZCKAlignment::Left);
   ZCKSmartArranger::alignPathNodes({}, ZCKAlignment::Left);
-  Ref<PathNode> other = PathNode::nodeWithPoint({9, 9});
+  Ref<MutablePathNode> other = MutablePathNode::nodeWithPoint({9, 9});
   ZCKSmartArranger::alignPathNodes({lone.get(), other.get()}, ZCKAlignment(6));
   EXPECT_EQ(lone->location(), (Point{3, 4}));
   EXPECT_EQ(other->location(), (Point{9, 9}));

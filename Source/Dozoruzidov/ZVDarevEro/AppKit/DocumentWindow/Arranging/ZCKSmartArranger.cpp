@@ -59,9 +59,9 @@ void ZCKSmartArranger::releaseFromPanels(const std::vector<Element*>& moved) {
 
 namespace {
 
-float extreme(const std::vector<PathNode*>& nodes, bool x, bool largest) {
+float extreme(const std::vector<MutablePathNode*>& nodes, bool x, bool largest) {
   float value = largest ? -FLT_MAX : FLT_MAX;
-  for (const PathNode* node : nodes) {
+  for (const MutablePathNode* node : nodes) {
     const float v = float(x ? node->location().x : node->location().y);
     value = largest ? std::max(value, v) : std::min(value, v);
   }
@@ -70,22 +70,22 @@ float extreme(const std::vector<PathNode*>& nodes, bool x, bool largest) {
 
 }  // namespace
 
-float ZCKSmartArranger::minX(const std::vector<PathNode*>& nodes) { return extreme(nodes, true, false); }
-float ZCKSmartArranger::maxX(const std::vector<PathNode*>& nodes) { return extreme(nodes, true, true); }
-float ZCKSmartArranger::minY(const std::vector<PathNode*>& nodes) { return extreme(nodes, false, false); }
-float ZCKSmartArranger::maxY(const std::vector<PathNode*>& nodes) { return extreme(nodes, false, true); }
-float ZCKSmartArranger::midX(const std::vector<PathNode*>& nodes) {
+float ZCKSmartArranger::minX(const std::vector<MutablePathNode*>& nodes) { return extreme(nodes, true, false); }
+float ZCKSmartArranger::maxX(const std::vector<MutablePathNode*>& nodes) { return extreme(nodes, true, true); }
+float ZCKSmartArranger::minY(const std::vector<MutablePathNode*>& nodes) { return extreme(nodes, false, false); }
+float ZCKSmartArranger::maxY(const std::vector<MutablePathNode*>& nodes) { return extreme(nodes, false, true); }
+float ZCKSmartArranger::midX(const std::vector<MutablePathNode*>& nodes) {
   const float lo = minX(nodes);
   return (maxX(nodes) - lo) * 0.5f + lo;
 }
-float ZCKSmartArranger::midY(const std::vector<PathNode*>& nodes) {
+float ZCKSmartArranger::midY(const std::vector<MutablePathNode*>& nodes) {
   const float lo = minY(nodes);
   return (maxY(nodes) - lo) * 0.5f + lo;
 }
 
-void ZCKSmartArranger::alignPathNodes(const std::vector<PathNode*>& given, ZCKAlignment alignment) {
-  std::vector<PathNode*> nodes;
-  for (PathNode* node : given)
+void ZCKSmartArranger::alignPathNodes(const std::vector<MutablePathNode*>& given, ZCKAlignment alignment) {
+  std::vector<MutablePathNode*> nodes;
+  for (MutablePathNode* node : given)
     if (node) nodes.push_back(node);
   if (nodes.size() < 2) return;
   bool onX = false;
@@ -99,7 +99,7 @@ void ZCKSmartArranger::alignPathNodes(const std::vector<PathNode*>& given, ZCKAl
     case ZCKAlignment::Right: value = maxX(nodes), onX = true; break;
     default: return;
   }
-  for (PathNode* node : nodes) {
+  for (MutablePathNode* node : nodes) {
     Point p = node->location();
     (onX ? p.x : p.y) = value;
     node->changeLocation(p);

@@ -5,7 +5,7 @@
 
 namespace vg {
 
-class PathNode;
+class MutablePathNode;
 
 class ZCKSmartArranger {
  public:
@@ -21,15 +21,15 @@ class ZCKSmartArranger {
   void distributeElements(const std::vector<Element*>& elements, ZCKDistribution distribution);
   // Two or more nodes move on one axis to the smallest, middle or largest coordinate
   // among them (the same modes as elements); fewer, or another mode, move nothing.
-  static void alignPathNodes(const std::vector<PathNode*>& nodes, ZCKAlignment alignment);
+  static void alignPathNodes(const std::vector<MutablePathNode*>& nodes, ZCKAlignment alignment);
 
   // The extreme or middle coordinate of the nodes' locations, in single precision.
-  static float minX(const std::vector<PathNode*>& nodes);
-  static float maxX(const std::vector<PathNode*>& nodes);
-  static float minY(const std::vector<PathNode*>& nodes);
-  static float maxY(const std::vector<PathNode*>& nodes);
-  static float midX(const std::vector<PathNode*>& nodes);
-  static float midY(const std::vector<PathNode*>& nodes);
+  static float minX(const std::vector<MutablePathNode*>& nodes);
+  static float maxX(const std::vector<MutablePathNode*>& nodes);
+  static float minY(const std::vector<MutablePathNode*>& nodes);
+  static float maxY(const std::vector<MutablePathNode*>& nodes);
+  static float midX(const std::vector<MutablePathNode*>& nodes);
+  static float midY(const std::vector<MutablePathNode*>& nodes);
 
  private:
   // An element (other than a page or panel) whose centre has left its panel leaves it.
