@@ -379,6 +379,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Exclude"), QStringLiteral("excludeElementPaths:"));
                          m.item(localized("Envelop"), QStringLiteral("envelopElementPaths:"));
                          m.separator();
+                         m.item(localized("Draw Shape"), QStringLiteral("drawNewShape:"));
                          m.item(localized("Smooth Path"), QStringLiteral("smoothPath:"));
                          m.item(localized("Sharpen Path"), QStringLiteral("sharpenPath:"));
                          m.item(localized("Convert Shape to Panel"), QStringLiteral("convertShapeToPanel:"));
