@@ -49,8 +49,8 @@ TEST_F(CanvasToolTest, SwitchingToolsDeselectsTheOldOneFirstAndNilMeansTheSelect
 }
 
 TEST_F(CanvasToolTest, DrawShapeFromTheMenuMakesAClosedShapeAndReturnsToTheSelectionTool) {
-  Menu* format = Menu::mainMenu()->itemWithTitle(QStringLiteral("Format"))->submenu();
-  MenuItem* item = format->itemWithTitle(QStringLiteral("Draw Shape"));
+  Menu* insert = Menu::mainMenu()->itemWithTitle(QStringLiteral("Insert"))->submenu();
+  MenuItem* item = insert->itemWithTitle(QStringLiteral("Draw Shape"));
   ASSERT_NE(item, nullptr);
   const size_t count = page()->elements().size();
   ASSERT_TRUE(item->performAction());
