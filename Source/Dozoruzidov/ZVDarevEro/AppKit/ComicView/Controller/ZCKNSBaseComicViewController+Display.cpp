@@ -66,6 +66,7 @@ ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
   m_activeTool = nullptr;
   m_selectionTool = nullptr;
   if (m_smartGridSnapper && m_smartGridSnapper->delegate() == this) m_smartGridSnapper->setDelegate(nullptr);
+  setSmartGuideLiner(nullptr);
   if (m_observing) ZVNotificationCenter::defaultCenter().removeObserver(this);
   // Background renderings end before their layers forget the controller.
   if (m_imageProcessingQueue) {

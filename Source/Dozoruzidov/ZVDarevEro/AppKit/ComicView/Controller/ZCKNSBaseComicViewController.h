@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGuideLiner.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKBaseViewController.h"
@@ -35,11 +36,12 @@ class ZCKBaseDocumentViewController;
 class ZCKCanvasInterface;
 class ZCKElementLayer;
 class ZVLRUTable;
-class ZCKSmartGuideLiner;
 
 class ZCKNSBaseComicViewController : public ZCKBaseViewController,
                                      public OffscreenDrawingContext,
                                      public CKSmartGridSnapperDelegate,
+                                     public ZCKSmartGuideLinerDataSource,
+                                     public ZCKSmartGuideLinerDelegate,
                                      public ZCKSelectionToolDelegate {
   VG_OBJECT(ZCKNSBaseComicViewController, ZCKBaseViewController)
 
@@ -89,8 +91,6 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   void switchTool(ZCKTool* tool);
   // No tool is active afterwards: the active one is deselected (the window goes).
   void deactivateTools();
-  // The smart guide liner the document view controller hands over; none here.
-  virtual ZCKSmartGuideLiner* smartGuideLiner() const { return nullptr; }
 
   // Layout.
   Size pageSizeInPoints() const;
@@ -179,7 +179,6 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   void toolDidCreateElement(ZCKTool*, Element* element) override;
   // The platform controller redisplays the canvas there.
   void toolNeedsRedisplayInRect(ZCKTool*, const Rect&) override {}
-  ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool*) const override { return smartGuideLiner(); }
   void selectionToolDidClearSelection(ZCKSelectionTool*) override;
   void selectionToolSelectedElement(ZCKSelectionTool*, Element* element) override;
   void selectionToolExtendedSelectionWithElement(ZCKSelectionTool*, Element* element) override;
@@ -198,18 +197,25 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   bool isOperatorRespondingToUserInput(ZCKOperator*) const override { return false; }
   View* comicViewForOperator(ZCKOperator*) const override { return nullptr; }
   void controllerChanged() {}
-  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const { return editingPage(); }
+  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const override { return editingPage(); }
   Page* pageForSmartGridSnapper(ZCKSmartGridSnapper*) const override { return editingPage(); }
   // The elements a drag on the editing page aligns against: all but the dragged ones,
   // a balloon's other parts when one of its parts is dragged, and nothing a dragged
   // panel clips.
-  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const;
+  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const override;
+  // The guides' area on the editing page is redisplayed.
+  void smartGuideLinerDidDirtyRect(ZCKSmartGuideLiner*, const Rect& rect) override;
   bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override { return false; }
   // The page grid of the comic's view settings; one handed over is kept while it
   // shows the comic's settings, else one is made for them.
   ZCKSmartGridSnapper* smartGridSnapper();
   void setSmartGridSnapper(ZCKSmartGridSnapper* snapper);
   ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool*) override { return smartGridSnapper(); }
+  // The smart guides over the comic's view settings, kept like the grid; the controller
+  // is their data source and delegate.
+  ZCKSmartGuideLiner* smartGuideLiner();
+  void setSmartGuideLiner(ZCKSmartGuideLiner* liner);
+  ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool*) override { return smartGuideLiner(); }
 
   // Turns the unlocked selected shapes into editable contours and selects them (a
   // balloon gives its last selected part).
@@ -275,6 +281,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Ref<ZCKSelectionTool> m_selectionTool;
   Point m_insertPoint = ZVPointInvalid;
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
+  Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
   Ref<ZVLRUTable> m_elementLayers;
   Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
   ZCKPageShadow m_pageShadow;

@@ -26,7 +26,7 @@ class ZCKToolDelegate : public ZCKOperatorDelegate {
   virtual void toolDidCreateElement(ZCKTool* tool, Element* element) = 0;
   virtual void toolNeedsRedisplayInRect(ZCKTool* tool, const Rect& viewRect) = 0;
   virtual ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool* tool) = 0;
-  virtual ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool* tool) const = 0;
+  virtual ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool* tool) = 0;
 };
 
 // The platform half of a tool: it is made for a comic view controller (the factories'

@@ -1,17 +1,46 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolSnapping.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGuideLiner.h"
+
 namespace vg::ZCKToolSnapping {
 
-// Until the liner and the snapper snap, every delta passes unchanged and no guide is hit.
-Point guideDragOfRect(ZCKSmartGuideLiner*, const Rect&, Point delta) { return delta; }
-Point guideDragOfPoint(ZCKSmartGuideLiner*, Point, Point delta) { return delta; }
-Point gridDragOfRect(ZCKSmartGridSnapper*, const Rect&, Point delta) { return delta; }
-Point gridDragOfPoint(ZCKSmartGridSnapper*, Point, Point delta) { return delta; }
-void clearGuideLines(ZCKSmartGuideLiner*) {}
-bool pointOnGuideLine(ZCKSmartGuideLiner*, Point) { return false; }
-bool pointOnHorizontalGuide(ZCKSmartGuideLiner*, Point, size_t*) { return false; }
-bool pointOnVerticalGuide(ZCKSmartGuideLiner*, Point, size_t*) { return false; }
-void setHorizontalGuideToPoint(ZCKSmartGuideLiner*, size_t, Point) {}
-void setVerticalGuideToPoint(ZCKSmartGuideLiner*, size_t, Point) {}
+Point guideDragOfRect(ZCKSmartGuideLiner* liner, const Rect& box, Point delta) {
+  return liner ? liner->guideDragOfRect(box, delta) : delta;
+}
+
+Point guideDragOfPoint(ZCKSmartGuideLiner* liner, Point point, Point delta) {
+  return liner ? liner->guideDragOfPoint(point, delta) : delta;
+}
+
+Point gridDragOfRect(ZCKSmartGridSnapper* snapper, const Rect& box, Point delta) {
+  return snapper ? snapper->guideDragOfRect(box, delta) : delta;
+}
+
+Point gridDragOfPoint(ZCKSmartGridSnapper* snapper, Point point, Point delta) {
+  return snapper ? snapper->guideDragOfPoint(point, delta) : delta;
+}
+
+void clearGuideLines(ZCKSmartGuideLiner* liner) {
+  if (liner) liner->clearGuideLines();
+}
+
+bool pointOnGuideLine(ZCKSmartGuideLiner* liner, Point point) { return liner && liner->pointOnGuideLine(point); }
+
+bool pointOnHorizontalGuide(ZCKSmartGuideLiner* liner, Point point, size_t* index) {
+  return liner && liner->pointOnHorizontalGuide(point, index);
+}
+
+bool pointOnVerticalGuide(ZCKSmartGuideLiner* liner, Point point, size_t* index) {
+  return liner && liner->pointOnVerticalGuide(point, index);
+}
+
+void setHorizontalGuideToPoint(ZCKSmartGuideLiner* liner, size_t index, Point point) {
+  if (liner) liner->setHorizontalGuide(index, point);
+}
+
+void setVerticalGuideToPoint(ZCKSmartGuideLiner* liner, size_t index, Point point) {
+  if (liner) liner->setVerticalGuide(index, point);
+}
 
 }  // namespace vg::ZCKToolSnapping
