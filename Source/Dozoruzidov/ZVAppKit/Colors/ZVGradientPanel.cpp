@@ -74,6 +74,7 @@ VG_REGISTER_INTERFACE("ZVGradientPanel", [](NibContext& c) {
 });
 
 void ZVGradientPanel::describe(ClassBuilder<ZVGradientPanel>& b) {
+  b.property("gradient", &ZVGradientPanel::gradientValue);
   b.action("setType:", &ZVGradientPanel::setType);
   b.action("reverse:", &ZVGradientPanel::reverse);
   b.action("exportGradient:", &ZVGradientPanel::exportGradient);
@@ -140,6 +141,15 @@ void ZVGradientPanel::setGradientWell(Object* well) {
   setGradient(protocol->gradient().get());
   m_observedWell = well;
   well->addObserver(this, GradientKey, ObservingOptionNew);
+}
+
+void ZVGradientPanel::gradientWellWillGoAway(Object* well) {
+  if (!well || well != m_observedWell) return;
+  well->removeObserver(this, GradientKey);
+  m_observedWell = nullptr;
+  m_gradientWell = WeakRef<Object>();
+  if (m_target.identity() == static_cast<const void*>(well)) setTarget(nullptr), setAction(QString());
+  setGradient(nullptr);
 }
 
 void ZVGradientPanel::beginObservingGradient() {

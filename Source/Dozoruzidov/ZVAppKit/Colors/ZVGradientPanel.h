@@ -5,13 +5,13 @@
 #pragma once
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientColorEditor.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientPositionEditor.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 #include "Platform/UI/Windows/Panel.h"
 
 namespace vg {
 
-class Button;
-class SegmentedControl;
 class ZVGradient;
 class ZVGradientPanel;
 
@@ -51,7 +51,11 @@ class ZVGradientPanel : public PanelWindow,
   // The well edited (an object that adopts ZVGradientWellProtocol), or none.
   Object* gradientWell() const { return m_gradientWell.lock().get(); }
   void setGradientWell(Object* well);
+  // Called by a well as it goes away: the panel stops observing it, without
+  // deactivating it (no message reaches an object being destroyed).
+  void gradientWellWillGoAway(Object* well);
   ZVGradient* gradient() const { return m_gradient.get(); }
+  Ref<ZVGradient> gradientValue() const { return m_gradient; }
   // Takes a copy; the same object again changes nothing.
   void setGradient(ZVGradient* gradient);
   Object* target() const { return m_target.lock().get(); }
