@@ -156,6 +156,7 @@ VG_REGISTER_INTERFACE("ZVBugReporter", [](NibContext& c) {
   sending->setFrame(makeRect(20, 74, 320, 18));
   progress->contentView()->addSubview(sending.get());
   Ref<ProgressIndicator> indicator = ProgressIndicator::create(makeRect(20, 50, 320, 16));
+  indicator->setIndeterminate(true);
   progress->contentView()->addSubview(indicator.get());
   Ref<Button> stop = Button::create(makeRect(240, 10, 100, 30), ButtonType::MomentaryPush, localized("Cancel"));
   stop->setAction(QStringLiteral("progressSheetCancel:"));

@@ -1,5 +1,5 @@
-// Progress indicators: a bar that fills from minimum to maximum, or, when
-// indeterminate, moves while it is animated to show that work goes on.
+// A progress bar: a value between a minimum and a maximum, or, when indeterminate, a bar
+// that moves while it is animated to show that work goes on.
 #pragma once
 #include "Platform/UI/Controls/Control.h"
 
@@ -11,15 +11,17 @@ class ProgressIndicator : public Control {
  public:
   ProgressIndicator() = default;
   ~ProgressIndicator() override;
-  static Ref<ProgressIndicator> create(const Rect& frame);
+  static Ref<ProgressIndicator> create(const Rect& frame, double minValue = 0, double maxValue = 100);
 
-  bool isIndeterminate() const { return m_indeterminate; }
-  void setIndeterminate(bool flag);
   double minValue() const { return m_min; }
-  double maxValue() const { return m_max; }
   void setMinValue(double value);
+  double maxValue() const { return m_max; }
   void setMaxValue(double value);
   void setObjectValue(const Value& value) override;
+  // Repaints at once rather than at the next turn of the run loop.
+  void displayNow();
+  bool isIndeterminate() const { return m_indeterminate; }
+  void setIndeterminate(bool flag);
   bool isAnimating() const { return m_animating; }
   void startAnimation(Object* sender = nullptr);
   void stopAnimation(Object* sender = nullptr);
@@ -29,9 +31,9 @@ class ProgressIndicator : public Control {
   void updateWidget() override;
 
  private:
-  bool m_indeterminate = true;
-  bool m_animating = false;
   double m_min = 0, m_max = 100;
+  bool m_indeterminate = false;
+  bool m_animating = false;
 };
 
 }  // namespace vg

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGuideLiner.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKBaseViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
@@ -15,8 +16,16 @@
 
 namespace vg {
 
+class Balloon;
+class Caption;
 class Comic;
 class Element;
+class Image;
+class ImageHandle;
+class Lettering;
+class Panel;
+class Shape;
+class Stamp;
 class Notification;
 class OperationQueue;
 class Page;
@@ -31,11 +40,12 @@ class ZVLRUTable;
 class ZCKTool;
 class ZCKSelectionTool;
 class ZCKOperator;
-class ZCKSmartGuideLiner;
 
 class ZCKNSBaseComicViewController : public ZCKBaseViewController,
                                      public OffscreenDrawingContext,
-                                     public CKSmartGridSnapperDelegate {
+                                     public CKSmartGridSnapperDelegate,
+                                     public ZCKSmartGuideLinerDataSource,
+                                     public ZCKSmartGuideLinerDelegate {
   VG_OBJECT(ZCKNSBaseComicViewController, ZCKBaseViewController)
 
  public:
@@ -112,6 +122,39 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   void insertElement(Element* element);
   static bool insertedElementsShouldClip();
 
+  // The insert actions (+Insert.cpp): new elements of the comic's default styles, made
+  // centred on a point of the editing page, and the commands that insert them at the
+  // insert point. A command's sender carries the balloon, shape or line kind in its tag.
+  // The editing page's frame, in canvas coordinates.
+  Rect visibleRect() const;
+  // The insert point on the editing page, else a random point near the page's middle;
+  // whole numbers.
+  Point currentInsertPoint() const;
+  static QString defaultString();
+  Ref<Caption> defaultCaptionAtLocation(Point location) const;
+  Ref<Balloon> defaultBalloonWithTypeAtLocation(int type, Point location) const;
+  Ref<Panel> defaultPanelAtLocation(Point location) const;
+  Ref<Lettering> defaultLetteringAtLocation(Point location) const;
+  Ref<Shape> defaultShapeWithTypeAtLocation(int type, Point location) const;
+  Ref<Shape> defaultLineShapeAtLocation(Point location) const;
+  Ref<Image> defaultImageWithHandleAtLocationResizeImageToFit(ImageHandle* handle, Point location, bool resize) const;
+  Ref<Stamp> defaultStampWithNameAtLocation(const QString& name, Point location) const;
+  void insertCaption(Object* sender);
+  void insertPanel(Object* sender);
+  void insertLettering(Object* sender);
+  void insertBalloon(Object* sender);
+  void insertBalloonWithType(int type);
+  void extendBalloonWithType(Balloon* balloon, int type);
+  void extendBalloonAtLocation(Point location);
+  void insertBalloonTail(Object* sender);
+  void insertShape(Object* sender);
+  void insertLineShape(Object* sender);
+  // False, with a beep and nothing changed, when the file or data gives no picture.
+  bool insertImageWithURL(const QString& url);
+  bool insertImageWithData(const QByteArray& data, const QString& type);
+  // No stamp is picked here; the stamp browser drops its stamps instead.
+  virtual void insertStamp(Object*) {}
+
   // Answers to the tools, their editors and the smart guides (+ToolAnswers.cpp).
   Page* editingPageForTool(ZCKTool*) const { return editingPage(); }
   Page* toolPageUnderPoint(ZCKTool*, Point point) const { return pageAtPoint(point); }
@@ -139,18 +182,25 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   bool isOperatorRespondingToUserInput(ZCKOperator*) const { return false; }
   virtual View* comicViewForOperator(ZCKOperator*) const { return nullptr; }
   void controllerChanged() {}
-  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const { return editingPage(); }
+  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const override { return editingPage(); }
   Page* pageForSmartGridSnapper(ZCKSmartGridSnapper*) const override { return editingPage(); }
   // The elements a drag on the editing page aligns against: all but the dragged ones,
   // a balloon's other parts when one of its parts is dragged, and nothing a dragged
   // panel clips.
-  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const;
+  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const override;
+  // The guides' area on the editing page is redisplayed.
+  void smartGuideLinerDidDirtyRect(ZCKSmartGuideLiner*, const Rect& rect) override;
   bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override { return false; }
   // The page grid of the comic's view settings; one handed over is kept while it
   // shows the comic's settings, else one is made for them.
   ZCKSmartGridSnapper* smartGridSnapper();
   void setSmartGridSnapper(ZCKSmartGridSnapper* snapper);
   ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool*) { return smartGridSnapper(); }
+  // The smart guides over the comic's view settings, kept like the grid; the controller
+  // is their data source and delegate.
+  ZCKSmartGuideLiner* smartGuideLiner();
+  void setSmartGuideLiner(ZCKSmartGuideLiner* liner);
+  ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool*) { return smartGuideLiner(); }
 
   // Turns the unlocked selected shapes into editable contours and selects them (a
   // balloon gives its last selected part).
@@ -214,6 +264,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   ZCKCanvasInterface* m_canvas = nullptr;
   Point m_insertPoint = ZVPointInvalid;
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
+  Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
   Ref<ZVLRUTable> m_elementLayers;
   Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
   ZCKPageShadow m_pageShadow;
