@@ -1,6 +1,6 @@
 #include "Dozoruzidov/ZVAppKit/Application/ZVAboutController.h"
 
-#include "Dozoruzidov/ZVAppKit/Views/ZVColorView.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVSolidColorView.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -23,9 +23,9 @@ VG_REGISTER_INTERFACE("ZVAbout", [](NibContext& c) {
   c.add(window);
   window->setTitle(Bundle::localizedString(QStringLiteral("About")));
   View* content = window->contentView();
-  Ref<ZVColorView> color = ZVColorView::create(makeRect(0, 40, 380, 210));
+  Ref<ZVSolidColorView> color = ZVSolidColorView::create(makeRect(0, 40, 380, 210));
   content->addSubview(color.get());
-  Ref<ZVColorView> buttons = ZVColorView::create(makeRect(0, 0, 380, 40));
+  Ref<ZVSolidColorView> buttons = ZVSolidColorView::create(makeRect(0, 0, 380, 40));
   content->addSubview(buttons.get());
   Ref<ImageView> icon = ImageView::create(makeRect(158, 170, 64, 64));
   content->addSubview(icon.get());
@@ -52,13 +52,13 @@ ZVAboutController& ZVAboutController::sharedAboutController() {
 }
 
 void ZVAboutController::setOutlets(TextField* name, TextField* copyright, TextField* version, ImageView* icon,
-                                   ZVColorView* color, ZVColorView* buttons) {
+                                   ZVSolidColorView* color, ZVSolidColorView* buttons) {
   m_appNameField = WeakRef<TextField>(name);
   m_copyrightField = WeakRef<TextField>(copyright);
   m_versionField = WeakRef<TextField>(version);
   m_iconView = WeakRef<ImageView>(icon);
-  m_colorView = WeakRef<ZVColorView>(color);
-  m_buttonView = WeakRef<ZVColorView>(buttons);
+  m_colorView = WeakRef<ZVSolidColorView>(color);
+  m_buttonView = WeakRef<ZVSolidColorView>(buttons);
 }
 
 void ZVAboutController::loadWindow() {
@@ -70,8 +70,8 @@ void ZVAboutController::loadWindow() {
 }
 
 void ZVAboutController::windowDidLoad() {
-  if (ZVColorView* view = colorView()) view->setColor(Color::white());
-  if (ZVColorView* view = buttonView()) view->setColor(Color::calibratedWhite(0.85, 1));
+  if (ZVSolidColorView* view = colorView()) view->setColor(Color::white());
+  if (ZVSolidColorView* view = buttonView()) view->setColor(Color::calibratedWhite(0.85, 1));
   fillFields();
   window()->center();
 }

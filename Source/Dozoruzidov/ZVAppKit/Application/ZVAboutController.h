@@ -3,7 +3,7 @@
 #pragma once
 #include <optional>
 
-#include "Dozoruzidov/ZVAppKit/Views/ZVColorView.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVSolidColorView.h"
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Controllers/WindowController.h"
@@ -14,7 +14,7 @@ class ImageView;
 class RasterImage;
 class TextField;
 class ZVAboutController;
-class ZVColorView;
+class ZVSolidColorView;
 
 class ZVAboutControllerDataSource {
  public:
@@ -45,16 +45,16 @@ class ZVAboutController : public WindowController {
   TextField* copyrightField() const { return m_copyrightField.lock().get(); }
   TextField* versionField() const { return m_versionField.lock().get(); }
   ImageView* iconView() const { return m_iconView.lock().get(); }
-  ZVColorView* colorView() const { return m_colorView.lock().get(); }
-  ZVColorView* buttonView() const { return m_buttonView.lock().get(); }
-  void setOutlets(TextField* name, TextField* copyright, TextField* version, ImageView* icon, ZVColorView* color,
-                  ZVColorView* buttons);
+  ZVSolidColorView* colorView() const { return m_colorView.lock().get(); }
+  ZVSolidColorView* buttonView() const { return m_buttonView.lock().get(); }
+  void setOutlets(TextField* name, TextField* copyright, TextField* version, ImageView* icon, ZVSolidColorView* color,
+                  ZVSolidColorView* buttons);
 
  private:
   void fillFields();
   WeakRef<TextField> m_appNameField, m_copyrightField, m_versionField;
   WeakRef<ImageView> m_iconView;
-  WeakRef<ZVColorView> m_colorView, m_buttonView;
+  WeakRef<ZVSolidColorView> m_colorView, m_buttonView;
   WeakRef<Object> m_dataSource;
 };
 

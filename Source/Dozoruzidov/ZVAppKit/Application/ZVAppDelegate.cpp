@@ -18,6 +18,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Workspace.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Alert.h"
 

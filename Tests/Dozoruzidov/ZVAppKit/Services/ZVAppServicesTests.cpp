@@ -12,7 +12,7 @@
 #include "Dozoruzidov/ZVAppKit/Application/ZVAppDelegate.h"
 #include "Dozoruzidov/ZVAppKit/Sound/ZVSound.h"
 #include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
-#include "Dozoruzidov/ZVAppKit/Views/ZVColorView.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVSolidColorView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVShadow.h"
