@@ -1,6 +1,7 @@
 #include "Application/Window/ZKAAppDelegate.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -312,6 +313,28 @@ void ZKAAppDelegate::installMainMenu() {
                          m.submenu(localized("Distribute"), [&](MenuBuilder& d) {
                            d.item(localized("Horizontal Centers"), QStringLiteral("distributeHorizontalCenters:"));
                            d.item(localized("Vertical Centers"), QStringLiteral("distributeVerticalCenters:"));
+                         });
+                       })
+                       .submenu(localized("Insert"), [&](MenuBuilder& m) {
+                         m.item(localized("Panel"), QStringLiteral("insertPanel:"));
+                         m.item(localized("Caption"), QStringLiteral("insertCaption:"));
+                         m.item(localized("Lettering"), QStringLiteral("insertLettering:"));
+                         // Tagged with the bubble, shape and line kinds.
+                         m.submenu(localized("Balloon"), [&](MenuBuilder& b) {
+                           for (int32_t type = 0; type < kBubbleTypeCount; ++type)
+                             b.item(localizedNameForBubbleType(type), QStringLiteral("insertBalloon:")).tag(type);
+                         });
+                         m.item(localized("Balloon Tail"), QStringLiteral("insertBalloonTail:"));
+                         m.submenu(localized("Shape"), [&](MenuBuilder& s) {
+                           const char* shapes[] = {"Rectangle", "Rounded Rectangle", "Oval", "Triangle", "Right Triangle",
+                                                   "Arrow", "Double Arrow", "Diamond", "Star", "Polygon"};
+                           for (int type = 0; type < 10; ++type)
+                             s.item(localized(shapes[type]), QStringLiteral("insertShape:")).tag(type);
+                         });
+                         m.submenu(localized("Line"), [&](MenuBuilder& l) {
+                           l.item(localized("Arrow Line"), QStringLiteral("insertLineShape:")).tag(0);
+                           l.item(localized("Plain Line"), QStringLiteral("insertLineShape:")).tag(1);
+                           l.item(localized("Double Arrow Line"), QStringLiteral("insertLineShape:")).tag(2);
                          });
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {

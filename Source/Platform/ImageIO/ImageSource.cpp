@@ -136,6 +136,14 @@ Ref<ImageSource> ImageSource::createWithData(const QByteArray& data) {
   return source->open() ? source : nullptr;
 }
 
+Ref<ImageSource> ImageSource::createWithURL(const QString& path, Ref<Error>* error) {
+  Ref<ImageSource> source = make<ImageSource>();
+  source->m_path = path;
+  if (source->open()) return source;
+  setError(error, source->openingError());
+  return nullptr;
+}
+
 Ref<ImageSource> ImageSource::createWithData(const QByteArray& data, Ref<Error>* error) {
   Ref<ImageSource> source = make<ImageSource>();
   source->m_data = data;

@@ -29,6 +29,7 @@ class ImageSource : public Object {
   static Ref<ImageSource> createWithURL(const QString& path);
   static Ref<ImageSource> createWithData(const QByteArray& data);
   // The same, saying why not in `error` (ImageSourceErrorDomain).
+  static Ref<ImageSource> createWithURL(const QString& path, Ref<Error>* error);
   static Ref<ImageSource> createWithData(const QByteArray& data, Ref<Error>* error);
 
   // The type name ("public.jpeg", "public.png", "public.tiff", ...).

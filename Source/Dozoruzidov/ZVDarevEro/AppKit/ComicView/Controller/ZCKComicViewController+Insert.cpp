@@ -57,20 +57,8 @@ std::vector<Ref<Image>> ZCKComicViewController::insertImagesFromFiles(const QStr
 Ref<Image> ZCKComicViewController::addImageHandleAtPointResizeImageToFit(ImageHandle* handle, Point point,
                                                                          bool resizeImageToFit) {
   Page* page = editingPage();
-  Comic* target = comic();
-  Ref<ZVImage> picture = handle ? handle->image() : nullptr;
-  if (!page || !target || !picture) return nullptr;
-  const Size size = picture->size();
-  const auto centred = [point](Size s) { return Rect{{point.x - s.width / 2, point.y - s.height / 2}, s}; };
-  Rect rect = centred(size);
-  const double third = page->extent().size.height / 3;
-  if (resizeImageToFit && size.height > third)
-    rect = centred(ZVFitRectInRect(rect, centred({size.width, third}), false).size);
-  rect = ZVEnsureRectIsInsideRect(rect, page->extent());
-  Stylesheet* sheet = target->stylesheet();
-  Ref<Image> image = Image::createWithSizeStyle(rect.size, sheet ? sheet->styleWithNameType(StyleNameDefault, Image::staticClass().name()) : nullptr);
-  image->setCenter({RectGetMidX(rect), RectGetMidY(rect)});
-  image->setImageHandle(handle);
+  Ref<Image> image = page ? defaultImageWithHandleAtLocationResizeImageToFit(handle, point, resizeImageToFit) : nullptr;
+  if (!image) return nullptr;
   insertElement(image.get());
   return image->page() == page ? image : nullptr;
 }

@@ -13,7 +13,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Graphics/RectFunctions.h"
-#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVDropForwarderScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGotoComicPageViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGridSettingsViewController.h"
@@ -50,13 +50,15 @@ Ref<ZCKComicViewController> ZCKComicViewController::createWithDocumentViewContro
 }
 
 void ZCKComicViewController::finishLoading(const Rect& frame) {
-  m_scrollView = ZVScrollView::create(frame);
+  // Drops over the margins around the pages reach the canvas.
+  m_scrollView = ZVDropForwarderScrollView::create(frame);
   m_scrollView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
   m_scrollView->setHasHorizontalScroller(true);
   m_scrollView->setHasVerticalScroller(true);
   m_comicView = ZCKComicView::create(Rect{{0, 0}, frame.size});
   m_comicView->setController(this);
   m_scrollView->setDocumentView(m_comicView.get());
+  m_comicView->registerAcceptableDraggedTypes();
   configureComicScrollView();
   setCanvas(this);
   prepareForEditing();
@@ -182,6 +184,8 @@ void ZCKComicViewController::viewDidAppear() {
   m_comicView->setZoom(s ? s->zoomLevel() : 1.0f);
   ZVLogDebug("making comic view first responder");
   if (Window* window = m_comicView->window()) window->makeFirstResponder(m_comicView.get());
+  // The window routes drops to the views registered once they are in it.
+  m_comicView->registerAcceptableDraggedTypes();
   if (!m_observingElementInsertions) {
     // Removed with the controller's other registrations when it goes.
     m_observingElementInsertions = true;

@@ -183,6 +183,13 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
     b.action("lockAlignmentGuides:", &ZCKComicViewController::lockAlignmentGuides);
     b.action("clearAlignmentGuides:", &ZCKComicViewController::clearAlignmentGuides);
     b.action("makeEditable:", &ZCKComicViewController::makeEditable);
+    b.action("insertCaption:", &ZCKComicViewController::insertCaption);
+    b.action("insertPanel:", &ZCKComicViewController::insertPanel);
+    b.action("insertLettering:", &ZCKComicViewController::insertLettering);
+    b.action("insertBalloon:", &ZCKComicViewController::insertBalloon);
+    b.action("insertBalloonTail:", &ZCKComicViewController::insertBalloonTail);
+    b.action("insertShape:", &ZCKComicViewController::insertShape);
+    b.action("insertLineShape:", &ZCKComicViewController::insertLineShape);
   }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file

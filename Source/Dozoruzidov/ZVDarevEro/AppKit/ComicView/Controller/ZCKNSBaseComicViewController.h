@@ -15,8 +15,16 @@
 
 namespace vg {
 
+class Balloon;
+class Caption;
 class Comic;
 class Element;
+class Image;
+class ImageHandle;
+class Lettering;
+class Panel;
+class Shape;
+class Stamp;
 class Notification;
 class OperationQueue;
 class Page;
@@ -111,6 +119,39 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   // in the panel under its centre, and selected alone.
   void insertElement(Element* element);
   static bool insertedElementsShouldClip();
+
+  // The insert actions (+Insert.cpp): new elements of the comic's default styles, made
+  // centred on a point of the editing page, and the commands that insert them at the
+  // insert point. A command's sender carries the balloon, shape or line kind in its tag.
+  // The editing page's frame, in canvas coordinates.
+  Rect visibleRect() const;
+  // The insert point on the editing page, else a random point near the page's middle;
+  // whole numbers.
+  Point currentInsertPoint() const;
+  static QString defaultString();
+  Ref<Caption> defaultCaptionAtLocation(Point location) const;
+  Ref<Balloon> defaultBalloonWithTypeAtLocation(int type, Point location) const;
+  Ref<Panel> defaultPanelAtLocation(Point location) const;
+  Ref<Lettering> defaultLetteringAtLocation(Point location) const;
+  Ref<Shape> defaultShapeWithTypeAtLocation(int type, Point location) const;
+  Ref<Shape> defaultLineShapeAtLocation(Point location) const;
+  Ref<Image> defaultImageWithHandleAtLocationResizeImageToFit(ImageHandle* handle, Point location, bool resize) const;
+  Ref<Stamp> defaultStampWithNameAtLocation(const QString& name, Point location) const;
+  void insertCaption(Object* sender);
+  void insertPanel(Object* sender);
+  void insertLettering(Object* sender);
+  void insertBalloon(Object* sender);
+  void insertBalloonWithType(int type);
+  void extendBalloonWithType(Balloon* balloon, int type);
+  void extendBalloonAtLocation(Point location);
+  void insertBalloonTail(Object* sender);
+  void insertShape(Object* sender);
+  void insertLineShape(Object* sender);
+  // False, with a beep and nothing changed, when the file or data gives no picture.
+  bool insertImageWithURL(const QString& url);
+  bool insertImageWithData(const QByteArray& data, const QString& type);
+  // No stamp is picked here; the stamp browser drops its stamps instead.
+  virtual void insertStamp(Object*) {}
 
   // Answers to the tools, their editors and the smart guides (+ToolAnswers.cpp).
   Page* editingPageForTool(ZCKTool*) const { return editingPage(); }

@@ -4,18 +4,28 @@
 #pragma once
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
+#include "Platform/UI/Pasteboard/DragAndDrop.h"
 
 namespace vg {
 
+class AttributedString;
+class Balloon;
+class Class;
+class Element;
 class GraphicsContext;
 class Page;
+class Panel;
+class Pasteboard;
 class ZCKComicViewController;
+class ZCKScriptFragment;
 
 // Posted on the default notification centre when the canvas takes the keyboard focus;
 // the object is the controller's document view controller.
 extern const QString ZCKComicViewDidGainFocusNotification;
+// New elements dragged from the element well: a decimal code of what to make.
+extern const QString ZCKElementWellPBoardType;  // "CKElementWellPboardType"
 
-class ZCKComicView : public ZVZoomView, public ZVRulerClient {
+class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDestination {
   VG_OBJECT(ZCKComicView, ZVZoomView)
 
  public:
@@ -29,8 +39,42 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient {
   // Makes the canvas the rulers' client and the controller the find panel's delegate;
   // accepted, it announces ZCKComicViewDidGainFocusNotification.
   bool becomeFirstResponder() override;
-  // The kinds of dragged data the canvas takes (called once, at creation).
-  virtual void registerAcceptableDraggedTypes() {}
+  // The kinds of dragged data the canvas takes (at creation, and again once it shows
+  // in a window, whose drops are routed to it from then on).
+  virtual void registerAcceptableDraggedTypes();
+
+  // Drops (+DragAndDrop.cpp): picture files and data, new elements from the element
+  // well, script entries and styles make or change elements where they are dropped.
+  // While a drag moves, the element a drop would go into is outlined.
+  unsigned draggingEntered(DraggingInfo& info) override;
+  unsigned draggingUpdated(DraggingInfo& info) override;
+  void draggingExited(DraggingInfo* info) override;
+  bool performDragOperation(DraggingInfo& info) override;
+  void concludeDragOperation(DraggingInfo* info) override;
+  // The class of element a drop of the pasteboard would make: Image, an element-well
+  // kind, or the script fragment's class; none otherwise.
+  static const Class* classInPasteboard(Pasteboard& pasteboard);
+  // Handlers; points are in the editing page's coordinates. Each answers whether it
+  // did something.
+  bool handleImageFileDragFromPasteboard(Pasteboard& pasteboard, Point point, const QString& file, unsigned mask);
+  bool handleImageDataDragFromPasteboard(Pasteboard& pasteboard, Point point, unsigned mask);
+  bool coreHandleImageDataDrag(const QByteArray& data, bool isVector, Point point, unsigned mask);
+  bool handleElementDragFromPasteboard(Pasteboard& pasteboard, Point point, unsigned mask);
+  bool handleScriptFragment(ZCKScriptFragment& fragment, Point point);
+  void handlePanelFragmentDrag(ZCKScriptFragment& fragment, Point point);
+  void handleTextFragmentDrag(ZCKScriptFragment& fragment, Point point);
+  void handleBalloonFragmentDrag(ZCKScriptFragment& fragment, Point point);
+  void handleLetteringFragmentDrag(ZCKScriptFragment& fragment, Point point);
+  // A stamp of the named picture; a shape of a type (its point or side count unless -1),
+  // or a line of kind 0 (one arrowhead) or 1 (two).
+  bool handleStampFragment(const QString& name, Point point);
+  bool handleShapeFragment(int type, int count, bool isLine, Point point);
+  // A copied style restyles the element under the point when their kinds match.
+  bool handleStyleDragFromPasteboard(Pasteboard& pasteboard, Point point);
+  // Hooks: a picture dropped on a panel replaces the one it shows (and is not cancelled);
+  // a new picture is selected.
+  virtual bool shouldReplaceExistingImageInPanel(Panel* panel, unsigned mask, bool* cancel, bool imageAlreadyClipped);
+  virtual bool shouldSelectElement(Element*) { return true; }
   bool acceptsFirstMouse(Event*) const override { return true; }
   void drawRect(const Rect& dirtyRect) override;
   // The manual guides of one page (page coordinates) when alignment guides are shown.

@@ -143,6 +143,35 @@ void ZCKBaseDocumentViewController::pasteStyle() {
   handleDuplicateStyleWithName(name);
 }
 
+bool ZCKBaseDocumentViewController::applyStyleDataToElement(const QByteArray& data, Element* element) {
+  Comic* target = comic();
+  Element* main = element ? element->mainElement() : nullptr;
+  if (!target || !target->stylesheet() || !main || main->locked() || data.isEmpty()) return false;
+  DictionaryPtr entries = KeyedUnarchiver::unarchivedObjectOfClasses(
+                              {QStringLiteral("NSDictionary"), QStringLiteral("NSString"), QStringLiteral("NSData")}, data)
+                              .dictionary();
+  if (!entries) return false;
+  const QString type = entries->get(TypeKey).string();
+  if (type.isEmpty() || main->styleType() != type) return false;
+  Ref<StyleDef> style = ZCKSmartCopyPaster::unarchiveRootObject(entries->get(DataKey).dataValue()).asRef<StyleDef>();
+  if (!style || style->name().isEmpty()) return false;
+  Stylesheet* sheet = target->stylesheet();
+  StyleDef* own = sheet->styleWithNameType(style->name(), type);
+  if (entries->get(SourceKey).string() == styleSourceIdentifier()) {
+    if (!own) return false;
+    main->applyNewStyle(own);
+    return true;
+  }
+  if (own) {
+    QString name = style->name();
+    while (sheet->styleWithNameType(name, type)) name = nextString(name);
+    style->setName(name);
+  }
+  sheet->addStyleType(style.get(), type);
+  main->applyNewStyle(style.get());
+  return true;
+}
+
 void ZCKBaseDocumentViewController::setSelectedElementsOfType(const QString& type, StyleDef* style) {
   for (Element* e : unlockedSelectedElements())
     if (e->mainElement() && e->mainElement()->styleType() == type) e->applyNewStyle(style);

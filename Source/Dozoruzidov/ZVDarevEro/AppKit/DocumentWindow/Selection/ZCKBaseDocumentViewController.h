@@ -171,6 +171,10 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   static ZCKPasteboard* stylePasteboard();
   void copyStyle();
   void pasteStyle();
+  // A style as copying writes it (the style pasteboard's data) given to one element of
+  // its kind, as a drop does; a style from another document joins the stylesheet, under
+  // a new name when its own is taken. False, with nothing changed, for anything else.
+  bool applyStyleDataToElement(const QByteArray& data, Element* element);
   // Every unlocked selected element whose main element has the style type takes the style.
   void setSelectedElementsOfType(const QString& type, StyleDef* style);
   // A pasted style from another document whose name is taken; the free name.
