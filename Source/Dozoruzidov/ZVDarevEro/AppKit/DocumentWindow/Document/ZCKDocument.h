@@ -59,7 +59,7 @@ class ZCKDocument : public ZCKBaseDocument {
 
  private:
   WeakRef<ZCKBaseDocumentViewController> m_viewController;
-  PrintInfo m_printInfo;
+  PrintInfo m_printInfo = PrintInfo::sharedPrintInfo();
 };
 
 }  // namespace vg
