@@ -24,6 +24,8 @@ packages=(
   adwaita-icon-theme libqt6svg6
   # the keychain (the desktop's secret service), and a keyring of its own for its tests
   libsecret-1-dev gnome-keyring dbus-daemon libsecret-tools
+  # print jobs through libcups; the printing tests start a CUPS scheduler of their own
+  libcups2-dev cups-daemon
 )
 missing=()
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
