@@ -38,6 +38,10 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Exporting/ZCKExportersWindowController.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Panels/ModalSession.h"
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
 
@@ -591,20 +595,11 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   Menu::setMainMenu(nullptr);
 }
 
-TEST_F(DocumentWindowTest, ExportMenuItemsWriteTheComicIntoTheChosenFolder) {
+TEST_F(DocumentWindowTest, ExportMenuItemsOpenTheExportSheetWithTheirExporter) {
   m_delegate->installMainMenu();
   ZCKDocumentViewController::resetExporterMenuForTesting();
   ZKAWindowController* c = m_delegate->newDocument();
   c->window()->makeKeyWindow();
-  ASSERT_EQ(c->zkaDocument()->comic()->pages().size(), 1u);
-  c->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
-  RunLoop::runFor(0);
-  const QString folder = m_folder.file(QStringLiteral("exports"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  c->documentViewController()->setExportFolderChooser([folder] { return folder; });
-  UserDefaults::standardUserDefaults().setObjectForKey(Value(4), QStringLiteral("ImageExporterFormat"));  // PNG
-  UserDefaults::standardUserDefaults().setObjectForKey(Value(72), QStringLiteral("ImageExporterDPI"));
-
   Menu* file = Menu::mainMenu()->itemAtIndex(0)->submenu();
   Menu* exports = file->itemWithTag(999)->submenu();
   ASSERT_TRUE(exports);
@@ -613,24 +608,25 @@ TEST_F(DocumentWindowTest, ExportMenuItemsWriteTheComicIntoTheChosenFolder) {
     return index < 0 ? nullptr : exports->itemAtIndex(index);
   };
   MenuItem* images = itemFor("ZCKImageFile_Exporter");
-  MenuItem* pdf = itemFor("ZCKPDF_Exporter");
-  ASSERT_TRUE(images && pdf);
+  ASSERT_TRUE(images && itemFor("ZCKPDF_Exporter"));
   EXPECT_EQ(images->actionName(), QStringLiteral("exportDocument:"));
-  ASSERT_TRUE(images->performAction());
-  ASSERT_TRUE(pdf->performAction());
-
-  const QString name = QFileInfo(c->zkaDocument()->displayName()).completeBaseName();
-  QImage page(QDir(folder).filePath(name + QStringLiteral(".png")));
-  ASSERT_FALSE(page.isNull()) << c->lastPresentedError().toStdString();
-  const Size size = c->zkaDocument()->comic()->pages().front()->frame().size;
-  EXPECT_NEAR(page.width(), size.width, 1);
-  EXPECT_NEAR(page.height(), size.height, 1);
-  QFile pdfFile(QDir(folder).filePath(name + QStringLiteral(".pdf")));
-  ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF-"));
-  // A second image export finds the file there and says so; the first stays.
-  c->documentViewController()->exportWithExporterClass(QStringLiteral("ZCKImageFile_Exporter"));
-  EXPECT_FALSE(QImage(QDir(folder).filePath(name + QStringLiteral(".png"))).isNull());
+  auto sheet = [&] { return dynamic_cast<ZCKExportersWindowController*>(c->documentViewController()->exportersController()); };
+  struct Case {
+    std::function<bool()> open;
+    int segment;
+  };
+  for (const Case& k : {Case{[&] { return images->performAction(); }, 1},
+                        Case{[&] { return c->performAction(QStringLiteral("exportDocumentFromToolbar:"), nullptr); }, 0}}) {
+    ASSERT_TRUE(k.open());
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(sheet()->exportersSegmentedControl()->selectedSegment(), k.segment);
+    EXPECT_EQ(sheet()->exportersSegmentedControl()->segmentCount(), 4);
+    EXPECT_EQ(attachedSheet(c->window()), sheet()->window());
+    EXPECT_EQ(sheet()->displayName(), QFileInfo(c->zkaDocument()->displayName()).completeBaseName());
+    sheet()->cancelButton()->performClick();
+    EXPECT_FALSE(sheet());
+    EXPECT_FALSE(attachedSheet(c->window()));
+  }
   Menu::setMainMenu(nullptr);
 }
 

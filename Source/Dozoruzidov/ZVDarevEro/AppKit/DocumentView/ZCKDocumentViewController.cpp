@@ -87,8 +87,7 @@ bool ZCKDocumentViewController::performAction(const QString& action, Object* sen
     auto* item = dynamic_cast<MenuItem*>(sender);
     QString className = item && action == QLatin1String("exportDocument:") ? item->representedObject().string()
                                                                             : QStringLiteral("ZCKPDF_Exporter");
-    Ref<Error> error;
-    if (exportWithExporterClass(className, &error).isEmpty() && error) presentError(error.get());
+    exportWithExporterClass(className);
     return true;
   }
   if (action == QLatin1String("updateSidebar:")) {

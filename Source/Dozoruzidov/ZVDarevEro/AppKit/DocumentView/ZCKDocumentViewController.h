@@ -117,11 +117,9 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // once per process (ZCKExporterFactory::availableExporters).
   static void loadExporterMenu();
   static void resetExporterMenuForTesting();
-  // Exports the comic with the exporter's remembered options into the chosen folder;
-  // the path written, or empty when cancelled or failed (with the error).
-  QString exportWithExporterClass(const QString& className, Ref<Error>* error = nullptr);
-  // Where exports go instead of asking with a panel (tests).
-  void setExportFolderChooser(std::function<QString()> chooser) { m_chooseExportFolder = std::move(chooser); }
+  // Shows the export sheet on the document window with the exporter (a class name of
+  // the export menu) selected.
+  void exportWithExporterClass(const QString& className);
   // The export sheet's controller while the sheet is up; the sheet ends with exportDidEnd.
   Object* exportersController() const { return m_exportersController.get(); }
   void exportDidEnd(Object* exportersController) override;
@@ -316,7 +314,6 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool performPaneAction(const QString& action, Object* sender);
   bool validatePaneAction(const QString& action, Object* item);
   void recordPanes(const std::function<void(ViewSettings&)>& record);
-  QString chooseExportFolder();
   void updateMenuItemState(MenuItem& item) const;
   void installToolbar(const QString& identifier);
   void chooseSavePath(const QString& extension, const QString& name, std::function<void(const QString&)> done);
@@ -337,7 +334,6 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<Color> m_spacingGuidesColor;
   Ref<Color> m_guidelinesColor;
   bool m_observingDefaults = false;
-  std::function<QString()> m_chooseExportFolder;
   std::function<QString()> m_chooseStyleSource;
   std::function<QString()> m_chooseSavePath;
   std::function<QStringList()> m_chooseImageFiles;

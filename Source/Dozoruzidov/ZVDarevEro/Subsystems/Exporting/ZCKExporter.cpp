@@ -26,6 +26,22 @@ std::optional<QString> ZCKExporter::beginExport(const QString& path) {
   return std::nullopt;
 }
 
+std::optional<std::pair<size_t, size_t>> ZCKExporter::pageRange() const {
+  const size_t count = m_pages.pageCount();
+  const size_t first = std::max<size_t>(m_options.firstPage, 1);
+  const size_t last = m_options.lastPage == 0 ? count : m_options.lastPage;
+  if (first > last || last > count) return std::nullopt;
+  return std::pair{first, last};
+}
+
+QString ZCKExporter::pageRangeError() const {
+  const size_t count = m_pages.pageCount();
+  return QStringLiteral("The page range %1 to %2 lies outside the comic's %3 pages")
+      .arg(std::max<size_t>(m_options.firstPage, 1))
+      .arg(m_options.lastPage == 0 ? count : m_options.lastPage)
+      .arg(count);
+}
+
 std::optional<QString> ZCKExporter::exportTo(const QString& path, const ZCKExportProgress& progress,
                                              const ZCKExportCancel& cancel) {
   if (std::optional<QString> error = beginExport(path)) return error;
@@ -41,9 +57,11 @@ std::unique_ptr<ZCKExporter> ZCKExporterFactory::exporterNamed(const QString& na
   return nullptr;
 }
 
-bool writeDataAtomically(const QByteArray& data, const QString& path) {
+bool writeDataAtomically(const QByteArray& data, const QString& path, QString* reason) {
   QSaveFile file(path);
-  return !data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+  if (!data.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()) return true;
+  if (reason) *reason = data.isEmpty() ? QStringLiteral("the page could not be rendered") : file.errorString();
+  return false;
 }
 
 QString writeFailureMessage(const QString& path, const QString& otherwise) {

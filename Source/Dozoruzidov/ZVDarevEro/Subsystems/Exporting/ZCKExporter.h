@@ -64,6 +64,9 @@ class ZCKExporter {
   virtual std::optional<QString> exportPages(const QString& path, const ZCKExportProgress& progress,
                                              const ZCKExportCancel& cancel) = 0;
   ZCKPageSource& pages() { return m_pages; }
+  // The options' first and last page (one-based) within the pages; none when outside.
+  std::optional<std::pair<size_t, size_t>> pageRange() const;
+  QString pageRangeError() const;
 
  private:
   ZCKPageSource& m_pages;
@@ -93,7 +96,7 @@ std::optional<QString> renderAndEncodePages(
 
 // Writes the data to a file staged beside the path, which replaces the path only
 // once complete; false (the path untouched) on empty data or any failure.
-bool writeDataAtomically(const QByteArray& data, const QString& path);
+bool writeDataAtomically(const QByteArray& data, const QString& path, QString* reason = nullptr);
 // The message of a write to `path` that just failed: that the disk is full and where,
 // when it is, else `otherwise`.
 QString writeFailureMessage(const QString& path, const QString& otherwise);

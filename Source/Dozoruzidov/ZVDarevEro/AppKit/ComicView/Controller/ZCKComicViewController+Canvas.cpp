@@ -111,13 +111,16 @@ void ZCKComicViewController::processDragGuideline(Event&, ZVRulerView* ruler, si
     }
     const Point p = m_comicView->convertPointFromView(next->locationInWindow(), nullptr);
     Page* page = pageAtPoint(p);
-    const Point q = page ? convertPointToPage(p, page) : p;
-    double value = horizontal ? q.y : q.x;
+    Point q = page ? convertPointToPage(p, page) : p;
+    double& value = horizontal ? q.y : q.x;
     const float interval = ruler->snapInterval();
     if ((next->modifierFlags() & ModifierShift) && interval > 0)
       value = ruler->snapOffset() + interval * std::nearbyint(value / interval);
-    if (horizontal) s->setHorizontalGuideAtIndexToValue(index, value);
-    else s->setVerticalGuideAtIndexToValue(index, value);
+    if (ZCKSmartGuideLiner* liner = smartGuideLiner()) {
+      liner->clearGuideLines();
+      if (horizontal) liner->setHorizontalGuide(index, q);
+      else liner->setVerticalGuide(index, q);
+    }
     m_comicView->setNeedsDisplay(true);
   }
   Cursor::pop();

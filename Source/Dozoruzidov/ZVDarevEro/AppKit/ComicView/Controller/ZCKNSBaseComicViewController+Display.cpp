@@ -61,6 +61,7 @@ class LayerTableDelegate : public ZVLRUTableDelegate {
 
 ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
   if (m_smartGridSnapper && m_smartGridSnapper->delegate() == this) m_smartGridSnapper->setDelegate(nullptr);
+  setSmartGuideLiner(nullptr);
   if (m_observing) ZVNotificationCenter::defaultCenter().removeObserver(this);
   // Background renderings end before their layers forget the controller.
   if (m_imageProcessingQueue) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGuideLiner.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKBaseViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
@@ -39,11 +40,12 @@ class ZVLRUTable;
 class ZCKTool;
 class ZCKSelectionTool;
 class ZCKOperator;
-class ZCKSmartGuideLiner;
 
 class ZCKNSBaseComicViewController : public ZCKBaseViewController,
                                      public OffscreenDrawingContext,
-                                     public CKSmartGridSnapperDelegate {
+                                     public CKSmartGridSnapperDelegate,
+                                     public ZCKSmartGuideLinerDataSource,
+                                     public ZCKSmartGuideLinerDelegate {
   VG_OBJECT(ZCKNSBaseComicViewController, ZCKBaseViewController)
 
  public:
@@ -180,18 +182,25 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   bool isOperatorRespondingToUserInput(ZCKOperator*) const { return false; }
   virtual View* comicViewForOperator(ZCKOperator*) const { return nullptr; }
   void controllerChanged() {}
-  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const { return editingPage(); }
+  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const override { return editingPage(); }
   Page* pageForSmartGridSnapper(ZCKSmartGridSnapper*) const override { return editingPage(); }
   // The elements a drag on the editing page aligns against: all but the dragged ones,
   // a balloon's other parts when one of its parts is dragged, and nothing a dragged
   // panel clips.
-  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const;
+  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const override;
+  // The guides' area on the editing page is redisplayed.
+  void smartGuideLinerDidDirtyRect(ZCKSmartGuideLiner*, const Rect& rect) override;
   bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override { return false; }
   // The page grid of the comic's view settings; one handed over is kept while it
   // shows the comic's settings, else one is made for them.
   ZCKSmartGridSnapper* smartGridSnapper();
   void setSmartGridSnapper(ZCKSmartGridSnapper* snapper);
   ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool*) { return smartGridSnapper(); }
+  // The smart guides over the comic's view settings, kept like the grid; the controller
+  // is their data source and delegate.
+  ZCKSmartGuideLiner* smartGuideLiner();
+  void setSmartGuideLiner(ZCKSmartGuideLiner* liner);
+  ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool*) { return smartGuideLiner(); }
 
   // Turns the unlocked selected shapes into editable contours and selects them (a
   // balloon gives its last selected part).
@@ -255,6 +264,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   ZCKCanvasInterface* m_canvas = nullptr;
   Point m_insertPoint = ZVPointInvalid;
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
+  Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
   Ref<ZVLRUTable> m_elementLayers;
   Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
   ZCKPageShadow m_pageShadow;

@@ -106,18 +106,14 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
 void ZCKComicView::drawAlignmentGuidesInRect(GraphicsContext& gc, const Rect& rect, Page* page) {
   ViewSettings* settings = m_controller ? m_controller->settings() : nullptr;
   if (!settings || !page || !settings->showAlignmentGuides()) return;
-  // Half a screen point wide at every zoom, across the page's frame.
-  const float z = zoom();
-  const double width = 0.5 / (z > 0 ? z : 1);
-  Comic* comic = m_controller->comic();
-  const Rect frame = comic ? comic->pageRect() : page->frame();
+  ZCKSmartGuideLiner* liner = m_controller->smartGuideLiner();
+  if (!liner) return;
   gc.saveGState();
   gc.clipToRect(rect);
-  gc.setFillColor({0.5, 0, 0.5, 1});
-  gc.beginPath();
-  for (double y : settings->horizontalGuides()) gc.addRect({{frame.origin.x, y}, {frame.size.width, width}});
-  for (double x : settings->verticalGuides()) gc.addRect({{x, frame.origin.y}, {width, frame.size.height}});
-  gc.fillPath();
+  liner->drawManualGuidesOnPage(gc, page);
+  // The canvas always answers to the user: the last snap's guides show on the page
+  // being edited.
+  if (page == m_controller->editingPage()) liner->drawGuideLines(gc);
   gc.restoreGState();
 }
 

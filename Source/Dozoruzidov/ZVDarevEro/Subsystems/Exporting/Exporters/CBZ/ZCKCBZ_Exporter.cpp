@@ -21,12 +21,15 @@ std::optional<QString> ZCKCBZ_Exporter::exportPages(const QString& path, const Z
                                                     const ZCKExportCancel& cancel) {
   ZCKZipWriter zip(path);
   if (std::optional<QString> error = zip.open()) return error;
-  const size_t count = pages().pageCount();
+  const std::optional<std::pair<size_t, size_t>> range = pageRange();
+  if (!range) return pageRangeError();
+  const size_t first = range->first, last = range->second;
+  const size_t count = last - first + 1;
   std::optional<QString> error = renderAndEncodePages(
-      pages(), 0, count - 1, options(), cancel, [&](size_t i, const QByteArray& data) -> std::optional<QString> {
+      pages(), first - 1, last - 1, options(), cancel, [&](size_t i, const QByteArray& data) -> std::optional<QString> {
         if (std::optional<QString> failed = zip.add(entryNameForPageNumber(i + 1), data, ZCKZipWriter::Deflated))
           return failed;
-        if (progress) progress(i + 1, count);
+        if (progress) progress(i + 2 - first, count);
         return std::nullopt;
       });
   if (error) return error;

@@ -109,6 +109,9 @@ QByteArray ZCKEPub_Exporter::packageFile(const QString& identifier, size_t pageC
 
 std::optional<QString> ZCKEPub_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,
                                                      const ZCKExportCancel& cancel) {
+  const std::optional<std::pair<size_t, size_t>> range = pageRange();
+  if (!range) return pageRangeError();
+  const size_t first = range->first, last = range->second;
   const QString identifier = QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   ZCKZipWriter zip(path);
   if (std::optional<QString> error = zip.open()) return error;
@@ -120,10 +123,12 @@ std::optional<QString> ZCKEPub_Exporter::exportPages(const QString& path, const 
                    Z::Deflated},
         std::tuple{QStringLiteral("toc.ncx"), navigationFile(identifier), Z::Deflated}})
     if (std::optional<QString> error = zip.add(name, data, compression)) return error;
-  const size_t count = pages().pageCount();
+  // The book's pages are numbered from its first, which is its cover.
+  const size_t count = last - first + 1;
   const Size pixels = pixelSizeForPage(pages().pageSize(), dpi);
   std::optional<QString> error = renderAndEncodePages(
-      pages(), 0, count - 1, options(), cancel, [&](size_t i, const QByteArray& jpeg) -> std::optional<QString> {
+      pages(), first - 1, last - 1, options(), cancel, [&](size_t page, const QByteArray& jpeg) -> std::optional<QString> {
+        const size_t i = page + 1 - first;
         if (std::optional<QString> failed = zip.add(pageName(i, "xhtml"), pageDocument(i, pixels), Z::Deflated))
           return failed;
         if (std::optional<QString> failed = zip.add(pageName(i, "jpg"), jpeg, Z::Deflated)) return failed;

@@ -64,26 +64,30 @@ std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, c
   if (first == last) {
     if (cancel && cancel()) return ZCKExportCancelledError;
     const QByteArray data = renderPageData(pages(), first - 1, extension, options().dpi, options().quality);
-    if (!writeDataAtomically(data, path))
-      return writeFailureMessage(path, QStringLiteral("Unable to export image to: %1. Reducing the DPI might help.").arg(path));
+    QString reason;
+    if (!writeDataAtomically(data, path, &reason))
+      return writeFailureMessage(
+          path, QStringLiteral("Unable to export image to: %1 (%2). Reducing the DPI might help.").arg(path, reason));
     if (progress) progress(1, 1);
     return std::nullopt;
   }
   // Pages go to a folder beside the target that becomes the target only when complete.
   const QFileInfo target(path);
   if (!QDir().mkpath(target.absolutePath()))
-    return QStringLiteral("Unable to export image to: %1").arg(path);
+    return QStringLiteral("Unable to export image to: %1 (the folder could not be made)").arg(path);
   QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-  if (!staging.isValid()) return QStringLiteral("Unable to export image to: %1").arg(path);
+  if (!staging.isValid())
+    return writeFailureMessage(path, QStringLiteral("Unable to export image to: %1 (%2)").arg(path, staging.errorString()));
   const int digits = leadingZerosForPageCount(pages().pageCount());
   for (size_t number = first; number <= last; ++number) {
     if (cancel && cancel()) return ZCKExportCancelledError;
     const QByteArray data = renderPageData(pages(), number - 1, extension, options().dpi, options().quality);
     const QString name = formattedFilename(filename(), digits, number, extension);
-    if (!writeDataAtomically(data, staging.filePath(name)))
+    QString reason;
+    if (!writeDataAtomically(data, staging.filePath(name), &reason))
       return writeFailureMessage(
           staging.filePath(name),
-          QStringLiteral("Unable to export page %1 to: %2. Reducing the DPI might help.").arg(number).arg(path));
+          QStringLiteral("Unable to export page %1 to: %2 (%3). Reducing the DPI might help.").arg(number).arg(path, reason));
     if (progress) progress(number - first + 1, total);
   }
   // An empty folder left at the target is replaced; anything else there is kept.

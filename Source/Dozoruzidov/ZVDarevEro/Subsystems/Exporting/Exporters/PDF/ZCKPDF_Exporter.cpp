@@ -19,7 +19,8 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
   // Pages go to a temporary sibling as they end; it replaces the file at the path
   // only once complete (a failure or cancel leaves the earlier file).
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("Unable to save the PDF to: %1").arg(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return QStringLiteral("Unable to save the PDF to: %1 (%2)").arg(path, file.errorString());
   Ref<PDFContext> pdf = PDFContext::createWithDevice(&file, mediaBox);
   if (!pdf) return QStringLiteral("Unable to begin the PDF for: %1").arg(path);
   // Pictures inside the pages take the chosen resolution for this export only.
@@ -42,7 +43,7 @@ std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const Z
     if (progress) progress(number - first + 1, last - first + 1);
   }
   if (!pdf->close() || !file.commit())
-    return writeFailureMessage(path, QStringLiteral("Unable to save the PDF to: %1").arg(path));
+    return writeFailureMessage(path, QStringLiteral("Unable to save the PDF to: %1 (%2)").arg(path, file.errorString()));
   return std::nullopt;
 }
 

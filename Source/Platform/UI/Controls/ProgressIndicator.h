@@ -1,0 +1,31 @@
+// A determinate progress bar: a value between a minimum and a maximum.
+#pragma once
+#include "Platform/UI/Controls/Control.h"
+
+namespace vg {
+
+class ProgressIndicator : public Control {
+  VG_OBJECT(ProgressIndicator, Control)
+
+ public:
+  ProgressIndicator() = default;
+  ~ProgressIndicator() override;
+  static Ref<ProgressIndicator> create(const Rect& frame, double minValue = 0, double maxValue = 100);
+
+  double minValue() const { return m_min; }
+  void setMinValue(double value);
+  double maxValue() const { return m_max; }
+  void setMaxValue(double value);
+  void setObjectValue(const Value& value) override;
+  // Repaints at once rather than at the next turn of the run loop.
+  void displayNow();
+
+ protected:
+  QWidget* makeControlWidget() override;
+  void updateWidget() override;
+
+ private:
+  double m_min = 0, m_max = 100;
+};
+
+}  // namespace vg
