@@ -337,6 +337,8 @@ void ZKAAppDelegate::installMainMenu() {
                            l.item(localized("Plain Line"), QStringLiteral("insertLineShape:")).tag(1);
                            l.item(localized("Double Arrow Line"), QStringLiteral("insertLineShape:")).tag(2);
                          });
+                         m.separator();
+                         m.item(localized("Draw Shape"), QStringLiteral("drawNewShape:"));
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));
