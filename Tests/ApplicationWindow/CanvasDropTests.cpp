@@ -236,6 +236,7 @@ TEST_F(CanvasDropTest, ADroppedStyleRestylesTheElementUnderThePointer) {
 TEST_F(CanvasDropTest, ADragThatLeavesTheWindowChangesNothing) {
   ASSERT_TRUE(choose({"Insert", "Panel"}));
   Panel* panel = onPage<Panel>().front();
+  m_window->documentViewController()->deselectAll();  // no handles over its edges
   RunLoop::runFor(0);
   undo()->removeAllActions();
   const Rect frame = panel->frame();
