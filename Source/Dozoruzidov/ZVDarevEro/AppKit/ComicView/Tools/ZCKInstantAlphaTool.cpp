@@ -1,6 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKInstantAlphaTool.h"
 
+#include <QImage>
 #include <algorithm>
+#include <cmath>
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
@@ -19,6 +21,9 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVImageFilterKit/Processors/ZVInstantAlphaProcessor.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUImage.h"
+#include "Dozoruzidov/ZVImageFilterKit/ZVGPUKit/ZVGPUTexture2D.h"
+#include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -93,6 +98,9 @@ bool ZCKInstantAlphaTool::drag(Point point) {
   else setNeedsDisplay();
   const Point q = convertPointToPage(point, imagePage());
   const float tolerance = float(ZVDistanceBetweenPoints(m_initialPoint, q)) / DragForFullTolerance;
+  // The preview lets go of the output it came from, whose pixels the processor then
+  // takes again for the next one.
+  m_previewSource = nullptr;
   if (m_processor) m_processor->updateTolerance(tolerance);
   m_currentPoint = q;
   setNeedsDisplay();
@@ -171,9 +179,37 @@ void ZCKInstantAlphaTool::drawImage() {
   // The removed parts show red through the picture.
   gc->setFillColor({1, 0, 0, 0.8});
   gc->fillRect(f);
-  if (m_processor)
-    if (Ref<ZVImage> output = m_processor->outputZVImage()) output->drawInRect(f);
+  ZCKToolDelegate* d = toolDelegate();
+  const double scale = d ? d->drawingScaleForTool(this) : 1;
+  // Two pixels a point at the canvas's scale cover screens of any density.
+  const Size pixels{std::ceil(f.size.width * scale * 2), std::ceil(f.size.height * scale * 2)};
+  if (Ref<ZVImage> output = preview(pixels)) output->drawInRect(f);
   gc->restoreGState();
+}
+
+Ref<ZVImage> ZCKInstantAlphaTool::preview(Size pixels) {
+  Ref<ZVGPUImage> output = m_processor ? m_processor->outputImage() : nullptr;
+  ZVGPUTexture2D* texture = output ? output->texture().get() : nullptr;
+  if (!texture || !texture->isValid()) return nullptr;
+  const int width = std::clamp(int(pixels.width), 1, texture->width());
+  const int height = std::clamp(int(pixels.height), 1, texture->height());
+  if (m_preview && m_previewSource == output && m_previewSize == Size{double(width), double(height)}) return m_preview;
+  // Nearest texels, premultiplied as the texture keeps them.
+  QImage picture(width, height, QImage::Format_RGBA8888_Premultiplied);
+  const double sx = double(texture->width()) / width, sy = double(texture->height()) / height;
+  const auto byte = [](float v) { return uchar(std::clamp(int(std::lround(v * 255)), 0, 255)); };
+  for (int y = 0; y < height; ++y) {
+    uchar* row = picture.scanLine(y);
+    const int ty = int((y + 0.5) * sy);
+    for (int x = 0; x < width; ++x) {
+      const ZVGPUFloat4 t = texture->texel(int((x + 0.5) * sx), ty);
+      row[4 * x] = byte(t.r), row[4 * x + 1] = byte(t.g), row[4 * x + 2] = byte(t.b), row[4 * x + 3] = byte(t.a);
+    }
+  }
+  m_previewSource = output;
+  m_previewSize = {double(width), double(height)};
+  m_preview = ZVImage::imageWithCGImage(BitmapImage::create(picture).get());
+  return m_preview;
 }
 
 void ZCKInstantAlphaTool::drawCircle() {

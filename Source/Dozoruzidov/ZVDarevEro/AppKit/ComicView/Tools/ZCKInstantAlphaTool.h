@@ -13,6 +13,8 @@ class Image;
 class Notification;
 class Window;
 class ZCKComicViewController;
+class ZVGPUImage;
+class ZVImage;
 class ZVInstantAlphaProcessor;
 
 class ZCKInstantAlphaTool : public ZCKCoreGraphicsTool {
@@ -46,11 +48,17 @@ class ZCKInstantAlphaTool : public ZCKCoreGraphicsTool {
 
  protected:
   Page* imagePage() const;
+  // The processor's output at about the size it shows on the canvas (a 12-megapixel
+  // picture is drawn from a few hundred thousand pixels), made again when it changes.
+  Ref<ZVImage> preview(Size pixels);
 
   Ref<Image> m_image;
   Size m_imageSize;
   Ref<ZVInstantAlphaProcessor> m_processor;
   bool m_processing = false;
+  Ref<ZVGPUImage> m_previewSource;
+  Ref<ZVImage> m_preview;
+  Size m_previewSize;
 };
 
 // On the canvas: presses and drags in a tracking loop, Return or Enter or a press off
