@@ -158,6 +158,9 @@ TEST(ZCKSmartGuideLiner, PointsSnapOnTheAxesAskedAndNeverToSpacing) {
   LinerPage q({{{100, 100}, {50, 50}}});
   q.liner->guideDragOfPoint({300, 151}, {0, 0}, 1);
   EXPECT_EQ(q.liner->guides().elementVerticalGuide, (Rect{{100, 150}, {200, 0.5}}));
+  // Its marks sit at the element's centre and at the point.
+  EXPECT_EQ(q.liner->guides().rectVerticalCenters[0], 125);
+  EXPECT_EQ(q.liner->guides().rectVerticalCenters[1], 300);
 }
 
 TEST(ZCKSmartGuideLiner, SnappingOffLeavesTheDeltaAndTheRecordsAlone) {

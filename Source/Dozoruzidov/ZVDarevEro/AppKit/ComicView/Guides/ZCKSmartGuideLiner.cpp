@@ -225,15 +225,19 @@ bool ZCKSmartGuideLiner::guideDragOfPointWithElements(Point point, const std::ve
     const std::array<double, 3> target = edgesOfRect(e, axis);
     double matched = 0;
     if (!detectAlignmentOfEdges(&source, 1, target.data(), 3, true, tol, &d, &matched)) continue;
-    // The marks keep the centres of the last rectangle match.
+    // The marks go at the point and at the element's centre along the line.
     if (axis == ZCKGuideAxis::Vertical) {
       const double left = std::min(point.x, e.minX());
       m_guides.elementVerticalGuide = {{left, matched}, {std::max(point.x, e.maxX()) - left, w}};
+      m_guides.rectVerticalCenters[0] = std::min(point.x, midX(e));
+      m_guides.rectVerticalCenters[1] = std::max(point.x, midX(e));
       m_guides.showElementVerticalGuide = true;
       shouldRedrawRect(m_guides.elementVerticalGuide);
     } else {
       const double top = std::min(point.y, e.minY());
       m_guides.elementHorizontalGuide = {{matched, top}, {w, std::max(point.y, e.maxY()) - top}};
+      m_guides.rectHorizontalCenters[0] = std::min(point.y, midY(e));
+      m_guides.rectHorizontalCenters[1] = std::max(point.y, midY(e));
       m_guides.showElementHorizontalGuide = true;
       shouldRedrawRect(m_guides.elementHorizontalGuide);
     }

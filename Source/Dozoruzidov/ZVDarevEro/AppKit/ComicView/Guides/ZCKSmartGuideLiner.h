@@ -42,8 +42,8 @@ struct ZCKSmartGuideRecords {
   Rect pageVerticalGuide, pageHorizontalGuide;
   bool showElementVerticalGuide = false, showElementHorizontalGuide = false;
   Rect elementVerticalGuide, elementHorizontalGuide;
-  // The mid x (vertical) or mid y (horizontal) of the dragged and matched rectangles,
-  // smaller first: where the element guide has its marks.
+  // The mid x (vertical) or mid y (horizontal) of the dragged rectangle (or the dragged
+  // point) and the matched element, smaller first: where the element guide has its marks.
   double rectVerticalCenters[2] = {0, 0}, rectHorizontalCenters[2] = {0, 0};
   bool showVerticalDistanceGuide = false, showHorizontalDistanceGuide = false;
   Rect verticalDistanceGuide1, verticalDistanceGuide2, horizontalDistanceGuide1, horizontalDistanceGuide2;
