@@ -312,7 +312,7 @@ QString ZVBugReporter::consoleLog() {
   return log;
 }
 
-bool ZVBugReporter::appendStringToPath(const QString& text, const QString& path) {
+bool ZVBugReporter::appendString(const QString& text, const QString& path) {
   QFile file(path);
   if (file.exists()) {
     if (!file.open(QIODevice::ReadWrite)) return false;
