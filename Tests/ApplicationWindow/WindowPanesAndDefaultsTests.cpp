@@ -111,6 +111,11 @@ TEST_F(WindowPanesTest, EveryOpenWindowFollowsTheCanvasDefaultsUntilItCloses) {
     ASSERT_TRUE(dvc->guidelinesColor() && dvc->spacingGuidesColor());
     EXPECT_EQ(dvc->guidelinesColor()->rgba(), orange->rgba());
     EXPECT_EQ(dvc->spacingGuidesColor()->rgba(), purple->rgba());
+    // The smart guides draw in them.
+    ZCKSmartGuideLiner* liner = c->comicViewController()->smartGuideLiner();
+    ASSERT_TRUE(liner);
+    EXPECT_EQ(liner->guidelinesColor()->rgba(), orange->rgba());
+    EXPECT_EQ(liner->spacingGuidesColor()->rgba(), purple->rgba());
     for (ZVRulerView* ruler : {c->comicViewController()->scrollView()->horizontalRulerView(),
                                c->comicViewController()->scrollView()->verticalRulerView()}) {
       EXPECT_EQ(ruler->measurementUnits(), QStringLiteral("Centimeters"));

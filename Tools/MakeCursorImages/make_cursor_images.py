@@ -63,6 +63,14 @@ def pen(extra):
     return body + extra
 
 
+def hand(finger_top):
+    """A hand seen from the palm: four fingers from finger_top down, a thumb, the palm."""
+    fingers = [((x, finger_top + (1 if x in (5, 11) else 0)), (x, 9)) for x in (5, 7, 9, 11)]
+    thumb = [((3, 8), (5, 11))]
+    palm = [((5, 9), (5, 13)), ((5, 13), (11, 14)), ((11, 14), (12, 9)), ((12, 9), (11, 9))]
+    return fingers + thumb + palm
+
+
 CURSORS = {
     "CursorResizeHorizontal": arrow((2, 8), (14, 8)),
     "CursorResizeVertical": arrow((8, 2), (8, 14)),
@@ -76,6 +84,8 @@ CURSORS = {
     "Pen": pen([]),
     "PenAdd": pen([((11, 3), (15, 3)), ((13, 1), (13, 5))]),
     "PenClose": pen([((13, 3), (13.1, 3.1)), ((12, 2), (14, 2)), ((12, 4), (14, 4))]),
+    "CursorOpenHand": hand(2),
+    "CursorClosedHand": hand(6),
 }
 
 if __name__ == "__main__":

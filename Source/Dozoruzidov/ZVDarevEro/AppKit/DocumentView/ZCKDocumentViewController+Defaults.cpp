@@ -88,7 +88,17 @@ void ZCKDocumentViewController::syncDefaults() {
 }
 
 // The smart guides take these colours when they come; until then the controller keeps them.
-void ZCKDocumentViewController::setSpacingGuidesColor(Color* color) { m_spacingGuidesColor = Ref<Color>(color); }
-void ZCKDocumentViewController::setGuidelinesColor(Color* color) { m_guidelinesColor = Ref<Color>(color); }
+// The smart guides draw in these colours.
+void ZCKDocumentViewController::setSpacingGuidesColor(Color* color) {
+  m_spacingGuidesColor = Ref<Color>(color);
+  if (ZCKSmartGuideLiner* liner = m_comicController ? m_comicController->smartGuideLiner() : nullptr)
+    liner->setSpacingGuidesColor(color);
+}
+
+void ZCKDocumentViewController::setGuidelinesColor(Color* color) {
+  m_guidelinesColor = Ref<Color>(color);
+  if (ZCKSmartGuideLiner* liner = m_comicController ? m_comicController->smartGuideLiner() : nullptr)
+    liner->setGuidelinesColor(color);
+}
 
 }  // namespace vg

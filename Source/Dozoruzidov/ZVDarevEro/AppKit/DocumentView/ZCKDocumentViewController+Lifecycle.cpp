@@ -58,7 +58,13 @@ void ZCKDocumentViewController::prepareForComicEditing() {
   loadExporterMenu();
   ViewSettings* settings = comic() ? comic()->viewSettings() : nullptr;
   if (!settings) return;
-  if (m_comicController) m_comicController->setSmartGridSnapper(ZCKSmartGridSnapper::createWithViewSettings(settings).get());
+  if (m_comicController) {
+    Ref<ZCKSmartGuideLiner> liner = ZCKSmartGuideLiner::createWithViewSettings(settings);
+    liner->setGuidelinesColor(guidelinesColor());
+    liner->setSpacingGuidesColor(spacingGuidesColor());
+    m_comicController->setSmartGuideLiner(liner.get());
+    m_comicController->setSmartGridSnapper(ZCKSmartGridSnapper::createWithViewSettings(settings).get());
+  }
   setVerticalEditingLayout(settings->scriptVerticalLayout());
 }
 

@@ -111,13 +111,16 @@ void ZCKComicViewController::processDragGuideline(Event&, ZVRulerView* ruler, si
     }
     const Point p = m_comicView->convertPointFromView(next->locationInWindow(), nullptr);
     Page* page = pageAtPoint(p);
-    const Point q = page ? convertPointToPage(p, page) : p;
-    double value = horizontal ? q.y : q.x;
+    Point q = page ? convertPointToPage(p, page) : p;
+    double& value = horizontal ? q.y : q.x;
     const float interval = ruler->snapInterval();
     if ((next->modifierFlags() & ModifierShift) && interval > 0)
       value = ruler->snapOffset() + interval * std::nearbyint(value / interval);
-    if (horizontal) s->setHorizontalGuideAtIndexToValue(index, value);
-    else s->setVerticalGuideAtIndexToValue(index, value);
+    if (ZCKSmartGuideLiner* liner = smartGuideLiner()) {
+      liner->clearGuideLines();
+      if (horizontal) liner->setHorizontalGuide(index, q);
+      else liner->setVerticalGuide(index, q);
+    }
     m_comicView->setNeedsDisplay(true);
   }
   Cursor::pop();
@@ -198,7 +201,7 @@ const QString DecorationFillColorKey = QStringLiteral("ZCKComicViewDecorationFil
 const QString DecorationShadowKey = QStringLiteral("ZCKComicViewDecorationShadow");
 
 Ref<Font> decorationFont() {
-  Font* font = ZVAppTheme::sharedTheme().themeObject<Font>(DecorationFontKey);
+  Font* font = ZVAppTheme::sharedAppTheme().themeObject<Font>(DecorationFontKey);
   return font ? Ref<Font>(font) : Font::systemFontOfSize(12);
 }
 
@@ -218,7 +221,7 @@ Rect scaledAroundPoint(const Rect& r, double factor, Point point) {
 
 Rect ZCKComicViewController::displayRectForDecorationText(const QString& text, Point point) const {
   Rect box = decorationTextRectWithMargins(text, point, decorationFont().get());
-  if (ZVShadow* shadow = ZVAppTheme::sharedTheme().themeObject<ZVShadow>(DecorationShadowKey)) {
+  if (ZVShadow* shadow = ZVAppTheme::sharedAppTheme().themeObject<ZVShadow>(DecorationShadowKey)) {
     const double blur = shadow->shadowBlurRadius();
     box = RectInset(box, -(std::abs(shadow->shadowOffset().width) + blur), -(std::abs(shadow->shadowOffset().height) + blur));
   }
@@ -227,7 +230,7 @@ Rect ZCKComicViewController::displayRectForDecorationText(const QString& text, P
 }
 
 void ZCKComicViewController::displayDecorationText(GraphicsContext& gc, const QString& text, Point point) const {
-  ZVAppTheme& theme = ZVAppTheme::sharedTheme();
+  ZVAppTheme& theme = ZVAppTheme::sharedAppTheme();
   const Ref<Font> font = decorationFont();
   const Rect box = decorationTextRectWithMargins(text, point, font.get());
   const float stored = zoom();

@@ -26,6 +26,9 @@
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKDrawShapeAppKitTool.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolFactory.h"
 
 namespace vg {
 
@@ -62,7 +65,26 @@ void ZCKComicViewController::finishLoading(const Rect& frame) {
   configureComicScrollView();
   setCanvas(this);
   prepareForEditing();
+  setSelectionTool(platformSelectionTool().get());
   adjustBoundsIfNeeded();
+}
+
+Ref<ZCKSelectionTool> ZCKComicViewController::platformSelectionTool() {
+  return ZCKToolAppKitFactory::selectionToolForComicViewController(this);
+}
+
+void ZCKComicViewController::toolNeedsRedisplayInRect(ZCKTool*, const Rect& rect) {
+  if (m_comicView && !RectIsNull(rect)) m_comicView->setNeedsDisplayInRect(rect);
+}
+
+void ZCKComicViewController::resetCursorRects() {
+  if (auto* tool = dynamic_cast<ZCKToolAppKitInterface*>(activeTool())) tool->resetCursorRects();
+}
+
+void ZCKComicViewController::drawNewShape(Object* sender) {
+  (void)sender;
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->deselectAll();
+  switchTool(ZCKToolAppKitFactory::drawShapeToolForComicViewController(this).get());
 }
 
 // The canvas paints the background around its pages itself.
@@ -105,6 +127,8 @@ void ZCKComicViewController::documentDidChange() {
 
 ZCKComicViewController::~ZCKComicViewController() {
   viewDidDisappear();
+  // The active tool leaves the canvas's chain while the canvas is still here.
+  deactivateTools();
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->removeObserver(this, QStringLiteral("pages"));
   if (m_comicView) m_comicView->setController(nullptr);
 }
@@ -180,6 +204,7 @@ void ZCKComicViewController::adjustComicViewOrigin() {
 
 void ZCKComicViewController::viewDidAppear() {
   if (!m_comicView) return;
+  switchTool(selectionTool());
   ViewSettings* s = settings();
   m_comicView->setZoom(s ? s->zoomLevel() : 1.0f);
   ZVLogDebug("making comic view first responder");

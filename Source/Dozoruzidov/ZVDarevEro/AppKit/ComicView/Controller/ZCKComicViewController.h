@@ -50,6 +50,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   View* platformComicView() const override;
   ZVZoomView* zoomView() const;
   View* comicViewForOperator(ZCKOperator*) const override { return platformComicView(); }
+  // Tools: the AppKit selection tool is the default; the active tool is redisplayed on
+  // the canvas and installs its cursor rectangles there.
+  Ref<ZCKSelectionTool> platformSelectionTool() override;
+  ZCKTool* activeAppKitTool() const { return activeTool(); }
+  void toolNeedsRedisplayInRect(ZCKTool* tool, const Rect& rect) override;
+  void resetCursorRects();
+  // Deselects everything and starts drawing a new shape.
+  void drawNewShape(Object* sender);
   // The grid passes through the page's centre when the rulers count from it.
   bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override;
   // Whether in-place text editors check spelling while typing.
@@ -183,6 +191,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
     b.action("lockAlignmentGuides:", &ZCKComicViewController::lockAlignmentGuides);
     b.action("clearAlignmentGuides:", &ZCKComicViewController::clearAlignmentGuides);
     b.action("makeEditable:", &ZCKComicViewController::makeEditable);
+    b.action("drawNewShape:", &ZCKComicViewController::drawNewShape);
     b.action("insertCaption:", &ZCKComicViewController::insertCaption);
     b.action("insertPanel:", &ZCKComicViewController::insertPanel);
     b.action("insertLettering:", &ZCKComicViewController::insertLettering);

@@ -60,7 +60,13 @@ class LayerTableDelegate : public ZVLRUTableDelegate {
 }  // namespace
 
 ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
+  // The tools ask the controller as their delegate: they let go of it first.
+  for (ZCKTool* tool : {m_activeTool.get(), static_cast<ZCKTool*>(m_selectionTool.get())})
+    if (tool && tool->delegate() == this) tool->setDelegate(nullptr);
+  m_activeTool = nullptr;
+  m_selectionTool = nullptr;
   if (m_smartGridSnapper && m_smartGridSnapper->delegate() == this) m_smartGridSnapper->setDelegate(nullptr);
+  setSmartGuideLiner(nullptr);
   if (m_observing) ZVNotificationCenter::defaultCenter().removeObserver(this);
   // Background renderings end before their layers forget the controller.
   if (m_imageProcessingQueue) {

@@ -133,6 +133,41 @@ void ZCKNSBaseComicViewController::setSmartGridSnapper(ZCKSmartGridSnapper* snap
   if (snapper) snapper->setDelegate(this);
 }
 
+// The smart guides.
+
+ZCKSmartGuideLiner* ZCKNSBaseComicViewController::smartGuideLiner() {
+  ViewSettings* s = settings();
+  if (!s) return nullptr;
+  if (!m_smartGuideLiner || m_smartGuideLiner->viewSettings() != s) {
+    Ref<ZCKSmartGuideLiner> liner = ZCKSmartGuideLiner::createWithViewSettings(s);
+    // A liner made afresh (after a revert) keeps the colours of the one it replaces.
+    if (m_smartGuideLiner) {
+      liner->setGuidelinesColor(m_smartGuideLiner->guidelinesColor());
+      liner->setSpacingGuidesColor(m_smartGuideLiner->spacingGuidesColor());
+    }
+    setSmartGuideLiner(liner.get());
+  }
+  return m_smartGuideLiner.get();
+}
+
+void ZCKNSBaseComicViewController::setSmartGuideLiner(ZCKSmartGuideLiner* liner) {
+  if (m_smartGuideLiner) {
+    if (m_smartGuideLiner->dataSource() == this) m_smartGuideLiner->setDataSource(nullptr);
+    if (m_smartGuideLiner->delegate() == this) m_smartGuideLiner->setDelegate(nullptr);
+  }
+  m_smartGuideLiner = Ref<ZCKSmartGuideLiner>(liner);
+  if (liner) {
+    liner->setDataSource(this);
+    liner->setDelegate(this);
+  }
+}
+
+void ZCKNSBaseComicViewController::smartGuideLinerDidDirtyRect(ZCKSmartGuideLiner*, const Rect& rect) {
+  Page* page = editingPage();
+  if (!m_canvas || !page || indexOfPage(page) < 0) return;
+  m_canvas->setNeedsDisplayInRect(convertRectFromPage(rect, page));
+}
+
 // Guide candidates.
 
 std::vector<Element*> ZCKNSBaseComicViewController::unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const {

@@ -96,6 +96,37 @@ void ZCKNSBaseComicViewController::setEditingMasterPage(bool on) {
 
 void ZCKNSBaseComicViewController::setRespondingToUserInput(bool on) { m_respondingToUserInput = on; }
 
+bool ZCKNSBaseComicViewController::isRespondingToUserInput() const {
+  return m_respondingToUserInput || (m_activeTool && m_activeTool->isRespondingToUserInput());
+}
+
+bool ZCKNSBaseComicViewController::activeToolIsMoving() const { return m_activeTool && m_activeTool->isMoving(); }
+
+bool ZCKNSBaseComicViewController::activeToolIsReshapingOrDrawing() const {
+  return m_activeTool && (m_activeTool->isReshaping() || m_activeTool->isDrawing());
+}
+
+// Tools.
+
+void ZCKNSBaseComicViewController::deactivateTools() {
+  Ref<ZCKTool> old = m_activeTool;
+  m_activeTool = nullptr;
+  if (old) old->willBeDeselected();
+}
+
+void ZCKNSBaseComicViewController::switchTool(ZCKTool* tool) {
+  if (tool && tool == m_activeTool.get()) return;
+  ZVLogDebug("responder switching to: %@", tool ? tool->objectClass().name() : QStringLiteral("(nil)"));
+  Ref<ZCKTool> next = tool ? Ref<ZCKTool>(tool) : Ref<ZCKTool>(m_selectionTool.get());
+  if (next == m_activeTool) return;
+  Ref<ZCKTool> old = m_activeTool;
+  ZVLogDebug("responder from: %@", old ? old->objectClass().name() : QStringLiteral("(nil)"));
+  m_activeTool = nullptr;
+  if (old) old->willBeDeselected();
+  m_activeTool = next;
+  if (m_activeTool) m_activeTool->willBeSelected();
+}
+
 // Layout: a grid of page-sized slots, row by row, 10 points apart.
 
 Size ZCKNSBaseComicViewController::pageSizeInPoints() const {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGuideLiner.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKPageShadow.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKBaseViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
@@ -34,16 +36,13 @@ class ZCKBaseDocumentViewController;
 class ZCKCanvasInterface;
 class ZCKElementLayer;
 class ZVLRUTable;
-// The tools, their element editors and the smart guides that ask the controller about
-// the page being edited; the controller answers without looking into them.
-class ZCKTool;
-class ZCKSelectionTool;
-class ZCKOperator;
-class ZCKSmartGuideLiner;
 
 class ZCKNSBaseComicViewController : public ZCKBaseViewController,
                                      public OffscreenDrawingContext,
-                                     public CKSmartGridSnapperDelegate {
+                                     public CKSmartGridSnapperDelegate,
+                                     public ZCKSmartGuideLinerDataSource,
+                                     public ZCKSmartGuideLinerDelegate,
+                                     public ZCKSelectionToolDelegate {
   VG_OBJECT(ZCKNSBaseComicViewController, ZCKBaseViewController)
 
  public:
@@ -74,11 +73,24 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   ZCKCanvasInterface* canvas() const { return m_canvas; }
   void setCanvas(ZCKCanvasInterface* canvas) { m_canvas = canvas; }
   // Set while a tool tracks the mouse or keys; slow layers then wait.
-  bool isRespondingToUserInput() const override { return m_respondingToUserInput; }
+  bool isRespondingToUserInput() const override;
   void setRespondingToUserInput(bool on);
-  // Hooks the tools answer; none are active here.
-  virtual bool activeToolIsMoving() const { return false; }
-  virtual bool activeToolIsReshapingOrDrawing() const { return false; }
+  // What the active tool is doing, for the redisplay of changed elements.
+  bool activeToolIsMoving() const;
+  bool activeToolIsReshapingOrDrawing() const;
+
+  // Tools. The selection tool is made once by the platform controller
+  // (platformSelectionTool) and is the default; other tools are temporary modes.
+  ZCKTool* activeTool() const { return m_activeTool.get(); }
+  ZCKSelectionTool* selectionTool() const { return m_selectionTool.get(); }
+  void setSelectionTool(ZCKSelectionTool* tool) { m_selectionTool = Ref<ZCKSelectionTool>(tool); }
+  bool selectionToolIsActive() const { return m_activeTool && m_activeTool == m_selectionTool; }
+  virtual Ref<ZCKSelectionTool> platformSelectionTool() { return nullptr; }
+  // Nothing for the active tool; nil means the selection tool. The old tool is
+  // deselected while no tool is active, then the new one is selected.
+  void switchTool(ZCKTool* tool);
+  // No tool is active afterwards: the active one is deselected (the window goes).
+  void deactivateTools();
 
   // Layout.
   Size pageSizeInPoints() const;
@@ -99,8 +111,8 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Point convertPointToPageAtIndex(Point point, size_t index) const;
   Rect convertRectFromPageAtIndex(const Rect& rect, size_t index) const;
   Rect convertRectToPageAtIndex(const Rect& rect, size_t index) const;
-  Point convertPointFromPage(Point point, const Page* page) const;
-  Point convertPointToPage(Point point, const Page* page) const;
+  Point convertPointFromPage(Point point, const Page* page) const override;
+  Point convertPointToPage(Point point, const Page* page) const override;
   Rect convertRectFromPage(const Rect& rect, const Page* page) const;
   Rect convertRectToPage(const Rect& rect, const Page* page) const;
 
@@ -154,44 +166,56 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   virtual void insertStamp(Object*) {}
 
   // Answers to the tools, their editors and the smart guides (+ToolAnswers.cpp).
-  Page* editingPageForTool(ZCKTool*) const { return editingPage(); }
-  Page* toolPageUnderPoint(ZCKTool*, Point point) const { return pageAtPoint(point); }
-  float drawingScaleForTool(ZCKTool*) const { return scale(); }
-  Rect pageRectForTool(ZCKTool*) const;
-  std::vector<Element*> selectedElementsForTool(ZCKTool*) const;
-  std::vector<Element*> selectedElementsForSelectionTool(ZCKSelectionTool*) const;
-  std::vector<Element*> selectedMainElementsForSelectionTool(ZCKSelectionTool*) const;
-  std::vector<Page*> pagesForSelectionTool(ZCKSelectionTool*) const { return pages(); }
-  std::vector<Element*> unlockedSelectedElementsForSelectionTool(ZCKSelectionTool*, Page* page) const;
+  Page* editingPageForTool(ZCKTool*) const override { return editingPage(); }
+  Page* toolPageUnderPoint(ZCKTool*, Point point) const override { return pageAtPoint(point); }
+  float drawingScaleForTool(ZCKTool*) const override { return scale(); }
+  Rect pageRectForTool(ZCKTool*) const override;
+  std::vector<Element*> selectedElementsForTool(ZCKTool*) const override;
+  std::vector<Element*> selectedElementsForSelectionTool(ZCKSelectionTool*) const override;
+  std::vector<Element*> selectedMainElementsForSelectionTool(ZCKSelectionTool*) const override;
+  std::vector<Page*> pagesForSelectionTool(ZCKSelectionTool*) const override { return pages(); }
+  std::vector<Element*> unlockedSelectedElementsForSelectionTool(ZCKSelectionTool*, Page* page) const override;
   // A new element made by a tool goes onto the editing page and becomes the selection.
-  void toolDidCreateElement(ZCKTool*, Element* element);
-  void selectionToolDidClearSelection(ZCKSelectionTool*);
-  void selectionToolSelectedElement(ZCKSelectionTool*, Element* element);
-  void selectionToolExtendedSelectionWithElement(ZCKSelectionTool*, Element* element);
-  void selectionToolDeselectedElement(ZCKSelectionTool*, Element* element);
-  void selectionToolDidRemoveHorizontalGuideAtIndex(ZCKSelectionTool*, size_t index);
-  void selectionToolDidRemoveVerticalGuideAtIndex(ZCKSelectionTool*, size_t index);
-  bool selectionToolShouldPresentVarietyAffordanceForElement(ZCKSelectionTool*, Element*) const { return false; }
-  void beginUndoGroupingForOperator(ZCKOperator*);
-  void endUndoGroupingForOperator(ZCKOperator*);
-  ZCKSmartGuideLiner* smartGuideLinerForOperator(ZCKOperator*) const { return nullptr; }
-  ZCKSmartGridSnapper* smartGridSnapperForOperator(ZCKOperator*) const { return nullptr; }
-  float scaleForOperator(ZCKOperator*) const { return 1; }
-  bool isOperatorRespondingToUserInput(ZCKOperator*) const { return false; }
-  virtual View* comicViewForOperator(ZCKOperator*) const { return nullptr; }
+  void toolDidCreateElement(ZCKTool*, Element* element) override;
+  // The platform controller redisplays the canvas there.
+  void toolNeedsRedisplayInRect(ZCKTool*, const Rect&) override {}
+  void selectionToolDidClearSelection(ZCKSelectionTool*) override;
+  void selectionToolSelectedElement(ZCKSelectionTool*, Element* element) override;
+  void selectionToolExtendedSelectionWithElement(ZCKSelectionTool*, Element* element) override;
+  void selectionToolDeselectedElement(ZCKSelectionTool*, Element* element) override;
+  void selectionToolDidRemoveHorizontalGuideAtIndex(ZCKSelectionTool*, size_t index) override;
+  void selectionToolDidRemoveVerticalGuideAtIndex(ZCKSelectionTool*, size_t index) override;
+  bool selectionToolShouldPresentVarietyAffordanceForElement(ZCKSelectionTool*, Element*) const override { return false; }
+  bool operatorShouldProvideAffordanceOfClass(ZCKOperator*, const Class&) override { return true; }
+  bool operatorShouldProvideDecorationOfClass(ZCKOperator*, const Class&) override { return true; }
+  bool operatorShouldProvideExtendedAction(ZCKOperator*, const QString&) override { return true; }
+  void beginUndoGroupingForOperator(ZCKOperator*) override;
+  void endUndoGroupingForOperator(ZCKOperator*) override;
+  ZCKSmartGuideLiner* smartGuideLinerForOperator(ZCKOperator*) const override { return nullptr; }
+  ZCKSmartGridSnapper* smartGridSnapperForOperator(ZCKOperator*) const override { return nullptr; }
+  float scaleForOperator(ZCKOperator*) const override { return 1; }
+  bool isOperatorRespondingToUserInput(ZCKOperator*) const override { return false; }
+  View* comicViewForOperator(ZCKOperator*) const override { return nullptr; }
   void controllerChanged() {}
-  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const { return editingPage(); }
+  Page* pageForSmartGuideLiner(ZCKSmartGuideLiner*) const override { return editingPage(); }
   Page* pageForSmartGridSnapper(ZCKSmartGridSnapper*) const override { return editingPage(); }
   // The elements a drag on the editing page aligns against: all but the dragged ones,
   // a balloon's other parts when one of its parts is dragged, and nothing a dragged
   // panel clips.
-  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const;
+  std::vector<Element*> unselectedElementsForSmartGuideLiner(ZCKSmartGuideLiner*) const override;
+  // The guides' area on the editing page is redisplayed.
+  void smartGuideLinerDidDirtyRect(ZCKSmartGuideLiner*, const Rect& rect) override;
   bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override { return false; }
   // The page grid of the comic's view settings; one handed over is kept while it
   // shows the comic's settings, else one is made for them.
   ZCKSmartGridSnapper* smartGridSnapper();
   void setSmartGridSnapper(ZCKSmartGridSnapper* snapper);
-  ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool*) { return smartGridSnapper(); }
+  ZCKSmartGridSnapper* smartGridSnapperForTool(ZCKTool*) override { return smartGridSnapper(); }
+  // The smart guides over the comic's view settings, kept like the grid; the controller
+  // is their data source and delegate.
+  ZCKSmartGuideLiner* smartGuideLiner();
+  void setSmartGuideLiner(ZCKSmartGuideLiner* liner);
+  ZCKSmartGuideLiner* smartGuideLinerForTool(ZCKTool*) override { return smartGuideLiner(); }
 
   // Turns the unlocked selected shapes into editable contours and selects them (a
   // balloon gives its last selected part).
@@ -253,8 +277,11 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   bool m_respondingToUserInput = false;
   bool m_observing = false;
   ZCKCanvasInterface* m_canvas = nullptr;
+  Ref<ZCKTool> m_activeTool;
+  Ref<ZCKSelectionTool> m_selectionTool;
   Point m_insertPoint = ZVPointInvalid;
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
+  Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
   Ref<ZVLRUTable> m_elementLayers;
   Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
   ZCKPageShadow m_pageShadow;

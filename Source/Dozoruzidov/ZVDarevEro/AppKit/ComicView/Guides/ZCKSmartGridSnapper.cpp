@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSnapGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -23,9 +24,11 @@ ZCKSmartGridSnapper::~ZCKSmartGridSnapper() = default;
 
 Ref<ZCKSmartGridSnapper> ZCKSmartGridSnapper::createWithViewSettings(ViewSettings* settings) {
   auto snapper = make<ZCKSmartGridSnapper>();
-  snapper->m_settings = Ref<ViewSettings>(settings);
+  snapper->initWithViewSettings(settings);
   return snapper;
 }
+
+void ZCKSmartGridSnapper::initWithViewSettings(ViewSettings* settings) { m_settings = Ref<ViewSettings>(settings); }
 
 double ZCKSmartGridSnapper::snapInterval() const {
   if (!m_settings) return 0;
@@ -99,6 +102,27 @@ void ZCKSmartGridSnapper::drawGridOnPage(GraphicsContext& gc, const Page* page) 
   };
   stroke(*minorGridPathForPage(page), w, 1, {2.0 / 3, 2.0 / 3, 2.0 / 3, 1});
   stroke(*majorGridPathForPage(page), 2 * w, 3, {1.0 / 3, 1.0 / 3, 1.0 / 3, 1});
+}
+
+bool ZCKSmartGridSnapper::snaps() const { return m_settings && m_settings->snapToGrid(); }
+
+Page* ZCKSmartGridSnapper::snappingPage() const {
+  return m_delegate ? m_delegate->pageForSmartGridSnapper(const_cast<ZCKSmartGridSnapper*>(this)) : nullptr;
+}
+
+Point ZCKSmartGridSnapper::guideDragOfPoint(Point point, Point delta) const {
+  if (!snaps()) return delta;
+  return snapPointToGrid(point, delta, snapInterval(), minorSnapOffsetForPage(snappingPage()));
+}
+
+Point ZCKSmartGridSnapper::guideDragOfRect(const Rect& rect, Point delta) const {
+  if (!snaps()) return delta;
+  return snapRectToGrid(rect, delta, snapInterval(), minorSnapOffsetForPage(snappingPage()));
+}
+
+Point ZCKSmartGridSnapper::guideDragOfPoint(Point point, Point delta, Point alongVector) const {
+  if (!snaps()) return delta;
+  return snapPointToGridAlongVector(point, delta, alongVector, snapInterval(), minorSnapOffsetForPage(snappingPage()));
 }
 
 }  // namespace vg

@@ -1,6 +1,7 @@
 // The page grid over the view settings: a square lattice of major lines, each major
 // cell divided into minor steps, from the page's origin or through its centre, drawn
-// over every page while the settings show it.
+// over every page while the settings show it, and dragged points and rectangles
+// snapped to its minor lines while the settings snap to it.
 #pragma once
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Object.h"
@@ -27,6 +28,7 @@ class ZCKSmartGridSnapper : public Object {
  public:
   ~ZCKSmartGridSnapper() override;
   static Ref<ZCKSmartGridSnapper> createWithViewSettings(ViewSettings* settings);
+  void initWithViewSettings(ViewSettings* settings);
   ViewSettings* settings() const { return m_settings.get(); }
   CKSmartGridSnapperDelegate* delegate() const { return m_delegate; }
   void setDelegate(CKSmartGridSnapperDelegate* delegate) { m_delegate = delegate; }
@@ -44,8 +46,19 @@ class ZCKSmartGridSnapper : public Object {
   // each over white, a quarter and half a screen point wide at every zoom.
   void drawGridOnPage(GraphicsContext& gc, const Page* page) const;
 
+  // Snapping, in the editing page's coordinates: the thing where it was before the move
+  // and the proposed delta give the delta that puts it on the nearest minor line within
+  // half an interval; unchanged while the settings do not snap to the grid.
+  Point guideDragOfPoint(Point point, Point delta) const;
+  // The corner that needs the smallest move on each axis wins.
+  Point guideDragOfRect(const Rect& rect, Point delta) const;
+  // Onto the nearest grid crossing of the line through the point along the vector.
+  Point guideDragOfPoint(Point point, Point delta, Point alongVector) const;
+
  private:
   Point snapOffsetForPage(const Page* page, double spacing) const;
+  bool snaps() const;
+  Page* snappingPage() const;
   Ref<ZVBezierPath> gridPathForPage(const Page* page, double spacing, Point offset) const;
 
   Ref<ViewSettings> m_settings;

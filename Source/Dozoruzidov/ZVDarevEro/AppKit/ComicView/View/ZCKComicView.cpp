@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
@@ -52,11 +53,58 @@ bool ZCKComicView::becomeFirstResponder() {
       for (RulerView* ruler : {scroll->verticalRulerView(), scroll->horizontalRulerView()})
         if (ruler) ruler->setClientView(this);
   if (m_controller) m_controller->comicViewDidBecomeFirstResponder();
+  if (!nextResponder()) resetNextResponder();
   const bool accepted = ZVZoomView::becomeFirstResponder();
   if (accepted)
     NotificationCenter::defaultCenter().postNotificationName(
         ZCKComicViewDidGainFocusNotification, m_controller ? m_controller->documentViewController() : nullptr);
   return accepted;
+}
+
+bool ZCKComicView::resignFirstResponder() {
+  const bool accepted = ZVZoomView::resignFirstResponder();
+  if (accepted) resetNextResponder();
+  ZVLogDebug("resign: %@", accepted ? QStringLiteral("YES") : QStringLiteral("NO"));
+  return accepted;
+}
+
+Responder* ZCKComicView::naturalNextResponder() const {
+  ZCKTool* tool = m_controller ? m_controller->activeTool() : nullptr;
+  if (auto* selection = dynamic_cast<ZCKSelectionTool*>(tool)) {
+    // The tool passes on what it does not take to the clip view.
+    if (!selection->nextResponder() || selection->nextResponder() == this) selection->setNextResponder(superview());
+    return selection;
+  }
+  return superview();
+}
+
+void ZCKComicView::insertNextResponder(Responder* responder) {
+  ZVLogDebug("inserting %@", responder ? responder->objectClass().name() : QStringLiteral("(nil)"));
+  if (!responder || responder == this) return;
+  Responder* next = nextResponder();
+  if (!next) {
+    ZVLogDebug("resetting next responder");
+    resetNextResponder();
+    next = nextResponder();
+  }
+  if (responder == next) return;
+  ZVLogDebug("setting next responder to:  %@", responder->objectClass().name());
+  setNextResponder(responder);
+  responder->setNextResponder(next);
+}
+
+void ZCKComicView::resetCursorRects() {
+  ZVZoomView::resetCursorRects();
+  if (m_controller) m_controller->resetCursorRects();
+}
+
+void ZCKComicView::addCursorRect(const Rect& rect, Cursor* cursor) {
+  if (RectIsNull(rect) || !cursor) return;
+  const Rect w = convertRectToView(rect, nullptr);
+  const double x0 = std::floor(w.origin.x), y0 = std::floor(w.origin.y);
+  const double x1 = std::ceil(w.origin.x + w.size.width), y1 = std::ceil(w.origin.y + w.size.height);
+  const Rect snapped = RectInset(Rect{{x0, y0}, {x1 - x0, y1 - y0}}, 0.5, 0.5);
+  View::addCursorRect(convertRectFromView(snapped, nullptr), cursor);
 }
 
 void ZCKComicView::drawRect(const Rect& dirtyRect) {
@@ -101,23 +149,25 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
     drawAlignmentGuidesInRect(*gc, pageDirty, pages[i]);
     gc->restoreGState();
   }
+  // The active tool over every page, in canvas coordinates.
+  if (ZCKTool* tool = m_controller->activeTool()) {
+    gc->saveGState();
+    tool->drawRect(dirtyRect);
+    gc->restoreGState();
+  }
 }
 
 void ZCKComicView::drawAlignmentGuidesInRect(GraphicsContext& gc, const Rect& rect, Page* page) {
   ViewSettings* settings = m_controller ? m_controller->settings() : nullptr;
   if (!settings || !page || !settings->showAlignmentGuides()) return;
-  // Half a screen point wide at every zoom, across the page's frame.
-  const float z = zoom();
-  const double width = 0.5 / (z > 0 ? z : 1);
-  Comic* comic = m_controller->comic();
-  const Rect frame = comic ? comic->pageRect() : page->frame();
+  ZCKSmartGuideLiner* liner = m_controller->smartGuideLiner();
+  if (!liner) return;
   gc.saveGState();
   gc.clipToRect(rect);
-  gc.setFillColor({0.5, 0, 0.5, 1});
-  gc.beginPath();
-  for (double y : settings->horizontalGuides()) gc.addRect({{frame.origin.x, y}, {frame.size.width, width}});
-  for (double x : settings->verticalGuides()) gc.addRect({{x, frame.origin.y}, {width, frame.size.height}});
-  gc.fillPath();
+  liner->drawManualGuidesOnPage(gc, page);
+  // The canvas always answers to the user: the last snap's guides show on the page
+  // being edited.
+  if (page == m_controller->editingPage()) liner->drawGuideLines(gc);
   gc.restoreGState();
 }
 

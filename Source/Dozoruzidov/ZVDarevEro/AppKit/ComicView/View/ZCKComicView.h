@@ -39,6 +39,16 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDes
   // Makes the canvas the rulers' client and the controller the find panel's delegate;
   // accepted, it announces ZCKComicViewDidGainFocusNotification.
   bool becomeFirstResponder() override;
+  // Accepted, the chain goes back to what the active tool asks for.
+  bool resignFirstResponder() override;
+  // The selection tool while it is the active tool, else the clip view; other tools
+  // splice themselves in front of it with insertNextResponder.
+  Responder* naturalNextResponder() const override;
+  void insertNextResponder(Responder* responder);
+  // The active tool's cursor rectangles; each rectangle is snapped to whole window
+  // pixels and inset by half a pixel, so that neighbours never overlap.
+  void resetCursorRects() override;
+  void addCursorRect(const Rect& rect, Cursor* cursor);
   // The kinds of dragged data the canvas takes (at creation, and again once it shows
   // in a window, whose drops are routed to it from then on).
   virtual void registerAcceptableDraggedTypes();

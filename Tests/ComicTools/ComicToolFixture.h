@@ -1,0 +1,104 @@
+// A document window of the program with the canvas's tools, and presses, drags and
+// releases fed to it as the window system would: the press through the window's event
+// dispatch, the rest through the event queue its tracking loops read.
+#pragma once
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ApplicationWindow/DocumentWindowFixture.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg::test {
+
+class ComicToolFixture : public DocumentWindowFixture {
+ protected:
+  void SetUp() override {
+    DocumentWindowFixture::SetUp();
+    m_delegate->installMainMenu();
+    m_window = m_delegate->newDocument();
+    m_window->window()->makeKeyWindow();
+    m_window->window()->widget()->activateWindow();
+    ASSERT_TRUE(finishDeferredWork());
+    controller()->comicView()->setZoom(1);
+    controller()->revealPage(page());
+  }
+  void TearDown() override {
+    EventSource::shared().discardEvents(EventMaskAny);
+    DocumentWindowFixture::TearDown();
+  }
+
+  ZCKComicViewController* controller() const { return m_window->comicViewController(); }
+  ZCKComicView* canvas() const { return controller()->comicView(); }
+  ZCKBaseDocumentViewController* dvc() const { return m_window->documentViewController(); }
+  Comic* comic() const { return m_window->zkaDocument()->comic(); }
+  Page* page() const { return comic()->pages().front().get(); }
+  UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
+  Window* window() const { return m_window->window(); }
+
+  // New elements on the first page, through the model's own insertion.
+  Ref<Balloon> addBalloon(Point center, const QString& text = QStringLiteral("Hello there")) {
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+    Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, text);
+    comic()->addElementToAssembly(balloon.get(), page());
+    balloon->moveToPoint(center);
+    settle();
+    return balloon;
+  }
+  Ref<Shape> addShape(const Rect& frame) {
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
+    Ref<Shape> shape = Shape::createWithSizeStyleType(frame.size, style, Shape::Rectangle);
+    comic()->addElementToAssembly(shape.get(), page());
+    shape->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    settle();
+    return shape;
+  }
+  // The turn ends: what the test did so far is one undo step of its own.
+  void settle() {
+    RunLoop::runFor(0);
+    EXPECT_EQ(undo()->groupingLevel(), 0u);
+  }
+
+  // A page point in the window's base coordinates.
+  Point inWindow(Point pagePoint) const {
+    return canvas()->convertPointToView(controller()->convertPointFromPage(pagePoint, page()), nullptr);
+  }
+  Ref<Event> mouse(EventType type, Point windowPoint, uint64_t flags = 0, int clicks = 1) const {
+    Ref<Event> e = Event::mouseEvent(type, windowPoint, flags, window(), clicks);
+    if (type == EventType::OtherMouseDown || type == EventType::OtherMouseDragged || type == EventType::OtherMouseUp)
+      e->setButtonNumber(2);
+    return e;
+  }
+  // Presses at the first page point, drags through the others and lets go at the last.
+  void drag(const std::vector<Point>& pagePoints, uint64_t flags = 0, bool middle = false) {
+    const EventType dragged = middle ? EventType::OtherMouseDragged : EventType::LeftMouseDragged;
+    for (size_t i = 1; i < pagePoints.size(); ++i) EventSource::shared().enqueue(mouse(dragged, inWindow(pagePoints[i]), flags));
+    EventSource::shared().enqueue(mouse(middle ? EventType::OtherMouseUp : EventType::LeftMouseUp, inWindow(pagePoints.back()), flags));
+    Ref<Event> down = mouse(middle ? EventType::OtherMouseDown : EventType::LeftMouseDown, inWindow(pagePoints.front()), flags);
+    window()->sendEvent(*down);
+    RunLoop::runFor(0);
+  }
+  void click(Point pagePoint, uint64_t flags = 0, int clicks = 1) {
+    EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, inWindow(pagePoint), flags, clicks));
+    Ref<Event> down = mouse(EventType::LeftMouseDown, inWindow(pagePoint), flags, clicks);
+    window()->sendEvent(*down);
+    RunLoop::runFor(0);
+  }
+
+  ZKAWindowController* m_window = nullptr;
+};
+
+}  // namespace vg::test
