@@ -88,7 +88,7 @@ class ExportSheetTest : public test::DocumentWindowFixture {
     line->setFocus();
     line->selectAll();
     QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
+    field->endEditing();  // leaving the field (Return would also press Next)
   }
   // Pages from..to by clicks in the page range row.
   static void choosePages(ZCKExporterViewController* exporter, int from, int to) {
