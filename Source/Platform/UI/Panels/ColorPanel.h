@@ -89,6 +89,7 @@ class ColorPanel : public PanelWindow {
 
  private:
   void build();
+  void placeOnScreen();
   void showValues();
   void channelEdited(int index, const QString& text);
   void channelSlid(int index, double value);
