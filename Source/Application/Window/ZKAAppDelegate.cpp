@@ -386,6 +386,7 @@ void ZKAAppDelegate::installMainMenu() {
                          });
                          m.separator();
                          m.item(localized("Draw Shape"), QStringLiteral("drawNewShape:"));
+                         m.item(localized("Split Panel"), QStringLiteral("splitPanel:"));
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));
@@ -457,6 +458,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Actual Size"), QStringLiteral("makeImageActualSize:"));
                          m.item(localized("Refresh Image"), QStringLiteral("refreshImage:"));
+                         m.item(localized("Instant Alpha"), QStringLiteral("instantAlpha:"));
                          m.item(localized("Remove Instant Alpha"), QStringLiteral("killInstantAlpha:"));
                          m.item(localized("Flip Tail Connection"), QStringLiteral("flipTailConnection:"));
                        })

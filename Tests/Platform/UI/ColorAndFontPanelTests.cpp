@@ -182,6 +182,15 @@ TEST(ColorPanel, FieldsRefuseWhatIsNotAColourAndClampNumbers) {
   panel.setMode(ColorPanelMode::HSB);
   panel.componentSlider(0)->userMovedTo(240, true);
   expectRGB(panel.color(), 0, 0, 1, 0.25);
+  // Not continuous: a slider's colour goes out only when it is let go.
+  panel.setContinuous(false);
+  const size_t sent = w.client->colors.size();
+  panel.componentSlider(0)->userMovedTo(120, false);
+  EXPECT_EQ(w.client->colors.size(), sent);
+  panel.componentSlider(0)->userMovedTo(120, true);
+  EXPECT_EQ(w.client->colors.size(), sent + 1);
+  expectRGB(panel.color(), 0, 1, 0, 0.25);
+  panel.setContinuous(true);
   // A colour from elsewhere is clamped before it is shown.
   Ref<Color> wild = Color::withColorSpace(ColorSpace::genericRGB(), {2.0, -1.0, 0.5, 3.0});
   panel.setColor(wild.get());

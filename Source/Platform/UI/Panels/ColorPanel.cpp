@@ -344,6 +344,13 @@ void ColorPanel::setMode(ColorPanelMode mode) {
   showValues();
 }
 
+void ColorPanel::setContinuous(bool continuous) {
+  m_continuous = continuous;
+  for (const Ref<Slider>& slider : m_sliders)
+    if (slider) slider->setContinuous(continuous);
+  if (m_opacitySlider) m_opacitySlider->setContinuous(continuous);
+}
+
 void ColorPanel::setShowsAlpha(bool shows) {
   m_showsAlpha = shows;
   for (View* v : {static_cast<View*>(m_opacityLabel.get()), static_cast<View*>(m_opacitySlider.get()),
