@@ -24,11 +24,14 @@ class InstantAlphaToolTest : public test::ComicToolFixture {
  protected:
   void SetUp() override {
     ComicToolFixture::SetUp();
-    // 200 x 150 pixels: blue, with a red square in the middle.
+    // 200 x 150 pixels: blue, with a red square in the middle and a green corner at the
+    // bottom left (which tells the picture's way up).
     QImage picture(200, 150, QImage::Format_RGB32);
     picture.fill(qRgb(20, 40, 200));
     for (int y = 50; y < 100; ++y)
       for (int x = 75; x < 125; ++x) picture.setPixel(x, y, qRgb(220, 20, 20));
+    for (int y = 130; y < 150; ++y)
+      for (int x = 0; x < 20; ++x) picture.setPixel(x, y, qRgb(20, 200, 40));
     const QString path = m_folder.file(QStringLiteral("Square.png"));
     ASSERT_TRUE(test::writeBytes(path, test::encodeQImage(picture, "png")));
     Ref<ImageHandle> handle = comic()->imageManager()->trackImageAtLocation(path);
@@ -146,6 +149,12 @@ TEST_F(InstantAlphaToolTest, WhileDraggingTheRemovedPartShowsRedAndTheCircleFoll
   const QColor cleared = pixel(at(30, 130));
   EXPECT_GT(cleared.red(), 150) << cleared.name().toStdString();
   EXPECT_LT(cleared.blue(), 120) << cleared.name().toStdString();
+  // The picture shows the right way up: its green corner at the bottom left, the cleared
+  // blue (red) at the top left.
+  const QColor corner = pixel(at(10, 140));
+  EXPECT_GT(corner.green(), 150) << corner.name().toStdString();
+  const QColor top = pixel(at(30, 5));
+  EXPECT_GT(top.red(), 150) << top.name().toStdString();
   // Back at the press the tolerance is 0 again within the same stroke.
   tool->drag(controller()->convertPointFromPage(press, page()));
   EXPECT_EQ(tool->processor()->tolerance(), 0.0f);

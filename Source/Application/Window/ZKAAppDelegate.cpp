@@ -113,6 +113,21 @@ void ZKAAppDelegate::askForCrashReport() {
   else ZVBugReporter::ignoreLatestCrash();
 }
 
+bool ZKAAppDelegate::openRecoveredDocument(const QString& path) {
+  bool alreadyOpen = false;
+  Ref<Error> error;
+  ZKADocument* doc = m_documents->openDocumentWithContentsOfPath(path, &alreadyOpen, &error);
+  if (!doc) {
+    ZVLogError("cannot recover %@: %@", path, error ? error->localizedDescription() : QString());
+    return false;
+  }
+  // An untitled, changed document: saving it asks where.
+  doc->setFilePath(QString());
+  doc->updateChangeCount(DocumentChangeType::Done);
+  showWindowForDocument(doc);
+  return true;
+}
+
 QString ZKAAppDelegate::appNameForAboutController(ZVAboutController&) { return QStringLiteral("Vignora 4"); }
 
 QString ZKAAppDelegate::copyrightTextForAboutController(ZVAboutController&) {

@@ -176,6 +176,8 @@ void ZCKInstantAlphaTool::drawImage() {
   if (!gc || !m_image) return;
   const Rect f = m_image->frame();
   gc->saveGState();
+  // Pictures draw with their first row at the bottom; the canvas counts down.
+  gc->concatCTM(ZVAffineTransform::transformToScaleXByYByAroundPoint(1, -1, ZVCenterOfRect(f))->transformStruct());
   // The removed parts show red through the picture.
   gc->setFillColor({1, 0, 0, 0.8});
   gc->fillRect(f);
