@@ -308,7 +308,6 @@ void ZKAAppDelegate::installMainMenu() {
                          // Filled with one item per exporter when the first window opens.
                          m.submenu(localized("Export"), [](MenuBuilder&) {}).tag(ZKAExportMenuItemTag);
                          m.separator();
-                         // Disabled until printing comes: nothing answers them yet.
                          m.item(localized("Page Setup…"), QStringLiteral("runPageLayout:"), QStringLiteral("P"));
                          m.item(localized("Print…"), QStringLiteral("printDocument:"), QStringLiteral("p"));
                          m.separator();
