@@ -9,6 +9,8 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -224,6 +226,17 @@ bool Application::validateAction(const QString& action, Object* target, Object* 
 
 void Application::reportException(const std::exception& exception) {
   std::fprintf(stderr, "Exception: %s\n", exception.what());
+}
+
+void Application::orderFrontColorPanel(Object* sender) {
+  if (haveWidgetApplication()) ColorPanel::shared().orderFront(sender);
+}
+
+void Application::orderFrontFontPanel(Object* sender) {
+  if (!haveWidgetApplication()) return;
+  FontPanel& panel = FontPanel::shared();
+  panel.updateEnabledModes();
+  panel.orderFront(sender);
 }
 
 void Application::terminate(Object*) {

@@ -95,7 +95,14 @@ class Application : public Responder {
   // An exception caught where the program can go on: logged with its description.
   void reportException(const std::exception& exception);
   void terminate(Object* sender);
-  template <class B> static void describe(B& b) { b.action("terminate:", &Application::terminate); }
+  // The shared colour and font panels, ordered front (the toolbar's Colors and Fonts).
+  void orderFrontColorPanel(Object* sender);
+  void orderFrontFontPanel(Object* sender);
+  template <class B> static void describe(B& b) {
+    b.action("terminate:", &Application::terminate);
+    b.action("orderFrontColorPanel:", &Application::orderFrontColorPanel);
+    b.action("orderFrontFontPanel:", &Application::orderFrontFontPanel);
+  }
   void replyToApplicationShouldTerminate(bool shouldTerminate);
   bool isTerminating() const { return m_terminating; }
   // Lets a test that quit go on as if it had not (the main loop was never entered).

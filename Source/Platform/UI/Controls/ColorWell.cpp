@@ -1,11 +1,10 @@
 #include "Platform/UI/Controls/ColorWell.h"
 
-#include <QColorDialog>
-#include <QPointer>
 #include <QToolButton>
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Panels/ColorPanel.h"
 
 namespace vg {
 
@@ -20,24 +19,6 @@ namespace {
 WeakRef<ColorWell>& activeWellStorage() {
   static WeakRef<ColorWell> well;
   return well;
-}
-
-// The shared colour panel; it lives while the application does.
-QColorDialog* colorPanel() {
-  static QPointer<QColorDialog> panel;
-  if (!panel) {
-    panel = new QColorDialog();
-    panel->setOption(QColorDialog::ShowAlphaChannel);
-    panel->setOption(QColorDialog::NoButtons);
-    QObject::connect(panel, &QColorDialog::currentColorChanged, [](const QColor& c) {
-      Ref<ColorWell> well = activeWellStorage().lock();
-      if (well) well->userPickedColor(Color::calibratedRGB(c.redF(), c.greenF(), c.blueF(), c.alphaF()).get());
-    });
-    QObject::connect(panel, &QColorDialog::finished, [] {
-      if (Ref<ColorWell> well = activeWellStorage().lock()) well->deactivate();
-    });
-  }
-  return panel;
 }
 
 }  // namespace
@@ -76,12 +57,9 @@ void ColorWell::activate(bool) {
   m_active = true;
   updateWidget();
   if (haveWidgetApplication()) {
-    QColorDialog* panel = colorPanel();
-    {
-      const QSignalBlocker quiet(panel);
-      panel->setCurrentColor(qColorFromColor(m_color.get()));
-    }
-    panel->show();
+    ColorPanel& panel = ColorPanel::shared();
+    panel.setColor(m_color.get());
+    panel.orderFront(this);
   }
 }
 

@@ -28,7 +28,7 @@ class ColorWell : public Control {
   void setObjectValue(const Value& value) override;
 
   // What picking a colour in the panel does.
-  void userPickedColor(Color* color);
+  virtual void userPickedColor(Color* color);
   // The active well, if any.
   static ColorWell* activeWell();
 

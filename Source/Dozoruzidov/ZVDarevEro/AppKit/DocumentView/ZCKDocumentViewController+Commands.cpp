@@ -7,6 +7,8 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -19,7 +21,7 @@ const QStringList& windowCommands() {
       QStringLiteral("showToolbarViewMenu:"),   QStringLiteral("showToolbarZoomMenu:"),
       QStringLiteral("showToolbarTemplatePageChooser:"), QStringLiteral("showToolbarStylePicker:"),
       QStringLiteral("showToolbarCaptureMenu:"), QStringLiteral("instantAlpha:"),
-      QStringLiteral("modifyFont:"),
+      QStringLiteral("modifyFont:"),            QStringLiteral("changeFont:"),
       QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
       QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:")};
   return commands;
@@ -72,6 +74,14 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     performAction(QStringLiteral("addNewPage:"), sender);
   } else if (action == QLatin1String("modifyFont:")) {
     changeFont(int(tagOf(sender)));
+  } else if (action == QLatin1String("changeFont:")) {
+    // The font panel: a size step, or what the panel converts each font to.
+    if (Ref<FontPanel> panel(dynamic_cast<FontPanel*>(sender)); panel) {
+      changeFont(int(panel->currentFontAction()), [panel](const Value& font) {
+        const Font* f = font.as<Font>();
+        return f ? Value(panel->convertFont(*f).get()) : font;
+      });
+    }
   } else if (action == QLatin1String("insertImage:")) {
     insertImage();
   } else if (action == QLatin1String("saveDocumentAsTemplate:")) {
