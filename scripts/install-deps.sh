@@ -22,6 +22,8 @@ packages=(
   openbox
   # toolbar images: the fallback icon theme, and Qt's SVG reader to draw it and ours
   adwaita-icon-theme libqt6svg6
+  # print jobs through libcups; the printing tests start a CUPS scheduler of their own
+  libcups2-dev cups-daemon
 )
 missing=()
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

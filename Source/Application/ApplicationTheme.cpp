@@ -18,13 +18,13 @@ Ref<ZVShadow> makeShadow(Size offset, double blur, const Ref<Color>& color) {
 }  // namespace
 
 void initializeTheme() {
-  ZVAppTheme& theme = ZVAppTheme::sharedTheme();
-  theme.setThemeValue(ZCKComicPageShadow, Value(makeShadow({0, -4}, 6, Color::calibratedRGB(0.5, 0.5, 0.5, 0.5))));
-  theme.setThemeValue(ZCKComicViewDecorationFont, Value(Font::systemFontOfSize(12)));
-  theme.setThemeValue(ZCKComicViewDecorationFontColor, Value(Color::calibratedWhite(1, 1)));
-  theme.setThemeValue(ZCKComicViewDecorationFillColor, Value(Color::calibratedWhite(0.1, 1)));
+  ZVAppTheme& theme = ZVAppTheme::sharedAppTheme();
+  theme.setShadow(makeShadow({0, -4}, 6, Color::calibratedRGB(0.5, 0.5, 0.5, 0.5)), ZCKComicPageShadow);
+  theme.setFont(Font::systemFontOfSize(12), ZCKComicViewDecorationFont);
+  theme.setColor(Color::calibratedWhite(1, 1), ZCKComicViewDecorationFontColor);
+  theme.setColor(Color::calibratedWhite(0.1, 1), ZCKComicViewDecorationFillColor);
   // The system's shadow colour: black at a third.
-  theme.setThemeValue(ZCKComicViewDecorationShadow, Value(makeShadow({0, -1}, 2, Color::calibratedWhite(0, 1.0 / 3))));
+  theme.setShadow(makeShadow({0, -1}, 2, Color::calibratedWhite(0, 1.0 / 3)), ZCKComicViewDecorationShadow);
 }
 
 }  // namespace vg

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdlib>
 
+#include "Dozoruzidov/ZVAppKit/BugReporter/ZVCrashReportWriter.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 
 namespace vg {
@@ -73,6 +74,7 @@ void fatalSignal(int signal) {
     const int count = ::backtrace(frames, MaximumFrames);
     ::backtrace_symbols_fd(frames, count, STDERR_FILENO);
   }
+  ZVCrashReportWriter::writeReportForSignal(signal);
   // The handler was reset to the default on entry: the signal now ends the program.
   ::raise(signal);
 }
@@ -98,6 +100,7 @@ void uncaughtException() {
       description = QStringLiteral("an exception of unknown type");
     }
   }
+  ZVCrashReportWriter::noteUncaughtException(description);
   ZVLogFatal("CRASH: %@", description);
   ZVLogFatal("Stack Trace: %@", stackTrace());
   gReported = 1;  // the abort that follows is this crash, already told
@@ -113,6 +116,8 @@ void installUncaughtExceptionHandler() {
   installed = true;
   void* warm[1];
   ::backtrace(warm, 1);
+  if (!ZVCrashReportWriter::prepare())
+    ZVLogError("crash reports cannot be written to %@", ZVCrashReportWriter::crashReportsFolder());
   gPreviousTerminate = std::set_terminate(uncaughtException);
   stack_t stack{};
   stack.ss_sp = gSignalStack;

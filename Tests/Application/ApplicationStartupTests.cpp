@@ -103,7 +103,7 @@ TEST_F(ApplicationStartupTest, TheStartGivesUserPageFormatsTheXDGDataFileUnlessA
 
 TEST_F(ApplicationStartupTest, TheStartStoresTheApplicationsThemeValues) {
   startApplication({QStringLiteral("vignora")});
-  const ZVAppTheme& theme = ZVAppTheme::sharedTheme();
+  const ZVAppTheme& theme = ZVAppTheme::sharedAppTheme();
   struct ShadowCase {
     const QString& key;
     Size offset;

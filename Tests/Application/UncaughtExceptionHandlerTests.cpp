@@ -1,7 +1,10 @@
 // The crash handler in a program that crashes: its last words name the crash and its
 // stack, and the program still dies as it would have.
+#include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 namespace vg {
 namespace {
@@ -13,7 +16,11 @@ TEST(UncaughtExceptionHandler, AnUncaughtExceptionOrAFatalSignalLogsTheCrashAndI
   };
   for (const Case& c : {Case{"throw", "the probe's own failure"}, Case{"signal", "SIGSEGV"}}) {
     SCOPED_TRACE(c.how);
+    test::TemporaryFolder state;
     QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(VG_CRASH_PROBE), {QString::fromLatin1(c.how)});
     ASSERT_TRUE(probe.waitForFinished(30000));
     const QByteArray said = probe.readAllStandardError();
@@ -26,6 +33,15 @@ TEST(UncaughtExceptionHandler, AnUncaughtExceptionOrAFatalSignalLogsTheCrashAndI
     // The stack names at least the probe's own frames.
     EXPECT_GE(said.mid(stack).count('\n'), 3) << said.toStdString();
     EXPECT_EQ(said.count("CRASH: "), 1) << "reported twice: " << said.toStdString();
+    // And a crash report with the same, for the next start to offer.
+    const QStringList reports = QDir(state.file(QStringLiteral("vignora"))).entryList({QStringLiteral("*.crash")}, QDir::Files);
+    ASSERT_EQ(reports.size(), 1);
+    QFile report(state.file(QStringLiteral("vignora/")) + reports.front());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray written = report.readAll();
+    EXPECT_TRUE(written.contains(c.names)) << written.toStdString();
+    EXPECT_TRUE(written.contains("bundleInfo: vignora ")) << written.toStdString();
+    EXPECT_GE(written.mid(written.indexOf("Backtrace:")).count('\n'), 3) << written.toStdString();
   }
 }
 

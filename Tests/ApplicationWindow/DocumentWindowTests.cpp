@@ -538,11 +538,11 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   Element* one = dvc->selectedElements().front();
   arrange->update();
   EXPECT_FALSE(stray->isEnabled());
-  // Printing comes later: its items stay disabled.
+  // The window answers printing and page setup.
   Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
   file->update();
-  EXPECT_FALSE(file->itemWithTitle(QStringLiteral("Print…"))->isEnabled());
-  EXPECT_FALSE(file->itemWithTitle(QStringLiteral("Page Setup…"))->isEnabled());
+  EXPECT_TRUE(file->itemWithTitle(QStringLiteral("Print…"))->isEnabled());
+  EXPECT_TRUE(file->itemWithTitle(QStringLiteral("Page Setup…"))->isEnabled());
   EXPECT_FALSE(group->isEnabled());
   EXPECT_FALSE(group->qAction()->isEnabled());
   dvc->insertCaptionFromPastedText(QStringLiteral("Two"));

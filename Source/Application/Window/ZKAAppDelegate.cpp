@@ -12,7 +12,12 @@
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/SavePanel.h"
-#include "Platform/UI/Sound/Sound.h"
+#include "Platform/UI/Images/RasterImage.h"
+#include "Platform/UI/Panels/Alert.h"
+#include "Dozoruzidov/ZVAppKit/BugReporter/ZVBugReporter.h"
+#include "Dozoruzidov/ZVAppKit/Sound/ZVSound.h"
+
+#include <csignal>
 #include "Application/Preferences/ZCKRulersPreferencesViewController.h"
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
 #include "Application/UncaughtExceptionHandler.h"
@@ -70,8 +75,22 @@ QStringList ZKAAppDelegate::filesInArguments(const QStringList& arguments) {
 }
 
 void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
-  Sound::setMuted(!UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("PlaySoundsPreference")));
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  ZVSound::mute(!defaults.boolForKey(QStringLiteral("PlaySoundsPreference")));
+  if (ZVBugReporter::hasNewCrashReport()) {
+    WeakRef<ZKAAppDelegate> weak(this);
+    RunLoop::performAfterDelay(1.0, [weak] {
+      if (auto self = weak.lock()) self->askForCrashReport();
+    });
+  }
   installUncaughtExceptionHandler();
+  // Test builds and the crash-report tests end the program this way; nothing a user sees.
+  if (qEnvironmentVariableIsSet("VG_TEST_CRASH_AFTER_LAUNCH"))
+    RunLoop::performAfterDelay(0.5, [] { std::raise(SIGSEGV); });
+  // The new-version notice and the mailing list, when their services are set.
+  if (const std::optional<QString> url = defaults.stringForKey(ZVNewVersionURLKey); url && !url->trimmed().isEmpty())
+    setNewVersionURL(QUrl(url->trimmed()));
+  if (!newVersionURL().isEmpty() || ZVMailingListController::shouldDisplayAutomatically()) _showMailOrNewVersion();
   if (!files.isEmpty()) {
     openQueue().add(files);
     openQueue().openWaitingFiles();
@@ -79,6 +98,35 @@ void ZKAAppDelegate::applicationDidFinishLaunching(const QStringList& files) {
   if (files.isEmpty()) restoreWindowsOfLastRun();
   // Without a window there would be nothing to work in: a new comic then.
   if (m_windows.empty()) newDocument();
+}
+
+void ZKAAppDelegate::askForCrashReport() {
+  auto alert = make<Alert>();
+  alert->setMessageText(Bundle::localizedString(QStringLiteral("Report Crash?")));
+  alert->setInformativeText(Bundle::localizedString(
+      QStringLiteral("Vignora 4 recently experienced an unexpected crash. Would you like to report it?")));
+  alert->addButtonWithTitle(Bundle::localizedString(QStringLiteral("Send Report")));
+  alert->addButtonWithTitle(Bundle::localizedString(QStringLiteral("Cancel")));
+  if (alert->runModal() == AlertFirstButtonReturn)
+    ZVBugReporter::sharedBugReporter().presentReporterWithPrompt(Bundle::localizedString(
+        QStringLiteral("If you can remember, please describe what was happening when the crash occurred:\n\n")));
+  else ZVBugReporter::ignoreLatestCrash();
+}
+
+QString ZKAAppDelegate::appNameForAboutController(ZVAboutController&) { return QStringLiteral("Vignora 4"); }
+
+QString ZKAAppDelegate::copyrightTextForAboutController(ZVAboutController&) {
+  return Bundle::localizedString(QStringLiteral("COPYRIGHT"));
+}
+
+Ref<RasterImage> ZKAAppDelegate::iconForAboutController(ZVAboutController&) {
+  return RasterImage::createWithContentsOfFile(Bundle::resourcePath() + QStringLiteral("/Images/icon512.png"));
+}
+
+QString ZKAAppDelegate::appNameForMailingListController(ZVMailingListController&) { return QStringLiteral("Vignora"); }
+
+std::optional<QString> ZKAAppDelegate::listNameForMailingListController(ZVMailingListController&) {
+  return QStringLiteral("xgmac");
 }
 
 void ZKAAppDelegate::restoreWindowsOfLastRun() {
@@ -260,7 +308,6 @@ void ZKAAppDelegate::installMainMenu() {
                          // Filled with one item per exporter when the first window opens.
                          m.submenu(localized("Export"), [](MenuBuilder&) {}).tag(ZKAExportMenuItemTag);
                          m.separator();
-                         // Disabled until printing comes: nothing answers them yet.
                          m.item(localized("Page Setup…"), QStringLiteral("runPageLayout:"), QStringLiteral("P"));
                          m.item(localized("Print…"), QStringLiteral("printDocument:"), QStringLiteral("p"));
                          m.separator();
@@ -412,6 +459,16 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Refresh Image"), QStringLiteral("refreshImage:"));
                          m.item(localized("Remove Instant Alpha"), QStringLiteral("killInstantAlpha:"));
                          m.item(localized("Flip Tail Connection"), QStringLiteral("flipTailConnection:"));
+                       })
+                       .submenu(localized("Help"), [&](MenuBuilder& m) {
+                         m.item(localized("About Vignora"), QStringLiteral("showAboutPanel:"));
+                         m.separator();
+                         m.item(localized("Report a Problem…"), QStringLiteral("createBugReport:"));
+                         m.item(localized("Join the Mailing List…"), QStringLiteral("mailingList:"));
+                         m.separator();
+                         m.item(localized("Vignora Web Site"), QStringLiteral("openWebSite:")).tag(ZVMakerWebSiteTag);
+                         m.item(localized("Acknowledgements"), QStringLiteral("showAcknowledgements:"));
+                         m.item(localized("License Agreement"), QStringLiteral("showLicenseAgreement:"));
                        })
                        .build();
   m_mainMenu = main;

@@ -34,9 +34,19 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   bool openFileFromSystem(const QString& path) override { return openFile(path) != nullptr; }
   // The archive and the package.
   QStringList documentTypes() const override;
-  // Opens the files, or restores the windows of what a crashed run autosaved; an
-  // untitled document when no window came of either.
+  // Sounds muted or not as the user chose, the crash-report offer a second later when a
+  // crash report is waiting, the crash handler, the background check of the new-version
+  // notice and the mailing list; then opens the files, or restores the windows of what a
+  // crashed run autosaved, and an untitled document when no window came of either.
   void applicationDidFinishLaunching(const QStringList& files);
+  // Asks whether to report the last crash: the bug reporter, or the report marked seen.
+  void askForCrashReport();
+  // The about box's and the mailing list's answers.
+  QString appNameForAboutController(ZVAboutController& controller) override;
+  QString copyrightTextForAboutController(ZVAboutController& controller) override;
+  Ref<RasterImage> iconForAboutController(ZVAboutController& controller) override;
+  QString appNameForMailingListController(ZVMailingListController& controller) override;
+  std::optional<QString> listNameForMailingListController(ZVMailingListController& controller) override;
   // The windows of the documents a run that ended without closing them autosaved, each
   // through the document controller's restoration (refused while it is suppressed).
   void restoreWindowsOfLastRun();

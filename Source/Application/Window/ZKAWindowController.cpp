@@ -33,7 +33,8 @@ QString localized(const char* text) { return Bundle::localizedString(QString::fr
 
 bool isWindowAction(const QString& action) {
   return action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||
-         action == QLatin1String("revertDocumentToSaved:") || action == QLatin1String("performClose:");
+         action == QLatin1String("revertDocumentToSaved:") || action == QLatin1String("performClose:") ||
+         action == QLatin1String("printDocument:");
 }
 
 Point nextCascadePoint() {
@@ -308,6 +309,14 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
   }
   if (action == QLatin1String("performClose:")) {
     if (isWindowLoaded()) window()->performClose(sender);
+    return true;
+  }
+  if (action == QLatin1String("printDocument:")) {
+    WeakRef<ZKAWindowController> weak(this);
+    if (m_document && isWindowLoaded())
+      m_document->printDocument(window(), [weak](Error* error) {
+        if (auto self = weak.lock()) self->presentError(error);
+      });
     return true;
   }
   if (m_viewController &&

@@ -22,6 +22,7 @@ namespace vg::Bundle {
 QString objectForInfoDictionaryKey(const QString& key) {
   if (key == u"CFBundleIdentifier") return QStringLiteral("com.zevrant.vignora");
   if (key == u"CFBundleName") return QStringLiteral("Vignora");
+  if (key == u"CFBundleExecutable") return QStringLiteral("vignora");
   if (key == u"CFBundleShortVersionString") return QStringLiteral(VG_VERSION);
   if (key == u"CFBundleVersion") return QStringLiteral(VG_BUILD_NUMBER);
   return {};

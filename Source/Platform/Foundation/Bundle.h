@@ -4,7 +4,7 @@
 
 namespace vg::Bundle {
 
-// "CFBundleIdentifier", "CFBundleName", "CFBundleShortVersionString" (the project
+// "CFBundleIdentifier", "CFBundleName", "CFBundleExecutable", "CFBundleShortVersionString" (the project
 // version) and "CFBundleVersion" (the build number); empty for other keys.
 QString objectForInfoDictionaryKey(const QString& key);
 

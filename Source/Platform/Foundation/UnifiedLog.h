@@ -27,6 +27,11 @@ class UnifiedLog {
   static void setCaptureSink(std::function<void(const LogEntry&)> sink);
   // Whether entries also go to syslog (off unless VG_SYSLOG=1 is set).
   static void setSyslogEnabled(bool enabled);
+  // Also appends every entry, as "<UTC time> [<subsystem>] [<category>] <text>", to the
+  // file at `path` (made readable by the user only); past `maximumBytes` the file moves
+  // to "<path>.1", replacing the one before. An empty path stops it.
+  static bool setLogFile(const QString& path, qint64 maximumBytes = 4 * 1024 * 1024);
+  static QString logFile();
 
  private:
   QString m_subsystem;

@@ -33,7 +33,7 @@ QStringList topLevelWindowNames() {
   QStringList names;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return names;
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {
@@ -119,7 +119,7 @@ TEST(SecondLaunch, HandsItsFileToTheRunningProgram) {
 }
 
 // A window's title as the program set it (UTF-8), else its plain name.
-QString windowTitle(Display* display, Window window) {
+QString windowTitle(Display* display, ::Window window) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   Atom type = 0;
   int format = 0;
@@ -142,7 +142,7 @@ QStringList shownWindowNames() {
   QStringList names;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return names;
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {
@@ -164,7 +164,7 @@ QStringList shownAlerts() {
 void pressReturnIn(const QString& windowName) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {

@@ -29,7 +29,7 @@ void ZVRulerOriginView::drawRect(const Rect& dirtyRect) {
   gc->setFillColor({0, 0, 0, 0.3});
   gc->fillRect({{right - 1, b.origin.y}, {1, b.size.height}});
   gc->fillRect({{b.origin.x, bottom - 1}, {b.size.width, 1}});
-  Color* edge = ZVAppTheme::sharedTheme().themeObject<Color>(ZVAppThemeEdgeColor);
+  Color* edge = ZVAppTheme::sharedAppTheme().themeObject<Color>(ZVAppThemeEdgeColor);
   gc->setFillColor(edge ? edge->rgba() : RGBAColor{0.72, 0.72, 0.72, 1});
   gc->fillRect({b.origin, {b.size.width, 1}});
   gc->restoreGState();

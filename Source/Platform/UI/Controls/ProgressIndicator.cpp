@@ -39,6 +39,21 @@ void ProgressIndicator::setObjectValue(const Value& value) {
   Control::setObjectValue(Value(std::clamp(v, std::min(m_min, m_max), std::max(m_min, m_max))));
 }
 
+void ProgressIndicator::setIndeterminate(bool flag) {
+  m_indeterminate = flag;
+  updateWidget();
+}
+
+void ProgressIndicator::startAnimation(Object*) {
+  m_animating = true;
+  updateWidget();
+}
+
+void ProgressIndicator::stopAnimation(Object*) {
+  m_animating = false;
+  updateWidget();
+}
+
 void ProgressIndicator::displayNow() {
   if (QWidget* bar = controlWidget()) bar->repaint();
 }
@@ -53,6 +68,13 @@ QWidget* ProgressIndicator::makeControlWidget() {
 void ProgressIndicator::updateWidget() {
   auto* bar = static_cast<QProgressBar*>(controlWidget());
   if (!bar) return;
+  if (m_indeterminate) {
+    // A range of 0 to 0 is Qt's busy bar; a stopped indicator shows an empty bar.
+    bar->setRange(0, m_animating ? 0 : BarSteps);
+    bar->setValue(0);
+    return;
+  }
+  bar->setRange(0, BarSteps);
   const double span = m_max - m_min;
   bar->setValue(span > 0 ? int(std::lround((doubleValue() - m_min) / span * BarSteps)) : 0);
 }

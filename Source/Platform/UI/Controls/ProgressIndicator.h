@@ -1,4 +1,5 @@
-// A determinate progress bar: a value between a minimum and a maximum.
+// A progress bar: a value between a minimum and a maximum, or, when indeterminate, a bar
+// that moves while it is animated to show that work goes on.
 #pragma once
 #include "Platform/UI/Controls/Control.h"
 
@@ -19,6 +20,11 @@ class ProgressIndicator : public Control {
   void setObjectValue(const Value& value) override;
   // Repaints at once rather than at the next turn of the run loop.
   void displayNow();
+  bool isIndeterminate() const { return m_indeterminate; }
+  void setIndeterminate(bool flag);
+  bool isAnimating() const { return m_animating; }
+  void startAnimation(Object* sender = nullptr);
+  void stopAnimation(Object* sender = nullptr);
 
  protected:
   QWidget* makeControlWidget() override;
@@ -26,6 +32,8 @@ class ProgressIndicator : public Control {
 
  private:
   double m_min = 0, m_max = 100;
+  bool m_indeterminate = false;
+  bool m_animating = false;
 };
 
 }  // namespace vg

@@ -33,18 +33,24 @@ uint64_t Sound::beepCount() { return gBeeps; }
 
 Sound::~Sound() { delete m_effect; }
 
-Ref<Sound> Sound::soundNamed(const QString& name) {
+QString Sound::pathForSoundNamed(const QString& name) {
   // Names come from code and documents: a plain file name only, never a path.
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
-    return nullptr;
-  return withContentsOfFile(Bundle::resourcePath() + QStringLiteral("/Sounds/") + name + QStringLiteral(".wav"));
+    return {};
+  return Bundle::resourcePath() + QStringLiteral("/Sounds/") + name + QStringLiteral(".wav");
 }
 
+Ref<Sound> Sound::soundNamed(const QString& name) { return withContentsOfFile(pathForSoundNamed(name)); }
+
 Ref<Sound> Sound::withContentsOfFile(const QString& path) {
-  if (!QFileInfo(path).isFile()) return nullptr;
   auto sound = make<Sound>();
-  sound->m_path = path;
-  return sound;
+  return sound->initWithContentsOfFile(path) ? sound : nullptr;
+}
+
+bool Sound::initWithContentsOfFile(const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  m_path = path;
+  return true;
 }
 
 void Sound::setVolume(double volume) {

@@ -19,6 +19,8 @@ class Sound : public Object {
   // name or a sound that does not exist.
   static Ref<Sound> soundNamed(const QString& name);
   static Ref<Sound> withContentsOfFile(const QString& path);
+  // The file of the sound named `name`; empty as above.
+  static QString pathForSoundNamed(const QString& name);
 
   const QString& path() const { return m_path; }
   double volume() const { return m_volume; }
@@ -38,6 +40,10 @@ class Sound : public Object {
   static uint64_t beepCount();
   // Whether the machine has an audio output to play on.
   static bool audioAvailable();
+
+ protected:
+  // Plays the file at `path`; false when there is no such file.
+  bool initWithContentsOfFile(const QString& path);
 
  private:
   QString m_path;

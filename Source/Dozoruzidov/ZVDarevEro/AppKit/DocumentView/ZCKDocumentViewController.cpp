@@ -17,7 +17,8 @@ bool isDocumentAction(const QString& action) {
   return action == QLatin1String("importStyles:") || action == QLatin1String("updateSidebar:") || action == QLatin1String("moveToZIndex:") ||
          action == QLatin1String("exportDocument:") ||
          action == QLatin1String("exportDocumentFromToolbar:") || action == QLatin1String("twoPagesDisplay:") ||
-         action == QLatin1String("singlePageDisplay:") || action == QLatin1String("togglePageDisplayMode:");
+         action == QLatin1String("singlePageDisplay:") || action == QLatin1String("togglePageDisplayMode:") ||
+         action == QLatin1String("runPageLayout:");
 }
 
 }  // namespace
@@ -83,6 +84,10 @@ bool ZCKDocumentViewController::performAction(const QString& action, Object* sen
     importStyles();
     return true;
   }
+  if (action == QLatin1String("runPageLayout:")) {
+    runPageLayout(sender);
+    return true;
+  }
   if (action == QLatin1String("exportDocument:") || action == QLatin1String("exportDocumentFromToolbar:")) {
     auto* item = dynamic_cast<MenuItem*>(sender);
     QString className = item && action == QLatin1String("exportDocument:") ? item->representedObject().string()
@@ -126,7 +131,7 @@ bool ZCKDocumentViewController::validateUserInterfaceItem(const QString& action,
       action == QLatin1String("togglePageDisplayMode:"))
     return comic() != nullptr;
   if (action == QLatin1String("moveToZIndex:")) return validateAction(action);
-  if (action == QLatin1String("updateSidebar:")) return true;
+  if (action == QLatin1String("updateSidebar:") || action == QLatin1String("runPageLayout:")) return true;
   if (isPaneAction(action)) return validatePaneAction(action, item);
   if (isWindowCommand(action)) return validateWindowCommand(action);
   if (ZCKBaseDocumentViewController::respondsToAction(action)) return validateAction(action);

@@ -124,6 +124,12 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Object* exportersController() const { return m_exportersController.get(); }
   void exportDidEnd(Object* exportersController) override;
 
+  // Page Setup… (+PageLayout.cpp): the page setup sheet when there is one, else the
+  // document's page layout panel on the window.
+  void runPageLayout(Object* sender);
+  // Shows the page setup sheet; false while the program has none.
+  virtual bool showPageSetupSheet() { return false; }
+
   // Style import (+Styles.cpp). The other comic's styles that this comic lacks are
   // added, undoably; the other document is read read-only and closed. False, with the
   // reason, when the file is no comic or its styles could not be taken.

@@ -77,7 +77,7 @@ PagePictures picturesOfPage(Comic& comic, size_t index, const QTemporaryDir& dir
     bitmap->fillRect({{0, 0}, {612, 792}});
     bitmap->translateCTM(0, 792);
     bitmap->scaleCTM(1, -1);
-    view.drawPrintablePage(index, *bitmap);
+    view.printPageAtIndex(index, *bitmap);
     out.printed = bitmap->makeImage()->image();
   }
 

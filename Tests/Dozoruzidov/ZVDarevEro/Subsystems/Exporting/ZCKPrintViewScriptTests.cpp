@@ -163,7 +163,7 @@ TEST(ZCKPrintViewScript, DrawsScriptTextHeaderAndFooterInsideTheirMargins) {
   bitmap->fillRect({{0, 0}, {size.width * scale, size.height * scale}});
   bitmap->translateCTM(0, size.height * scale);
   bitmap->scaleCTM(scale, -scale);
-  view.drawPrintablePage(1, *bitmap);
+  view.printPageAtIndex(1, *bitmap);
   const QImage image = bitmap->makeImage()->image();
   image.save(QDir::tempPath() + "/ZCKPrintViewScriptPage.png");
 

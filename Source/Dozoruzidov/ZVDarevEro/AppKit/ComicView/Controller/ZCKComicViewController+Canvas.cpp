@@ -201,7 +201,7 @@ const QString DecorationFillColorKey = QStringLiteral("ZCKComicViewDecorationFil
 const QString DecorationShadowKey = QStringLiteral("ZCKComicViewDecorationShadow");
 
 Ref<Font> decorationFont() {
-  Font* font = ZVAppTheme::sharedTheme().themeObject<Font>(DecorationFontKey);
+  Font* font = ZVAppTheme::sharedAppTheme().themeObject<Font>(DecorationFontKey);
   return font ? Ref<Font>(font) : Font::systemFontOfSize(12);
 }
 
@@ -221,7 +221,7 @@ Rect scaledAroundPoint(const Rect& r, double factor, Point point) {
 
 Rect ZCKComicViewController::displayRectForDecorationText(const QString& text, Point point) const {
   Rect box = decorationTextRectWithMargins(text, point, decorationFont().get());
-  if (ZVShadow* shadow = ZVAppTheme::sharedTheme().themeObject<ZVShadow>(DecorationShadowKey)) {
+  if (ZVShadow* shadow = ZVAppTheme::sharedAppTheme().themeObject<ZVShadow>(DecorationShadowKey)) {
     const double blur = shadow->shadowBlurRadius();
     box = RectInset(box, -(std::abs(shadow->shadowOffset().width) + blur), -(std::abs(shadow->shadowOffset().height) + blur));
   }
@@ -230,7 +230,7 @@ Rect ZCKComicViewController::displayRectForDecorationText(const QString& text, P
 }
 
 void ZCKComicViewController::displayDecorationText(GraphicsContext& gc, const QString& text, Point point) const {
-  ZVAppTheme& theme = ZVAppTheme::sharedTheme();
+  ZVAppTheme& theme = ZVAppTheme::sharedAppTheme();
   const Ref<Font> font = decorationFont();
   const Rect box = decorationTextRectWithMargins(text, point, font.get());
   const float stored = zoom();

@@ -31,6 +31,14 @@ void ZCKAppDelegate::applicationWillFinishLaunching() {
   Document::setAutosavingDelay(30);
 }
 
-void ZCKAppDelegate::removeDocumentTempPaths() { WorkingStorage::removeAll(); }
+ZCKAppDelegate::ZCKAppDelegate() {
+  WorkingStorage::setFolderMadeObserver([](const QString& folder) { addDocumentTempPathForCleanup(folder); });
+}
+
+void ZCKAppDelegate::removeDocumentTempPaths() {
+  // The recorded folders first, each failure told; then whatever is still registered.
+  ZVAppDelegate::removeDocumentTempPaths();
+  WorkingStorage::removeAll();
+}
 
 }  // namespace vg

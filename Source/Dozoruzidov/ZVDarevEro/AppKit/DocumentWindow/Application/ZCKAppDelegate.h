@@ -13,7 +13,10 @@ class ZCKAppDelegate : public ZVAppDelegate {
   VG_OBJECT(ZCKAppDelegate, ZVAppDelegate)
 
  public:
-  ZCKAppDelegate() = default;
+  // Records the documents' working folders, as they are made, for the clean-up at quit.
+  ZCKAppDelegate();
+  template <class B>
+  static void describe(B&) {}
 
   // The first folder of the data search path for the domain ($XDG_DATA_HOME for the user,
   // the first of $XDG_DATA_DIRS for the others); empty when there is none.
@@ -25,7 +28,7 @@ class ZCKAppDelegate : public ZVAppDelegate {
 
   // Base first, then the documents' autosaving delay of 30 seconds.
   void applicationWillFinishLaunching() override;
-  // The comics' working folders.
+  // The recorded working folders, then the comics' working folders still registered.
   void removeDocumentTempPaths() override;
 };
 

@@ -1,11 +1,18 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Printing/ZCKPrintAccessoryViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Printing/ZCKPrintView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Printing/PrintOperation.h"
+#include "Platform/UI/Printing/PageLayout.h"
+#include "Platform/UI/Printing/PrintOperationSheet.h"
+#include "Platform/UI/Printing/PrintPanel.h"
 
 namespace vg {
 
@@ -61,6 +68,70 @@ void ZCKDocument::adaptToNewFormat(PageFormat* format) {
 void ZCKDocument::setPrintInfo(const PrintInfo& info) {
   m_printInfo = info;
   adaptToNewFormat(PageFormat::createWithPaper(info.paperSize, info.imageableArea, info.portrait).get());
+}
+
+void ZCKDocument::runPageLayout(Window* window) {
+  PrintInfo info = m_printInfo;
+  // The panel starts from the comic's page, so that OK alone changes nothing.
+  if (comic() && comic()->pageFormat()) {
+    PageFormat* format = comic()->pageFormat();
+    const Size paper = comic()->pageRect().size;
+    const double left = format->leftMarginInPoints(), top = format->topMarginInPoints();
+    info.paperSize = paper;
+    info.portrait = format->portrait();
+    info.imageableArea = {{left, top},
+                          {std::max(paper.width - left - format->rightMarginInPoints(), 0.0),
+                           std::max(paper.height - top - format->bottomMarginInPoints(), 0.0)}};
+  }
+  Ref<PageLayout> panel = PageLayout::pageLayout();
+  WeakRef<ZCKDocument> weak(this);
+  panel->beginSheetWithPrintInfo(info, window, [weak, panel](ModalResponse response) {
+    if (Ref<ZCKDocument> self = weak.lock(); self && response == ModalResponseOK) self->setPrintInfo(panel->printInfo());
+  });
+}
+
+Ref<PrintOperation> ZCKDocument::printOperationWithSettings() {
+  PrintInfo info = m_printInfo;
+  Size size = info.paperSize;
+  if (Comic* c = comic(); c && c->pageFormat()) {
+    info.portrait = c->pageFormat()->portrait();
+    // The paper lies the way the pages do.
+    const double shortSide = std::min(info.paperSize.width, info.paperSize.height);
+    const double longSide = std::max(info.paperSize.width, info.paperSize.height);
+    info.paperSize = info.portrait ? Size{shortSide, longSide} : Size{longSide, shortSide};
+    size = c->pageRect().size;
+  }
+  info.headerAndFooter = true;
+  Script* script = this->script();
+  auto view = std::make_unique<ZCKPrintView>(comic(), size, script ? script->text().get() : nullptr,
+                                             script ? script->metaData() : nullptr);
+  ZCKPrintView* printView = view.get();
+  Ref<PrintOperation> operation = PrintOperation::printOperationWithOwnedView(std::move(view), info);
+  operation->setJobTitle(displayName());
+  if (comic()) {
+    Ref<ZCKPrintAccessoryViewController> accessory = ZCKPrintAccessoryViewController::create();
+    Ref<PrintPanel> panel = PrintPanel::printPanel();
+    panel->addAccessoryController(accessory.get());
+    operation->setPrintPanel(panel.get());
+    printView->setPrintAccessoryViewController(accessory.get());
+  }
+  return operation;
+}
+
+void ZCKDocument::printDocument(Window* window, std::function<void(Error*)> failed) {
+  Ref<PrintOperation> operation = printOperationWithSettings();
+  const QString name = displayName();
+  runOperationModalForWindow(operation.get(), window, [failed, name](bool printed, const QString& reason) {
+    if (printed || reason.isEmpty() || !failed) return;  // printed, or cancelled
+    ZVLogError("printing failed: %@", reason);
+    Ref<Error> error = Error::create(
+        ZCKDocumentErrorDomain, 1,
+        makeDictionary({{LocalizedDescriptionKey,
+                         Value(Bundle::localizedString(QStringLiteral("The document \u201c%1\u201d could not be printed."))
+                                   .arg(name))},
+                        {LocalizedFailureReasonErrorKey, Value(reason)}}));
+    failed(error.get());
+  });
 }
 
 QString ZCKDocument::pageSizeStr() const {

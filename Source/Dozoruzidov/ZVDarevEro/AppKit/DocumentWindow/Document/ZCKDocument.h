@@ -1,23 +1,21 @@
 // The desktop document: a new comic starts with the user's zoom and script layout,
-// revert re-reads the file and hands the new comic to the document's window, and page
-// setup changes the comic's page format.
+// revert re-reads the file and hands the new comic to the document's window, page
+// setup changes the comic's page format, and printing prints the comic and its script.
 #pragma once
+#include <functional>
+
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
+#include "Platform/Printing/PrintInfo.h"
 
 namespace vg {
 
 class PageFormat;
+class PrintOperation;
+class Window;
 class ZCKBaseDocumentViewController;
 
 inline const QString DefaultZoomDefaultsKey = QStringLiteral("DefaultZoom");
 inline const QString VerticalEditorLayoutDefaultsKey = QStringLiteral("VerticalEditorLayout");
-
-// What page setup chooses: the paper in points, its printable area and the orientation.
-struct PrintInfo {
-  Size paperSize{612, 792};
-  Rect imageableArea{{18, 18}, {576, 756}};
-  bool portrait = true;
-};
 
 class ZCKDocument : public ZCKBaseDocument {
   VG_OBJECT(ZCKDocument, ZCKBaseDocument)
@@ -48,10 +46,20 @@ class ZCKDocument : public ZCKBaseDocument {
   void setPrintInfo(const PrintInfo& info);
   // The page size as "<width> x <height>" in points.
   QString pageSizeStr() const;
+  // The page layout panel as a sheet on the window, starting from the comic's format; a
+  // paper confirmed there becomes the comic's page format.
+  void runPageLayout(Window* window);
+
+  // Printing. The operation prints the comic (or, without one, the script on the
+  // paper) with headers and footers; with a comic its panel offers the print modes.
+  Ref<PrintOperation> printOperationWithSettings();
+  // The print panel as a sheet on the window, then the job; a job that failed is
+  // reported to `failed` with the printer's or the file's reason.
+  void printDocument(Window* window, std::function<void(Error*)> failed);
 
  private:
   WeakRef<ZCKBaseDocumentViewController> m_viewController;
-  PrintInfo m_printInfo;
+  PrintInfo m_printInfo = PrintInfo::sharedPrintInfo();
 };
 
 }  // namespace vg

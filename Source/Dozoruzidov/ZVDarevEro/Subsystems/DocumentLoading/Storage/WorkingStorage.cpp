@@ -25,6 +25,7 @@ struct Registry {
   QString ownFolder;       // made by this process, removed at exit when empty
   QString chosenFolder;    // set by setTemporaryFolder
   QStringList folders;
+  std::function<void(const QString&)> folderMade;
   ~Registry() {
     for (const QString& folder : folders) FileManager::removeItem(folder);
     if (!ownFolder.isEmpty()) ::rmdir(QFile::encodeName(ownFolder).constData());
@@ -117,9 +118,20 @@ QString createForDisplayName(const QString& displayName, Ref<Error>* error) {
   }
   folder = QFile::decodeName(path);
   Registry& r = registry();
-  std::lock_guard guard(r.lock);
-  r.folders.push_back(folder);
+  std::function<void(const QString&)> observer;
+  {
+    std::lock_guard guard(r.lock);
+    r.folders.push_back(folder);
+    observer = r.folderMade;
+  }
+  if (observer) observer(folder);
   return folder;
+}
+
+void setFolderMadeObserver(std::function<void(const QString& folder)> observer) {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  r.folderMade = std::move(observer);
 }
 
 void remove(const QString& folder) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "Platform/Foundation/Error.h"
 
@@ -25,6 +26,10 @@ QString folderNameForDisplayName(const QString& displayName);
 // A new private folder for the document, or a unique sibling "<name> @XXXXXX" when the
 // name is taken; empty, with the error, when neither can be made.
 QString createForDisplayName(const QString& displayName, Ref<Error>* error = nullptr);
+
+// Told of every working folder made from now on (the application records them for its
+// clean-up at quit); none stops it.
+void setFolderMadeObserver(std::function<void(const QString& folder)> observer);
 
 // Removes a working folder made above and forgets it; other paths are left alone.
 void remove(const QString& folder);

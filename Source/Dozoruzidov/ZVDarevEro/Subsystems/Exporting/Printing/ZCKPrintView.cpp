@@ -9,9 +9,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptCharacters.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptMetaDataParser.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Printing/PrintOperation.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
 #include "Platform/Text/ParagraphStyle.h"
@@ -62,7 +64,7 @@ class PrintViewPageSource : public ZCKPageSource {
   size_t pageCount() const override { return m_view.printablePages().size(); }
   Size pageSize() const override { return m_view.size(); }
   void drawPage(size_t index, GraphicsContext& gc) override {
-    m_view.drawPrintablePage(index, gc);
+    m_view.printPageAtIndex(index, gc);
     m_view.endPage(index);
   }
 
@@ -146,6 +148,51 @@ std::optional<QString> ZCKPrintView::paginate() {
   return std::nullopt;
 }
 
+void ZCKPrintView::setPrintAccessoryViewController(Object* controller) {
+  m_printAccessoryViewController = WeakRef<Object>(controller);
+}
+
+bool ZCKPrintView::knowsPageRange(Range& range) {
+  PrintOperation* operation = PrintOperation::currentOperation();
+  if (operation) {
+    m_headerAndFooter = operation->printInfo().headerAndFooter;
+    // A script alone is printed on the paper, inside the margins.
+    if (!m_comic) {
+      m_size = operation->printInfo().paperSize;
+      m_textContainer->setContainerSize({std::max(m_size.width - 2 * ScriptMargin, 0.0),
+                                         std::max(m_size.height - 2 * ScriptMargin, 0.0)});
+    }
+  }
+  if (Object* accessory = printAccessoryViewController())
+    m_printMode = int(accessory->valueForKey(QStringLiteral("printMode")).toInt64());
+  else if (m_printMode != ComicOnly && m_printMode != ScriptOnly)
+    m_printMode = -1;  // builds nothing
+  m_paginationError.clear();
+  if (std::optional<QString> error = paginate()) {
+    m_paginationError = *error;
+    return false;
+  }
+  range = {1, m_pages.size()};
+  return true;
+}
+
+Rect ZCKPrintView::rectForPage(int) { return {{0, 0}, m_size}; }
+
+void ZCKPrintView::drawRect(const Rect&, GraphicsContext& gc) {
+  PrintOperation* operation = PrintOperation::currentOperation();
+  if (operation && operation->currentPage() > 0) {
+    printPageAtIndex(size_t(operation->currentPage() - 1), gc);
+  } else if (m_currentPage) {
+    printPage(m_currentPage, gc);
+  }
+}
+
+void ZCKPrintView::endPage() {
+  PrintOperation* operation = PrintOperation::currentOperation();
+  if (!operation || m_printMode == ScriptOnly || operation->currentPage() < 1) return;
+  endPage(size_t(operation->currentPage() - 1));
+}
+
 Range ZCKPrintView::fittingCharacterRange(const AttributedString& text) {
   m_workingStorage->setAttributedString(text);
   const Range glyphs = m_layoutManager->glyphRangeForTextContainer(m_textContainer.get());
@@ -194,29 +241,39 @@ void ZCKPrintView::drawScriptPiece(Range charRange, GraphicsContext& gc) {
   m_layoutManager->drawGlyphsForGlyphRange(glyphs, {ScriptMargin, ScriptMargin}, gc);
 }
 
-void ZCKPrintView::drawPrintablePage(size_t index, GraphicsContext& gc) {
+void ZCKPrintView::printPageAtIndex(size_t index, GraphicsContext& gc) {
   if (index >= m_pages.size()) return;
   const ZCKPrintablePage& page = m_pages[index];
-  gc.saveGState();
   if (page.isScriptPage) {
+    gc.saveGState();
     drawScriptPiece(page.charRange, gc);
+    gc.restoreGState();
   } else if (m_comic && page.index < m_comic->pages().size()) {
-    ExportDrawingContext::Settings settings;
-    settings.printing = true;
-    settings.useCustomImageDPI = m_imageDPI > 0;
-    settings.customImageDPI = m_imageDPI;
-    ExportDrawingContext context(settings);
-    context.page = m_comic->pages()[page.index].get();
-    context.page->updateMasterPageElementCache();  // the master page as it is now
-    context.page->drawPageWithContext(gc, context);
+    printPage(m_comic->pages()[page.index].get(), gc);
   }
-  gc.restoreGState();
   if (m_headerAndFooter) drawHeaderAndFooter(index, gc);
+}
+
+void ZCKPrintView::printPage(Page* page, GraphicsContext& gc) {
+  if (!page) return;
+  m_currentPage = page;
+  ExportDrawingContext::Settings settings;
+  settings.printing = true;
+  settings.useCustomImageDPI = m_imageDPI > 0;
+  settings.customImageDPI = m_imageDPI;
+  ExportDrawingContext context(settings);
+  context.page = page;
+  page->updateMasterPageElementCache();  // the master page as it is now
+  gc.saveGState();
+  page->drawPageWithContext(gc, context);
+  gc.restoreGState();
 }
 
 void ZCKPrintView::endPage(size_t index) {
   if (index >= m_pages.size() || m_pages[index].isScriptPage || !m_comic) return;
   if (m_pages[index].index < m_comic->pages().size()) m_comic->pages()[m_pages[index].index]->purge();
+  // Printing a long comic keeps only one page's pictures in memory.
+  ZVImageRep::clearImageRepCache();
 }
 
 std::optional<QString> ZCKPrintView::pageHeader(size_t index) const {
@@ -232,15 +289,20 @@ std::optional<QString> ZCKPrintView::pageFooter() const {
   return QStringLiteral("\t%1").arg(*m_metaData->copyright);
 }
 
+Attributes ZCKPrintView::headerAttributes() const {
+  return printLineAttributes(TextTabType::RightTab, m_size.width - ScriptMargin,
+                             ScriptMargin + m_textContainer->lineFragmentPadding());
+}
+
+Attributes ZCKPrintView::footerAttributes() const {
+  return printLineAttributes(TextTabType::CenterTab, m_size.width / 2, 0);
+}
+
 void ZCKPrintView::drawHeaderAndFooter(size_t index, GraphicsContext& gc) {
   if (std::optional<QString> header = pageHeader(index))
-    drawPrintLine(*header,
-                  printLineAttributes(TextTabType::RightTab, m_size.width - ScriptMargin,
-                                      ScriptMargin + m_textContainer->lineFragmentPadding()),
-                  m_size.width, {0, PrintHeaderTop}, gc);
+    drawPrintLine(*header, headerAttributes(), m_size.width, {0, PrintHeaderTop}, gc);
   if (std::optional<QString> footer = pageFooter())
-    drawPrintLine(*footer, printLineAttributes(TextTabType::CenterTab, m_size.width / 2, 0), m_size.width,
-                  {0, m_size.height - PrintFooterTopFromBottom}, gc);
+    drawPrintLine(*footer, footerAttributes(), m_size.width, {0, m_size.height - PrintFooterTopFromBottom}, gc);
 }
 
 std::unique_ptr<ZCKPageSource> makePrintViewPageSource(ZCKPrintView& view) {

@@ -1,0 +1,165 @@
+#include "Platform/UI/Printing/PrintPanel.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSpinBox>
+
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Controllers/ViewController.h"
+#include "Platform/UI/Printing/PrinterSettings.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(PrintPanel)
+
+PrintPanel::PrintPanel() = default;
+
+PrintPanel::~PrintPanel() {
+  if (m_parentObserver) NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
+  releaseDialog();
+}
+
+Ref<PrintPanel> PrintPanel::printPanel() { return make<PrintPanel>(); }
+
+QString PrintPanel::noPrinterMessage() {
+  return Bundle::localizedString(
+      QStringLiteral("No printer is available. You can still save the document as a PDF file."));
+}
+
+void PrintPanel::addAccessoryController(ViewController* controller) {
+  if (controller) m_accessories.push_back(Ref<ViewController>(controller));
+}
+
+void PrintPanel::setPageRange(int first, int last) {
+  m_firstPage = std::max(first, 1);
+  m_lastPage = std::max(last, m_firstPage);
+  if (!m_dialog) return;
+  m_dialog->setMinMax(m_firstPage, m_lastPage);
+  // The dialog sets its page fields' limits only as it shows.
+  for (QSpinBox* field : m_dialog->findChildren<QSpinBox*>())
+    if (field->objectName() == QLatin1String("from") || field->objectName() == QLatin1String("to"))
+      field->setRange(m_firstPage, m_lastPage);
+}
+
+void PrintPanel::observeAccessories(bool observe) {
+  if (observe == m_observing) return;
+  m_observing = observe;
+  for (const Ref<ViewController>& accessory : m_accessories)
+    if (auto* accessorizing = dynamic_cast<PrintPanelAccessorizing*>(accessory.get()))
+      for (const QString& key : accessorizing->keyPathsForValuesAffectingPreview()) {
+        if (observe) accessory->addObserver(this, key, 0, nullptr);
+        else accessory->removeObserver(this, key, nullptr);
+      }
+}
+
+void PrintPanel::observeValueForKeyPath(const QString&, Object*, const Change&, void*) {
+  if (m_previewChanged) m_previewChanged();
+}
+
+QPrintDialog* PrintPanel::makeDialog(const PrintInfo& info) {
+  releaseDialog();
+  if (!haveWidgetApplication()) return nullptr;
+  m_printInfo = info;
+  m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  applyPrintInfoToPrinter(info, *m_printer, m_jobTitle);
+  m_dialog = new QPrintDialog(m_printer.get());
+  m_dialog->setWindowTitle(Bundle::localizedString(QStringLiteral("Print")));
+  m_dialog->setMinMax(m_firstPage, m_lastPage);
+  m_dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+  m_dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
+  // The accessories' views are tabs of the options, shown beside Qt's own.
+  QList<QWidget*> tabs;
+  for (const Ref<ViewController>& accessory : m_accessories) {
+    QWidget* widget = accessory->view() ? accessory->view()->widget() : nullptr;
+    if (!widget) continue;
+    const Size size = accessory->view()->frame().size;
+    widget->setMinimumSize(int(size.width), int(size.height));
+    widget->setWindowTitle(accessory->title());
+    tabs << widget;
+  }
+  if (!tabs.isEmpty()) m_dialog->setOptionTabs(tabs);
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    m_noPrinterLabel = new QLabel(noPrinterMessage(), m_dialog);
+    m_noPrinterLabel->setObjectName(QStringLiteral("noPrinterLabel"));
+    m_noPrinterLabel->setWordWrap(true);
+    if (auto* box = qobject_cast<QBoxLayout*>(m_dialog->layout())) box->insertWidget(0, m_noPrinterLabel);
+  }
+  QObject::connect(m_dialog, &QDialog::finished, [this](int result) { dialogFinished(result); });
+  observeAccessories(true);
+  return m_dialog;
+}
+
+ModalResponse PrintPanel::runModalWithPrintInfo(const PrintInfo& info) {
+  Ref<PrintPanel> hold(this);
+  QPrintDialog* d = makeDialog(info);
+  if (!d) return ModalResponseCancel;
+  d->setWindowModality(Qt::ApplicationModal);
+  return d->exec() == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel;
+}
+
+void PrintPanel::beginSheetWithPrintInfo(const PrintInfo& info, Window* window, ModalCompletion completion) {
+  QPrintDialog* d = window && window->widget() ? makeDialog(info) : nullptr;
+  if (!d) {
+    if (completion) completion(ModalResponseCancel);
+    return;
+  }
+  m_completion = std::move(completion);
+  d->setParent(window->widget(), d->windowFlags() | Qt::Dialog);
+  d->setWindowModality(Qt::WindowModal);
+  WeakRef<PrintPanel> weak(this);
+  m_parentObserver = NotificationCenter::defaultCenter().addObserverForName(
+      WindowWillCloseNotification, window, [weak](const Notification&) {
+        if (Ref<PrintPanel> panel = weak.lock()) panel->finish(ModalResponseCancel);
+      });
+  d->open();
+}
+
+void PrintPanel::finish(ModalResponse code) {
+  if (!m_dialog || !m_dialog->isVisible()) return;
+  if (code == ModalResponseOK) m_dialog->accept();
+  else m_dialog->reject();
+}
+
+void PrintPanel::dialogFinished(int result) {
+  if (m_finishing || !m_dialog) return;
+  m_finishing = true;
+  Ref<PrintPanel> hold(this);
+  if (result == QDialog::Accepted) m_printInfo = printInfoFromPrinter(*m_printer, m_printInfo);
+  if (m_parentObserver) {
+    NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
+    m_parentObserver = nullptr;
+  }
+  ModalCompletion completion = std::move(m_completion);
+  m_completion = nullptr;
+  m_dialog->hide();
+  m_finishing = false;
+  // After the dialog's signal: the completion may let the panel, and so the dialog, go.
+  if (completion)
+    QMetaObject::invokeMethod(
+        qApp, [completion, response = result == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel] { completion(response); },
+        Qt::QueuedConnection);
+}
+
+void PrintPanel::releaseDialog() {
+  if (!m_dialog) return;
+  observeAccessories(false);
+  // The accessories' views are theirs: out of the dialog before it goes.
+  for (const Ref<ViewController>& accessory : m_accessories)
+    if (accessory->isViewLoaded() && accessory->view()->widget()) accessory->view()->widget()->setParent(nullptr);
+  QPrintDialog* dialog = m_dialog;
+  m_dialog = nullptr;
+  m_noPrinterLabel = nullptr;
+  dialog->disconnect();
+  delete dialog;
+  m_printer.reset();
+}
+
+}  // namespace vg
