@@ -5,7 +5,11 @@
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Application/ZKADocumentController.h"
 #include "Application/SingleInstance/ZKASingleInstance.h"
+#include "Dozoruzidov/ZVAppKit/BugReporter/ZVCrashReportWriter.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/UnifiedLog.h"
+
+#include <QDir>
 
 int main(int argc, char** argv) {
   if (!vg::Application::start(argc, argv)) return 2;
@@ -27,6 +31,9 @@ int main(int argc, char** argv) {
     if (handOff == HandOff::Failed)
       std::fprintf(stderr, "Vignora: %s did not take the files; starting a program of its own\n",
                    qPrintable(refusedBy));
+    // The program's own log, kept beside its crash reports for the bug reporter.
+    const QString state = vg::ZVCrashReportWriter::crashReportsFolder();
+    if (QDir().mkpath(state)) vg::UnifiedLog::setLogFile(state + QStringLiteral("/vignora.log"));
     vg::Ref<vg::ZKADocumentController> documents = vg::startApplication(arguments);
     vg::Ref<vg::ZKAAppDelegate> delegate = vg::ZKAAppDelegate::createWithDocumentController(documents);
     vg::Application::shared().setDelegate(delegate.get());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationWindow/DocumentWindowFixture.h"
+#include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVAppKit/BugReporter/ZVBugReporter.h"
 #include "Dozoruzidov/ZVAppKit/MailingList/ZVMailingListController.h"
 #include "Platform/Foundation/Bundle.h"
@@ -122,6 +123,47 @@ TEST_F(ApplicationServicesWindowTest, QuittingRemovesTheDocumentsWorkingFolders)
   NotificationCenter::defaultCenter().removeObserver(observer.get());
   EXPECT_FALSE(QFileInfo::exists(storage));
   EXPECT_TRUE(ZVAppDelegate::documentTempPaths().isEmpty());
+}
+
+TEST_F(ApplicationServicesWindowTest, DocumentsLeftInTheTemporaryFolderAreRecoveredAsUntitledAndTheRestRemovedAtQuit) {
+  const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+  qputenv("XDG_CACHE_HOME", m_folder.file(QStringLiteral("cache")).toUtf8());
+  const QString folder = ZVAppDelegate::tempFolder();
+  qputenv("XDG_CACHE_HOME", cache);
+  // This process's first use fixed the folder; it is ours to fill either way.
+  const QString left = folder + QStringLiteral("/Left Behind.vignora");
+  const QString junk = folder + QStringLiteral("/junk.tmp");
+  {
+    auto writer = make<ZKADocument>();
+    writer->initUntitled();
+    ASSERT_TRUE(writer->saveToPath(left, ZCKArchiveUTIType, SaveOperationType::SaveAs));
+    writer->close();
+  }
+  QFile(junk).open(QIODevice::WriteOnly);
+  Application::shared().setDelegate(m_delegate.get());
+  qunsetenv("VG_NO_ALERTS");
+  QString question;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    Window* modal = modalWindow();
+    if (!modal || !question.isEmpty()) return;
+    question = QStringLiteral("asked");
+    if (Button* yes = buttonTitled(modal->contentView(), QStringLiteral("Yes"))) yes->performClick();
+  });
+  poll.start(20);
+  m_delegate->checkForLostDocuments();
+  qputenv("VG_NO_ALERTS", "1");
+  EXPECT_EQ(question, QStringLiteral("asked"));
+  ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
+  ZKADocument* recovered = m_delegate->windowControllers().front()->zkaDocument();
+  EXPECT_TRUE(recovered->filePath().isEmpty()) << "recovered as untitled";
+  EXPECT_TRUE(recovered->isDocumentEdited());
+  const QStringList recorded = ZVAppDelegate::documentTempPaths();
+  EXPECT_TRUE(recorded.contains(left) && recorded.contains(junk));
+  recovered->updateChangeCount(DocumentChangeType::Cleared);
+  m_delegate->removeDocumentTempPaths();
+  EXPECT_FALSE(QFileInfo::exists(left));
+  EXPECT_FALSE(QFileInfo::exists(junk));
 }
 
 TEST_F(ApplicationServicesWindowTest, TheHelpMenuReachesTheServices) {

@@ -4,6 +4,7 @@
 // and each drop is one undo step. The model and the saved document are checked.
 #include <QApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -235,6 +236,7 @@ TEST_F(CanvasDropTest, ADroppedStyleRestylesTheElementUnderThePointer) {
 TEST_F(CanvasDropTest, ADragThatLeavesTheWindowChangesNothing) {
   ASSERT_TRUE(choose({"Insert", "Panel"}));
   Panel* panel = onPage<Panel>().front();
+  m_window->documentViewController()->deselectAll();  // no handles over its edges
   RunLoop::runFor(0);
   undo()->removeAllActions();
   const Rect frame = panel->frame();
@@ -249,6 +251,15 @@ TEST_F(CanvasDropTest, ADragThatLeavesTheWindowChangesNothing) {
   QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
   QApplication::sendEvent(widget, &move);
   EXPECT_EQ(controller()->droppingContext(), panel);
+  // The panel is outlined in orange.
+  controller()->comicView()->displayIfNeeded();
+  const QImage shown = widget->grab().toImage();
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shown.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/drop-target.png");
+  const double ratio = shown.devicePixelRatio();
+  const QPoint edge = widgetPoint({frame.origin.x, frame.origin.y + frame.size.height / 2});
+  const QColor outline = shown.pixelColor(int(edge.x() * ratio), int(edge.y() * ratio));
+  EXPECT_GT(outline.red(), outline.green() + 40) << outline.name().toStdString();
+  EXPECT_GT(outline.green(), outline.blue() + 40) << outline.name().toStdString();
   QDragLeaveEvent leave;
   QApplication::sendEvent(widget, &leave);
   RunLoop::runFor(0);

@@ -1,33 +1,36 @@
 // The shared panels with a document window: the toolbar's Colors and Fonts items open
 // them, and the font panel's Bigger reaches the selection as "changeFont:" so that a
 // selected balloon's text grows, one undo step.
-#include <QAction>
 #include <gtest/gtest.h>
 
-#include "ApplicationWindow/DocumentWindowFixture.h"
-#include "Application/ZKADocument.h"
+#include <QAction>
+
 #include "Application/Window/ZKAWindowController.h"
+#include "Application/ZKADocument.h"
+#include "ApplicationWindow/DocumentWindowFixture.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVColorPaletteController.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
+#include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonFixtures.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ComicTestSupport.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Panels/ColorPanel.h"
 #include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Panels/Popover.h"
-#include "Dozoruzidov/ZVAppKit/Colors/ZVColorPaletteController.h"
-#include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
-#include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
-#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
-#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
-#include "Dozoruzidov/ZVDarevEro/Model/ComicTestSupport.h"
-#include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
-#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
-#include "Platform/UI/Events/Event.h"
-#include "Platform/UI/Events/EventSource.h"
 
 namespace vg {
 namespace {
@@ -81,6 +84,12 @@ TEST_F(ColorAndFontPanelWindowTest, ToolbarItemsOpenThePanelsAndBiggerGrowsTheSe
   FontPanel& panel = FontPanel::shared();
   EXPECT_TRUE(panel.isVisible());
   c->window()->makeKeyWindow();
+  // The canvas, first responder, offers faces and sizes.
+  ZCKComicView* canvas = c->comicViewController()->comicView();
+  ASSERT_TRUE(c->window()->makeFirstResponder(canvas));
+  EXPECT_EQ(canvas->validModesForFontPanel(), FontPanelFaceModeMask | FontPanelSizeModeMask);
+  panel.updateEnabledModes();
+  EXPECT_TRUE(panel.biggerButton()->isEnabled());
 
   Comic& comic = *c->zkaDocument()->comic();
   Ref<Balloon> balloon = test::simpleBalloon(1, makePoint(200, 200), makeSize(160, 80), makePoint(150, 320));
@@ -148,7 +157,8 @@ TEST_F(ColorAndFontPanelWindowTest, WellsBoundToTheSelectionChangeItsFillAndStro
   fill->popover()->close();
 
   // The gradient panel edits the fill: reversing flips the stops of every element.
-  Ref<ZVGradient> twoStops = ZVGradient::gradientWithStartingColorEndingColor(Color::calibratedRGB(1, 0, 0), Color::black());
+  Ref<ZVGradient> twoStops =
+      ZVGradient::gradientWithStartingColorEndingColor(Color::calibratedRGB(1, 0, 0), Color::black());
   a->setValueForKey(Value(twoStops), StyleFillGradient);
   b->setValueForKey(Value(twoStops), StyleFillGradient);
   RunLoop::runFor(0);

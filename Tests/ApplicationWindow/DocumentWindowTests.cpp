@@ -527,7 +527,7 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   ASSERT_TRUE(bar);
   QStringList titles;
   for (QAction* action : bar->actions()) titles << action->text();
-  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Arrange", "Insert", "Page", "View", "Format"}));
+  EXPECT_EQ(titles, (QStringList{"File", "Edit", "Arrange", "Insert", "Page", "View", "Format", "Help"}));
 
   Menu* arrange = Menu::mainMenu()->itemWithTitle(QStringLiteral("Arrange"))->submenu();
   // An item whose action nothing in the window answers.

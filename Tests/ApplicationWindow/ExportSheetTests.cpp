@@ -88,7 +88,7 @@ class ExportSheetTest : public test::DocumentWindowFixture {
     line->setFocus();
     line->selectAll();
     QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
+    field->endEditing();  // leaving the field (Return would also press Next)
   }
   // Pages from..to by clicks in the page range row.
   static void choosePages(ZCKExporterViewController* exporter, int from, int to) {
@@ -206,6 +206,50 @@ TEST_F(ExportSheetTest, ClicksInTheSheetWritePagesTwoToThreeInEveryFormat) {
   }
 }
 
+TEST_F(ExportSheetTest, PageFieldsKeepARangeOfTheComicAndCancelledPanelsRememberTheirFolder) {
+  ZKAWindowController* c = comicWindow(4);
+  ZCKExportersWindowController* sheet = openSheet(c, "ZCKImageFile_Exporter");
+  ASSERT_TRUE(sheet);
+  Ref<ZCKExporterViewController> exporter(sheet->currentExporter());
+  EXPECT_FALSE(exporter->fromField()->isEnabled()) << "all pages until a range is chosen";
+  choosePages(exporter.get(), 2, 3);
+  type(exporter->toField(), QStringLiteral("9"));  // past the last page: refused
+  EXPECT_EQ(exporter->toField()->intValue(), 3);
+  type(exporter->fromField(), QStringLiteral("0"));
+  EXPECT_EQ(exporter->fromField()->intValue(), 2);
+  type(exporter->fromField(), QStringLiteral("4"));  // the last page follows the first
+  EXPECT_EQ(exporter->toField()->intValue(), 4);
+  type(exporter->toField(), QStringLiteral("1"));  // and the first the last
+  EXPECT_EQ(exporter->fromField()->intValue(), 1);
+  click(sheet->cancelButton());
+
+  // A cancelled panel keeps its folder for the image, EPUB and CBZ exporters, not for PDF.
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  const QString first = m_folder.file(QStringLiteral("first")), second = m_folder.file(QStringLiteral("second"));
+  ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+  defaults.setObjectForKey(Value(first), QStringLiteral("ExporterDirectory"));
+  struct Case {
+    const char* className;
+    QString startsIn, remembered;
+  };
+  // The remembered folder the first time; then where the last panel was left.
+  for (const Case& k : {Case{"ZCKPDF_Exporter", first, first}, Case{"ZCKCBZ_Exporter", second, second}}) {
+    SCOPED_TRACE(k.className);
+    sheet = openSheet(c, k.className);
+    ASSERT_TRUE(sheet);
+    exporter = Ref<ZCKExporterViewController>(sheet->currentExporter());
+    click(sheet->nextButton());
+    ASSERT_TRUE(exporter->savePanel());
+    QFileDialog* dialog = exporter->savePanel()->dialog();
+    EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(), QFileInfo(k.startsIn).canonicalFilePath());
+    dialog->setDirectory(second);
+    dialog->reject();
+    EXPECT_FALSE(exporter->isExporting());
+    EXPECT_EQ(QFileInfo(defaults.stringForKey(QStringLiteral("ExporterDirectory")).value_or(QString())).canonicalFilePath(),
+              QFileInfo(k.remembered).canonicalFilePath());
+  }
+}
+
 TEST_F(ExportSheetTest, CancelLeavesEverythingAsItWasAndNothingBehind) {
   ZKAWindowController* c = comicWindow(1);
   for (int i = 1; i < 48; ++i) c->performAction(QStringLiteral("addNewPage:"), nullptr);
@@ -236,6 +280,14 @@ TEST_F(ExportSheetTest, CancelLeavesEverythingAsItWasAndNothingBehind) {
   EXPECT_EQ(exporter->numberOfPagesField()->intValue(), 48);
   ASSERT_TRUE(RunLoop::runUntil([&] { return exporter->progressIndicator()->doubleValue() >= 24; }, 180000));
   EXPECT_LT(exporter->progressIndicator()->doubleValue(), 48);
+  // The sheet shows the bar filled about half way.
+  QWidget* shownSheet = exporter->progressSheet()->widget();
+  const QImage shown = shownSheet->grab().toImage();
+  if (qEnvironmentVariableIsSet("VG_GRAB_DIR")) shown.save(qEnvironmentVariable("VG_GRAB_DIR") + QStringLiteral("/progress.png"));
+  QWidget* bar = exporter->progressIndicator()->controlWidget();
+  const QPoint middle = bar->mapTo(shownSheet, QPoint(0, bar->height() / 2)) * shown.devicePixelRatio();
+  const int length = int(bar->width() * shown.devicePixelRatio());
+  EXPECT_NE(shown.pixelColor(middle + QPoint(length / 5, 0)), shown.pixelColor(middle + QPoint(length * 9 / 10, 0)));
   click(exporter->progressCancelButton());
   EXPECT_FALSE(exporter->progressCancelButton()->isEnabled());
   ASSERT_TRUE(waitForExport(exporter.get()));

@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "ApplicationWindow/DocumentWindowFixture.h"
@@ -102,9 +104,14 @@ class PrintingWindowTest : public test::DocumentWindowFixture {
     RunLoop::runFor(0);
   }
 
+  // The dialog shown as a sheet of the window: on top of it and modal to it.
   template <class Dialog> static Dialog* sheetOf(ZKAWindowController* c) {
-    for (Dialog* dialog : c->window()->widget()->findChildren<Dialog*>())
-      if (dialog->isVisible()) return dialog;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<Dialog*>(top); dialog && dialog->isVisible() && dialog->windowHandle() &&
+                                                     dialog->windowHandle()->transientParent() ==
+                                                         c->window()->widget()->windowHandle() &&
+                                                     dialog->windowModality() == Qt::WindowModal)
+        return dialog;
     return nullptr;
   }
 
@@ -186,7 +193,6 @@ TEST_F(PrintingWindowTest, WithoutAPrinterThePanelSaysSoAndSavesAPDFOfTheModeCho
   chooseFileMenuItem(c, QStringLiteral("Print…"));
   QPointer<QPrintDialog> dialog = sheetOf<QPrintDialog>(c);
   ASSERT_TRUE(dialog) << "the print panel is a sheet on the window";
-  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
   auto* notice = dialog->findChild<QLabel*>(QStringLiteral("noPrinterLabel"));
   ASSERT_TRUE(notice);
   EXPECT_TRUE(notice->isVisible());

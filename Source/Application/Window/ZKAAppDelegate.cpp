@@ -113,6 +113,21 @@ void ZKAAppDelegate::askForCrashReport() {
   else ZVBugReporter::ignoreLatestCrash();
 }
 
+bool ZKAAppDelegate::openRecoveredDocument(const QString& path) {
+  bool alreadyOpen = false;
+  Ref<Error> error;
+  ZKADocument* doc = m_documents->openDocumentWithContentsOfPath(path, &alreadyOpen, &error);
+  if (!doc) {
+    ZVLogError("cannot recover %@: %@", path, error ? error->localizedDescription() : QString());
+    return false;
+  }
+  // An untitled, changed document: saving it asks where.
+  doc->setFilePath(QString());
+  doc->updateChangeCount(DocumentChangeType::Done);
+  showWindowForDocument(doc);
+  return true;
+}
+
 QString ZKAAppDelegate::appNameForAboutController(ZVAboutController&) { return QStringLiteral("Vignora 4"); }
 
 QString ZKAAppDelegate::copyrightTextForAboutController(ZVAboutController&) {
@@ -386,6 +401,7 @@ void ZKAAppDelegate::installMainMenu() {
                          });
                          m.separator();
                          m.item(localized("Draw Shape"), QStringLiteral("drawNewShape:"));
+                         m.item(localized("Split Panel"), QStringLiteral("splitPanel:"));
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));
@@ -457,6 +473,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Actual Size"), QStringLiteral("makeImageActualSize:"));
                          m.item(localized("Refresh Image"), QStringLiteral("refreshImage:"));
+                         m.item(localized("Instant Alpha"), QStringLiteral("instantAlpha:"));
                          m.item(localized("Remove Instant Alpha"), QStringLiteral("killInstantAlpha:"));
                          m.item(localized("Flip Tail Connection"), QStringLiteral("flipTailConnection:"));
                        })

@@ -39,6 +39,8 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // notice and the mailing list; then opens the files, or restores the windows of what a
   // crashed run autosaved, and an untitled document when no window came of either.
   void applicationDidFinishLaunching(const QStringList& files);
+  // A document found in the temporary folder, opened as an untitled changed one.
+  bool openRecoveredDocument(const QString& path) override;
   // Asks whether to report the last crash: the bug reporter, or the report marked seen.
   void askForCrashReport();
   // The about box's and the mailing list's answers.

@@ -2,6 +2,7 @@
 // the canvas follow every size the window is given, and keys typed through the X
 // server reach the menus.
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -16,6 +17,9 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Exporting/ZCKExportersWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
+#include <QFileDialog>
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/AffineTransform.h"
@@ -289,6 +293,47 @@ TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton
   ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
   EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
   reread->close();
+}
+
+TEST_F(DocumentWindowInXServer, TheExportKeyOpensTheSheetAndReturnExportsThroughTheSavePanel) {
+  ZCKDocumentViewController::resetExporterMenuForTesting();
+  ZCKExporterViewController::resetSavePanelFolderForTesting();
+  const QString folder = m_folder.file(QStringLiteral("exports"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(folder), QStringLiteral("ExporterDirectory"));
+  ZKAWindowController* c = openWindow();
+  ASSERT_TRUE(c);
+  XClient x;
+  QWidget* top = c->window()->widget();
+  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, 5000));
+  auto sheet = [&] { return dynamic_cast<ZCKExportersWindowController*>(c->documentViewController()->exportersController()); };
+  auto sheetTakesKeys = [&] {
+    return sheet() && QTest::qWaitForWindowExposed(sheet()->window()->widget()->windowHandle()) &&
+           waitFor([&] { return sheet()->window()->widget()->isActiveWindow(); }, 5000);
+  };
+  // Control-Alt-Shift-S, the image exporter's key, opens the sheet on it; Escape cancels.
+  x.typeKey(XK_s, {XK_Control_L, XK_Alt_L, XK_Shift_L});
+  ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, 5000)) << "no export sheet";
+  EXPECT_EQ(sheet()->exportersSegmentedControl()->selectedSegment(), 1);
+  ASSERT_TRUE(sheetTakesKeys());
+  x.typeKey(XK_Escape, {});
+  ASSERT_TRUE(waitFor([&] { return !sheet(); }, 5000)) << "Escape did not end the sheet";
+
+  // Return presses Next; Return in the save panel exports one page as a JPEG there.
+  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, 5000));
+  x.typeKey(XK_s, {XK_Control_L, XK_Alt_L, XK_Shift_L});
+  ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, 5000));
+  Ref<ZCKExporterViewController> exporter(sheet()->currentExporter());
+  ASSERT_TRUE(sheetTakesKeys());
+  x.typeKey(XK_Return, {});
+  ASSERT_TRUE(waitFor([&] { return exporter->savePanel() && exporter->savePanel()->dialog()->isActiveWindow(); }, 10000))
+      << "no save panel";
+  x.typeKey(XK_Return, {});
+  const QString written = folder + QLatin1Char('/') + QFileInfo(c->zkaDocument()->displayName()).completeBaseName() +
+                          QStringLiteral(".jpg");
+  ASSERT_TRUE(waitFor([&] { return !exporter->savePanel() && !exporter->isExporting() && QFileInfo::exists(written); }, 30000))
+      << written.toStdString();
+  EXPECT_FALSE(QImage(written).isNull());
 }
 
 }  // namespace

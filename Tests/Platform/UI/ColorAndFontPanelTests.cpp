@@ -2,10 +2,11 @@
 // refuse and clamp, where a picked colour goes (the active well, else "changeColor:" to
 // the first responder), the eyedropper over our own window, the toolbar's actions that
 // show the panels, and the font panel's "changeFont:" with its conversions.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Font.h"
@@ -37,7 +38,8 @@ class PanelClient : public View, public FontPanelValidation {
     if (auto* panel = dynamic_cast<FontPanel*>(sender)) fonts.push_back(panel->convertFont(*font));
   }
   unsigned validModesForFontPanel() const override { return modes; }
-  template <class B> static void describe(B& b) {
+  template <class B>
+  static void describe(B& b) {
     b.action("changeColor:", &PanelClient::changeColor);
     b.action("changeFont:", &PanelClient::changeFont);
   }
@@ -145,6 +147,9 @@ TEST(ColorPanel, FieldsRefuseWhatIsNotAColourAndClampNumbers) {
   // Not a colour: the colour stays, the field is marked, nothing is sent.
   type(panel.hexField(), QStringLiteral("not a colour"));
   EXPECT_TRUE(panel.fieldIsMarked(panel.hexField()));
+  // The mark shows: a red frame that the field's own update does not wipe.
+  ASSERT_TRUE(panel.hexField()->widget());
+  EXPECT_TRUE(panel.hexField()->widget()->styleSheet().contains(QStringLiteral("border")));
   expectRGB(panel.color(), 0.2, 0.4, 0.6);
   type(panel.componentField(0), QStringLiteral("lots"));
   EXPECT_TRUE(panel.fieldIsMarked(panel.componentField(0)));
@@ -167,6 +172,7 @@ TEST(ColorPanel, FieldsRefuseWhatIsNotAColourAndClampNumbers) {
   // A good hexadecimal entry keeps the opacity and clears the mark.
   type(panel.hexField(), QStringLiteral("#00FF00"));
   EXPECT_FALSE(panel.fieldIsMarked(panel.hexField()));
+  EXPECT_TRUE(panel.hexField()->widget()->styleSheet().isEmpty());
   expectRGB(panel.color(), 0, 1, 0, 0.25);
   // Each accepted entry went to the first responder as "changeColor:".
   ASSERT_EQ(w.client->colors.size(), 5u);
@@ -176,6 +182,15 @@ TEST(ColorPanel, FieldsRefuseWhatIsNotAColourAndClampNumbers) {
   panel.setMode(ColorPanelMode::HSB);
   panel.componentSlider(0)->userMovedTo(240, true);
   expectRGB(panel.color(), 0, 0, 1, 0.25);
+  // Not continuous: a slider's colour goes out only when it is let go.
+  panel.setContinuous(false);
+  const size_t sent = w.client->colors.size();
+  panel.componentSlider(0)->userMovedTo(120, false);
+  EXPECT_EQ(w.client->colors.size(), sent);
+  panel.componentSlider(0)->userMovedTo(120, true);
+  EXPECT_EQ(w.client->colors.size(), sent + 1);
+  expectRGB(panel.color(), 0, 1, 0, 0.25);
+  panel.setContinuous(true);
   // A colour from elsewhere is clamped before it is shown.
   Ref<Color> wild = Color::withColorSpace(ColorSpace::genericRGB(), {2.0, -1.0, 0.5, 3.0});
   panel.setColor(wild.get());

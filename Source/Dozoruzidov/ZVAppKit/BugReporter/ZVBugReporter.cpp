@@ -135,7 +135,7 @@ VG_REGISTER_INTERFACE("ZVBugReporter", [](NibContext& c) {
   Ref<TextField> name = labelled("Name:", 124);
   Ref<TextField> email = labelled("E-mail:", 96);
   Ref<Button> systemInfo = Button::create(makeRect(136, 66, 406, 22), ButtonType::Switch,
-                                          localized("Include system information (computer model, system, memory, processors)"));
+                                          localized("Include system information"));
   systemInfo->setAutoresizingMask(ViewWidthSizable | ViewMaxYMargin);
   content->addSubview(systemInfo.get());
   Ref<Button> cancel = Button::create(makeRect(336, 16, 100, 30), ButtonType::MomentaryPush, localized("Cancel"));
@@ -166,7 +166,7 @@ VG_REGISTER_INTERFACE("ZVBugReporter", [](NibContext& c) {
   // The review: the report exactly as it will be sent.
   Ref<PanelWindow> review = PanelWindow::create(makeRect(0, 0, 620, 440), WindowStyleTitled | WindowStyleResizable);
   c.add(review);
-  Ref<TextField> reviewTitle = TextField::labelWithString(localized("This is the report that will be sent:"));
+  Ref<TextField> reviewTitle = TextField::labelWithString(localized("The whole report, exactly as it will go:"));
   reviewTitle->setFrame(makeRect(18, 410, 584, 18));
   reviewTitle->setAutoresizingMask(ViewWidthSizable | ViewMinYMargin);
   review->contentView()->addSubview(reviewTitle.get());
@@ -312,7 +312,7 @@ QString ZVBugReporter::consoleLog() {
   return log;
 }
 
-bool ZVBugReporter::appendStringToPath(const QString& text, const QString& path) {
+bool ZVBugReporter::appendString(const QString& text, const QString& path) {
   QFile file(path);
   if (file.exists()) {
     if (!file.open(QIODevice::ReadWrite)) return false;

@@ -57,7 +57,8 @@ class ZVBugReporter : public WindowController {
   static QString latestCrashReport();
   // This program's own log lines of the last day (at most the last 256 KB of them).
   static QString consoleLog();
-  static bool appendStringToPath(const QString& text, const QString& path);
+  // Adds the text (UTF-8) to the end of the file, making it when there is none.
+  static bool appendString(const QString& text, const QString& path);
   // The address reports are posted to; empty when no service is set.
   static QUrl serviceURL();
   // The folder a report is saved to when no service is set.
@@ -110,6 +111,9 @@ class ZVBugReporter : public WindowController {
   double requestTimeout() const { return m_requestTimeout; }
   void setRequestTimeout(double seconds) { m_requestTimeout = seconds; }
   bool isUploading() const { return m_connectionResponse && m_connectionResponse->isRunning(); }
+  // The running upload and the reply bytes it has brought so far.
+  URLConnection* connectionResponse() const { return m_connectionResponse.get(); }
+  const std::optional<QByteArray>& receivedData() const { return m_receivedData; }
   // The alert shown on the window last (sent, failed, saved); none before.
   Alert* lastAlert() const { return m_lastAlert.get(); }
   // The file the last report was saved to when no service is set.

@@ -24,17 +24,30 @@ Ref<Color> calibratedHSB(float hue, float saturation, float brightness) {
               t = brightness * (1 - saturation * (1 - f)), v = brightness;
   float r = v, g = t, b = p;
   switch (sector) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
+    case 0:
+      r = v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = v, b = p;
+      break;
+    case 2:
+      r = p, g = v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = v;
+      break;
+    case 4:
+      r = t, g = p, b = v;
+      break;
+    default:
+      r = v, g = p, b = q;
+      break;
   }
   return Color::calibratedRGB(r, g, b, 1);
 }
 
-constexpr float Hues[ZVColorView::Columns] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0.95f, 0.0f, 0.05f, 0.1f, 0.17f, 0.2f, 0.28f};
+constexpr float Hues[ZVColorView::Columns] = {0.5f, 0.6f,  0.7f, 0.8f,  0.9f, 0.95f,
+                                              0.0f, 0.05f, 0.1f, 0.17f, 0.2f, 0.28f};
 
 }  // namespace
 

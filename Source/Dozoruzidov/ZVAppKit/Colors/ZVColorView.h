@@ -27,7 +27,7 @@ class ZVColorView : public View {
   static constexpr double CellSize = 15;
 
   ZVColorView() = default;
-  static Ref<ZVColorView> create(const Rect& frame = makeRect(0, 0, Columns * CellSize, Rows * CellSize));
+  static Ref<ZVColorView> create(const Rect& frame = makeRect(0, 0, Columns* CellSize, Rows* CellSize));
 
   Object* delegate() const { return m_delegate.lock().get(); }
   void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }

@@ -15,7 +15,8 @@ class ZVColorWell : public ColorWell {
   ZVColorWell();
   ~ZVColorWell() override;
   static Ref<ZVColorWell> create(const Rect& frame);
-  template <class B> static void describe(B&) {}
+  template <class B>
+  static void describe(B&) {}
 
   // The frame's background: the colour of the nearest enclosing view that has one,
   // else black.

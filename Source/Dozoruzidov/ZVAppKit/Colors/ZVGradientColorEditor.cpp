@@ -93,8 +93,8 @@ void ZVGradientColorEditor::drawRect(const Rect&) {
   GraphicsContext* g = GraphicsContext::current();
   if (!g || !m_gradient) return;
   const Rect b = bounds();
-  const Rect strip = makeRect(b.origin.x + Margin, b.origin.y + b.size.height / 2, b.size.width - 2 * Margin,
-                              b.size.height / 2);
+  const Rect strip =
+      makeRect(b.origin.x + Margin, b.origin.y + b.size.height / 2, b.size.width - 2 * Margin, b.size.height / 2);
   if (Ref<ZVCTGradient> shading = m_gradient->gradient()) shading->fillRectAngle(strip, 0, g);
   g->setLineWidth(1);
   g->setStrokeColor({0.5, 0.5, 0.5, 1});

@@ -177,7 +177,8 @@ void ZVGradientPanel::setGradient(ZVGradient* gradient) {
 void ZVGradientPanel::updateTarget() {
   Ref<ZVGradientPanel> hold(this);
   m_notifying = true;
-  if (Ref<Object> target(this->target()); target && !m_action.isEmpty()) objectPerformAction(target.get(), m_action, this);
+  if (Ref<Object> target(this->target()); target && !m_action.isEmpty())
+    objectPerformAction(target.get(), m_action, this);
   m_notifying = false;
 }
 

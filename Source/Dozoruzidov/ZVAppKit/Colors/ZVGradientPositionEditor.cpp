@@ -101,8 +101,10 @@ void ZVGradientPositionEditor::drawRect(const Rect&) {
                                 : ZVBezierPath::bezierPathWithRect(s);
   m_gradient->fillPath(shape.get(), g);
   if (single) return;
-  if (m_gradient->type() == ZVGradient::Linear) drawAngleArrow();
-  else drawPositionIndicator();
+  if (m_gradient->type() == ZVGradient::Linear)
+    drawAngleArrow();
+  else
+    drawPositionIndicator();
 }
 
 void ZVGradientPositionEditor::processEvent(const Event& event) {
@@ -125,8 +127,10 @@ void ZVGradientPositionEditor::mouseDown(Event& event) {
   if (!m_gradient || m_gradient->isSingleColorGradient()) return;
   Ref<ZVGradientPositionEditor> hold(this);
   if (event.clickCount() == 2) {
-    if (m_gradient->type() != ZVGradient::Linear) m_gradient->setOffset(makePoint(0, 0));
-    else m_gradient->setAngle(-90);
+    if (m_gradient->type() != ZVGradient::Linear)
+      m_gradient->setOffset(makePoint(0, 0));
+    else
+      m_gradient->setAngle(-90);
     setNeedsDisplay(true);
     tellDelegate();
     return;

@@ -76,7 +76,8 @@ void ZVGradientsView::drawSwatches(float cellHeight, float cellWidth, int column
   GraphicsContext* g = GraphicsContext::current();
   for (int x = 0; x < columns; ++x)
     for (int y = 0; y < rows; ++y) {
-      Ref<ZVBezierPath> cell = ZVBezierPath::bezierPathWithRect(makeRect(x * cellWidth, y * cellHeight, cellWidth, cellHeight));
+      Ref<ZVBezierPath> cell =
+          ZVBezierPath::bezierPathWithRect(makeRect(x * cellWidth, y * cellHeight, cellWidth, cellHeight));
       gradientAtXY(x, y)->fillPath(cell.get(), g);
     }
 }

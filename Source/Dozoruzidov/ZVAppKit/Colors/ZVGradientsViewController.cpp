@@ -35,7 +35,8 @@ VG_REGISTER_INTERFACE("ZVGradientsViewController", [](NibContext& c) {
   c.add(view);
   Ref<ZVGradientsView> presets = ZVGradientsView::create(makeRect(5, 35, 180, 150));
   view->addSubview(presets.get());
-  view->addSubview(command(makeRect(5, 4, 180, 26), QObject::tr("Show Gradient Panel…"), "showGradientPanel:", owner).get());
+  view->addSubview(
+      command(makeRect(5, 4, 180, 26), QObject::tr("Show Gradient Panel…"), "showGradientPanel:", owner).get());
   if (!owner) return;
   presets->setDelegate(owner);
   owner->setGradientsView(presets.get());
@@ -52,7 +53,8 @@ VG_REGISTER_INTERFACE("ZVGradientComboViewController", [](NibContext& c) {
   view->addSubview(colors.get());
   view->addSubview(presets.get());
   view->addSubview(command(makeRect(5, 4, 180, 26), QObject::tr("Show Colors…"), "showColorPanel:", owner).get());
-  view->addSubview(command(makeRect(190, 4, 180, 26), QObject::tr("Show Gradient Panel…"), "showGradientPanel:", owner).get());
+  view->addSubview(
+      command(makeRect(190, 4, 180, 26), QObject::tr("Show Gradient Panel…"), "showGradientPanel:", owner).get());
   if (!owner) return;
   colors->setDelegate(owner);
   presets->setDelegate(owner);
@@ -82,8 +84,8 @@ void ZVGradientsViewController::loadView() {
 void ZVGradientsViewController::closePopover() {
   View* v = isViewLoaded() ? view() : nullptr;
   Window* window = v ? v->window() : nullptr;
-  if (auto* well = dynamic_cast<ZVGradientWell*>(sourceWell()); well && well->presetsPopover() &&
-                                                                  well->presetsPopover()->popoverWindow() == window)
+  if (auto* well = dynamic_cast<ZVGradientWell*>(sourceWell());
+      well && well->presetsPopover() && well->presetsPopover()->popoverWindow() == window)
     well->presetsPopover()->close();
 }
 

@@ -10,12 +10,16 @@
 
 namespace vg {
 
-Rect zvWellOuterBounds(const Rect& bounds) { Rect r = RectInset(bounds, 1, 1);
+Rect zvWellOuterBounds(const Rect& bounds) {
+  Rect r = RectInset(bounds, 1, 1);
   r.origin.x += 0.5, r.origin.y += 0.5;
-  return r; }
-Rect zvWellInnerBounds(const Rect& bounds) { Rect r = RectInset(bounds, 3, 3);
+  return r;
+}
+Rect zvWellInnerBounds(const Rect& bounds) {
+  Rect r = RectInset(bounds, 3, 3);
   r.origin.x += 0.5, r.origin.y += 0.5;
-  return r; }
+  return r;
+}
 
 Ref<Color> zvEnclosingViewColor(const View& view, const Ref<Color>& fallback) {
   for (View* v = view.superview(); v; v = v->superview()) {

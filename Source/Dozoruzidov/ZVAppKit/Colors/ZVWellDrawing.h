@@ -27,6 +27,7 @@ struct ZVWellAppearance {
   bool mainWindow = false;
 };
 // Draws the frame into the current context; `fillInner` fills the inner rectangle.
-void zvDrawWell(const Rect& bounds, const ZVWellAppearance& look, const std::function<void(const Rect& inner)>& fillInner);
+void zvDrawWell(const Rect& bounds, const ZVWellAppearance& look,
+                const std::function<void(const Rect& inner)>& fillInner);
 
 }  // namespace vg

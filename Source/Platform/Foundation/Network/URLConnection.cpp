@@ -88,6 +88,7 @@ Ref<URLConnection> URLConnection::startWithManager(QNetworkAccessManager& manage
   connection->m_reply = reply;
   URLConnection* self = connection.get();
   auto* timer = new QTimer(reply);
+  connection->m_timer = timer;
   timer->setSingleShot(true);
   QObject::connect(timer, &QTimer::timeout, reply, [self] {
     self->finish({}, 0, errorWithCode(URLErrorTimedOut, QStringLiteral("The request timed out."), self->m_url));
@@ -114,9 +115,7 @@ void URLConnection::finish(const QByteArray& data, int status, Ref<Error> error)
   Ref<URLConnection> hold(this);
   QNetworkReply* reply = m_reply;
   m_reply = nullptr;
-  QObject::disconnect(reply, nullptr, nullptr, nullptr);
-  reply->abort();
-  reply->deleteLater();
+  detach(reply);
   Completion completion = std::move(m_completion);
   m_completion = nullptr;
   if (completion) completion(data, status, error.get());
@@ -127,6 +126,15 @@ void URLConnection::cancel() {
   QNetworkReply* reply = m_reply;
   m_reply = nullptr;
   m_completion = nullptr;
+  detach(reply);
+}
+
+void URLConnection::detach(QNetworkReply* reply) {
+  // Nothing may call back into this connection once it is done.
+  if (m_timer) {
+    m_timer->stop();
+    QObject::disconnect(m_timer, nullptr, nullptr, nullptr);
+  }
   QObject::disconnect(reply, nullptr, nullptr, nullptr);
   reply->abort();
   reply->deleteLater();

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 
@@ -13,6 +14,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace vg {
 
@@ -64,7 +66,9 @@ class URLConnection : public Object {
   static Ref<URLConnection> startWithManager(QNetworkAccessManager& manager, const URLRequest& request,
                                              Completion completion, Ref<Error>* error);
   void finish(const QByteArray& data, int status, Ref<Error> error);
+  void detach(QNetworkReply* reply);
   QNetworkReply* m_reply = nullptr;
+  QPointer<QTimer> m_timer;
   Completion m_completion;
   QUrl m_url;
 };

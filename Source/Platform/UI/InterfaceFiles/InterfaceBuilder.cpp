@@ -14,6 +14,12 @@ InterfaceBuilderRegistry& InterfaceBuilderRegistry::shared() {
   return registry;
 }
 
+QStringList InterfaceBuilderRegistry::names() const {
+  QStringList list = m_builders.keys();
+  list.sort();
+  return list;
+}
+
 void InterfaceBuilderRegistry::registerBuilder(const QString& name, Builder builder) {
   m_builders.insert(name, std::move(builder));
 }

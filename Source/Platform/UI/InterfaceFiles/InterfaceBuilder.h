@@ -4,6 +4,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -47,6 +48,8 @@ class InterfaceBuilderRegistry {
 
   void registerBuilder(const QString& name, Builder builder);
   bool hasBuilder(const QString& name) const { return m_builders.contains(name); }
+  // The registered names, sorted.
+  QStringList names() const;
   // Runs the builder for `name` with `owner` as the file's owner, then awakes the
   // objects (views inside top-level views included); the top-level objects, or none
   // for an unknown name.

@@ -19,6 +19,7 @@
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Screens/Screen.h"
 
 namespace vg {
 
@@ -38,7 +39,10 @@ std::optional<double> parseNumber(const QString& text) {
   return v;
 }
 
-QString numberText(double v) { return QString::number(std::round(v * 10) / 10, 'f', v == std::round(v) ? 0 : 1); }
+QString numberText(double v) {
+  const double tenths = std::round(v * 10) / 10;
+  return QString::number(tenths, 'f', tenths == std::round(tenths) ? 0 : 1);
+}
 
 // A colour with every component (alpha too) inside 0…1; catalogue colours stay.
 Ref<Color> clampedColor(Color* color) {
@@ -56,7 +60,8 @@ Ref<Color> clampedColor(Color* color) {
 
 QColor qtColor(const Color& color) {
   const RGBAColor c = color.rgba();
-  return QColor::fromRgbF(float(clamp01(c.red)), float(clamp01(c.green)), float(clamp01(c.blue)), float(clamp01(c.alpha)));
+  return QColor::fromRgbF(float(clamp01(c.red)), float(clamp01(c.green)), float(clamp01(c.blue)),
+                          float(clamp01(c.alpha)));
 }
 
 // The panel's swatch: the colour over a chequer, so that its opacity shows.
@@ -147,14 +152,30 @@ ColorPanel& ColorPanel::shared() {
   if (!storage) {
     // Kept for the whole run: its widget must not go after the Qt application object.
     storage = new Ref<ColorPanel>(make<ColorPanel>());
-    (*storage)->initWithContentRect(makeRect(0, 0, 260, 336), WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
+    (*storage)->initWithContentRect(makeRect(0, 0, 260, 336),
+                                    WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
     (*storage)->setTitle(QObject::tr("Colors"));
     (*storage)->build();
+    (*storage)->placeOnScreen();
   }
   return **storage;
 }
 
 bool ColorPanel::sharedColorPanelExists() { return sharedPanelStorage() != nullptr; }
+
+// Where the panel was last, else near the top right of the screen.
+void ColorPanel::placeOnScreen() {
+  const QString name = QStringLiteral("ColorPanel");
+  if (!setFrameUsingName(name)) {
+    if (Ref<Screen> screen = this->screen()) {
+      const Rect visible = screen->visibleFrame();
+      const Size size = frame().size;
+      setFrameOrigin(makePoint(visible.origin.x + visible.size.width - size.width - 20,
+                               visible.origin.y + visible.size.height - size.height - 80));
+    }
+  }
+  setFrameAutosaveName(name);
+}
 
 void ColorPanel::describe(ClassBuilder<ColorPanel>& b) {
   b.action("pickColorFromScreen:", &ColorPanel::pickColorFromScreen);
@@ -162,10 +183,14 @@ void ColorPanel::describe(ClassBuilder<ColorPanel>& b) {
 
 std::vector<ColorPanelChannel> ColorPanel::channelsForMode(ColorPanelMode mode) {
   switch (mode) {
-    case ColorPanelMode::RGB: return {{"R", 255}, {"G", 255}, {"B", 255}};
-    case ColorPanelMode::HSB: return {{"H", 360}, {"S", 100}, {"B", 100}};
-    case ColorPanelMode::Grey: return {{"W", 100}};
-    case ColorPanelMode::CMYK: return {{"C", 100}, {"M", 100}, {"Y", 100}, {"K", 100}};
+    case ColorPanelMode::RGB:
+      return {{"R", 255}, {"G", 255}, {"B", 255}};
+    case ColorPanelMode::HSB:
+      return {{"H", 360}, {"S", 100}, {"B", 100}};
+    case ColorPanelMode::Grey:
+      return {{"W", 100}};
+    case ColorPanelMode::CMYK:
+      return {{"C", 100}, {"M", 100}, {"Y", 100}, {"K", 100}};
   }
   return {};
 }
@@ -183,8 +208,10 @@ ColorPanel::Channels ColorPanel::channelValues(const Color& color, ColorPanelMod
       break;
     }
     case ColorPanelMode::Grey:
-      if (color.colorSpaceModel() == ColorSpaceModel::Monochrome) v[0] = clamp01(color.component(0)) * 100;
-      else v[0] = (0.299 * q.redF() + 0.587 * q.greenF() + 0.114 * q.blueF()) * 100.0;
+      if (color.colorSpaceModel() == ColorSpaceModel::Monochrome)
+        v[0] = clamp01(color.component(0)) * 100;
+      else
+        v[0] = (0.299 * q.redF() + 0.587 * q.greenF() + 0.114 * q.blueF()) * 100.0;
       break;
     case ColorPanelMode::CMYK:
       if (color.colorSpaceModel() == ColorSpaceModel::CMYK) {
@@ -204,13 +231,16 @@ Ref<Color> ColorPanel::colorFromChannels(ColorPanelMode mode, const Channels& va
   for (size_t i = 0; i < channels.size(); ++i) u[i] = clamp01(values[i] / channels[i].maximum);
   alpha = clamp01(alpha);
   switch (mode) {
-    case ColorPanelMode::RGB: return Color::calibratedRGB(u[0], u[1], u[2], alpha);
+    case ColorPanelMode::RGB:
+      return Color::calibratedRGB(u[0], u[1], u[2], alpha);
     case ColorPanelMode::HSB: {
       const QColor q = QColor::fromHsvF(float(std::min(u[0], 0.9999)), float(u[1]), float(u[2]));
       return Color::calibratedRGB(q.redF(), q.greenF(), q.blueF(), alpha);
     }
-    case ColorPanelMode::Grey: return Color::calibratedWhite(u[0], alpha);
-    case ColorPanelMode::CMYK: return Color::deviceCMYK(u[0], u[1], u[2], u[3], alpha);
+    case ColorPanelMode::Grey:
+      return Color::calibratedWhite(u[0], alpha);
+    case ColorPanelMode::CMYK:
+      return Color::deviceCMYK(u[0], u[1], u[2], u[3], alpha);
   }
   return Color::white();
 }
@@ -242,8 +272,8 @@ void ColorPanel::build() {
   static_cast<ColorPanelSwatch*>(m_swatch.get())->panel = WeakRef<ColorPanel>(this);
   content->addSubview(m_swatch.get());
 
-  m_modeControl = SegmentedControl::create(makeRect(78, 298, 172, 26), {QObject::tr("RGB"), QObject::tr("HSB"),
-                                                                        QObject::tr("Grey"), QObject::tr("CMYK")});
+  m_modeControl = SegmentedControl::create(
+      makeRect(78, 298, 172, 26), {QObject::tr("RGB"), QObject::tr("HSB"), QObject::tr("Grey"), QObject::tr("CMYK")});
   m_modeControl->setSelectedSegment(0);
   m_modeControl->addUserChangeObserver([this](Control& c) {
     setMode(ColorPanelMode(std::clamp(static_cast<SegmentedControl&>(c).selectedSegment(), 0, 3)));
@@ -270,9 +300,8 @@ void ColorPanel::build() {
   m_opacityLabel->setFrame(makeRect(10, 44, 60, 20));
   m_opacitySlider = Slider::create(makeRect(70, 42, 110, 24), 0, 100, 100);
   m_opacitySlider->setContinuous(true);
-  m_opacitySlider->addUserChangeObserver([this](Control& c) {
-    userChoseColor(m_color->colorWithAlphaComponent(clamp01(c.doubleValue() / 100)).get());
-  });
+  m_opacitySlider->addUserChangeObserver(
+      [this](Control& c) { userChoseColor(m_color->colorWithAlphaComponent(clamp01(c.doubleValue() / 100)).get()); });
   m_opacityField = TextField::create(makeRect(186, 42, 64, 24));
   m_opacityField->addUserChangeObserver([this](Control& c) { opacityEdited(c.stringValue()); });
   auto hexLabel = TextField::labelWithString(QObject::tr("Hex"));
@@ -313,6 +342,13 @@ void ColorPanel::setMode(ColorPanelMode mode) {
     }
   }
   showValues();
+}
+
+void ColorPanel::setContinuous(bool continuous) {
+  m_continuous = continuous;
+  for (const Ref<Slider>& slider : m_sliders)
+    if (slider) slider->setContinuous(continuous);
+  if (m_opacitySlider) m_opacitySlider->setContinuous(continuous);
 }
 
 void ColorPanel::setShowsAlpha(bool shows) {
@@ -397,8 +433,9 @@ void ColorPanel::markField(TextField* field, bool marked) {
   auto at = std::find(m_marked.begin(), m_marked.end(), field);
   if (marked && at == m_marked.end()) m_marked.push_back(field);
   if (!marked && at != m_marked.end()) m_marked.erase(at);
-  if (QWidget* w = field->controlWidget())
-    w->setStyleSheet(marked ? QStringLiteral("border: 2px solid #d02020;") : QString());
+  // On the field's outer widget: the text field restyles its own line edit as it updates.
+  if (QWidget* w = field->widget())
+    w->setStyleSheet(marked ? QStringLiteral("QLineEdit { border: 2px solid #d02020; }") : QString());
 }
 
 bool ColorPanel::fieldIsMarked(const TextField* field) const {

@@ -49,7 +49,8 @@ class ColorPanel : public PanelWindow {
   bool showsAlpha() const { return m_showsAlpha; }
   void setShowsAlpha(bool shows);
   bool isContinuous() const { return m_continuous; }
-  void setContinuous(bool continuous) { m_continuous = continuous; }
+  // A panel that is not continuous sends a slider's colour when the slider is let go.
+  void setContinuous(bool continuous);
   ColorPanelMode mode() const { return m_mode; }
   void setMode(ColorPanelMode mode);
 
@@ -89,6 +90,7 @@ class ColorPanel : public PanelWindow {
 
  private:
   void build();
+  void placeOnScreen();
   void showValues();
   void channelEdited(int index, const QString& text);
   void channelSlid(int index, double value);

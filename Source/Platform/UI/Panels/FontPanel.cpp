@@ -11,6 +11,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Screens/Screen.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -96,14 +97,30 @@ FontPanel& FontPanel::shared() {
   Ref<FontPanel>*& storage = sharedPanelStorage();
   if (!storage) {
     storage = new Ref<FontPanel>(make<FontPanel>());
-    (*storage)->initWithContentRect(makeRect(0, 0, 420, 300), WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
+    (*storage)->initWithContentRect(makeRect(0, 0, 420, 300),
+                                    WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
     (*storage)->setTitle(QObject::tr("Fonts"));
     (*storage)->build();
+    (*storage)->placeOnScreen();
   }
   return **storage;
 }
 
 bool FontPanel::sharedFontPanelExists() { return sharedPanelStorage() != nullptr; }
+
+// Where the panel was last, else near the top right of the screen.
+void FontPanel::placeOnScreen() {
+  const QString name = QStringLiteral("FontPanel");
+  if (!setFrameUsingName(name)) {
+    if (Ref<Screen> screen = this->screen()) {
+      const Rect visible = screen->visibleFrame();
+      const Size size = frame().size;
+      setFrameOrigin(makePoint(visible.origin.x + visible.size.width - size.width - 300,
+                               visible.origin.y + visible.size.height - size.height - 80));
+    }
+  }
+  setFrameAutosaveName(name);
+}
 
 void FontPanel::describe(ClassBuilder<FontPanel>& b) {
   b.action("modifyFontSizeUp:", &FontPanel::modifyFontSizeUp);
@@ -145,6 +162,7 @@ void FontPanel::build() {
                   static_cast<View*>(m_smaller.get()), static_cast<View*>(m_bigger.get())})
     content->addSubview(v);
   m_sizeField->setStringValue(sizeText(m_size));
+  setPanelFont(Font::userFontOfSize(12).get());
 }
 
 QStringList FontPanel::families() const {
@@ -187,10 +205,14 @@ Ref<Font> FontPanel::convertFont(const Font& font) const {
   FontManager& manager = FontManager::shared();
   Ref<Font> converted(const_cast<Font*>(&font));
   switch (m_action) {
-    case FontAction::SizeUp: return manager.convertFontToSize(converted, std::min(font.pointSize() + 1, MaximumSize));
-    case FontAction::SizeDown: return manager.convertFontToSize(converted, std::max(font.pointSize() - 1, MinimumSize));
-    case FontAction::ViaPanel: break;
-    default: return converted;
+    case FontAction::SizeUp:
+      return manager.convertFontToSize(converted, std::min(font.pointSize() + 1, MaximumSize));
+    case FontAction::SizeDown:
+      return manager.convertFontToSize(converted, std::max(font.pointSize() - 1, MinimumSize));
+    case FontAction::ViaPanel:
+      break;
+    default:
+      return converted;
   }
   if (m_changed & FamilyChanged) converted = manager.convertFontToFamily(converted, m_family);
   if (m_changed & FaceChanged) {
@@ -218,7 +240,8 @@ void FontPanel::userChoseFamily(const QString& family) {
   if (m_familyList) m_familyList->setSelected(family);
   // Keep the face when the new family has it, else take its first.
   const QStringList faces = facesOfSelectedFamily();
-  if (!faces.contains(m_face) && !faces.isEmpty()) m_face = faces.contains(QStringLiteral("Regular")) ? QStringLiteral("Regular") : faces.front();
+  if (!faces.contains(m_face) && !faces.isEmpty())
+    m_face = faces.contains(QStringLiteral("Regular")) ? QStringLiteral("Regular") : faces.front();
   showFaces();
   m_changed = FamilyChanged | FaceChanged;
   send(FontAction::ViaPanel);
@@ -247,8 +270,9 @@ void FontPanel::sizeEdited(const QString& text) {
   bool ok = false;
   const double size = text.trimmed().toDouble(&ok);
   m_sizeMarked = !ok || !std::isfinite(size) || size <= 0;
-  if (QWidget* w = m_sizeField->controlWidget())
-    w->setStyleSheet(m_sizeMarked ? QStringLiteral("border: 2px solid #d02020;") : QString());
+  // On the field's outer widget: the text field restyles its own line edit as it updates.
+  if (QWidget* w = m_sizeField->widget())
+    w->setStyleSheet(m_sizeMarked ? QStringLiteral("QLineEdit { border: 2px solid #d02020; }") : QString());
   if (m_sizeMarked) return;
   userChoseSize(size);
 }

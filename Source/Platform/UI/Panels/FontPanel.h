@@ -69,6 +69,7 @@ class FontPanel : public PanelWindow {
 
  private:
   void build();
+  void placeOnScreen();
   void send(FontAction action);
   void showFaces();
   void sizeEdited(const QString& text);

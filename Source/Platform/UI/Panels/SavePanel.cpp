@@ -128,6 +128,8 @@ void SavePanel::dialogFinished(int result) {
   m_finishing = true;
   Ref<SavePanel> hold(this);
   m_paths = result == QDialog::Accepted ? chosenPaths(*m_dialog) : QStringList();
+  // Where the user left the panel, as the panel's folder from now on.
+  if (const QString left = m_dialog->directory().absolutePath(); !left.isEmpty()) m_directory = left;
   if (!m_paths.isEmpty() && m_chosenType >= 0) m_selectedType = m_chosenType;
   if (m_parentObserver) {
     NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());

@@ -29,6 +29,7 @@ class SavePanel : public Object {
   void setPrompt(const QString& prompt) { m_prompt = prompt; }
   const QString& message() const { return m_message; }
   void setMessage(const QString& message) { m_message = message; }
+  // The folder the panel starts in; once it ended, the folder it was left in.
   const QString& directory() const { return m_directory; }
   void setDirectory(const QString& path) { m_directory = path; }
   const QString& nameFieldStringValue() const { return m_name; }

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Panels/DialogSheet.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Printing/PrinterSettings.h"
 #include "Platform/UI/Views/View.h"
@@ -112,14 +113,12 @@ void PrintPanel::beginSheetWithPrintInfo(const PrintInfo& info, Window* window, 
     return;
   }
   m_completion = std::move(completion);
-  d->setParent(window->widget(), d->windowFlags() | Qt::Dialog);
-  d->setWindowModality(Qt::WindowModal);
   WeakRef<PrintPanel> weak(this);
   m_parentObserver = NotificationCenter::defaultCenter().addObserverForName(
       WindowWillCloseNotification, window, [weak](const Notification&) {
         if (Ref<PrintPanel> panel = weak.lock()) panel->finish(ModalResponseCancel);
       });
-  d->open();
+  openDialogAsSheet(d, window);
 }
 
 void PrintPanel::finish(ModalResponse code) {

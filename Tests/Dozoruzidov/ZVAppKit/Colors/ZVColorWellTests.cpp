@@ -2,9 +2,10 @@
 // and drags on the grid through the window, what continuous and non-continuous wells
 // send and push through their binding, closing, the switch to the colour panel, and
 // the well's and grid's drawing.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorPaletteController.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorView.h"
@@ -41,7 +42,10 @@ class WellTarget : public Responder {
  public:
   int actions = 0;
   void inkChanged(Object*) { ++actions; }
-  template <class B> static void describe(B& b) { b.action("inkChanged:", &WellTarget::inkChanged); }
+  template <class B>
+  static void describe(B& b) {
+    b.action("inkChanged:", &WellTarget::inkChanged);
+  }
 };
 VG_DEFINE_CLASS(WellTarget)
 

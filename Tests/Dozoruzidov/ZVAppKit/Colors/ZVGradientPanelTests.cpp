@@ -2,19 +2,20 @@
 // panel's window: stops dragged, added (Option-drag, double click) and removed (dragged
 // off, Delete), the last stop kept, reverse, the kind, the angle with Shift and the
 // radial centre, the one-stop gradient, and what the panel tells its target.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientPanel.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -34,7 +35,8 @@ class FakeGradientWell : public Object, public ZVGradientWellProtocol {
     if (auto* panel = dynamic_cast<ZVGradientPanel*>(sender))
       setGradient(dynamicCast<ZVGradient>(panel->gradient()->copy()));
   }
-  template <class B> static void describe(B& b) {
+  template <class B>
+  static void describe(B& b) {
     b.property("gradient", &FakeGradientWell::getGradient, &FakeGradientWell::setGradient);
     b.action("gradientChanged:", &FakeGradientWell::gradientChanged);
   }
@@ -155,7 +157,8 @@ TEST(ZVGradientPanel, StopsAreAddedAndRemovedButNeverTheLast) {
   EXPECT_EQ(offsets(*f.well->held), (std::vector<float>{0, 1, 0.75f}));
   // Delete removes the selected stop.
   pressAndDrag(stops, {f.handle(1)});
-  Ref<Event> del = Event::keyEvent(EventType::KeyDown, 0, f.panel, QString(QChar(0x7F)), QString(QChar(0x7F)), false, 51);
+  Ref<Event> del =
+      Event::keyEvent(EventType::KeyDown, 0, f.panel, QString(QChar(0x7F)), QString(QChar(0x7F)), false, 51);
   f.panel->keyDown(*del);
   EXPECT_EQ(offsets(*f.well->held), (std::vector<float>{0, 0.75f}));
   pressAndDrag(stops, {f.handle(0.75f), makePoint(60, -100)});

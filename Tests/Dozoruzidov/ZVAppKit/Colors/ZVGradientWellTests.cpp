@@ -2,10 +2,11 @@
 // it, the combo well's swatches becoming one-stop gradients through its binding with the
 // highlight kept only while the mouse is down, the plain well with the gradient panel,
 // "isEnabled", and the wells' drawing.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientWell.h"
@@ -119,7 +120,10 @@ TEST(ZVGradientComboWell, ASwatchBecomesAOneStopFillThroughTheBinding) {
   // The panel shows this well's gradient but takes no edits back to it yet.
   ASSERT_TRUE(ZVGradientPanel::existingSharedGradientPanel());
   EXPECT_EQ(ZVGradientPanel::existingSharedGradientPanel()->gradientWell(), w.well.get());
-  EXPECT_FALSE(w.well->isGradientActive()) << (ZVGradientPanel::existingSharedGradientPanel()->target() ? ZVGradientPanel::existingSharedGradientPanel()->target()->objectClass().name().toStdString() : "none");
+  EXPECT_FALSE(w.well->isGradientActive())
+      << (ZVGradientPanel::existingSharedGradientPanel()->target()
+              ? ZVGradientPanel::existingSharedGradientPanel()->target()->objectClass().name().toStdString()
+              : "none");
 
   pressAndDrag(*combo->colorsView(), {makePoint(90, 135)});
   ASSERT_TRUE(w.holder->fill->isSingleColorGradient());
@@ -174,8 +178,8 @@ TEST(ZVGradientComboWell, DrawsItsGradientAndWashesOutWhenDisabled) {
   background->setColor(Color::calibratedRGB(0, 0, 1));
   window->contentView()->addSubview(background.get());
   Ref<ZVGradientComboWell> well = ZVGradientComboWell::create(makeRect(10, 10, 60, 40));
-  well->setGradient(ZVGradient::gradientWithStartingColorEndingColor(Color::calibratedRGB(1, 0, 0),
-                                                                     Color::calibratedRGB(1, 1, 0)));
+  well->setGradient(
+      ZVGradient::gradientWithStartingColorEndingColor(Color::calibratedRGB(1, 0, 0), Color::calibratedRGB(1, 1, 0)));
   background->addSubview(well.get());
   window->orderFront();
   window->display();

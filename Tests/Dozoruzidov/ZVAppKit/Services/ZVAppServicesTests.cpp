@@ -10,6 +10,7 @@
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVWorkspaceAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Application/ZVAppDelegate.h"
+#include "Dozoruzidov/ZVAppKit/Application/ZVDumpUI.h"
 #include "Dozoruzidov/ZVAppKit/Sound/ZVSound.h"
 #include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVSolidColorView.h"
@@ -201,6 +202,24 @@ TEST_F(ZVAppServicesTest, VersionReachabilityAndLocalPaths) {
   ZVAppDelegate::reachabilityProbe() = nullptr;
   EXPECT_TRUE(isPathLocal(m_folder.path()));
   EXPECT_TRUE(isPathLocal(m_folder.file(QStringLiteral("no/such/file")))) << "unknown counts as local";
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+TEST_F(ZVAppServicesTest, TheInterfaceDumpDoesNothingUnlessAskedAndThenPicturesEveryWindow) {
+  ZVDumpUI();  // "dump" not set: back at once, nothing written, the process goes on
+  const QString folder = m_folder.file(QStringLiteral("dump"));
+  QDir().mkpath(folder);
+  const QStringList written = ZVDumpInterfaces(folder, QStringLiteral("Kit_"));
+  EXPECT_TRUE(written.contains(folder + QStringLiteral("/Kit_ZVAbout_Window_0.tiff"))) << qPrintable(written.join(u' '));
+  EXPECT_TRUE(written.contains(folder + QStringLiteral("/Kit_ZVBugReporter_Window_0.tiff")));
+  const QImage about(folder + QStringLiteral("/Kit_ZVAbout_Window_0.tiff"));
+  ASSERT_FALSE(about.isNull());
+  EXPECT_GT(about.width(), 300);
 }
 
 }  // namespace

@@ -220,12 +220,12 @@ TEST_F(ZVBugReporterTest, TheLogCarriesOnlyTheProgramsOwnLinesOfTheLastDayAndSta
 
 TEST_F(ZVBugReporterTest, AppendingWritesANewFileOrAddsToTheEnd) {
   const QString path = m_folder.file(QStringLiteral("notes.txt"));
-  EXPECT_TRUE(ZVBugReporter::appendStringToPath(QStringLiteral("één "), path));
-  EXPECT_TRUE(ZVBugReporter::appendStringToPath(QStringLiteral("two"), path));
+  EXPECT_TRUE(ZVBugReporter::appendString(QStringLiteral("één "), path));
+  EXPECT_TRUE(ZVBugReporter::appendString(QStringLiteral("two"), path));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("één two"));
-  EXPECT_FALSE(ZVBugReporter::appendStringToPath(QStringLiteral("x"), m_folder.file(QStringLiteral("no/such/folder/f"))));
+  EXPECT_FALSE(ZVBugReporter::appendString(QStringLiteral("x"), m_folder.file(QStringLiteral("no/such/folder/f"))));
 }
 
 }  // namespace

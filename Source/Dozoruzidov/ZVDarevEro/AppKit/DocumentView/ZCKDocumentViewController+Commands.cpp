@@ -20,7 +20,7 @@ const QStringList& windowCommands() {
   static const QStringList commands = {
       QStringLiteral("showToolbarViewMenu:"),   QStringLiteral("showToolbarZoomMenu:"),
       QStringLiteral("showToolbarTemplatePageChooser:"), QStringLiteral("showToolbarStylePicker:"),
-      QStringLiteral("showToolbarCaptureMenu:"), QStringLiteral("instantAlpha:"),
+      QStringLiteral("showToolbarCaptureMenu:"),
       QStringLiteral("modifyFont:"),            QStringLiteral("changeFont:"),
       QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
       QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:")};
@@ -46,10 +46,9 @@ void popUpBelow(Menu* menu, Object* sender) {
 bool ZCKDocumentViewController::isWindowCommand(const QString& action) { return windowCommands().contains(action); }
 
 bool ZCKDocumentViewController::validateWindowCommand(const QString& action) const {
-  // The style picker (its popover), the capture tools and instant alpha come with their
-  // own controllers; until then their items stay off.
-  if (action == QLatin1String("showToolbarStylePicker:") || action == QLatin1String("showToolbarCaptureMenu:") ||
-      action == QLatin1String("instantAlpha:"))
+  // The style picker (its popover) and the capture tools come with their own
+  // controllers; until then their items stay off.
+  if (action == QLatin1String("showToolbarStylePicker:") || action == QLatin1String("showToolbarCaptureMenu:"))
     return false;
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   if (action == QLatin1String("startComic:")) return document() && !comic();

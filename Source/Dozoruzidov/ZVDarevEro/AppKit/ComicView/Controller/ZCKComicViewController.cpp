@@ -27,7 +27,9 @@
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKDrawShapeAppKitTool.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKInstantAlphaTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSplitPanelTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolFactory.h"
 
 namespace vg {
@@ -85,6 +87,18 @@ void ZCKComicViewController::drawNewShape(Object* sender) {
   (void)sender;
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->deselectAll();
   switchTool(ZCKToolAppKitFactory::drawShapeToolForComicViewController(this).get());
+}
+
+void ZCKComicViewController::instantAlpha(Object*) {
+  if (validateAction(QStringLiteral("instantAlpha:"))) beginInstantAlphaProcessing();
+}
+
+void ZCKComicViewController::beginInstantAlphaProcessing() {
+  switchTool(ZCKToolAppKitFactory::instantAlphaToolForComicViewController(this).get());
+}
+
+void ZCKComicViewController::splitPanel(Object*) {
+  if (validateAction(QStringLiteral("splitPanel:"))) switchTool(ZCKSplitPanelTool::create(this).get());
 }
 
 // The canvas paints the background around its pages itself.
@@ -390,6 +404,10 @@ bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:") ||
       action == QLatin1String("setGridSpacing:"))
     return settings() != nullptr;
+  if (action == QLatin1String("splitPanel:")) {
+    ZCKBaseDocumentViewController* dvc = documentViewController();
+    return editingPage() && !(dvc && dvc->isScriptEditing());
+  }
   return ZCKNSBaseComicViewController::validateAction(action);
 }
 

@@ -58,6 +58,11 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void resetCursorRects();
   // Deselects everything and starts drawing a new shape.
   void drawNewShape(Object* sender);
+  // The instant alpha tool on the last selected image.
+  void instantAlpha(Object* sender);
+  void beginInstantAlphaProcessing() override;
+  // The split panel tool.
+  void splitPanel(Object* sender);
   // The grid passes through the page's centre when the rulers count from it.
   bool smartGridSnapperShouldCenterGridOnPage(ZCKSmartGridSnapper*) const override;
   // Whether in-place text editors check spelling while typing.
@@ -192,6 +197,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
     b.action("clearAlignmentGuides:", &ZCKComicViewController::clearAlignmentGuides);
     b.action("makeEditable:", &ZCKComicViewController::makeEditable);
     b.action("drawNewShape:", &ZCKComicViewController::drawNewShape);
+    b.action("instantAlpha:", &ZCKComicViewController::instantAlpha);
+    b.action("splitPanel:", &ZCKComicViewController::splitPanel);
     b.action("insertCaption:", &ZCKComicViewController::insertCaption);
     b.action("insertPanel:", &ZCKComicViewController::insertPanel);
     b.action("insertLettering:", &ZCKComicViewController::insertLettering);

@@ -29,6 +29,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Views/View.h"

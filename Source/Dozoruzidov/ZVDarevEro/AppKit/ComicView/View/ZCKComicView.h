@@ -4,6 +4,7 @@
 #pragma once
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVZoomView.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Pasteboard/DragAndDrop.h"
 
 namespace vg {
@@ -25,7 +26,7 @@ extern const QString ZCKComicViewDidGainFocusNotification;
 // New elements dragged from the element well: a decimal code of what to make.
 extern const QString ZCKElementWellPBoardType;  // "CKElementWellPboardType"
 
-class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDestination {
+class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDestination, public FontPanelValidation {
   VG_OBJECT(ZCKComicView, ZVZoomView)
 
  public:
@@ -36,6 +37,8 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDes
   bool isFlipped() const override { return true; }
   bool isOpaque() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
+  // The font panel offers faces and sizes for the selection, nothing else.
+  unsigned validModesForFontPanel() const override { return FontPanelFaceModeMask | FontPanelSizeModeMask; }
   // Makes the canvas the rulers' client and the controller the find panel's delegate;
   // accepted, it announces ZCKComicViewDidGainFocusNotification.
   bool becomeFirstResponder() override;

@@ -7,6 +7,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Events/Event.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
@@ -123,6 +124,19 @@ void ZCKExportersWindowController::cancel(Object*) { endSheet(m_mainWindow.get()
 
 void ZCKExportersWindowController::setNextEnabled(bool enabled) {
   if (m_nextButton) m_nextButton->setEnabled(enabled);
+}
+
+void ZCKExportersWindowController::keyDown(Event& event) {
+  const QString& key = event.characters();
+  if ((key == QLatin1String("\r") || key == QString(QChar(0x03))) && m_nextButton && m_nextButton->isEnabled()) {
+    next(m_nextButton.get());
+    return;
+  }
+  if (key == QString(QChar(0x1B))) {
+    cancel(m_cancelButton.get());
+    return;
+  }
+  WindowController::keyDown(event);
 }
 
 void ZCKExportersWindowController::sheetDidEnd(int code) {

@@ -50,6 +50,8 @@ class ZCKExportersWindowController : public WindowController {
   void next(Object* sender);
   void cancel(Object* sender);
   void setNextEnabled(bool enabled);
+  // Return presses Next and Escape Cancel, wherever the keyboard is in the sheet.
+  void keyDown(Event& event) override;
 
   Button* nextButton() const { return m_nextButton.get(); }
   Button* cancelButton() const { return m_cancelButton.get(); }

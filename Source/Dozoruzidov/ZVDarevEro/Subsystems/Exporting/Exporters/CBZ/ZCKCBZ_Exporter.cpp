@@ -14,7 +14,7 @@ ZCKCBZ_Exporter::ZCKCBZ_Exporter(ZCKPageSource& pages, ZCKExportOptions options)
     : ZCKExporter(pages, cbzOptions(std::move(options))) {}
 
 QString ZCKCBZ_Exporter::entryNameForPageNumber(size_t pageNumber) {
-  return QStringLiteral("Page-%1.jpg").arg(qulonglong(pageNumber), 3, 10, QChar(u'0'));
+  return ZCKPageFormatName.arg(qulonglong(pageNumber), 3, 10, QChar(u'0')) + QStringLiteral(".jpg");
 }
 
 std::optional<QString> ZCKCBZ_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,

@@ -4,6 +4,9 @@
 
 namespace vg {
 
+// The name of a page's entry, filled with its one-based number (at least three digits).
+inline const QString ZCKPageFormatName = QStringLiteral("Page-%1");
+
 class ZCKCBZ_Exporter : public ZCKExporter {
  public:
   static constexpr int dpi = 264;
