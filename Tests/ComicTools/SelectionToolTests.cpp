@@ -4,7 +4,10 @@
 
 #include "ComicTools/ComicToolFixture.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
+#include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 
 namespace vg {
 namespace {
@@ -188,6 +191,42 @@ TEST_F(SelectionToolTest, HoldingThePointerAtTheCanvasEdgeKeepsScrolling) {
   const Point end = controller()->convertPointToPage(canvas()->convertPointFromView(edge, nullptr), page());
   EXPECT_GT(shape->center().y, 120 + 40);
   EXPECT_NEAR(shape->center().y, end.y, 1.0);
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+class SelectionToolGuideTest : public test::ComicToolFixture {};
+
+TEST_F(SelectionToolGuideTest, APressOnAManualGuideDragsItAndARulerTakesItAway) {
+  ViewSettings* settings = comic()->viewSettings();
+  settings->setShowAlignmentGuides(true);
+  settings->addHorizontalGuide(200);
+  Ref<Shape> shape = addShape({{100, 100}, {40, 40}});
+  dvc()->selectElement(shape.get(), false);
+  // The guide follows the drag; the selection stays.
+  drag({{300, 200}, {300, 230}, {310, 250.4}});
+  ASSERT_EQ(settings->horizontalGuides().size(), 1u);
+  EXPECT_NEAR(settings->horizontalGuides().front(), 250.4, 1e-3);
+  ASSERT_EQ(dvc()->selectedElements().size(), 1u);
+  EXPECT_EQ(dvc()->selectedElements().front(), shape.get());
+  // Let go over the horizontal ruler: the guide goes.
+  ZVRulerView* ruler = controller()->scrollView()->horizontalRulerView();
+  const Point overRuler = ruler->convertPointToView({200, 8}, nullptr);
+  EventSource::shared().enqueue(mouse(EventType::LeftMouseDragged, inWindow({300, 100})));
+  EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, overRuler));
+  Ref<Event> down = mouse(EventType::LeftMouseDown, inWindow({300, 250.4}));
+  window()->sendEvent(*down);
+  RunLoop::runFor(0);
+  EXPECT_TRUE(settings->horizontalGuides().empty());
+  // Locked guides are not taken: the press is a rubber band.
+  settings->addHorizontalGuide(200);
+  settings->setManualGuidesLocked(true);
+  drag({{300, 200}, {300, 260}});
+  EXPECT_NEAR(settings->horizontalGuides().front(), 200, 1e-9);
 }
 
 }  // namespace

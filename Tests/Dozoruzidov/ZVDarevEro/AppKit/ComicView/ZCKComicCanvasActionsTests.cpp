@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
@@ -118,6 +119,9 @@ TEST(ZCKComicCanvas, GuidesComeOutOfTheRulersOntoThePageUnderThePointer) {
   ASSERT_EQ(settings->horizontalGuides().size(), 1u);
   EXPECT_NEAR(settings->horizontalGuides()[0], 250.5, 2.01);
   EXPECT_TRUE(settings->showAlignmentGuides());
+  // The selection tool moved it and is idle again.
+  EXPECT_TRUE(w.controller->selectionToolIsActive());
+  EXPECT_EQ(w.controller->selectionTool()->state(), ZCKSelectionTool::Idle);
   // Out of the side ruler with Shift: the guide snaps to the ruler's finest ticks.
   vertical.drag({203, 300}, 0, ModifierShift);
   ASSERT_EQ(settings->verticalGuides().size(), 1u);

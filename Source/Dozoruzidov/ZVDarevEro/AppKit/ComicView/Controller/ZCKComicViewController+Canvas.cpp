@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVAppKit/Theme/ZVAppTheme.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
@@ -23,9 +24,7 @@
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/AttributedString.h"
 #include "Platform/UI/Application/Application.h"
-#include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/Event.h"
-#include "Platform/UI/Events/EventSource.h"
 
 namespace vg {
 
@@ -84,46 +83,15 @@ void ZCKComicViewController::rulerViewDidBeginDragOfGuideline(ZVRulerView* ruler
     index = s->countOfVerticalGuides() - 1;
   }
   m_comicView->setNeedsDisplay(true);
-  processDragGuideline(*event, ruler, index);
-}
-
-void ZCKComicViewController::processDragGuideline(Event&, ZVRulerView* ruler, size_t index) {
-  Ref<ZCKComicViewController> hold(this);
-  Ref<ZVRulerView> holdRuler(ruler);
-  const bool horizontal = ruler->orientation() == ZVRulerOrientation::Horizontal;
-  (horizontal ? Cursor::resizeUpDownCursor() : Cursor::resizeLeftRightCursor())->push();
-  for (;;) {
-    Ref<Event> next = EventSource::shared().nextEvent(EventMaskMouseTracking);
-    ViewSettings* s = settings();
-    if (!next || !s || !m_comicView) break;
-    const size_t count = horizontal ? s->countOfHorizontalGuides() : s->countOfVerticalGuides();
-    if (index >= count) break;
-    if (next->type() == EventType::LeftMouseUp) {
-      // Let go over the ruler, or beyond its outer edge: the guide goes.
-      const Point r = ruler->convertPointFromView(next->locationInWindow(), nullptr);
-      const bool outside = horizontal ? r.y < 0 : r.x < 0;
-      if (outside || RectContainsPoint(ruler->bounds(), r)) {
-        if (horizontal) s->removeHorizontalGuideAtIndex(index);
-        else s->removeVerticalGuideAtIndex(index);
-        m_comicView->setNeedsDisplay(true);
-      }
-      break;
-    }
-    const Point p = m_comicView->convertPointFromView(next->locationInWindow(), nullptr);
-    Page* page = pageAtPoint(p);
-    Point q = page ? convertPointToPage(p, page) : p;
-    double& value = horizontal ? q.y : q.x;
-    const float interval = ruler->snapInterval();
-    if ((next->modifierFlags() & ModifierShift) && interval > 0)
-      value = ruler->snapOffset() + interval * std::nearbyint(value / interval);
-    if (ZCKSmartGuideLiner* liner = smartGuideLiner()) {
-      liner->clearGuideLines();
-      if (horizontal) liner->setHorizontalGuide(index, q);
-      else liner->setVerticalGuide(index, q);
-    }
-    m_comicView->setNeedsDisplay(true);
-  }
-  Cursor::pop();
+  // The selection tool moves the new guide with the pointer, as it moves one pressed on
+  // the page.
+  if (!selectionToolIsActive() && selectionTool()) switchTool(selectionTool());
+  Ref<ZCKSelectionAppKitTool> tool(dynamic_cast<ZCKSelectionAppKitTool*>(selectionTool()));
+  if (!tool) return;
+  tool->setCurrentEvent(event.get());
+  tool->hit(p);
+  tool->processDragGuidelineInRuler(*event, ruler, index);
+  tool->setState(ZCKSelectionTool::Idle);
 }
 
 // In-place text.

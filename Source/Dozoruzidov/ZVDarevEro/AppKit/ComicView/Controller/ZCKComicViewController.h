@@ -140,10 +140,9 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void clearAlignmentGuides(Object* sender);
   // A press on a ruler drags out a new guide unless the guides are locked: the guide
   // follows the pointer (Shift snaps it to the ruler's finest ticks) and is removed when
-  // released over the ruler again.
+  // released over the ruler again; the selection tool moves it.
   bool rulerViewShouldAllowGuidelineCreation(ZVRulerView* ruler) const;
   void rulerViewDidBeginDragOfGuideline(ZVRulerView* ruler);
-  void processDragGuideline(Event& event, ZVRulerView* ruler, size_t index);
   // Where an in-place text view over the element goes: its frame on the canvas.
   Rect textFrameForElement(Element* element) const;
   Rect convertToViewRectFromElement(const Rect& rect, Element* element) const;

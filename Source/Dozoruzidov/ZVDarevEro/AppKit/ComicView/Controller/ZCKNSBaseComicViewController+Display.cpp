@@ -339,7 +339,13 @@ void ZCKNSBaseComicViewController::elementDidChange(const Notification& notifica
   }
   ZVLogDebug("Subelement '%@' changed", element->objectClass().name());
   if (auto* balloon = dynamic_cast<Balloon*>(main); balloon && page) {
-    if (ZCKElementLayer* balloonLayer = layerForElement(balloon, false)) balloonLayer->setShouldUpdateGeometry(true);
+    if (ZCKElementLayer* balloonLayer = layerForElement(balloon, false)) {
+      balloonLayer->setShouldUpdateGeometry(true);
+      if (selectionToolIsActive() && m_selectionTool->isMovingBubbleForBalloon(balloon)) {
+        ZVLogDebug("Balloon content change : cache needs a redisplay");
+        balloonLayer->setNeedsDisplay(true);
+      }
+    }
   }
 }
 

@@ -95,8 +95,10 @@ void ZCKElementEditor::drawRect(const Rect& rect) {
   gc->saveGState();
   gc->concatCTM(zvdetail::rotationAroundPoint(editingAngle(), editingCenter()));
   gc->setStrokeColor({0.15, 0.45, 0.95, 1});
-  gc->setLineWidth(pixels > 0 ? 1.0 / pixels : 1.0);
-  gc->strokeRect(frame());
+  // Just outside the element's own outline.
+  const double pixel = pixels > 0 ? 1.0 / pixels : 1.0;
+  gc->setLineWidth(pixel);
+  gc->strokeRect(RectInset(frame(), -1.5 * pixel, -1.5 * pixel));
   gc->restoreGState();
 }
 

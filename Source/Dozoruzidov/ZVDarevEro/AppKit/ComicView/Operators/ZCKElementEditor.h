@@ -9,6 +9,8 @@
 namespace vg {
 
 class Element;
+class Error;
+class ImageHandle;
 class ZCKElementEditor;
 
 // The editors' questions to their delegate (the selection tool).
@@ -26,6 +28,11 @@ class ZCKElementEditorDelegate : public ZCKOperatorDelegate {
   virtual bool elementEditorShouldReplaceExistingImageInPanel(ZCKElementEditor* editor, Element* panel, bool* cancel,
                                                              bool imageAlreadyClipped) = 0;
   virtual void elementEditorDidCreateShape(ZCKElementEditor* editor, Element* shape) = 0;
+  // A picture handle for data an editor takes in (a picture dropped on a panel).
+  virtual Ref<ImageHandle> createImageHandleForElementEditor(ZCKElementEditor* editor, const QByteArray& data,
+                                                             const QString& extension, Ref<Error>* error) = 0;
+  virtual Ref<ImageHandle> createImageHandleForElementEditor(ZCKElementEditor* editor, const QByteArray& data,
+                                                             bool isVector, Ref<Error>* error) = 0;
 };
 
 class ZCKElementEditor : public ZCKOperator {

@@ -14,6 +14,7 @@
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
+#include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -26,7 +27,9 @@ namespace {
 void buildDrawShapePalette(NibContext& c) {
   auto* tool = dynamic_cast<ZCKDrawShapeAppKitTool*>(c.owner());
   constexpr double Width = 300, Height = 92;
-  Ref<Window> palette = Window::create(makeRect(0, 0, Width, Height), WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
+  // A panel: it never becomes the main window, so its document window stays main.
+  Ref<PanelWindow> palette = PanelWindow::create(makeRect(0, 0, Width, Height), WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
+  palette->setBecomesKeyOnlyIfNeeded(true);
   c.add(palette);
   palette->setTitle(Bundle::localizedString(QStringLiteral("Draw Shape")));
   Ref<TextField> help = TextField::labelWithString(Bundle::localizedString(

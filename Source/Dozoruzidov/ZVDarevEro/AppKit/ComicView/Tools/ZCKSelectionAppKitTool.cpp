@@ -1,6 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
@@ -409,16 +411,33 @@ void ZCKSelectionAppKitTool::selectElementsInRect(const Rect& rect) {
         m_dragSelectedElements.push_back(e);
     }
   }
-  updateDragSelectedEditor(ZCKElementEditorAppKitFactory::editorsForElements(m_dragSelectedElements, this));
+  // The editors of elements that stay in the band are kept; only the others are made.
+  std::unordered_map<const Element*, Ref<ZCKElementEditor>> kept;
+  for (const auto& e : m_dragSelectedEditors) kept.emplace(e->element(), e);
+  std::vector<Ref<ZCKElementEditor>> editors;
+  editors.reserve(m_dragSelectedElements.size());
+  for (Element* e : m_dragSelectedElements) {
+    auto it = kept.find(e);
+    editors.push_back(it != kept.end() ? it->second : ZCKElementEditorAppKitFactory::editorForElement(e, this));
+  }
+  updateDragSelectedEditor(std::move(editors));
 }
 
 void ZCKSelectionAppKitTool::updateDragSelectedEditor(std::vector<Ref<ZCKElementEditor>> editors) {
+  // Editors in both the old and the new set show the same thing: only the ones that go
+  // and the ones that come are redisplayed.
+  std::unordered_set<const ZCKElementEditor*> incoming;
+  for (const auto& e : editors) incoming.insert(e.get());
+  std::unordered_set<const ZCKElementEditor*> outgoing;
   for (const auto& e : m_dragSelectedEditors) {
+    outgoing.insert(e.get());
+    if (incoming.count(e.get())) continue;
     e->setNeedsDisplay();
     for (const auto& a : e->affordances()) a->willBeRemoved();
   }
   m_dragSelectedEditors = std::move(editors);
-  for (const auto& e : m_dragSelectedEditors) e->setNeedsDisplay();
+  for (const auto& e : m_dragSelectedEditors)
+    if (!outgoing.count(e.get())) e->setNeedsDisplay();
 }
 
 // ---- Moving ------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Platform/Foundation/Error.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Platform/Graphics/AffineTransform.h"
@@ -486,6 +488,15 @@ bool ZCKSelectionTool::elementEditorSelectionIncludesAnyOfElements(ZCKElementEdi
   for (Element* e : d->selectedMainElementsForSelectionTool(this))
     if (given.count(e)) return true;
   return false;
+}
+
+Ref<ImageHandle> ZCKSelectionTool::createImageHandleForElementEditor(ZCKElementEditor*, const QByteArray&, const QString&,
+                                                                     Ref<Error>*) {
+  return nullptr;
+}
+
+Ref<ImageHandle> ZCKSelectionTool::createImageHandleForElementEditor(ZCKElementEditor*, const QByteArray&, bool, Ref<Error>*) {
+  return nullptr;
 }
 
 bool ZCKSelectionTool::elementEditorShouldPresentVarietyAffordanceForElement(ZCKElementEditor*, Element* element) {

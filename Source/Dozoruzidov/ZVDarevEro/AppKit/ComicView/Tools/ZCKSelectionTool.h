@@ -123,6 +123,10 @@ class ZCKSelectionTool : public ZCKCoreGraphicsTool, public ZCKElementEditorDele
   bool elementEditorShouldPresentVarietyAffordanceForElement(ZCKElementEditor* editor, Element* element) override;
   bool elementEditorShouldReplaceExistingImageInPanel(ZCKElementEditor*, Element*, bool*, bool) override { return true; }
   void elementEditorDidCreateShape(ZCKElementEditor*, Element*) override {}
+  // None: the selection tool makes no picture handles.
+  Ref<ImageHandle> createImageHandleForElementEditor(ZCKElementEditor*, const QByteArray&, const QString&,
+                                                     Ref<Error>*) override;
+  Ref<ImageHandle> createImageHandleForElementEditor(ZCKElementEditor*, const QByteArray&, bool, Ref<Error>*) override;
 
   template <class B> static void describe(B& b) {
     b.action("moveUp:", &ZCKSelectionTool::moveUp);

@@ -99,6 +99,8 @@ class ZCKTool : public ZCKOperator, public ZCKOperatorInterface {
   void stopEchoingRectToRulers() override {}
   float handlePadding() const override { return 0; }
   bool isTextEditing() const override { return false; }
+  // Tools carry no menu extension.
+  static Object* extensionForOperator(ZCKOperator*) { return nullptr; }
 };
 
 // Tools that draw into the current graphics context.

@@ -1,0 +1,258 @@
+// The canvas's selection tool in a real X server, driven by pointer and key events from
+// a second X connection (XTest), as the user drives it: a drag that moves a balloon and
+// is saved and undone, a rubber band, Shift+click, holding the pointer still at the
+// canvas's edge, and letting go outside the window.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "Application/ApplicationStartup.h"
+#include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Graphics/AffineTransform.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/Window.h"
+#include "TestSupport.h"
+// Last: Xlib's macros (None, Above, Below...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace vg {
+namespace {
+
+// Another program's hold on the pointer and the keyboard.
+class FakeInput {
+ public:
+  FakeInput() : m_display(XOpenDisplay(nullptr)) {}
+  ~FakeInput() {
+    if (m_display) XCloseDisplay(m_display);
+  }
+  FakeInput(const FakeInput&) = delete;
+  FakeInput& operator=(const FakeInput&) = delete;
+  bool ok() const {
+    int event, error, major, minor;
+    return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+  }
+  void move(QPoint global) {
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
+    XFlush(m_display);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(m_display, 1, down ? True : False, 0);
+    XFlush(m_display);
+  }
+  void key(KeySym key, bool down) {
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), down ? True : False, 0);
+    XFlush(m_display);
+  }
+
+ private:
+  Display* m_display;
+};
+
+class CanvasToolInXServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(m_input.ok());
+    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
+      m_saved.push_back({name, qgetenv(name)});
+    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
+    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
+    qputenv("VG_NO_ALERTS", "1");
+    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
+    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
+    m_delegate->installMainMenu();
+    m_window = m_delegate->newDocument();
+    m_window->window()->makeKeyWindow();
+    m_window->window()->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window->window()->widget()->windowHandle()));
+    ASSERT_TRUE(RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000));
+    canvas()->setZoom(1);
+    controller()->revealPage(page());
+    settle();
+  }
+  void TearDown() override {
+    m_input.button(false);
+    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
+      if (c->isWindowLoaded() && !c->window()->isClosed()) {
+        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+        c->window()->close();
+      }
+    Application::shared().setDelegate(nullptr);
+    m_delegate = nullptr;
+    for (const auto& [name, value] : m_saved) qputenv(name, value);
+    UserDefaults::resetStandardUserDefaults({});
+    PageFormat::resetClassState();
+  }
+
+  ZCKComicViewController* controller() const { return m_window->comicViewController(); }
+  ZCKComicView* canvas() const { return controller()->comicView(); }
+  ZCKBaseDocumentViewController* dvc() const { return m_window->documentViewController(); }
+  Comic* comic() const { return m_window->zkaDocument()->comic(); }
+  Page* page() const { return comic()->pages().front().get(); }
+  UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
+  void settle() {
+    QTest::qWait(30);
+    RunLoop::runFor(0);
+  }
+
+  // A page point where the X server has it on screen.
+  QPoint onScreen(Point pagePoint) const {
+    const Point c = controller()->convertPointFromPage(pagePoint, page());
+    const Point pixel = PointApplyAffineTransform(c, canvas()->transformToWindowPixels());
+    const double ratio = m_window->window()->backingScaleFactor();
+    return m_window->window()->widget()->mapToGlobal(QPoint(int(std::lround(pixel.x / ratio)), int(std::lround(pixel.y / ratio))));
+  }
+  // The pointer goes through the points in steps of 30 ms with the button down, and lets
+  // go `holdMs` after the last one.
+  void drag(const std::vector<QPoint>& path, int holdMs = 0) {
+    m_input.move(path.front());
+    QTest::qWait(60);
+    size_t step = 1;
+    bool done = false;
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+      if (step < path.size()) {
+        m_input.move(path[step++]);
+        return;
+      }
+      script.stop();
+      QTimer::singleShot(holdMs, [&] {
+        m_input.button(false);
+        done = true;
+      });
+    });
+    script.start(30);
+    m_input.button(true);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 10000) QTest::qWait(10);
+    settle();
+  }
+  void click(QPoint at) { drag({at, at}); }
+  Ref<Shape> addShape(const Rect& frame) {
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
+    Ref<Shape> shape = Shape::createWithSizeStyleType(frame.size, style, Shape::Rectangle);
+    comic()->addElementToAssembly(shape.get(), page());
+    shape->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    settle();
+    return shape;
+  }
+
+  FakeInput m_input;
+  test::TemporaryFolder m_folder;
+  std::vector<std::pair<const char*, QByteArray>> m_saved;
+  Ref<ZKAAppDelegate> m_delegate;
+  ZKAWindowController* m_window = nullptr;
+};
+
+TEST_F(CanvasToolInXServer, ADragMovesABalloonTheSavedDocumentHoldsItAndUndoPutsItBack) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Over here"));
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({200, 320});
+  settle();
+  const Point before = balloon->center();
+  const Point grab = balloon->primaryBubble()->center();
+  std::vector<QPoint> path;
+  for (int i = 0; i <= 8; ++i) path.push_back(onScreen({grab.x + 5.0 * i, grab.y - 25.0 * i / 8}));
+  const size_t steps = undo()->undoCount();
+  drag(path);
+  EXPECT_NEAR(balloon->center().x, before.x + 40, 1e-9);
+  EXPECT_NEAR(balloon->center().y, before.y - 25, 1e-9);
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    m_window->window()->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/balloon-dragged.png"));
+
+  const QString path2 = m_folder.file(QStringLiteral("Moved.vignora"));
+  m_window->setSavePathChooser([path2] { return path2; });
+  ASSERT_TRUE(m_window->saveDocument());
+  const size_t index = size_t(std::find_if(page()->elements().begin(), page()->elements().end(),
+                                           [&](const Ref<Element>& e) { return e.get() == balloon.get(); }) -
+                              page()->elements().begin());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_NEAR(balloon->center().x, before.x, 1e-9);
+  EXPECT_NEAR(balloon->center().y, before.y, 1e-9);
+  m_window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  m_window->window()->close();
+  settle();
+
+  ZKAWindowController* again = m_delegate->openFile(path2);
+  ASSERT_TRUE(again);
+  Page* saved = again->zkaDocument()->comic()->pages().front().get();
+  ASSERT_LT(index, saved->elements().size());
+  auto* reread = dynamic_cast<Balloon*>(saved->elements()[index].get());
+  ASSERT_NE(reread, nullptr);
+  EXPECT_NEAR(reread->center().x, before.x + 40, 1e-6);
+  EXPECT_NEAR(reread->center().y, before.y - 25, 1e-6);
+}
+
+TEST_F(CanvasToolInXServer, ARubberBandSelectsWhatItEnclosesAndShiftClickToggles) {
+  Ref<Shape> a = addShape({{60, 60}, {40, 40}});
+  Ref<Shape> b = addShape({{140, 70}, {40, 40}});
+  Ref<Shape> c = addShape({{300, 300}, {40, 40}});
+  drag({onScreen({40, 40}), onScreen({100, 100}), onScreen({200, 130})});
+  std::vector<Element*> chosen = dvc()->selectedElements();
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_NE(std::find(chosen.begin(), chosen.end(), a.get()), chosen.end());
+  EXPECT_NE(std::find(chosen.begin(), chosen.end(), b.get()), chosen.end());
+  m_input.key(XK_Shift_L, true);
+  click(onScreen({320, 320}));
+  click(onScreen({80, 80}));
+  m_input.key(XK_Shift_L, false);
+  chosen = dvc()->selectedElements();
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_NE(std::find(chosen.begin(), chosen.end(), b.get()), chosen.end());
+  EXPECT_NE(std::find(chosen.begin(), chosen.end(), c.get()), chosen.end());
+}
+
+TEST_F(CanvasToolInXServer, HoldingThePointerStillAtTheCanvasEdgeKeepsScrolling) {
+  canvas()->setZoom(2);
+  Ref<Shape> shape = addShape({{100, 100}, {40, 40}});
+  ClipView* clip = controller()->clipView();
+  clip->scrollToPoint(clip->convertPointFromView(controller()->convertPointFromPage({0, 0}, page()), canvas()));
+  settle();
+  const Rect visible = clip->documentVisibleRect();
+  // Just below the visible area's bottom edge, inside the window (over the scroller).
+  const Point edgeCanvas{visible.origin.x + visible.size.width / 2, visible.origin.y + visible.size.height + 3};
+  const Point edgePage = controller()->convertPointToPage(edgeCanvas, page());
+  drag({onScreen({120, 120}), onScreen({125, 130}), onScreen(edgePage)}, 1200);
+  const Rect after = clip->documentVisibleRect();
+  // The pointer stood still for more than a second; the periodic events scrolled on.
+  EXPECT_GT(after.origin.y, visible.origin.y + 20);
+  EXPECT_GT(shape->center().y, edgePage.y);
+}
+
+TEST_F(CanvasToolInXServer, ADragLetGoOutsideTheWindowLeavesTheModelAsItWas) {
+  Ref<Shape> shape = addShape({{100, 100}, {40, 40}});
+  const Point before = shape->center();
+  const size_t steps = undo()->undoCount();
+  const QRect frame = m_window->window()->widget()->frameGeometry();
+  const QPoint outside(frame.right() + 40, frame.bottom() + 40);
+  drag({onScreen({120, 120}), onScreen({150, 150}), outside});
+  EXPECT_EQ(shape->center(), before);
+  EXPECT_EQ(undo()->undoCount(), steps);
+}
+
+}  // namespace
+}  // namespace vg
