@@ -139,7 +139,7 @@ endfunction()
 # interface suites start a widget application); XVFB runs it in its own X server
 # (scripts/with-xvfb.sh).
 function(vg_add_test_suite name dir)
-  cmake_parse_arguments(SUITE "XVFB" "MAIN" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(SUITE "XVFB" "MAIN" "DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
   if(NOT SUITE_MAIN)
     set(SUITE_MAIN VGTestMain)
   endif()
@@ -162,10 +162,14 @@ function(vg_add_test_suite name dir)
   if(SUITE_XVFB)
     set(platform xcb)
     set(command ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+  elseif(SUITE_WRAPPER)
+    # A script that sets the scene and runs the suite: WRAPPER <script> [args...]
+    set(command ${SUITE_WRAPPER} $<TARGET_FILE:${name}>)
   endif()
-  set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${platform};VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name}")
+  # Data a suite leaves for the user (recently used files, page formats) stays in the build.
+  set(environment "VG_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${platform};VG_DEFAULTS_DIR=${CMAKE_BINARY_DIR}/test-defaults/${name};XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}")
   list(APPEND environment ${SUITE_ENVIRONMENT})
-  if(NOT VG_SHARD_TESTS AND NOT SUITE_XVFB)
+  if(NOT VG_SHARD_TESTS AND NOT SUITE_XVFB AND NOT SUITE_WRAPPER)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTIES ENVIRONMENT "${environment}" LABELS "${SUITE_LABELS}")
     return()

@@ -22,6 +22,8 @@ packages=(
   openbox
   # toolbar images: the fallback icon theme, and Qt's SVG reader to draw it and ours
   adwaita-icon-theme libqt6svg6
+  # the keychain (the desktop's secret service), and a keyring of its own for its tests
+  libsecret-1-dev gnome-keyring dbus-daemon libsecret-tools
   # print jobs through libcups; the printing tests start a CUPS scheduler of their own
   libcups2-dev cups-daemon
 )

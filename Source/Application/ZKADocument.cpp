@@ -31,6 +31,13 @@ QString ZKADocument::displayNameForType(const QString& type) {
   return {};
 }
 
+QString ZKADocument::mimeTypeForType(const QString& type) {
+  if (type == ZCKArchiveUTIType) return QStringLiteral("application/x-vignora-archive");
+  if (type == ZCKDocumentUTIType) return QStringLiteral("application/x-vignora-document");
+  if (type == ZCKTemplateUTIType) return QStringLiteral("application/x-vignora-template");
+  return {};
+}
+
 QString ZKADocument::typeForFileExtension(const QString& extension) {
   for (const QString& type : {ZCKArchiveUTIType, ZCKDocumentUTIType, ZCKTemplateUTIType})
     if (fileExtensionForType(type).compare(extension, Qt::CaseInsensitive) == 0) return type;

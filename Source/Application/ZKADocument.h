@@ -17,12 +17,15 @@ class ZKADocument : public ZCKDocument {
   // The archive when the administrator settings' "DefaultToArchive" is set, otherwise
   // the user's choice.
   static QString preferredSaveType();
+  QString classPreferredSaveType() const override { return preferredSaveType(); }
   // The types a comic is saved in: the single-file archive and the package folder.
   static QStringList documentTypes();
   // A type's file name extension ("vignora", "comicdoc", "xgtemplate") and its name in
   // the save panel; empty for another type.
   static QString fileExtensionForType(const QString& type);
   static QString displayNameForType(const QString& type);
+  // A type's MIME type ("application/x-vignora-archive"…); empty for another type.
+  static QString mimeTypeForType(const QString& type);
   // The type of a file name's extension; empty for another extension.
   static QString typeForFileExtension(const QString& extension);
 

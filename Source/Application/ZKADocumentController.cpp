@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Documents/RecentDocuments.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/SerializationError.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -65,6 +66,7 @@ ZKADocument* ZKADocumentController::openDocumentWithContentsOfPath(const QString
   if (ZKADocument* open = documentForPath(path)) {
     ZVLogInfo("file is already open");
     if (alreadyOpen) *alreadyOpen = true;
+    noteNewRecentDocument(open);
     return open;
   }
   ZVLogInfo("opening file: %@", path);
@@ -74,8 +76,21 @@ ZKADocument* ZKADocumentController::openDocumentWithContentsOfPath(const QString
     return nullptr;
   }
   addDocument(doc);
+  noteNewRecentDocument(doc.get());
   return doc.get();
 }
+
+void ZKADocumentController::noteNewRecentDocument(ZKADocument* document) {
+  if (!document || document->filePath().isEmpty()) return;
+  QString failure;
+  if (!RecentDocuments::noteNewRecentDocument(document->filePath(), ZKADocument::mimeTypeForType(document->fileType()),
+                                              &failure))
+    ZVLogWarn("%@", failure);
+}
+
+QStringList ZKADocumentController::recentDocumentPaths() const { return RecentDocuments::recentDocumentPaths(); }
+
+void ZKADocumentController::clearRecentDocuments() { RecentDocuments::clearRecentDocuments(); }
 
 QString ZKADocumentController::defaultTemplatePath() {
   QString path = UserDefaults::standardUserDefaults().stringForKey(ZKANewDocumentDefaultTemplatePreference).value_or(QString());

@@ -36,9 +36,15 @@ class ZKADocumentController : public Object {
   // anything else the single-file archive.
   static QString typeForContentsOfPath(const QString& path);
   ZKADocument* documentForPath(const QString& path) const;
-  // Opens the file, or answers its open document with `alreadyOpen` set. A file that
-  // cannot be read leaves no document behind and answers the reason.
+  // Opens the file, or answers its open document with `alreadyOpen` set; either way it
+  // becomes the newest recent document. A file that cannot be read leaves no document
+  // behind and answers the reason.
   ZKADocument* openDocumentWithContentsOfPath(const QString& path, bool* alreadyOpen, Ref<Error>* error);
+  // The documents opened or saved last, newest first: the document goes first in the
+  // user defaults' list and into the desktop's list of recently used files.
+  void noteNewRecentDocument(ZKADocument* document);
+  QStringList recentDocumentPaths() const;
+  void clearRecentDocuments();
   // File New: the default template as an untitled document; the program's own blank
   // comic when the template is not there.
   ZKADocument* openUntitledDocument(Ref<Error>* error = nullptr);

@@ -7,6 +7,7 @@
 #include "Application/SingleInstance/ZKASingleInstance.h"
 #include "Dozoruzidov/ZVAppKit/BugReporter/ZVCrashReportWriter.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/UnifiedLog.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     if (handOff == HandOff::Failed)
       std::fprintf(stderr, "Vignora: %s did not take the files; starting a program of its own\n",
                    qPrintable(refusedBy));
+    vg::Application::setDesktopEntry(QStringLiteral("vignora"),
+                                     vg::Bundle::resourcePath() + QStringLiteral("/Linux/icons/hicolor"));
     // The program's own log, kept beside its crash reports for the bug reporter.
     const QString state = vg::ZVCrashReportWriter::crashReportsFolder();
     if (QDir().mkpath(state)) vg::UnifiedLog::setLogFile(state + QStringLiteral("/vignora.log"));

@@ -20,6 +20,7 @@
 #include <csignal>
 #include "Application/Preferences/ZCKRulersPreferencesViewController.h"
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
+#include "Application/Window/ZKAOpenRecentMenu.h"
 #include "Application/UncaughtExceptionHandler.h"
 #include "Platform/Foundation/UserDefaults.h"
 
@@ -278,6 +279,13 @@ void ZKAAppDelegate::openDocumentAction(Object* sender) {
   for (const QString& path : panel->paths()) openFile(path);
 }
 
+void ZKAAppDelegate::openRecentDocumentAction(Object* sender) {
+  auto* item = dynamic_cast<MenuItem*>(sender);
+  if (item && item->representedObject().isString()) openFile(item->representedObject().string());
+}
+
+void ZKAAppDelegate::clearRecentDocumentsAction(Object*) { m_documents->clearRecentDocuments(); }
+
 void ZKAAppDelegate::showPreferences(Object* sender) {
   if (!m_preferences) {
     // One tab per pane, the window as large as the largest.
@@ -313,6 +321,8 @@ void ZKAAppDelegate::installMainMenu() {
                        .submenu(localized("File"), [&](MenuBuilder& m) {
                          m.item(localized("New"), QStringLiteral("handleFileNew:"), QStringLiteral("n"));
                          m.item(localized("Open…"), QStringLiteral("openDocument:"), QStringLiteral("o"));
+                         // Filled from the recent documents whenever it shows.
+                         m.submenu(localized("Open Recent"), [](MenuBuilder&) {}).tag(ZKAOpenRecentMenuItemTag);
                          m.separator();
                          m.item(localized("Close"), QStringLiteral("performClose:"), QStringLiteral("w"));
                          m.item(localized("Save"), QStringLiteral("saveDocument:"), QStringLiteral("s"));
@@ -489,6 +499,8 @@ void ZKAAppDelegate::installMainMenu() {
                        })
                        .build();
   m_mainMenu = main;
+  MenuItem* openRecent = main->itemWithTitle(localized("File"))->submenu()->itemWithTag(ZKAOpenRecentMenuItemTag);
+  m_openRecentMenu = ZKAOpenRecentMenu::createForMenu(openRecent ? openRecent->submenu() : nullptr, this);
   Menu::setMainMenu(main.get());
   installMainMenuShortcuts();
   for (const Ref<ZKAWindowController>& controller : m_windows) controller->installMenuBar(main.get());

@@ -13,6 +13,8 @@ namespace vg {
 
 // The main menu's item that the launch removes (none carries it today).
 constexpr int64_t ZKARemovedAtLaunchMenuItemTag = 908;
+// The File menu's Open Recent item.
+constexpr int64_t ZKAOpenRecentMenuItemTag = 909;
 
 class ZKAAppDelegate : public ZCKAppDelegate {
   VG_OBJECT(ZKAAppDelegate, ZCKAppDelegate)
@@ -73,6 +75,9 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // with no sender runs File New.
   void newDocumentAction(Object* sender);
   void openDocumentAction(Object* sender);
+  // Open Recent: the item's document (its represented path), or emptying the list.
+  void openRecentDocumentAction(Object* sender);
+  void clearRecentDocumentsAction(Object* sender);
   // The preferences window with its General and Rulers panes.
   void showPreferences(Object* sender);
   WindowController* preferencesWindowController() const { return m_preferences.get(); }
@@ -84,6 +89,8 @@ class ZKAAppDelegate : public ZCKAppDelegate {
     b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
     b.action("handleFileNew:", &ZKAAppDelegate::newDocumentAction);
     b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
+    b.action("openRecentDocument:", &ZKAAppDelegate::openRecentDocumentAction);
+    b.action("clearRecentDocuments:", &ZKAAppDelegate::clearRecentDocumentsAction);
     b.action("showPreferences:", &ZKAAppDelegate::showPreferences);
   }
 
@@ -98,6 +105,7 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   Ref<ZKADocumentController> m_documents;
   std::vector<Ref<ZKAWindowController>> m_windows;
   Ref<Menu> m_mainMenu;
+  Ref<Object> m_openRecentMenu;
   Ref<WindowController> m_preferences;
   Ref<ViewController> m_preferencesPane;
   Ref<ViewController> m_rulersPreferencesPane;

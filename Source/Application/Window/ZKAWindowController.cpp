@@ -1,5 +1,7 @@
 #include "Application/Window/ZKAWindowController.h"
 
+#include "Application/ZKADocumentController.h"
+
 #include <QFileInfo>
 
 #include "Application/Window/ZKASystemPasteboard.h"
@@ -129,8 +131,13 @@ bool ZKAWindowController::startSaving(std::function<void(bool, Error*)> completi
   WeakRef<ZKAWindowController> weak(this);
   m_document->saveToPathAsynchronously(
       path, type, saveAs ? SaveOperationType::SaveAs : SaveOperationType::Save,
-      [weak, path, name = m_document->displayName(), completion = std::move(completion)](bool saved, Error* error) {
-        if (auto self = weak.lock()) self->synchronizeWindowWithDocument();
+      [weak, path, saveAs, name = m_document->displayName(), completion = std::move(completion)](bool saved, Error* error) {
+        if (auto self = weak.lock()) {
+          self->synchronizeWindowWithDocument();
+          // A document saved under a new name is a recent document there.
+          if (saved && saveAs && self->m_document && self->m_document->documentController())
+            self->m_document->documentController()->noteNewRecentDocument(self->m_document.get());
+        }
         // The message names the document and the file it was to be saved as.
         Ref<Error> named;
         if (!saved) {

@@ -31,8 +31,12 @@ QString objectForInfoDictionaryKey(const QString& key) {
 QString resourcePath() {
   static const QString path = [] {
     QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QString beside = QFileInfo(program).absolutePath() + QStringLiteral("/Resources");
-    return QDir::cleanPath(QFileInfo(beside).isDir() ? beside : QStringLiteral(VG_SOURCE_RESOURCES_DIR));
+    const QString folder = QFileInfo(program).absolutePath();
+    // Beside the program, where an installation puts them (bin/../share/vignora), or the
+    // source tree's for a program run from its build folder.
+    for (const QString& candidate : {folder + QStringLiteral("/Resources"), folder + QStringLiteral("/../share/vignora/Resources")})
+      if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
+    return QDir::cleanPath(QStringLiteral(VG_SOURCE_RESOURCES_DIR));
   }();
   return path;
 }

@@ -33,6 +33,13 @@ class CapturedLogTest : public ::testing::Test {
   void launch(const QStringList& arguments) {
     UserDefaults::resetStandardUserDefaults(QStringList{QStringLiteral("vignora")} + arguments);
   }
+  // Logging on at INFO, as a user would turn it on.
+  void logAtInfo() {
+    launch({QStringLiteral("-ZVLoggingEnabled"), QStringLiteral("YES"), QStringLiteral("-ZVLoggingLevel"), QStringLiteral("INFO")});
+    ZVDetermineReleaseLoggingLevel();
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+  }
   // Texts of the entries written to the log's subsystem and category.
   QStringList texts() {
     std::lock_guard lock(m_mutex);

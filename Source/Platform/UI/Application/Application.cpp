@@ -1,6 +1,8 @@
 #include "Platform/UI/Application/Application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QFileInfo>
 #include <QtGui/qevent.h>
 #include <cstdio>
@@ -99,6 +101,19 @@ void Application::shutdown() {
   shared().setCurrentEvent(nullptr);
   ownedQtApplication() = nullptr;
   delete app;
+}
+
+void Application::setDesktopEntry(const QString& name, const QString& hicolorFolder) {
+  if (!haveWidgetApplication()) return;
+  QGuiApplication::setDesktopFileName(name);
+  QIcon icon = QIcon::fromTheme(name);
+  if (icon.isNull()) {
+    for (const QFileInfo& size : QDir(hicolorFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      const QString file = size.filePath() + QStringLiteral("/apps/") + name + QStringLiteral(".png");
+      if (QFileInfo(file).isFile()) icon.addFile(file);
+    }
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 int Application::run() {

@@ -52,6 +52,10 @@ class Application : public Responder {
   // Ends the Qt application object made by start; call before main returns (Qt's own
   // state is gone by the time static objects are destroyed).
   static void shutdown();
+  // The desktop entry the program's windows belong to ("vignora" for vignora.desktop)
+  // and their icon: the icon theme's of that name when installed, else the PNGs of
+  // `hicolorFolder` (a program run from its build folder).
+  static void setDesktopEntry(const QString& name, const QString& hicolorFolder);
 
   Object* delegate() const { return m_delegate.lock().get(); }
   void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }

@@ -389,10 +389,10 @@ QString ZCKBaseDocument::preferredSaveType() {
 }
 
 void ZCKBaseDocument::documentDidRead() {
-  if (m_readFromArchive) setFileType(preferredSaveType());
+  if (m_readFromArchive) setFileType(classPreferredSaveType());
   if (!m_opensAsUntitledCopy) return;
   setFilePath(QString());
-  setFileType(preferredSaveType());
+  setFileType(classPreferredSaveType());
 }
 
 bool ZCKBaseDocument::writeToContents(const QString& path, const QString& type, SaveOperationType,

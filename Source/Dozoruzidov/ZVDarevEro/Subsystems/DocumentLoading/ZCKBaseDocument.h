@@ -29,6 +29,9 @@ class ZCKBaseDocument : public Document {
   // The type a new or converted document is saved in: the single-file archive, or the
   // package when the user default "NewDocumentSaveAsPackage" is set.
   static QString preferredSaveType();
+  // The preferred save type of the document's own class: a subclass that answers the
+  // class method differently overrides this too, so reading a document sees its answer.
+  virtual QString classPreferredSaveType() const { return preferredSaveType(); }
 
   Comic* comic() const { return m_comic.get(); }
   // The warnings the last successful read gave ("type", "description"), in order: the
