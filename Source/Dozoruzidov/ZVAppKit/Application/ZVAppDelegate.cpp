@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVAppKit/BugReporter/ZVBugReporter.h"
 #include "Dozoruzidov/ZVAppKit/MailingList/ZVNewVersionController.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVFoundation/ZVReachability.h"
 #include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
@@ -182,7 +183,10 @@ bool ZVAppDelegate::internetOnline() const {
 }
 
 std::function<bool(const QString&)>& ZVAppDelegate::reachabilityProbe() {
-  static std::function<bool(const QString&)> probe;
+  static std::function<bool(const QString&)> probe = [](const QString& host) {
+    const Ref<ZVReachability> reachability = ZVReachability::reachabilityWithHostName(host);
+    return reachability && reachability->currentReachabilityStatus() != 0;
+  };
   return probe;
 }
 

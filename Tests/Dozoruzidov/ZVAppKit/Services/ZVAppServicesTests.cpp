@@ -190,6 +190,9 @@ TEST_F(ZVAppServicesTest, TheMenuActionsOpenTheResourcesAndTheSitesByTag) {
 TEST_F(ZVAppServicesTest, VersionReachabilityAndLocalPaths) {
   EXPECT_EQ(ZVAppDelegate::applicationVersion(), Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")));
   auto delegate = make<ZVAppDelegate>();
+  const auto networkProbe = ZVAppDelegate::reachabilityProbe();
+  EXPECT_TRUE(networkProbe) << "the network's state is asked by default";
+  ZVAppDelegate::reachabilityProbe() = nullptr;
   EXPECT_FALSE(delegate->internetOnline()) << "nothing to ask: not reachable";
   EXPECT_EQ(logged(QStringLiteral("not reachable")), 1);
   QString asked;
@@ -199,7 +202,7 @@ TEST_F(ZVAppServicesTest, VersionReachabilityAndLocalPaths) {
   };
   EXPECT_TRUE(delegate->internetOnline());
   EXPECT_EQ(asked, ZVMakerWebHost);
-  ZVAppDelegate::reachabilityProbe() = nullptr;
+  ZVAppDelegate::reachabilityProbe() = networkProbe;
   EXPECT_TRUE(isPathLocal(m_folder.path()));
   EXPECT_TRUE(isPathLocal(m_folder.file(QStringLiteral("no/such/file")))) << "unknown counts as local";
 }
