@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKDrawShapeAppKitTool.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolPalettePlacement.h"
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
@@ -157,14 +158,7 @@ void ZCKDrawShapeAppKitTool::showInfo() {
     InterfaceBuilderRegistry::shared().instantiate(QStringLiteral("ZCKDrawShapePalette"), this);
     if (!m_infoWindow) return;
     m_infoWindow->setHidesOnDeactivate(true);
-    if (scroll && documentWindow) {
-      const Size s = m_infoWindow->frame().size;
-      const Rect b = scroll->bounds();
-      // Centred over the canvas, straddling its top edge.
-      const Point inScroll{RectGetMidX(b) - s.width / 2, (scroll->isFlipped() ? RectGetMinY(b) : RectGetMaxY(b)) - s.height / 2};
-      const Point inWindow = scroll->convertPointToView(inScroll, nullptr);
-      m_infoWindow->setFrameOrigin(zvConvertBaseToScreen(documentWindow, inWindow));
-    }
+    if (scroll && documentWindow) placeToolPaletteOverCanvas(*m_infoWindow, *scroll, *documentWindow);
     if (documentWindow) {
       NotificationCenter& center = NotificationCenter::defaultCenter();
       WeakRef<ZCKDrawShapeAppKitTool> weak(this);

@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKInstantAlphaTool.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolPalettePlacement.h"
 
 #include <QImage>
 #include <algorithm>
@@ -336,13 +337,7 @@ void ZCKInstantAlphaAppKitTool::showInfo() {
     InterfaceBuilderRegistry::shared().instantiate(QStringLiteral("ZCKInstantAlphaPalette"), this);
     if (!m_infoWindow) return;
     m_infoWindow->setHidesOnDeactivate(true);
-    if (scroll && documentWindow) {
-      const Size s = m_infoWindow->frame().size;
-      const Rect b = scroll->bounds();
-      // Centred over the canvas, straddling its top edge.
-      const Point inScroll{RectGetMidX(b) - s.width / 2, (scroll->isFlipped() ? RectGetMinY(b) : RectGetMaxY(b)) - s.height / 2};
-      m_infoWindow->setFrameOrigin(zvConvertBaseToScreen(documentWindow, scroll->convertPointToView(inScroll, nullptr)));
-    }
+    if (scroll && documentWindow) placeToolPaletteOverCanvas(*m_infoWindow, *scroll, *documentWindow);
     if (documentWindow) {
       NotificationCenter& center = NotificationCenter::defaultCenter();
       WeakRef<ZCKInstantAlphaAppKitTool> weak(this);
