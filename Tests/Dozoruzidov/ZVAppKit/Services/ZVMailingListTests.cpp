@@ -3,6 +3,7 @@
 // main thread and dismissed for good, and the background check that shows either.
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 #include "Dozoruzidov/ZVAppKit/Application/ZVAppDelegate.h"
@@ -119,13 +120,17 @@ TEST_F(ZVMailingListTest, TheNoticeIsFetchedOffTheMainThreadShownAndDismissedFor
   // The fetch waits for its answer: on a thread of its own, as the background check does it.
   bool should = false;
   DictionaryPtr info;
+  std::atomic<bool> fetched = false;
   std::thread fetch([&] {
     should = ZVNewVersionController::shouldShowNewVersionInfoAtURL(server.url(QStringLiteral("/notice.plist")));
     info = ZVNewVersionController::newVersionInfoAtURL(server.url(QStringLiteral("/notice.plist")));
+    fetched = true;
   });
-  // The server answers on this thread's loop.
-  ASSERT_TRUE(RunLoop::runUntil([&] { return server.requests().size() == 2; }, 15000));
+  // The server answers on this thread's loop: keep it turning until the fetch has its answers.
+  const bool done = RunLoop::runUntil([&] { return fetched.load(); }, 15000);
   fetch.join();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(server.requests().size(), 2);
   ASSERT_TRUE(should);
   ASSERT_TRUE(info);
   ZVNewVersionController::_showNewVersionControllerOnMainThread(info);
