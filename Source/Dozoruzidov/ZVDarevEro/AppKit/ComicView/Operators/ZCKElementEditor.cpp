@@ -7,6 +7,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Platform/Graphics/GraphicsContext.h"
 
@@ -43,6 +45,12 @@ void ZCKElementEditor::wasDeactivated() {
   m_state = Inactive;
 }
 
+void ZCKElementEditor::wasActivated() {
+  if (!m_element || !m_element->virgin() || !dynamic_cast<TextElement*>(m_element.get())) return;
+  if (ZCKElementEditorInterface* iface = editorInterface()) iface->presentTextEditorForElement(m_element.get());
+  m_element->setVirgin(false);
+}
+
 void ZCKElementEditor::endEditing() {
   if (m_state == Interacting && activeAffordance()) activeAffordance()->endDrag({0, 0});
   for (const auto& a : affordances()) a->editorDidEndEditing();
@@ -71,7 +79,45 @@ bool ZCKElementEditor::drag(Point point) {
   return ZCKOperator::drag(point);
 }
 
-bool ZCKElementEditor::doubleHit(Point) { return m_element && !m_element->locked(); }
+ZCKElementEditorInterface* ZCKElementEditor::editorInterface() const {
+  return dynamic_cast<ZCKElementEditorInterface*>(platformInterface());
+}
+
+bool ZCKElementEditor::doubleHit(Point) {
+  if (!m_element || m_element->locked()) return false;
+  ZCKElementEditorInterface* iface = editorInterface();
+  if (!iface) return true;
+  if (dynamic_cast<TextElement*>(m_element.get()))
+    iface->presentTextEditorForElement(m_element.get());
+  else if (dynamic_cast<Lettering*>(m_element.get()))
+    iface->presentLetteringTextEditorForElement(m_element.get());
+  return true;
+}
+
+bool ZCKElementEditor::isPreparedToReceiveText() {
+  if (!m_element || m_element->locked()) return false;
+  ZCKElementEditorInterface* iface = editorInterface();
+  if (dynamic_cast<TextElement*>(m_element.get())) {
+    if (iface) iface->presentTextEditorForElement(m_element.get());
+    return true;
+  }
+  if (dynamic_cast<Lettering*>(m_element.get())) {
+    if (iface) iface->presentLetteringTextEditorForElement(m_element.get());
+    return true;
+  }
+  return false;
+}
+
+// A double press on a bubble edits its text, dropping a picture fill first.
+bool ZCKBubbleEditor::doubleHit(Point) {
+  auto* bubble = dynamic_cast<Bubble*>(m_element.get());
+  if (!bubble) return ZCKElementEditor::doubleHit({0, 0});
+  Balloon* balloon = bubble->balloon();
+  if ((balloon && balloon->locked()) || bubble->locked()) return false;
+  if (bubble->isImage()) bubble->setImageHandle(nullptr);
+  if (ZCKElementEditorInterface* iface = editorInterface()) iface->presentTextEditorForElement(bubble);
+  return true;
+}
 
 bool ZCKElementEditor::containsPoint(Point point) const { return m_element && m_element->containsPoint(point); }
 

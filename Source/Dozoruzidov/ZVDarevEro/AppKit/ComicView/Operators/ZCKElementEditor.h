@@ -12,6 +12,7 @@ class Element;
 class Error;
 class ImageHandle;
 class ZCKElementEditor;
+class ZCKElementEditorInterface;
 
 // The editors' questions to their delegate (the selection tool).
 class ZCKElementEditorDelegate : public ZCKOperatorDelegate {
@@ -46,6 +47,8 @@ class ZCKElementEditor : public ZCKOperator {
   virtual void initWithElement(Element* element);
   Element* element() const { return m_element.get(); }
   int64_t state() const { return m_state; }
+  // The platform interface as an editor interface (none without one).
+  ZCKElementEditorInterface* editorInterface() const;
   void changeState(int64_t state) { m_state = state; }
   ZCKElementEditorDelegate* elementEditorDelegate() const { return dynamic_cast<ZCKElementEditorDelegate*>(delegate()); }
   // The element's page, or the delegate's for an element not on a page yet.
@@ -63,12 +66,18 @@ class ZCKElementEditor : public ZCKOperator {
 
   void wasSelected() override;
   void wasDeactivated() override;
+  // A text element just made opens its text editor.
+  void wasActivated() override;
   void endEditing() override;
   virtual bool startMove(Point point);
   void moveToPoint(Point point) override { moveToPointWithSubElements(point, true); }
   void moveToPointWithSubElements(Point point, bool withSubElements);
   bool drag(Point point) override;
+  // A text element opens its in-place text editor; NO for a locked element.
   bool doubleHit(Point point) override;
+  // Asked when the user types with the element selected: a text element opens its text
+  // editor and answers YES; locked elements and other kinds answer NO.
+  virtual bool isPreparedToReceiveText();
   // The element's own containsPoint (page coordinates).
   bool containsPoint(Point point) const override;
   bool isResponsibleForElement(const Element* element) const { return element == m_element.get(); }
@@ -93,6 +102,7 @@ class ZCKBubbleEditor : public ZCKElementEditor {
 
  public:
   Element* elementForDrag() const override;
+  bool doubleHit(Point point) override;
 };
 
 // The platform side of an editor with the base answers; the AppKit interface replaces them.
@@ -128,6 +138,9 @@ class ZCKElementEditorInterface : public Object, public ZCKOperatorInterface {
   bool isTextEditing() const override { return false; }
   virtual float nudgeFactor() const { return 1; }
   virtual void resetCursorRects() {}
+  // In-place text editors; nothing without a platform.
+  virtual void presentTextEditorForElement(Element*) {}
+  virtual void presentLetteringTextEditorForElement(Element*) {}
 
  protected:
   Point m_downPoint = ZVPointInvalid;
