@@ -3,6 +3,7 @@
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 
 namespace vg::ZCKAffordanceSupport {
@@ -44,6 +45,17 @@ Element* elementOfOperator(const ZCKOperator* op) {
 
 void redisplay(ZCKOperator* op) {
   if (op) op->setNeedsDisplay();
+}
+
+void performAsUndoStep(ZCKOperator* op, const QString& name, const std::function<void()>& change) {
+  ZCKOperatorDelegate* d = op ? op->delegate() : nullptr;
+  View* view = d ? d->comicViewForOperator(op) : nullptr;
+  Ref<UndoManager> undo(view ? view->undoManager() : nullptr);
+  if (!undo) return change();
+  undo->beginUndoGrouping();
+  change();
+  undo->setActionName(name);
+  undo->endUndoGrouping();
 }
 
 }  // namespace vg::ZCKAffordanceSupport

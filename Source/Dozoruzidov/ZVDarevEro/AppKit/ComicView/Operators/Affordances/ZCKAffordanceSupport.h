@@ -1,6 +1,8 @@
 // What the editors' handles share: the hit rectangle of a handle, the modifier keys of
 // the application's current event, the canvas zoom and the element an editor edits.
 #pragma once
+#include <functional>
+
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperator.h"
 
 namespace vg {
@@ -27,6 +29,9 @@ ZCKElementEditorAppKitInterface* appKitInterface(const ZCKOperator* op);
 Element* elementOfOperator(const ZCKOperator* op);
 // Redisplays the operator, if any.
 void redisplay(ZCKOperator* op);
+// Runs a change outside a drag as one undo step of that name on the canvas's undo
+// manager (a double click on a node).
+void performAsUndoStep(ZCKOperator* op, const QString& name, const std::function<void()>& change);
 
 }  // namespace ZCKAffordanceSupport
 }  // namespace vg

@@ -36,7 +36,7 @@ bool ZCKEditorAppKitReshapeContourAffordance::keepControlPointsSymmetric() const
 bool ZCKEditorAppKitReshapeContourAffordance::doubleHitTest(Point p) {
   const bool hit = hitTest(p);
   if (hit && m_activeIndexPath && activeNode() && canEditHandlesOfNodeAtIndexPath(*m_activeIndexPath))
-    toggleNodeAtIndexPath(*m_activeIndexPath);
+    performAsUndoStep(operatorObject(), QStringLiteral("Reshape"), [this] { toggleNodeAtIndexPath(*m_activeIndexPath); });
   return hit;
 }
 

@@ -24,7 +24,7 @@ bool ZCKEditorAppKitReshapeLetteringAffordance::keepControlPointsColinear() cons
 bool ZCKEditorAppKitReshapeLetteringAffordance::doubleHitTest(Point p) {
   const bool hit = hitTest(p);
   if (hit && m_activeIndexPath && activeNode() && canEditHandlesOfNodeAtIndexPath(*m_activeIndexPath))
-    toggleNodeAtIndexPath(*m_activeIndexPath);
+    performAsUndoStep(operatorObject(), QStringLiteral("Reshape"), [this] { toggleNodeAtIndexPath(*m_activeIndexPath); });
   return hit;
 }
 

@@ -141,7 +141,13 @@ void ZCKEditorReshapeAffordance::updateSelectionTogglingIndex(bool toggle) {
 
 // ---- Hit test ---------------------------------------------------------------------------
 
+QString ZCKEditorReshapeAffordance::undoActionName() const {
+  return m_insertedThisPress ? QStringLiteral("Add Node") : QStringLiteral("Reshape");
+}
+
 bool ZCKEditorReshapeAffordance::hitTest(Point p) {
+  m_pendingInsertion.reset();
+  m_insertedThisPress = false;
   if (!ZCKIsFinitePoint(p)) return false;
   ZCKOperator* op = operatorObject();
   const float scale = ZCKAffordanceSupport::scaleForOperator(op);
@@ -173,7 +179,12 @@ bool ZCKEditorReshapeAffordance::hitTest(Point p) {
         return true;
       }
   }
-  if (shouldAddNewNode() && addNewNode(p)) return true;
+  if (shouldAddNewNode())
+    for (const auto& path : paths)
+      if (path->bezierPath()->isStrokeHitByPoint(p)) {
+        m_pendingInsertion = p;
+        return true;
+      }
   m_selectedIndexPaths.clear();
   if (m_activeIndexPath) redisplayEditor();
   m_activeIndexPath.reset();
@@ -214,6 +225,10 @@ void ZCKEditorReshapeAffordance::toggleNodeAtIndexPath(const ZCKNodeIndexPath& i
 // ---- Drags ------------------------------------------------------------------------------
 
 void ZCKEditorReshapeAffordance::beginDrag(Point p) {
+  if (m_pendingInsertion) {
+    m_insertedThisPress = addNewNode(*m_pendingInsertion);
+    m_pendingInsertion.reset();
+  }
   ZCKOperatorAffordance::beginDrag(p);
   if (!m_activeIndexPath) m_currentPoint = convertPointToElement(p);
 }
@@ -309,11 +324,13 @@ void ZCKEditorReshapeAffordance::deleteNodes(Object*) {
   std::vector<size_t> indexes;
   for (const auto& ip : m_selectedIndexPaths)
     if (ip.path == pathIndex) indexes.push_back(ip.node);
-  if (!ZCKReshapeEditing::deleteNodes(path, indexes)) return;
-  for (size_t n : indexes) m_selectedIndexPaths.erase({pathIndex, n});
-  redisplayEditor();
-  m_activeIndexPath.reset();
-  pathsHaveReshaped();
+  ZCKAffordanceSupport::performAsUndoStep(operatorObject(), QStringLiteral("Delete Node"), [&] {
+    if (!ZCKReshapeEditing::deleteNodes(path, indexes)) return;
+    for (size_t n : indexes) m_selectedIndexPaths.erase({pathIndex, n});
+    redisplayEditor();
+    m_activeIndexPath.reset();
+    pathsHaveReshaped();
+  });
 }
 
 bool ZCKEditorReshapeAffordance::alignSelection(int64_t alignment) {

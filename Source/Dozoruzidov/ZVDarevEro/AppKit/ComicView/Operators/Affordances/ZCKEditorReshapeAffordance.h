@@ -40,7 +40,8 @@ class ZCKEditorReshapeAffordance : public ZCKOperatorAffordance {
   bool isValid() const override;
   bool isReshaping() const override { return isValid(); }
   bool drawsHandlesDuringInteraction() const override { return true; }
-  QString undoActionName() const { return QStringLiteral("Reshape"); }
+  // "Add Node" for a press that added a node, else "Reshape".
+  QString undoActionName() const;
 
   // The editable paths: fresh copies from the model (hook), the working copies kept
   // until the next refresh, and those copies handed over (the cache is dropped).
@@ -118,6 +119,10 @@ class ZCKEditorReshapeAffordance : public ZCKOperatorAffordance {
   std::set<ZCKNodeIndexPath> m_selectedIndexPaths;
   std::optional<ZCKNodeIndexPath> m_activeIndexPath;
   int64_t m_handleType = NodeHandle;
+  // A node to add where the press hit the stroke: added when the press's undo step
+  // begins (beginDrag), so that the addition is undone with it.
+  std::optional<Point> m_pendingInsertion;
+  bool m_insertedThisPress = false;
 };
 
 }  // namespace vg
