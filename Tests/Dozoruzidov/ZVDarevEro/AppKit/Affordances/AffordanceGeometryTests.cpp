@@ -8,6 +8,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKReshapeEditing.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKSmartShapeGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 namespace {
@@ -42,7 +44,7 @@ TEST(ZCKAffordanceGeometry, AspectRatioIsKeptByTheSideTheHandleDecides) {
   EXPECT_EQ(tall.width, 130);
   EXPECT_EQ(ZCKSizeWithAspectRatio({90, 10}, 3.0, 3).height, 30);  // side handle: height from width
   EXPECT_EQ(ZCKSizeWithAspectRatio({90, 10}, 3.0, 1).width, 30);   // top handle: width from height
-  for (double bad : {0.0, -1.0, NAN, INFINITY}) {
+  for (double bad : {0.0, -1.0, double(NAN), double(INFINITY)}) {
     const Size s = ZCKSizeWithAspectRatio({90, 10}, bad, 8);
     EXPECT_EQ(s.width, 90);
     EXPECT_EQ(s.height, 10);

@@ -82,7 +82,7 @@ Ref<Menu> ZCKEditorAppKitReshapeLetteringPathAffordance::menu() {
   Ref<Menu> m = Menu::create();
   const std::pair<const char*, const char*> items[] = {{"Add Path Node", "addPathNode:"}, {"Add Scale Node", "addScaleNode:"}};
   for (const auto& [title, action] : items) {
-    Ref<MenuItem> item = MenuItem::create(localizedString(QString::fromLatin1(title)), QString::fromLatin1(action));
+    Ref<MenuItem> item = MenuItem::create(Bundle::localizedString(QString::fromLatin1(title)), QString::fromLatin1(action));
     item->setTarget(this);
     item->setRepresentedObject(Value(Ref<Object>(lettering())));
     m->addItem(item.get());
@@ -130,7 +130,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::drawScaleLocationHandleAtPoi
   drawHandlePath(diamond, selected);
 }
 
-static GraphicsPath triangleInRect(const Rect& r, bool pointingUp) {
+static GraphicsPath letteringScaleTriangleInRect(const Rect& r, bool pointingUp) {
   GraphicsPath t;
   const double top = r.origin.y, bottom = r.origin.y + r.size.height, midX = r.origin.x + r.size.width / 2;
   t.moveToPoint({r.origin.x, pointingUp ? bottom : top});
@@ -141,11 +141,11 @@ static GraphicsPath triangleInRect(const Rect& r, bool pointingUp) {
 }
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::drawTopScaleMagnitudeHandleAtPoint(Point p, bool selected) {
-  drawHandlePath(triangleInRect(rectForHandleTypeAtPoint(ScaleMagnitude, p), true), selected);
+  drawHandlePath(letteringScaleTriangleInRect(rectForHandleTypeAtPoint(ScaleMagnitude, p), true), selected);
 }
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::drawBottomScaleMagnitudeHandleAtPoint(Point p, bool selected) {
-  drawHandlePath(triangleInRect(rectForHandleTypeAtPoint(ScaleMagnitude, p), false), selected);
+  drawHandlePath(letteringScaleTriangleInRect(rectForHandleTypeAtPoint(ScaleMagnitude, p), false), selected);
 }
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::drawScaleMagnitudeHandlesForNode(const PathNode* node, bool) {

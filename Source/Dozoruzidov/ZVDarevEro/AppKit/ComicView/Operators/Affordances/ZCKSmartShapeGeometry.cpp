@@ -10,7 +10,7 @@
 
 namespace vg {
 
-namespace {
+namespace smartshape {
 constexpr double kSide = 7;
 enum : int32_t { RoundedRectangle = 1, Arrow = 5, DoubleArrow = 6, Star = 8 };
 
@@ -27,9 +27,10 @@ Rect inset(const Rect& r, double dx, double dy) {
 // Strictly inside or on the low edges, as rect containment goes.
 bool contains(const Rect& r, Point p) { return p.x >= minX(r) && p.x < maxX(r) && p.y >= minY(r) && p.y < maxY(r); }
 float starDepth(double ix) { return std::clamp(float(ix / 100), 0.1f, 0.9f); }
-}  // namespace
+}  // namespace smartshape
 
 Rect ZCKSmartShapeHandleRect(int32_t type, const Rect& F, Point in, int32_t count) {
+  using namespace smartshape;
   if (!ZCKIsFinitePoint(in) || !ZCKIsFinitePoint(F.origin) || !ZCKIsFiniteSize(F.size)) return RectZero;
   switch (type) {
     case RoundedRectangle: {
@@ -59,6 +60,7 @@ Rect ZCKSmartShapeHandleRect(int32_t type, const Rect& F, Point in, int32_t coun
 }
 
 Point ZCKSmartShapeInsetAfterDrag(int32_t type, Size size, Point in, Point d) {
+  using namespace smartshape;
   if (!ZCKIsFinitePoint(in) || !ZCKIsFinitePoint(d) || !ZCKIsFiniteSize(size)) return in;
   const Rect B{{0, 0}, size};
   switch (type) {
