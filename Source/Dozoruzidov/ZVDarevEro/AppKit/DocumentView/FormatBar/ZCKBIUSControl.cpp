@@ -1,6 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKBIUSControl.h"
 
 #include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
+#include "Platform/UI/Images/RasterImage.h"
+#include "Platform/UI/Menus/Menu.h"
 
 namespace vg {
 

@@ -11,6 +11,9 @@
 #include "Platform/UI/Controls/Formatter.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Platform/UI/Images/RasterImage.h"
+#include "Platform/UI/Menus/Menu.h"
 
 namespace vg {
 
@@ -29,6 +32,8 @@ DictionaryPtr transformerOption(const char* name) {
 void ZCKFormatBarViewController::describe(ClassBuilder<ZCKFormatBarViewController>& b) {
   b.property("dvc", &ZCKFormatBarViewController::dvcValue);
 }
+
+ZCKFormatBarViewController::ZCKFormatBarViewController() = default;
 
 ZCKFormatBarViewController::~ZCKFormatBarViewController() {
   if (m_observing) viewWillDisappear();
@@ -62,7 +67,7 @@ void ZCKFormatBarViewController::loadView() {
   m_alignment = SegmentedControl::create({{0, 0}, {96, Height - 2}},
                                          {localized("Left"), localized("Center"), localized("Right")},
                                          SegmentSwitchTracking::SelectOne);
-  m_alignment->setToolTip(localized("Text Alignment"));
+  static_cast<View*>(m_alignment.get())->setToolTip(localized("Text Alignment"));
   place(m_alignment.get(), 150);
   updateHorizontalAlignmentTags();
 

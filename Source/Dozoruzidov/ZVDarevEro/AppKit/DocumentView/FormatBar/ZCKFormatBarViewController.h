@@ -20,7 +20,7 @@ class ZCKFormatBarViewController : public ViewController {
  public:
   static constexpr double Height = 24;
 
-  ZCKFormatBarViewController() = default;
+  ZCKFormatBarViewController();
   ~ZCKFormatBarViewController() override;
 
   static QString selectionKeyPath() { return QStringLiteral("elementsController.selection"); }

@@ -9,6 +9,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
 #include "Platform/Foundation/Runtime.h"
+#include "Platform/UI/Images/RasterImage.h"
 
 namespace vg {
 
@@ -17,7 +18,6 @@ class Element;
 class ImageHandle;
 class Notification;
 class ProxyComic;
-class RasterImage;
 class StyleDef;
 class Stylesheet;
 
