@@ -29,6 +29,7 @@
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Windows/Window.h"
@@ -71,18 +72,29 @@ class StylePickerWindowTest : public test::DocumentWindowFixture {
   }
   // Presses the toolbar's Style button; the picker of the popover it opens.
   ZCKStylePickerViewController* openPicker() {
+    bool pressed = false;
     for (const Ref<ToolbarItem>& item : c->toolbar()->items())
       if (item->itemIdentifier() == ZCKStyleToolbarItemIdentifier) {
         auto* button = dynamic_cast<Button*>(item->view());
+        EXPECT_TRUE(button) << (item->view() ? item->view()->objectClass().name().toStdString() : "no view");
         if (!button) break;
         button->performClick();
         RunLoop::runFor(0);
+        pressed = true;
       }
+    EXPECT_TRUE(pressed);
     Popover* popover = dvc->stylePickerPopover();
     if (!popover || !popover->isShown()) return nullptr;
     auto* picker = dynamic_cast<ZCKStylePickerViewController*>(popover->contentViewController());
     if (auto* cache = dynamic_cast<ZCKAppKitStyleThumbnailCache*>(dvc->styleThumbnailCache())) cache->waitUntilThumbnailsAreDrawn();
     return picker;
+  }
+  // View ▸ Show/Hide Format Bar.
+  static bool toggleFormatBar() {
+    Menu* submenu = Menu::mainMenu()->itemWithTitle(QStringLiteral("View"))->submenu();
+    for (const Ref<MenuItem>& item : submenu->items())
+      if (item->actionName() == QLatin1String("toggleFormatBar:")) return item->performAction();
+    return false;
   }
   void clickItem(ZCKStylePickerViewController& picker, int index) {
     CollectionView& grid = *picker.collectionView();
@@ -158,53 +170,55 @@ TEST_F(StylePickerWindowTest, TheFormatBarFollowsTheSelectionAndWritesThroughIts
   RunLoop::runFor(0);
   ZCKFormatBarViewController* bar = dvc->formatBarViewController();
   EXPECT_FALSE(bar->isBound()) << "hidden, the bar binds nothing";
-  ASSERT_TRUE(dvc->performAction(QStringLiteral("toggleFormatBar:")));
+  ASSERT_TRUE(toggleFormatBar());
   EXPECT_TRUE(bar->isBound());
 
   // Nothing selected: the well shows the page's fill.
   dvc->selectElements({}, false);
   test::finishDeferredWork();
   EXPECT_EQ(bar->gradientWell()->infoForBinding(QStringLiteral("gradient"))->get(ObservedKeyPathKey).string(),
-            QStringLiteral("pagesController.selection.mainElement.fill_gradient"));
+            QStringLiteral("pagesController.selection.fill_gradient"));
 
   // Two balloons of different fills: the well shows the several-values state; a colour
   // chosen in it fills both, one undo step.
   dvc->selectElements({a, b}, false);
   test::finishDeferredWork();
   EXPECT_EQ(bar->gradientWell()->infoForBinding(QStringLiteral("gradient"))->get(ObservedKeyPathKey).string(),
-            QStringLiteral("elementsController.selection.mainElement.fill_gradient"));
-  EXPECT_FALSE(bar->gradientWell()->gradient()) << "several fills show no gradient";
+            QStringLiteral("elementsController.selection.fill_gradient"));
+  EXPECT_FALSE(bar->gradientWell()->gradient());
+  EXPECT_TRUE(bar->gradientWell()->showsMultipleValues());
   const size_t steps = undo->undoCount();
   bar->gradientWell()->userPickedColor(Color::calibratedRGB(0, 0.8, 0).get());
   RunLoop::runFor(0);
   for (Balloon* balloon : {a, b})
     EXPECT_NEAR(balloon->valueForKey(StyleFillGradient).as<ZVGradient>()->colorStops()[0]->color()->rgba().green, 0.8, 0.01);
   EXPECT_EQ(undo->undoCount(), steps + 1);
+  EXPECT_FALSE(bar->gradientWell()->showsMultipleValues());
 
-  // Bold through the B segment, one undo step, and back by undo.
-  a->primaryBubble()->setPlainText(QStringLiteral("Hey"));
-  dvc->selectElements({a}, false);
+  // Bold through the B segment of a selected caption, one undo step.
+  dvc->insertCaptionFromPastedText(QStringLiteral("Meanwhile"));
   RunLoop::runFor(0);
+  Element* caption = dvc->selectedElements().front();
   ZCKBIUSControl* bius = bar->biusControl();
   EXPECT_FALSE(bius->isSelectedForSegment(0));
   const size_t before = undo->undoCount();
   bius->userClickedSegment(0);
   RunLoop::runFor(0);
-  EXPECT_TRUE(a->primaryBubble()->valueForKey(QStringLiteral("bold")).toBool());
+  EXPECT_TRUE(caption->valueForKey(QStringLiteral("bold")).toBool());
   EXPECT_EQ(undo->undoCount(), before + 1);
 
   // A stroke width typed in hundredths of a point.
   bar->strokeWidthField()->userTyped(QStringLiteral("250"));
   bar->strokeWidthField()->endEditing();
   RunLoop::runFor(0);
-  EXPECT_FLOAT_EQ(a->valueForKey(StyleStrokeWidth).toFloat(), 2.5f);
+  EXPECT_FLOAT_EQ(caption->valueForKey(StyleStrokeWidth).toFloat(), 2.5f);
   // A negative width is refused and the model keeps its width.
   bar->strokeWidthField()->userTyped(QStringLiteral("-5"));
   bar->strokeWidthField()->endEditing();
   RunLoop::runFor(0);
-  EXPECT_FLOAT_EQ(a->valueForKey(StyleStrokeWidth).toFloat(), 2.5f);
+  EXPECT_FLOAT_EQ(caption->valueForKey(StyleStrokeWidth).toFloat(), 2.5f);
 
-  ASSERT_TRUE(dvc->performAction(QStringLiteral("toggleFormatBar:")));
+  ASSERT_TRUE(toggleFormatBar());
   EXPECT_FALSE(bar->isBound());
   EXPECT_FALSE(bar->gradientWell()->infoForBinding(QStringLiteral("gradient")));
 }

@@ -73,7 +73,9 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     // The new page chooser offers the comic's template pages; without any, a page comes at once.
     performAction(QStringLiteral("addNewPage:"), sender);
   } else if (action == QLatin1String("showToolbarStylePicker:")) {
-    showStylePicker(dynamic_cast<View*>(sender));
+    View* anchor = dynamic_cast<View*>(sender);
+    if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
+    showStylePicker(anchor);
   } else if (action == QLatin1String("modifyFont:")) {
     changeFont(int(tagOf(sender)));
   } else if (action == QLatin1String("changeFont:")) {
@@ -102,7 +104,8 @@ void ZCKDocumentViewController::showStylePicker(View* anchor) {
   m_stylePickerPopover = make<Popover>();
   m_stylePickerPopover->setBehavior(PopoverBehavior::Transient);
   m_stylePickerPopover->setContentViewController(picker.get());
-  if (!anchor && comicViewController()) anchor = comicViewController()->scrollView();
+  // A control outside the window (the toolbar's overflow) anchors at the canvas.
+  if ((!anchor || !anchor->window()) && comicViewController()) anchor = comicViewController()->scrollView();
   if (anchor) m_stylePickerPopover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
 }
 

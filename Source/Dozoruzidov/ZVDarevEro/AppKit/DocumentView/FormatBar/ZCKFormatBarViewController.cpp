@@ -147,8 +147,10 @@ void ZCKFormatBarViewController::synchronizeFillGradientWell() {
   zvUnbindAll(*m_gradientWell);
   const bool elements = !controller->selectedElements().empty();
   const QString base = elements ? selectionKeyPath() : QStringLiteral("pagesController.selection");
-  m_gradientWell->bind(QStringLiteral("gradient"), controller, base + QStringLiteral(".mainElement.fill_gradient"));
-  m_gradientWell->bind(QStringLiteral("isEnabled"), controller, base + QStringLiteral(".mainElement.fill_valid"));
+  // The selection holds main elements already; the selection proxy answers one key per
+  // element, so the key path goes to the fill directly.
+  m_gradientWell->bind(QStringLiteral("gradient"), controller, base + QStringLiteral(".fill_gradient"));
+  m_gradientWell->bind(QStringLiteral("isEnabled"), controller, base + QStringLiteral(".fill_valid"));
 }
 
 void ZCKFormatBarViewController::observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change,

@@ -80,6 +80,7 @@ void ZCKStylePickerViewController::synchronizeStyles() {
   if (!comic) return;
   const std::vector<Element*> selected = controller->selectedMainElements();
   m_currentStyleType = selected.empty() ? pageStyleType() : Element::commonStyleType(selected);
+  if (m_multipleTypesLabel) m_multipleTypesLabel->setHidden(!m_currentStyleType.isEmpty());
   if (m_currentStyleType.isEmpty()) return;
   if (cache) {
     cache->countOfThumbnailsForType(m_currentStyleType, comic->stylesheet());

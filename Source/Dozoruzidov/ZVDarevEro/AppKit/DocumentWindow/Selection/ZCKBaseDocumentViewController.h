@@ -275,6 +275,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   std::vector<Ref<ZVObjectController>> m_textSelectionControllerStack;
   WeakRef<ZCKNSBaseScriptViewController> m_scriptViewController;
   bool m_syncingPagesController = false;
+  mutable bool m_syncingElementsController = false;
   Ref<ZCKStyleThumbnailCache> m_styleThumbnailCache;
 };
 
