@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientWell.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
