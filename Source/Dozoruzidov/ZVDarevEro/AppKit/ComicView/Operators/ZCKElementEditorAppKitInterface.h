@@ -3,19 +3,24 @@
 // and the factory that makes an editor with such an interface per selected element.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
-#include "Platform/UI/Text/TextViewDelegate.h"
+#include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
 
 namespace vg {
 
 class Cursor;
 class Event;
+class PathNode;
 class UndoManager;
 class ZCKBaseDocumentViewController;
 class ZCKComicViewController;
 class ZCKTextView;
 class ZVObjectController;
 
-class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public TextViewDelegate {
+// The affordance classes of other kinds of handles, each filled in its own file.
+void registerResizeAndReshapeAffordanceClasses();
+void registerTailAndParameterAffordanceClasses();
+
+class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public ZVTextViewDelegate {
   VG_OBJECT(ZCKElementEditorAppKitInterface, ZCKElementEditorInterface)
 
  public:
@@ -42,6 +47,7 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public
   void beginEchoingRectToRulers(const Rect& rect) override;
   void continueEchoingRectToRulers(const Rect& rect) override;
   void stopEchoingRectToRulers() override;
+  void reset() override;
   // 10 while Shift is held.
   float nudgeFactor() const override;
   // Cursor rectangles of the editor's enabled affordances; a page rectangle is
@@ -49,8 +55,36 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public
   void resetCursorRects() override;
   void addCursorRect(const Rect& pageRect, Cursor* cursor);
   void invalidateCursorRects();
-  void selectElement(Element* element);
-  void reselectElement(Element* element);
+  void selectElement(Element* element) override;
+  void reselectElement(Element* element) override;
+  int64_t addTrackingRect(const Rect& pageRect, Responder* owner, void* userData, bool assumeInside);
+  void removeTrackingRect(int64_t tag);
+  Point convertEventToPointInView(const Event& event) const;
+  bool isRespondingToUserInput() const;
+  int64_t downCount() const { return m_downCount; }
+
+  // The class registry, filled once when the first AppKit interface is made.
+  static void initializeAffordanceRegistry();
+
+  // Keys and modifiers of the editor; gestures on its element.
+  bool keyDown(Event& event);
+  void keyUp(Event& event);
+  void flagsChanged(Event& event);
+  bool magnify(Event& event);
+  bool rotate(Event& event);
+  void endGesture();
+
+  // Path-node handles of the reshape affordances, a constant 7 screen points.
+  float zoomLevel() const;
+  Size pathNodeHandleSize() const;
+  Rect pathNodeHandleRectAtPoint(Point point) const;
+  void drawPathNode(const PathNode& node, Page* page, bool selected);
+  void drawLocationHandleForNode(const PathNode& node, Page* page, bool selected);
+  void drawBezierHandlesForNode(const PathNode& node, Page* page);
+  void addCursorRectsForPathNode(const PathNode& node, Page* page, bool selected);
+  void addPathNodeCursorInRect(const Rect& pageRect);
+  void drawCPHandleAtPoint(Point point);
+
 
   // In-place text editing (ZCKElementEditorAppKitInterface+TextEditing.cpp). A held text
   // view is the text-editing state.
@@ -67,7 +101,7 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public
   void endEditing() override;
   // A key other than the interface's own while the element is selected: to the open text
   // view, or to the one the editor opens for it. Answers whether a new view took it.
-  bool keyDownForText(Event& event);
+  bool keyDownForText(Event& event) override;
   void superviewFrameChanged();
   void textDidChange(TextView& view) override;
   bool textViewDoCommandBySelector(TextView& view, const QString& selector) override;
@@ -77,6 +111,7 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public
   UndoManager* undoManagerForTextView(TextView& view) override;
 
  private:
+  int64_t m_downCount = 0;
   void showTextView();
   void closeTextView(bool commit);
 

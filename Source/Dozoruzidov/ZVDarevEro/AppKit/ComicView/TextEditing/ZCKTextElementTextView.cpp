@@ -142,7 +142,7 @@ void ZCKTextElementTextView::_insertDateWithStyleTimeWithStyle(int dateStyle, in
   properties->set(ZCKTokenDateDateStylePropertyKey, Value(dateStyle));
   properties->set(ZCKTokenDateUpdateOnOpenPropertyKey, Value(false));
   const QString value = descriptionWithDateStyleTimeStyle(now, dateStyle, timeStyle);
-  insertToken(ZCKTokenDateKindKey, *AttributedString::withString(value, typingAttributes()), properties);
+  insertToken(ZCKTokenDateKindKey, *AttributedString::withString(value, typingAttributes()), properties.get());
 }
 
 }  // namespace vg
