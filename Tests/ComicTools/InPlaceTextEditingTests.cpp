@@ -136,6 +136,25 @@ TEST_F(InPlaceTextEditing, EnterCommitsAndReturnBreaksTheLine) {
   EXPECT_EQ(window()->firstResponder(), canvas());
 }
 
+// A balloon just made opens its text editor when it is first selected (as a command that
+// makes one selects it), once.
+TEST_F(InPlaceTextEditing, ANewBalloonOpensItsTextEditorWhenFirstSelected) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QString());
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({200, 200});
+  settle();
+  dvc()->selectElement(balloon->primaryBubble(), false);
+  RunLoop::runFor(150);
+  ASSERT_NE(textView(), nullptr);
+  type(QStringLiteral("New"));
+  click(emptyPlace());
+  settle();
+  EXPECT_EQ(textOf(balloon->primaryBubble()), QStringLiteral("New"));
+  click(balloon->primaryBubble()->center());
+  EXPECT_EQ(openTextView(), nullptr) << "only a new balloon opens its editor on a single click";
+}
+
 // An empty balloon shows a placeholder while it is edited; leaving it untouched writes
 // nothing, and what is typed takes the style's font.
 TEST_F(InPlaceTextEditing, EmptyBalloonKeepsItsEmptinessOrTakesTheStyleFont) {

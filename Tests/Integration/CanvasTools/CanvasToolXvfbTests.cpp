@@ -171,6 +171,9 @@ TEST_F(CanvasToolInXServer, ADragMovesABalloonTheSavedDocumentHoldsItAndUndoPuts
   Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Over here"));
   comic()->addElementToAssembly(balloon.get(), page());
   balloon->moveToPoint({200, 320});
+  // Not new: a new balloon would open its text editor when selected.
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
   settle();
   const Point before = balloon->center();
   const Point grab = balloon->primaryBubble()->center();
@@ -260,6 +263,8 @@ TEST_F(CanvasToolInXServer, TextTypedInABalloonIsSavedAndUndoneInOneStepAndEscap
   Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Say what"));
   comic()->addElementToAssembly(balloon.get(), page());
   balloon->moveToPoint({200, 320});
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
   settle();
   Bubble* bubble = balloon->primaryBubble();
   const auto textOf = [](Bubble* b) { return b->string()->string(); };
