@@ -8,20 +8,6 @@
 
 namespace vg::ZCKAffordanceSupport {
 
-bool handleRectContainsPoint(const ZCKOperator* op, const Rect& rect, Point point, float scale) {
-  ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr;
-  const double padding = iface && scale > 0 ? iface->handlePadding() / scale : 0;
-  const Rect grown = RectInset(rect, -padding, -padding);
-  return point.x >= grown.origin.x && point.x <= grown.origin.x + grown.size.width && point.y >= grown.origin.y &&
-         point.y <= grown.origin.y + grown.size.height;
-}
-
-float scaleForOperator(ZCKOperator* op) {
-  ZCKOperatorDelegate* d = op ? op->delegate() : nullptr;
-  const float s = d ? d->scaleForOperator(op) : 1.0f;
-  return s > 0 ? s : 1.0f;
-}
-
 static Event* currentEvent() { return Application::shared().currentEvent(); }
 bool shiftHeld() { return currentEvent() && shiftKeyIsDown(*currentEvent()); }
 bool optionHeld() { return currentEvent() && optionKeyIsDown(*currentEvent()); }
@@ -41,6 +27,23 @@ double zoomForOperator(const ZCKOperator* op) {
 Element* elementOfOperator(const ZCKOperator* op) {
   auto* editor = dynamic_cast<const ZCKElementEditor*>(op);
   return editor ? editor->element() : nullptr;
+}
+
+Size pathNodeHandleSize(const ZCKOperator* op) {
+  if (ZCKElementEditorAppKitInterface* iface = appKitInterface(op)) return iface->pathNodeHandleSize();
+  return {7, 7};
+}
+
+void drawPathNode(const ZCKOperator* op, const PathNode* node, bool selected) {
+  auto* editor = dynamic_cast<const ZCKElementEditor*>(op);
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  if (editor && iface && node) iface->drawPathNode(*node, editor->page(), selected);
+}
+
+void addCursorRectsForPathNode(const ZCKOperator* op, const PathNode* node, bool selected) {
+  auto* editor = dynamic_cast<const ZCKElementEditor*>(op);
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  if (editor && iface && node) iface->addCursorRectsForPathNode(*node, editor->page(), selected);
 }
 
 void redisplay(ZCKOperator* op) {

@@ -88,11 +88,11 @@ bool ZCKEditorAppKitRotationAffordance::shouldSnapRotation() const { return shif
 
 void ZCKEditorAppKitRotationAffordance::beginDrag(Point p) {
   ZCKEditorRotationAffordance::beginDrag(p);
-  ZCKLoopedSoundEffectPlayer::playSoundEffect(ZCKSoundEffectRotate);
+  startDragSound(ZCKSoundEffectRotate);
 }
 
 void ZCKEditorAppKitRotationAffordance::endDrag(Point p) {
-  ZCKLoopedSoundEffectPlayer::pauseSoundEffect(ZCKSoundEffectRotate);
+  stopDragSound();
   ZCKEditorRotationAffordance::endDrag(p);
 }
 

@@ -1,0 +1,192 @@
+// The editors' resize, rotation and node handles in the program's document window:
+// presses and drags through the window's event dispatch, the model, the undo steps
+// and the saved document asserted. No drag ever stores a NaN or infinite coordinate.
+#include <cmath>
+
+#include "ComicTools/ComicToolFixture.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorReshapeAffordance.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
+#include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Contour.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/UI/Cursors/Cursor.h"
+#include "Platform/UI/Windows/CursorRectTable.h"
+#include "TestSupport.h"
+
+namespace vg::test {
+namespace {
+
+constexpr uint64_t Shift = 0x20000, Option = 0x80000;
+
+class HandleTest : public ComicToolFixture {
+ protected:
+  // Every element of the page has finite geometry and a finite path.
+  void expectFiniteModel() {
+    for (const Ref<Element>& e : page()->elements()) {
+      EXPECT_TRUE(std::isfinite(e->center().x) && std::isfinite(e->center().y)) << "centre";
+      EXPECT_TRUE(std::isfinite(e->size().width) && std::isfinite(e->size().height)) << "size";
+      EXPECT_TRUE(std::isfinite(e->angle())) << "angle";
+      if (auto* c = dynamic_cast<Contour*>(e.get()); c && c->path())
+        for (int64_t i = 0; i < c->path()->elementCount(); ++i) {
+          Point points[3];
+          const uint64_t kind = c->path()->elementAtIndexAssociatedPoints(i, points);
+          for (int k = 0; k < (kind == 2 ? 3 : 1); ++k)
+            EXPECT_TRUE(std::isfinite(points[k].x) && std::isfinite(points[k].y)) << "path point";
+        }
+    }
+  }
+  void select(Element* e) {
+    dvc()->selectElement(e, false);
+    settle();
+  }
+  ZCKElementEditor* editorOf(Element* e) {
+    auto* tool = dynamic_cast<ZCKSelectionTool*>(controller()->selectionTool());
+    if (!tool) return nullptr;
+    for (const auto& editor : tool->editors())
+      if (editor->element() == e) return editor.get();
+    return nullptr;
+  }
+  // A selected shape with an editable outline and its node handles showing.
+  Ref<Shape> editableShape(const Rect& frame) {
+    Ref<Shape> shape = addShape(frame);
+    select(shape.get());
+    controller()->makeEditable(nullptr);
+    settle();
+    return shape;
+  }
+  size_t nodeCount(Contour* c) {
+    size_t n = 0;
+    for (int64_t i = 0; i < c->path()->elementCount(); ++i) {
+      Point points[3];
+      const uint64_t kind = c->path()->elementAtIndexAssociatedPoints(i, points);
+      if (kind != 3) ++n;  // every element but the close ends at a node
+    }
+    return n;
+  }
+};
+
+TEST_F(HandleTest, ShiftCornerDragKeepsTheAspectRatioAndTheOppositeCorner) {
+  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  select(shape.get());
+  drag({{350, 250}, {370, 262}, {391, 277}, {412, 283}}, Shift);
+  expectFiniteModel();
+  EXPECT_NEAR(shape->size().width / shape->size().height, 2.0, 1e-6);
+  EXPECT_GT(shape->size().width, 200);
+  EXPECT_NEAR(shape->frame().origin.x, 150, 1e-6);
+  EXPECT_NEAR(shape->frame().origin.y, 150, 1e-6);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Resize"));
+  undo()->undo();
+  EXPECT_EQ(shape->size(), (Size{200, 100}));
+  EXPECT_EQ(shape->center(), (Point{250, 200}));
+}
+
+TEST_F(HandleTest, OptionDragResizesAboutTheCentre) {
+  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  select(shape.get());
+  drag({{350, 200}, {370, 203}, {390, 206}}, Option);  // right middle handle
+  expectFiniteModel();
+  EXPECT_EQ(shape->center(), (Point{250, 200}));
+  EXPECT_EQ(shape->size(), (Size{280, 100}));
+  EXPECT_EQ(undo()->undoCount(), 2u);  // the insertion, then the resize
+}
+
+TEST_F(HandleTest, ARightHandleDraggedPastTheLeftEdgeContinuesFromThere) {
+  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  select(shape.get());
+  drag({{350, 200}, {250, 200}, {149, 200}, {100, 200}});
+  expectFiniteModel();
+  EXPECT_NEAR(shape->frame().origin.x + shape->size().width, 150, 1.0);  // the former left edge stays
+  EXPECT_NEAR(shape->frame().origin.x, 100, 1.0);
+  EXPECT_EQ(shape->size().height, 100);
+}
+
+TEST_F(HandleTest, TheRotationHandleTurnsTheElementInFifteenDegreeStepsWithShift) {
+  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));  // centre (250, 200)
+  select(shape.get());
+  // The rotate cursor over the handle, 10 page points above the top edge's middle.
+  window()->cursorRects().rebuild();
+  EXPECT_EQ(window()->cursorRects().cursorAt(inWindow({250, 140})), rotateCursor().get());
+  auto at = [](double degrees, double r) {
+    const double a = degrees * M_PI / 180;
+    return Point{250 + r * std::sin(a), 200 - r * std::cos(a)};
+  };
+  drag({{250, 140}, at(20, 60), at(52, 80)}, Shift);
+  expectFiniteModel();
+  EXPECT_EQ(shape->angle(), 45);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Rotate"));
+  drag({at(45, 60), at(100, 80), at(131, 80)});
+  EXPECT_NEAR(shape->angle(), 131, 0.01);
+  undo()->undo();
+  EXPECT_EQ(shape->angle(), 45);
+}
+
+TEST_F(HandleTest, DegenerateDragsLeaveAValidModel) {
+  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  select(shape.get());
+  // Crush the element onto a line, then a point, then turn it about a pointer on its centre.
+  drag({{350, 250}, {150, 150}, {150, 150}});
+  expectFiniteModel();
+  EXPECT_GE(shape->size().width, 1);
+  EXPECT_GE(shape->size().height, 1);
+  drag({{250, 200}, {250, 200}});
+  expectFiniteModel();
+  Ref<Shape> line = addShape(makeRect(300, 300, 0, 0));
+  select(line.get());
+  drag({{300, 300}, {300, 300}, {301, 300}}, Shift);
+  expectFiniteModel();
+}
+
+TEST_F(HandleTest, OptionClickOnAnEdgeAddsOneNodeThereAndDeleteRemovesIt) {
+  Ref<Shape> shape = editableShape(makeRect(150, 150, 200, 100));
+  ASSERT_TRUE(shape->hasUserContour());
+  const size_t before = nodeCount(shape.get());
+  const size_t steps = undo()->undoCount();
+  click({250, 150}, Option);
+  expectFiniteModel();
+  ASSERT_EQ(nodeCount(shape.get()), before + 1);
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Add Node"));
+  auto* reshape = dynamic_cast<ZCKEditorReshapeAffordance*>(editorOf(shape.get())->reshapeAffordance());
+  ASSERT_TRUE(reshape);
+  ASSERT_EQ(reshape->selectedIndexPaths().size(), 1u);
+  EXPECT_EQ(reshape->selectedPathNodes().front()->location(), (Point{250, 150}));
+
+  // Delete through the canvas's key handling removes the selected node.
+  Ref<Event> key = Event::keyEvent(EventType::KeyDown, 0, window(), QString(QChar(0x7F)), QString(QChar(0x7F)), false, 51);
+  window()->sendEvent(*key);
+  RunLoop::runFor(0);
+  EXPECT_EQ(nodeCount(shape.get()), before);
+  expectFiniteModel();
+  undo()->undo();
+  EXPECT_EQ(nodeCount(shape.get()), before + 1);
+}
+
+TEST_F(HandleTest, DraggingANodeReshapesTheContourAndTheSavedDocumentKeepsIt) {
+  Ref<Shape> shape = editableShape(makeRect(150, 150, 200, 100));
+  drag({{350, 250}, {380, 270}, {400, 290}});
+  expectFiniteModel();
+  EXPECT_EQ(shape->frame(), makeRect(150, 150, 250, 140));
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Reshape"));
+  // Collapse a node onto its neighbour: coincident nodes stay finite.
+  drag({{400, 290}, {150, 250}, {150, 250}});
+  expectFiniteModel();
+
+  const QString saved = m_folder.file(QStringLiteral("Reshaped.vignora"));
+  m_window->setSavePathChooser([saved] { return saved; });
+  ASSERT_TRUE(m_window->saveDocument());
+  const Rect frame = shape->frame();
+  m_window->window()->close();
+  RunLoop::runFor(0);
+  ZKAWindowController* again = m_delegate->openFile(saved);
+  ASSERT_TRUE(again);
+  Page* reread = again->zkaDocument()->comic()->pages().front().get();
+  ASSERT_FALSE(reread->elements().empty());
+  auto* kept = dynamic_cast<Shape*>(reread->elements().back().get());
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->hasUserContour());
+  EXPECT_EQ(kept->frame(), frame);
+}
+
+}  // namespace
+}  // namespace vg::test
