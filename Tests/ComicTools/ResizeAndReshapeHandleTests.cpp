@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Contour.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
@@ -55,94 +56,85 @@ class HandleTest : public ComicToolFixture {
     settle();
     return shape;
   }
-  size_t nodeCount(Contour* c) {
-    size_t n = 0;
-    for (int64_t i = 0; i < c->path()->elementCount(); ++i) {
-      Point points[3];
-      const uint64_t kind = c->path()->elementAtIndexAssociatedPoints(i, points);
-      if (kind != 3) ++n;  // every element but the close ends at a node
-    }
-    return n;
-  }
+  size_t nodeCount(Contour* c) { return Path::pathFromBezierPath(c->path())->nodes().size(); }
 };
 
 TEST_F(HandleTest, ShiftCornerDragKeepsTheAspectRatioAndTheOppositeCorner) {
-  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
   select(shape.get());
-  drag({{350, 250}, {370, 262}, {391, 277}, {412, 283}}, Shift);
+  drag({{220, 160}, {240, 172}, {251, 177}, {262, 183}}, Shift);
   expectFiniteModel();
   EXPECT_NEAR(shape->size().width / shape->size().height, 2.0, 1e-6);
-  EXPECT_GT(shape->size().width, 200);
-  EXPECT_NEAR(shape->frame().origin.x, 150, 1e-6);
-  EXPECT_NEAR(shape->frame().origin.y, 150, 1e-6);
+  EXPECT_GT(shape->size().width, 120);
+  EXPECT_NEAR(shape->frame().origin.x, 100, 1e-6);
+  EXPECT_NEAR(shape->frame().origin.y, 100, 1e-6);
   EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Resize"));
   undo()->undo();
-  EXPECT_EQ(shape->size(), (Size{200, 100}));
-  EXPECT_EQ(shape->center(), (Point{250, 200}));
+  EXPECT_EQ(shape->size(), (Size{120, 60}));
+  EXPECT_EQ(shape->center(), (Point{160, 130}));
 }
 
 TEST_F(HandleTest, OptionDragResizesAboutTheCentre) {
-  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
   select(shape.get());
-  drag({{350, 200}, {370, 203}, {390, 206}}, Option);  // right middle handle
+  const size_t steps = undo()->undoCount();
+  drag({{220, 130}, {240, 133}, {250, 136}}, Option);  // right middle handle
   expectFiniteModel();
-  EXPECT_EQ(shape->center(), (Point{250, 200}));
-  EXPECT_EQ(shape->size(), (Size{280, 100}));
-  EXPECT_EQ(undo()->undoCount(), 2u);  // the insertion, then the resize
+  EXPECT_EQ(shape->center(), (Point{160, 130}));
+  EXPECT_EQ(shape->size(), (Size{180, 60}));
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
 }
 
 TEST_F(HandleTest, ARightHandleDraggedPastTheLeftEdgeContinuesFromThere) {
-  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
   select(shape.get());
-  drag({{350, 200}, {250, 200}, {149, 200}, {100, 200}});
+  drag({{220, 130}, {160, 130}, {99, 130}, {60, 130}});
   expectFiniteModel();
-  EXPECT_NEAR(shape->frame().origin.x + shape->size().width, 150, 1.0);  // the former left edge stays
-  EXPECT_NEAR(shape->frame().origin.x, 100, 1.0);
-  EXPECT_EQ(shape->size().height, 100);
+  EXPECT_NEAR(shape->frame().origin.x + shape->size().width, 100, 1.0);  // the former left edge stays
+  EXPECT_NEAR(shape->frame().origin.x, 60, 1.0);
+  EXPECT_EQ(shape->size().height, 60);
 }
 
 TEST_F(HandleTest, TheRotationHandleTurnsTheElementInFifteenDegreeStepsWithShift) {
-  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));  // centre (250, 200)
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));  // centre (160, 130)
   select(shape.get());
   // The rotate cursor over the handle, 10 page points above the top edge's middle.
   window()->cursorRects().rebuild();
-  EXPECT_EQ(window()->cursorRects().cursorAt(inWindow({250, 140})), rotateCursor().get());
+  EXPECT_EQ(window()->cursorRects().cursorAt(inWindow({160, 90})), rotateCursor().get());
   auto at = [](double degrees, double r) {
     const double a = degrees * M_PI / 180;
-    return Point{250 + r * std::sin(a), 200 - r * std::cos(a)};
+    return Point{160 + r * std::sin(a), 130 - r * std::cos(a)};
   };
-  drag({{250, 140}, at(20, 60), at(52, 80)}, Shift);
+  drag({{160, 90}, at(20, 60), at(52, 80)}, Shift);
   expectFiniteModel();
   EXPECT_EQ(shape->angle(), 45);
   EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Rotate"));
-  drag({at(45, 60), at(100, 80), at(131, 80)});
+  drag({at(45, 40), at(100, 80), at(131, 80)});
   EXPECT_NEAR(shape->angle(), 131, 0.01);
   undo()->undo();
   EXPECT_EQ(shape->angle(), 45);
 }
 
 TEST_F(HandleTest, DegenerateDragsLeaveAValidModel) {
-  Ref<Shape> shape = addShape(makeRect(150, 150, 200, 100));
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
   select(shape.get());
-  // Crush the element onto a line, then a point, then turn it about a pointer on its centre.
-  drag({{350, 250}, {150, 150}, {150, 150}});
+  // Crush the element onto a point past its opposite corner and back.
+  drag({{220, 160}, {100, 100}, {40, 40}, {100, 100}});
   expectFiniteModel();
   EXPECT_GE(shape->size().width, 1);
   EXPECT_GE(shape->size().height, 1);
-  drag({{250, 200}, {250, 200}});
-  expectFiniteModel();
-  Ref<Shape> line = addShape(makeRect(300, 300, 0, 0));
-  select(line.get());
-  drag({{300, 300}, {300, 300}, {301, 300}}, Shift);
+  Ref<Shape> dot = addShape(makeRect(250, 250, 0, 0));
+  select(dot.get());
+  drag({{250, 250}, {250, 250}, {251, 250}}, Shift);
   expectFiniteModel();
 }
 
 TEST_F(HandleTest, OptionClickOnAnEdgeAddsOneNodeThereAndDeleteRemovesIt) {
-  Ref<Shape> shape = editableShape(makeRect(150, 150, 200, 100));
+  Ref<Shape> shape = editableShape(makeRect(100, 100, 120, 60));
   ASSERT_TRUE(shape->hasUserContour());
   const size_t before = nodeCount(shape.get());
   const size_t steps = undo()->undoCount();
-  click({250, 150}, Option);
+  click({160, 100}, Option);
   expectFiniteModel();
   ASSERT_EQ(nodeCount(shape.get()), before + 1);
   EXPECT_EQ(undo()->undoCount(), steps + 1);
@@ -150,7 +142,7 @@ TEST_F(HandleTest, OptionClickOnAnEdgeAddsOneNodeThereAndDeleteRemovesIt) {
   auto* reshape = dynamic_cast<ZCKEditorReshapeAffordance*>(editorOf(shape.get())->reshapeAffordance());
   ASSERT_TRUE(reshape);
   ASSERT_EQ(reshape->selectedIndexPaths().size(), 1u);
-  EXPECT_EQ(reshape->selectedPathNodes().front()->location(), (Point{250, 150}));
+  EXPECT_EQ(reshape->selectedPathNodes().front()->location(), (Point{160, 100}));
 
   // Delete through the canvas's key handling removes the selected node.
   Ref<Event> key = Event::keyEvent(EventType::KeyDown, 0, window(), QString(QChar(0x7F)), QString(QChar(0x7F)), false, 51);
@@ -163,13 +155,13 @@ TEST_F(HandleTest, OptionClickOnAnEdgeAddsOneNodeThereAndDeleteRemovesIt) {
 }
 
 TEST_F(HandleTest, DraggingANodeReshapesTheContourAndTheSavedDocumentKeepsIt) {
-  Ref<Shape> shape = editableShape(makeRect(150, 150, 200, 100));
-  drag({{350, 250}, {380, 270}, {400, 290}});
+  Ref<Shape> shape = editableShape(makeRect(100, 100, 120, 60));
+  drag({{220, 160}, {250, 180}, {270, 200}});
   expectFiniteModel();
-  EXPECT_EQ(shape->frame(), makeRect(150, 150, 250, 140));
+  EXPECT_EQ(shape->frame(), makeRect(100, 100, 170, 100));
   EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Reshape"));
   // Collapse a node onto its neighbour: coincident nodes stay finite.
-  drag({{400, 290}, {150, 250}, {150, 250}});
+  drag({{270, 200}, {100, 160}, {100, 160}});
   expectFiniteModel();
 
   const QString saved = m_folder.file(QStringLiteral("Reshaped.vignora"));

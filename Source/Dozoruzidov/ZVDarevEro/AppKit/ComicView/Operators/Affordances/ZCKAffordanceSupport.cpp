@@ -2,7 +2,9 @@
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 
@@ -51,9 +53,10 @@ void redisplay(ZCKOperator* op) {
 }
 
 void performAsUndoStep(ZCKOperator* op, const QString& name, const std::function<void()>& change) {
-  ZCKOperatorDelegate* d = op ? op->delegate() : nullptr;
-  View* view = d ? d->comicViewForOperator(op) : nullptr;
-  Ref<UndoManager> undo(view ? view->undoManager() : nullptr);
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  ZCKComicViewController* c = iface ? iface->comicViewController() : nullptr;
+  ZCKBaseDocumentViewController* dvc = c ? c->documentViewController() : nullptr;
+  Ref<UndoManager> undo(dvc ? dvc->undoManager() : nullptr);
   if (!undo) return change();
   undo->beginUndoGrouping();
   change();
