@@ -8,7 +8,10 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorReshapeExtension.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Contour.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/UI/Cursors/Cursor.h"
@@ -178,6 +181,111 @@ TEST_F(HandleTest, DraggingANodeReshapesTheContourAndTheSavedDocumentKeepsIt) {
   ASSERT_TRUE(kept);
   EXPECT_TRUE(kept->hasUserContour());
   EXPECT_EQ(kept->frame(), frame);
+}
+
+TEST_F(HandleTest, TheSmartHandleOfARoundedRectangleStopsAtTheMiddle) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
+  Ref<Shape> shape = Shape::createWithSizeStyleType({120, 60}, style, Shape::RoundedRectangle);
+  comic()->addElementToAssembly(shape.get(), page());
+  shape->moveToPoint({160, 130});
+  shape->setInset({10, 0});
+  settle();
+  select(shape.get());
+  drag({{110, 100}, {150, 101}, {240, 104}});  // the handle sits at the radius on the top edge
+  expectFiniteModel();
+  EXPECT_EQ(shape->inset().x, 60);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Reshape"));
+  undo()->undo();
+  EXPECT_EQ(shape->inset().x, 10);
+}
+
+TEST_F(HandleTest, ShiftLocksALineEndTo45DegreesWhileTheOtherEndStays) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
+  Ref<Shape> line = Shape::createLineShapeTypeSizeAndStyle(2, {100, 0}, style);  // (0,0) to (100,0)
+  comic()->addElementToAssembly(line.get(), page());
+  line->moveToPoint({150, 150});  // from (100, 150) to (200, 150)
+  settle();
+  select(line.get());
+  const Point fixed{100, 150};
+  // 30 degrees above the line, 80 points from the fixed end.
+  const Point pointer{fixed.x + 80 * std::cos(M_PI / 6), fixed.y - 80 * std::sin(M_PI / 6)};
+  drag({{200, 150}, {190, 140}, pointer}, Shift);
+  expectFiniteModel();
+  Ref<MutablePath> path = Path::pathFromBezierPath(line->path());
+  ASSERT_EQ(path->nodes().size(), 2u);
+  EXPECT_NEAR(path->nodes()[0]->location().x, fixed.x, 1e-6);
+  EXPECT_NEAR(path->nodes()[0]->location().y, fixed.y, 1e-6);
+  const Point end = path->nodes()[1]->location();
+  EXPECT_NEAR(end.x - fixed.x, 80 / std::sqrt(2.0), 1e-3);
+  EXPECT_NEAR(fixed.y - end.y, 80 / std::sqrt(2.0), 1e-3);
+}
+
+TEST_F(HandleTest, AnUntouchedMiddleNodeOfALetteringEnvelopeStaysCentred) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
+  Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  comic()->addElementToAssembly(lettering.get(), page());
+  lettering->moveToPoint({160, 130});
+  settle();
+  select(lettering.get());
+  controller()->makeEditable(nullptr);
+  settle();
+  const Point corner = lettering->editingPath()->nodes()[0]->location();
+  drag({corner, {corner.x - 10, corner.y - 6}, {corner.x - 20, corner.y - 12}});
+  expectFiniteModel();
+  Ref<MutablePath> envelope = lettering->editingPath();
+  const auto& nodes = envelope->nodes();
+  ASSERT_EQ(nodes.size(), 6u);
+  EXPECT_NEAR(nodes[0]->location().x, corner.x - 20, 1e-6);
+  EXPECT_FALSE(lettering->topNodeIsEdited());
+  EXPECT_NEAR(nodes[1]->location().x, (nodes[0]->location().x + nodes[2]->location().x) / 2, 1e-6);
+  EXPECT_NEAR(nodes[1]->location().y, (nodes[0]->location().y + nodes[2]->location().y) / 2, 1e-6);
+}
+
+TEST_F(HandleTest, AScalePointSlidesAlongTheLayoutPathNoFurtherThanFivePercent) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
+  Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->changeLayoutMode(1);
+  comic()->addElementToAssembly(lettering.get(), page());
+  lettering->moveToPoint({160, 130});
+  settle();
+  select(lettering.get());
+  controller()->makeEditable(nullptr);
+  settle();
+  ASSERT_TRUE(lettering->layoutPath());
+  const ZVBezierPath* layout = lettering->layoutPath().get();
+  const Point middle = layout->pointAt(0.5 * layout->length());
+  const Point start = layout->pointAt(0);
+  drag({middle, {(middle.x + start.x) / 2, (middle.y + start.y) / 2}, {start.x - 30, start.y}});
+  expectFiniteModel();
+  ASSERT_EQ(lettering->scalePoints().size(), 3u);
+  EXPECT_NEAR(lettering->scalePoints()[1].x, 0.05, 1e-9);
+  EXPECT_EQ(lettering->scalePoints()[0].x, 0);
+}
+
+TEST_F(HandleTest, TheReshapeExtensionSwapsTheHandlesAndKeepsLetteringPathsAsTheyAre) {
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
+  select(shape.get());
+  ZCKElementEditor* editor = editorOf(shape.get());
+  ASSERT_TRUE(editor);
+  auto extension = make<ZCKEditorReshapeExtension>();
+  extension->initWithOperator(editor);
+  EXPECT_TRUE(extension->canPerformAction(QStringLiteral("smoothPath:"), nullptr));
+  EXPECT_TRUE(extension->canPerformAction(QStringLiteral("startReshape:"), nullptr));
+  EXPECT_FALSE(extension->canPerformAction(QStringLiteral("copy:"), nullptr));
+  extension->startReshape(nullptr);
+  EXPECT_TRUE(shape->hasUserContour());
+  EXPECT_FALSE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag)->enabled());
+  extension->endReshape(nullptr);
+  EXPECT_TRUE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag)->enabled());
+
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
+  Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  comic()->addElementToAssembly(lettering.get(), page());
+  settle();
+  select(lettering.get());
+  extension->initWithOperator(editorOf(lettering.get()));
+  EXPECT_FALSE(extension->canPerformAction(QStringLiteral("smoothPath:"), nullptr));
+  EXPECT_TRUE(extension->canPerformAction(QStringLiteral("endReshape:"), nullptr));
 }
 
 }  // namespace
