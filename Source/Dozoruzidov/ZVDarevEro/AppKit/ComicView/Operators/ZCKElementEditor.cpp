@@ -484,28 +484,60 @@ void ZCKElementEditor::drawRect(const Rect& rect) {
 
 // ---- Interface ------------------------------------------------------------------------
 
-#define VG_EDITOR_AFFORDANCE_SLOT(name, Name)                                                               \
-  namespace {                                                                                            \
-  const Class* name##AffordanceSlot = nullptr;                                                           \
-  }                                                                                                      \
-  const Class* ZCKElementEditorInterface::name##AffordanceClass() { return name##AffordanceSlot; }       \
-  void ZCKElementEditorInterface::set##Name##AffordanceClass(const Class* cls) { name##AffordanceSlot = cls; }
-VG_EDITOR_AFFORDANCE_SLOT(captionThread, CaptionThread)
-VG_EDITOR_AFFORDANCE_SLOT(drawShape, DrawShape)
-VG_EDITOR_AFFORDANCE_SLOT(imageParameter, ImageParameter)
-VG_EDITOR_AFFORDANCE_SLOT(locked, Locked)
-VG_EDITOR_AFFORDANCE_SLOT(reshapeContour, ReshapeContour)
-VG_EDITOR_AFFORDANCE_SLOT(reshapeLettering, ReshapeLettering)
-VG_EDITOR_AFFORDANCE_SLOT(reshapeLetteringPath, ReshapeLetteringPath)
-VG_EDITOR_AFFORDANCE_SLOT(reshapeLine, ReshapeLine)
-VG_EDITOR_AFFORDANCE_SLOT(resize, Resize)
-VG_EDITOR_AFFORDANCE_SLOT(smartShape, SmartShape)
-VG_EDITOR_AFFORDANCE_SLOT(balloonTail, BalloonTail)
-VG_EDITOR_AFFORDANCE_SLOT(bubbleVariety, BubbleVariety)
-VG_EDITOR_AFFORDANCE_SLOT(connectingTail, ConnectingTail)
-VG_EDITOR_AFFORDANCE_SLOT(rotation, Rotation)
-VG_EDITOR_AFFORDANCE_SLOT(instantAlpha, InstantAlpha)
-#undef VG_EDITOR_AFFORDANCE_SLOT
+namespace {
+struct AffordanceClassRegistry {
+  const Class* captionThread = nullptr;
+  const Class* drawShape = nullptr;
+  const Class* imageParameter = nullptr;
+  const Class* locked = nullptr;
+  const Class* reshapeContour = nullptr;
+  const Class* reshapeLettering = nullptr;
+  const Class* reshapeLetteringPath = nullptr;
+  const Class* reshapeLine = nullptr;
+  const Class* resize = nullptr;
+  const Class* smartShape = nullptr;
+  const Class* balloonTail = nullptr;
+  const Class* bubbleVariety = nullptr;
+  const Class* connectingTail = nullptr;
+  const Class* rotation = nullptr;
+  const Class* instantAlpha = nullptr;
+};
+AffordanceClassRegistry& affordanceClassRegistry() {
+  static AffordanceClassRegistry registry;
+  return registry;
+}
+}  // namespace
+
+const Class* ZCKElementEditorInterface::captionThreadAffordanceClass() { return affordanceClassRegistry().captionThread; }
+void ZCKElementEditorInterface::setCaptionThreadAffordanceClass(const Class* cls) { affordanceClassRegistry().captionThread = cls; }
+const Class* ZCKElementEditorInterface::drawShapeAffordanceClass() { return affordanceClassRegistry().drawShape; }
+void ZCKElementEditorInterface::setDrawShapeAffordanceClass(const Class* cls) { affordanceClassRegistry().drawShape = cls; }
+const Class* ZCKElementEditorInterface::imageParameterAffordanceClass() { return affordanceClassRegistry().imageParameter; }
+void ZCKElementEditorInterface::setImageParameterAffordanceClass(const Class* cls) { affordanceClassRegistry().imageParameter = cls; }
+const Class* ZCKElementEditorInterface::lockedAffordanceClass() { return affordanceClassRegistry().locked; }
+void ZCKElementEditorInterface::setLockedAffordanceClass(const Class* cls) { affordanceClassRegistry().locked = cls; }
+const Class* ZCKElementEditorInterface::reshapeContourAffordanceClass() { return affordanceClassRegistry().reshapeContour; }
+void ZCKElementEditorInterface::setReshapeContourAffordanceClass(const Class* cls) { affordanceClassRegistry().reshapeContour = cls; }
+const Class* ZCKElementEditorInterface::reshapeLetteringAffordanceClass() { return affordanceClassRegistry().reshapeLettering; }
+void ZCKElementEditorInterface::setReshapeLetteringAffordanceClass(const Class* cls) { affordanceClassRegistry().reshapeLettering = cls; }
+const Class* ZCKElementEditorInterface::reshapeLetteringPathAffordanceClass() { return affordanceClassRegistry().reshapeLetteringPath; }
+void ZCKElementEditorInterface::setReshapeLetteringPathAffordanceClass(const Class* cls) { affordanceClassRegistry().reshapeLetteringPath = cls; }
+const Class* ZCKElementEditorInterface::reshapeLineAffordanceClass() { return affordanceClassRegistry().reshapeLine; }
+void ZCKElementEditorInterface::setReshapeLineAffordanceClass(const Class* cls) { affordanceClassRegistry().reshapeLine = cls; }
+const Class* ZCKElementEditorInterface::resizeAffordanceClass() { return affordanceClassRegistry().resize; }
+void ZCKElementEditorInterface::setResizeAffordanceClass(const Class* cls) { affordanceClassRegistry().resize = cls; }
+const Class* ZCKElementEditorInterface::smartShapeAffordanceClass() { return affordanceClassRegistry().smartShape; }
+void ZCKElementEditorInterface::setSmartShapeAffordanceClass(const Class* cls) { affordanceClassRegistry().smartShape = cls; }
+const Class* ZCKElementEditorInterface::balloonTailAffordanceClass() { return affordanceClassRegistry().balloonTail; }
+void ZCKElementEditorInterface::setBalloonTailAffordanceClass(const Class* cls) { affordanceClassRegistry().balloonTail = cls; }
+const Class* ZCKElementEditorInterface::bubbleVarietyAffordanceClass() { return affordanceClassRegistry().bubbleVariety; }
+void ZCKElementEditorInterface::setBubbleVarietyAffordanceClass(const Class* cls) { affordanceClassRegistry().bubbleVariety = cls; }
+const Class* ZCKElementEditorInterface::connectingTailAffordanceClass() { return affordanceClassRegistry().connectingTail; }
+void ZCKElementEditorInterface::setConnectingTailAffordanceClass(const Class* cls) { affordanceClassRegistry().connectingTail = cls; }
+const Class* ZCKElementEditorInterface::rotationAffordanceClass() { return affordanceClassRegistry().rotation; }
+void ZCKElementEditorInterface::setRotationAffordanceClass(const Class* cls) { affordanceClassRegistry().rotation = cls; }
+const Class* ZCKElementEditorInterface::instantAlphaAffordanceClass() { return affordanceClassRegistry().instantAlpha; }
+void ZCKElementEditorInterface::setInstantAlphaAffordanceClass(const Class* cls) { affordanceClassRegistry().instantAlpha = cls; }
 
 Rect ZCKElementEditorInterface::extent() const {
   ZCKElementEditor* e = editor();

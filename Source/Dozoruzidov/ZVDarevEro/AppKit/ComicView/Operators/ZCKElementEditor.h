@@ -203,25 +203,36 @@ class ZCKElementEditorInterface : public Object, public ZCKOperatorInterface {
 
   // The affordance class per kind of handle, shared by every editor; the AppKit
   // interface fills it when it is first used.
-#define VG_EDITOR_AFFORDANCE_SLOT(name, Name)                 \
-  static const Class* name##AffordanceClass();                \
-  static void set##Name##AffordanceClass(const Class* cls);
-  VG_EDITOR_AFFORDANCE_SLOT(captionThread, CaptionThread)
-  VG_EDITOR_AFFORDANCE_SLOT(drawShape, DrawShape)
-  VG_EDITOR_AFFORDANCE_SLOT(imageParameter, ImageParameter)
-  VG_EDITOR_AFFORDANCE_SLOT(locked, Locked)
-  VG_EDITOR_AFFORDANCE_SLOT(reshapeContour, ReshapeContour)
-  VG_EDITOR_AFFORDANCE_SLOT(reshapeLettering, ReshapeLettering)
-  VG_EDITOR_AFFORDANCE_SLOT(reshapeLetteringPath, ReshapeLetteringPath)
-  VG_EDITOR_AFFORDANCE_SLOT(reshapeLine, ReshapeLine)
-  VG_EDITOR_AFFORDANCE_SLOT(resize, Resize)
-  VG_EDITOR_AFFORDANCE_SLOT(smartShape, SmartShape)
-  VG_EDITOR_AFFORDANCE_SLOT(balloonTail, BalloonTail)
-  VG_EDITOR_AFFORDANCE_SLOT(bubbleVariety, BubbleVariety)
-  VG_EDITOR_AFFORDANCE_SLOT(connectingTail, ConnectingTail)
-  VG_EDITOR_AFFORDANCE_SLOT(rotation, Rotation)
-  VG_EDITOR_AFFORDANCE_SLOT(instantAlpha, InstantAlpha)
-#undef VG_EDITOR_AFFORDANCE_SLOT
+  static const Class* captionThreadAffordanceClass();
+  static void setCaptionThreadAffordanceClass(const Class* cls);
+  static const Class* drawShapeAffordanceClass();
+  static void setDrawShapeAffordanceClass(const Class* cls);
+  static const Class* imageParameterAffordanceClass();
+  static void setImageParameterAffordanceClass(const Class* cls);
+  static const Class* lockedAffordanceClass();
+  static void setLockedAffordanceClass(const Class* cls);
+  static const Class* reshapeContourAffordanceClass();
+  static void setReshapeContourAffordanceClass(const Class* cls);
+  static const Class* reshapeLetteringAffordanceClass();
+  static void setReshapeLetteringAffordanceClass(const Class* cls);
+  static const Class* reshapeLetteringPathAffordanceClass();
+  static void setReshapeLetteringPathAffordanceClass(const Class* cls);
+  static const Class* reshapeLineAffordanceClass();
+  static void setReshapeLineAffordanceClass(const Class* cls);
+  static const Class* resizeAffordanceClass();
+  static void setResizeAffordanceClass(const Class* cls);
+  static const Class* smartShapeAffordanceClass();
+  static void setSmartShapeAffordanceClass(const Class* cls);
+  static const Class* balloonTailAffordanceClass();
+  static void setBalloonTailAffordanceClass(const Class* cls);
+  static const Class* bubbleVarietyAffordanceClass();
+  static void setBubbleVarietyAffordanceClass(const Class* cls);
+  static const Class* connectingTailAffordanceClass();
+  static void setConnectingTailAffordanceClass(const Class* cls);
+  static const Class* rotationAffordanceClass();
+  static void setRotationAffordanceClass(const Class* cls);
+  static const Class* instantAlphaAffordanceClass();
+  static void setInstantAlphaAffordanceClass(const Class* cls);
 
  protected:
   Point m_downPoint = ZVPointInvalid;

@@ -76,14 +76,21 @@ void ZCKElementEditorAppKitInterface::drawBezierHandlesForNode(const PathNode& n
     gc->addLineToPoint(node.location());
     gc->setStrokeColor(kNodeGray);
     gc->strokePath();
-    fillAndStrokeOval(*gc, pathNodeHandleRectAtPoint(cp), {1, 1, 1, 1}, kNodeGray);
-    const Size s = pathNodeHandleSize();
-    gc->setFillColor(kNodeGray);
-    gc->fillRect(ZVMakeRectFromCenterAndSize(cp, {s.width / 4, s.height / 4}));
+    drawCPHandleAtPoint(cp);
   };
   const int type = node.type();
   if (type == 1 || type == 3) handle(node.controlPoint1());
   if (type == 2 || type == 3) handle(node.controlPoint2());
+}
+
+// A white circle edged in grey with a grey square of a quarter of its size inside.
+void ZCKElementEditorAppKitInterface::drawCPHandleAtPoint(Point point) {
+  GraphicsContext* gc = GraphicsContext::current();
+  if (!gc) return;
+  fillAndStrokeOval(*gc, pathNodeHandleRectAtPoint(point), {1, 1, 1, 1}, kNodeGray);
+  const Size s = pathNodeHandleSize();
+  gc->setFillColor(kNodeGray);
+  gc->fillRect(ZVMakeRectFromCenterAndSize(point, {s.width / 4, s.height / 4}));
 }
 
 void ZCKElementEditorAppKitInterface::addCursorRectsForPathNode(const PathNode& node, Page*, bool selected) {

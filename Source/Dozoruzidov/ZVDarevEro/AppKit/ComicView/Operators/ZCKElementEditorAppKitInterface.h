@@ -53,6 +53,7 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
   void removeTrackingRect(int64_t tag);
   Point convertEventToPointInView(const Event& event) const;
   bool isRespondingToUserInput() const;
+  int64_t downCount() const { return m_downCount; }
 
   // The class registry, filled once when the first AppKit interface is made.
   static void initializeAffordanceRegistry();
@@ -74,6 +75,7 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
   void drawBezierHandlesForNode(const PathNode& node, Page* page);
   void addCursorRectsForPathNode(const PathNode& node, Page* page, bool selected);
   void addPathNodeCursorInRect(const Rect& pageRect);
+  void drawCPHandleAtPoint(Point point);
 
  private:
   int64_t m_downCount = 0;
