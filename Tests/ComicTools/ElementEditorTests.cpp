@@ -10,6 +10,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sound/ZCKLoopedSoundEffectPlayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Sound/Sound.h"
 
 namespace vg::test {
