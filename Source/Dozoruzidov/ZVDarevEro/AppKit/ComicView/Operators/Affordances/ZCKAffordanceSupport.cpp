@@ -48,6 +48,10 @@ void addCursorRectsForPathNode(const ZCKOperator* op, const PathNode* node, bool
   if (editor && iface && node) iface->addCursorRectsForPathNode(*node, editor->page(), selected);
 }
 
+void invalidateCursorRects(const ZCKOperator* op) {
+  if (ZCKElementEditorAppKitInterface* iface = appKitInterface(op)) iface->invalidateCursorRects();
+}
+
 void redisplay(ZCKOperator* op) {
   if (op) op->setNeedsDisplay();
 }

@@ -28,6 +28,8 @@ Element* elementOfOperator(const ZCKOperator* op);
 Size pathNodeHandleSize(const ZCKOperator* op);
 void drawPathNode(const ZCKOperator* op, const PathNode* node, bool selected);
 void addCursorRectsForPathNode(const ZCKOperator* op, const PathNode* node, bool selected);
+// The handles moved: the canvas rebuilds its cursor rectangles.
+void invalidateCursorRects(const ZCKOperator* op);
 // Redisplays the operator, if any.
 void redisplay(ZCKOperator* op);
 // Runs a change outside a drag as one undo step of that name on the canvas's undo

@@ -141,4 +141,9 @@ void ZCKEditorAppKitReshapeContourAffordance::mouseExited(Event&) {
   if (Window* w = canvas ? canvas->window() : nullptr) w->setAcceptsMouseMovedEvents(m_alreadyAcceptingMouseMoved);
 }
 
+void ZCKEditorAppKitReshapeContourAffordance::endDrag(Point p) {
+  ZCKEditorReshapeContourAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
+}
+
 }  // namespace vg

@@ -64,6 +64,7 @@ void ZCKEditorAppKitReshapeLetteringAffordance::beginDrag(Point p) {
 void ZCKEditorAppKitReshapeLetteringAffordance::endDrag(Point p) {
   stopDragSound();
   ZCKEditorReshapeLetteringAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::deleteNodes(Object*) { Sound::beep(); }

@@ -287,6 +287,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::beginDrag(Point p) {
 void ZCKEditorAppKitReshapeLetteringPathAffordance::endDrag(Point p) {
   stopDragSound();
   ZCKEditorReshapeLetteringPathAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

@@ -26,4 +26,9 @@ void ZCKEditorAppKitReshapeLineAffordance::resetCursorRects() {
     ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), node.get(), false);
 }
 
+void ZCKEditorAppKitReshapeLineAffordance::endDrag(Point p) {
+  ZCKEditorReshapeLineAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
+}
+
 }  // namespace vg

@@ -140,6 +140,7 @@ void ZCKEditorAppKitResizeAffordance::beginDrag(Point p) {
 void ZCKEditorAppKitResizeAffordance::endDrag(Point p) {
   stopDragSound();
   ZCKEditorResizeAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

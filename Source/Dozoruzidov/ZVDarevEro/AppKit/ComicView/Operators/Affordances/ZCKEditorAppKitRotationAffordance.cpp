@@ -94,6 +94,7 @@ void ZCKEditorAppKitRotationAffordance::beginDrag(Point p) {
 void ZCKEditorAppKitRotationAffordance::endDrag(Point p) {
   stopDragSound();
   ZCKEditorRotationAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

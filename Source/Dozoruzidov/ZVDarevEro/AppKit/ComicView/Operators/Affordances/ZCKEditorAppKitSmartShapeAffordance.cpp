@@ -111,4 +111,9 @@ void ZCKEditorAppKitSmartShapeAffordance::hidePaletteIfVisible() {
   m_smartView = nullptr;
 }
 
+void ZCKEditorAppKitSmartShapeAffordance::endDrag(Point p) {
+  ZCKEditorSmartShapeAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
+}
+
 }  // namespace vg

@@ -18,6 +18,7 @@ class ZCKEditorAppKitSmartShapeAffordance : public ZCKEditorSmartShapeAffordance
   void willBeRemoved() override;
   void draw() override;
   void resetCursorRects() override;
+  void endDrag(Point pagePoint) override;
 
   // The shape while its palette shows, else none.
   Shape* selectedShape() const;
