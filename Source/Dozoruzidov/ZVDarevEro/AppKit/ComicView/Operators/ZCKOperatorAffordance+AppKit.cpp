@@ -1,7 +1,10 @@
 // The window-bound side of every affordance: the modal loop that follows a press on a
 // handle with autoscrolling, one undo step per drag, read-outs, sounds and cursors.
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperator.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sound/ZCKLoopedSoundEffectPlayer.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
@@ -92,7 +95,12 @@ constexpr EventMask AffordanceTrackingMask = eventMaskFor(EventType::LeftMouseUp
                                              eventMaskFor(EventType::Periodic);
 
 // The undo manager a drag's changes go to: the document's, reached through the canvas.
-UndoManager* undoManagerOfView(View* view) { return view ? view->undoManager() : nullptr; }
+UndoManager* undoManagerOfView(View* view) {
+  auto* canvas = dynamic_cast<ZCKComicView*>(view);
+  ZCKComicViewController* c = canvas ? canvas->controller() : nullptr;
+  if (ZCKBaseDocumentViewController* dvc = c ? c->documentViewController() : nullptr) return dvc->undoManager();
+  return view ? view->undoManager() : nullptr;
+}
 
 }  // namespace
 
