@@ -1,6 +1,7 @@
 // The editors' resize, rotation and node handles in the program's document window:
 // presses and drags through the window's event dispatch, the model, the undo steps
 // and the saved document asserted. No drag ever stores a NaN or infinite coordinate.
+#include <QImage>
 #include <cmath>
 
 #include "ComicTools/ComicToolFixture.h"
@@ -58,6 +59,18 @@ class HandleTest : public ComicToolFixture {
     controller()->makeEditable(nullptr);
     settle();
     return shape;
+  }
+  QImage grab(const char* name) {
+    canvas()->displayIfNeeded();
+    QImage image = window()->widget()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+      image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    return image;
+  }
+  QColor pixelAt(const QImage& image, Point pagePoint, Point screenOffset = {0, 0}) {
+    const Point w = inWindow(pagePoint);
+    const double ratio = image.devicePixelRatio();
+    return image.pixelColor(int((w.x + screenOffset.x) * ratio), int((window()->widget()->height() - w.y + screenOffset.y) * ratio));
   }
   size_t nodeCount(Contour* c) { return Path::pathFromBezierPath(c->path())->nodes().size(); }
 };
@@ -286,6 +299,41 @@ TEST_F(HandleTest, TheReshapeExtensionSwapsTheHandlesAndKeepsLetteringPathsAsThe
   extension->initWithOperator(editorOf(lettering.get()));
   EXPECT_FALSE(extension->canPerformAction(QStringLiteral("smoothPath:"), nullptr));
   EXPECT_TRUE(extension->canPerformAction(QStringLiteral("endReshape:"), nullptr));
+}
+
+TEST_F(HandleTest, KnobsAndTheRotationHandleKeepTheirScreenSizeAtEveryZoom) {
+  Ref<Shape> shape = addShape(makeRect(20, 40, 100, 60));
+  select(shape.get());
+  for (const float zoom : {1.0f, 2.0f}) {
+    canvas()->setZoom(zoom);
+    controller()->revealPage(page());
+    settle();
+    const QImage image = grab(zoom == 1 ? "handles-zoom1" : "handles-zoom2");
+    // The knob on the bottom-right corner: white in the middle, a blue ring 4 screen points out.
+    const QColor middle = pixelAt(image, {120, 100});
+    EXPECT_GT(middle.red(), 200) << zoom;
+    EXPECT_GT(middle.blue(), 200) << zoom;
+    auto found = [&](Point at, auto&& test) {
+      for (double d = 2; d <= 6; d += 0.5)
+        if (test(pixelAt(image, at, {d, 0}))) return d;
+      return 0.0;
+    };
+    const double ring = found({120, 100}, [](QColor c) { return c.blue() > c.red() + 60; });
+    EXPECT_GE(ring, 3) << zoom;
+    EXPECT_LE(ring, 5) << zoom;
+    // The rotation handle 10 page points above the top edge: a white circle of 10 screen
+    // points with a black rim.
+    const QColor knob = pixelAt(image, {70, 30});
+    EXPECT_GT(knob.red(), 200) << zoom;
+    EXPECT_GT(knob.green(), 200) << zoom;
+    const double rim = found({70, 30}, [](QColor c) { return c.red() < 120 && c.green() < 120; });
+    EXPECT_GE(rim, 4) << zoom;
+    EXPECT_LE(rim, 6) << zoom;
+  }
+  editableShape(makeRect(40, 140, 100, 60));
+  canvas()->setZoom(1);
+  settle();
+  grab("node-handles");
 }
 
 }  // namespace
