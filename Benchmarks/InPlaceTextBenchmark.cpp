@@ -17,6 +17,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Windows/Window.h"

@@ -87,8 +87,7 @@ void ZCKLetteringTextView::prepareForEditing() {
   setFieldEditor(true);
   selectAll(nullptr);
   ComicBase* comic = m_element->comic();
-  m_undoManager = Ref<UndoManager>(comic ? comic->undoManager() : nullptr);
-  if (m_undoManager) m_undoManager->beginUndoGrouping();
+  beginEditUndoGroup(comic ? comic->undoManager() : nullptr);
 }
 
 void ZCKLetteringTextView::commitEdits() {
@@ -103,15 +102,13 @@ void ZCKLetteringTextView::commitEdits() {
     }
     m_element->setTextIsBeingEdited(false);
   }
-  if (m_undoManager) m_undoManager->endUndoGrouping();
-  m_undoManager = nullptr;
+  endEditUndoGroup(QStringLiteral("Typing"));
 }
 
 void ZCKLetteringTextView::abandonEdits() {
   ZCKTextView::abandonEdits();
   if (m_element) m_element->setTextIsBeingEdited(false);
-  if (m_undoManager) m_undoManager->endUndoGrouping();
-  m_undoManager = nullptr;
+  endEditUndoGroup();
   m_element = nullptr;
 }
 

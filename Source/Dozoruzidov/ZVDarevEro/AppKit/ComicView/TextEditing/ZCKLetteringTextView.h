@@ -51,7 +51,6 @@ class ZCKLetteringTextView : public ZCKTextView {
 
  private:
   Ref<Lettering> m_element;
-  Ref<UndoManager> m_undoManager;
 };
 
 }  // namespace vg

@@ -53,8 +53,7 @@ void ZCKTextElementTextView::prepareForEditing() {
   m_centerBeforeEditing = m_element->center();
   m_sizeBeforeEditing = m_element->size();
   m_hasGeometry = true;
-  m_undoManager = Ref<UndoManager>(comicUndoManager());
-  if (m_undoManager) m_undoManager->beginUndoGrouping();
+  beginEditUndoGroup(comicUndoManager());
   m_element->setTextIsBeingEdited(true);
   m_element->syncTextStorage();
   m_element->setNeedsRelayout();
@@ -63,7 +62,7 @@ void ZCKTextElementTextView::prepareForEditing() {
 void ZCKTextElementTextView::restoreGeometryFromBeforeEditing() {
   if (!m_element || !m_hasGeometry) return;
   if (m_element->center() == m_centerBeforeEditing && m_element->size() == m_sizeBeforeEditing) return;
-  UndoManager* undo = m_undoManager.get();
+  UndoManager* undo = comicUndoManager();
   if (undo) undo->disableUndoRegistration();
   m_element->willChangeValueForKey(QStringLiteral("size"));
   m_element->willChangeValueForKey(QStringLiteral("center"));
@@ -94,11 +93,7 @@ void ZCKTextElementTextView::commitEdits() {
   m_element->setTextIsBeingEdited(false);
   m_element->syncTextStorage();
   m_element->resizeToFitLayout();
-  if (m_undoManager) {
-    m_undoManager->setActionName(QStringLiteral("Typing"));
-    m_undoManager->endUndoGrouping();
-  }
-  m_undoManager = nullptr;
+  endEditUndoGroup(QStringLiteral("Typing"));
   m_hasGeometry = false;
 }
 
@@ -110,8 +105,7 @@ void ZCKTextElementTextView::abandonEdits() {
     m_element->setTextIsBeingEdited(false);
     m_element->relayoutText();
   }
-  if (m_undoManager) m_undoManager->endUndoGrouping();
-  m_undoManager = nullptr;
+  endEditUndoGroup();
   m_hasGeometry = false;
   m_element = nullptr;
 }

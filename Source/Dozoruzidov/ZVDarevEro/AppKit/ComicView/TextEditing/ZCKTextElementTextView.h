@@ -98,8 +98,6 @@ class ZCKTextElementTextView : public ZCKTextView {
   Ref<Font> elementFont() const;
 
   Ref<TextElement> m_element;
-  // The undo manager whose group the edit opened (null when none was open).
-  Ref<UndoManager> m_undoManager;
 
  private:
   bool m_hasGeometry = false;

@@ -55,19 +55,11 @@ void ZCKThreadedTextView::removeFromSuperviewWithOtherViews() {
 void ZCKThreadedTextView::prepareForEditing() {
   setDrawsBackground(true);
   setAllowsUndo(true);
-  ComicBase* comic = m_element ? m_element->comic() : nullptr;
-  m_undoManager = Ref<UndoManager>(comic ? comic->undoManager() : nullptr);
-  if (m_undoManager) m_undoManager->beginUndoGrouping();
+  beginEditUndoGroup(comicUndoManager());
 }
 
-void ZCKThreadedTextView::commitEdits() {
-  if (m_undoManager) m_undoManager->endUndoGrouping();
-  m_undoManager = nullptr;
-}
+void ZCKThreadedTextView::commitEdits() { endEditUndoGroup(QStringLiteral("Typing")); }
 
-void ZCKThreadedTextView::abandonEdits() {
-  if (m_undoManager) m_undoManager->endUndoGrouping();
-  m_undoManager = nullptr;
-}
+void ZCKThreadedTextView::abandonEdits() { endEditUndoGroup(); }
 
 }  // namespace vg
