@@ -183,6 +183,27 @@ TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHa
   EXPECT_EQ(editor->affordanceWithTag(ZCKEditorLockedAffordanceTag), nullptr);
 }
 
+TEST_F(ElementEditorTest, ARotateGestureTurnsByTheNegatedAmountWithARotateReadout) {
+  Ref<Shape> shape = addShape({{100, 100}, {120, 80}});
+  shape->setAngle(5);
+  select(shape.get());
+  ZCKElementEditor* editor = onlyEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* iface = dynamic_cast<ZCKElementEditorAppKitInterface*>(editor->platformInterface());
+  ASSERT_NE(iface, nullptr);
+  Ref<Event> turn = Event::gestureEvent(EventType::Rotate, inWindow({160, 140}), 10, 0, window());
+  EXPECT_TRUE(iface->rotate(*turn));
+  EXPECT_FLOAT_EQ(shape->angle(), 355);
+  EXPECT_EQ(editor->state(), ZCKElementEditor::Rotating);
+  EXPECT_EQ(editor->dynamicDecorations().size(), 1u);
+  iface->endGesture();
+  EXPECT_EQ(editor->state(), ZCKElementEditor::Idle);
+  EXPECT_TRUE(editor->dynamicDecorations().empty());
+  // Path-node handles keep 7 screen points: 3.5 page points at zoom 2.
+  canvas()->setZoom(2);
+  EXPECT_DOUBLE_EQ(iface->pathNodeHandleSize().width, 3.5);
+}
+
 TEST_F(ElementEditorTest, FindSelectsEachHitInTurnAcrossPages) {
   Ref<Balloon> first = addBalloon({200, 200}, QStringLiteral("the red door"));
   Ref<Page> second = comic()->newPage();
