@@ -131,6 +131,11 @@ TEST_F(ElementEditorTest, AHandleDragIsOneNamedUndoStepWithAReadoutAndASoundAndT
   undo()->undo();
   EXPECT_DOUBLE_EQ(shape->size().width, 120);
   EXPECT_DOUBLE_EQ(shape->size().height, 80);
+  // A click on the handle that changes nothing leaves no step.
+  const size_t now = undo()->undoCount();
+  click({100, 100});
+  EXPECT_EQ(undo()->undoCount(), now);
+  EXPECT_EQ(undo()->groupingLevel(), 0u);
 }
 
 TEST_F(ElementEditorTest, MutedSoundsStaySilentDuringADrag) {
