@@ -186,6 +186,12 @@ TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHa
   settle();
   EXPECT_NE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag), nullptr);
   EXPECT_EQ(editor->affordanceWithTag(ZCKEditorLockedAffordanceTag), nullptr);
+  // A pinned element shows the pin's red head at the same corner.
+  shape->setPinned(true);
+  settle();
+  const QColor pin = pixelAt(grab(), {221.4, 97.9});
+  EXPECT_GT(pin.red(), 180);
+  EXPECT_LT(pin.green(), 80);
 }
 
 TEST_F(ElementEditorTest, ARotateGestureTurnsByTheNegatedAmountWithARotateReadout) {

@@ -586,6 +586,21 @@ TEST_F(OperatorFrameworkTest, APictureDroppedIntoAPanelIsFittedOrAsksToReplaceTh
   (void)top;
 }
 
+TEST_F(OperatorFrameworkTest, AnElementJoinsOnlyAPanelBelowIt) {
+  Ref<Shape> shape = onPage(makeShape({0, 0}, {20, 20}), {100, 100});
+  Ref<Panel> above = onPage(Panel::panelWithStyleSize(style("Panel"), {200, 200}), {100, 100});
+  Ref<ZCKElementEditor> editor = editorFor(shape.get());
+  editor->updatePanelMembershipWithPoint({100, 100});
+  EXPECT_EQ(shape->panel(), nullptr);
+  page->moveElementToZOrderIndex(above.get(), 0);
+  editor->updatePanelMembershipWithPoint({100, 100});
+  EXPECT_EQ(shape->panel(), above.get());
+  // A multiple selection leaves membership alone.
+  delegate->multiple = true;
+  editor->updatePanelMembershipWithPoint({900, 900});
+  EXPECT_EQ(shape->panel(), above.get());
+}
+
 TEST_F(OperatorFrameworkTest, WithoutAMinimumResolutionNoPictureResizeIsRefused) {
   Ref<Image> image = onPage(Image::createWithSizeStyle({50, 50}, nullptr), {100, 100});
   Ref<ZCKElementEditor> editor = editorFor(image.get());
