@@ -23,8 +23,6 @@ class ZCKEditorReshapeLineAffordance : public ZCKEditorReshapeAffordance {
   virtual bool shouldLockAngleTo45() const { return false; }
 
  protected:
-  virtual void addLineDecoration() {}
-
   bool m_dragStarted = false;
   double m_currentAngle = 0;
 };

@@ -22,9 +22,6 @@ class ZCKEditorRotationAffordance : public ZCKOperatorAffordance {
   void continueDrag(Point pagePoint) override;
   void endDrag(Point pagePoint) override;
   QString undoActionName() const override { return QStringLiteral("Rotate"); }
-
- protected:
-  virtual void addDragDecoration() {}
 };
 
 }  // namespace vg

@@ -60,10 +60,6 @@ class ZCKOperatorResizeAffordance : public ZCKOperatorAffordance {
   int64_t handleWithPoint(Point operatorPoint);
   bool hitTestHandle(int64_t handle, Point operatorPoint) const;
   Point pagePointForHandle(int64_t handle) const;
-  void beginRulerDecoration();
-  void continueRulerDecoration();
-  void endRulerDecoration();
-  virtual void addDragDecoration() {}
 
   int64_t m_activeHandle = 0;
   int64_t m_mode = Resize;
