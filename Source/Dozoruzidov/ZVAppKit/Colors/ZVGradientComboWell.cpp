@@ -40,6 +40,10 @@ QWidget* ZVGradientComboWell::makeWidget() { return View::makeWidget(); }
 void ZVGradientComboWell::updateWidget() { setNeedsDisplay(true); }
 
 void ZVGradientComboWell::setGradient(const Ref<ZVGradient>& gradient) {
+  if (!m_markerText.isEmpty()) {
+    m_markerText.clear();
+    setNeedsDisplay(true);
+  }
   if (gradient == m_gradient) return;
   willChangeValueForKey(GradientBinding);
   m_gradient = gradient ? dynamicCast<ZVGradient>(gradient->copy()) : nullptr;
@@ -61,7 +65,7 @@ void ZVGradientComboWell::gradientChanged(Object* sender) {
   Ref<ZVGradient> g = sender->valueForKey(GradientBinding).asRef<ZVGradient>();
   if (!g) return;
   setGradient(g);
-  notifyBoundObjectForKey(*this, GradientBinding);
+  userActed();  // the binding writes, the action goes
 }
 
 void ZVGradientComboWell::setIsEnabled(bool enabled) {
@@ -119,6 +123,13 @@ const ZVGradient& ZVGradientComboWell::bevelShadingDark() {
   return **shading;
 }
 
+void ZVGradientComboWell::showPlaceholder(const QString& binding, const QString& text) {
+  if (binding != GradientBinding) return ColorWell::showPlaceholder(binding, text);
+  m_gradient = nullptr;
+  m_markerText = text;
+  setNeedsDisplay(true);
+}
+
 void ZVGradientComboWell::drawRect(const Rect&) {
   const bool main = window() && window()->isMainWindow();
   ZVWellAppearance look;
@@ -127,6 +138,22 @@ void ZVGradientComboWell::drawRect(const Rect&) {
   look.enabled = isEnabled();
   look.mainWindow = main;
   zvDrawWell(bounds(), look, [this](const Rect& inner) {
+    if (!m_markerText.isEmpty()) {
+      // Several values (or none): grey hatching instead of a gradient.
+      GraphicsContext* gc = GraphicsContext::current();
+      if (!gc) return;
+      gc->saveGState();
+      gc->clipToRect(inner);
+      gc->setStrokeColor(RGBAColor{0.55, 0.55, 0.55, 1});
+      gc->setLineWidth(1.5);
+      for (double x = inner.origin.x - inner.size.height; x < inner.origin.x + inner.size.width; x += 6) {
+        gc->moveToPoint({x, inner.origin.y});
+        gc->addLineToPoint({x + inner.size.height, inner.origin.y + inner.size.height});
+      }
+      gc->strokePath();
+      gc->restoreGState();
+      return;
+    }
     if (!m_gradient) return;
     Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithRect(inner);
     m_gradient->fillPath(path.get(), GraphicsContext::current());

@@ -41,6 +41,9 @@ class ZVGradientComboWell : public ColorWell, public ZVGradientWellProtocol {
   bool acceptsFirstMouse(Event*) const override { return true; }
   void mouseDown(Event& event) override;
   Popover* popover() const { return m_popover.get(); }
+  // The marker text the binding shows ("Multiple Values", "No Selection"), empty when the
+  // well shows a gradient; a well with a marker draws hatched and holds no gradient.
+  const QString& markerText() const { return m_markerText; }
 
   Ref<Color> bgcolor() const;
   static const ZVGradient& bevelShadingLight();
@@ -53,10 +56,12 @@ class ZVGradientComboWell : public ColorWell, public ZVGradientWellProtocol {
   QWidget* makeWidget() override;
   void updateWidget() override;
   QStringList userBindings() const override { return {GradientBinding}; }
+  void showPlaceholder(const QString& binding, const QString& text) override;
 
  private:
   Ref<ZVGradient> m_gradient;
   Ref<Popover> m_popover;
+  QString m_markerText;
 };
 
 }  // namespace vg
