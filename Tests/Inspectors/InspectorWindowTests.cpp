@@ -155,6 +155,20 @@ TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
   TextField* width = balloonInspector->strokeWidthField();
   EXPECT_TRUE(width->displayedText().endsWith(QStringLiteral(" pt")));
 
+  // The alignment segments: left, centre, right carry the text alignments 0, 2, 1.
+  SegmentedControl* alignment = balloonInspector->horizontalAlignmentControl();
+  alignment->userClickedSegment(2);
+  RunLoop::runFor(0);
+  EXPECT_EQ(first->primaryBubble()->valueForKey(StyleTextHorizontalJustification).toInt(), 2);  // right
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Alignment"));
+  alignment->userClickedSegment(1);
+  RunLoop::runFor(0);
+  EXPECT_EQ(first->textAlignment(), 2);  // centred
+  undo->undo();
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_EQ(alignment->selectedSegment(), 1);  // the style's centred text again
+
   const size_t steps = undo->undoCount();
   type(width, QStringLiteral("6"));
   EXPECT_TRUE(first->hasOverrideForKey(StyleStrokeWidth));

@@ -1,7 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStrokePreview.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Controls/Button.h"
@@ -33,7 +33,8 @@ Ref<SegmentedControl> makeHorizontalAlignmentControl(ZCKInspectorViewController&
       makeRect(0, 0, 140, 24), {localized("Left"), localized("Center"), localized("Right")}, SegmentSwitchTracking::SelectOne);
   control->setTag(0, 0);
   updateHorizontalAlignmentTags(*control);
-  inspector.bindControl(control.get(), SelectedTagBinding, selectionKey(StyleTextHorizontalJustification), localized("Alignment"));
+  // The text alignment (left 0, right 1, centre 2) the segments tag.
+  inspector.bindControl(control.get(), SelectedTagBinding, selectionKey(QStringLiteral("textAlignment")), localized("Alignment"));
   return control;
 }
 

@@ -3,7 +3,7 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStrokePreview.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"

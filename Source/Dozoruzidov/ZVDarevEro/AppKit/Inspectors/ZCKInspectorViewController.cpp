@@ -69,6 +69,9 @@ void ZCKInspectorViewController::loadView() {
   buildControls(form);
   Ref<View> content = form.view();
   Ref<ZCKInspectorStackView> stack = ZCKInspectorStackView::create(Rect{{0, 0}, content->frame().size});
+  // The sections keep to the top left as the pane grows.
+  stack->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+  content->setAutoresizingMask(ViewMaxXMargin);
   stack->addArrangedSubview(content.get());
   stack->layoutFromTop();
   setView(stack.get());

@@ -8,7 +8,7 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVPageControl.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStrokePreview.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
@@ -107,10 +107,26 @@ void ZCKStyleInspectorViewController::buildControls(FormBuilder& form) {
 }
 
 void ZCKStyleInspectorViewController::configureFillArea(FormBuilder& form) {
+  // The kind of fill: colour or gradient, picture, coloured pictures or halftone (its tag).
+  m_fillTypePopUp = PopUpButton::create(makeRect(0, 0, 130, 24));
+  const std::pair<int, const char*> kinds[] = {{1, "Color"},  {2, "Image"},    {3, "Colorized Image"},
+                                               {4, "Tinted Image"}, {5, "Halftone"}, {6, "Lightened Image"}};
+  for (const auto& [tag, title] : kinds) {
+    m_fillTypePopUp->addItemWithTitle(localized(title));
+    m_fillTypePopUp->itemAtIndex(m_fillTypePopUp->numberOfItems() - 1)->setTag(tag);
+  }
+  bindControl(m_fillTypePopUp.get(), SelectedTagBinding, selectionKeyPathWithKey(StyleFillType), localized("Fill Type"));
   m_gradientWell = ZVGradientComboWell::create(makeRect(0, 0, 60, 26));
   bindControl(m_gradientWell.get(), GradientBinding, selectionKeyPathWithKey(StyleFillGradient), localized("Fill"));
-  form.row(localized("Fill:"), m_gradientWell.get());
-  form.row(QString(), checkbox(localized("Filled"), selectionKeyPathWithKey(StyleFillEnabled), localized("Fill")).get());
+  m_halftoneForegroundGradient = ZVGradientComboWell::create(makeRect(0, 0, 60, 26));
+  bindControl(m_halftoneForegroundGradient.get(), GradientBinding, selectionKeyPathWithKey(StyleFillHalftoneColor),
+              localized("Halftone Color"));
+  form.row(QString(), checkbox(localized("Filled"), selectionKeyPathWithKey(StyleFillEnabled), localized("Fill")).get())
+      .row(localized("Fill:"), m_fillTypePopUp.get())
+      .row(localized("Color:"), m_gradientWell.get())
+      .row(localized("Dots:"), m_halftoneForegroundGradient.get())
+      .row(localized("Dot size:"), lengthField(selectionKeyPathWithKey(StyleFillHalftoneDotSize), localized("Dot Size")).get())
+      .row(localized("Opacity:"), numberField(selectionKeyPathWithKey(StyleFillOpacity), localized("Opacity"), 0, 1).get());
 }
 
 void ZCKStyleInspectorViewController::configureStrokingArea(FormBuilder& form) {
@@ -143,11 +159,19 @@ void ZCKStyleInspectorViewController::configureShadowArea(FormBuilder& form) {
       .row(localized("Offset:"), m_xyOffsetView.get());
 }
 
-void ZCKStyleInspectorViewController::viewDidLoad() {
-  ZCKElementInspectorViewController::viewDidLoad();
+void ZCKStyleInspectorViewController::configureStylesArea() {
   m_stylesBankCount = 1;
   m_stylesVisibleBank = 0;
+  if (m_pageControl) {
+    m_pageControl->setNumberOfPages(m_stylesBankCount);
+    m_pageControl->setCurrentPage(m_stylesVisibleBank);
+  }
   stylesheetChanged(comic() ? comic()->stylesheet() : nullptr);
+}
+
+void ZCKStyleInspectorViewController::viewDidLoad() {
+  ZCKElementInspectorViewController::viewDidLoad();
+  configureStylesArea();
   _updateStrokingPreview();
   synchronizeStrokeDisplay();
   observeSelection();

@@ -67,6 +67,9 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   void scrollPageDown(Object* sender) { scrollNextStylesBank(sender); }
   void scrollPageUp(Object* sender) { scrollPreviousStylesBank(sender); }
   Button* cellButtonAtIndex(int index) const;
+  ZVPageControl* stylesPageControl() const { return m_pageControl.get(); }
+  // The strip's first state: one bank, the first in view, the comic's stylesheet followed.
+  void configureStylesArea();
   Menu* styleMenu() const { return m_styleMenu.get(); }
 
   // The commands, each naming its undo step.
@@ -92,9 +95,13 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   void _updateStrokingPreview();
   void synchronizeStrokeDisplay();
   ZVGradientComboWell* gradientWell() const { return m_gradientWell.get(); }
+  ZVGradientComboWell* halftoneForegroundGradient() const { return m_halftoneForegroundGradient.get(); }
+  PopUpButton* fillTypePopUpButton() const { return m_fillTypePopUp.get(); }
   ZVColorWell* strokeColorWell() const { return m_strokeColorWell.get(); }
   TextField* strokeWidthField() const { return m_strokeWidthField.get(); }
   PopUpButton* strokePopUpButton() const { return m_strokePopUp.get(); }
+  PopUpButton* startPointPopUpButton() const { return m_startPointPopUp.get(); }
+  PopUpButton* endPointPopUpButton() const { return m_endPointPopUp.get(); }
   View* endPointContainerView() const { return m_endPointContainer.get(); }
   double strokeHeight() const { return m_strokeHeight; }
   ZVXYOffsetView* xyOffsetView() const { return m_xyOffsetView.get(); }
@@ -126,7 +133,8 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   std::vector<Ref<Button>> m_cells;
   Ref<ZVPageControl> m_pageControl;
   Ref<Menu> m_styleMenu;
-  Ref<ZVGradientComboWell> m_gradientWell;
+  Ref<ZVGradientComboWell> m_gradientWell, m_halftoneForegroundGradient;
+  Ref<PopUpButton> m_fillTypePopUp;
   Ref<ZVColorWell> m_strokeColorWell;
   Ref<TextField> m_strokeWidthField;
   Ref<PopUpButton> m_strokePopUp, m_startPointPopUp, m_endPointPopUp;

@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStrokePreview.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 
 #include <cmath>
 
