@@ -266,7 +266,7 @@ TEST_F(InspectorWindowTest, FillWellShowsMultipleValuesAndSetsEverySelectedFill)
   auto* style = inspector<ZCKStyleInspectorViewController>("style");
   ASSERT_TRUE(style);
   ZVGradientComboWell* well = style->gradientWell();
-  EXPECT_EQ(well->markerText(), QStringLiteral("Multiple Values"));
+  EXPECT_TRUE(well->showsMultipleValues());
   EXPECT_EQ(style->strokeWidthField()->displayedPlaceholder(), QStringLiteral("Multiple Values"));
 
   const size_t steps = undo->undoCount();
@@ -280,7 +280,7 @@ TEST_F(InspectorWindowTest, FillWellShowsMultipleValuesAndSetsEverySelectedFill)
   }
   EXPECT_EQ(undo->undoCount(), steps + 1);
   EXPECT_EQ(undo->undoActionName(), QStringLiteral("Fill"));
-  EXPECT_TRUE(well->markerText().isEmpty());
+  EXPECT_FALSE(well->showsMultipleValues());
 }
 
 // Deleting the default style is refused; deleting a style in use gives its elements the

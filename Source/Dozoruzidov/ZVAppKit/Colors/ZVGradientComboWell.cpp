@@ -1,11 +1,14 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 
+#include <algorithm>
+
 #include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientWell.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVWellDrawing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Foundation/Bindings/SelectionMarkers.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Panels/Popover.h"
@@ -40,8 +43,8 @@ QWidget* ZVGradientComboWell::makeWidget() { return View::makeWidget(); }
 void ZVGradientComboWell::updateWidget() { setNeedsDisplay(true); }
 
 void ZVGradientComboWell::setGradient(const Ref<ZVGradient>& gradient) {
-  if (!m_markerText.isEmpty()) {
-    m_markerText.clear();
+  if (m_multipleValues) {
+    m_multipleValues = false;
     setNeedsDisplay(true);
   }
   if (gradient == m_gradient) return;
@@ -51,6 +54,13 @@ void ZVGradientComboWell::setGradient(const Ref<ZVGradient>& gradient) {
   setNeedsDisplay(true);
   if (m_gradient && m_gradient->countOfColorStops() > 0)
     ColorWell::setColor(m_gradient->colorStops().front()->color().get());
+}
+
+void ZVGradientComboWell::showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) {
+  if (binding != GradientBinding) return ColorWell::showMarkerForBinding(binding, marker, placeholder);
+  setGradient(nullptr);
+  m_multipleValues = marker.isIdenticalTo(multipleValuesMarker());
+  setNeedsDisplay(true);
 }
 
 void ZVGradientComboWell::userPickedColor(Color* color) {
@@ -65,7 +75,7 @@ void ZVGradientComboWell::gradientChanged(Object* sender) {
   Ref<ZVGradient> g = sender->valueForKey(GradientBinding).asRef<ZVGradient>();
   if (!g) return;
   setGradient(g);
-  userActed();  // the binding writes, the action goes
+  userActed();  // the binding writes, observers hear of it, the action goes
 }
 
 void ZVGradientComboWell::setIsEnabled(bool enabled) {
@@ -123,13 +133,6 @@ const ZVGradient& ZVGradientComboWell::bevelShadingDark() {
   return **shading;
 }
 
-void ZVGradientComboWell::showPlaceholder(const QString& binding, const QString& text) {
-  if (binding != GradientBinding) return ColorWell::showPlaceholder(binding, text);
-  m_gradient = nullptr;
-  m_markerText = text;
-  setNeedsDisplay(true);
-}
-
 void ZVGradientComboWell::drawRect(const Rect&) {
   const bool main = window() && window()->isMainWindow();
   ZVWellAppearance look;
@@ -138,20 +141,11 @@ void ZVGradientComboWell::drawRect(const Rect&) {
   look.enabled = isEnabled();
   look.mainWindow = main;
   zvDrawWell(bounds(), look, [this](const Rect& inner) {
-    if (!m_markerText.isEmpty()) {
-      // Several values (or none): grey hatching instead of a gradient.
+    if (m_multipleValues) {
       GraphicsContext* gc = GraphicsContext::current();
-      if (!gc) return;
-      gc->saveGState();
-      gc->clipToRect(inner);
-      gc->setStrokeColor(RGBAColor{0.55, 0.55, 0.55, 1});
-      gc->setLineWidth(1.5);
-      for (double x = inner.origin.x - inner.size.height; x < inner.origin.x + inner.size.width; x += 6) {
-        gc->moveToPoint({x, inner.origin.y});
-        gc->addLineToPoint({x + inner.size.height, inner.origin.y + inner.size.height});
-      }
-      gc->strokePath();
-      gc->restoreGState();
+      const double w = std::min(12.0, inner.size.width / 2);
+      gc->setFillColor({0.3, 0.3, 0.3, 1});
+      gc->fillRect({{inner.origin.x + (inner.size.width - w) / 2, inner.origin.y + inner.size.height / 2 - 1}, {w, 2}});
       return;
     }
     if (!m_gradient) return;

@@ -41,9 +41,9 @@ class ZVGradientComboWell : public ColorWell, public ZVGradientWellProtocol {
   bool acceptsFirstMouse(Event*) const override { return true; }
   void mouseDown(Event& event) override;
   Popover* popover() const { return m_popover.get(); }
-  // The marker text the binding shows ("Multiple Values", "No Selection"), empty when the
-  // well shows a gradient; a well with a marker draws hatched and holds no gradient.
-  const QString& markerText() const { return m_markerText; }
+  // A selection whose elements hold different gradients: the well shows a dash.
+  bool showsMultipleValues() const { return m_multipleValues; }
+  void showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) override;
 
   Ref<Color> bgcolor() const;
   static const ZVGradient& bevelShadingLight();
@@ -56,12 +56,11 @@ class ZVGradientComboWell : public ColorWell, public ZVGradientWellProtocol {
   QWidget* makeWidget() override;
   void updateWidget() override;
   QStringList userBindings() const override { return {GradientBinding}; }
-  void showPlaceholder(const QString& binding, const QString& text) override;
 
  private:
   Ref<ZVGradient> m_gradient;
   Ref<Popover> m_popover;
-  QString m_markerText;
+  bool m_multipleValues = false;
 };
 
 }  // namespace vg

@@ -20,10 +20,10 @@ class ZCKOperatorResizeAffordance : public ZCKOperatorAffordance {
   void endDrag(Point pagePoint) override;
   Rect extent() const override;
   void draw() override;
-  QString undoActionName() const;
+  QString undoActionName() const override;
 
   int64_t activeHandle() const { return m_activeHandle; }
-  int64_t mode() const { return m_mode; }
+  int64_t mode() const override { return m_mode; }
   double actualAngle() const { return m_actualAngle; }
 
   // The unrotated handle rectangle: the operator's editing frame.
