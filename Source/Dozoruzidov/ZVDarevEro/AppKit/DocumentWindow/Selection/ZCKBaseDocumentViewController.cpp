@@ -2,6 +2,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
@@ -37,6 +38,7 @@ ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
   if (m_elementObservation) NotificationCenter::defaultCenter().removeObserver(m_elementObservation.get());
   stopObservingComic();
   m_pagesController->removeObserver(this, SelectionIndexesKey, (void*)PageSelectionContext);
+  if (m_styleThumbnailCache) m_styleThumbnailCache->close();
 }
 
 void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewController>& b) {
@@ -53,7 +55,10 @@ void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewCon
 }
 
 Value ZCKBaseDocumentViewController::pagesControllerValue() const { return Value(pagesController()); }
-Value ZCKBaseDocumentViewController::elementsControllerValue() const { return Value(elementsController()); }
+// Bindings read the controller as it stands: syncing here would change its content while a
+// binding rewires through it, which rewires the binding again without end. The selection
+// and document setters keep it in step.
+Value ZCKBaseDocumentViewController::elementsControllerValue() const { return Value(m_elementsController.get()); }
 Value ZCKBaseDocumentViewController::textSelectionControllerValue() const { return Value(textSelectionController()); }
 
 ZVFontAssistant& ZCKBaseDocumentViewController::fontAssistant() { return ZVFontAssistant::sharedFontAssistant(); }
@@ -70,6 +75,11 @@ void ZCKBaseDocumentViewController::setScriptViewController(ZCKNSBaseScriptViewC
 void ZCKBaseDocumentViewController::updateScriptMetaData(const ScriptMetaData& metaData) {
   if (Script* script = m_document ? m_document->script() : nullptr) script->setMetaData(metaData);
   if (ZCKNSBaseScriptViewController* editor = scriptViewController()) editor->setScriptMetaData(metaData);
+}
+
+void ZCKBaseDocumentViewController::setStyleThumbnailCache(ZCKStyleThumbnailCache* cache) {
+  if (m_styleThumbnailCache && m_styleThumbnailCache.get() != cache) m_styleThumbnailCache->close();
+  m_styleThumbnailCache = Ref<ZCKStyleThumbnailCache>(cache);
 }
 
 void ZCKBaseDocumentViewController::observeComic(Comic* comic) {
