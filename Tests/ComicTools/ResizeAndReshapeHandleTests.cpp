@@ -404,6 +404,7 @@ TEST_F(HandleTest, ALoneStarShowsAPaletteWhoseSliderSetsItsPoints) {
 TEST_F(HandleTest, AnOptionPressOnTheLayoutPathOffersToAddAPathNode) {
   StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
   Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->setVirgin(false);
   lettering->changeLayoutMode(1);
   comic()->addElementToAssembly(lettering.get(), page());
   lettering->moveToPoint({160, 130});
