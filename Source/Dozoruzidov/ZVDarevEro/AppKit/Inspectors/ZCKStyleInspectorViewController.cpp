@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVPageControl.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -17,6 +18,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 
@@ -175,6 +177,10 @@ void ZCKStyleInspectorViewController::viewDidLoad() {
   _updateStrokingPreview();
   synchronizeStrokeDisplay();
   observeSelection();
+  // Thumbnails drawn off the main thread show when they land.
+  ZVNotificationCenter::defaultCenter().addObserverSelectorNameCategoryObject(
+      this, &ZCKStyleInspectorViewController::thumbnailsDidUpdate, ZCKStyleThumbnailCacheDidUpdateNotification,
+      QStringLiteral("ZCKStyleInspectorViewController:thumbnails"), nullptr);
   synchronizeStyles();
 }
 
@@ -191,6 +197,7 @@ void ZCKStyleInspectorViewController::viewDidAppear() {
   m_onScreen = true;
   ZVNotificationCenter::defaultCenter().addObserverSelectorNameCategoryObject(
       this, &ZCKStyleInspectorViewController::styleChanged, StyleValueChangedNotification, OnScreenCategory, nullptr);
+  reloadStrip();
 }
 
 void ZCKStyleInspectorViewController::viewDidDisappear() {
@@ -226,9 +233,36 @@ void ZCKStyleInspectorViewController::stylesheetChanged(Stylesheet* stylesheet) 
                                                StylesheetRemovedStyleNotification, StyleNotificationCategory, stylesheet);
 }
 
-void ZCKStyleInspectorViewController::styleAdded(const Notification&) { synchronizeStyles(); }
+ZCKStyleThumbnailCache* ZCKStyleInspectorViewController::styleThumbnailCache() const {
+  return dvc() ? dvc()->styleThumbnailCache() : nullptr;
+}
 
-void ZCKStyleInspectorViewController::styleRemoved(const Notification&) { synchronizeStyles(); }
+namespace {
+// The style and type a stylesheet notification names.
+std::pair<StyleDef*, QString> notifiedStyle(const Notification& notification) {
+  const DictionaryPtr& info = notification.userInfo();
+  if (!info) return {nullptr, QString()};
+  return {info->get(QStringLiteral("style")).as<StyleDef>(), info->get(QStringLiteral("type")).string()};
+}
+}  // namespace
+
+void ZCKStyleInspectorViewController::styleAdded(const Notification& notification) {
+  auto [style, type] = notifiedStyle(notification);
+  if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
+    cache->thumbnailForStyle(style->name(), type, comic()->stylesheet());
+  synchronizeStyles();
+}
+
+void ZCKStyleInspectorViewController::styleRemoved(const Notification& notification) {
+  auto [style, type] = notifiedStyle(notification);
+  if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
+    cache->removeThumbnailForStyle(style->name(), type, comic()->stylesheet());
+  synchronizeStyles();
+}
+
+void ZCKStyleInspectorViewController::thumbnailsDidUpdate(const Notification& notification) {
+  if (notification.object() == styleThumbnailCache()) reloadStrip();
+}
 
 void ZCKStyleInspectorViewController::styleChanged(const Notification& notification) {
   auto* style = dynamic_cast<StyleDef*>(notification.object());
@@ -237,7 +271,9 @@ void ZCKStyleInspectorViewController::styleChanged(const Notification& notificat
     if (e->styleDef() == style) styleWasRedefined(style, e->styleType());
 }
 
-void ZCKStyleInspectorViewController::styleWasRedefined(StyleDef*, const QString&) {
+void ZCKStyleInspectorViewController::styleWasRedefined(StyleDef* style, const QString& type) {
+  if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
+    cache->updateThumbnailForStyle(style->name(), type, comic()->stylesheet());
   reloadStrip();
   // The chosen cell's bank comes into view; the choice is forgotten.
   if (m_selectedStyleIndex >= 0) {
@@ -258,7 +294,7 @@ std::vector<StyleDef*> ZCKStyleInspectorViewController::stylesOfCurrentType() co
   std::stable_sort(styles.begin(), styles.end(), [](StyleDef* a, StyleDef* b) {
     const bool da = a->name() == StyleNameDefault, db = b->name() == StyleNameDefault;
     if (da != db) return da;
-    return a->name().localeAwareCompare(b->name()) < 0;
+    return a->name().compare(b->name(), Qt::CaseInsensitive) < 0;
   });
   return styles;
 }
@@ -304,15 +340,26 @@ void ZCKStyleInspectorViewController::reloadStrip() {
     switch (cellKindAtPosition(position)) {
       case CellKind::Style: {
         const QString name = styles[size_t(position)]->name();
-        cell->setTitle(name == StyleNameDefault ? localized("Default") : name);
+        const QString shown = name == StyleNameDefault ? localized("Default") : name;
+        // The style's thumbnail when the cache has drawn it, else its name.
+        RasterImage* picture = nullptr;
+        if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && comic())
+          picture = cache->thumbnailForStyle(name, m_currentStyleType, comic()->stylesheet());
+        cell->setImage(picture);
+        cell->setTitle(picture ? QString() : shown);
+        cell->setToolTip(shown);
         cell->setEnabled(true);
         break;
       }
       case CellKind::Add:
+        cell->setImage(nullptr);
+        cell->setToolTip(localized("Add Style"));
         cell->setTitle(QStringLiteral("+"));
         cell->setEnabled(true);
         break;
       case CellKind::Placeholder:
+        cell->setImage(nullptr);
+        cell->setToolTip(QString());
         cell->setTitle(QString());
         cell->setEnabled(false);
         break;

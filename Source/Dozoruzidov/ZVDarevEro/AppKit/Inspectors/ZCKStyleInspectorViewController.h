@@ -21,6 +21,7 @@ class ZVColorWell;
 class ZVGradientComboWell;
 class ZVPageControl;
 class ZVXYOffsetView;
+class ZCKStyleThumbnailCache;
 
 class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController {
   VG_OBJECT(ZCKStyleInspectorViewController, ZCKElementInspectorViewController)
@@ -45,6 +46,9 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
 
   // The strip.
   void stylesheetChanged(Stylesheet* stylesheet);
+  // The document's style thumbnail cache (none before a document is set).
+  ZCKStyleThumbnailCache* styleThumbnailCache() const;
+  void thumbnailsDidUpdate(const Notification& notification);
   void styleAdded(const Notification& notification);
   void styleRemoved(const Notification& notification);
   void styleChanged(const Notification& notification);
