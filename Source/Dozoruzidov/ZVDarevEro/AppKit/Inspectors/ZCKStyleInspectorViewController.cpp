@@ -151,6 +151,7 @@ void ZCKStyleInspectorViewController::configureStrokingArea(FormBuilder& form) {
   bindControl(m_startPointPopUp.get(), SelectedTagBinding, selectionKeyPathWithKey(StyleStrokeLeftEndPoint), localized("Start Point"));
   bindControl(m_endPointPopUp.get(), SelectedTagBinding, selectionKeyPathWithKey(StyleStrokeRightEndPoint), localized("End Point"));
   form.row(localized("Ends:"), m_endPointContainer.get());
+  m_endPointLabel = Ref<View>(form.lastLabel());
 }
 
 void ZCKStyleInspectorViewController::configureShadowArea(FormBuilder& form) {
@@ -217,6 +218,7 @@ void ZCKStyleInspectorViewController::synchronizeStrokeDisplay() {
   const Value v = dvc() ? dvc()->valueForKeyPath(ZCKElementsSelectionPath + QStringLiteral("hasEndpoints")) : Value();
   const bool endpoints = v.isNumber() && v.toBool();
   m_endPointContainer->setHidden(!endpoints);
+  if (m_endPointLabel) m_endPointLabel->setHidden(!endpoints);
   m_strokeHeight = endpoints ? 120 : 92;
 }
 
@@ -332,6 +334,20 @@ ZCKStyleInspectorViewController::CellKind ZCKStyleInspectorViewController::cellK
   return position == n ? CellKind::Add : CellKind::Placeholder;
 }
 
+namespace {
+// The thumbnail drawn to the cell's size, keeping its proportions.
+Ref<RasterImage> fittedPicture(RasterImage* picture) {
+  const Size from = picture->size();
+  const double scale = std::min({1.0, (CellWidth - 6) / std::max(from.width, 1.0), (CellHeight - 6) / std::max(from.height, 1.0)});
+  const Size size{from.width * scale, from.height * scale};
+  Ref<RasterImage> keep(picture);
+  return RasterImage::createDrawnBy(size, false, [keep](const Rect& destination) {
+    keep->drawInRect(destination, Rect{}, BlendMode::Normal, 1.0, true);
+    return true;
+  });
+}
+}  // namespace
+
 void ZCKStyleInspectorViewController::reloadStrip() {
   const std::vector<StyleDef*> styles = stylesOfCurrentType();
   for (size_t i = 0; i < m_cells.size(); ++i) {
@@ -345,7 +361,7 @@ void ZCKStyleInspectorViewController::reloadStrip() {
         RasterImage* picture = nullptr;
         if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && comic())
           picture = cache->thumbnailForStyle(name, m_currentStyleType, comic()->stylesheet());
-        cell->setImage(picture);
+        cell->setImage(picture ? fittedPicture(picture).get() : nullptr);
         cell->setTitle(picture ? QString() : shown);
         cell->setToolTip(shown);
         cell->setEnabled(true);

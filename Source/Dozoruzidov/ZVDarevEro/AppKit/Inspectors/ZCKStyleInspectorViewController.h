@@ -142,7 +142,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   Ref<ZVColorWell> m_strokeColorWell;
   Ref<TextField> m_strokeWidthField;
   Ref<PopUpButton> m_strokePopUp, m_startPointPopUp, m_endPointPopUp;
-  Ref<View> m_endPointContainer;
+  Ref<View> m_endPointContainer, m_endPointLabel;
   double m_strokeHeight = 92;
   Ref<ZVXYOffsetView> m_xyOffsetView;
 };
