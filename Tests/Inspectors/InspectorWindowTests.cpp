@@ -9,6 +9,7 @@
 #include "Application/Window/ZKAWindowController.h"
 #include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
@@ -25,6 +26,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -295,6 +297,13 @@ TEST_F(InspectorWindowTest, StyleCommandsAddApplyAndDelete) {
   const int before = style->countOfStyles();
   ASSERT_GE(before, 1);
   EXPECT_EQ(style->cellKindAtPosition(before), ZCKStyleInspectorViewController::CellKind::Add);
+  // The style cells show the thumbnails the document's cache draws, the add cell a "+".
+  auto* cache = dynamic_cast<ZCKAppKitStyleThumbnailCache*>(dvc->styleThumbnailCache());
+  ASSERT_TRUE(cache);
+  cache->thumbnailForStyle(StyleNameDefault, QStringLiteral("Caption"), comic->stylesheet());
+  cache->waitUntilThumbnailsAreDrawn();
+  EXPECT_TRUE(RunLoop::runUntil([&] { return style->cellButtonAtIndex(0)->image() != nullptr; }, 5000));
+  EXPECT_EQ(style->cellButtonAtIndex(before)->title(), QStringLiteral("+"));
 
   // The add cell: a new style from the caption's overrides, applied to it.
   a->setValueForKey(Value(5.0f), StyleStrokeWidth);
