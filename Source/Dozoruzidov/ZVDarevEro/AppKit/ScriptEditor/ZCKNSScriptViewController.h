@@ -6,6 +6,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKNSBaseScriptViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKScriptView.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Text/LayoutManager.h"
 
 namespace vg {
@@ -24,6 +25,7 @@ class ZCKNSScriptViewController : public ZCKNSBaseScriptViewController,
   ~ZCKNSScriptViewController() override;
   // The pane: a scroll view holding the script view (what the pane's interface file gives).
   static Ref<ZCKNSScriptViewController> create(const Rect& frame);
+  void loadPane(const Rect& frame);
 
   // After the base: the editor configured.
   void viewDidLoad() override;

@@ -4,15 +4,16 @@
 // stored back on the settings, which tells every script view to parse again.
 #pragma once
 #include "Platform/UI/Containers/OutlineView.h"
+#include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Controllers/ViewController.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Menus/Menu.h"
 
 namespace vg {
 
-class Button;
-class PopUpButton;
 class ScriptElementTypeMetaData;
 class ScriptMetaData;
-class TabView;
 class ZCKBaseDocumentViewController;
 
 inline const QString ZCKScriptInspectorTagColumn = QStringLiteral("tag");

@@ -2,6 +2,7 @@
 // lettering) and the page separators, and the place a stanza is dragged from onto the
 // comic (the script view tracks the press).
 #pragma once
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Containers/ScrollView.h"
 
 namespace vg {

@@ -81,6 +81,8 @@ class ZCKScriptView : public TextView, public TextStorageDelegate, public ZVFind
   void updateStanzas();
   // Redraws the rulers, the side ruler included.
   void updateRuler();
+  // The scroll view the view is the document of; none outside one.
+  ScrollView* enclosingScrollView() const;
 
   // The edit processing of the view's own text storage.
   void textStorageDidProcessEditing(TextStorage& storage, unsigned editedMask, Range editedRange,
@@ -98,6 +100,7 @@ class ZCKScriptView : public TextView, public TextStorageDelegate, public ZVFind
   // Several selection ranges: the view's selection is the first; the others show too.
   const std::vector<Range>& selectedRanges() const { return m_selectedRanges; }
   void setSelectedRanges(const std::vector<Range>& ranges);
+  using TextView::setSelectedRange;
   void setSelectedRange(Range range, SelectionAffinity affinity, bool stillSelecting) override;
 
   // Fragments: the stanza that meets the range with its group; none without one.
@@ -108,6 +111,7 @@ class ZCKScriptView : public TextView, public TextStorageDelegate, public ZVFind
   bool becomeFirstResponder() override;
   void mouseDown(Event& event) override;
   // The selection as text, then its fragment next to it.
+  using TextView::copy;
   void copy(Object* sender);
   void nextPage(Object* sender);
   void prevPage(Object* sender);

@@ -22,6 +22,10 @@ void ZCKNSBaseScriptViewController::viewDidLoad() {
   if (dvc) dvc->setScriptViewController(this);
 }
 
+ZCKBaseDocumentViewController* ZCKNSBaseScriptViewController::documentViewController() const {
+  return m_documentViewController.lock().get();
+}
+
 void ZCKNSBaseScriptViewController::setDocumentViewController(ZCKBaseDocumentViewController* controller) {
   if (controller == documentViewController()) return;
   stopObservingDocumentViewController();
@@ -45,7 +49,12 @@ void ZCKNSBaseScriptViewController::observeValueForKeyPath(const QString& keyPat
   ZCKBaseDocumentViewController* dvc = documentViewController();
   if (!dvc || context != dvc) return ZCKBaseViewController::observeValueForKeyPath(keyPath, object, change, context);
   if (m_updatingText || change.isPrior) return;
-  Script* script = dvc->document() ? dvc->document()->script() : nullptr;
+  takeDocumentScript();
+}
+
+void ZCKNSBaseScriptViewController::takeDocumentScript() {
+  ZCKBaseDocumentViewController* dvc = documentViewController();
+  Script* script = dvc && dvc->document() ? dvc->document()->script() : nullptr;
   if (!script) return;
   setScriptMetaData(script->metaData());
   setScriptText(script->text().get());

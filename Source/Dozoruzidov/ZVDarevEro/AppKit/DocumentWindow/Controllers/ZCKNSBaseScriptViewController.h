@@ -31,13 +31,15 @@ class ZCKNSBaseScriptViewController : public ZCKBaseViewController {
   virtual void setScriptMetaData(ScriptMetaData* metaData);
   bool updatingText() const { return m_updatingText; }
   // Held weakly: the document view controller holds this controller.
-  ZCKBaseDocumentViewController* documentViewController() const { return m_documentViewController.lock().get(); }
+  ZCKBaseDocumentViewController* documentViewController() const;
   void setDocumentViewController(ZCKBaseDocumentViewController* controller);
   ZCKScriptMetaDataParser& parser() const { return *m_parser; }
 
   // A change of the document view controller's "script" puts the document's script here,
   // unless this controller is itself writing the text.
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
+  // The document's script settings and text put here (what a change of "script" does).
+  void takeDocumentScript();
 
   // TypeMapping: page 0, panel 1, caption 2, balloon 3, lettering 4, anything else -1;
   // the ruler icon of a type number (1 to 5), none for the others.
