@@ -1,6 +1,8 @@
 // The script view in its pane: the delayed re-parse, the script font, stanza selection,
 // fragments, pages, find and replace, tab stops and the separators it draws.
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QTreeView>
 
 #include "Dozoruzidov/ZVAppKit/Find/ZVFindPanel.h"
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
@@ -10,6 +12,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/ParagraphStyle.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "ScriptViewFixture.h"
@@ -21,15 +24,20 @@ using test::ScriptViewFixture;
 
 const QString Script = QStringLiteral(
     "PAGE 1\n"
+    "\n"
     "PANEL 1\n"
     "A quiet street.\n"
+    "\n"
     "CAPTION: Night falls.\n"
+    "\n"
     "JOHN: Who's there?\n"
     "CONT: Show yourself.\n"
     "CONT: Now!\n"
     "\n"
     "PAGE 2\n"
+    "\n"
     "PANEL 1\n"
+    "\n"
     "MARY: Only me.\n");
 
 size_t pageCount(const std::vector<ZCKScriptStanzaRef>& stanzas) {
@@ -45,13 +53,16 @@ TEST_F(ScriptViewFixture, TypedPagesAndCaptionsAreParsedHalfASecondAfterTheLastK
   EXPECT_EQ(focusNotices, 1);
   NotificationCenter::defaultCenter().removeObserver(token.get());
 
-  load(QStringLiteral("PAGE 1\nPANEL 1\nCAPTION: Dawn.\n"));
+  load(QStringLiteral("PAGE 1\n\nPANEL 1\n\nCAPTION: Dawn.\n"));
   ASSERT_EQ(pageCount(stanzas()), 1u);
   controller->reparses.clear();
-  view()->setSelectedRange({view()->string().size(), 0});
+  view()->setSelectedRange({size_t(view()->string().size()), 0});
+  key(Qt::Key_Return);
   type(QStringLiteral("PAGE 2"));
   key(Qt::Key_Return);
+  key(Qt::Key_Return);
   type(QStringLiteral("PANEL 1"));
+  key(Qt::Key_Return);
   key(Qt::Key_Return);
   type(QStringLiteral("CAPTION: Night falls."));
   // Nothing is parsed on the keystrokes themselves.
@@ -69,7 +80,7 @@ TEST_F(ScriptViewFixture, TypedPagesAndCaptionsAreParsedHalfASecondAfterTheLastK
   EXPECT_EQ(last->text, QStringLiteral("Night falls."));
   // The document's script holds the typed text.
   EXPECT_EQ(open.doc->script()->text()->string(), view()->string());
-  EXPECT_TRUE(open.doc->script()->text()->string().endsWith(QStringLiteral("PAGE 2\nPANEL 1\nCAPTION: Night falls.")));
+  EXPECT_TRUE(open.doc->script()->text()->string().endsWith(QStringLiteral("PAGE 2\n\nPANEL 1\n\nCAPTION: Night falls.")));
 }
 
 TEST_F(ScriptViewFixture, QuickKeystrokesInALongScriptReparseOnceFromTheParagraphBefore) {
@@ -104,7 +115,7 @@ TEST_F(ScriptViewFixture, PastedTextKeepsOnlyBoldItalicAndUnderlineInTheScriptFo
   pasted->addAttribute(FontAttributeName, Value(times), {0, 16});
   pasted->addAttribute(FontAttributeName, Value(timesBold), {6, 4});
   pasted->addAttribute(UnderlineStyleAttributeName, Value(int(UnderlineStyleSingle)), {11, 5});
-  pasted->addAttribute(ForegroundColorAttributeName, Value(Color::colorWithRGBA(1, 0, 0, 1)), {0, 16});
+  pasted->addAttribute(ForegroundColorAttributeName, Value(Color::deviceRGB(1, 0, 0, 1)), {0, 16});
   view()->setSelectedRange({7, 0});
   view()->insertText(*pasted, Range{Range::NotFound, 0});
   TextStorage& storage = *view()->textStorage();
@@ -136,7 +147,7 @@ TEST_F(ScriptViewFixture, TripleClickSelectsTheBalloonWithItsContinuationsAndCop
 
   // A selection inside one continuation copies as that continuation's fragment.
   view()->setSelectedRange({cont + 1, 4});
-  ASSERT_TRUE(window->tryToPerform(QStringLiteral("copy:"), nullptr));
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("copy:"), nullptr, nullptr));
   Ref<ZCKScriptFragment> fragment =
       Pasteboard::generalPasteboard().readObject(ZCKScriptFragmentUTI, {QStringLiteral("ZCKScriptFragment")}).asRef<ZCKScriptFragment>();
   ASSERT_TRUE(fragment);
@@ -154,7 +165,7 @@ TEST_F(ScriptViewFixture, PageStepsGoFromHeadingToHeading) {
   load(Script);
   const size_t page2 = size_t(Script.indexOf(QStringLiteral("PAGE 2")));
   view()->setSelectedRange({size_t(Script.indexOf(QStringLiteral("Night"))), 0});
-  ASSERT_TRUE(window->tryToPerform(QStringLiteral("nextPage:"), nullptr));
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("nextPage:"), nullptr, nullptr));
   EXPECT_EQ(view()->selectedRange(), (Range{page2, 6}));
   view()->nextPage(nullptr);  // no page after the last: stays
   EXPECT_EQ(view()->selectedRange(), (Range{page2, 6}));
@@ -167,21 +178,22 @@ TEST_F(ScriptViewFixture, FindWrapsOnceAndReplaceAllIsOneUndoStep) {
   ZVFindPanel* panel = ZVFindPanel::sharedFindPanel();
   ASSERT_TRUE(panel);
   view()->setSelectedRange({0, 0});
-  ASSERT_TRUE(window->tryToPerform(QStringLiteral("findAll:"), nullptr));
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("findAll:"), nullptr, nullptr));
   EXPECT_EQ(panel->findDelegate(), static_cast<ZVFindPanelDelegate*>(view()));
   panel->findTextField()->setStringValue(QStringLiteral("panel"));
   panel->replaceTextField()->setStringValue(QStringLiteral("FRAME"));
   std::vector<uint64_t> found;
   for (int i = 0; i < 4; ++i) {
     panel->findNext(nullptr);
-    found.push_back(view()->selectedRange().length ? view()->selectedRange().location : Range::NotFound);
-    if (view()->selectedRange().length) EXPECT_EQ(panel->resultsField()->stringValue(), QStringLiteral("1 Match"));
-    else EXPECT_EQ(panel->resultsField()->stringValue(), QStringLiteral("No Matches"));
+    const bool matched = panel->resultsField()->stringValue() == QStringLiteral("1 Match");
+    if (!matched) EXPECT_EQ(panel->resultsField()->stringValue(), QStringLiteral("No Matches"));
+    found.push_back(matched ? view()->selectedRange().location : Range::NotFound);
   }
   const uint64_t first = uint64_t(Script.indexOf(QStringLiteral("PANEL"))), second = uint64_t(Script.lastIndexOf(QStringLiteral("PANEL")));
   // The match after the last finds nothing once, then the search starts over at the top.
   EXPECT_EQ(found[0], first);
   EXPECT_EQ(found[1], second);
+  EXPECT_EQ(found[2], Range::NotFound);
   EXPECT_EQ(found[3], first);
 
   UndoManager* undo = open.dvc->undoManager();
