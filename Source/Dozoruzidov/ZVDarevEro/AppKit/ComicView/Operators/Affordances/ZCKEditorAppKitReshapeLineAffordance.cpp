@@ -1,0 +1,30 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorAppKitReshapeLineAffordance.h"
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKPathNodeHandles.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Path.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZCKEditorAppKitReshapeLineAffordance)
+
+Size ZCKEditorAppKitReshapeLineAffordance::sizeForHandleType(int64_t) const {
+  return ZCKPathNodeHandles::handleSize(operatorObject());
+}
+
+bool ZCKEditorAppKitReshapeLineAffordance::shouldLockAngleTo45() const { return ZCKAffordanceSupport::shiftHeld(); }
+
+void ZCKEditorAppKitReshapeLineAffordance::drawHandles() {
+  const auto paths = reshapeablePaths();
+  if (paths.empty()) return;
+  for (const auto& node : paths.front()->nodes()) ZCKPathNodeHandles::drawPathNode(operatorObject(), node.get(), false);
+}
+
+void ZCKEditorAppKitReshapeLineAffordance::resetCursorRects() {
+  const auto paths = reshapeablePaths();
+  if (paths.empty()) return;
+  for (const auto& node : paths.front()->nodes())
+    ZCKPathNodeHandles::addCursorRectsForPathNode(operatorObject(), node.get(), false);
+}
+
+}  // namespace vg

@@ -1,0 +1,25 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorResizeAffordance.h"
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceGeometry.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKElementChanges.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZCKEditorResizeAffordance)
+
+ZCKElementEditor* ZCKEditorResizeAffordance::editor() const { return dynamic_cast<ZCKElementEditor*>(operatorObject()); }
+
+void ZCKEditorResizeAffordance::resizeOperatorToSize(Size size) {
+  if (ZCKElementEditor* e = editor(); e && ZCKIsFiniteSize(size)) ZCKElementChanges::resize(e, size, shouldResizeSubElements());
+}
+
+void ZCKEditorResizeAffordance::moveOperatorToPoint(Point p) {
+  if (ZCKElementEditor* e = editor(); e && ZCKIsFinitePoint(p)) e->moveToPointWithSubElements(p, shouldResizeSubElements());
+}
+
+void ZCKEditorResizeAffordance::rotateOperatorByDegrees(double degrees) {
+  if (ZCKElementEditor* e = editor()) ZCKElementChanges::rotate(e, degrees);
+}
+
+}  // namespace vg
