@@ -324,6 +324,13 @@ void ZCKScriptView::changeFont(const std::function<Ref<Font>(const Ref<Font>&)>&
   didChangeText();
 }
 
+void ZCKScriptView::changeFontFromPanel(Object* sender) {
+  auto* panel = dynamic_cast<FontPanel*>(sender);
+  if (!panel) return;
+  Ref<FontPanel> hold(panel);
+  changeFont([hold](const Ref<Font>& font) { return font ? hold->convertFont(*font) : font; });
+}
+
 // Find.
 
 void ZCKScriptView::findAll(Object*) {

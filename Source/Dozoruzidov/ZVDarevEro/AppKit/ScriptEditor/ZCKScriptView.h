@@ -13,6 +13,7 @@
 #include "Platform/Text/TextStorage.h"
 #include "Platform/Text/TextTab.h"
 #include "Platform/UI/Containers/ScrollView.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Text/TextView.h"
 
 namespace vg {
@@ -47,7 +48,11 @@ class ZCKScriptViewDelegate {
   virtual ZCKBaseDocumentViewController* documentViewController() const = 0;
 };
 
-class ZCKScriptView : public TextView, public TextStorageDelegate, public ZVFindPanelDelegate, public RulerViewClient {
+class ZCKScriptView : public TextView,
+                      public TextStorageDelegate,
+                      public ZVFindPanelDelegate,
+                      public RulerViewClient,
+                      public FontPanelValidation {
   VG_OBJECT(ZCKScriptView, TextView)
 
  public:
@@ -118,7 +123,9 @@ class ZCKScriptView : public TextView, public TextStorageDelegate, public ZVFind
   void findAll(Object* sender);
   // The face, size and underline modes of the font panel.
   static constexpr unsigned ValidModesForFontPanel = 259;
-  unsigned validModesForFontPanel(Object*) const { return ValidModesForFontPanel; }
+  unsigned validModesForFontPanel() const override { return ValidModesForFontPanel; }
+  // The font panel's "changeFont:": its conversion applied as below.
+  void changeFontFromPanel(Object* sender);
   // A size from the font panel resizes the whole script; other changes apply to the
   // selection, then the whole text takes the text colour.
   void changeFont(const std::function<Ref<Font>(const Ref<Font>&)>& convert);
@@ -162,6 +169,7 @@ class ZCKScriptView : public TextView, public TextStorageDelegate, public ZVFind
     b.action("nextPage:", &ZCKScriptView::nextPage);
     b.action("prevPage:", &ZCKScriptView::prevPage);
     b.action("findAll:", &ZCKScriptView::findAll);
+    b.action("changeFont:", &ZCKScriptView::changeFontFromPanel);
   }
 
  private:

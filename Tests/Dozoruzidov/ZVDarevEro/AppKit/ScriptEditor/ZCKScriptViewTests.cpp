@@ -2,6 +2,7 @@
 // fragments, pages, find and replace, tab stops and the separators it draws.
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <set>
 #include <QTreeView>
 
 #include "Dozoruzidov/ZVAppKit/Find/ZVFindPanel.h"
@@ -11,7 +12,9 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/FontManager.h"
 #include "Platform/Text/ParagraphStyle.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Sound/Sound.h"
@@ -128,6 +131,29 @@ TEST_F(ScriptViewFixture, PastedTextKeepsOnlyBoldItalicAndUnderlineInTheScriptFo
     EXPECT_FALSE(storage.attributeAtIndex(ForegroundColorAttributeName, i)) << i;
     EXPECT_EQ(storage.attributeAtIndex(UnderlineStyleAttributeName, i).toInt(), i >= 18 ? 1 : 0) << i;
   }
+}
+
+TEST_F(ScriptViewFixture, TheScriptTakesTheSizeOfItsFirstCharacterAndOfTheFontPanel) {
+  auto sizesOf = [&] {
+    std::set<double> sizes;
+    TextStorage& storage = *view()->textStorage();
+    storage.enumerateAttribute(FontAttributeName, {0, storage.length()}, [&](const Value& v, Range, bool&) {
+      if (Ref<Font> f = v.asRef<Font>()) sizes.insert(f->pointSize());
+    });
+    return sizes;
+  };
+  Ref<Font> typing = Script::defaultScriptTypingAttributes().get(FontAttributeName).asRef<Font>();
+  Ref<MutableAttributedString> stored = MutableAttributedString::withString(Script, Script::defaultScriptTypingAttributes());
+  stored->addAttribute(FontAttributeName, Value(FontManager::shared().convertFontToSize(typing, 16)), {0, 3});
+  controller->setScriptText(stored.get());
+  EXPECT_DOUBLE_EQ(view()->fontSize(), 16);
+  EXPECT_EQ(sizesOf(), std::set<double>{16});
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(pageCount(stanzas()), 2u);
+  // A size chosen in the font panel resizes the whole script.
+  FontPanel::shared().userChoseSize(10);
+  EXPECT_DOUBLE_EQ(view()->fontSize(), 10);
+  EXPECT_EQ(sizesOf(), std::set<double>{10});
 }
 
 TEST_F(ScriptViewFixture, TripleClickSelectsTheBalloonWithItsContinuationsAndCopyGivesTheirFragment) {
