@@ -224,7 +224,8 @@ ZCKSmartGridSnapper* ZCKSelectionAppKitTool::smartGridSnapperForOperator(ZCKOper
 
 bool ZCKSelectionAppKitTool::isOperatorRespondingToUserInput(ZCKOperator* op) const {
   auto* editor = dynamic_cast<ZCKElementEditor*>(op);
-  return editor && editor == m_activeEditor.get() && editor->state() > 1;
+  // Moving, resizing, rotating or driven by a handle; a merely selected editor shows its handles.
+  return editor && editor == m_activeEditor.get() && editor->state() >= ZCKElementEditor::Moving;
 }
 
 bool ZCKSelectionAppKitTool::bubbleEditorShouldMoveBalloon(ZCKElementEditor*) {
@@ -335,6 +336,47 @@ void ZCKSelectionAppKitTool::handOffToAffordance(Event& event) {
     affordance->mouseDown(event);
   else
     editor->mouseDown(event);
+  // The handle's drag is over: the editor is idle again and shows its handles.
+  if (editor->state() == ZCKElementEditor::Interacting) editor->endEditing();
+  if (ZCKComicViewController* c = comicViewController())
+    if (ZCKComicView* canvas = c->comicView())
+      if (Window* w = canvas->window()) w->invalidateCursorRectsForView(canvas);
+}
+
+namespace {
+ZCKElementEditorAppKitInterface* appKitInterfaceOf(const Ref<ZCKElementEditor>& editor) {
+  return editor ? dynamic_cast<ZCKElementEditorAppKitInterface*>(editor->platformInterface()) : nullptr;
+}
+}  // namespace
+
+void ZCKSelectionAppKitTool::keyDown(Event& event) {
+  Ref<ZCKSelectionAppKitTool> hold(this);
+  setCurrentEvent(&event);
+  const QString& keys = event.charactersIgnoringModifiers();
+  const char16_t key = keys.isEmpty() ? 0 : keys.front().unicode();
+  const auto editors = m_editors;
+  if (editors.empty()) return ZCKSelectionTool::keyDown(event);
+  if (key >= 0xF700 && key <= 0xF703) {
+    for (const auto& e : editors)
+      if (ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(e)) iface->keyDown(event);
+    return;
+  }
+  const bool activeIsSelected =
+      m_activeEditor && std::find(editors.begin(), editors.end(), m_activeEditor) != editors.end();
+  Ref<ZCKElementEditor> target = activeIsSelected ? m_activeEditor : editors.front();
+  ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(target);
+  if (iface && iface->keyDown(event)) return;
+  // Delete keys were answered (deleted or beeped) by the editor.
+  if (key == 8 || key == 127 || key == 0xF728) return;
+  ZCKSelectionTool::keyDown(event);
+}
+
+void ZCKSelectionAppKitTool::flagsChanged(Event& event) {
+  setCurrentEvent(&event);
+  const auto editors = m_editors;
+  for (const auto& e : editors)
+    if (ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(e)) iface->flagsChanged(event);
+  ZCKSelectionTool::flagsChanged(event);
 }
 
 // ---- Rubber band -------------------------------------------------------------------------

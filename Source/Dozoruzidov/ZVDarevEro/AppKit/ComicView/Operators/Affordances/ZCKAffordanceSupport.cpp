@@ -2,25 +2,13 @@
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 
 namespace vg::ZCKAffordanceSupport {
-
-bool handleRectContainsPoint(const ZCKOperator* op, const Rect& rect, Point point, float scale) {
-  ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr;
-  const double padding = iface && scale > 0 ? iface->handlePadding() / scale : 0;
-  const Rect grown = RectInset(rect, -padding, -padding);
-  return point.x >= grown.origin.x && point.x <= grown.origin.x + grown.size.width && point.y >= grown.origin.y &&
-         point.y <= grown.origin.y + grown.size.height;
-}
-
-float scaleForOperator(ZCKOperator* op) {
-  ZCKOperatorDelegate* d = op ? op->delegate() : nullptr;
-  const float s = d ? d->scaleForOperator(op) : 1.0f;
-  return s > 0 ? s : 1.0f;
-}
 
 static Event* currentEvent() { return Application::shared().currentEvent(); }
 bool shiftHeld() { return currentEvent() && shiftKeyIsDown(*currentEvent()); }
@@ -43,14 +31,36 @@ Element* elementOfOperator(const ZCKOperator* op) {
   return editor ? editor->element() : nullptr;
 }
 
+Size pathNodeHandleSize(const ZCKOperator* op) {
+  if (ZCKElementEditorAppKitInterface* iface = appKitInterface(op)) return iface->pathNodeHandleSize();
+  return {7, 7};
+}
+
+void drawPathNode(const ZCKOperator* op, const PathNode* node, bool selected) {
+  auto* editor = dynamic_cast<const ZCKElementEditor*>(op);
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  if (editor && iface && node) iface->drawPathNode(*node, editor->page(), selected);
+}
+
+void addCursorRectsForPathNode(const ZCKOperator* op, const PathNode* node, bool selected) {
+  auto* editor = dynamic_cast<const ZCKElementEditor*>(op);
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  if (editor && iface && node) iface->addCursorRectsForPathNode(*node, editor->page(), selected);
+}
+
+void invalidateCursorRects(const ZCKOperator* op) {
+  if (ZCKElementEditorAppKitInterface* iface = appKitInterface(op)) iface->invalidateCursorRects();
+}
+
 void redisplay(ZCKOperator* op) {
   if (op) op->setNeedsDisplay();
 }
 
 void performAsUndoStep(ZCKOperator* op, const QString& name, const std::function<void()>& change) {
-  ZCKOperatorDelegate* d = op ? op->delegate() : nullptr;
-  View* view = d ? d->comicViewForOperator(op) : nullptr;
-  Ref<UndoManager> undo(view ? view->undoManager() : nullptr);
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  ZCKComicViewController* c = iface ? iface->comicViewController() : nullptr;
+  ZCKBaseDocumentViewController* dvc = c ? c->documentViewController() : nullptr;
+  Ref<UndoManager> undo(dvc ? dvc->undoManager() : nullptr);
   if (!undo) return change();
   undo->beginUndoGrouping();
   change();

@@ -8,16 +8,12 @@
 namespace vg {
 
 class Element;
+class PathNode;
 class ZCKElementEditor;
 class ZCKElementEditorAppKitInterface;
 
 namespace ZCKAffordanceSupport {
 
-// The handle rectangle grown by the interface's padding divided by the scale contains
-// the point.
-bool handleRectContainsPoint(const ZCKOperator* op, const Rect& rect, Point point, float scale);
-// The delegate's drawing scale of handles; 1 without a delegate.
-float scaleForOperator(ZCKOperator* op);
 // Modifier keys of the application's current event; none without an event.
 bool shiftHeld();
 bool optionHeld();
@@ -27,6 +23,13 @@ double zoomForOperator(const ZCKOperator* op);
 ZCKElementEditorAppKitInterface* appKitInterface(const ZCKOperator* op);
 // The element of an editor operator, or none.
 Element* elementOfOperator(const ZCKOperator* op);
+// Path-node handles through the editor's canvas interface; 7 points at zoom 1 and
+// nothing drawn without a canvas.
+Size pathNodeHandleSize(const ZCKOperator* op);
+void drawPathNode(const ZCKOperator* op, const PathNode* node, bool selected);
+void addCursorRectsForPathNode(const ZCKOperator* op, const PathNode* node, bool selected);
+// The handles moved: the canvas rebuilds its cursor rectangles.
+void invalidateCursorRects(const ZCKOperator* op);
 // Redisplays the operator, if any.
 void redisplay(ZCKOperator* op);
 // Runs a change outside a drag as one undo step of that name on the canvas's undo

@@ -2,7 +2,6 @@
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKPathNodeHandles.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
@@ -25,7 +24,7 @@ void ZCKEditorAppKitReshapeContourAffordance::initWithOperator(ZCKOperator* op) 
 }
 
 Size ZCKEditorAppKitReshapeContourAffordance::sizeForHandleType(int64_t) const {
-  return ZCKPathNodeHandles::handleSize(operatorObject());
+  return ZCKAffordanceSupport::pathNodeHandleSize(operatorObject());
 }
 
 bool ZCKEditorAppKitReshapeContourAffordance::shouldToggleSelection() const { return shiftHeld(); }
@@ -54,7 +53,7 @@ void ZCKEditorAppKitReshapeContourAffordance::drawHandles() {
   for (size_t i = 0; i < paths.size(); ++i) {
     const auto& nodes = paths[i]->nodes();
     for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKPathNodeHandles::drawPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
+      ZCKAffordanceSupport::drawPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
   }
 }
 
@@ -63,7 +62,7 @@ void ZCKEditorAppKitReshapeContourAffordance::resetCursorRects() {
   for (size_t i = 0; i < paths.size(); ++i) {
     const auto& nodes = paths[i]->nodes();
     for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKPathNodeHandles::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
+      ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
   }
   removeAllTrackingRects();
   buildAllTrackingRects();
@@ -140,6 +139,11 @@ void ZCKEditorAppKitReshapeContourAffordance::mouseExited(Event&) {
   ZCKElementEditorAppKitInterface* iface = appKitInterface(operatorObject());
   View* canvas = iface ? iface->comicView() : nullptr;
   if (Window* w = canvas ? canvas->window() : nullptr) w->setAcceptsMouseMovedEvents(m_alreadyAcceptingMouseMoved);
+}
+
+void ZCKEditorAppKitReshapeContourAffordance::endDrag(Point p) {
+  ZCKEditorReshapeContourAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

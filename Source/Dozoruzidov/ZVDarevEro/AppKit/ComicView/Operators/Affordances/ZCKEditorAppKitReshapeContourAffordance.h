@@ -21,6 +21,7 @@ class ZCKEditorAppKitReshapeContourAffordance : public ZCKEditorReshapeContourAf
   void strokePath(MutablePath* path) override;
   void drawHandles() override;
   void resetCursorRects() override;
+  void endDrag(Point pagePoint) override;
   void buildAllTrackingRects();
   void removeAllTrackingRects();
   void willBeRemoved() override;

@@ -1,7 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorAppKitReshapeLetteringAffordance.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKPathNodeHandles.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sound/ZCKLoopedSoundEffectPlayer.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -15,7 +14,7 @@ VG_DEFINE_CLASS(ZCKEditorAppKitReshapeLetteringAffordance)
 using namespace ZCKAffordanceSupport;
 
 Size ZCKEditorAppKitReshapeLetteringAffordance::sizeForHandleType(int64_t) const {
-  return ZCKPathNodeHandles::handleSize(operatorObject());
+  return ZCKAffordanceSupport::pathNodeHandleSize(operatorObject());
 }
 
 bool ZCKEditorAppKitReshapeLetteringAffordance::keepControlPointsSymmetric() const { return optionHeld(); }
@@ -44,7 +43,7 @@ void ZCKEditorAppKitReshapeLetteringAffordance::drawHandles() {
   for (size_t i = 0; i < paths.size(); ++i) {
     const auto& nodes = paths[i]->nodes();
     for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKPathNodeHandles::drawPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
+      ZCKAffordanceSupport::drawPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
   }
 }
 
@@ -53,18 +52,19 @@ void ZCKEditorAppKitReshapeLetteringAffordance::resetCursorRects() {
   for (size_t i = 0; i < paths.size(); ++i) {
     const auto& nodes = paths[i]->nodes();
     for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKPathNodeHandles::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
+      ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
   }
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::beginDrag(Point p) {
   ZCKEditorReshapeLetteringAffordance::beginDrag(p);
-  ZCKLoopedSoundEffectPlayer::playSoundEffect(ZCKSoundEffectResizing);
+  startDragSound(ZCKSoundEffectResizing);
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::endDrag(Point p) {
-  ZCKLoopedSoundEffectPlayer::pauseSoundEffect(ZCKSoundEffectResizing);
+  stopDragSound();
   ZCKEditorReshapeLetteringAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::deleteNodes(Object*) { Sound::beep(); }

@@ -2,7 +2,6 @@
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKPathNodeHandles.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sound/ZCKLoopedSoundEffectPlayer.h"
@@ -45,7 +44,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::willBeRemoved() {
 }
 
 Size ZCKEditorAppKitReshapeLetteringPathAffordance::sizeForHandleType(int64_t) const {
-  return ZCKPathNodeHandles::handleSize(operatorObject());
+  return ZCKAffordanceSupport::pathNodeHandleSize(operatorObject());
 }
 
 bool ZCKEditorAppKitReshapeLetteringPathAffordance::shouldAddNewNode() const { return optionHeld(); }
@@ -178,7 +177,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::drawHandles() {
   if (Ref<MutablePath> path = reshapingPath()) {
     const auto& nodes = path->nodes();
     for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKPathNodeHandles::drawPathNode(operatorObject(), nodes[n].get(), indexPathIsSelected({0, n}));
+      ZCKAffordanceSupport::drawPathNode(operatorObject(), nodes[n].get(), indexPathIsSelected({0, n}));
   }
   gc->restoreGState();
 }
@@ -197,7 +196,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::resetReshapingCursorRects() 
   if (!path) return;
   const auto& nodes = path->nodes();
   for (size_t n = 0; n < nodes.size(); ++n)
-    ZCKPathNodeHandles::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), indexPathIsSelected({0, n}));
+    ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), indexPathIsSelected({0, n}));
 }
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::resetScalePointsCursorRects() {
@@ -282,12 +281,13 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::mouseExited(Event&) {
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::beginDrag(Point p) {
   ZCKEditorReshapeLetteringPathAffordance::beginDrag(p);
-  ZCKLoopedSoundEffectPlayer::playSoundEffect(ZCKSoundEffectResizing);
+  startDragSound(ZCKSoundEffectResizing);
 }
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::endDrag(Point p) {
-  ZCKLoopedSoundEffectPlayer::pauseSoundEffect(ZCKSoundEffectResizing);
+  stopDragSound();
   ZCKEditorReshapeLetteringPathAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

@@ -1,7 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorAppKitReshapeLineAffordance.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKPathNodeHandles.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 
 namespace vg {
@@ -9,7 +8,7 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKEditorAppKitReshapeLineAffordance)
 
 Size ZCKEditorAppKitReshapeLineAffordance::sizeForHandleType(int64_t) const {
-  return ZCKPathNodeHandles::handleSize(operatorObject());
+  return ZCKAffordanceSupport::pathNodeHandleSize(operatorObject());
 }
 
 bool ZCKEditorAppKitReshapeLineAffordance::shouldLockAngleTo45() const { return ZCKAffordanceSupport::shiftHeld(); }
@@ -17,14 +16,19 @@ bool ZCKEditorAppKitReshapeLineAffordance::shouldLockAngleTo45() const { return 
 void ZCKEditorAppKitReshapeLineAffordance::drawHandles() {
   const auto paths = reshapeablePaths();
   if (paths.empty()) return;
-  for (const auto& node : paths.front()->nodes()) ZCKPathNodeHandles::drawPathNode(operatorObject(), node.get(), false);
+  for (const auto& node : paths.front()->nodes()) ZCKAffordanceSupport::drawPathNode(operatorObject(), node.get(), false);
 }
 
 void ZCKEditorAppKitReshapeLineAffordance::resetCursorRects() {
   const auto paths = reshapeablePaths();
   if (paths.empty()) return;
   for (const auto& node : paths.front()->nodes())
-    ZCKPathNodeHandles::addCursorRectsForPathNode(operatorObject(), node.get(), false);
+    ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), node.get(), false);
+}
+
+void ZCKEditorAppKitReshapeLineAffordance::endDrag(Point p) {
+  ZCKEditorReshapeLineAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

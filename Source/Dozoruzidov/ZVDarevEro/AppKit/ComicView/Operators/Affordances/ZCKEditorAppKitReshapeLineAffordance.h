@@ -13,6 +13,7 @@ class ZCKEditorAppKitReshapeLineAffordance : public ZCKEditorReshapeLineAffordan
   bool shouldLockAngleTo45() const override;
   void drawHandles() override;
   void resetCursorRects() override;
+  void endDrag(Point pagePoint) override;
 };
 
 }  // namespace vg

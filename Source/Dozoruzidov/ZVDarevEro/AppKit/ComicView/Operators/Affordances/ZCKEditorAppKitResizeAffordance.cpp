@@ -131,15 +131,16 @@ void ZCKEditorAppKitResizeAffordance::beginDrag(Point p) {
   ZCKEditorResizeAffordance::beginDrag(p);
   if (shouldRotateWithHandle(m_activeHandle)) {
     m_mode = RotateByHandle;
-    ZCKLoopedSoundEffectPlayer::playSoundEffect(ZCKSoundEffectRotate);
+    startDragSound(ZCKSoundEffectRotate);
   } else {
-    ZCKLoopedSoundEffectPlayer::playSoundEffect(ZCKSoundEffectResizing);
+    startDragSound(ZCKSoundEffectResizing);
   }
 }
 
 void ZCKEditorAppKitResizeAffordance::endDrag(Point p) {
-  ZCKLoopedSoundEffectPlayer::pauseSoundEffect(m_mode == RotateByHandle ? ZCKSoundEffectRotate : ZCKSoundEffectResizing);
+  stopDragSound();
   ZCKEditorResizeAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

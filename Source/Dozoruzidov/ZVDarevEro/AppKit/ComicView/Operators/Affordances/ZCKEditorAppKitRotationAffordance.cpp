@@ -88,12 +88,13 @@ bool ZCKEditorAppKitRotationAffordance::shouldSnapRotation() const { return shif
 
 void ZCKEditorAppKitRotationAffordance::beginDrag(Point p) {
   ZCKEditorRotationAffordance::beginDrag(p);
-  ZCKLoopedSoundEffectPlayer::playSoundEffect(ZCKSoundEffectRotate);
+  startDragSound(ZCKSoundEffectRotate);
 }
 
 void ZCKEditorAppKitRotationAffordance::endDrag(Point p) {
-  ZCKLoopedSoundEffectPlayer::pauseSoundEffect(ZCKSoundEffectRotate);
+  stopDragSound();
   ZCKEditorRotationAffordance::endDrag(p);
+  ZCKAffordanceSupport::invalidateCursorRects(operatorObject());
 }
 
 }  // namespace vg

@@ -27,7 +27,10 @@ void ZCKEditorReshapeAffordance::initWithOperator(ZCKOperator* op) {
 ZCKElementEditor* ZCKEditorReshapeAffordance::editor() const { return dynamic_cast<ZCKElementEditor*>(operatorObject()); }
 Element* ZCKEditorReshapeAffordance::element() const { return ZCKAffordanceSupport::elementOfOperator(operatorObject()); }
 
-bool ZCKEditorReshapeAffordance::isValid() const { return ZCKReshapeEditing::reshapingPath(element()) != nullptr; }
+bool ZCKEditorReshapeAffordance::isValid() const {
+  ZCKElementEditor* e = editor();
+  return e && e->reshapingPath();
+}
 
 std::vector<Ref<MutablePath>>& ZCKEditorReshapeAffordance::cachedPaths() {
   if (!m_cachedPaths) m_cachedPaths = reshapeablePaths();
@@ -149,11 +152,8 @@ bool ZCKEditorReshapeAffordance::hitTest(Point p) {
   m_pendingInsertion.reset();
   m_insertedThisPress = false;
   if (!ZCKIsFinitePoint(p)) return false;
-  ZCKOperator* op = operatorObject();
-  const float scale = ZCKAffordanceSupport::scaleForOperator(op);
-  auto hits = [&](Point at) {
-    return ZCKAffordanceSupport::handleRectContainsPoint(op, rectForHandleTypeAtPoint(NodeHandle, at), p, scale);
-  };
+  const double scale = operatorScale();
+  auto hits = [&](Point at) { return handleRectContainsPoint(rectForHandleTypeAtPoint(NodeHandle, at), p, scale); };
   if (MutablePathNode* node = activeNode()) {
     const Point points[] = {node->location(), node->controlPoint1(), node->controlPoint2()};
     for (int64_t type = NodeHandle; type <= ControlPoint2Handle; ++type) {

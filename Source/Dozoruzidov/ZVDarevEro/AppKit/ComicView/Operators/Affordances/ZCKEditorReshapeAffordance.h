@@ -41,7 +41,7 @@ class ZCKEditorReshapeAffordance : public ZCKOperatorAffordance {
   bool isReshaping() const override { return isValid(); }
   bool drawsHandlesDuringInteraction() const override { return true; }
   // "Add Node" for a press that added a node, else "Reshape".
-  QString undoActionName() const;
+  QString undoActionName() const override;
 
   // The editable paths: fresh copies from the model (hook), the working copies kept
   // until the next refresh, and those copies handed over (the cache is dropped).

@@ -122,9 +122,7 @@ void ZCKEditorReshapeLetteringPathAffordance::updateSelectionTogglingIndex(bool 
 }
 
 bool ZCKEditorReshapeLetteringPathAffordance::hits(int64_t type, Point at, Point p) const {
-  ZCKOperator* op = operatorObject();
-  return ZCKAffordanceSupport::handleRectContainsPoint(op, rectForHandleTypeAtPoint(type, at), p,
-                                                       ZCKAffordanceSupport::scaleForOperator(op));
+  return handleRectContainsPoint(rectForHandleTypeAtPoint(type, at), p, operatorScale());
 }
 
 // ---- Hit test ---------------------------------------------------------------------------

@@ -37,7 +37,7 @@ class ZCKEditorReshapeLetteringPathAffordance : public ZCKOperatorAffordance {
   Lettering* lettering() const;
   bool isReshaping() const override { return true; }
   bool drawsHandlesDuringInteraction() const override { return true; }
-  QString undoActionName() const { return QStringLiteral("Reshape"); }
+  QString undoActionName() const override { return QStringLiteral("Reshape"); }
 
   // A fresh copy of the layout path whose ends have usable handles.
   Ref<MutablePath> reshapingPath() const;

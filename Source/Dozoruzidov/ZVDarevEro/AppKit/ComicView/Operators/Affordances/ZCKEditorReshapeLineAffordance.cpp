@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorReshapeLineAffordance.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceGeometry.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperatorDecorations.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Contour.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
@@ -43,7 +44,7 @@ void ZCKEditorReshapeLineAffordance::pathsHaveReshaped() {
 
 void ZCKEditorReshapeLineAffordance::continueDragOfNode(Point q) {
   if (!m_dragStarted) {
-    addLineDecoration();
+    addReadoutOfClass(ZCKOperatorLineDecoration::staticClass());
     m_dragStarted = true;
   }
   Point local = convertPointToElement(q);

@@ -15,7 +15,7 @@ class ZCKEditorReshapeLineAffordance : public ZCKEditorReshapeAffordance {
   Contour* contour() const;
   bool isValid() const override;
   bool drawsHandlesDuringInteraction() const override { return false; }
-  double currentAngle() const { return m_currentAngle; }
+  double currentAngle() const override { return m_currentAngle; }
   bool hitTest(Point elementPoint) override;
   std::vector<Ref<MutablePath>> reshapeablePaths() const override;
   void pathsHaveReshaped() override;
@@ -23,8 +23,6 @@ class ZCKEditorReshapeLineAffordance : public ZCKEditorReshapeAffordance {
   virtual bool shouldLockAngleTo45() const { return false; }
 
  protected:
-  virtual void addLineDecoration() {}
-
   bool m_dragStarted = false;
   double m_currentAngle = 0;
 };

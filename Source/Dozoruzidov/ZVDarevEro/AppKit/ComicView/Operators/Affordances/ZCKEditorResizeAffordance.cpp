@@ -1,8 +1,9 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorResizeAffordance.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceGeometry.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKElementChanges.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
+
+#include <cmath>
 
 namespace vg {
 
@@ -11,7 +12,7 @@ VG_DEFINE_CLASS(ZCKEditorResizeAffordance)
 ZCKElementEditor* ZCKEditorResizeAffordance::editor() const { return dynamic_cast<ZCKElementEditor*>(operatorObject()); }
 
 void ZCKEditorResizeAffordance::resizeOperatorToSize(Size size) {
-  if (ZCKElementEditor* e = editor(); e && ZCKIsFiniteSize(size)) ZCKElementChanges::resize(e, size, shouldResizeSubElements());
+  if (ZCKElementEditor* e = editor(); e && ZCKIsFiniteSize(size)) e->resizeToSizeWithSubElements(size, shouldResizeSubElements());
 }
 
 void ZCKEditorResizeAffordance::moveOperatorToPoint(Point p) {
@@ -19,7 +20,7 @@ void ZCKEditorResizeAffordance::moveOperatorToPoint(Point p) {
 }
 
 void ZCKEditorResizeAffordance::rotateOperatorByDegrees(double degrees) {
-  if (ZCKElementEditor* e = editor()) ZCKElementChanges::rotate(e, degrees);
+  if (ZCKElementEditor* e = editor(); e && std::isfinite(degrees)) e->rotateByDegrees(float(degrees));
 }
 
 }  // namespace vg

@@ -2,7 +2,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKElementChanges.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperatorDecorations.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 
 namespace vg {
@@ -17,17 +17,15 @@ void ZCKEditorRotationAffordance::initWithOperator(ZCKOperator* op) {
 ZCKElementEditor* ZCKEditorRotationAffordance::editor() const { return dynamic_cast<ZCKElementEditor*>(operatorObject()); }
 
 bool ZCKEditorRotationAffordance::hitTest(Point p) {
-  ZCKOperator* op = operatorObject();
   const Rect r = rectForHandle();
-  if (!op || r.size.width <= 0 || r.size.height <= 0 || !ZCKIsFinitePoint(p)) return false;
-  return ZCKAffordanceSupport::handleRectContainsPoint(op, r, p, ZCKAffordanceSupport::scaleForOperator(op));
+  if (r.size.width <= 0 || r.size.height <= 0 || !ZCKIsFinitePoint(p)) return false;
+  return handleRectContainsPoint(r, p, operatorScale());
 }
 
 void ZCKEditorRotationAffordance::beginDrag(Point p) {
   ZCKOperatorAffordance::beginDrag(p);
-  addDragDecoration();
-  ZCKOperator* op = operatorObject();
-  if (ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr) iface->beginEchoingRectToRulers(op->frame());
+  addReadoutOfClass(ZCKOperatorAngleDecoration::staticClass());
+  if (ZCKElementEditor* e = editor()) e->beginRulerDecoration();
 }
 
 void ZCKEditorRotationAffordance::continueDrag(Point p) {
@@ -36,14 +34,13 @@ void ZCKEditorRotationAffordance::continueDrag(Point p) {
   m_currentPoint = p;
   ZCKElementEditor* e = editor();
   if (!e) return;
-  ZCKElementChanges::rotate(e, ZCKRotationHandleAngle(e->editingCenter(), p, shouldSnapRotation()));
-  if (ZCKOperatorInterface* iface = e->platformInterface()) iface->continueEchoingRectToRulers(e->frame());
+  e->rotateByDegrees(float(ZCKRotationHandleAngle(e->editingCenter(), p, shouldSnapRotation())));
+  e->continueRulerDecoration();
 }
 
 void ZCKEditorRotationAffordance::endDrag(Point p) {
   ZCKOperatorAffordance::endDrag(p);
-  ZCKOperator* op = operatorObject();
-  if (ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr) iface->stopEchoingRectToRulers();
+  if (ZCKElementEditor* e = editor()) e->endRulerDecoration();
 }
 
 }  // namespace vg

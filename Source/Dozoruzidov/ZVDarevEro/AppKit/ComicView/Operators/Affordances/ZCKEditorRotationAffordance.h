@@ -21,10 +21,7 @@ class ZCKEditorRotationAffordance : public ZCKOperatorAffordance {
   void beginDrag(Point pagePoint) override;
   void continueDrag(Point pagePoint) override;
   void endDrag(Point pagePoint) override;
-  QString undoActionName() const { return QStringLiteral("Rotate"); }
-
- protected:
-  virtual void addDragDecoration() {}
+  QString undoActionName() const override { return QStringLiteral("Rotate"); }
 };
 
 }  // namespace vg

@@ -42,9 +42,8 @@ bool ZCKEditorSmartShapeAffordance::shouldShowSmartHandle(int64_t index) const {
 
 bool ZCKEditorSmartShapeAffordance::hitTest(Point p) {
   const Rect r = rectForSmartShapeHandle(0);
-  ZCKOperator* op = operatorObject();
   if (r.size.width <= 0 || !ZCKIsFinitePoint(p)) return false;
-  if (!ZCKAffordanceSupport::handleRectContainsPoint(op, r, p, ZCKAffordanceSupport::scaleForOperator(op))) return false;
+  if (!handleRectContainsPoint(r, p, operatorScale())) return false;
   m_activeHandle = 0;
   return true;
 }

@@ -27,7 +27,7 @@ class ZCKEditorSmartShapeAffordance : public ZCKOperatorAffordance {
   void beginDrag(Point pagePoint) override;
   void continueDrag(Point pagePoint) override;
   void endDrag(Point pagePoint) override;
-  QString undoActionName() const { return QStringLiteral("Reshape"); }
+  QString undoActionName() const override { return QStringLiteral("Reshape"); }
 
  protected:
   int64_t m_activeHandle = 0;

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGuideLiner.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceGeometry.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceSupport.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperatorDecorations.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Platform/Graphics/AffineTransform.h"
@@ -25,7 +26,7 @@ QString ZCKOperatorResizeAffordance::undoActionName() const {
 
 Rect ZCKOperatorResizeAffordance::rectForResizeHandles() const {
   ZCKOperator* op = operatorObject();
-  return op ? op->frame() : RectZero;
+  return op ? op->editingFrame() : RectZero;
 }
 
 Point ZCKOperatorResizeAffordance::pointForHandleInRect(int64_t handle, const Rect& rect) const {
@@ -49,7 +50,7 @@ bool ZCKOperatorResizeAffordance::shouldShowHandle(int64_t handle) const {
   ZCKOperatorDelegate* d = op ? op->delegate() : nullptr;
   if (d && d->isOperatorRespondingToUserInput(op)) return handle == m_activeHandle;
   const Rect frame = rectForResizeHandles();
-  const double scale = ZCKAffordanceSupport::scaleForOperator(op);
+  const double scale = operatorScale();
   if (handle == 2 || handle == 3) return frame.size.height * scale > 50;
   if (handle == 1 || handle == 4) return frame.size.width * scale > 50;
   return ZCKIsCornerHandle(handle);
@@ -79,9 +80,7 @@ bool ZCKOperatorResizeAffordance::shouldMaintainAspectRatio() const {
 
 bool ZCKOperatorResizeAffordance::hitTestHandle(int64_t handle, Point p) const {
   if (!shouldShowHandle(handle)) return false;
-  ZCKOperator* op = operatorObject();
-  return ZCKAffordanceSupport::handleRectContainsPoint(op, rectForHandle(handle), p,
-                                                       ZCKAffordanceSupport::scaleForOperator(op));
+  return handleRectContainsPoint(rectForHandle(handle), p, operatorScale());
 }
 
 int64_t ZCKOperatorResizeAffordance::handleWithPoint(Point p) {
@@ -140,7 +139,7 @@ void ZCKOperatorResizeAffordance::beginDrag(Point p) {
     m_angleOffset = ZVAngleBetweenPoints(op->editingCenter(), pointForHandle(m_activeHandle));
   }
   m_anchorPoint = pagePointForHandle(ZCKOppositeHandle(m_activeHandle));
-  beginRulerDecoration();
+  op->beginRulerDecoration();
 }
 
 void ZCKOperatorResizeAffordance::continueDrag(Point p) {
@@ -151,7 +150,8 @@ void ZCKOperatorResizeAffordance::continueDrag(Point p) {
     return;
   }
   if (!m_dragStarted) {
-    addDragDecoration();
+    addReadoutOfClass(m_mode == RotateByHandle ? ZCKOperatorAngleDecoration::staticClass()
+                                               : ZCKOperatorSizeDecoration::staticClass());
     m_dragStarted = true;
     op->setNeedsDisplay();
   }
@@ -172,7 +172,7 @@ void ZCKOperatorResizeAffordance::continueDrag(Point p) {
     updateOperator();
   }
   m_previousPoint = m_currentPoint;
-  continueRulerDecoration();
+  op->continueRulerDecoration();
 }
 
 void ZCKOperatorResizeAffordance::endDrag(Point p) {
@@ -180,7 +180,7 @@ void ZCKOperatorResizeAffordance::endDrag(Point p) {
   m_activeHandle = 0;
   m_aspectRatio = 0;
   m_dragStarted = false;
-  endRulerDecoration();
+  if (ZCKOperator* op = operatorObject()) op->endRulerDecoration();
 }
 
 Point ZCKOperatorResizeAffordance::alignDelta(Point delta) { return ZVRoundPoint(delta); }
@@ -234,27 +234,17 @@ void ZCKOperatorResizeAffordance::updateOperator() {
 
 // ---- Operator changes -------------------------------------------------------------------
 
-void ZCKOperatorResizeAffordance::resizeOperatorToSize(Size) {}
+void ZCKOperatorResizeAffordance::resizeOperatorToSize(Size size) {
+  if (ZCKOperator* op = operatorObject(); op && ZCKIsFiniteSize(size)) op->resizeToSizeFlipped(size, m_flippedX, m_flippedY);
+}
 
 void ZCKOperatorResizeAffordance::moveOperatorToPoint(Point p) {
   if (ZCKOperator* op = operatorObject(); op && ZCKIsFinitePoint(p)) op->moveToPoint(p);
 }
 
-void ZCKOperatorResizeAffordance::rotateOperatorByDegrees(double) {}
-
-void ZCKOperatorResizeAffordance::beginRulerDecoration() {
-  ZCKOperator* op = operatorObject();
-  if (ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr) iface->beginEchoingRectToRulers(op->frame());
+void ZCKOperatorResizeAffordance::rotateOperatorByDegrees(double degrees) {
+  if (ZCKOperator* op = operatorObject(); op && std::isfinite(degrees)) op->rotateByDegrees(float(degrees));
 }
 
-void ZCKOperatorResizeAffordance::continueRulerDecoration() {
-  ZCKOperator* op = operatorObject();
-  if (ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr) iface->continueEchoingRectToRulers(op->frame());
-}
-
-void ZCKOperatorResizeAffordance::endRulerDecoration() {
-  ZCKOperator* op = operatorObject();
-  if (ZCKOperatorInterface* iface = op ? op->platformInterface() : nullptr) iface->stopEchoingRectToRulers();
-}
 
 }  // namespace vg

@@ -20,10 +20,10 @@ class ZCKOperatorResizeAffordance : public ZCKOperatorAffordance {
   void endDrag(Point pagePoint) override;
   Rect extent() const override;
   void draw() override;
-  QString undoActionName() const;
+  QString undoActionName() const override;
 
   int64_t activeHandle() const { return m_activeHandle; }
-  int64_t mode() const { return m_mode; }
+  int64_t mode() const override { return m_mode; }
   double actualAngle() const { return m_actualAngle; }
 
   // The unrotated handle rectangle: the operator's editing frame.
@@ -60,10 +60,6 @@ class ZCKOperatorResizeAffordance : public ZCKOperatorAffordance {
   int64_t handleWithPoint(Point operatorPoint);
   bool hitTestHandle(int64_t handle, Point operatorPoint) const;
   Point pagePointForHandle(int64_t handle) const;
-  void beginRulerDecoration();
-  void continueRulerDecoration();
-  void endRulerDecoration();
-  virtual void addDragDecoration() {}
 
   int64_t m_activeHandle = 0;
   int64_t m_mode = Resize;

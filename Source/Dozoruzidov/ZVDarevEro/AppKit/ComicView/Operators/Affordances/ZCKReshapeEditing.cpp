@@ -3,16 +3,10 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKAffordanceGeometry.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Elements/Contour.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg::ZCKReshapeEditing {
-
-ZVBezierPath* reshapingPath(const Element* element) {
-  auto* contour = dynamic_cast<const Contour*>(element);
-  return contour && contour->hasUserContour() ? contour->path() : nullptr;
-}
 
 std::optional<size_t> insertNodeOnStroke(MutablePath* path, Point p) {
   if (!path || !ZCKIsFinitePoint(p)) return std::nullopt;

@@ -15,8 +15,6 @@ class ZVBezierPath;
 
 namespace ZCKReshapeEditing {
 
-// The path an editor reshapes: an element's user contour; none for other elements.
-ZVBezierPath* reshapingPath(const Element* element);
 // Inserts a corner node at the point between the two nodes of the stroke segment the
 // point hits (within 5 units); answers its index, none when no segment is hit.
 std::optional<size_t> insertNodeOnStroke(MutablePath* path, Point point);
