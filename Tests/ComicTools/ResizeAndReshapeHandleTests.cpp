@@ -2,6 +2,8 @@
 // presses and drags through the window's event dispatch, the model, the undo steps
 // and the saved document asserted. No drag ever stores a NaN or infinite coordinate.
 #include <QImage>
+#include <QSlider>
+#include <QTest>
 #include <cmath>
 
 #include "ComicTools/ComicToolFixture.h"
@@ -9,7 +11,18 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Guides/ZCKSmartGridSnapper.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorAppKitReshapeLetteringPathAffordance.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorAppKitSmartShapeAffordance.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKEditorReshapeExtension.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sound/ZCKLoopedSoundEffectPlayer.h"
+#include "Dozoruzidov/ZVAppKit/Windows/ZVFloatingWindow.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Controls/Slider.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Sound/Sound.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Contour.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -78,7 +91,14 @@ class HandleTest : public ComicToolFixture {
 TEST_F(HandleTest, ShiftCornerDragKeepsTheAspectRatioAndTheOppositeCorner) {
   Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
   select(shape.get());
+  const bool muted = Sound::isMuted();
+  Sound::setMuted(false);
   drag({{220, 160}, {240, 172}, {251, 177}, {262, 183}}, Shift);
+  // The looped resizing sound played during the drag and is paused again.
+  Sound* sound = ZCKLoopedSoundEffectPlayer::loadedSound(ZCKSoundEffectResizing);
+  EXPECT_TRUE(sound);
+  EXPECT_TRUE(!sound || !sound->isPlaying());
+  Sound::setMuted(muted);
   expectFiniteModel();
   EXPECT_NEAR(shape->size().width / shape->size().height, 2.0, 1e-6);
   EXPECT_GT(shape->size().width, 120);
@@ -334,6 +354,82 @@ TEST_F(HandleTest, KnobsAndTheRotationHandleKeepTheirScreenSizeAtEveryZoom) {
   canvas()->setZoom(1);
   settle();
   grab("node-handles");
+}
+
+TEST_F(HandleTest, ResizeHandlesSnapToTheGrid) {
+  controller()->settings()->setSnapToGrid(true);
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
+  select(shape.get());
+  drag({{220, 160}, {228.3, 166.2}, {236.6, 171.7}});
+  expectFiniteModel();
+  const Point corner{shape->frame().origin.x + shape->size().width, shape->frame().origin.y + shape->size().height};
+  const Point offGrid = controller()->smartGridSnapper()->guideDragOfPoint(corner, {0, 0});
+  EXPECT_EQ(offGrid, (Point{0, 0}));
+  EXPECT_NE(corner, (Point{236.6, 171.7}));
+  EXPECT_EQ(shape->frame().origin, (Point{100, 100}));
+}
+
+TEST_F(HandleTest, ALoneStarShowsAPaletteWhoseSliderSetsItsPoints) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
+  Ref<Shape> star = Shape::createWithSizeStyleType({100, 100}, style, Shape::Star);
+  comic()->addElementToAssembly(star.get(), page());
+  star->moveToPoint({160, 160});
+  settle();
+  select(star.get());
+  Ref<ZCKEditorAppKitSmartShapeAffordance> smart(
+      dynamic_cast<ZCKEditorAppKitSmartShapeAffordance*>(editorOf(star.get())->affordanceWithTag(ZCKEditorSmartShapeAffordanceTag)));
+  ASSERT_TRUE(smart);
+  ASSERT_TRUE(smart->palette());
+  EXPECT_EQ(smart->selectedShape(), star.get());
+  Slider* slider = nullptr;
+  for (const auto& v : smart->palette()->contentView()->subviews())
+    if (auto* s = dynamic_cast<Slider*>(v.get())) slider = s;
+  ASSERT_TRUE(slider);
+  const int32_t before = star->count();
+  auto* qt = static_cast<QSlider*>(slider->controlWidget());
+  ASSERT_TRUE(qt);
+  qt->setFocus();
+  QTest::keyClick(qt, Qt::Key_End);
+  EXPECT_EQ(star->count(), 20);
+  EXPECT_NE(before, 20);
+  // Deselecting closes it.
+  dvc()->deselectAll();
+  settle();
+  EXPECT_FALSE(smart->palette());
+}
+
+TEST_F(HandleTest, AnOptionPressOnTheLayoutPathOffersToAddAPathNode) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
+  Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->changeLayoutMode(1);
+  comic()->addElementToAssembly(lettering.get(), page());
+  lettering->moveToPoint({160, 130});
+  settle();
+  select(lettering.get());
+  controller()->makeEditable(nullptr);
+  settle();
+  const ZVBezierPath* layout = lettering->layoutPath().get();
+  const Point onPath = layout->pointAt(0.3 * layout->length());
+  const size_t before = Path::pathFromBezierPath(lettering->layoutPath().get())->nodes().size();
+  click(onPath, Option);
+  auto* affordance = dynamic_cast<ZCKEditorAppKitReshapeLetteringPathAffordance*>(editorOf(lettering.get())->reshapeAffordance());
+  ASSERT_TRUE(affordance);
+  EXPECT_NEAR(affordance->insertPoint().x, onPath.x, 1e-6);
+  Ref<Menu> menu = affordance->menu();
+  ASSERT_EQ(menu->items().size(), 2u);
+  EXPECT_EQ(menu->items()[0]->title(), QStringLiteral("Add Path Node"));
+  EXPECT_EQ(menu->items()[1]->title(), QStringLiteral("Add Scale Node"));
+  const MenuItem& add = *menu->items()[0];
+  EXPECT_TRUE(Application::shared().sendAction(add.actionName(), add.target(), menu->items()[0].get()));
+  expectFiniteModel();
+  Ref<MutablePath> after = Path::pathFromBezierPath(lettering->layoutPath().get());
+  ASSERT_EQ(after->nodes().size(), before + 1);
+  EXPECT_EQ(after->nodes()[1]->type(), PathNodeFullCurve);
+  // Deleting an end node is refused; the new middle node goes.
+  EXPECT_EQ(affordance->activeIndexPath()->item, 1u);
+  EXPECT_TRUE(affordance->tryToPerform(QStringLiteral("delete:"), nullptr));
+  EXPECT_EQ(Path::pathFromBezierPath(lettering->layoutPath().get())->nodes().size(), before);
+  RunLoop::runFor(150);  // the menu's delayed pop-up finds an affordance still there
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ ZCKScriptInspectorViewController::ZCKScriptInspectorViewController() { setTitle(
 ZCKScriptInspectorViewController::~ZCKScriptInspectorViewController() = default;
 
 void ZCKScriptInspectorViewController::setDvc(ZCKBaseDocumentViewController* dvc) {
-  m_dvc = WeakRef<ZCKBaseDocumentViewController>(dvc);
+  ZCKInspectorViewController::setDvc(dvc);
   if (isViewLoaded()) reloadVisibleMetaData();
 }
 
@@ -99,6 +99,7 @@ void ZCKScriptInspectorViewController::loadView() {
 
 ScriptMetaData* ZCKScriptInspectorViewController::metaData() const {
   ZCKBaseDocumentViewController* controller = dvc();
+  if (!controller) controller = const_cast<ZCKScriptInspectorViewController*>(this)->enclosingDocumentViewController();
   Script* script = controller && controller->document() ? controller->document()->script() : nullptr;
   return script ? script->metaData() : nullptr;
 }

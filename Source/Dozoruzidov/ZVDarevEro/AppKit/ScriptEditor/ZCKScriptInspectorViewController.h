@@ -5,7 +5,7 @@
 #pragma once
 #include "Platform/UI/Containers/OutlineView.h"
 #include "Platform/UI/Containers/TabView.h"
-#include "Platform/UI/Controllers/ViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKInspectorViewController.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -14,21 +14,20 @@ namespace vg {
 
 class ScriptElementTypeMetaData;
 class ScriptMetaData;
-class ZCKBaseDocumentViewController;
 
 inline const QString ZCKScriptInspectorTagColumn = QStringLiteral("tag");
 inline const QString ZCKScriptInspectorSubtypeColumn = QStringLiteral("subtype");
 inline const QString ZCKScriptInspectorKeywordColumn = QStringLiteral("keyword");
 
-class ZCKScriptInspectorViewController : public ViewController, public TableViewDataSource {
-  VG_OBJECT(ZCKScriptInspectorViewController, ViewController)
+class ZCKScriptInspectorViewController : public ZCKInspectorViewController, public TableViewDataSource {
+  VG_OBJECT(ZCKScriptInspectorViewController, ZCKInspectorViewController)
 
  public:
   ZCKScriptInspectorViewController();
   ~ZCKScriptInspectorViewController() override;
 
-  ZCKBaseDocumentViewController* dvc() const { return m_dvc.lock().get(); }
-  void setDvc(ZCKBaseDocumentViewController* dvc);
+  // The tables show the new document's settings.
+  void setDvc(ZCKBaseDocumentViewController* dvc) override;
 
   void loadView() override;
 
@@ -73,7 +72,6 @@ class ZCKScriptInspectorViewController : public ViewController, public TableView
   void storeTable(const Ref<ScriptElementTypeMetaData>& table);
   TableView* visibleTableView() const;
 
-  WeakRef<ZCKBaseDocumentViewController> m_dvc;
   WeakRef<TabView> m_metaDataTabView;
   WeakRef<TableView> m_standardTableView;
   WeakRef<TableView> m_balloonTableView;

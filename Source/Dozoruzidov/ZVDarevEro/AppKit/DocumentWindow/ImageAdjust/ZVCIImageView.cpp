@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ImageAdjust/ZVCIImageView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/ImageAdjust/ZVCIImageView.h"
 
 #include <cmath>
 
