@@ -471,6 +471,8 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Copy Style"), QStringLiteral("copyStyle:"), QStringLiteral("c"), ModifierCommand | ModifierOption);
                          m.item(localized("Paste Style"), QStringLiteral("pasteStyle:"), QStringLiteral("v"), ModifierCommand | ModifierOption);
                          m.separator();
+                         m.item(localized("Adjust Image…"), QStringLiteral("showImageAdjustPanel:"));
+                         m.separator();
                          m.item(localized("Unite"), QStringLiteral("uniteElementPaths:"));
                          m.item(localized("Subtract"), QStringLiteral("subtractElementPaths:"));
                          m.item(localized("Intersect"), QStringLiteral("intersectElementPaths:"));

@@ -253,6 +253,7 @@ void LayoutManager::layoutThrough(size_t) {
   s.laidOut = true;
   s.lines.clear();
   s.lineLayouts.clear();
+  s.lineEndX.clear();
   size_t glyphCount = s.glyphCount();
   s.glyphX.assign(glyphCount, 0);
   s.glyphLine.assign(glyphCount, -1);
@@ -442,6 +443,7 @@ void LayoutManager::layoutThrough(size_t) {
           line.usedRect = {{line.rect.minX() + minX, line.rect.minY()}, {maxX - minX, spacingBefore + lineHeight + style.lineSpacing()}};
           s.lines.push_back(line);
           s.lineLayouts.push_back(std::move(layout));
+          s.lineEndX.push_back(pen);
         }
         y += height + afterSpacing;
         pos = rowPos;

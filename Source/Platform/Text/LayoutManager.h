@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/Text/AttributedString.h"
 #include "Platform/Text/TextContainer.h"
 
 namespace vg {
@@ -98,6 +99,31 @@ class LayoutManager : public Object {
   const std::vector<LineFragment>& lineFragments();
   // The range of glyphs that overflowed all containers (empty when all fit).
   Range overflowGlyphRange();
+
+  // Insertion points and hit testing (LayoutManager+Insertion.cpp), in the coordinates
+  // of the character's container. Characters that overflowed have none.
+  struct InsertionPoint {
+    bool valid = false;
+    size_t container = 0;
+    double x = 0;  // where the caret stands
+    Rect lineRect;  // the line fragment, its height without the paragraph's spacing after
+    double baseline = 0;  // from the line's top
+  };
+  // The caret before the character (`characterIndex` up to the text's length). At the
+  // end of an empty text or of a text ending with a paragraph separator the caret stands
+  // on the extra line, laid out with `typingAttributes`.
+  InsertionPoint insertionPointForCharacterIndex(size_t characterIndex, const Attributes& typingAttributes = {});
+  // The line after the text's last paragraph separator (or the only line of an empty
+  // text), in the container that would hold it; invalid when the text ends otherwise.
+  InsertionPoint extraLineFragment(const Attributes& typingAttributes);
+  // The caret position in the container nearest the point (grapheme boundaries only).
+  size_t characterIndexForPointInTextContainer(Point point, TextContainer* container,
+                                               const Attributes& typingAttributes = {});
+  // The glyphs of the container's line fragments that meet the rect (container coordinates).
+  Range glyphRangeForBoundingRect(Rect rect, TextContainer* container);
+  // The highlight of a character range in the container: one rect per line fragment.
+  std::vector<Rect> selectionRectsForCharacterRange(Range characterRange, TextContainer* container,
+                                                    const Attributes& typingAttributes = {});
 
   // Display-only attributes over characters (such as a find highlight).
   void addTemporaryAttribute(const QString& name, const Value& value, Range characterRange);

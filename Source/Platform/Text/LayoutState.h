@@ -36,6 +36,7 @@ struct LayoutManager::State {
 
   std::vector<LineFragment> lines;
   std::vector<LineLayout> lineLayouts;
+  std::vector<double> lineEndX;  // per line: the pen after its last glyph, relative to the fragment
   std::vector<double> glyphX;  // pen x per glyph, relative to its fragment
   std::vector<int32_t> glyphLine;  // line per glyph; -1 when not laid out
   size_t overflowGlyph = 0;  // first glyph of the overflow; the glyph count when all fit

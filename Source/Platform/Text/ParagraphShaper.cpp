@@ -215,24 +215,25 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
       PangoGlyphString* glyphs = pango_glyph_string_new();
       pango_shape_with_flags(utf8.constData() + item->offset, item->length, utf8.constData(), int(utf8.size()),
                              &item->analysis, glyphs, PANGO_SHAPE_NONE);
-      // Clusters in character order.
+      // Clusters in character order, their glyphs kept in one array (no allocation per cluster):
+      // each cluster's glyphs stand in the order they are met walking the string in
+      // character order.
       struct Cluster {
         size_t start;
-        std::vector<PangoGlyphInfo> glyphs;
+        size_t first;  // index of its first glyph in `ordered`
       };
       std::vector<Cluster> clusters;
+      std::vector<PangoGlyphInfo> ordered;
+      clusters.reserve(size_t(glyphs->num_glyphs));
+      ordered.reserve(size_t(glyphs->num_glyphs));
       bool rtl = item->analysis.level % 2 == 1;
       for (int g = 0; g < glyphs->num_glyphs; ++g) {
         int i = rtl ? glyphs->num_glyphs - 1 - g : g;
         size_t start = utf16OfByte[size_t(item->offset + glyphs->log_clusters[i])];
-        if (clusters.empty() || clusters.back().start != start) clusters.push_back({start, {}});
-        if (rtl) clusters.back().glyphs.insert(clusters.back().glyphs.begin(), glyphs->glyphs[i]);
-        else clusters.back().glyphs.push_back(glyphs->glyphs[i]);
+        if (clusters.empty() || clusters.back().start != start) clusters.push_back({start, ordered.size()});
+        ordered.push_back(glyphs->glyphs[i]);
       }
-      if (rtl) {
-        // Visual order reversed gives character order, but glyphs within a cluster stay visual.
-        for (Cluster& c : clusters) std::reverse(c.glyphs.begin(), c.glyphs.end());
-      }
+      run.glyphs.reserve(ordered.size() + (run.end - run.start));
       for (size_t c = 0; c < clusters.size(); ++c) {
         size_t start = clusters[c].start;
         size_t end = c + 1 < clusters.size() ? clusters[c + 1].start : run.end;
@@ -240,7 +241,9 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
         size_t units = end - start;
         double total = 0;
         size_t emitted = 0;
-        for (const PangoGlyphInfo& info : clusters[c].glyphs) {
+        size_t glyphsEnd = c + 1 < clusters.size() ? clusters[c + 1].first : ordered.size();
+        for (size_t k = clusters[c].first; k < glyphsEnd; ++k) {
+          const PangoGlyphInfo& info = ordered[k];
           ShapedGlyph glyph;
           glyph.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : Glyph(std::min<guint>(info.glyph, 0xFFFE));
           if (info.glyph == PANGO_GLYPH_EMPTY) glyph.glyph = NullGlyphValue;

@@ -12,6 +12,7 @@
 
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
@@ -27,7 +28,10 @@
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/AffineTransform.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Path.h"
+#include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
 #include "TestSupport.h"
 // Last: Xlib's macros (None, Above, Below...) would break the headers above.
@@ -252,6 +256,55 @@ TEST_F(CanvasToolInXServer, ADragLetGoOutsideTheWindowLeavesTheModelAsItWas) {
   drag({onScreen({120, 120}), onScreen({150, 150}), outside});
   EXPECT_EQ(shape->center(), before);
   EXPECT_EQ(undo()->undoCount(), steps);
+}
+
+// The editors' handles as the user drives them: Shift keeps a corner drag's aspect ratio,
+// the rotate cursor shows over the rotation handle and Shift snaps the turn, an
+// Option-click on an outline's edge adds one node there and Delete takes it away again.
+TEST_F(CanvasToolInXServer, HandlesResizeKeepingTheAspectRotateWithTheirCursorAndReshapeOutlines) {
+  Ref<Shape> shape = addShape({{100, 100}, {120, 60}});
+  dvc()->selectElement(shape.get(), false);
+  settle();
+  m_input.key(XK_Shift_L, true);
+  drag({onScreen({220, 160}), onScreen({235, 168}), onScreen({250, 176}), onScreen({261, 181})});
+  m_input.key(XK_Shift_L, false);
+  EXPECT_NEAR(shape->size().width / shape->size().height, 2.0, 1e-6);
+  EXPECT_GT(shape->size().width, 140);
+  EXPECT_NEAR(shape->frame().origin.x, 100, 1e-6);
+  EXPECT_NEAR(shape->frame().origin.y, 100, 1e-6);
+  for (const Point p : {shape->center()}) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+
+  // The rotation handle floats 10 points above the top edge's middle.
+  const Point centre = shape->center();
+  const Point handle{centre.x, shape->frame().origin.y - 10};
+  // The canvas's cursor rectangles put the rotate cursor over it.
+  const Point handleInWindow = canvas()->convertPointToView(controller()->convertPointFromPage(handle, page()), nullptr);
+  EXPECT_EQ(m_window->window()->cursorRects().cursorAt(handleInWindow), rotateCursor().get());
+  const double r = 70, a = 52 * M_PI / 180;
+  m_input.key(XK_Shift_L, true);
+  drag({onScreen(handle), onScreen({centre.x + 20, centre.y - 60}), onScreen({centre.x + r * std::sin(a), centre.y - r * std::cos(a)})});
+  m_input.key(XK_Shift_L, false);
+  EXPECT_EQ(shape->angle(), 45);
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_EQ(shape->angle(), 0);
+
+  // Reshaping: the outline made editable, a node added on the top edge and deleted.
+  Ref<Shape> outline = addShape({{100, 260}, {120, 60}});
+  dvc()->selectElement(outline.get(), false);
+  settle();
+  controller()->makeEditable(nullptr);
+  settle();
+  auto nodes = [&] { return Path::pathFromBezierPath(outline->path())->nodes().size(); };
+  ASSERT_TRUE(outline->hasUserContour());
+  const size_t before = nodes();
+  m_input.key(XK_Alt_L, true);
+  click(onScreen({160, 260}));
+  m_input.key(XK_Alt_L, false);
+  ASSERT_EQ(nodes(), before + 1);
+  m_input.key(XK_Delete, true);
+  m_input.key(XK_Delete, false);
+  settle();
+  EXPECT_EQ(nodes(), before);
 }
 
 }  // namespace

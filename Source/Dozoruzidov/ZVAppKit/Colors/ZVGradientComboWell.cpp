@@ -1,11 +1,14 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 
+#include <algorithm>
+
 #include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientWell.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVWellDrawing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/Foundation/Bindings/SelectionMarkers.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Panels/Popover.h"
@@ -40,6 +43,10 @@ QWidget* ZVGradientComboWell::makeWidget() { return View::makeWidget(); }
 void ZVGradientComboWell::updateWidget() { setNeedsDisplay(true); }
 
 void ZVGradientComboWell::setGradient(const Ref<ZVGradient>& gradient) {
+  if (m_multipleValues) {
+    m_multipleValues = false;
+    setNeedsDisplay(true);
+  }
   if (gradient == m_gradient) return;
   willChangeValueForKey(GradientBinding);
   m_gradient = gradient ? dynamicCast<ZVGradient>(gradient->copy()) : nullptr;
@@ -47,6 +54,13 @@ void ZVGradientComboWell::setGradient(const Ref<ZVGradient>& gradient) {
   setNeedsDisplay(true);
   if (m_gradient && m_gradient->countOfColorStops() > 0)
     ColorWell::setColor(m_gradient->colorStops().front()->color().get());
+}
+
+void ZVGradientComboWell::showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) {
+  if (binding != GradientBinding) return ColorWell::showMarkerForBinding(binding, marker, placeholder);
+  setGradient(nullptr);
+  m_multipleValues = marker.isIdenticalTo(multipleValuesMarker());
+  setNeedsDisplay(true);
 }
 
 void ZVGradientComboWell::userPickedColor(Color* color) {
@@ -127,6 +141,13 @@ void ZVGradientComboWell::drawRect(const Rect&) {
   look.enabled = isEnabled();
   look.mainWindow = main;
   zvDrawWell(bounds(), look, [this](const Rect& inner) {
+    if (m_multipleValues) {
+      GraphicsContext* gc = GraphicsContext::current();
+      const double w = std::min(12.0, inner.size.width / 2);
+      gc->setFillColor({0.3, 0.3, 0.3, 1});
+      gc->fillRect({{inner.origin.x + (inner.size.width - w) / 2, inner.origin.y + inner.size.height / 2 - 1}, {w, 2}});
+      return;
+    }
     if (!m_gradient) return;
     Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithRect(inner);
     m_gradient->fillPath(path.get(), GraphicsContext::current());

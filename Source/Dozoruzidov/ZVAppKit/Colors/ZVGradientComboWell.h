@@ -41,6 +41,9 @@ class ZVGradientComboWell : public ColorWell, public ZVGradientWellProtocol {
   bool acceptsFirstMouse(Event*) const override { return true; }
   void mouseDown(Event& event) override;
   Popover* popover() const { return m_popover.get(); }
+  // A selection whose elements hold different gradients: the well shows a dash.
+  bool showsMultipleValues() const { return m_multipleValues; }
+  void showMarkerForBinding(const QString& binding, const Value& marker, const Value& placeholder) override;
 
   Ref<Color> bgcolor() const;
   static const ZVGradient& bevelShadingLight();
@@ -57,6 +60,7 @@ class ZVGradientComboWell : public ColorWell, public ZVGradientWellProtocol {
  private:
   Ref<ZVGradient> m_gradient;
   Ref<Popover> m_popover;
+  bool m_multipleValues = false;
 };
 
 }  // namespace vg

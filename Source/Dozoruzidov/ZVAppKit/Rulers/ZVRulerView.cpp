@@ -16,6 +16,7 @@
 #include "Platform/Text/TextContainer.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -454,6 +455,39 @@ void ZVRulerView::mouseDown(Event& event) {
     return;
   }
   RulerView::mouseDown(event);
+}
+
+bool ZVRulerView::trackMarker(ZVRulerMarker* marker, Event& event) {
+  View* doc = documentView();
+  if (!marker || !doc) return false;
+  const bool horizontal = orientation() == ZVRulerOrientation::Horizontal;
+  auto locationOf = [&](const Event& e) {
+    const Point p = doc->convertPointFromView(e.locationInWindow(), nullptr);
+    return horizontal ? p.x : p.y;
+  };
+  auto overRuler = [&](const Event& e) {
+    const Point p = convertPointFromView(e.locationInWindow(), nullptr);
+    const Rect b = bounds();
+    // Some slack across the ruler, as the platform gives.
+    return horizontal ? p.y >= b.minY() - 8 && p.y <= b.maxY() + 8 : p.x >= b.minX() - 8 && p.x <= b.maxX() + 8;
+  };
+  Ref<ZVRulerMarker> held(marker);
+  marker->rulerView = WeakRef<ZVRulerView>(this);
+  marker->markerLocation = locationOf(event);
+  std::vector<Ref<ZVRulerMarker>> before = m_markers;
+  std::vector<Ref<ZVRulerMarker>> shown = before;
+  shown.push_back(held);
+  setMarkers(shown);
+  bool over = overRuler(event);
+  const EventMask mask = eventMaskFor(EventType::LeftMouseDragged) | eventMaskFor(EventType::LeftMouseUp);
+  while (Ref<Event> next = EventSource::shared().nextEvent(mask)) {
+    over = overRuler(*next);
+    marker->markerLocation = locationOf(*next);
+    setMarkers(over ? shown : before);
+    if (next->type() == EventType::LeftMouseUp) break;
+  }
+  setMarkers(before);
+  return over;
 }
 
 }  // namespace vg

@@ -121,6 +121,12 @@ class ZVRulerView : public RulerView {
                                                                  const ParagraphStyle* defaultStyle,
                                                                  double containerWidth, double originOffset = 0);
 
+  // Lets the user drag the marker along the ruler (a modal loop from the press): it
+  // shows among the markers while dragged and follows the pointer in document
+  // coordinates. Answers whether it was released over the ruler; its location is then
+  // where it stands. A marker released off the ruler is taken away again.
+  bool trackMarker(ZVRulerMarker* marker, Event& event);
+
   // Temporary lines across the ruler (ruler coordinates along the axis): moving one
   // from -1 adds it, moving one to -1 removes it.
   void moveRulerlineFromLocation(double oldLocation, double newLocation);

@@ -122,6 +122,7 @@ QString charactersForQtKey(int key, const QString& text) {
     case Qt::Key_Enter: return QString(QChar(0x03));
     case Qt::Key_Escape: return QString(QChar(0x1B));
     case Qt::Key_Tab: return QStringLiteral("\t");
+    case Qt::Key_Backtab: return QString(QChar(0x19));
     default: return text;
   }
 }

@@ -12,13 +12,14 @@ const QString PasteboardTypePDF = QStringLiteral("com.adobe.pdf");
 const QString PasteboardTypeFileURL = QStringLiteral("public.file-url");
 const QString PasteboardTypeURL = QStringLiteral("public.url");
 const QString PasteboardTypeHTML = QStringLiteral("public.html");
+const QString PasteboardTypeRTF = QStringLiteral("public.rtf");
 
 namespace {
 
 const QString CustomPrefix = QStringLiteral("application/x-vignora.");
 
-const std::array<std::pair<const QString*, const char*>, 7>& standardTypes() {
-  static const std::array<std::pair<const QString*, const char*>, 7> table{{
+const std::array<std::pair<const QString*, const char*>, 8>& standardTypes() {
+  static const std::array<std::pair<const QString*, const char*>, 8> table{{
       {&PasteboardTypeString, "text/plain"},
       {&PasteboardTypePNG, "image/png"},
       {&PasteboardTypeTIFF, "image/tiff"},
@@ -26,6 +27,7 @@ const std::array<std::pair<const QString*, const char*>, 7>& standardTypes() {
       {&PasteboardTypeFileURL, "text/uri-list"},
       {&PasteboardTypeURL, "text/x-moz-url"},
       {&PasteboardTypeHTML, "text/html"},
+      {&PasteboardTypeRTF, "text/rtf"},
   }};
   return table;
 }
@@ -49,6 +51,7 @@ QString pasteboardTypeForMimeType(const QString& mime) {
   for (const auto& [name, standard] : standardTypes())
     if (mime == QLatin1String(standard)) return *name;
   if (mime == QLatin1String("text/plain;charset=utf-8")) return PasteboardTypeString;
+  if (mime == QLatin1String("application/rtf")) return PasteboardTypeRTF;
   if (mime.startsWith(CustomPrefix)) {
     const QString type = mime.mid(CustomPrefix.size());
     return isValidCustomPasteboardType(type) ? type : QString();

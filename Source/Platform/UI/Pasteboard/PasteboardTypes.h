@@ -13,6 +13,7 @@ extern const QString PasteboardTypePDF;      // "com.adobe.pdf"
 extern const QString PasteboardTypeFileURL;  // "public.file-url"
 extern const QString PasteboardTypeURL;      // "public.url"
 extern const QString PasteboardTypeHTML;     // "public.html"
+extern const QString PasteboardTypeRTF;      // "public.rtf"
 
 // The MIME type of a pasteboard type; empty for a malformed custom name.
 QString mimeTypeForPasteboardType(const QString& type);

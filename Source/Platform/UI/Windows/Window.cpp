@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QInputMethod>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -382,6 +383,12 @@ bool Window::makeFirstResponder(Responder* responder) {
   Ref<Responder> current(firstResponder());
   if (current.get() == responder) return true;
   if (current.get() != this && !current->resignFirstResponder()) return false;
+  // Input methods ask the new first responder whether it takes text.
+  struct InputMethodUpdate {
+    ~InputMethodUpdate() {
+      if (QInputMethod* method = QGuiApplication::inputMethod()) method->update(Qt::ImQueryAll);
+    }
+  } update;
   if (!responder || responder == this) {
     m_firstResponder = nullptr;
     return true;

@@ -2,10 +2,12 @@
 
 #include <QCloseEvent>
 #include <QInputEvent>
+#include <QInputMethodEvent>
 #include <QWindow>
 
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Events/QtEventTranslation.h"
+#include "Platform/UI/Text/TextInputClient.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -74,6 +76,56 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 void WindowWidget::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   if (m_window) m_window->cursorRects().pointerLeft();
+}
+
+namespace {
+
+TextInputClient* inputClientOf(Window* window) {
+  if (!window) return nullptr;
+  auto* client = dynamic_cast<TextInputClient*>(window->firstResponder());
+  return client && client->acceptsInputMethod() ? client : nullptr;
+}
+
+}  // namespace
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
+  TextInputClient* client = inputClientOf(m_window);
+  if (!client) {
+    event->ignore();
+    return;
+  }
+  Ref<Window> hold(m_window);
+  // The commit first (it ends the composition), then the new composition, if any.
+  if (!event->commitString().isEmpty()) client->insertCommittedText(event->commitString());
+  qsizetype cursor = event->preeditString().size();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+    if (attribute.type == QInputMethodEvent::Cursor) cursor = attribute.start;
+  cursor = std::clamp<qsizetype>(cursor, 0, event->preeditString().size());
+  client->setMarkedText(event->preeditString(), {size_t(cursor), 0});
+  if (!hold->isClosed()) hold->update();
+  event->accept();
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  TextInputClient* client = inputClientOf(m_window);
+  if (!client) return query == Qt::ImEnabled ? QVariant(false) : QWidget::inputMethodQuery(query);
+  switch (query) {
+    case Qt::ImEnabled:
+      return true;
+    case Qt::ImCursorRectangle: {
+      Rect r = client->inputMethodCursorRect();
+      return QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height);
+    }
+    case Qt::ImSurroundingText:
+      return client->inputMethodSurroundingText();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+      return qlonglong(client->inputMethodCursorPosition());
+    case Qt::ImHints:
+      return int(Qt::ImhMultiLine);
+    default:
+      return QWidget::inputMethodQuery(query);
+  }
 }
 
 }  // namespace vg

@@ -1,6 +1,8 @@
 // The window's own commands: the menus and popovers of the toolbar's items, the font
 // size steps, Insert Image, and saving as a template or a layout.
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Platform/Foundation/Bundle.h"
@@ -9,6 +11,7 @@
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -46,10 +49,8 @@ void popUpBelow(Menu* menu, Object* sender) {
 bool ZCKDocumentViewController::isWindowCommand(const QString& action) { return windowCommands().contains(action); }
 
 bool ZCKDocumentViewController::validateWindowCommand(const QString& action) const {
-  // The style picker (its popover) and the capture tools come with their own
-  // controllers; until then their items stay off.
-  if (action == QLatin1String("showToolbarStylePicker:") || action == QLatin1String("showToolbarCaptureMenu:"))
-    return false;
+  // The capture tools come with their own controller; until then the item stays off.
+  if (action == QLatin1String("showToolbarCaptureMenu:")) return false;
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   if (action == QLatin1String("startComic:")) return document() && !comic();
   if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
@@ -71,6 +72,10 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
   } else if (action == QLatin1String("showToolbarTemplatePageChooser:")) {
     // The new page chooser offers the comic's template pages; without any, a page comes at once.
     performAction(QStringLiteral("addNewPage:"), sender);
+  } else if (action == QLatin1String("showToolbarStylePicker:")) {
+    View* anchor = dynamic_cast<View*>(sender);
+    if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
+    showStylePicker(anchor);
   } else if (action == QLatin1String("modifyFont:")) {
     changeFont(int(tagOf(sender)));
   } else if (action == QLatin1String("changeFont:")) {
@@ -91,6 +96,17 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     startComic();
   }
   return true;
+}
+
+void ZCKDocumentViewController::showStylePicker(View* anchor) {
+  auto picker = make<ZCKStylePickerViewController>();
+  picker->setDvc(this);
+  m_stylePickerPopover = make<Popover>();
+  m_stylePickerPopover->setBehavior(PopoverBehavior::Transient);
+  m_stylePickerPopover->setContentViewController(picker.get());
+  // A control outside the window (the toolbar's overflow) anchors at the canvas.
+  if ((!anchor || !anchor->window()) && comicViewController()) anchor = comicViewController()->scrollView();
+  if (anchor) m_stylePickerPopover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
 }
 
 void ZCKDocumentViewController::insertImage() {

@@ -51,6 +51,7 @@ void ZCKDocumentViewController::viewDidAppear() {
 
 void ZCKDocumentViewController::viewDidDisappear() {
   removeDefaultsObserving();
+  setStyleThumbnailCache(nullptr);
 }
 
 void ZCKDocumentViewController::prepareForComicEditing() {

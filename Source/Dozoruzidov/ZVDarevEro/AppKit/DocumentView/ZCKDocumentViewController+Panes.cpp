@@ -130,7 +130,10 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   inspectorItem->setHoldingPriority(SidebarHoldingPriority);
   m_mainSplit->addSplitViewItem(inspectorItem.get());
 
-  m_formatBar = placeholderController(localized("Format Bar"), {frame.size.width, ZCKFormatBarHeight});
+  m_formatBar = make<ZCKFormatBarViewController>();
+  m_formatBar->setTitle(localized("Format Bar"));
+  m_formatBar->setDvc(this);
+  m_formatBar->view()->setFrameSize({frame.size.width, ZCKFormatBarHeight});
   m_formatBar->view()->setAutoresizingMask(ViewWidthSizable | ViewMinYMargin);
   m_view = View::create(frame);
   m_view->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
@@ -155,7 +158,13 @@ bool ZCKDocumentViewController::formatBarIsVisible() const {
 
 void ZCKDocumentViewController::toggleFormatBar() {
   m_formatBarTopOffset = m_formatBarTopOffset == 0 ? -ZCKFormatBarHeight : 0;
+  const bool showing = m_formatBarTopOffset == 0;
+  if (!showing && m_formatBar) m_formatBar->viewWillDisappear();
   layoutFormatBar();
+  if (showing && m_formatBar) {
+    m_formatBar->viewWillAppear();
+    m_formatBar->viewDidAppear();
+  }
 }
 
 Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {

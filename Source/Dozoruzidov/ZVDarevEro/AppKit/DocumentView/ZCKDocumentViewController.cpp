@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Menus/MenuItem.h"
@@ -34,6 +35,7 @@ void ZCKDocumentViewController::loadView(const Rect& frame) {
 
 void ZCKDocumentViewController::setDocument(ZCKBaseDocument* document) {
   ZCKBaseDocumentViewController::setDocument(document);
+  setStyleThumbnailCache(comic() ? ZCKAppKitStyleThumbnailCache::createForComic(comic()).get() : nullptr);
   if (m_comicController) m_comicController->documentDidChange();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Dozoruzidov/ZVAppKit/Toolbars/ZVCustomToolbarItem.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporterDelegate.h"
@@ -21,6 +22,7 @@ namespace vg {
 
 class Color;
 class MenuItem;
+class Popover;
 class View;
 class Window;
 class ViewSettings;
@@ -187,9 +189,9 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   void hideComicEditor() { toggleComicEditor(false); }
   // Records whether the element well shows.
   void saveElementWellVisibilityState();
-  // The strip above the panes that holds the format bar's controls, which come later.
+  // The format bar above the panes, bound to the selection while it shows.
   // Its "topOffset" is 0 while it shows and -ZCKFormatBarHeight while hidden.
-  ViewController* formatBarViewController() const { return m_formatBar.get(); }
+  ZCKFormatBarViewController* formatBarViewController() const { return m_formatBar.get(); }
   bool formatBarIsVisible() const;
   double formatBarTopOffset() const { return m_formatBarTopOffset; }
   void toggleFormatBar();
@@ -241,6 +243,9 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   static bool isWindowCommand(const QString& action);
   bool performWindowCommand(const QString& action, Object* sender);
   bool validateWindowCommand(const QString& action) const;
+  // The style picker in a transient popover below the control (the canvas when none).
+  void showStylePicker(View* anchor);
+  Popover* stylePickerPopover() const { return m_stylePickerPopover.get(); }
 
   // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
   // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
@@ -334,7 +339,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<TabView> m_inspectorTabs;
   Ref<SegmentedControl> m_inspectorSegments;
   Ref<View> m_view;
-  Ref<ViewController> m_formatBar;
+  Ref<ZCKFormatBarViewController> m_formatBar;
   double m_formatBarTopOffset = -ZCKFormatBarHeight;
   Ref<Object> m_exportersController;
   Ref<Color> m_spacingGuidesColor;
@@ -347,6 +352,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   std::vector<Ref<TabViewItem>> m_scriptEditingHiddenTabs;
   Ref<Menu> m_viewMenu;
   Ref<Menu> m_zoomMenu;
+  Ref<Popover> m_stylePickerPopover;
 };
 
 }  // namespace vg

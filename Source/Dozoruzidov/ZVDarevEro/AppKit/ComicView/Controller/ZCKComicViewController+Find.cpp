@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
@@ -85,6 +86,16 @@ void ZCKComicViewController::highlightSearchResult() {
   redisplayElement(element);
   if (m_comicView && indexOfPage(element->page()) >= 0)
     m_comicView->scrollRectToVisible(convertRectFromPage(element->extent(), element->page()));
+  selectSearchResult(element);
+}
+
+// The hit's element becomes the selection on its page, so its editor shows it.
+void ZCKComicViewController::selectSearchResult(TextElement* element) {
+  ZCKBaseDocumentViewController* dvc = documentViewController();
+  if (!dvc || !element || !element->page() || indexOfPage(element->page()) < 0) return;
+  Ref<TextElement> hold(element);
+  if (editingPage() != element->page()) switchEditingPage(element->page());
+  dvc->selectElement(element, false);
 }
 
 void ZCKComicViewController::unhighlightSearchResult() {

@@ -24,6 +24,7 @@ class Event;
 class GraphicsContext;
 class ImageHandle;
 class ZCKComicView;
+class TextElement;
 class ZVScrollView;
 class ZVZoomView;
 
@@ -178,6 +179,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void findPanelDidStopSearching(ZVFindPanel& panel) override;
   void highlightSearchResult();
   void unhighlightSearchResult();
+  // Selects the current match's element (its editor shows it) on its page.
+  void selectSearchResult(TextElement* element);
 
   template <class B> static void describe(B& b) {
     b.action("scrollPageDown:", &ZCKComicViewController::scrollPageDown);

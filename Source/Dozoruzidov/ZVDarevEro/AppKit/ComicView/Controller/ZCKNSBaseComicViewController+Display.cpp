@@ -119,6 +119,7 @@ void ZCKNSBaseComicViewController::updateElementLayersCacheSizeForZoom(float zoo
 void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, const Rect& rect) {
   if (!page) return;
   m_drawingPage = page;
+  m_drawingPageOrigin = convertPointFromPage({0, 0}, page);
   drawPageBackground(gc, page, rect);
   drawElementsForPage(gc, page, rect);
   drawPageForeground(gc, page, rect);
@@ -184,6 +185,10 @@ void ZCKNSBaseComicViewController::drawPageForeground(GraphicsContext& gc, Page*
 }
 
 void ZCKNSBaseComicViewController::drawElement(GraphicsContext& gc, Element& element) {
+  // The page culls against the bounds of what is redrawn; an element outside each of the
+  // rects being drawn (a rubber band's edges, the handles that changed) neither draws nor
+  // takes a place in the layer table.
+  if (m_drawingPage && !shouldRedrawRectFromPage(element.styledExtent(), m_drawingPage)) return;
   ZCKElementLayer* layer = layerForElement(&element);
   if (!layer || layer->element() != &element) {
     element.drawWithContext(gc, *this);  // a sub-element drawn on its own
@@ -199,6 +204,8 @@ void ZCKNSBaseComicViewController::drawElement(GraphicsContext& gc, Element& ele
 
 bool ZCKNSBaseComicViewController::shouldRedrawRectFromPage(const Rect& rect, const Page* page) const {
   if (!m_canvas) return true;
+  if (page && page == m_drawingPage)  // asked for every element of the page being drawn
+    return m_canvas->needsToDrawRect({{rect.origin.x + m_drawingPageOrigin.x, rect.origin.y + m_drawingPageOrigin.y}, rect.size});
   return m_canvas->needsToDrawRect(page ? convertRectFromPage(rect, page) : rect);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
@@ -221,6 +222,8 @@ void ZCKNSBaseComicViewController::makeEditable(Object*) {
     }
   }
   dvc->selectElements(editable, false);
+  // The node handles of what was made editable show at once.
+  if (auto* tool = dynamic_cast<ZCKSelectionTool*>(activeTool())) tool->revealReshapeAffordances();
 }
 
 bool ZCKNSBaseComicViewController::validateAction(const QString& action) const {

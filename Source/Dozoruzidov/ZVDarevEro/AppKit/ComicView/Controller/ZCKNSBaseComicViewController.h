@@ -273,6 +273,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Ref<Comic> m_comic;
   WeakRef<Page> m_editingPage;
   Page* m_drawingPage = nullptr;
+  Point m_drawingPageOrigin{};  // the drawing page's origin on the canvas
   bool m_editingMasterPage = false;
   bool m_respondingToUserInput = false;
   bool m_observing = false;

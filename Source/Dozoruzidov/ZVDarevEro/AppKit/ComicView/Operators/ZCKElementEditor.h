@@ -35,6 +35,11 @@ class ZCKElementEditorDelegate : public ZCKOperatorDelegate {
                                                              bool isVector, Ref<Error>* error) = 0;
 };
 
+class Notification;
+class Path;
+class ZCKElementEditorAppKitInterface;
+class ZCKElementEditorInterface;
+
 class ZCKElementEditor : public ZCKOperator {
   VG_OBJECT(ZCKElementEditor, ZCKOperator)
 
@@ -43,56 +48,112 @@ class ZCKElementEditor : public ZCKOperator {
   // 6 interacting through an affordance.
   enum State : int64_t { Inactive = 0, Idle = 1, Selected = 2, Moving = 3, Resizing = 4, Rotating = 5, Interacting = 6 };
 
+  ~ZCKElementEditor() override;
   virtual void initWithElement(Element* element);
   Element* element() const { return m_element.get(); }
   int64_t state() const { return m_state; }
   void changeState(int64_t state) { m_state = state; }
   ZCKElementEditorDelegate* elementEditorDelegate() const { return dynamic_cast<ZCKElementEditorDelegate*>(delegate()); }
+  ZCKElementEditorInterface* editorInterface() const;
+  ZCKElementEditorAppKitInterface* editorAppKitInterface() const;
   // The element's page, or the delegate's for an element not on a page yet.
   Page* page() const;
+  // Builds the affordances for the element's locked state and follows its changes.
+  void setPlatformInterface(ZCKOperatorInterface* platformInterface, Object* owner = nullptr) override;
+  // The interface's next responder: the selection tool.
+  Responder* naturalNextResponder() const override;
 
   bool isMoving() const { return m_state == Moving; }
   bool isResizing() const { return m_state == Resizing; }
-  bool isReshaping() const;
+  virtual bool isReshaping() const;
+  // 1 while resizing by gesture, the resize handle's mode while a handle drives, else 0.
+  int64_t resizingMode();
 
   // Geometry of the element, in its page's coordinates.
   Point center() const override;
   Rect frame() const override;
   double editingAngle() const override;
   Size editingSize() const override;
+  bool canDrawBottomMidAffordances() const override;
 
+  // Affordance sets.
+  void updateEditorForLockedElement();
+  void updateEditorForUnlockedElement();
+  virtual void updateAffordancesForLockedElement();
+  virtual void updateAffordancesForUnlockedElement();
+  virtual void elementWillChange(const Notification& note);
+  virtual void elementChanged(const Notification& note);
+  // New affordances of the registry's classes (none when the slot is empty or the
+  // delegate refuses); the caller tags and adds them.
+  Ref<ZCKOperatorAffordance> newResizeAffordance();
+  Ref<ZCKOperatorAffordance> newRotationAffordance();
+  virtual Ref<ZCKOperatorAffordance> newReshapeAffordance();
+  virtual Ref<ZCKOperatorAffordance> newReshapeLetteringAffordance();
+  Ref<ZCKOperatorAffordance> newLockedAffordance();
+  Ref<ZCKOperatorAffordance> newImageParameterAffordance();
+  Ref<ZCKOperatorAffordance> newSmartShapeAffordance();
+  Ref<ZCKOperatorAffordance> newBalloonTailAffordance();
+  Ref<ZCKOperatorAffordance> newBubbleVarietyAffordance();
+  Ref<ZCKOperatorAffordance> newConnectingTailAffordance();
+  Ref<ZCKOperatorAffordance> newDrawShapeAffordance();
+  Ref<ZCKOperatorAffordance> newInstantAlphaAffordance();
+  virtual ZCKOperatorAffordance* reshapeAffordance() { return affordanceWithTag(ZCKEditorReshapeAffordanceTag); }
+
+  // State.
+  void wasActivated() override;
   void wasSelected() override;
   void wasDeactivated() override;
+  void beginEditing() override;
   void endEditing() override;
+  void updatePanelMembershipWithPoint(Point point) override;
   virtual bool startMove(Point point);
+  virtual bool startRotate(Point point);
+  virtual bool startResize(Point point);
+
+  // Changes of the element; a locked element refuses them.
   void moveToPoint(Point point) override { moveToPointWithSubElements(point, true); }
-  void moveToPointWithSubElements(Point point, bool withSubElements);
+  virtual void moveToPointWithSubElements(Point point, bool withSubElements);
+  void resizeToSize(Size size) override { resizeToSizeWithSubElements(size, true); }
+  virtual void resizeToSizeWithSubElements(Size size, bool withSubElements);
+  virtual bool resizeSubElements() const { return true; }
+  // Sets the element's absolute angle.
+  void rotateByDegrees(float degrees) override;
+  void rotateElementByDegrees(Element* element, float degrees);
   bool drag(Point point) override;
+  bool pinch(double factor) override;
   bool doubleHit(Point point) override;
+  ZCKOperatorAffordance* doubleHitAffordance(Point viewPoint) override;
+  // Arrow keys: 0 up, 1 down, 2 left, 3 right.
+  bool nudge(int direction) override;
+  virtual bool shouldNudgeSubElements() { return true; }
+  bool isPreparedToReceiveText() override;
   // The element's own containsPoint (page coordinates).
   bool containsPoint(Point point) const override;
   bool isResponsibleForElement(const Element* element) const { return element == m_element.get(); }
   // What a drag of this editor moves.
   virtual Element* elementForDrag() const { return m_element.get(); }
-  ZCKOperatorAffordance* reshapeAffordance() { return affordanceWithTag(ZCKEditorReshapeAffordanceTag); }
+
+  // The contour the reshape handles edit: a copy of the user contour, or none.
+  virtual Ref<Path> reshapingPath() const;
+  virtual void replaceReshapingPath(const Path* path);
+
+  void beginRulerDecoration() override;
+  void continueRulerDecoration() override;
+  void endRulerDecoration() override;
 
   Point translatePointToOperator(Point point) const override;
   Point translatePointFromOperator(Point point) const override;
 
-  // Until the handles draw the selection, the editor outlines its element.
+  void establishDrawingRotation() override;
+  // No handles while the element moves.
+  void drawAlignedAffordances() override;
+  void drawUnalignedAffordances() override;
+  // Without handle affordances the editor outlines its element.
   void drawRect(const Rect& rect) override;
 
  protected:
   Ref<Element> m_element;
   int64_t m_state = Inactive;
-};
-
-// Editors of bubbles and balloons: a primary bubble drags its whole balloon.
-class ZCKBubbleEditor : public ZCKElementEditor {
-  VG_OBJECT(ZCKBubbleEditor, ZCKElementEditor)
-
- public:
-  Element* elementForDrag() const override;
 };
 
 // The platform side of an editor with the base answers; the AppKit interface replaces them.
@@ -127,7 +188,51 @@ class ZCKElementEditorInterface : public Object, public ZCKOperatorInterface {
   float handlePadding() const override { return 0; }
   bool isTextEditing() const override { return false; }
   virtual float nudgeFactor() const { return 1; }
+  virtual bool reshapingAlwaysAvailable() const { return false; }
   virtual void resetCursorRects() {}
+  virtual void selectElement(Element*) {}
+  virtual void reselectElement(Element*) {}
+  // In-place text editing, which the AppKit interface opens over the canvas.
+  virtual void presentTextEditorForElement(Element*) {}
+  virtual void presentLetteringTextEditorForElement(Element*) {}
+  // A typed key while the element is selected; whether it was taken.
+  virtual bool keyDownForText(Event&) { return false; }
+  Point downPoint() const { return m_downPoint; }
+  Point currPoint() const { return m_currPoint; }
+  Point lastPoint() const { return m_lastPoint; }
+
+  // The affordance class per kind of handle, shared by every editor; the AppKit
+  // interface fills it when it is first used.
+  static const Class* captionThreadAffordanceClass();
+  static void setCaptionThreadAffordanceClass(const Class* cls);
+  static const Class* drawShapeAffordanceClass();
+  static void setDrawShapeAffordanceClass(const Class* cls);
+  static const Class* imageParameterAffordanceClass();
+  static void setImageParameterAffordanceClass(const Class* cls);
+  static const Class* lockedAffordanceClass();
+  static void setLockedAffordanceClass(const Class* cls);
+  static const Class* reshapeContourAffordanceClass();
+  static void setReshapeContourAffordanceClass(const Class* cls);
+  static const Class* reshapeLetteringAffordanceClass();
+  static void setReshapeLetteringAffordanceClass(const Class* cls);
+  static const Class* reshapeLetteringPathAffordanceClass();
+  static void setReshapeLetteringPathAffordanceClass(const Class* cls);
+  static const Class* reshapeLineAffordanceClass();
+  static void setReshapeLineAffordanceClass(const Class* cls);
+  static const Class* resizeAffordanceClass();
+  static void setResizeAffordanceClass(const Class* cls);
+  static const Class* smartShapeAffordanceClass();
+  static void setSmartShapeAffordanceClass(const Class* cls);
+  static const Class* balloonTailAffordanceClass();
+  static void setBalloonTailAffordanceClass(const Class* cls);
+  static const Class* bubbleVarietyAffordanceClass();
+  static void setBubbleVarietyAffordanceClass(const Class* cls);
+  static const Class* connectingTailAffordanceClass();
+  static void setConnectingTailAffordanceClass(const Class* cls);
+  static const Class* rotationAffordanceClass();
+  static void setRotationAffordanceClass(const Class* cls);
+  static const Class* instantAlphaAffordanceClass();
+  static void setInstantAlphaAffordanceClass(const Class* cls);
 
  protected:
   Point m_downPoint = ZVPointInvalid;
@@ -141,6 +246,7 @@ class ZCKElementEditorInterface : public Object, public ZCKOperatorInterface {
 class ZCKElementEditorFactory {
  public:
   static const Class& editorClassForElement(const Element* element);
+  static ZCKOperatorExtension* extensionForElementEditor(ZCKElementEditor*) { return nullptr; }
   // A new editor of that class with the delegate set and no platform interface.
   static Ref<ZCKElementEditor> editorForElement(Element* element, ZCKElementEditorDelegate* delegate);
 };

@@ -1,20 +1,49 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKEditorLockedAffordance.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(ZCKElementEditorAppKitInterface)
 
+void ZCKElementEditorAppKitInterface::initializeAffordanceRegistry() {
+  static const bool filled = [] {
+    setLockedAffordanceClass(&ZCKEditorLockedAffordance::staticClass());
+    registerResizeAndReshapeAffordanceClasses();
+    registerTailAndParameterAffordanceClasses();
+    return true;
+  }();
+  (void)filled;
+}
+
 void ZCKElementEditorAppKitInterface::initWithOperator(ZCKElementEditor* editor) {
+  initializeAffordanceRegistry();
   ZCKElementEditorInterface::initWithOperator(editor);
+}
+
+void ZCKElementEditorAppKitInterface::reset() {
+  ZCKElementEditorInterface::reset();
+  m_downCount = 0;
+}
+
+Point ZCKElementEditorAppKitInterface::convertEventToPointInView(const Event& event) const {
+  View* v = comicView();
+  return v ? locationInView(event, v) : event.locationInWindow();
+}
+
+bool ZCKElementEditorAppKitInterface::isRespondingToUserInput() const {
+  ZCKElementEditor* e = editor();
+  return e && e->isRespondingToUserInput();
 }
 
 View* ZCKElementEditorAppKitInterface::comicView() const {
@@ -138,6 +167,17 @@ void ZCKElementEditorAppKitInterface::addCursorRect(const Rect& pageRect, Cursor
   ZCKElementEditor* e = editor();
   if (auto* canvas = dynamic_cast<ZCKComicView*>(comicView()); canvas && e)
     canvas->addCursorRect(convertRectFromPage(pageRect, e->page()), cursor);
+}
+
+int64_t ZCKElementEditorAppKitInterface::addTrackingRect(const Rect& pageRect, Responder* owner, void* userData,
+                                                         bool assumeInside) {
+  ZCKElementEditor* e = editor();
+  View* v = comicView();
+  return v && e ? v->addTrackingRect(convertRectFromPage(pageRect, e->page()), owner, userData, assumeInside) : 0;
+}
+
+void ZCKElementEditorAppKitInterface::removeTrackingRect(int64_t tag) {
+  if (View* v = comicView()) v->removeTrackingRect(tag);
 }
 
 void ZCKElementEditorAppKitInterface::invalidateCursorRects() {

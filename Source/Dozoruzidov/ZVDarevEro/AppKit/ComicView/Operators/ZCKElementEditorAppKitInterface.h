@@ -7,7 +7,12 @@
 namespace vg {
 
 class Cursor;
+class PathNode;
 class ZCKComicViewController;
+
+// The affordance classes of other kinds of handles, each filled in its own file.
+void registerResizeAndReshapeAffordanceClasses();
+void registerTailAndParameterAffordanceClasses();
 
 class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
   VG_OBJECT(ZCKElementEditorAppKitInterface, ZCKElementEditorInterface)
@@ -34,6 +39,7 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
   void beginEchoingRectToRulers(const Rect& rect) override;
   void continueEchoingRectToRulers(const Rect& rect) override;
   void stopEchoingRectToRulers() override;
+  void reset() override;
   // 10 while Shift is held.
   float nudgeFactor() const override;
   // Cursor rectangles of the editor's enabled affordances; a page rectangle is
@@ -41,8 +47,38 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
   void resetCursorRects() override;
   void addCursorRect(const Rect& pageRect, Cursor* cursor);
   void invalidateCursorRects();
-  void selectElement(Element* element);
-  void reselectElement(Element* element);
+  void selectElement(Element* element) override;
+  void reselectElement(Element* element) override;
+  int64_t addTrackingRect(const Rect& pageRect, Responder* owner, void* userData, bool assumeInside);
+  void removeTrackingRect(int64_t tag);
+  Point convertEventToPointInView(const Event& event) const;
+  bool isRespondingToUserInput() const;
+  int64_t downCount() const { return m_downCount; }
+
+  // The class registry, filled once when the first AppKit interface is made.
+  static void initializeAffordanceRegistry();
+
+  // Keys and modifiers of the editor; gestures on its element.
+  bool keyDown(Event& event);
+  void keyUp(Event& event);
+  void flagsChanged(Event& event);
+  bool magnify(Event& event);
+  bool rotate(Event& event);
+  void endGesture();
+
+  // Path-node handles of the reshape affordances, a constant 7 screen points.
+  float zoomLevel() const;
+  Size pathNodeHandleSize() const;
+  Rect pathNodeHandleRectAtPoint(Point point) const;
+  void drawPathNode(const PathNode& node, Page* page, bool selected);
+  void drawLocationHandleForNode(const PathNode& node, Page* page, bool selected);
+  void drawBezierHandlesForNode(const PathNode& node, Page* page);
+  void addCursorRectsForPathNode(const PathNode& node, Page* page, bool selected);
+  void addPathNodeCursorInRect(const Rect& pageRect);
+  void drawCPHandleAtPoint(Point point);
+
+ private:
+  int64_t m_downCount = 0;
 };
 
 class ZCKElementEditorAppKitFactory {

@@ -12,6 +12,9 @@ VG_DEFINE_CLASS(ZCKOperatorDecoration)
 VG_DEFINE_CLASS(ZCKOperatorTextDecoration)
 VG_DEFINE_CLASS(ZCKOperatorAffordance)
 VG_DEFINE_CLASS(ZCKOperator)
+VG_DEFINE_CLASS(ZCKOperatorExtension)
+
+void ZCKOperatorExtension::initWithOperator(ZCKOperator* op) { m_operator = WeakRef<ZCKOperator>(op); }
 
 // ---- Decorations ----------------------------------------------------------------------
 
@@ -89,6 +92,12 @@ Rect ZCKOperator::frameExpandedForAffordances() const {
   return r;
 }
 
+Rect ZCKOperator::extentWithoutAffordances() const {
+  const Rect f = frame();
+  if (RectIsNull(f) || editingAngle() == 0) return f;
+  return ZVBoundsOfRotatedRectAroundPoint(editingAngle(), {f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2}, f);
+}
+
 Rect ZCKOperator::extent() const {
   if (!m_platformInterface) return RectZero;
   Rect r = frameExpandedForAffordances();
@@ -157,6 +166,15 @@ void ZCKOperator::removeSecondaryAffordances() {
     if (a->isSecondary()) removeAffordance(a.get());
 }
 
+Ref<ZCKOperatorAffordance> ZCKOperator::newAffordanceOfClass(const Class* cls) {
+  if (!cls || !m_delegate || !cls->isSubclassOf(ZCKOperatorAffordance::staticClass())) return nullptr;
+  if (!m_delegate->operatorShouldProvideAffordanceOfClass(this, *cls)) return nullptr;
+  Ref<Object> made = cls->createInstance();
+  Ref<ZCKOperatorAffordance> affordance(dynamic_cast<ZCKOperatorAffordance*>(made.get()));
+  if (affordance) affordance->initWithOperator(this);
+  return affordance;
+}
+
 bool ZCKOperator::affordanceHandleContainsPoint(Point point) {
   const auto& list = affordances();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -216,18 +234,38 @@ void ZCKOperator::setNeedsDisplay() {
 
 void ZCKOperator::drawRect(const Rect&) {
   if (m_platformInterface && m_platformInterface->isTextEditing()) return;
-  const bool responding = isRespondingToUserInput();
-  const auto list = affordances();
-  auto drawable = [&](const ZCKOperatorAffordance& a) {
-    return a.enabled() && (!responding || a.drawsHandlesDuringInteraction());
-  };
   if (m_platformInterface) m_platformInterface->saveGraphicsState();
   establishDrawingRotation();
-  for (const auto& a : list)
-    if (a->isAlignedWithEditingAngle() && drawable(*a)) a->draw();
+  drawAlignedAffordances();
   if (m_platformInterface) m_platformInterface->restoreGraphicsState();
-  for (const auto& a : list)
-    if (!a->isAlignedWithEditingAngle() && drawable(*a)) a->draw();
+  drawUnalignedAffordances();
+  drawDecorations();
+}
+
+namespace {
+void drawAffordancePass(ZCKOperator& op, const std::vector<Ref<ZCKOperatorAffordance>>& list, bool aligned) {
+  const bool responding = op.isRespondingToUserInput();
+  for (const auto& a : list) {
+    if (!a->enabled() || a->isAlignedWithEditingAngle() != aligned) continue;
+    if (responding && !a->drawsHandlesDuringInteraction()) continue;
+    a->draw();
+  }
+}
+}  // namespace
+
+// Drawing may change the list: the aligned pass walks a copy.
+void ZCKOperator::drawAlignedAffordances() {
+  const auto list = affordances();
+  drawAffordancePass(*this, list, true);
+}
+
+void ZCKOperator::drawUnalignedAffordances() {
+  const auto list = affordances();
+  drawAffordancePass(*this, list, false);
+}
+
+void ZCKOperator::drawDecorations() {
+  const bool responding = isRespondingToUserInput();
   const auto decorations = m_decorations;
   for (const auto& d : decorations)
     if (d->enabled() && (responding || !d->dynamic())) d->draw();
@@ -244,6 +282,26 @@ ZCKOperatorAffordance* ZCKOperator::hitAffordance(Point point) {
     }
   }
   return nullptr;
+}
+
+ZCKOperatorAffordance* ZCKOperator::doubleHitAffordance(Point viewPoint) {
+  const auto list = affordances();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (!(*it)->enabled()) continue;
+    const Point p = (*it)->isAlignedWithEditingAngle() ? convertPointToOperator(viewPoint) : viewPoint;
+    if ((*it)->doubleHitTest(p)) return it->get();
+  }
+  return nullptr;
+}
+
+bool ZCKOperator::pinch(double factor) {
+  const Rect f = frame();
+  resizeToSize({f.size.width * factor, f.size.height * factor});
+  return true;
+}
+
+void ZCKOperator::modifiersChanged() {
+  if (m_activeAffordance) m_activeAffordance->modifiersChanged();
 }
 
 bool ZCKOperator::drag(Point point) {

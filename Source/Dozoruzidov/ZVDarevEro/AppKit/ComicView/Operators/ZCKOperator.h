@@ -15,6 +15,8 @@
 namespace vg {
 
 class Class;
+class Cursor;
+class Event;
 class Page;
 class View;
 class ZCKOperator;
@@ -36,6 +38,7 @@ inline constexpr int64_t ZCKEditorBalloonTailAffordanceTag = ZCKFourCharCode("BT
 inline constexpr int64_t ZCKCaptionEditorThreadAffordanceTag = ZCKFourCharCode("CTHD");
 inline constexpr int64_t ZCKElementEditorPinnedDecorationTag = ZCKFourCharCode("Pind");
 inline constexpr int64_t CKEditorMatchSizeDecorationTag = ZCKFourCharCode("MtSz");
+inline constexpr int64_t kZCKEditorInstantAlphaTag = ZCKFourCharCode("alfa");
 
 // The platform side of an operator. Tools answer it themselves; element editors have
 // an interface object of their own.
@@ -89,6 +92,26 @@ class ZCKOperatorDelegate {
   virtual View* comicViewForOperator(ZCKOperator* op) const = 0;
 };
 
+// An operator's menu extension. The interfaces of this system make none.
+class ZCKOperatorMenuInterface {
+ public:
+  virtual ~ZCKOperatorMenuInterface() = default;
+  virtual std::vector<Ref<Object>> menuItems() const { return {}; }
+  virtual void showMenu() {}
+  virtual bool canPerformAction(const QString&, Object*) const { return false; }
+};
+
+class ZCKOperatorExtension : public Object, public ZCKOperatorMenuInterface {
+  VG_OBJECT(ZCKOperatorExtension, Object)
+
+ public:
+  virtual void initWithOperator(ZCKOperator* op);
+  ZCKOperator* operatorObject() const { return m_operator.lock().get(); }
+
+ private:
+  WeakRef<ZCKOperator> m_operator;
+};
+
 // A passive overlay: a badge or a read-out.
 class ZCKOperatorDecoration : public Responder {
   VG_OBJECT(ZCKOperatorDecoration, Responder)
@@ -96,7 +119,7 @@ class ZCKOperatorDecoration : public Responder {
  public:
   virtual void initWithOperator(ZCKOperator* op);
   ZCKOperator* operatorObject() const { return m_operator.lock().get(); }
-  bool enabled() const { return m_enabled; }
+  virtual bool enabled() const { return m_enabled; }
   void setEnabled(bool enabled) { m_enabled = enabled; }
   int64_t type() const { return m_type; }
   void setType(int64_t type) { m_type = type; }
@@ -138,6 +161,8 @@ class ZCKOperatorAffordance : public ZCKOperatorDecoration {
  public:
   void initWithOperator(ZCKOperator* op) override;
   bool isResponding() const;
+  Point initialPoint() const { return m_initialPoint; }
+  Point currentPoint() const { return m_currentPoint; }
   virtual bool hitTest(Point) { return false; }
   virtual bool doubleHitTest(Point) { return false; }
   virtual void beginDrag(Point point);
@@ -159,11 +184,46 @@ class ZCKOperatorAffordance : public ZCKOperatorDecoration {
   virtual bool nudgeSelection(int) { return false; }
   // The affordance's own cursor rectangles (element editors with handles).
   virtual void resetCursorRects() {}
+  // The resize handle's mode while it drives the editor; 0 for other handles.
+  virtual int64_t mode() const { return 0; }
+  // The angle a line affordance shows, in degrees.
+  virtual double currentAngle() const { return 0; }
+  // The name of the undo step a drag of this handle makes; empty for none.
+  virtual QString undoActionName() const { return QString(); }
   Responder* naturalNextResponder() const override;
+
+  // Hit rectangles: the handle grown by the interface's padding over the scale.
+  Rect hitRectForHandleRect(const Rect& rect, double scale) const;
+  bool handleRectContainsPoint(const Rect& rect, Point point, double scale) const;
+  // The drawing scale of handles (the canvas zoom), 1 without a delegate.
+  double operatorScale() const;
+  // Bounds of a rectangle of the operator's unrotated frame turned by its editing angle.
+  Rect rotatedRectForOperator(const Rect& rect) const;
+  // A cursor over a page rectangle of the operator's page (element editors only).
+  void addCursorRect(const Rect& pageRect, Cursor* cursor);
+  // A text read-out of that class beside the pointer until the drag ends, when the
+  // delegate allows it; the one already there otherwise.
+  ZCKOperatorDecoration* addReadoutOfClass(const Class& cls);
+  // The looped sound of a handle drag (muted by the preference).
+  void startDragSound(unsigned type);
+  void stopDragSound();
+  // The application's current event, for modifier keys; may be null.
+  static Event* currentEvent();
+
+  // The modal tracking loop of a press on the handle.
+  View* operatorView() const;
+  Point convertEventToPointInView(const Event& event) const;
+  void mouseDown(Event& event) override;
+  void mouseDragged(Event& event) override;
+  void mouseUp(Event& event) override;
+  void flagsChanged(Event& event) override;
 
  protected:
   Point m_initialPoint = ZVPointInvalid;
   Point m_currentPoint = ZVPointInvalid;
+
+ private:
+  int m_dragSound = -1;
 };
 
 class ZCKOperator : public Responder {
@@ -180,6 +240,8 @@ class ZCKOperator : public Responder {
   ZCKOperatorDelegate* delegate() const { return m_delegate; }
   virtual void setDelegate(ZCKOperatorDelegate* delegate) { m_delegate = delegate; }
   View* comicView() const;
+  ZCKOperatorInterface* appKitInterface() const { return m_platformInterface; }
+  ZCKOperatorExtension* extension() const { return m_extension.get(); }
 
   // Geometry; the base operator has none.
   virtual Point center() const { return {0, 0}; }
@@ -187,8 +249,16 @@ class ZCKOperator : public Responder {
   virtual double editingAngle() const { return 0; }
   virtual Point editingCenter() const { return center(); }
   virtual Size editingSize() const { return frame().size; }
+  virtual Rect editingFrame() const { return frame(); }
+  virtual Point centerForRotation() const { return center(); }
+  virtual Point centerForDrag() const { return center(); }
   virtual bool maintainAspectRatio() const { return false; }
-  Rect frameExpandedForAffordances() const;
+  virtual bool canDrawBottomMidAffordances() const { return true; }
+  virtual bool isTextEditor() const { return false; }
+  virtual bool isValid() const { return true; }
+  virtual Rect frameExpandedForAffordances() const;
+  Rect frameWithoutDecorations() const { return frameExpandedForAffordances(); }
+  Rect extentWithoutAffordances() const;
   // Frame, enabled affordances and decorations, in page coordinates passed through the
   // interface's adjustExtentIfNeeded; zero without an interface.
   virtual Rect extent() const;
@@ -202,6 +272,9 @@ class ZCKOperator : public Responder {
   void removeAffordanceWithTag(int64_t tag);
   void removeAllAffordances();
   void removeSecondaryAffordances();
+  // A new affordance of the class made for this operator, when the delegate provides it;
+  // not yet in the list.
+  Ref<ZCKOperatorAffordance> newAffordanceOfClass(const Class* cls);
   ZCKOperatorAffordance* activeAffordance() const { return m_activeAffordance.get(); }
   void setActiveAffordance(ZCKOperatorAffordance* affordance) { m_activeAffordance = Ref<ZCKOperatorAffordance>(affordance); }
   bool affordanceHandleContainsPoint(Point point);
@@ -222,12 +295,21 @@ class ZCKOperator : public Responder {
   virtual void drawRect(const Rect& rect);
   void draw() { drawRect(extent()); }
   virtual void establishDrawingRotation() {}
+  virtual void drawAlignedAffordances();
+  virtual void drawUnalignedAffordances();
+  virtual void drawDecorations();
 
   // Interaction.
   virtual bool hit(Point point) { return containsPoint(point); }
   virtual bool doubleHit(Point) { return false; }
   virtual ZCKOperatorAffordance* hitAffordance(Point point);
+  // A view point; the affordance that takes a double press, not made active.
+  virtual ZCKOperatorAffordance* doubleHitAffordance(Point viewPoint);
   virtual bool drag(Point point);
+  virtual bool pinch(double factor);
+  virtual void rotateByDegrees(float) {}
+  virtual void resizeToSize(Size) {}
+  void resizeToSizeFlipped(Size size, bool, bool) { resizeToSize(size); }
   virtual bool nudge(int direction);
   virtual bool align(int64_t alignment);
   virtual bool containsPoint(Point point) const;
@@ -239,6 +321,14 @@ class ZCKOperator : public Responder {
   virtual void wasDeactivated();
   virtual void beginEditing() {}
   virtual void endEditing();
+  virtual void updatePanelMembershipWithPoint(Point) {}
+  virtual void viewDidAutoscrollByDelta(Point) {}
+  virtual bool isPreparedToReceiveText() { return false; }
+  virtual void modifiersChanged();
+  // Element editors echo their element on the rulers.
+  virtual void beginRulerDecoration() {}
+  virtual void continueRulerDecoration() {}
+  virtual void endRulerDecoration() {}
   virtual bool isRespondingToUserInput() const;
   virtual bool validate();
   void close() { removeAllAffordances(); }
@@ -270,6 +360,7 @@ class ZCKOperator : public Responder {
   std::vector<Ref<ZCKOperatorDecoration>> m_decorations;
   ZCKOperatorInterface* m_platformInterface = nullptr;
   Ref<Object> m_platformInterfaceOwner;
+  Ref<ZCKOperatorExtension> m_extension;
   ZCKOperatorDelegate* m_delegate = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKRubberBandDamage.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolSnapping.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
@@ -223,7 +224,8 @@ ZCKSmartGridSnapper* ZCKSelectionAppKitTool::smartGridSnapperForOperator(ZCKOper
 
 bool ZCKSelectionAppKitTool::isOperatorRespondingToUserInput(ZCKOperator* op) const {
   auto* editor = dynamic_cast<ZCKElementEditor*>(op);
-  return editor && editor == m_activeEditor.get() && editor->state() > 1;
+  // Moving, resizing, rotating or driven by a handle; a merely selected editor shows its handles.
+  return editor && editor == m_activeEditor.get() && editor->state() >= ZCKElementEditor::Moving;
 }
 
 bool ZCKSelectionAppKitTool::bubbleEditorShouldMoveBalloon(ZCKElementEditor*) {
@@ -334,6 +336,47 @@ void ZCKSelectionAppKitTool::handOffToAffordance(Event& event) {
     affordance->mouseDown(event);
   else
     editor->mouseDown(event);
+  // The handle's drag is over: the editor is idle again and shows its handles.
+  if (editor->state() == ZCKElementEditor::Interacting) editor->endEditing();
+  if (ZCKComicViewController* c = comicViewController())
+    if (ZCKComicView* canvas = c->comicView())
+      if (Window* w = canvas->window()) w->invalidateCursorRectsForView(canvas);
+}
+
+namespace {
+ZCKElementEditorAppKitInterface* appKitInterfaceOf(const Ref<ZCKElementEditor>& editor) {
+  return editor ? dynamic_cast<ZCKElementEditorAppKitInterface*>(editor->platformInterface()) : nullptr;
+}
+}  // namespace
+
+void ZCKSelectionAppKitTool::keyDown(Event& event) {
+  Ref<ZCKSelectionAppKitTool> hold(this);
+  setCurrentEvent(&event);
+  const QString& keys = event.charactersIgnoringModifiers();
+  const char16_t key = keys.isEmpty() ? 0 : keys.front().unicode();
+  const auto editors = m_editors;
+  if (editors.empty()) return ZCKSelectionTool::keyDown(event);
+  if (key >= 0xF700 && key <= 0xF703) {
+    for (const auto& e : editors)
+      if (ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(e)) iface->keyDown(event);
+    return;
+  }
+  const bool activeIsSelected =
+      m_activeEditor && std::find(editors.begin(), editors.end(), m_activeEditor) != editors.end();
+  Ref<ZCKElementEditor> target = activeIsSelected ? m_activeEditor : editors.front();
+  ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(target);
+  if (iface && iface->keyDown(event)) return;
+  // Delete keys were answered (deleted or beeped) by the editor.
+  if (key == 8 || key == 127 || key == 0xF728) return;
+  ZCKSelectionTool::keyDown(event);
+}
+
+void ZCKSelectionAppKitTool::flagsChanged(Event& event) {
+  setCurrentEvent(&event);
+  const auto editors = m_editors;
+  for (const auto& e : editors)
+    if (ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(e)) iface->flagsChanged(event);
+  ZCKSelectionTool::flagsChanged(event);
 }
 
 // ---- Rubber band -------------------------------------------------------------------------
@@ -353,7 +396,11 @@ void ZCKSelectionAppKitTool::processDragSelection(Event& event) {
   m_dragSelectedElements.clear();
   m_downPoint = locationInCanvas(event);
   if (Page* page = c->pageAtPoint(m_downPoint)) dvc->selectPage(page);
-  m_dragSelectionArea = RectZero;
+  m_dragSelectionArea = RectNull;
+  ZCKSelectionToolDelegate* d = selectionToolDelegate();
+  const float scale = d ? d->drawingScaleForTool(this) : 1.0f;
+  // The border's stroke is one device pixel wide; two more keep its antialiasing.
+  const double edge = 2.0 + 1.0 / (scale > 0 ? double(scale) : 1.0);
   for (;;) {
     Ref<Event> next = EventSource::shared().nextEvent(BandMask);
     if (!next) break;
@@ -363,7 +410,8 @@ void ZCKSelectionAppKitTool::processDragSelection(Event& event) {
     m_currPoint = locationInCanvas(*next);
     const Rect r = ZVMakeRectFromPoints(m_downPoint, m_currPoint);
     if (!(r == m_dragSelectionArea)) {
-      canvas->setNeedsDisplayInRect(RectUnion(r, grown(m_dragSelectionArea, 2)));
+      const Rect before = RectIsNull(m_dragSelectionArea) ? RectNull : integral(m_dragSelectionArea);
+      for (const Rect& damage : rubberBandDamage(before, integral(r), edge)) canvas->setNeedsDisplayInRect(damage);
       m_dragSelectionArea = r;
       selectElementsInRect(r);
     }
@@ -373,7 +421,7 @@ void ZCKSelectionAppKitTool::processDragSelection(Event& event) {
   updateDragSelectedEditor({});
   dvc->selectElements(chosen, false);
   m_state = Idle;
-  canvas->setNeedsDisplayInRect(grown(m_dragSelectionArea, 2));
+  if (!RectIsNull(m_dragSelectionArea)) canvas->setNeedsDisplayInRect(grown(integral(m_dragSelectionArea), edge));
 }
 
 void ZCKSelectionAppKitTool::selectElementsInRect(const Rect& rect) {
@@ -393,17 +441,15 @@ void ZCKSelectionAppKitTool::selectElementsInRect(const Rect& rect) {
   const size_t to = lastIt == pages.end() ? (pages.empty() ? 0 : pages.size() - 1) : size_t(lastIt - pages.begin());
   for (size_t i = from; i <= to && i < pages.size(); ++i) {
     Page* page = pages[i];
+    // Page to canvas is a translation: the band moves onto the page once.
+    const Point origin = d->convertPointFromPage({0, 0}, page);
+    const Rect band{{rect.origin.x - origin.x, rect.origin.y - origin.y}, rect.size};
     for (size_t k = 0; k < page->elements().size(); ++k) {
       Element* e = page->elements()[k].get();
       if (dynamic_cast<Image*>(e) && e->shouldClip() && e->panel()) continue;
       Rect b = e->extent();
-      b.origin = d->convertPointFromPage(b.origin, page);
-      if (e->shouldClip() && e->panel()) {
-        Rect pb = e->panel()->extent();
-        pb.origin = d->convertPointFromPage(pb.origin, page);
-        b = RectIntersection(b, pb);
-      }
-      const bool inside = RectIntersectsRect(b, rect) || rectContainsRect(b, rect);
+      if (e->shouldClip() && e->panel()) b = RectIntersection(b, e->panel()->extent());
+      const bool inside = RectIntersectsRect(b, band) || rectContainsRect(b, band);
       if (!inside) continue;
       if (toggling && isSelectedNow(e))
         std::erase(m_dragSelectedElements, e);
@@ -689,8 +735,11 @@ void ZCKSelectionAppKitTool::drawRect(const Rect& rect) {
   ZCKOperator::drawRect(rect);
   const auto& list = m_state == RubberBand ? m_dragSelectedEditors : m_editors;
   const auto editors = list;
+  // Only the editors under one of the rects being drawn, not under their bounds.
+  ZCKComicViewController* c = comicViewController();
   for (const auto& e : editors)
-    if (ZCKOperatorInterface* iface = e->platformInterface(); iface && RectIntersectsRect(iface->extent(), rect))
+    if (ZCKOperatorInterface* iface = e->platformInterface();
+        iface && RectIntersectsRect(iface->extent(), rect) && (!c || c->needsToDrawRect(iface->extent())))
       iface->display();
   if (m_state == RubberBand) drawDragSelectionInRect(rect);
 }

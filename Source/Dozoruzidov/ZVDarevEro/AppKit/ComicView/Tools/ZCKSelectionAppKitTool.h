@@ -42,6 +42,10 @@ class ZCKSelectionAppKitTool : public ZCKSelectionTool, public ZCKToolAppKitInte
   // on the selection duplicates it and drags the copies, as an Option-drag does.
   void mouseDown(Event& event) override;
   void otherMouseDown(Event& event) override;
+  // Keys go to the editors' interfaces: arrows to every editor, the rest to the active
+  // (or only) editor; what they leave passes on.
+  void keyDown(Event& event) override;
+  void flagsChanged(Event& event) override;
 
   bool modifyingSelection() const override;
   bool allowDraggingOfUnselectedElements() const override { return true; }

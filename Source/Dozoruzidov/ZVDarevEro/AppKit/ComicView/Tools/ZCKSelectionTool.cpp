@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditors.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolSnapping.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
@@ -72,7 +73,11 @@ void ZCKSelectionTool::willReplaceEditors() {
 
 void ZCKSelectionTool::didReplaceEditors() {
   const auto now = m_editors;
-  for (const auto& e : now) e->wasActivated();
+  // Selected editors follow their elements' changes (a shape editor ignores them while inactive).
+  for (const auto& e : now) {
+    e->wasActivated();
+    if (e->state() == ZCKElementEditor::Inactive) e->wasSelected();
+  }
   m_state = now.empty() ? Idle : EditorsIdle;
 }
 
@@ -467,6 +472,20 @@ bool ZCKSelectionTool::operatorShouldProvideDecorationOfClass(ZCKOperator*, cons
 bool ZCKSelectionTool::operatorShouldProvideExtendedAction(ZCKOperator*, const QString& action) {
   ZCKOperatorDelegate* d = delegate();
   return d && d->operatorShouldProvideExtendedAction(this, action);
+}
+
+void ZCKSelectionTool::beginUndoGroupingForOperator(ZCKOperator*) {
+  if (ZCKOperatorDelegate* d = delegate()) d->beginUndoGroupingForOperator(this);
+}
+
+void ZCKSelectionTool::endUndoGroupingForOperator(ZCKOperator*) {
+  if (ZCKOperatorDelegate* d = delegate()) d->endUndoGroupingForOperator(this);
+}
+
+float ZCKSelectionTool::scaleForOperator(ZCKOperator*) const {
+  ZCKSelectionToolDelegate* d = selectionToolDelegate();
+  const float s = d ? d->drawingScaleForTool(const_cast<ZCKSelectionTool*>(this)) : 1.0f;
+  return s > 0 ? s : 1.0f;
 }
 
 Page* ZCKSelectionTool::pageForElementEditor(ZCKElementEditor*) {

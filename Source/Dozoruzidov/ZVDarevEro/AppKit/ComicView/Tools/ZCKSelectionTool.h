@@ -105,11 +105,12 @@ class ZCKSelectionTool : public ZCKCoreGraphicsTool, public ZCKElementEditorDele
   bool operatorShouldProvideAffordanceOfClass(ZCKOperator* op, const Class& cls) override;
   bool operatorShouldProvideDecorationOfClass(ZCKOperator* op, const Class& cls) override;
   bool operatorShouldProvideExtendedAction(ZCKOperator* op, const QString& action) override;
-  void beginUndoGroupingForOperator(ZCKOperator*) override {}
-  void endUndoGroupingForOperator(ZCKOperator*) override {}
+  void beginUndoGroupingForOperator(ZCKOperator*) override;
+  void endUndoGroupingForOperator(ZCKOperator*) override;
   ZCKSmartGuideLiner* smartGuideLinerForOperator(ZCKOperator*) const override { return nullptr; }
   ZCKSmartGridSnapper* smartGridSnapperForOperator(ZCKOperator*) const override { return nullptr; }
-  float scaleForOperator(ZCKOperator*) const override { return 1.0f; }
+  // The canvas zoom, so handles keep their size on screen.
+  float scaleForOperator(ZCKOperator*) const override;
   bool isOperatorRespondingToUserInput(ZCKOperator*) const override { return false; }
   View* comicViewForOperator(ZCKOperator*) const override { return nullptr; }
   Page* pageForElementEditor(ZCKElementEditor* editor) override;

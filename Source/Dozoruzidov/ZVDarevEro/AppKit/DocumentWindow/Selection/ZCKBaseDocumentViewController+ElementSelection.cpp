@@ -191,13 +191,27 @@ ZVArrayController* ZCKBaseDocumentViewController::elementsController() const {
 }
 
 // The elements controller holds the elements shown and selects the selected ones.
+// A binding through "elementsController" reads the controller again while its content
+// changes; that read finds the controller in step and leaves it alone. Content and
+// selection that are already in step are not set again.
 void ZCKBaseDocumentViewController::syncElementsController() const {
+  if (m_syncingElementsController) return;
+  m_syncingElementsController = true;
   ValueArray content;
   for (Element* e : elements()) content.emplace_back(e);
-  m_elementsController->setContent(Value(makeArray(std::move(content))));
+  ArrayPtr current = m_elementsController->contentArray();
+  const bool same = current && current->size() == content.size() &&
+                    std::equal(content.begin(), content.end(), current->begin(),
+                               [](const Value& a, const Value& b) { return a.object() == b.object(); });
+  if (!same) m_elementsController->setContent(Value(makeArray(std::move(content))));
   ValueArray chosen;
   for (const Ref<Element>& e : m_selection) chosen.emplace_back(e);
-  m_elementsController->setSelectedObjects(chosen);
+  const ValueArray selected = m_elementsController->selectedObjects();
+  const bool sameSelection = selected.size() == chosen.size() &&
+                             std::equal(chosen.begin(), chosen.end(), selected.begin(),
+                                        [](const Value& a, const Value& b) { return a.object() == b.object(); });
+  if (!same || !sameSelection) m_elementsController->setSelectedObjects(chosen);
+  m_syncingElementsController = false;
 }
 
 std::vector<Element*> ZCKBaseDocumentViewController::unlockedSelectedElementsOnPage(Page* page) const {

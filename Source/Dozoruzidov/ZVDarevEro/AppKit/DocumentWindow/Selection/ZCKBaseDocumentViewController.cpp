@@ -2,6 +2,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
@@ -37,6 +38,7 @@ ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
   if (m_elementObservation) NotificationCenter::defaultCenter().removeObserver(m_elementObservation.get());
   stopObservingComic();
   m_pagesController->removeObserver(this, SelectionIndexesKey, (void*)PageSelectionContext);
+  if (m_styleThumbnailCache) m_styleThumbnailCache->close();
 }
 
 void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewController>& b) {
@@ -70,6 +72,11 @@ void ZCKBaseDocumentViewController::setScriptViewController(ZCKNSBaseScriptViewC
 void ZCKBaseDocumentViewController::updateScriptMetaData(const ScriptMetaData& metaData) {
   if (Script* script = m_document ? m_document->script() : nullptr) script->setMetaData(metaData);
   if (ZCKNSBaseScriptViewController* editor = scriptViewController()) editor->setScriptMetaData(metaData);
+}
+
+void ZCKBaseDocumentViewController::setStyleThumbnailCache(ZCKStyleThumbnailCache* cache) {
+  if (m_styleThumbnailCache && m_styleThumbnailCache.get() != cache) m_styleThumbnailCache->close();
+  m_styleThumbnailCache = Ref<ZCKStyleThumbnailCache>(cache);
 }
 
 void ZCKBaseDocumentViewController::observeComic(Comic* comic) {

@@ -16,6 +16,7 @@ class ScriptMetaData;
 class ZVArrayController;
 class ZVFontAssistant;
 class ZVObjectController;
+class ZCKStyleThumbnailCache;
 
 extern const QString ZCKPanelSelectedNotification;  // "ZCKPanelSelectedNotification"
 
@@ -42,6 +43,11 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   ZCKNSBaseScriptViewController* scriptViewController() const;
   void setScriptViewController(ZCKNSBaseScriptViewController* controller);
   void updateScriptMetaData(const ScriptMetaData& metaData);
+
+  // The pictures of this document's styles; the window's controller makes the cache when
+  // its document is set. Setting another closes the previous one.
+  ZCKStyleThumbnailCache* styleThumbnailCache() const { return m_styleThumbnailCache.get(); }
+  void setStyleThumbnailCache(ZCKStyleThumbnailCache* cache);
 
   // The array controllers that bindings reach the selection through: the pages with the
   // selected page, and the elements with the selected elements (in arranged order; the
@@ -269,6 +275,8 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   std::vector<Ref<ZVObjectController>> m_textSelectionControllerStack;
   WeakRef<ZCKNSBaseScriptViewController> m_scriptViewController;
   bool m_syncingPagesController = false;
+  mutable bool m_syncingElementsController = false;
+  Ref<ZCKStyleThumbnailCache> m_styleThumbnailCache;
 };
 
 }  // namespace vg
