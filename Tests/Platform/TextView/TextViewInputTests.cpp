@@ -46,6 +46,18 @@ TEST_F(TextViewFixture, ClicksPlaceTheCaretAndSelectWordsParagraphsAndDrags) {
 
 bool isDark(QRgb c) { return qGray(c) < 110; }
 
+// Ten megabytes; two under the address sanitizer, whose run of ten takes minutes.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VG_TEXTVIEW_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VG_TEXTVIEW_UNDER_ASAN)
+constexpr qsizetype PastedMegabytes = 2;
+#else
+constexpr qsizetype PastedMegabytes = 10;
+#endif
+
 TEST_F(TextViewFixture, APreeditIsShownUnderlinedAndStoredOnlyWhenCommitted) {
   type(QStringLiteral("ab"));
   QImage before = grab();
@@ -110,8 +122,8 @@ TEST_F(TextViewFixture, PastedTextLosesNulAndUnpairedSurrogatesAndTenMegabytesGo
   // Ten megabytes of lines, pasted in place of everything, then drawn and undone.
   QString line = QStringLiteral("The quick brown fox jumps over the lazy dog again and again and again.\n");
   QString big;
-  big.reserve(10 * 1024 * 1024 + line.size());
-  while (big.size() < 10 * 1024 * 1024) big.append(line);
+  big.reserve(PastedMegabytes * 1024 * 1024 + line.size());
+  while (big.size() < PastedMegabytes * 1024 * 1024) big.append(line);
   pasteboard.clearContents();
   pasteboard.setString(big);
   view->selectAll(nullptr);
