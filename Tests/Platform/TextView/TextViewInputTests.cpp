@@ -191,6 +191,9 @@ TEST_F(TextViewFixture, SelectionAndCaretAreDrawnOverTheText) {
   EXPECT_GT(qBlue(inside), 200);
   QRgb outside = pixelAt(selected, {rects[0].minX() - 3, rects[0].minY() + 1});
   EXPECT_EQ(qRed(outside), 255);
+  // A selection that ends with the text stops there, short of the line's far end.
+  EXPECT_LT(rects[0].maxX(), view->textContainerOrigin().x + view->textContainer()->containerSize().width - 20);
+  EXPECT_EQ(qRed(pixelAt(selected, {rects[0].maxX() + 3, rects[0].minY() + 1})), 255);
   // The caret: a dark line where the layout puts it.
   view->setSelectedRange({5, 0});
   QImage caret = grab();
