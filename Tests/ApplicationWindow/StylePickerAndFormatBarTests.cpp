@@ -9,7 +9,10 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKBIUSControl.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarValueTransformers.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKNSBaseStyleViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStyleBrowserView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylesScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
@@ -32,6 +35,8 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Popover.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Views/ViewSnapshot.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -221,6 +226,87 @@ TEST_F(StylePickerWindowTest, TheFormatBarFollowsTheSelectionAndWritesThroughIts
   ASSERT_TRUE(toggleFormatBar());
   EXPECT_FALSE(bar->isBound());
   EXPECT_FALSE(bar->gradientWell()->infoForBinding(QStringLiteral("gradient")));
+}
+
+TEST_F(StylePickerWindowTest, TheBaseStyleControllerOffersTheStylesOfOneSelectedElementAndAppliesOne) {
+  Balloon* a = addBalloon({200, 200});
+  Balloon* b = addBalloon({400, 200});
+  StyleDef* shout = addBalloonStyle(QStringLiteral("Shout"));
+  auto styles = make<ZCKNSBaseStyleViewController>();
+  styles->initWithDocumentViewController(dvc);
+  dvc->selectElements({a, b}, false);
+  EXPECT_TRUE(styles->stylesForSelection().empty()) << "two elements: none";
+  dvc->selectElement(a, false);
+  EXPECT_EQ(styles->stylesForSelection().size(), 2u);
+  styles->setSelectedStyle(shout);
+  const size_t steps = undo->undoCount();
+  styles->applyStyle(nullptr);
+  RunLoop::runFor(0);
+  EXPECT_EQ(a->styleDef(), shout);
+  EXPECT_NE(b->styleDef(), shout);
+  EXPECT_EQ(undo->undoCount(), steps + 1);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Apply Style"));
+}
+
+// A browser of two thumbnails: the first in use (check, bottom right), the second
+// overridden (pencil, top right); hovering the first with a menu shows the affordance.
+class TwoStyles : public Object, public ZCKStyleBrowserDataSource, public ZCKStyleBrowserDelegate {
+ public:
+  Ref<RasterImage> picture = RasterImage::createDrawnBy({60, 60}, true, [](const Rect& r) {
+    GraphicsContext::current()->setFillColor({0.9, 0.9, 0.9, 1});
+    GraphicsContext::current()->fillRect(r);
+    return true;
+  });
+  size_t numberOfItemsInImageBrowser(ZCKStyleBrowserView&) override { return 2; }
+  RasterImage* imageBrowserImageForItemAtIndex(ZCKStyleBrowserView&, size_t) override { return picture.get(); }
+  bool styleBrowserStyleIsInUseAtIndex(ZCKStyleBrowserView&, size_t i) override { return i == 0; }
+  bool styleBrowserStyleIsOverriddenAtIndex(ZCKStyleBrowserView&, size_t i) override { return i == 1; }
+};
+
+TEST(ZCKStyleBrowserViewTest, BadgesMarkStylesInUseAndOverriddenAndTheAffordanceTakesTheChecksPlace) {
+  Ref<Window> window = Window::create({{100, 100}, {200, 100}}, WindowStyleTitled);
+  Ref<ZCKStyleBrowserView> browser = ZCKStyleBrowserView::create({{0, 0}, {200, 100}});
+  window->contentView()->addSubview(browser.get());
+  auto styles = make<TwoStyles>();
+  browser->setDataSource(styles.get());
+  browser->setDelegate(styles.get());
+  auto colourAt = [&](const QImage& shot, Point p) { return shot.pixelColor(int(p.x * shot.devicePixelRatio()), int(p.y * shot.devicePixelRatio())); };
+  auto inner = [&](size_t i) { return browser->imageRectInCell(browser->cellRectAtIndex(i), styles->picture.get()); };
+  const Rect first = inner(0), second = inner(1);
+  // Points on the badges' discs, off their white strokes.
+  const Point check{first.origin.x + first.size.width - 3, first.origin.y + first.size.height - 8.5};
+  const Point pencil{second.origin.x + second.size.width - 12, second.origin.y + 6};
+  QImage shot = snapshotOfView(browser.get());
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/style-browser.png");
+  EXPECT_GT(colourAt(shot, check).green(), colourAt(shot, check).red() + 60) << "green check";
+  EXPECT_GT(colourAt(shot, pencil).red(), colourAt(shot, pencil).blue() + 60) << "orange pencil";
+  const Point noCheck{second.origin.x + second.size.width - 3, second.origin.y + second.size.height - 8.5};
+  EXPECT_EQ(colourAt(shot, noCheck).green(), colourAt(shot, noCheck).red()) << "the overridden style is not in use";
+
+  Ref<Menu> menu = Menu::create();
+  browser->setBrowserMenu(menu.get());
+  browser->setHoveredItem(0);
+  EXPECT_TRUE(browser->shouldShowPopUpAffordanceForItemAtIndex(0));
+  EXPECT_FALSE(browser->shouldShowPopUpAffordanceForItemAtIndex(1));
+  shot = snapshotOfView(browser.get());
+  EXPECT_LT(std::abs(colourAt(shot, check).green() - colourAt(shot, check).red()), 30) << "the affordance, not the check";
+  const Rect square = browser->rectForPopUpInRect(browser->cellRectAtIndex(0), 0);
+  EXPECT_EQ(square.size, (Size{17, 17}));
+  EXPECT_DOUBLE_EQ(square.origin.x + 17, first.origin.x + first.size.width);
+}
+
+TEST(ZCKStylesScrollViewTest, TheWheelLeavesTheStripAndScrollToXMovesItInHalfASecond) {
+  Ref<ZCKStylesScrollView> strip = ZCKStylesScrollView::create({{0, 0}, {100, 80}});
+  Ref<View> wide = View::create({{0, 0}, {600, 80}});
+  strip->setDocumentView(wide.get());
+  Ref<Event> wheel = Event::scrollEvent({50, 40}, 0, -120, 0, nullptr);
+  strip->scrollWheel(*wheel);
+  EXPECT_EQ(strip->contentView()->bounds().origin.x, 0);
+  const auto start = std::chrono::steady_clock::now();
+  strip->scrollToXPosition(300);
+  EXPECT_LT(strip->contentView()->bounds().origin.x, 300) << "under way, not there at once";
+  ASSERT_TRUE(RunLoop::runUntil([&] { return strip->contentView()->bounds().origin.x == 300; }, 3000));
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
 }
 
 TEST(FormatBarValueTransformers, StrokeWidthsShowInTruncatedHundredthsAndFontSizesStoreFloats) {
