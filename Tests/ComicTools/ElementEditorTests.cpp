@@ -131,6 +131,11 @@ TEST_F(ElementEditorTest, AHandleDragIsOneNamedUndoStepWithAReadoutAndASoundAndT
   undo()->undo();
   EXPECT_DOUBLE_EQ(shape->size().width, 120);
   EXPECT_DOUBLE_EQ(shape->size().height, 80);
+  // A click on the handle that changes nothing leaves no step.
+  const size_t now = undo()->undoCount();
+  click({100, 100});
+  EXPECT_EQ(undo()->undoCount(), now);
+  EXPECT_EQ(undo()->groupingLevel(), 0u);
 }
 
 TEST_F(ElementEditorTest, MutedSoundsStaySilentDuringADrag) {
@@ -181,6 +186,33 @@ TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHa
   settle();
   EXPECT_NE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag), nullptr);
   EXPECT_EQ(editor->affordanceWithTag(ZCKEditorLockedAffordanceTag), nullptr);
+  // A pinned element shows the pin's red head at the same corner.
+  shape->setPinned(true);
+  settle();
+  const QColor pin = pixelAt(grab(), {221.4, 97.9});
+  EXPECT_GT(pin.red(), 180);
+  EXPECT_LT(pin.green(), 80);
+}
+
+TEST_F(ElementEditorTest, ARotateGestureTurnsByTheNegatedAmountWithARotateReadout) {
+  Ref<Shape> shape = addShape({{100, 100}, {120, 80}});
+  shape->setAngle(5);
+  select(shape.get());
+  ZCKElementEditor* editor = onlyEditor();
+  ASSERT_NE(editor, nullptr);
+  auto* iface = dynamic_cast<ZCKElementEditorAppKitInterface*>(editor->platformInterface());
+  ASSERT_NE(iface, nullptr);
+  Ref<Event> turn = Event::gestureEvent(EventType::Rotate, inWindow({160, 140}), 10, 0, window());
+  EXPECT_TRUE(iface->rotate(*turn));
+  EXPECT_FLOAT_EQ(shape->angle(), 355);
+  EXPECT_EQ(editor->state(), ZCKElementEditor::Rotating);
+  EXPECT_EQ(editor->dynamicDecorations().size(), 1u);
+  iface->endGesture();
+  EXPECT_EQ(editor->state(), ZCKElementEditor::Idle);
+  EXPECT_TRUE(editor->dynamicDecorations().empty());
+  // Path-node handles keep 7 screen points: 3.5 page points at zoom 2.
+  canvas()->setZoom(2);
+  EXPECT_DOUBLE_EQ(iface->pathNodeHandleSize().width, 3.5);
 }
 
 TEST_F(ElementEditorTest, FindSelectsEachHitInTurnAcrossPages) {

@@ -215,35 +215,25 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
       PangoGlyphString* glyphs = pango_glyph_string_new();
       pango_shape_with_flags(utf8.constData() + item->offset, item->length, utf8.constData(), int(utf8.size()),
                              &item->analysis, glyphs, PANGO_SHAPE_NONE);
-      // Clusters in character order, their glyphs kept in one array (no allocation per cluster):
-      // each cluster's glyphs stand in the order they are met walking the string in
-      // character order.
-      struct Cluster {
-        size_t start;
-        size_t first;  // index of its first glyph in `ordered`
-      };
-      std::vector<Cluster> clusters;
-      std::vector<PangoGlyphInfo> ordered;
-      clusters.reserve(size_t(glyphs->num_glyphs));
-      ordered.reserve(size_t(glyphs->num_glyphs));
-      bool rtl = item->analysis.level % 2 == 1;
-      for (int g = 0; g < glyphs->num_glyphs; ++g) {
-        int i = rtl ? glyphs->num_glyphs - 1 - g : g;
-        size_t start = utf16OfByte[size_t(item->offset + glyphs->log_clusters[i])];
-        if (clusters.empty() || clusters.back().start != start) clusters.push_back({start, ordered.size()});
-        ordered.push_back(glyphs->glyphs[i]);
-      }
-      run.glyphs.reserve(ordered.size() + (run.end - run.start));
-      for (size_t c = 0; c < clusters.size(); ++c) {
-        size_t start = clusters[c].start;
-        size_t end = c + 1 < clusters.size() ? clusters[c + 1].start : run.end;
+      // Clusters in character order: the glyph string walked in character order (from
+      // its end for right-to-left), a cluster being the glyphs of one start character.
+      // Nothing is copied on the way: a long paragraph costs no memory beyond its glyphs.
+      const bool rtl = item->analysis.level % 2 == 1;
+      const int count = glyphs->num_glyphs;
+      auto glyphAt = [&](int k) -> const PangoGlyphInfo& { return glyphs->glyphs[rtl ? count - 1 - k : k]; };
+      auto startAt = [&](int k) { return size_t(utf16OfByte[size_t(item->offset + glyphs->log_clusters[rtl ? count - 1 - k : k])]); };
+      run.glyphs.reserve(size_t(count) + (run.end - run.start));
+      for (int first = 0; first < count;) {
+        const size_t start = startAt(first);
+        int last = first + 1;
+        while (last < count && startAt(last) == start) ++last;
+        size_t end = last < count ? startAt(last) : run.end;
         if (end <= start) end = start + 1;
         size_t units = end - start;
         double total = 0;
         size_t emitted = 0;
-        size_t glyphsEnd = c + 1 < clusters.size() ? clusters[c + 1].first : ordered.size();
-        for (size_t k = clusters[c].first; k < glyphsEnd; ++k) {
-          const PangoGlyphInfo& info = ordered[k];
+        for (int k = first; k < last; ++k) {
+          const PangoGlyphInfo& info = glyphAt(k);
           ShapedGlyph glyph;
           glyph.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : Glyph(std::min<guint>(info.glyph, 0xFFFE));
           if (info.glyph == PANGO_GLYPH_EMPTY) glyph.glyph = NullGlyphValue;
@@ -261,6 +251,7 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
         }
         for (; emitted < units; ++emitted) run.glyphs.push_back({NullGlyphValue, 0, 0, 0, uint32_t(start + emitted)});
         if (start < n) result->advance[start] += total;
+        first = last;
       }
       for (size_t u = run.start; u < run.end && u < n; ++u) result->runOfCharacter[u] = result->runs.size();
       pango_glyph_string_free(glyphs);

@@ -132,10 +132,11 @@ TEST_F(TextViewFixture, TheDelegateTakesCommandsBeforeTheView) {
   key(Qt::Key_Return);
   key(Qt::Key_Tab);
   EXPECT_EQ(text().toStdString(), "ab\n\t");
-  // A field editor ends editing on Return instead of inserting it.
+  // A field editor ends editing on Return instead of inserting it, and says how.
   view->setFieldEditor(true);
   key(Qt::Key_Return);
   EXPECT_EQ(text().toStdString(), "ab\n\t");
+  EXPECT_EQ(view->textMovement(), TextMovementReturn);
   const std::vector<QString> expected{QStringLiteral("insertNewline:"), QStringLiteral("cancelOperation:"),
                                       QStringLiteral("insertNewline:"), QStringLiteral("insertTab:"),
                                       QStringLiteral("insertNewline:")};

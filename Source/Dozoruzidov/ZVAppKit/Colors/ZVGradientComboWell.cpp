@@ -75,7 +75,7 @@ void ZVGradientComboWell::gradientChanged(Object* sender) {
   Ref<ZVGradient> g = sender->valueForKey(GradientBinding).asRef<ZVGradient>();
   if (!g) return;
   setGradient(g);
-  notifyBoundObjectForKey(*this, GradientBinding);
+  userActed();  // the binding writes, observers hear of it, the action goes
 }
 
 void ZVGradientComboWell::setIsEnabled(bool enabled) {

@@ -2,6 +2,7 @@
 // ZVBoxOffsetView draws the offset as a box extruded from its resting place. The
 // bindings "xOffsetValue" and "yOffsetValue" take what the user drags.
 #pragma once
+#include "Platform/Graphics/GraphicsTypes.h"
 #include "Platform/UI/Controls/DrawnControl.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 

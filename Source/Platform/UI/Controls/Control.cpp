@@ -62,13 +62,14 @@ void Control::setEditable(bool editable) {
   updateWidget();
 }
 
-int Control::addUserChangeObserver(UserChangeObserver observer) {
-  m_observers.emplace_back(m_nextToken, std::move(observer));
+int Control::addUserChangeObserver(UserChangeObserver observer, bool afterBindings) {
+  (afterBindings ? m_afterBindingObservers : m_observers).emplace_back(m_nextToken, std::move(observer));
   return m_nextToken++;
 }
 
 void Control::removeUserChangeObserver(int token) {
   std::erase_if(m_observers, [token](const auto& entry) { return entry.first == token; });
+  std::erase_if(m_afterBindingObservers, [token](const auto& entry) { return entry.first == token; });
 }
 
 QWidget* Control::makeWidget() {
@@ -92,6 +93,8 @@ void Control::userActed(bool sendTheAction) {
   for (const auto& [token, observer] : observers) observer(*this);
   for (const QString& binding : userBindings())
     if (vg::infoForBinding(*this, binding)) pushBoundValue(*this, binding, valueForKey(binding));
+  const auto after = m_afterBindingObservers;
+  for (const auto& [token, observer] : after) observer(*this);
   if (sendTheAction) sendAction();
 }
 

@@ -51,8 +51,9 @@ class Control : public View, public BindingDisplay {
   ControlSize controlSize() const { return m_controlSize; }
   void setControlSize(ControlSize size) { m_controlSize = size; }
 
-  // Observers of changes made by the user; the token removes one.
-  int addUserChangeObserver(UserChangeObserver observer);
+  // Observers of changes made by the user, told before the bindings write the change
+  // (or after, with `afterBindings`); the token removes one.
+  int addUserChangeObserver(UserChangeObserver observer, bool afterBindings = false);
   void removeUserChangeObserver(int token);
 
   // The Qt widget inside the view's widget (none without an application object).
@@ -104,6 +105,7 @@ class Control : public View, public BindingDisplay {
   bool m_continuous = false;
   ControlSize m_controlSize = ControlSize::Regular;
   std::vector<std::pair<int, UserChangeObserver>> m_observers;
+  std::vector<std::pair<int, UserChangeObserver>> m_afterBindingObservers;
   int m_nextToken = 1;
   QWidget* m_inner = nullptr;
 };

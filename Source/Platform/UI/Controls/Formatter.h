@@ -11,6 +11,8 @@ class Formatter : public Object {
   VG_OBJECT(Formatter, Object)
  public:
   virtual QString stringForObjectValue(const Value& value) const { return value.isString() ? value.string() : value.description(); }
+  // The text a field shows while the user edits it.
+  virtual QString editingStringForObjectValue(const Value& value) const { return stringForObjectValue(value); }
   // The value for the text; on refusal, none and `error` says why.
   virtual std::optional<Value> objectValueForString(const QString& text, QString* error) const {
     (void)error;

@@ -57,6 +57,7 @@ QString TextField::formatted(const Value& value) const {
 void TextField::setObjectValue(const Value& value) {
   m_editing = false;
   m_markerText.clear();
+  m_formatError.clear();
   Control::setObjectValue(value);
 }
 
@@ -115,6 +116,7 @@ void TextField::endEditing() {
     QString error;
     std::optional<Value> parsed = m_formatter->objectValueForString(text, &error);
     if (!parsed) {
+      m_formatError = error.isEmpty() ? QStringLiteral("Invalid value") : error;
       Ref<Object> d(delegate());
       if (auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->didFailToFormatString(*this, text, error);
       updateWidget();  // back to the last good value
@@ -123,6 +125,7 @@ void TextField::endEditing() {
     value = *parsed;
   }
   m_markerText.clear();  // what the user typed replaces a marker
+  m_formatError.clear();
   userChangedValue(value);
   updateWidget();
   if (Ref<Object> d(delegate()); auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->controlTextDidEndEditing(*this);
@@ -158,7 +161,9 @@ void TextField::updateWidget() {
   line->setAlignment(m_alignRight ? Qt::AlignRight : Qt::AlignLeft);
   line->setFocusPolicy(isEditable() || m_selectable ? Qt::StrongFocus : Qt::NoFocus);
   line->setAttribute(Qt::WA_TransparentForMouseEvents, !isEditable() && !m_selectable);
-  if (!m_bordered && !isEditable()) line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+  line->setToolTip(m_formatError.isEmpty() ? toolTip() : m_formatError);
+  if (!m_formatError.isEmpty()) line->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #d03030; }"));
+  else if (!m_bordered && !isEditable()) line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   else line->setStyleSheet(QString());
 }
 

@@ -55,6 +55,10 @@ class TextField : public Control {
   void userTyped(const QString& text);
   // What leaving the field or Return does.
   void endEditing();
+  // Why the formatter refused the text last typed; the field is marked (red frame, the
+  // reason as its tool tip) until a value is accepted or set.
+  const QString& formatError() const { return m_formatError; }
+  bool isMarkedInvalid() const { return !m_formatError.isEmpty(); }
 
  protected:
   QWidget* makeControlWidget() override;
@@ -75,6 +79,7 @@ class TextField : public Control {
   bool m_selectable = true;
   WeakRef<Object> m_delegate;
   QString m_editingText;
+  QString m_formatError;
   bool m_label = false;
   bool m_wraps = false;
   bool m_alignRight = false;

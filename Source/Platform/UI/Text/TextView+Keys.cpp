@@ -396,7 +396,7 @@ void TextView::deleteSelection(Object*) {
 
 void TextView::insertNewline(Object* sender) {
   // A field editor ends editing instead.
-  if (m_fieldEditor) return finishEditingIfNeeded();
+  if (m_fieldEditor) return finishEditingIfNeeded(TextMovementReturn);
   insertNewlineIgnoringFieldEditor(sender);
 }
 
@@ -411,12 +411,12 @@ void TextView::insertNewlineIgnoringFieldEditor(Object*) {
 }
 
 void TextView::insertTab(Object* sender) {
-  if (m_fieldEditor) return finishEditingIfNeeded();
+  if (m_fieldEditor) return finishEditingIfNeeded(TextMovementTab);
   insertTabIgnoringFieldEditor(sender);
 }
 
 void TextView::insertBacktab(Object*) {
-  if (m_fieldEditor) finishEditingIfNeeded();
+  if (m_fieldEditor) finishEditingIfNeeded(TextMovementBacktab);
 }
 
 void TextView::insertTabIgnoringFieldEditor(Object*) {

@@ -82,7 +82,16 @@ void TextView::setUpOwnTextSystem() {
 }
 
 void TextView::setTextContainer(TextContainer* container) {
-  if (!container) return;
+  if (!container) {
+    if (hasMarkedText()) unmarkText();
+    breakUndoCoalescing();
+    m_container = nullptr;
+    m_ownManager = nullptr;
+    m_ownStorage = nullptr;
+    m_selection = {0, 0};
+    setNeedsDisplay(true);
+    return;
+  }
   m_container = Ref<TextContainer>(container);
   if (container->layoutManager() != m_ownManager.get()) {
     m_ownManager = nullptr;
@@ -160,6 +169,57 @@ void TextView::replaceCharactersInRange(Range range, const AttributedString& str
   storage->endEditing();
   m_selection = clampRange(m_selection, storage->length());
   updateFrameForText();
+  setNeedsDisplay(true);
+}
+
+Ref<Font> TextView::font() const {
+  TextStorage* storage = textStorage();
+  if (storage && m_selection.location < storage->length())
+    if (Ref<Font> f = storage->attributeAtIndex(FontAttributeName, m_selection.location).asRef<Font>()) return f;
+  return typingAttributes().get(FontAttributeName).asRef<Font>();
+}
+
+void TextView::setFont(Font* font) {
+  if (!font) return;
+  Attributes typing = typingAttributes();
+  typing.set(FontAttributeName, Value(font));
+  setTypingAttributes(typing);
+  if (TextStorage* storage = textStorage(); storage && storage->length() > 0) {
+    storage->beginEditing();
+    storage->addAttribute(FontAttributeName, Value(font), {0, storage->length()});
+    storage->endEditing();
+    updateFrameForText();
+  }
+  setNeedsDisplay(true);
+}
+
+TextAlignment TextView::alignment() const {
+  TextStorage* storage = textStorage();
+  Ref<ParagraphStyle> style = storage && storage->length() > 0
+                                  ? storage->attributeAtIndex(ParagraphStyleAttributeName, 0).asRef<ParagraphStyle>()
+                                  : typingAttributes().get(ParagraphStyleAttributeName).asRef<ParagraphStyle>();
+  return style ? style->alignment() : TextAlignment::Natural;
+}
+
+void TextView::setAlignment(TextAlignment alignment) {
+  auto aligned = [&](const Ref<ParagraphStyle>& base) {
+    Ref<MutableParagraphStyle> style = (base ? base : ParagraphStyle::defaultParagraphStyle())->mutableParagraphStyleCopy();
+    style->setAlignment(alignment);
+    return style;
+  };
+  Attributes typing = typingAttributes();
+  typing.set(ParagraphStyleAttributeName, Value(aligned(typing.get(ParagraphStyleAttributeName).asRef<ParagraphStyle>())));
+  setTypingAttributes(typing);
+  if (TextStorage* storage = textStorage(); storage && storage->length() > 0) {
+    storage->beginEditing();
+    std::vector<std::pair<Range, Ref<ParagraphStyle>>> changes;
+    storage->enumerateAttribute(ParagraphStyleAttributeName, {0, storage->length()}, [&](const Value& v, Range run, bool&) {
+      changes.push_back({run, aligned(v.asRef<ParagraphStyle>())});
+    });
+    for (const auto& [run, style] : changes) storage->addAttribute(ParagraphStyleAttributeName, Value(style), run);
+    storage->endEditing();
+    updateFrameForText();
+  }
   setNeedsDisplay(true);
 }
 
@@ -499,13 +559,15 @@ bool TextView::resignFirstResponder() {
   if (m_editing && m_delegate && !m_delegate->textShouldEndEditing(*this)) return false;
   if (hasMarkedText()) unmarkText();
   breakUndoCoalescing();
-  finishEditingIfNeeded();
+  finishEditingIfNeeded(TextMovementOther);
   setNeedsDisplay(true);
   return true;
 }
 
-void TextView::finishEditingIfNeeded() {
-  if (!m_editing) return;
+void TextView::finishEditingIfNeeded(int movement) {
+  m_textMovement = movement;
+  // Return, Tab and Backtab of a field editor end editing even without a change.
+  if (!m_editing && movement == TextMovementOther) return;
   m_editing = false;
   if (m_delegate) m_delegate->textDidEndEditing(*this);
   NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, this);

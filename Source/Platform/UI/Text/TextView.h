@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributedString.h"
+#include "Platform/Text/ParagraphStyle.h"
 #include "Platform/UI/Text/TextInputClient.h"
 #include "Platform/UI/Text/TextViewDelegate.h"
 #include "Platform/UI/Views/View.h"
@@ -23,6 +25,18 @@ class TextContainer;
 class TextStorage;
 
 enum class SelectionAffinity { Upstream = 0, Downstream = 1 };
+// How editing ended (the platform's text movement values).
+enum TextMovement : int {
+  TextMovementOther = 0,
+  TextMovementReturn = 0x10,
+  TextMovementTab = 0x11,
+  TextMovementBacktab = 0x12,
+  TextMovementLeft = 0x13,
+  TextMovementRight = 0x14,
+  TextMovementUp = 0x15,
+  TextMovementDown = 0x16,
+  TextMovementCancel = 0x17,
+};
 enum class SelectionGranularity { Character = 0, Word = 1, Paragraph = 2 };
 
 // Posted on the default centre with the view as object.
@@ -40,6 +54,7 @@ class TextView : public View, public TextInputClient {
   // A view with a text system of its own: storage, layout manager and a container whose width follows the view.
   static Ref<TextView> create(const Rect& frame);
   // A view showing `container`, which belongs to a layout manager of a text storage.
+  // setTextContainer(nullptr) lets go of it (the view then shows nothing).
   static Ref<TextView> create(const Rect& frame, TextContainer* container);
   void initWithFrame(const Rect& frame) override;
   void initWithFrameTextContainer(const Rect& frame, TextContainer* container);
@@ -73,6 +88,17 @@ class TextView : public View, public TextInputClient {
   // A field editor ends editing on Return, Tab and Backtab instead of inserting them.
   bool isFieldEditor() const { return m_fieldEditor; }
   void setFieldEditor(bool flag) { m_fieldEditor = flag; }
+  // Pictures are never taken in; the setting is kept.
+  bool importsGraphics() const { return m_importsGraphics; }
+  void setImportsGraphics(bool flag) { m_importsGraphics = flag; }
+  // The font of the selection's start (else the typing font); setting it changes the whole text and the typing attributes.
+  Ref<Font> font() const;
+  void setFont(Font* font);
+  // The alignment of the first paragraph; setting it changes every paragraph and the typing attributes.
+  TextAlignment alignment() const;
+  void setAlignment(TextAlignment alignment);
+  // How the last editing session ended (Return, Tab, Backtab with a field editor; Other when it lost the focus).
+  int textMovement() const { return m_textMovement; }
   bool allowsUndo() const { return m_allowsUndo; }
   void setAllowsUndo(bool flag) { m_allowsUndo = flag; }
   bool drawsBackground() const { return m_drawsBackground; }
@@ -100,6 +126,7 @@ class TextView : public View, public TextInputClient {
 
   // Selection.
   Range selectedRange() const { return m_selection; }
+  std::vector<Range> selectedRanges() const { return {m_selection}; }
   void setSelectedRange(Range range) { setSelectedRange(range, SelectionAffinity::Downstream, false); }
   virtual void setSelectedRange(Range range, SelectionAffinity affinity, bool stillSelecting);
   SelectionAffinity selectionAffinity() const { return m_affinity; }
@@ -315,7 +342,7 @@ class TextView : public View, public TextInputClient {
   void selectionChanged(Range old);
   void setNeedsDisplayForSelection();
   void ensureUndoState();
-  void finishEditingIfNeeded();
+  void finishEditingIfNeeded(int movement = TextMovementOther);
   void trackMouse(Event& event);
   void pasteFromPasteboard(Pasteboard& pasteboard, bool plainOnly);
   UndoManager* editUndoManager() const;
@@ -338,6 +365,8 @@ class TextView : public View, public TextInputClient {
   bool m_editable = true, m_selectable = true, m_richText = true, m_fieldEditor = false, m_allowsUndo = true;
   bool m_drawsBackground = true, m_verticallyResizable = false, m_usesRuler = false;
   bool m_mouseIsDown = false;
+  bool m_importsGraphics = false;
+  int m_textMovement = TextMovementOther;
   bool m_inTypingEdit = false;  // the selection moves with an edit: the typing burst goes on
   bool m_keepGoalX = false;  // a vertical move keeps its column
   bool m_editing = false;  // changed since it became first responder

@@ -51,7 +51,9 @@ int Balloon::textAlignment() const {
 }
 
 void Balloon::setTextAlignment(int alignment) {
+  willChangeValueForKey(QStringLiteral("textAlignment"));
   for (Bubble* b : bubbles()) b->setTextAlignment(alignment);
+  didChangeValueForKey(QStringLiteral("textAlignment"));
 }
 
 double Balloon::lineSpacing() const {

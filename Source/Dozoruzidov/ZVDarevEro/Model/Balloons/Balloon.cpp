@@ -30,7 +30,8 @@ void Balloon::describe(ClassBuilder<Balloon>& b) {
       .property("balloonVariety", &Balloon::balloonVariety, &Balloon::setBalloonVariety)
       .property("tailType", &Balloon::tailType, &Balloon::setTailType)
       .property("tailIsStroked", &Balloon::tailIsStroked)
-      .property("tailWidth", &Balloon::tailWidth);
+      .property("tailWidth", &Balloon::tailWidth)
+      .property("textAlignment", &Balloon::textAlignment, &Balloon::setTextAlignment);
   addElementClassMethods<Balloon>(b);
 }
 

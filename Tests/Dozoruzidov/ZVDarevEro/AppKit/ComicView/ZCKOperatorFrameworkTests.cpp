@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
@@ -122,7 +123,14 @@ class FakeEditorDelegate : public Object, public ZCKElementEditorDelegate {
   bool elementEditorShouldKeepImageTopmostDuringDrag(ZCKElementEditor*) override { return true; }
   bool elementEditorShouldShowMidpointHandles(ZCKElementEditor*) override { return true; }
   bool elementEditorShouldPresentVarietyAffordanceForElement(ZCKElementEditor*, Element*) override { return variety; }
-  bool elementEditorShouldReplaceExistingImageInPanel(ZCKElementEditor*, Element*, bool*, bool) override { return true; }
+  bool replaceImage = true;
+  bool cancelReplace = false;
+  int replaceQuestions = 0;
+  bool elementEditorShouldReplaceExistingImageInPanel(ZCKElementEditor*, Element*, bool* cancel, bool) override {
+    ++replaceQuestions;
+    *cancel = cancelReplace;
+    return replaceImage;
+  }
   void elementEditorDidCreateShape(ZCKElementEditor*, Element*) override {}
   Ref<ImageHandle> createImageHandleForElementEditor(ZCKElementEditor*, const QByteArray&, const QString&,
                                                      Ref<Error>*) override {
@@ -540,6 +548,72 @@ TEST_F(OperatorFrameworkTest, SizeReadoutShowsTheEditingSize) {
   auto angle = make<ZCKOperatorAngleDecoration>();
   angle->initWithOperator(editor.get());
   EXPECT_EQ(angle->text(), QString::fromUtf8("12.5°"));
+}
+
+// Moving a picture into a panel: it comes to the front for the move, is fitted to a panel
+// it lands in alone, and asks before replacing a picture the panel already clips.
+TEST_F(OperatorFrameworkTest, APictureDroppedIntoAPanelIsFittedOrAsksToReplaceThePanelsPicture) {
+  Ref<Panel> panel = onPage(Panel::panelWithStyleSize(style("Panel"), {200, 100}), {300, 300});
+  Ref<Image> image = onPage(Image::createWithSizeStyle({50, 50}, nullptr), {100, 100});
+  Ref<Shape> top = onPage(makeShape({0, 0}, {10, 10}), {500, 500});
+  image->setShouldClip(true);
+  Ref<ZCKElementEditor> editor = editorFor(image.get());
+  editor->startMove({100, 100});
+  EXPECT_EQ(page->elements().back().get(), image.get());  // in front while it moves
+  image->setPanel(panel.get());
+  editor->endEditing();
+  // Alone and never fitted: it covers the panel, centred on it, just in front of the panel.
+  EXPECT_NEAR(image->center().x, 300, 1e-6);
+  EXPECT_NEAR(image->center().y, 300, 1e-6);
+  EXPECT_NEAR(image->size().width, 200, 1e-6);
+  EXPECT_TRUE(image->alreadyAutoSized());
+  EXPECT_EQ(page->zOrderIndexOfElement(image.get()), page->zOrderIndexOfElement(panel.get()) + 1);
+  EXPECT_EQ(delegate->replaceQuestions, 0);
+
+  // A second picture dropped on the same panel: the delegate cancels, so it stays out of the panel.
+  Ref<Image> second = onPage(Image::createWithSizeStyle({40, 40}, nullptr), {80, 80});
+  second->setShouldClip(true);
+  const size_t before = page->zOrderIndexOfElement(second.get());
+  Ref<ZCKElementEditor> secondEditor = editorFor(second.get());
+  secondEditor->startMove({80, 80});
+  second->setPanel(panel.get());
+  delegate->cancelReplace = true;
+  secondEditor->endEditing();
+  EXPECT_EQ(delegate->replaceQuestions, 1);
+  EXPECT_EQ(second->panel(), nullptr);
+  EXPECT_EQ(page->zOrderIndexOfElement(second.get()), before);
+  EXPECT_NEAR(second->size().width, 40, 1e-6);
+  (void)top;
+}
+
+TEST_F(OperatorFrameworkTest, AnElementJoinsOnlyAPanelBelowIt) {
+  Ref<Shape> shape = onPage(makeShape({0, 0}, {20, 20}), {100, 100});
+  Ref<Panel> above = onPage(Panel::panelWithStyleSize(style("Panel"), {200, 200}), {100, 100});
+  Ref<ZCKElementEditor> editor = editorFor(shape.get());
+  editor->updatePanelMembershipWithPoint({100, 100});
+  EXPECT_EQ(shape->panel(), nullptr);
+  page->moveElementToZOrderIndex(above.get(), 0);
+  editor->updatePanelMembershipWithPoint({100, 100});
+  EXPECT_EQ(shape->panel(), above.get());
+  // A multiple selection leaves membership alone.
+  delegate->multiple = true;
+  editor->updatePanelMembershipWithPoint({900, 900});
+  EXPECT_EQ(shape->panel(), above.get());
+}
+
+TEST_F(OperatorFrameworkTest, WithoutAMinimumResolutionNoPictureResizeIsRefused) {
+  Ref<Image> image = onPage(Image::createWithSizeStyle({50, 50}, nullptr), {100, 100});
+  Ref<ZCKElementEditor> editor = editorFor(image.get());
+  ASSERT_EQ(ZCKImageEditor::minimumDPI(), 0.0f);
+  editor->resizeToSize({5000, 5000});
+  EXPECT_DOUBLE_EQ(image->size().width, 5000);
+  // A degenerate size never reaches the model.
+  editor->resizeToSize({std::nan(""), 10});
+  editor->moveToPoint({INFINITY, 0});
+  editor->rotateByDegrees(std::nanf(""));
+  EXPECT_DOUBLE_EQ(image->size().width, 5000);
+  EXPECT_TRUE(std::isfinite(image->center().x));
+  EXPECT_TRUE(std::isfinite(image->angle()));
 }
 
 }  // namespace vg::test

@@ -63,7 +63,12 @@ TEST(ZCKDocument, PageSetupTurnsTheComicToTheFormat) {
   open.doc->adaptToNewFormat(landscape.get());
   Size size = open.comic().pageRect().size;
   EXPECT_GT(size.width, size.height);
-  EXPECT_EQ(open.doc->pageSizeStr(), QStringLiteral("%1 x %2").arg(size.width).arg(size.height));
+  // In the user's units (points here), with their label.
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  const Value savedUnits = defaults.objectForKey(QStringLiteral("PageSizeUnitsPreference"));
+  defaults.setObjectForKey(Value(3), QStringLiteral("PageSizeUnitsPreference"));
+  EXPECT_EQ(open.doc->pageSizeStr(), QStringLiteral("%1 pt x %2 pt").arg(std::lround(size.width)).arg(std::lround(size.height)));
+  defaults.setObjectForKey(savedUnits, QStringLiteral("PageSizeUnitsPreference"));
 
   // A landscape sheet chosen in page setup turns the comic's pages to it.
   PrintInfo a4;

@@ -1,3 +1,4 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
 
 #include <cmath>
@@ -63,9 +64,7 @@ Rect integral(const Rect& r) {
 }  // namespace
 
 QString ZCKSelectionAppKitToolGuidelineDecoration::text() const {
-  QString s = QString::number(double(float(m_guidelineOffset)), 'f', 2);
-  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
-  return s;
+  return ZCKUnitsFormatter::create(false)->stringForObjectValue(Value(float(m_guidelineOffset)));
 }
 
 // ---- Creation ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditors.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKToolSnapping.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
@@ -15,6 +16,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Error.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
@@ -30,11 +32,16 @@ namespace {
 Point add(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point sub(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 
-// A number as the read-outs show it: up to two decimals, no trailing zeros.
-QString readoutNumber(float v) {
-  QString s = QString::number(double(v), 'f', 2);
-  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
-  return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+// Fills the format's "%@" places in order.
+QString fillFormat(QString format, std::initializer_list<QString> fillers) {
+  qsizetype at = 0;
+  for (const QString& filler : fillers) {
+    at = format.indexOf(QStringLiteral("%@"), at);
+    if (at < 0) break;
+    format.replace(at, 2, filler);
+    at += filler.size();
+  }
+  return format;
 }
 
 }  // namespace
@@ -47,7 +54,10 @@ QString ZCKSelectionToolMovingDecoration::text() const {
   ZCKSelectionTool* t = tool();
   const Point c = t ? t->centerOfMovement() : Point{0, 0};
   if (!ZVPointIsValid(c)) return QString();
-  return QStringLiteral("x: %1    y: %2").arg(readoutNumber(float(c.x)), readoutNumber(float(c.y)));
+  // Lengths in the user's units, with their label.
+  Ref<ZCKUnitsFormatter> formatter = ZCKUnitsFormatter::create(false);
+  return fillFormat(Bundle::localizedString(QStringLiteral("x: %@    y: %@")),
+                    {formatter->stringForObjectValue(Value(float(c.x))), formatter->stringForObjectValue(Value(float(c.y)))});
 }
 
 // ---- Creation and editors --------------------------------------------------------------

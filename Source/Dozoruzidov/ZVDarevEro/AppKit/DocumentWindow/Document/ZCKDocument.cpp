@@ -1,3 +1,4 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Printing/ZCKPrintAccessoryViewController.h"
@@ -137,7 +138,9 @@ void ZCKDocument::printDocument(Window* window, std::function<void(Error*)> fail
 QString ZCKDocument::pageSizeStr() const {
   if (!comic() || !comic()->pageFormat()) return {};
   Size size = comic()->pageRect().size;
-  return QStringLiteral("%1 x %2").arg(size.width).arg(size.height);
+  Ref<ZCKUnitsFormatter> formatter = ZCKUnitsFormatter::create(false);
+  return formatter->stringForObjectValue(Value(double(size.width))) + QStringLiteral(" x ") +
+         formatter->stringForObjectValue(Value(double(size.height)));
 }
 
 }  // namespace vg

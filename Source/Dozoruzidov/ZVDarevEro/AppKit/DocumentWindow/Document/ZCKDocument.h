@@ -44,7 +44,7 @@ class ZCKDocument : public ZCKBaseDocument {
   // Page setup's print information, kept; the comic takes the page format made from it.
   const PrintInfo& printInfo() const { return m_printInfo; }
   void setPrintInfo(const PrintInfo& info);
-  // The page size as "<width> x <height>" in points.
+  // The page size as "<width> x <height>" in the user's units.
   QString pageSizeStr() const;
   // The page layout panel as a sheet on the window, starting from the comic's format; a
   // paper confirmed there becomes the comic's page format.

@@ -55,7 +55,10 @@ void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewCon
 }
 
 Value ZCKBaseDocumentViewController::pagesControllerValue() const { return Value(pagesController()); }
-Value ZCKBaseDocumentViewController::elementsControllerValue() const { return Value(elementsController()); }
+// Bindings read the controller as it stands: syncing here would change its content while a
+// binding rewires through it, which rewires the binding again without end. The selection
+// and document setters keep it in step.
+Value ZCKBaseDocumentViewController::elementsControllerValue() const { return Value(m_elementsController.get()); }
 Value ZCKBaseDocumentViewController::textSelectionControllerValue() const { return Value(textSelectionController()); }
 
 ZVFontAssistant& ZCKBaseDocumentViewController::fontAssistant() { return ZVFontAssistant::sharedFontAssistant(); }

@@ -1,0 +1,348 @@
+// The inspectors of a document window: the Format tab's tabs follow the selection, the
+// focus and locking; every control goes through its binding to the selection (one undo
+// step named after the control, "Multiple Values" where values differ); the style
+// commands; lengths typed in the user's units; the saved document.
+#include <gtest/gtest.h>
+
+#include "ApplicationWindow/DocumentWindowFixture.h"
+#include "Application/Window/ZKADocumentViewController.h"
+#include "Application/Window/ZKAWindowController.h"
+#include "Application/ZKADocument.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKPageInspectorViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStyleInspectorViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonFixtures.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/ComicTestSupport.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "Platform/Graphics/Color.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
+
+namespace vg {
+namespace {
+
+const QString UnitsKey = QStringLiteral("PageSizeUnitsPreference");
+
+class InspectorWindowTest : public test::DocumentWindowFixture {
+ protected:
+  void SetUp() override {
+    DocumentWindowFixture::SetUp();
+    UserDefaults::standardUserDefaults().setObjectForKey(Value(3), UnitsKey);  // points
+    c = m_delegate->newDocument();
+    c->window()->makeKeyWindow();
+    RunLoop::runFor(0);
+    dvc = c->documentViewController();
+    comic = c->zkaDocument()->comic();
+    undo = c->zkaDocument()->undoManager();
+  }
+
+  ZCKFormatInspectorTabViewController* format() const {
+    TabView* tabs = dvc->inspectorTabView();
+    const int index = tabs->indexOfTabViewItemWithIdentifier(Value(QStringLiteral("Format")));
+    return index < 0 ? nullptr : dynamic_cast<ZCKFormatInspectorTabViewController*>(tabs->tabViewItemAtIndex(index)->viewController());
+  }
+  template <class T>
+  T* inspector(const char* identifier) const {
+    return dynamic_cast<T*>(format()->inspectorWithIdentifier(QString::fromLatin1(identifier)));
+  }
+  StyleDef* defaultStyle(const QString& type) const { return comic->stylesheet()->styleWithNameType(StyleNameDefault, type); }
+  Ref<Balloon> addBalloon(Point centre) {
+    Ref<Balloon> balloon = test::simpleBalloon(1, centre, makeSize(120, 60), makePoint(centre.x, centre.y - 80));
+    comic->addElementToAssembly(balloon.get(), comic->pages().front().get());
+    balloon->applyNewStyle(defaultStyle(QStringLiteral("Balloon")));
+    return balloon;
+  }
+  Ref<Caption> addCaption(Point centre) {
+    Ref<Caption> caption = Caption::captionWithStyleAndText(defaultStyle(QStringLiteral("Caption")), QStringLiteral("Meanwhile"));
+    caption->setCenter(centre);
+    comic->addElementToAssembly(caption.get(), comic->pages().front().get());
+    return caption;
+  }
+  // Types into the field and leaves it, as the user does.
+  static void type(TextField* field, const QString& text) {
+    field->userTyped(text);
+    field->endEditing();
+    RunLoop::runFor(0);
+  }
+  QStringList titles() const { return format()->titles(); }
+
+  ZKAWindowController* c = nullptr;
+  ZKADocumentViewController* dvc = nullptr;
+  Comic* comic = nullptr;
+  UndoManager* undo = nullptr;
+};
+
+TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
+  ASSERT_TRUE(format());
+  // Nothing selected: the page inspector alone.
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Page")});
+  EXPECT_TRUE(inspector<ZCKPageInspectorViewController>("selection"));
+
+  Ref<Caption> a = addCaption(makePoint(150, 500));
+  Ref<Caption> b = addCaption(makePoint(300, 500));
+  Ref<Shape> shape = test::makeShape(makePoint(200, 200), makeSize(40, 40));
+  comic->addElementToAssembly(shape.get(), comic->pages().front().get());
+  Ref<Balloon> balloon = addBalloon(makePoint(300, 300));
+  RunLoop::runFor(0);
+
+  dvc->selectElement(a.get(), false);
+  EXPECT_EQ(titles(), (QStringList{"Style", "Caption", "Arrange"}));
+  EXPECT_EQ(format()->currentInspectorClassNameForSelection(), QStringLiteral("ZCKCaptionInspectorViewController"));
+  ViewController* captionInspector = format()->inspectorWithIdentifier(QStringLiteral("selection"));
+  format()->tabView()->selectTabViewItemWithIdentifier(Value(QStringLiteral("arrange")));
+  // Another caption: the same inspectors stay.
+  dvc->selectElement(b.get(), false);
+  EXPECT_EQ(format()->inspectorWithIdentifier(QStringLiteral("selection")), captionInspector);
+  // A balloon: all three rebuilt, the Arrange tab still chosen.
+  dvc->selectElement(balloon.get(), false);
+  EXPECT_EQ(titles(), (QStringList{"Style", "Balloon", "Arrange"}));
+  EXPECT_TRUE(inspector<ZCKBalloonInspectorViewController>("selection"));
+  EXPECT_EQ(format()->tabView()->selectedTabViewItem()->identifier().string(), QStringLiteral("arrange"));
+  // The primary bubble alone stands for its balloon; a tail alone gets the balloon inspector only.
+  dvc->selectElement(balloon->primaryBubble(), false);
+  EXPECT_EQ(titles(), (QStringList{"Style", "Balloon", "Arrange"}));
+  dvc->selectElement(balloon->tails().front(), false);
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Tail")});
+  EXPECT_TRUE(inspector<ZCKBalloonInspectorViewController>("selection"));
+  // A shape: Style and Arrange; a caption with a shape: Arrange.
+  dvc->selectElement(shape.get(), false);
+  EXPECT_EQ(titles(), (QStringList{"Style", "Arrange"}));
+  dvc->selectElements({a.get(), shape.get()}, false);
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Arrange")});
+
+  // Locking the only selected caption leaves Arrange; unlocking brings the three back.
+  dvc->selectElement(a.get(), false);
+  a->setLocked(true);
+  RunLoop::runFor(0);
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Arrange")});
+  a->setLocked(false);
+  RunLoop::runFor(0);
+  EXPECT_EQ(titles(), (QStringList{"Style", "Caption", "Arrange"}));
+
+  // The script editor takes the focus: the script inspector's tab; the canvas takes it back.
+  NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ZCKScriptViewDidGainFocusNotification"), dvc);
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Script")});
+  EXPECT_TRUE(format()->inspectorWithIdentifier(QStringLiteral("selection")));  // an empty one until it exists
+  NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ZCKComicViewDidGainFocusNotification"), dvc);
+  EXPECT_EQ(titles(), (QStringList{"Style", "Caption", "Arrange"}));
+}
+
+// A stroke width typed in the balloon inspector is the balloon's override, one undo step;
+// Redefine Style moves it into the style, so every balloon of the style changes, and the
+// saved document says so.
+TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
+  Ref<Balloon> first = addBalloon(makePoint(200, 300));
+  Ref<Balloon> second = addBalloon(makePoint(400, 300));
+  RunLoop::runFor(0);
+  StyleDef* style = defaultStyle(QStringLiteral("Balloon"));
+  const double before = style->valueForKey(StyleStrokeWidth).toDouble();
+  ASSERT_NE(before, 6);
+  dvc->selectElement(first.get(), false);
+  auto* balloonInspector = inspector<ZCKBalloonInspectorViewController>("selection");
+  ASSERT_TRUE(balloonInspector);
+  TextField* width = balloonInspector->strokeWidthField();
+  EXPECT_TRUE(width->displayedText().endsWith(QStringLiteral(" pt")));
+
+  // The alignment segments: left, centre, right carry the text alignments 0, 2, 1.
+  SegmentedControl* alignment = balloonInspector->horizontalAlignmentControl();
+  alignment->userClickedSegment(2);
+  RunLoop::runFor(0);
+  EXPECT_EQ(first->primaryBubble()->valueForKey(StyleTextHorizontalJustification).toInt(), 2);  // right
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Alignment"));
+  alignment->userClickedSegment(1);
+  RunLoop::runFor(0);
+  EXPECT_EQ(first->textAlignment(), 2);  // centred
+  undo->undo();
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_EQ(alignment->selectedSegment(), 1);  // the style's centred text again
+
+  const size_t steps = undo->undoCount();
+  type(width, QStringLiteral("6"));
+  EXPECT_TRUE(first->hasOverrideForKey(StyleStrokeWidth));
+  EXPECT_DOUBLE_EQ(first->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), before);
+  EXPECT_EQ(undo->undoCount(), steps + 1);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Stroke Width"));
+  EXPECT_EQ(width->displayedText(), QStringLiteral("6 pt"));
+
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_FALSE(first->hasOverrideForKey(StyleStrokeWidth));
+  EXPECT_DOUBLE_EQ(first->valueForKey(StyleStrokeWidth).toDouble(), before);
+  undo->redo();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(first->hasOverrideForKey(StyleStrokeWidth));
+
+  auto* styleInspector = inspector<ZCKStyleInspectorViewController>("style");
+  ASSERT_TRUE(styleInspector);
+  styleInspector->redefineStyle(nullptr);
+  RunLoop::runFor(0);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Redefine Style"));
+  EXPECT_FALSE(first->hasOverrideForKey(StyleStrokeWidth));
+  EXPECT_DOUBLE_EQ(style->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), 6);
+
+  const QString path = m_folder.file(QStringLiteral("Redefined.vignora"));
+  ASSERT_TRUE(c->zkaDocument()->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
+  auto reread = make<ZKADocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  StyleDef* saved = reread->comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  ASSERT_TRUE(saved);
+  EXPECT_DOUBLE_EQ(saved->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  reread->close();
+
+  // Undo takes the style back; the override returns.
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_DOUBLE_EQ(style->valueForKey(StyleStrokeWidth).toDouble(), before);
+  EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), before);
+}
+
+// Text that is no length leaves the value and marks the field; a length in another unit
+// is converted; nothing is recorded to undo for a refusal.
+TEST_F(InspectorWindowTest, LengthFieldsRefuseBadTextAndConvertUnits) {
+  Ref<Balloon> balloon = addBalloon(makePoint(200, 300));
+  RunLoop::runFor(0);
+  dvc->selectElement(balloon.get(), false);
+  auto* arrange = inspector<ZCKArrangeInspectorViewController>("arrange");
+  auto* balloonInspector = inspector<ZCKBalloonInspectorViewController>("selection");
+  ASSERT_TRUE(arrange && balloonInspector);
+  TextField* stroke = balloonInspector->strokeWidthField();
+  const double width = balloon->width(), strokeWidth = balloon->valueForKey(StyleStrokeWidth).toDouble();
+  const size_t steps = undo->undoCount();
+  for (const char* text : {"abc", "-5", "1e309", "", "12 furlongs"}) {
+    type(stroke, QString::fromLatin1(text));
+    EXPECT_TRUE(stroke->isMarkedInvalid()) << text;
+    EXPECT_FALSE(stroke->formatError().isEmpty()) << text;
+    EXPECT_DOUBLE_EQ(balloon->valueForKey(StyleStrokeWidth).toDouble(), strokeWidth) << text;
+  }
+  EXPECT_EQ(stroke->formatError(), QStringLiteral("The value '12 furlongs' is invalid"));
+  type(stroke, QStringLiteral("-5"));
+  EXPECT_EQ(stroke->formatError(), QStringLiteral("The value should be bigger than 0 pt"));
+  EXPECT_EQ(undo->undoCount(), steps);
+  EXPECT_FALSE(balloon->hasOverrideForKey(StyleStrokeWidth));
+
+  // "2 cm" with the centimetre setting: 2 / 0.03528 points; the field shows centimetres.
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(2), UnitsKey);
+  RunLoop::runFor(0);
+  type(stroke, QStringLiteral("2 cm"));
+  EXPECT_FALSE(stroke->isMarkedInvalid());
+  EXPECT_NEAR(balloon->valueForKey(StyleStrokeWidth).toDouble(), 56.689, 1e-3);
+  EXPECT_EQ(stroke->displayedText(), QStringLiteral("2.00 cm"));
+  // A negative size is refused in the Arrange tab; the balloon keeps its width.
+  type(arrange->widthField(), QStringLiteral("-5"));
+  EXPECT_TRUE(arrange->widthField()->isMarkedInvalid());
+  EXPECT_DOUBLE_EQ(balloon->width(), width);
+  type(arrange->widthField(), QStringLiteral("5"));
+  EXPECT_FALSE(arrange->widthField()->isMarkedInvalid());
+  EXPECT_NEAR(balloon->width(), 5 / 0.03528, 0.01);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Width"));
+}
+
+// Two balloons of different fills: the fill well shows several values; a colour chosen
+// there becomes the fill of both, one undo step.
+TEST_F(InspectorWindowTest, FillWellShowsMultipleValuesAndSetsEverySelectedFill) {
+  Ref<Balloon> a = addBalloon(makePoint(200, 300));
+  Ref<Balloon> b = addBalloon(makePoint(400, 300));
+  a->setValueForKey(Value(ZVGradient::gradientWithSingleColor(Color::calibratedRGB(1, 0, 0))), StyleFillGradient);
+  b->setValueForKey(Value(ZVGradient::gradientWithSingleColor(Color::calibratedRGB(0, 0, 1))), StyleFillGradient);
+  a->setValueForKey(Value(2.0f), StyleStrokeWidth);
+  b->setValueForKey(Value(3.0f), StyleStrokeWidth);
+  RunLoop::runFor(0);
+  dvc->selectElements({a.get(), b.get()}, false);
+  auto* style = inspector<ZCKStyleInspectorViewController>("style");
+  ASSERT_TRUE(style);
+  ZVGradientComboWell* well = style->gradientWell();
+  EXPECT_TRUE(well->showsMultipleValues());
+  EXPECT_EQ(style->strokeWidthField()->displayedPlaceholder(), QStringLiteral("Multiple Values"));
+
+  const size_t steps = undo->undoCount();
+  well->userPickedColor(Color::calibratedRGB(0, 1, 0).get());
+  RunLoop::runFor(0);
+  for (Balloon* balloon : {a.get(), b.get()}) {
+    auto* fill = balloon->valueForKey(StyleFillGradient).as<ZVGradient>();
+    ASSERT_TRUE(fill);
+    EXPECT_NEAR(fill->colorStops().front()->color()->rgba().green, 1, 0.01);
+    EXPECT_NEAR(fill->colorStops().front()->color()->rgba().red, 0, 0.01);
+  }
+  EXPECT_EQ(undo->undoCount(), steps + 1);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Fill"));
+  EXPECT_FALSE(well->showsMultipleValues());
+}
+
+// Deleting the default style is refused; deleting a style in use gives its elements the
+// default style, and undo gives them theirs back.
+TEST_F(InspectorWindowTest, StyleCommandsAddApplyAndDelete) {
+  Ref<Caption> a = addCaption(makePoint(150, 500));
+  Ref<Caption> b = addCaption(makePoint(300, 500));
+  RunLoop::runFor(0);
+  dvc->selectElement(a.get(), false);
+  auto* style = inspector<ZCKStyleInspectorViewController>("style");
+  ASSERT_TRUE(style);
+  const int before = style->countOfStyles();
+  ASSERT_GE(before, 1);
+  EXPECT_EQ(style->cellKindAtPosition(before), ZCKStyleInspectorViewController::CellKind::Add);
+
+  // The add cell: a new style from the caption's overrides, applied to it.
+  a->setValueForKey(Value(5.0f), StyleStrokeWidth);
+  style->chooseCellAtPosition(before);
+  RunLoop::runFor(0);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Add Style"));
+  ASSERT_EQ(style->countOfStyles(), before + 1);
+  StyleDef* added = a->styleDef();
+  ASSERT_NE(added, defaultStyle(QStringLiteral("Caption")));
+  EXPECT_DOUBLE_EQ(added->valueForKey(StyleStrokeWidth).toDouble(), 5);
+
+  // Applied to the other caption through its cell.
+  dvc->selectElement(b.get(), false);
+  int position = -1;
+  for (int i = 0; i < style->countOfStyles(); ++i)
+    if (style->styleDefForStyleAtIndex(i) == added) position = i;
+  ASSERT_GT(position, 0);
+  style->chooseCellAtPosition(position);
+  RunLoop::runFor(0);
+  EXPECT_EQ(b->styleDef(), added);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Apply Style"));
+
+  // The default style cannot be deleted: the menu item is disabled and the command does nothing.
+  MenuItem* deleteItem = nullptr;
+  for (const Ref<MenuItem>& item : style->styleMenu()->items())
+    if (item->actionName() == QLatin1String("deleteStyle:")) deleteItem = item.get();
+  ASSERT_TRUE(deleteItem);
+  style->setSelectedStyleIndexPath(0);
+  EXPECT_FALSE(style->validateMenuItem(*deleteItem));
+  style->deleteStyle(nullptr);
+  EXPECT_EQ(style->countOfStyles(), before + 1);
+  EXPECT_TRUE(defaultStyle(QStringLiteral("Caption")));
+
+  // Deleting the style in use: both captions take the default; undo gives it back.
+  style->setSelectedStyleIndexPath(position);
+  EXPECT_TRUE(style->validateMenuItem(*deleteItem));
+  style->deleteStyle(nullptr);
+  RunLoop::runFor(0);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Style"));
+  EXPECT_EQ(style->countOfStyles(), before);
+  EXPECT_EQ(a->styleDef(), defaultStyle(QStringLiteral("Caption")));
+  EXPECT_EQ(b->styleDef(), defaultStyle(QStringLiteral("Caption")));
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_EQ(style->countOfStyles(), before + 1);
+  EXPECT_EQ(a->styleDef(), added);
+  EXPECT_EQ(b->styleDef(), added);
+}
+
+}  // namespace
+}  // namespace vg
