@@ -15,6 +15,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylesScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKPasteStyleController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonFixtures.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
@@ -329,6 +330,93 @@ TEST(FormatBarValueTransformers, StrokeWidthsShowInTruncatedHundredthsAndFontSiz
   EXPECT_FALSE(three->valueForKey(QStringLiteral("segmentSelected_3")).toBool());
   three->setValueForKey(Value(true), QStringLiteral("segmentSelected_1"));
   EXPECT_TRUE(three->valueForKey(QStringLiteral("segmentSelected_1")).toBool());
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// A delegate that takes new names not in its list and records what it was handed.
+class PasteTarget : public Object, public ZCKPasteStyleControllerDelegate {
+ public:
+  Ref<Window> window = Window::create({{100, 100}, {500, 300}}, WindowStyleTitled);
+  QStringList taken{QStringLiteral("Shout")};
+  Ref<StyleDef> added;
+  QString addedType;
+  int handed = 0;
+  bool replace = false;
+  Window* windowForPasteStyleController(ZCKPasteStyleController&) override { return window.get(); }
+  bool pasteStyleControllerShouldAcceptStyleWithNameAndType(ZCKPasteStyleController&, const QString& name,
+                                                            const QString&) override {
+    return !taken.contains(name);
+  }
+  void pasteStyleControllerAddStyle(ZCKPasteStyleController&, StyleDef* style, const QString& type, bool applyToSelection) override {
+    added = Ref<StyleDef>(style);
+    addedType = type;
+    replace = applyToSelection;
+    ++handed;
+  }
+};
+
+Button* buttonTitled(Window& sheet, const QString& title) {
+  for (const Ref<View>& view : sheet.contentView()->subviews())
+    if (auto* button = dynamic_cast<Button*>(view.get()); button && button->title() == title) return button;
+  return nullptr;
+}
+
+TEST_F(StylePickerWindowTest, ThePasteStyleSheetAsksForAFreeNameAndHandsTheNamedStyleToItsDelegate) {
+  Balloon* a = addBalloon({200, 200});
+  addBalloonStyle(QStringLiteral("Shout"));
+  dvc->selectElement(a, false);
+  dvc->copyStyle();
+  auto target = make<PasteTarget>();
+  target->window->makeKeyAndOrderFront();
+  auto controller = make<ZCKPasteStyleController>();
+  controller->setDelegate(target.get());
+  QStringList alerts;
+  controller->setAlertPresenter([&](const QString& title, const QString&) { alerts << title; });
+  controller->pasteStyleWithName(QStringLiteral("Shout"));
+  Window* sheet = controller->pasteStyleSheet();
+  ASSERT_TRUE(sheet && sheet->isVisible());
+  EXPECT_EQ(controller->pasteStyleNameField()->stringValue(), QStringLiteral("Shout"));
+
+  struct Case {
+    const char* name;
+    const char* alert;  // none: the sheet ends
+  };
+  const Case cases[] = {{"", "You must specify a new style name."},
+                        {"Shout", "You must specify a unique new style name."},
+                        {"Whisper", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    alerts.clear();
+    controller->pasteStyleNameField()->setStringValue(QString::fromLatin1(c.name));
+    buttonTitled(*sheet, QStringLiteral("Paste as New"))->performClick();
+    RunLoop::runFor(0);
+    if (c.alert) {
+      EXPECT_EQ(alerts, QStringList{QString::fromLatin1(c.alert)});
+      EXPECT_EQ(target->handed, 0);
+    }
+  }
+  ASSERT_EQ(target->handed, 1);
+  ASSERT_TRUE(target->added);
+  EXPECT_EQ(target->added->name(), QStringLiteral("Whisper"));
+  EXPECT_EQ(target->addedType, QStringLiteral("Balloon"));
+  EXPECT_FALSE(target->replace);
+
+  // Replace ends the sheet even without a name; Cancel hands nothing.
+  controller->pasteStyleWithName(QString());
+  buttonTitled(*sheet, QStringLiteral("Replace"))->performClick();
+  RunLoop::runFor(0);
+  EXPECT_EQ(target->handed, 2);
+  EXPECT_TRUE(target->replace);
+  controller->pasteStyleWithName(QStringLiteral("Later"));
+  buttonTitled(*sheet, QStringLiteral("Cancel"))->performClick();
+  RunLoop::runFor(0);
+  EXPECT_EQ(target->handed, 2);
+  target->window->close();
 }
 
 }  // namespace
