@@ -12,6 +12,7 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -23,6 +24,13 @@ const QString TypeKey = QStringLiteral("ZCKStylePasteboardStyleTypeKey");
 const QString DataKey = QStringLiteral("ZCKStylePasteboardStyleDataKey");
 
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
+
+struct SheetButton {
+  const char* title;
+  const char* action;
+};
+const SheetButton SheetButtons[] = {
+    {"Cancel", "cancelPasteStyle:"}, {"Replace", "pasteAndReplaceStyle:"}, {"Paste as New", "pasteAsNewStyle:"}};
 
 // The style pasteboard's entries: a dictionary of strings and data only.
 DictionaryPtr pastedEntries() {
@@ -47,11 +55,9 @@ VG_REGISTER_INTERFACE("CKPasteStyle", [](NibContext& c) {
   Ref<TextField> name = TextField::textFieldWithString(QString());
   name->setFrame({{20, 60}, {320, 24}});
   content->addSubview(name.get());
-  const std::pair<const char*, const char*> buttons[] = {
-      {"Cancel", "cancelPasteStyle:"}, {"Replace", "pasteAndReplaceStyle:"}, {"Paste as New", "pasteAsNewStyle:"}};
   double x = 20;
-  for (const auto& [title, action] : buttons) {
-    Ref<Button> button = Button::buttonWithTitle(localized(title), QString::fromLatin1(action), owner);
+  for (const SheetButton& b : SheetButtons) {
+    Ref<Button> button = Button::buttonWithTitle(localized(b.title), QString::fromLatin1(b.action), owner);
     button->setFrame({{x, 16}, {100, 28}});
     content->addSubview(button.get());
     x += 110;
