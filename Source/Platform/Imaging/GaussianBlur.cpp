@@ -112,6 +112,10 @@ void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRe
 // the band's rows written straight into the output; only rows outside the input, and the
 // recursive filter's margin rows, live in scratch.
 constexpr int VerticalStripPixels = 16;
+// Rows of a strip the backward pass takes at once, restarted 12 sigma further down (where
+// the filter's response to its start has fallen below 1e-6).
+constexpr int VerticalChunkRows = 1024;
+constexpr int VerticalBandColumns = 64;
 
 void verticalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
@@ -126,7 +130,7 @@ void verticalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect
   std::vector<float> margins(isRecursive(sigma) ? size_t(2 * m) * size_t(stripLanes) : 0);
   std::vector<const float*> sources(static_cast<size_t>(rows));
   std::vector<float*> targets(static_cast<size_t>(rows));
-  std::vector<float> scratch(static_cast<size_t>(stripLanes));
+  std::vector<float> scratch(size_t(6) * size_t(stripLanes));
   const auto g = isRecursive(sigma) ? RecursiveGaussian::forSigma(sigma) : RecursiveGaussian();
   const auto weights = isRecursive(sigma) ? std::vector<float>() : sampledWeights(sigma);
   for (int x = band.x; x < band.maxX(); x += stripWidth) {
@@ -159,7 +163,8 @@ void verticalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect
                                  ? firstOut + size_t(y - band.y) * out.stride()
                                  : margins.data() + size_t(y < band.y ? r : r - band.height) * size_t(stripLanes);
       }
-      recursiveGaussianColumns(g, sources.data(), targets.data(), rows, lanes, scratch.data());
+      recursiveGaussianColumns(g, sources.data(), targets.data(), rows, lanes, scratch.data(), VerticalChunkRows,
+                               int(std::ceil(12 * sigma)));
     } else {
       for (int y = band.y; y < band.maxY(); ++y)
         sampledGaussianColumns(weights, sources.data() + (y - band.y), firstOut + size_t(y - band.y) * out.stride(),
@@ -183,6 +188,9 @@ const KernelDefinition& passDefinition(bool vertical) {
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Number};
     d.general = verticalPass;
     d.splitColumns = true;
+    // Bands of whole cache lines and more: bands a few columns wide read each row's
+    // line again from memory for every band that shares it.
+    d.minimumBandSize = VerticalBandColumns;
     d.readsGreyImages = true;
     return d;
   }();

@@ -1,5 +1,6 @@
 #include "Platform/Imaging/GaussianPasses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -52,29 +53,46 @@ void RecursiveRow(const RecursiveGaussian& g, const float* input, float* output,
 }
 
 void RecursiveColumns(const RecursiveGaussian& g, const float* const* rowsIn, float* const* rowsOut, int rows,
-                      int lanes, float* scratch) {
-  // scratch holds one row of `lanes` floats.
+                      int lanes, float* scratch, int chunkRows, int warmUpRows) {
+  // scratch holds six rows of `lanes` floats: the two edge rows and a ring of four.
   const PixelTag d;
   const int step = int(hn::Lanes(d));
   const auto B = hn::Set(d, g.B), c1 = hn::Set(d, g.c1), c2 = hn::Set(d, g.c2), c3 = hn::Set(d, g.c3);
-  // The previous outputs are read back from the rows already written; before the
-  // first row, from the scratch row holding the edge value.
-  auto pass = [&](auto rowAt, auto outAt, int first, int direction) {
-    const float* start = rowAt(first);
-    for (int l = 0; l < lanes; ++l) scratch[l] = start[l];
-    const float *p1 = scratch, *p2 = scratch, *p3 = scratch;
-    for (int k = 0, r = first; k < rows; ++k, r += direction) {
-      const float* src = rowAt(r);
-      float* dst = outAt(r);
-      for (int l = 0; l < lanes; l += step) {
-        auto w = hn::MulAdd(c1, hn::LoadU(d, p1 + l), hn::MulAdd(c2, hn::LoadU(d, p2 + l), hn::Mul(c3, hn::LoadU(d, p3 + l))));
-        hn::StoreU(hn::MulAdd(B, hn::LoadU(d, src + l), w), d, dst + l);
-      }
-      p3 = p2, p2 = p1, p1 = dst;
+  auto filterRow = [&](const float* src, float* dst, const float* p1, const float* p2, const float* p3) {
+    for (int l = 0; l < lanes; l += step) {
+      auto w = hn::MulAdd(c1, hn::LoadU(d, p1 + l), hn::MulAdd(c2, hn::LoadU(d, p2 + l), hn::Mul(c3, hn::LoadU(d, p3 + l))));
+      hn::StoreU(hn::MulAdd(B, hn::LoadU(d, src + l), w), d, dst + l);
     }
   };
-  pass([&](int r) { return rowsIn[r]; }, [&](int r) { return rowsOut[r]; }, 0, 1);
-  pass([&](int r) { return static_cast<const float*>(rowsOut[r]); }, [&](int r) { return rowsOut[r]; }, rows - 1, -1);
+  float* forwardEdge = scratch;
+  float* backwardEdge = scratch + lanes;
+  float* ring = scratch + 2 * size_t(lanes);
+  // Without room for the three rows of state past a chunk, one chunk does it all.
+  if (chunkRows <= 0 || warmUpRows < 3) chunkRows = rows;
+  // The forward outputs are read back from the rows already written; before the first
+  // row, from the edge row holding its value.
+  for (int l = 0; l < lanes; ++l) forwardEdge[l] = rowsIn[0][l];
+  const float *f1 = forwardEdge, *f2 = forwardEdge, *f3 = forwardEdge;
+  int forwardDone = 0;
+  // A chunk at a time, so the rows the backward pass reads are still in cache: the forward
+  // pass runs on to `warmUpRows` past the chunk, and the backward pass starts there, its
+  // outputs beyond the chunk kept in the ring only. The last chunk starts at the last row.
+  for (int c0 = 0; c0 < rows; c0 += chunkRows) {
+    const int c1 = std::min(rows, c0 + chunkRows);
+    const int end = c1 == rows ? rows : std::min(rows, c1 + warmUpRows);
+    for (; forwardDone < end; ++forwardDone) {
+      float* dst = rowsOut[forwardDone];
+      filterRow(rowsIn[forwardDone], dst, f1, f2, f3);
+      f3 = f2, f2 = f1, f1 = dst;
+    }
+    for (int l = 0; l < lanes; ++l) backwardEdge[l] = rowsOut[end - 1][l];
+    const float *b1 = backwardEdge, *b2 = backwardEdge, *b3 = backwardEdge;
+    for (int r = end - 1; r >= c0; --r) {
+      float* dst = r >= c1 ? ring + size_t(r & 3) * size_t(lanes) : rowsOut[r];
+      filterRow(rowsOut[r], dst, b1, b2, b3);
+      b3 = b2, b2 = b1, b1 = dst;
+    }
+  }
 }
 
 void SampledRow(const std::vector<float>& weights, const float* in, float* out, int count) {
@@ -135,8 +153,9 @@ void recursiveGaussianRowKeeping(const RecursiveGaussian& g, float* row, int cou
 }
 
 void recursiveGaussianColumns(const RecursiveGaussian& g, const float* const* rowsIn, float* const* rowsOut, int rows,
-                              int lanes, float* scratch) {
-  if (rows > 0 && lanes > 0) HWY_DYNAMIC_DISPATCH(RecursiveColumns)(g, rowsIn, rowsOut, rows, lanes, scratch);
+                              int lanes, float* scratch, int chunkRows, int warmUpRows) {
+  if (rows > 0 && lanes > 0)
+    HWY_DYNAMIC_DISPATCH(RecursiveColumns)(g, rowsIn, rowsOut, rows, lanes, scratch, chunkRows, warmUpRows);
 }
 
 void sampledGaussianRow(const std::vector<float>& weights, const float* in, float* out, int count) {

@@ -18,9 +18,11 @@ void recursiveGaussianRow(const RecursiveGaussian& g, const float* in, float* ou
 void recursiveGaussianRowKeeping(const RecursiveGaussian& g, float* row, int count, float* kept, int first,
                                  int keptCount);
 // Filters `rows` rows of `lanes` floats each, row r at rowsIn[r], writing rowsOut[r]
-// (in place allowed); scratch holds `lanes` floats.
+// (in place allowed); scratch holds 6 x `lanes` floats. The backward pass runs
+// `chunkRows` rows at a time (0: all at once), each started `warmUpRows` further on,
+// which moves a result by no more than the filter's response after that many rows.
 void recursiveGaussianColumns(const RecursiveGaussian& g, const float* const* rowsIn, float* const* rowsOut, int rows,
-                              int lanes, float* scratch);
+                              int lanes, float* scratch, int chunkRows = 0, int warmUpRows = 0);
 // out[i] = sum_k weights[k] * in[i + k] over RGBA pixels: `in` holds count + taps - 1 pixels.
 void sampledGaussianRow(const std::vector<float>& weights, const float* in, float* out, int count);
 // out[lane] = sum_k weights[k] * rows[k][lane].

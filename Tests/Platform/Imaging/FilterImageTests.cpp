@@ -9,6 +9,7 @@
 #include "ImagingTestSupport.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Imaging/BuiltinFilters.h"
+#include "Platform/Imaging/GaussianPasses.h"
 #include "Platform/Imaging/ColorKernels.h"
 #include "Platform/Imaging/FilterKeys.h"
 #include "Platform/Imaging/FilterValues.h"
@@ -257,6 +258,31 @@ TEST(GaussianBlurTest, ResultDoesNotDependOnThreadsOrOnTheRequestedRect) {
       makeRect(0, 0, 50, 50));
   EXPECT_NEAR(pixelOf(*flat, 0, 0).r, 0.3f, 1e-4);
   EXPECT_NEAR(pixelOf(*flat, 25, 49).r, 0.3f, 1e-4);
+}
+
+TEST(GaussianBlurTest, ColumnsTakenInChunksMatchTheWholeColumn) {
+  const double sigma = 8;
+  const RecursiveGaussian g = RecursiveGaussian::forSigma(sigma);
+  const int lanes = 8, warmUp = int(std::ceil(12 * sigma));
+  struct Case {
+    int rows, chunk;
+  };
+  for (const Case c : {Case{3000, 1024}, Case{1000, 1024}, Case{1100, 1024}, Case{2049, 1024}, Case{500, 7}}) {
+    std::vector<float> in(size_t(c.rows) * lanes), whole(in.size()), chunked(in.size()), scratch(6 * lanes);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = float((i * 7919 + 13) % 101) / 100.0f;
+    auto rowPointers = [&](std::vector<float>& v) {
+      std::vector<float*> rows;
+      for (int r = 0; r < c.rows; ++r) rows.push_back(v.data() + size_t(r) * lanes);
+      return rows;
+    };
+    std::vector<float*> inRows = rowPointers(in), wholeRows = rowPointers(whole), chunkRows = rowPointers(chunked);
+    std::vector<const float*> sources(inRows.begin(), inRows.end());
+    recursiveGaussianColumns(g, sources.data(), wholeRows.data(), c.rows, lanes, scratch.data());
+    recursiveGaussianColumns(g, sources.data(), chunkRows.data(), c.rows, lanes, scratch.data(), c.chunk, warmUp);
+    float worst = 0;
+    for (size_t i = 0; i < in.size(); ++i) worst = std::max(worst, std::abs(whole[i] - chunked[i]));
+    EXPECT_LT(worst, 1e-5f) << c.rows << " rows by " << c.chunk;
+  }
 }
 
 TEST(TemperatureTest, LocusAndAdaptation) {
