@@ -432,5 +432,55 @@ TEST_F(HandleTest, AnOptionPressOnTheLayoutPathOffersToAddAPathNode) {
   RunLoop::runFor(150);  // the menu's delayed pop-up finds an affordance still there
 }
 
+TEST_F(HandleTest, RotatedElementsKeepTheOppositeHandleAndTheAnchorNodeInPlace) {
+  // Resizing a turned element: the opposite corner stays where it is on the page.
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
+  shape->rotateByDegrees(30);
+  settle();
+  select(shape.get());
+  auto corner = [&](Point local) { return shape->convertPointFromElement(local); };
+  const Point fixed = corner({100, 100});
+  const Point grab = corner({220, 160});
+  drag({grab, {grab.x + 10, grab.y + 4}, {grab.x + 24, grab.y + 9}});
+  expectFiniteModel();
+  EXPECT_GT(shape->size().width, 120);
+  const Point stays = shape->convertPointFromElement(shape->frame().origin);
+  EXPECT_NEAR(stays.x, fixed.x, 1e-6);
+  EXPECT_NEAR(stays.y, fixed.y, 1e-6);
+  EXPECT_NEAR(shape->angle(), 30, 1e-6);
+
+  // Dragging a node of a turned outline keeps the first unselected node on the page.
+  Ref<Shape> outline = editableShape(makeRect(100, 220, 120, 60));
+  outline->rotateByDegrees(20);
+  settle();
+  Ref<MutablePath> nodes = Path::pathFromBezierPath(outline->path());
+  const Point first = outline->convertPointFromElement(nodes->nodes()[0]->location());
+  const Point far = outline->convertPointFromElement(nodes->nodes()[2]->location());
+  select(outline.get());
+  controller()->makeEditable(nullptr);
+  settle();
+  drag({far, {far.x + 10, far.y + 5}, {far.x + 20, far.y + 15}});
+  expectFiniteModel();
+  Ref<MutablePath> after = Path::pathFromBezierPath(outline->path());
+  const Point firstAfter = outline->convertPointFromElement(after->nodes()[0]->location());
+  EXPECT_NEAR(firstAfter.x, first.x, 1e-6);
+  EXPECT_NEAR(firstAfter.y, first.y, 1e-6);
+  const Point farAfter = outline->convertPointFromElement(after->nodes()[2]->location());
+  EXPECT_NEAR(farAfter.x, far.x + 20, 1.0);
+  EXPECT_NEAR(farAfter.y, far.y + 15, 1.0);
+}
+
+TEST_F(HandleTest, CommandTurnsACornerIntoARotationHandleRoundingTo15DegreesWithShift) {
+  constexpr uint64_t Command = 0x100000;
+  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));  // centre (160, 130)
+  select(shape.get());
+  // The bottom-right corner lies at 116.57 degrees; the pointer goes to 180 (straight down).
+  drag({{220, 160}, {200, 190}, {160, 210}}, Command | Shift);
+  expectFiniteModel();
+  EXPECT_EQ(shape->angle(), 60);  // 180 - 116.57 = 63.4, to the nearest 15
+  EXPECT_EQ(shape->size(), (Size{120, 60}));
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Rotate"));
+}
+
 }  // namespace
 }  // namespace vg::test

@@ -9,8 +9,11 @@
 #include "Application/Window/ZKAWindowController.h"
 #include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKCaptionInspectorViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKLetteringInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKPageInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStyleInspectorViewController.h"
@@ -20,11 +23,14 @@
 #include "Dozoruzidov/ZVDarevEro/Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Platform/Graphics/Font.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -295,6 +301,13 @@ TEST_F(InspectorWindowTest, StyleCommandsAddApplyAndDelete) {
   const int before = style->countOfStyles();
   ASSERT_GE(before, 1);
   EXPECT_EQ(style->cellKindAtPosition(before), ZCKStyleInspectorViewController::CellKind::Add);
+  // The style cells show the thumbnails the document's cache draws, the add cell a "+".
+  auto* cache = dynamic_cast<ZCKAppKitStyleThumbnailCache*>(dvc->styleThumbnailCache());
+  ASSERT_TRUE(cache);
+  cache->thumbnailForStyle(StyleNameDefault, QStringLiteral("Caption"), comic->stylesheet());
+  cache->waitUntilThumbnailsAreDrawn();
+  EXPECT_TRUE(RunLoop::runUntil([&] { return style->cellButtonAtIndex(0)->image() != nullptr; }, 5000));
+  EXPECT_EQ(style->cellButtonAtIndex(before)->title(), QStringLiteral("+"));
 
   // The add cell: a new style from the caption's overrides, applied to it.
   a->setValueForKey(Value(5.0f), StyleStrokeWidth);
@@ -342,6 +355,51 @@ TEST_F(InspectorWindowTest, StyleCommandsAddApplyAndDelete) {
   EXPECT_EQ(style->countOfStyles(), before + 1);
   EXPECT_EQ(a->styleDef(), added);
   EXPECT_EQ(b->styleDef(), added);
+}
+
+// The lettering inspector's layout segments change every selected lettering and name the
+// skew field; the caption inspector's capital font reads nothing for a mixed selection and
+// sets one caption's capital size.
+TEST_F(InspectorWindowTest, LetteringLayoutAndCaptionCapitalFont) {
+  Ref<Lettering> a = Lettering::create(makeSize(200, 60), defaultStyle(QStringLiteral("Lettering")), QStringLiteral("POW"));
+  Ref<Lettering> b = Lettering::create(makeSize(200, 60), defaultStyle(QStringLiteral("Lettering")), QStringLiteral("BAM"));
+  a->setCenter(makePoint(200, 200));
+  b->setCenter(makePoint(400, 200));
+  comic->addElementToAssembly(a.get(), comic->pages().front().get());
+  comic->addElementToAssembly(b.get(), comic->pages().front().get());
+  RunLoop::runFor(0);
+  dvc->selectElements({a.get(), b.get()}, false);
+  auto* lettering = inspector<ZCKLetteringInspectorViewController>("selection");
+  ASSERT_TRUE(lettering);
+  EXPECT_EQ(lettering->skewLabel()->stringValue(), QStringLiteral("Skew"));
+  lettering->layoutModeControl()->userClickedSegment(1);
+  RunLoop::runFor(0);
+  EXPECT_EQ(a->valueForKey(StyleLetteringLayoutMode).toInt(), 1);
+  EXPECT_EQ(b->valueForKey(StyleLetteringLayoutMode).toInt(), 1);
+  EXPECT_EQ(lettering->skewLabel()->stringValue(), QStringLiteral("Shear"));
+
+  Ref<Caption> first = addCaption(makePoint(150, 500));
+  Ref<Caption> second = addCaption(makePoint(300, 500));
+  Ref<Font> font = Font::fontWithNameSize(QStringLiteral("DejaVu Sans"), 30);
+  ASSERT_TRUE(font);
+  first->setValueForKey(Value(font), StyleDecorativeCapsFont);
+  second->setValueForKey(Value(font->fontWithSize(40)), StyleDecorativeCapsFont);
+  RunLoop::runFor(0);
+  dvc->selectElements({first.get(), second.get()}, false);
+  auto* caption = inspector<ZCKCaptionInspectorViewController>("selection");
+  ASSERT_TRUE(caption);
+  EXPECT_FALSE(caption->selectedCapsFont());
+  EXPECT_TRUE(caption->selectedCapsFontFamily().isEmpty());
+  EXPECT_EQ(caption->selectedCapsFontSize(), 0);
+  dvc->selectElement(first.get(), false);
+  EXPECT_EQ(caption->selectedCapsFontSize(), 30);
+  caption->setValueForKey(Value(24.0), QStringLiteral("selectedCapsFontSize"));
+  RunLoop::runFor(0);
+  auto* caps = first->valueForKey(StyleDecorativeCapsFont).as<Font>();
+  ASSERT_TRUE(caps);
+  EXPECT_DOUBLE_EQ(caps->pointSize(), 24);
+  EXPECT_EQ(caps->familyName(), font->familyName());
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Capital Font"));
 }
 
 }  // namespace

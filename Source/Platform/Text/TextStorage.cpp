@@ -73,6 +73,7 @@ void TextStorage::processEditing() {
     fixAttributesInRange(m_editedRange);
     MutableAttributedString::endEditing();
   }
+  if (m_delegate) m_delegate->textStorageDidProcessEditing(*this, m_editedMask, m_editedRange, m_changeInLength);
   unsigned mask = m_editedMask;
   Range range = m_editedRange;
   int64_t delta = m_changeInLength;

@@ -13,6 +13,17 @@ class LayoutManager;
 
 enum TextStorageEditActions : unsigned { TextStorageEditedAttributes = 1, TextStorageEditedCharacters = 2 };
 
+class TextStorage;
+
+// Told of each processed edit after the attributes are fixed and before the layout
+// managers hear of it; attribute changes it makes join the edit being processed.
+class TextStorageDelegate {
+ public:
+  virtual ~TextStorageDelegate() = default;
+  virtual void textStorageDidProcessEditing(TextStorage& storage, unsigned editedMask, Range editedRange,
+                                            int64_t changeInLength) = 0;
+};
+
 class TextStorage : public MutableAttributedString {
   VG_OBJECT(TextStorage, MutableAttributedString)
 
@@ -23,6 +34,10 @@ class TextStorage : public MutableAttributedString {
   const std::vector<Ref<LayoutManager>>& layoutManagers() const { return m_layoutManagers; }
   void addLayoutManager(const Ref<LayoutManager>& manager);
   void removeLayoutManager(LayoutManager* manager);
+
+  // Not owned.
+  TextStorageDelegate* delegate() const { return m_delegate; }
+  void setDelegate(TextStorageDelegate* delegate) { m_delegate = delegate; }
 
   void endEditing() override;
   // The edit being processed (or last processed).
@@ -44,6 +59,7 @@ class TextStorage : public MutableAttributedString {
   Range m_editedRange{Range::NotFound, 0};
   int64_t m_changeInLength = 0;
   bool m_processing = false;
+  TextStorageDelegate* m_delegate = nullptr;
 };
 
 }  // namespace vg

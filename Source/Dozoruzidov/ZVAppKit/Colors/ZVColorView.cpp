@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Dozoruzidov/ZVAppKit/Colors/ZVSwatchGrid.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorAdditions.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -89,23 +90,7 @@ void ZVColorView::drawSwatches() {
     }
 }
 
-void ZVColorView::drawGrid() {
-  GraphicsContext* g = GraphicsContext::current();
-  const Rect b = bounds();
-  g->beginPath();
-  g->addRect(b);
-  for (int i = 0; i < Columns; ++i) {
-    g->moveToPoint(makePoint(CellSize * i + 0.5, 0));
-    g->addLineToPoint(makePoint(CellSize * i + 0.5, b.size.height));
-  }
-  for (int j = 0; j < Rows; ++j) {
-    g->moveToPoint(makePoint(0, CellSize * j + 0.5));
-    g->addLineToPoint(makePoint(b.size.width, CellSize * j + 0.5));
-  }
-  g->setLineWidth(1);
-  g->setStrokeColor({0, 0, 0, 1});
-  g->strokePath();
-}
+void ZVColorView::drawGrid() { zvStrokeSwatchGrid(bounds(), CellSize, CellSize, Columns, Rows); }
 
 void ZVColorView::drawSelectedColor() {
   ZVColorViewDelegate* d = colorDelegate();
@@ -114,14 +99,7 @@ void ZVColorView::drawSelectedColor() {
   Ref<Color> selected = d->selectedColorForColorView(*this);
   int x = 0, y = 0;
   if (!colorIsInViewAtXY(selected.get(), &x, &y)) return;
-  GraphicsContext* g = GraphicsContext::current();
-  const Rect cell = makeRect(x * CellSize, y * CellSize, CellSize, CellSize);
-  g->setLineWidth(1);
-  g->setStrokeColor({0, 0, 0, 1});
-  // One-point frames drawn inside each rectangle.
-  g->strokeRect(RectInset(cell, 1.5, 1.5));
-  g->setStrokeColor({1, 1, 1, 1});
-  g->strokeRect(RectInset(cell, 2.5, 2.5));
+  zvFrameSelectedSwatch(makeRect(x * CellSize, y * CellSize, CellSize, CellSize));
 }
 
 void ZVColorView::drawRect(const Rect&) {
@@ -144,13 +122,7 @@ void ZVColorView::processEvent(const Event& event) {
 
 void ZVColorView::mouseDown(Event& event) {
   Ref<ZVColorView> hold(this);
-  processEvent(event);
-  const EventMask mask = eventMaskFor(EventType::LeftMouseDragged) | eventMaskFor(EventType::LeftMouseUp);
-  for (;;) {
-    Ref<Event> next = EventSource::shared().nextEvent(mask);
-    if (!next || next->type() == EventType::LeftMouseUp) break;
-    processEvent(*next);
-  }
+  zvTrackSwatchPress(event, [this](const Event& e) { processEvent(e); });
   if (ZVColorViewDelegate* d = colorDelegate()) d->colorViewDidMouseUp(*this);
 }
 

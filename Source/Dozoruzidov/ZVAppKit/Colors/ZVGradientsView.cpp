@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cmath>
 
+#include "Dozoruzidov/ZVAppKit/Colors/ZVSwatchGrid.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/Foundation/Bundle.h"
@@ -83,23 +84,7 @@ void ZVGradientsView::drawSwatches(float cellHeight, float cellWidth, int column
 }
 
 void ZVGradientsView::drawGrid(float cellHeight, float cellWidth, int columns, int rows) {
-  GraphicsContext* g = GraphicsContext::current();
-  const Rect b = bounds();
-  g->beginPath();
-  g->addRect(b);
-  for (int i = 0; i < columns; ++i) {
-    const double x = std::round(i * cellWidth) + 0.5;
-    g->moveToPoint(makePoint(x, 0));
-    g->addLineToPoint(makePoint(x, b.size.height));
-  }
-  for (int j = 0; j < rows; ++j) {
-    const double y = std::round(j * cellHeight) + 0.5;
-    g->moveToPoint(makePoint(0, y));
-    g->addLineToPoint(makePoint(b.size.width, y));
-  }
-  g->setLineWidth(1);
-  g->setStrokeColor({0, 0, 0, 1});
-  g->strokePath();
+  zvStrokeSwatchGrid(bounds(), cellWidth, cellHeight, columns, rows);
 }
 
 void ZVGradientsView::drawSelectedSwatch(float cellHeight, float cellWidth) {
@@ -109,14 +94,7 @@ void ZVGradientsView::drawSelectedSwatch(float cellHeight, float cellWidth) {
   Ref<ZVGradient> selected = d->selectedGradientForGradientsView(*this);
   int x = 0, y = 0;
   if (!gradientIsInViewAtXY(selected.get(), &x, &y)) return;
-  GraphicsContext* g = GraphicsContext::current();
-  const Rect cell = makeRect(x * cellWidth, y * cellHeight, cellWidth, cellHeight);
-  // One-point frames drawn inside each rectangle.
-  g->setLineWidth(1);
-  g->setStrokeColor({0, 0, 0, 1});
-  g->strokeRect(RectInset(cell, 1.5, 1.5));
-  g->setStrokeColor({1, 1, 1, 1});
-  g->strokeRect(RectInset(cell, 2.5, 2.5));
+  zvFrameSelectedSwatch(makeRect(x * cellWidth, y * cellHeight, cellWidth, cellHeight));
 }
 
 void ZVGradientsView::drawRect(const Rect&) {
@@ -140,13 +118,7 @@ void ZVGradientsView::processEvent(const Event& event) {
 
 void ZVGradientsView::mouseDown(Event& event) {
   Ref<ZVGradientsView> hold(this);
-  processEvent(event);
-  const EventMask mask = eventMaskFor(EventType::LeftMouseDragged) | eventMaskFor(EventType::LeftMouseUp);
-  for (;;) {
-    Ref<Event> next = EventSource::shared().nextEvent(mask);
-    if (!next || next->type() == EventType::LeftMouseUp) break;
-    processEvent(*next);
-  }
+  zvTrackSwatchPress(event, [this](const Event& e) { processEvent(e); });
   if (ZVGradientsViewDelegate* d = gradientsDelegate()) d->gradientsViewDidMouseUp(*this);
 }
 

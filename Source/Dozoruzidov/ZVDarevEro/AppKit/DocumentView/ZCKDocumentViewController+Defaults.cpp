@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKNSScriptViewController.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVUserDefaultsController.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVUserDefaultsColor.h"
 #include "Platform/Foundation/UserDefaults.h"
@@ -52,9 +53,12 @@ void ZCKDocumentViewController::syncRulerUnits() {
   // Any other value leaves the rulers' units as they are.
   if (units < 0 || units >= int64_t(std::size(RulerUnitNames)) || !m_comicController) return;
   ZVScrollView* scroll = m_comicController->scrollView();
-  // The script editor's ruler follows too once the script editor has one.
   for (ZVRulerView* ruler : {scroll ? scroll->horizontalRulerView() : nullptr, scroll ? scroll->verticalRulerView() : nullptr})
     if (ruler) ruler->setMeasurementUnits(QString::fromLatin1(RulerUnitNames[units]));
+  // The script editor's tab ruler too.
+  if (ScrollView* script = m_scriptController ? m_scriptController->scrollView() : nullptr)
+    if (auto* ruler = dynamic_cast<ZVRulerView*>(script->horizontalRulerView()))
+      ruler->setMeasurementUnits(QString::fromLatin1(RulerUnitNames[units]));
 }
 
 void ZCKDocumentViewController::syncRulerOrigin() {

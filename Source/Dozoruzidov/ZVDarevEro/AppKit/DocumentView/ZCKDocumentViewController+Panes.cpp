@@ -2,6 +2,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKNSScriptViewController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/Foundation/Bundle.h"
@@ -97,7 +98,12 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   const double inspectorWidth = 260, wellWidth = 200;
   m_comicEditor = make<ViewController>();
   m_comicEditor->setView(m_comicController->scrollView());
-  m_scriptEditor = placeholderController(localized("Script"), {300, frame.size.height});
+  m_scriptController = ZCKNSScriptViewController::create(Rect{{0, 0}, {300, frame.size.height}});
+  m_scriptController->setParentViewController(this);
+  m_scriptController->viewDidLoad();
+  m_scriptEditor = make<ViewController>();
+  m_scriptEditor->setTitle(localized("Script"));
+  m_scriptEditor->setView(m_scriptController->scrollView());
 
   // Tabless: the toolbar's Images, Format and Document segments switch the tabs.
   m_inspectorTabs = TabView::create(Rect{{0, 0}, {inspectorWidth, frame.size.height}}, true);

@@ -27,6 +27,7 @@ class View;
 class Window;
 class ViewSettings;
 class ZCKComicViewController;
+class ZCKNSScriptViewController;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
 inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
@@ -100,6 +101,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   void revealPage(Page* page) override;
   void redisplayElements(const std::vector<Element*>& elements) override;
   ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
+  // The script pane's controller (a ZCKNSScriptViewController).
+  ZCKNSScriptViewController* scriptEditorController() const { return m_scriptController.get(); }
   Toolbar* toolbar() const { return m_toolbar.get(); }
   // Whether a tool is busy with the user's input on the canvas.
   bool isRespondingToUserInput() const;
@@ -336,6 +339,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<SplitViewController> m_scriptComicSplit;
   Ref<ViewController> m_comicEditor;
   Ref<ViewController> m_scriptEditor;
+  Ref<ZCKNSScriptViewController> m_scriptController;
   Ref<TabView> m_inspectorTabs;
   Ref<SegmentedControl> m_inspectorSegments;
   Ref<View> m_view;

@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVPageControl.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -17,6 +18,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 
@@ -149,6 +151,7 @@ void ZCKStyleInspectorViewController::configureStrokingArea(FormBuilder& form) {
   bindControl(m_startPointPopUp.get(), SelectedTagBinding, selectionKeyPathWithKey(StyleStrokeLeftEndPoint), localized("Start Point"));
   bindControl(m_endPointPopUp.get(), SelectedTagBinding, selectionKeyPathWithKey(StyleStrokeRightEndPoint), localized("End Point"));
   form.row(localized("Ends:"), m_endPointContainer.get());
+  m_endPointLabel = Ref<View>(form.lastLabel());
 }
 
 void ZCKStyleInspectorViewController::configureShadowArea(FormBuilder& form) {
@@ -175,6 +178,10 @@ void ZCKStyleInspectorViewController::viewDidLoad() {
   _updateStrokingPreview();
   synchronizeStrokeDisplay();
   observeSelection();
+  // Thumbnails drawn off the main thread show when they land.
+  ZVNotificationCenter::defaultCenter().addObserverSelectorNameCategoryObject(
+      this, &ZCKStyleInspectorViewController::thumbnailsDidUpdate, ZCKStyleThumbnailCacheDidUpdateNotification,
+      QStringLiteral("ZCKStyleInspectorViewController:thumbnails"), nullptr);
   synchronizeStyles();
 }
 
@@ -191,6 +198,7 @@ void ZCKStyleInspectorViewController::viewDidAppear() {
   m_onScreen = true;
   ZVNotificationCenter::defaultCenter().addObserverSelectorNameCategoryObject(
       this, &ZCKStyleInspectorViewController::styleChanged, StyleValueChangedNotification, OnScreenCategory, nullptr);
+  reloadStrip();
 }
 
 void ZCKStyleInspectorViewController::viewDidDisappear() {
@@ -210,6 +218,7 @@ void ZCKStyleInspectorViewController::synchronizeStrokeDisplay() {
   const Value v = dvc() ? dvc()->valueForKeyPath(ZCKElementsSelectionPath + QStringLiteral("hasEndpoints")) : Value();
   const bool endpoints = v.isNumber() && v.toBool();
   m_endPointContainer->setHidden(!endpoints);
+  if (m_endPointLabel) m_endPointLabel->setHidden(!endpoints);
   m_strokeHeight = endpoints ? 120 : 92;
 }
 
@@ -226,9 +235,36 @@ void ZCKStyleInspectorViewController::stylesheetChanged(Stylesheet* stylesheet) 
                                                StylesheetRemovedStyleNotification, StyleNotificationCategory, stylesheet);
 }
 
-void ZCKStyleInspectorViewController::styleAdded(const Notification&) { synchronizeStyles(); }
+ZCKStyleThumbnailCache* ZCKStyleInspectorViewController::styleThumbnailCache() const {
+  return dvc() ? dvc()->styleThumbnailCache() : nullptr;
+}
 
-void ZCKStyleInspectorViewController::styleRemoved(const Notification&) { synchronizeStyles(); }
+namespace {
+// The style and type a stylesheet notification names.
+std::pair<StyleDef*, QString> notifiedStyle(const Notification& notification) {
+  const DictionaryPtr& info = notification.userInfo();
+  if (!info) return {nullptr, QString()};
+  return {info->get(QStringLiteral("style")).as<StyleDef>(), info->get(QStringLiteral("type")).string()};
+}
+}  // namespace
+
+void ZCKStyleInspectorViewController::styleAdded(const Notification& notification) {
+  auto [style, type] = notifiedStyle(notification);
+  if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
+    cache->thumbnailForStyle(style->name(), type, comic()->stylesheet());
+  synchronizeStyles();
+}
+
+void ZCKStyleInspectorViewController::styleRemoved(const Notification& notification) {
+  auto [style, type] = notifiedStyle(notification);
+  if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
+    cache->removeThumbnailForStyle(style->name(), type, comic()->stylesheet());
+  synchronizeStyles();
+}
+
+void ZCKStyleInspectorViewController::thumbnailsDidUpdate(const Notification& notification) {
+  if (notification.object() == styleThumbnailCache()) reloadStrip();
+}
 
 void ZCKStyleInspectorViewController::styleChanged(const Notification& notification) {
   auto* style = dynamic_cast<StyleDef*>(notification.object());
@@ -237,7 +273,9 @@ void ZCKStyleInspectorViewController::styleChanged(const Notification& notificat
     if (e->styleDef() == style) styleWasRedefined(style, e->styleType());
 }
 
-void ZCKStyleInspectorViewController::styleWasRedefined(StyleDef*, const QString&) {
+void ZCKStyleInspectorViewController::styleWasRedefined(StyleDef* style, const QString& type) {
+  if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
+    cache->updateThumbnailForStyle(style->name(), type, comic()->stylesheet());
   reloadStrip();
   // The chosen cell's bank comes into view; the choice is forgotten.
   if (m_selectedStyleIndex >= 0) {
@@ -258,7 +296,7 @@ std::vector<StyleDef*> ZCKStyleInspectorViewController::stylesOfCurrentType() co
   std::stable_sort(styles.begin(), styles.end(), [](StyleDef* a, StyleDef* b) {
     const bool da = a->name() == StyleNameDefault, db = b->name() == StyleNameDefault;
     if (da != db) return da;
-    return a->name().localeAwareCompare(b->name()) < 0;
+    return a->name().compare(b->name(), Qt::CaseInsensitive) < 0;
   });
   return styles;
 }
@@ -296,6 +334,20 @@ ZCKStyleInspectorViewController::CellKind ZCKStyleInspectorViewController::cellK
   return position == n ? CellKind::Add : CellKind::Placeholder;
 }
 
+namespace {
+// The thumbnail drawn to the cell's size, keeping its proportions.
+Ref<RasterImage> fittedPicture(RasterImage* picture) {
+  const Size from = picture->size();
+  const double scale = std::min({1.0, (CellWidth - 6) / std::max(from.width, 1.0), (CellHeight - 6) / std::max(from.height, 1.0)});
+  const Size size{from.width * scale, from.height * scale};
+  Ref<RasterImage> keep(picture);
+  return RasterImage::createDrawnBy(size, false, [keep](const Rect& destination) {
+    keep->drawInRect(destination, Rect{}, BlendMode::Normal, 1.0, true);
+    return true;
+  });
+}
+}  // namespace
+
 void ZCKStyleInspectorViewController::reloadStrip() {
   const std::vector<StyleDef*> styles = stylesOfCurrentType();
   for (size_t i = 0; i < m_cells.size(); ++i) {
@@ -304,15 +356,26 @@ void ZCKStyleInspectorViewController::reloadStrip() {
     switch (cellKindAtPosition(position)) {
       case CellKind::Style: {
         const QString name = styles[size_t(position)]->name();
-        cell->setTitle(name == StyleNameDefault ? localized("Default") : name);
+        const QString shown = name == StyleNameDefault ? localized("Default") : name;
+        // The style's thumbnail when the cache has drawn it, else its name.
+        RasterImage* picture = nullptr;
+        if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && comic())
+          picture = cache->thumbnailForStyle(name, m_currentStyleType, comic()->stylesheet());
+        cell->setImage(picture ? fittedPicture(picture).get() : nullptr);
+        cell->setTitle(picture ? QString() : shown);
+        cell->setToolTip(shown);
         cell->setEnabled(true);
         break;
       }
       case CellKind::Add:
+        cell->setImage(nullptr);
+        cell->setToolTip(localized("Add Style"));
         cell->setTitle(QStringLiteral("+"));
         cell->setEnabled(true);
         break;
       case CellKind::Placeholder:
+        cell->setImage(nullptr);
+        cell->setToolTip(QString());
         cell->setTitle(QString());
         cell->setEnabled(false);
         break;

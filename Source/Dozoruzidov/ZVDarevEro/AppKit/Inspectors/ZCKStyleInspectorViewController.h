@@ -21,6 +21,7 @@ class ZVColorWell;
 class ZVGradientComboWell;
 class ZVPageControl;
 class ZVXYOffsetView;
+class ZCKStyleThumbnailCache;
 
 class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController {
   VG_OBJECT(ZCKStyleInspectorViewController, ZCKElementInspectorViewController)
@@ -45,6 +46,9 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
 
   // The strip.
   void stylesheetChanged(Stylesheet* stylesheet);
+  // The document's style thumbnail cache (none before a document is set).
+  ZCKStyleThumbnailCache* styleThumbnailCache() const;
+  void thumbnailsDidUpdate(const Notification& notification);
   void styleAdded(const Notification& notification);
   void styleRemoved(const Notification& notification);
   void styleChanged(const Notification& notification);
@@ -138,7 +142,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   Ref<ZVColorWell> m_strokeColorWell;
   Ref<TextField> m_strokeWidthField;
   Ref<PopUpButton> m_strokePopUp, m_startPointPopUp, m_endPointPopUp;
-  Ref<View> m_endPointContainer;
+  Ref<View> m_endPointContainer, m_endPointLabel;
   double m_strokeHeight = 92;
   Ref<ZVXYOffsetView> m_xyOffsetView;
 };

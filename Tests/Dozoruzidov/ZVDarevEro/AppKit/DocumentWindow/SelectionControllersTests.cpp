@@ -103,7 +103,7 @@ TEST(SelectionControllers, TextSelectionStackAnnouncesAndKeepsTheElementsControl
 class RecordingScriptEditor : public ZCKNSBaseScriptViewController {
  public:
   std::optional<QString> author;
-  void setScriptMetaData(const ScriptMetaData& metaData) override { author = metaData.author; }
+  void setScriptMetaData(ScriptMetaData* metaData) override { author = metaData->author; }
 };
 
 TEST(SelectionControllers, EditorsFindTheirDocumentViewControllerAndTakeScriptMetaData) {

@@ -73,8 +73,14 @@ void ZCKBaseDocumentViewController::setScriptViewController(ZCKNSBaseScriptViewC
 }
 
 void ZCKBaseDocumentViewController::updateScriptMetaData(const ScriptMetaData& metaData) {
-  if (Script* script = m_document ? m_document->script() : nullptr) script->setMetaData(metaData);
-  if (ZCKNSBaseScriptViewController* editor = scriptViewController()) editor->setScriptMetaData(metaData);
+  Script* script = m_document ? m_document->script() : nullptr;
+  if (script) script->setMetaData(metaData);
+  // The editor shares the document script's own settings object.
+  ZCKNSBaseScriptViewController* editor = scriptViewController();
+  if (!editor) return;
+  if (script) return editor->setScriptMetaData(script->metaData());
+  Ref<Object> copy = metaData.copy();
+  editor->setScriptMetaData(static_cast<ScriptMetaData*>(copy.get()));
 }
 
 void ZCKBaseDocumentViewController::setStyleThumbnailCache(ZCKStyleThumbnailCache* cache) {
