@@ -175,9 +175,10 @@ Rect Tail::tailFrame() const {
   return path->isEmpty() ? Rect{} : path->bounds();
 }
 
+// Ends beyond the plane (or not numbers) are held at its edge.
 void Tail::moveEndPoint(Point p) {
   changeInBalloon(balloon(), true, [&] {
-    setEndPoint(p);
+    setEndPoint(clampedPoint(p));
     if (!m_isEdited) resetControlPoints();
   });
 }

@@ -267,6 +267,43 @@ void addBluntTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int
   }
 }
 
+namespace {
+
+// ZVPointOnQuadraticBezierAtDistance at each of the distances (ascending) in one walk over
+// the same samples: the same points, for the time of one call.
+std::vector<Point> pointsOnQuadraticAtDistances(Point p0, Point p1, Point p2, const std::vector<double>& ascending) {
+  std::vector<Point> out;
+  out.reserve(ascending.size());
+  const double total = ZVLengthOfQuadraticBezier(p0, p1, p2);
+  if (!(total > 0)) {
+    out.assign(ascending.size(), p0);
+    return out;
+  }
+  const uint64_t n = uint64_t(std::clamp(std::trunc(total), 1.0, 1e6));
+  size_t k = 0;
+  double covered = 0, previousT = 0;
+  Point previous = p0;
+  for (uint64_t i = 1; i <= n && k < ascending.size(); ++i) {
+    const double t = double(i) / double(n);
+    const Point point = ZVPointOnQuadraticBezier(p0, p1, p2, t);
+    const double chord = ZVDistanceBetweenPoints(previous, point);
+    for (; k < ascending.size(); ++k) {
+      const double d = ascending[k];
+      if (d <= 0) out.push_back(p0);
+      else if (d >= total) out.push_back(p2);
+      else if (covered + chord > d) out.push_back(ZVPointOnQuadraticBezier(p0, p1, p2, previousT + (t - previousT) * (d - covered) / chord));
+      else break;
+    }
+    covered += chord;
+    previousT = t;
+    previous = point;
+  }
+  for (; k < ascending.size(); ++k) out.push_back(ascending[k] <= 0 ? p0 : p2);
+  return out;
+}
+
+}  // namespace
+
 void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, int32_t type, OutlineForm form) {
   if (!widthIsUsable(w)) return;
   float distance = float(ZVDistanceBetweenPoints(spine.start, spine.end));
@@ -274,29 +311,58 @@ void addBubblesTailToPath(ZVBezierPath& path, const TailSpine& spine, float w, i
   float length = type == kTailTypeStraight ? distance : float(q1 + spine.secondHalfLength());
   if (w > 0.33f * length) w = 0.33f * length;
   std::vector<Ref<ZVBezierPath>> pieces{path.copyPath()};
+  // Distances from the start and sizes of the bubbles, from the tip back.
+  std::vector<std::pair<double, double>> bubbles;
   if (length > 0) {
     float d0 = std::max(2.0f, w), dmax = 3 * d0;
     float growth = (length - d0) / (length - dmax);
     float r = length, d = d0;
-    for (;;) {
-      Point centre = type == kTailTypeStraight
-                         ? add(spine.start, scaled(sub(spine.end, spine.start), double(r / distance)))
-                         : spine.pointAtDistance(r, q1);
-      double side = double(d) / 2;
-      auto circle = ZVBezierPath::bezierPathWithOvalInRect({{centre.x - side / 2, centre.y - side / 2}, {side, side}});
-      if (!circle->isClockwise()) circle = circle->bezierPathByReversingPath();
-      pieces.push_back(circle);
+    // Bubbles of a tail as long as any page is wide; a tip dragged far off the page
+    // gets no more, so that uniting them stays quick.
+    for (int count = 0; count < 150; ++count) {
+      bubbles.emplace_back(r, d);
       r -= d;
       if (r <= 0) break;
       d = std::min(dmax, d * growth);
       if (d < 1) break;
     }
   }
-  if (form == OutlineForm::Simple) {
+  // Their centres, each half of a curved spine walked once.
+  std::vector<Point> centres(bubbles.size());
+  if (type == kTailTypeStraight) {
+    for (size_t i = 0; i < bubbles.size(); ++i)
+      centres[i] = add(spine.start, scaled(sub(spine.end, spine.start), double(float(bubbles[i].first) / distance)));
+  } else {
+    for (int half = 0; half < 2; ++half) {
+      std::vector<size_t> which;
+      std::vector<double> at;
+      for (size_t i = bubbles.size(); i-- > 0;)
+        if ((q1 >= bubbles[i].first) == (half == 0)) {
+          which.push_back(i);
+          at.push_back(half == 0 ? bubbles[i].first : bubbles[i].first - q1);
+        }
+      const std::vector<Point> points = half == 0
+                                            ? pointsOnQuadraticAtDistances(spine.start, spine.control1, spine.location, at)
+                                            : pointsOnQuadraticAtDistances(spine.location, spine.control2, spine.end, at);
+      for (size_t j = 0; j < which.size(); ++j) centres[which[j]] = points[j];
+    }
+  }
+  for (size_t i = 0; i < bubbles.size(); ++i) {
+    const Point centre = centres[i];
+    double side = bubbles[i].second / 2;
+    auto circle = ZVBezierPath::bezierPathWithOvalInRect({{centre.x - side / 2, centre.y - side / 2}, {side, side}});
+    if (!circle->isClockwise()) circle = circle->bezierPathByReversingPath();
+    pieces.push_back(circle);
+  }
+  // A tail of no length has no bubbles: the path stays as it was.
+  if (pieces.size() == 1) return;
+  Ref<ZVBezierPath> united = form == OutlineForm::Simple ? nullptr : combineBezierPaths(pieces);
+  // Bubbles too small for the union (a tip inside its own bubble) are kept as they are.
+  if (!united || !(united->bounds().size.width > 0 && united->bounds().size.width < 1e12)) {
     for (size_t i = 1; i < pieces.size(); ++i) path.appendBezierPath(pieces[i].get());
     return;
   }
-  replaceContent(path, combineBezierPaths(pieces).get());
+  replaceContent(path, united.get());
 }
 
 Ref<ZVBezierPath> unionArrowWithPath(const ZVBezierPath* path, const TailSpine& spine, int32_t type) {
