@@ -9,9 +9,13 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKBIUSControl.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarValueTransformers.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKNSBaseStyleViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStyleBrowserView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylesScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKPasteStyleController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonFixtures.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
@@ -32,6 +36,8 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Popover.h"
+#include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Views/ViewSnapshot.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -226,6 +232,87 @@ TEST_F(StylePickerWindowTest, TheFormatBarFollowsTheSelectionAndWritesThroughIts
   EXPECT_FALSE(bar->gradientWell()->infoForBinding(QStringLiteral("gradient")));
 }
 
+TEST_F(StylePickerWindowTest, TheBaseStyleControllerOffersTheStylesOfOneSelectedElementAndAppliesOne) {
+  Balloon* a = addBalloon({200, 200});
+  Balloon* b = addBalloon({400, 200});
+  StyleDef* shout = addBalloonStyle(QStringLiteral("Shout"));
+  auto styles = make<ZCKNSBaseStyleViewController>();
+  styles->initWithDocumentViewController(dvc);
+  dvc->selectElements({a, b}, false);
+  EXPECT_TRUE(styles->stylesForSelection().empty()) << "two elements: none";
+  dvc->selectElement(a, false);
+  EXPECT_EQ(styles->stylesForSelection().size(), 2u);
+  styles->setSelectedStyle(shout);
+  const size_t steps = undo->undoCount();
+  styles->applyStyle(nullptr);
+  RunLoop::runFor(0);
+  EXPECT_EQ(a->styleDef(), shout);
+  EXPECT_NE(b->styleDef(), shout);
+  EXPECT_EQ(undo->undoCount(), steps + 1);
+  EXPECT_EQ(undo->undoActionName(), QStringLiteral("Apply Style"));
+}
+
+// A browser of two thumbnails: the first in use (check, bottom right), the second
+// overridden (pencil, top right); hovering the first with a menu shows the affordance.
+class TwoStyles : public Object, public ZCKStyleBrowserDataSource, public ZCKStyleBrowserDelegate {
+ public:
+  Ref<RasterImage> picture = RasterImage::createDrawnBy({60, 60}, true, [](const Rect& r) {
+    GraphicsContext::current()->setFillColor({0.9, 0.9, 0.9, 1});
+    GraphicsContext::current()->fillRect(r);
+    return true;
+  });
+  size_t numberOfItemsInImageBrowser(ZCKStyleBrowserView&) override { return 2; }
+  RasterImage* imageBrowserImageForItemAtIndex(ZCKStyleBrowserView&, size_t) override { return picture.get(); }
+  bool styleBrowserStyleIsInUseAtIndex(ZCKStyleBrowserView&, size_t i) override { return i == 0; }
+  bool styleBrowserStyleIsOverriddenAtIndex(ZCKStyleBrowserView&, size_t i) override { return i == 1; }
+};
+
+TEST(ZCKStyleBrowserViewTest, BadgesMarkStylesInUseAndOverriddenAndTheAffordanceTakesTheChecksPlace) {
+  Ref<Window> window = Window::create({{100, 100}, {200, 100}}, WindowStyleTitled);
+  Ref<ZCKStyleBrowserView> browser = ZCKStyleBrowserView::create({{0, 0}, {200, 100}});
+  window->contentView()->addSubview(browser.get());
+  auto styles = make<TwoStyles>();
+  browser->setDataSource(styles.get());
+  browser->setDelegate(styles.get());
+  auto colourAt = [&](const QImage& shot, Point p) { return shot.pixelColor(int(p.x * shot.devicePixelRatio()), int(p.y * shot.devicePixelRatio())); };
+  auto inner = [&](size_t i) { return browser->imageRectInCell(browser->cellRectAtIndex(i), styles->picture.get()); };
+  const Rect first = inner(0), second = inner(1);
+  // Points on the badges' discs, off their white strokes.
+  const Point check{first.origin.x + first.size.width - 3, first.origin.y + first.size.height - 8.5};
+  const Point pencil{second.origin.x + second.size.width - 12, second.origin.y + 6};
+  QImage shot = snapshotOfView(browser.get());
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/style-browser.png");
+  EXPECT_GT(colourAt(shot, check).green(), colourAt(shot, check).red() + 60) << "green check";
+  EXPECT_GT(colourAt(shot, pencil).red(), colourAt(shot, pencil).blue() + 60) << "orange pencil";
+  const Point noCheck{second.origin.x + second.size.width - 3, second.origin.y + second.size.height - 8.5};
+  EXPECT_EQ(colourAt(shot, noCheck).green(), colourAt(shot, noCheck).red()) << "the overridden style is not in use";
+
+  Ref<Menu> menu = Menu::create();
+  browser->setBrowserMenu(menu.get());
+  browser->setHoveredItem(0);
+  EXPECT_TRUE(browser->shouldShowPopUpAffordanceForItemAtIndex(0));
+  EXPECT_FALSE(browser->shouldShowPopUpAffordanceForItemAtIndex(1));
+  shot = snapshotOfView(browser.get());
+  EXPECT_LT(std::abs(colourAt(shot, check).green() - colourAt(shot, check).red()), 30) << "the affordance, not the check";
+  const Rect square = browser->rectForPopUpInRect(browser->cellRectAtIndex(0), 0);
+  EXPECT_EQ(square.size, (Size{17, 17}));
+  EXPECT_DOUBLE_EQ(square.origin.x + 17, first.origin.x + first.size.width);
+}
+
+TEST(ZCKStylesScrollViewTest, TheWheelLeavesTheStripAndScrollToXMovesItInHalfASecond) {
+  Ref<ZCKStylesScrollView> strip = ZCKStylesScrollView::create({{0, 0}, {100, 80}});
+  Ref<View> wide = View::create({{0, 0}, {600, 80}});
+  strip->setDocumentView(wide.get());
+  Ref<Event> wheel = Event::scrollEvent({50, 40}, 0, -120, 0, nullptr);
+  strip->scrollWheel(*wheel);
+  EXPECT_EQ(strip->contentView()->bounds().origin.x, 0);
+  const auto start = std::chrono::steady_clock::now();
+  strip->scrollToXPosition(300);
+  EXPECT_LT(strip->contentView()->bounds().origin.x, 300) << "under way, not there at once";
+  ASSERT_TRUE(RunLoop::runUntil([&] { return strip->contentView()->bounds().origin.x == 300; }, 3000));
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.45);
+}
+
 TEST(FormatBarValueTransformers, StrokeWidthsShowInTruncatedHundredthsAndFontSizesStoreFloats) {
   ZCKStrokeWidthValueTransformer widths;
   const std::pair<double, int> shown[] = {{1.5, 150}, {0.25, 25}, {2.999, 299}, {0.015, 1}, {-0.5, -50}};
@@ -246,6 +333,93 @@ TEST(FormatBarValueTransformers, StrokeWidthsShowInTruncatedHundredthsAndFontSiz
   EXPECT_FALSE(three->valueForKey(QStringLiteral("segmentSelected_3")).toBool());
   three->setValueForKey(Value(true), QStringLiteral("segmentSelected_1"));
   EXPECT_TRUE(three->valueForKey(QStringLiteral("segmentSelected_1")).toBool());
+}
+
+}  // namespace
+}  // namespace vg
+
+namespace vg {
+namespace {
+
+// A delegate that takes new names not in its list and records what it was handed.
+class PasteTarget : public Object, public ZCKPasteStyleControllerDelegate {
+ public:
+  Ref<Window> window = Window::create({{100, 100}, {500, 300}}, WindowStyleTitled);
+  QStringList taken{QStringLiteral("Shout")};
+  Ref<StyleDef> added;
+  QString addedType;
+  int handed = 0;
+  bool replace = false;
+  Window* windowForPasteStyleController(ZCKPasteStyleController&) override { return window.get(); }
+  bool pasteStyleControllerShouldAcceptStyleWithNameAndType(ZCKPasteStyleController&, const QString& name,
+                                                            const QString&) override {
+    return !taken.contains(name);
+  }
+  void pasteStyleControllerAddStyle(ZCKPasteStyleController&, StyleDef* style, const QString& type, bool applyToSelection) override {
+    added = Ref<StyleDef>(style);
+    addedType = type;
+    replace = applyToSelection;
+    ++handed;
+  }
+};
+
+Button* buttonTitled(Window& sheet, const QString& title) {
+  for (const Ref<View>& view : sheet.contentView()->subviews())
+    if (auto* button = dynamic_cast<Button*>(view.get()); button && button->title() == title) return button;
+  return nullptr;
+}
+
+TEST_F(StylePickerWindowTest, ThePasteStyleSheetAsksForAFreeNameAndHandsTheNamedStyleToItsDelegate) {
+  Balloon* a = addBalloon({200, 200});
+  addBalloonStyle(QStringLiteral("Shout"));
+  dvc->selectElement(a, false);
+  dvc->copyStyle();
+  auto target = make<PasteTarget>();
+  target->window->makeKeyAndOrderFront();
+  auto controller = make<ZCKPasteStyleController>();
+  controller->setDelegate(target.get());
+  QStringList alerts;
+  controller->setAlertPresenter([&](const QString& title, const QString&) { alerts << title; });
+  controller->pasteStyleWithName(QStringLiteral("Shout"));
+  Window* sheet = controller->pasteStyleSheet();
+  ASSERT_TRUE(sheet && sheet->isVisible());
+  EXPECT_EQ(controller->pasteStyleNameField()->stringValue(), QStringLiteral("Shout"));
+
+  struct Case {
+    const char* name;
+    const char* alert;  // none: the sheet ends
+  };
+  const Case cases[] = {{"", "You must specify a new style name."},
+                        {"Shout", "You must specify a unique new style name."},
+                        {"Whisper", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    alerts.clear();
+    controller->pasteStyleNameField()->setStringValue(QString::fromLatin1(c.name));
+    buttonTitled(*sheet, QStringLiteral("Paste as New"))->performClick();
+    RunLoop::runFor(0);
+    if (c.alert) {
+      EXPECT_EQ(alerts, QStringList{QString::fromLatin1(c.alert)});
+      EXPECT_EQ(target->handed, 0);
+    }
+  }
+  ASSERT_EQ(target->handed, 1);
+  ASSERT_TRUE(target->added);
+  EXPECT_EQ(target->added->name(), QStringLiteral("Whisper"));
+  EXPECT_EQ(target->addedType, QStringLiteral("Balloon"));
+  EXPECT_FALSE(target->replace);
+
+  // Replace ends the sheet even without a name; Cancel hands nothing.
+  controller->pasteStyleWithName(QString());
+  buttonTitled(*sheet, QStringLiteral("Replace"))->performClick();
+  RunLoop::runFor(0);
+  EXPECT_EQ(target->handed, 2);
+  EXPECT_TRUE(target->replace);
+  controller->pasteStyleWithName(QStringLiteral("Later"));
+  buttonTitled(*sheet, QStringLiteral("Cancel"))->performClick();
+  RunLoop::runFor(0);
+  EXPECT_EQ(target->handed, 2);
+  target->window->close();
 }
 
 }  // namespace

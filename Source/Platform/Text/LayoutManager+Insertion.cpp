@@ -228,7 +228,9 @@ std::vector<Rect> LayoutManager::selectionRectsForCharacterRange(Range range, Te
     if (end <= from || start >= to) continue;
     double x0 = insertionPointForCharacterIndex(std::max(from, start)).x;
     double x1;
-    if (to >= end) x1 = line.rect.maxX();  // the selection goes on past the line: to the fragment's end
+    const bool endsWithSeparator = end > start && isSeparator(m_textStorage->string()[qsizetype(end - 1)]);
+    if (to > end || (to == end && endsWithSeparator)) x1 = line.rect.maxX();  // on past the line: to the fragment's end
+    else if (to == end) x1 = line.rect.minX() + s.lineEndX[li];
     else x1 = insertionPointForCharacterIndex(to).x;
     if (x1 < x0) std::swap(x0, x1);
     rects.push_back({{x0, line.rect.minY()}, {std::max(x1 - x0, 1.0), line.usedRect.size.height}});

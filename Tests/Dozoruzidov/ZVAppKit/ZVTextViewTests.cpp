@@ -226,11 +226,11 @@ TEST_F(ZVTextViewTest, TheFindPanelFindsReplacesAndReplacesAllInOneStep) {
 }
 
 TEST(ZVTextViewRuler, APressOnTheRulerAddsALeftTabWhereTheMarkerIsReleasedInOneUndoStep) {
+  TokenDelegate delegate;  // outlives the window, whose end asks the view to give up the focus
   Ref<Window> window = Window::create(makeRect(100, 100, 400, 300), WindowStyleTitled);
   Ref<ZVScrollView> scroll = ZVScrollView::create(makeRect(0, 0, 400, 300));
   window->contentView()->addSubview(scroll.get());
   Ref<ZVTextView> view = ZVTextView::create(makeRect(0, 0, 360, 500));
-  TokenDelegate delegate;
   view->setDelegate(&delegate);
   view->setUsesRuler(true);
   scroll->setDocumentView(view.get());
@@ -277,6 +277,29 @@ TEST(ZVTextViewRuler, APressOnTheRulerAddsALeftTabWhereTheMarkerIsReleasedInOneU
   QCoreApplication::processEvents();
   delegate.undo->undo();
   EXPECT_GT(tabsAt(0).size(), 1u);
+  delegate.undo->redo();
+  ASSERT_EQ(tabsAt(0).size(), 1u);
+
+  // The stop's marker dragged to 200 moves the stop; dragged off the ruler, it goes.
+  view->setSelectedRange({1, 0});
+  ASSERT_EQ(ruler->markers().size(), onDefaultTabs + 1);
+  Ref<ZVRulerMarker> tabMarker = ruler->markers().back();
+  auto dragMarker = [&](double toX, double offY) {
+    Rect r = tabMarker->imageRectInRuler();
+    Point press = ruler->convertPointToView({RectGetMidX(r), RectGetMidY(r)}, nullptr);
+    Point to = onRuler(toX);
+    to.y += offY;
+    EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseDragged, to, 0, window.get()));
+    EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseUp, to, 0, window.get()));
+    Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, press, 0, window.get());
+    window->sendEvent(*down);
+  };
+  dragMarker(200, 0);
+  ASSERT_EQ(tabsAt(0).size(), 1u);
+  EXPECT_NEAR(tabsAt(0)[0]->location(), 200, 0.01);
+  tabMarker = ruler->markers().back();
+  dragMarker(200, -120);  // well below the ruler
+  EXPECT_EQ(tabsAt(0).size(), 0u);
   window->close();
 }
 

@@ -17,6 +17,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Tail.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -212,6 +213,44 @@ TEST_F(CanvasToolInXServer, ADragMovesABalloonTheSavedDocumentHoldsItAndUndoPuts
   ASSERT_NE(reread, nullptr);
   EXPECT_NEAR(reread->center().x, before.x + 40, 1e-6);
   EXPECT_NEAR(reread->center().y, before.y - 25, 1e-6);
+}
+
+TEST_F(CanvasToolInXServer, DraggingATailEndMovesItTheSavedDocumentHoldsItAndUndoPutsItBack) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Look out"));
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({220, 300});
+  dvc()->selectElement(balloon->primaryBubble(), false);
+  settle();
+  Tail* tail = balloon->tails().front();
+  const Point before = tail->endPoint();
+  std::vector<QPoint> path;
+  for (int i = 0; i <= 8; ++i) path.push_back(onScreen({before.x + 5.0 * i, before.y + 4.0 * i}));
+  const size_t steps = undo()->undoCount();
+  drag(path);
+  // Where the pointer let go, to the screen pixel.
+  EXPECT_NEAR(tail->endPoint().x, before.x + 40, 1.0);
+  EXPECT_NEAR(tail->endPoint().y, before.y + 32, 1.0);
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Move Tail"));
+  const Point moved = tail->endPoint();
+
+  const QString file = m_folder.file(QStringLiteral("Tail.vignora"));
+  m_window->setSavePathChooser([file] { return file; });
+  ASSERT_TRUE(m_window->saveDocument());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_EQ(tail->endPoint(), before);
+  m_window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  m_window->window()->close();
+  settle();
+  ZKAWindowController* again = m_delegate->openFile(file);
+  ASSERT_TRUE(again);
+  Balloon* reread = nullptr;
+  for (const Ref<Element>& e : again->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) reread = b;
+  ASSERT_NE(reread, nullptr);
+  ASSERT_EQ(reread->tails().size(), 1u);
+  EXPECT_EQ(reread->tails().front()->endPoint(), moved);
 }
 
 TEST_F(CanvasToolInXServer, ARubberBandSelectsWhatItEnclosesAndShiftClickToggles) {

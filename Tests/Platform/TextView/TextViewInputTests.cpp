@@ -46,6 +46,18 @@ TEST_F(TextViewFixture, ClicksPlaceTheCaretAndSelectWordsParagraphsAndDrags) {
 
 bool isDark(QRgb c) { return qGray(c) < 110; }
 
+// Ten megabytes; two under the address sanitizer, whose run of ten takes minutes.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VG_TEXTVIEW_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VG_TEXTVIEW_UNDER_ASAN)
+constexpr qsizetype PastedMegabytes = 2;
+#else
+constexpr qsizetype PastedMegabytes = 10;
+#endif
+
 TEST_F(TextViewFixture, APreeditIsShownUnderlinedAndStoredOnlyWhenCommitted) {
   type(QStringLiteral("ab"));
   QImage before = grab();
@@ -110,8 +122,8 @@ TEST_F(TextViewFixture, PastedTextLosesNulAndUnpairedSurrogatesAndTenMegabytesGo
   // Ten megabytes of lines, pasted in place of everything, then drawn and undone.
   QString line = QStringLiteral("The quick brown fox jumps over the lazy dog again and again and again.\n");
   QString big;
-  big.reserve(10 * 1024 * 1024 + line.size());
-  while (big.size() < 10 * 1024 * 1024) big.append(line);
+  big.reserve(PastedMegabytes * 1024 * 1024 + line.size());
+  while (big.size() < PastedMegabytes * 1024 * 1024) big.append(line);
   pasteboard.clearContents();
   pasteboard.setString(big);
   view->selectAll(nullptr);
@@ -179,6 +191,9 @@ TEST_F(TextViewFixture, SelectionAndCaretAreDrawnOverTheText) {
   EXPECT_GT(qBlue(inside), 200);
   QRgb outside = pixelAt(selected, {rects[0].minX() - 3, rects[0].minY() + 1});
   EXPECT_EQ(qRed(outside), 255);
+  // A selection that ends with the text stops there, short of the line's far end.
+  EXPECT_LT(rects[0].maxX(), view->textContainerOrigin().x + view->textContainer()->containerSize().width - 20);
+  EXPECT_EQ(qRed(pixelAt(selected, {rects[0].maxX() + 3, rects[0].minY() + 1})), 255);
   // The caret: a dark line where the layout puts it.
   view->setSelectedRange({5, 0});
   QImage caret = grab();

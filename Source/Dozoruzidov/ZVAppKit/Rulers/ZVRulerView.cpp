@@ -474,7 +474,10 @@ bool ZVRulerView::trackMarker(ZVRulerMarker* marker, Event& event) {
   Ref<ZVRulerMarker> held(marker);
   marker->rulerView = WeakRef<ZVRulerView>(this);
   marker->markerLocation = locationOf(event);
-  std::vector<Ref<ZVRulerMarker>> before = m_markers;
+  // A marker already on the ruler is moved: the others stay as they are.
+  std::vector<Ref<ZVRulerMarker>> before;
+  for (const Ref<ZVRulerMarker>& other : m_markers)
+    if (other.get() != marker) before.push_back(other);
   std::vector<Ref<ZVRulerMarker>> shown = before;
   shown.push_back(held);
   setMarkers(shown);

@@ -3,6 +3,7 @@
 // stop where the dragged marker is released.
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
 #include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/ParagraphStyle.h"
 #include "Platform/Text/TextContainer.h"
@@ -50,10 +51,73 @@ double ZVTextView::rulerOriginOffset() const {
   return textContainerOrigin().x + (textContainer() ? textContainer()->lineFragmentPadding() : 0);
 }
 
+void ZVTextView::changeParagraphStylesOfSelection(const std::function<void(MutableParagraphStyle&)>& change,
+                                                  const QString& actionName) {
+  TextStorage* storage = textStorage();
+  if (!storage) return;
+  auto changed = [&](const Ref<ParagraphStyle>& base) {
+    Ref<MutableParagraphStyle> style = (base ? base : ParagraphStyle::defaultParagraphStyle())->mutableParagraphStyleCopy();
+    change(*style);
+    return style;
+  };
+  Range paragraphs = storage->length() ? storage->paragraphRangeForRange(selectedRange()) : Range{0, 0};
+  if (paragraphs.length > 0 && shouldChangeTextInRange(paragraphs, nullptr)) {
+    Ref<MutableAttributedString> text = storage->attributedSubstringFromRange(paragraphs)->mutableAttributedStringCopy();
+    text->enumerateAttribute(ParagraphStyleAttributeName, {0, text->length()}, [&](const Value& v, Range run, bool&) {
+      text->addAttribute(ParagraphStyleAttributeName, Value(changed(v.asRef<ParagraphStyle>())), run);
+    });
+    const Range selection = selectedRange();
+    breakUndoCoalescing();
+    replaceAsUser(paragraphs, *text, false, actionName);
+    setSelectedRange(selection);
+  }
+  Attributes typing = typingAttributes();
+  typing.set(ParagraphStyleAttributeName, Value(changed(typing.get(ParagraphStyleAttributeName).asRef<ParagraphStyle>())));
+  setTypingAttributes(typing);
+  updateRuler();
+}
+
+void ZVTextView::moveRulerMarker(ZVRulerView& ruler, ZVRulerMarker& marker, Event& event) {
+  const double origin = rulerOriginOffset();
+  const double width = textContainer() ? textContainer()->containerSize().width - 2 * textContainer()->lineFragmentPadding()
+                                       : bounds().size.width;
+  Ref<ZVRulerMarker> held(&marker);
+  const Value what = marker.representedObject;
+  const bool kept = ruler.trackMarker(&marker, event);
+  const double location = marker.markerLocation - origin;
+  if (Ref<TextTab> tab = what.asRef<TextTab>()) {
+    // A tab stop moves, or goes when dropped off the ruler.
+    changeParagraphStylesOfSelection(
+        [&](MutableParagraphStyle& style) {
+          std::vector<Ref<TextTab>> tabs;
+          for (const Ref<TextTab>& t : style.tabStops())
+            if (!(std::abs(t->location() - tab->location()) < 0.01 && t->tabStopType() == tab->tabStopType())) tabs.push_back(t);
+          if (kept) tabs.push_back(TextTab::tabWithTypeLocation(tab->tabStopType(), std::max(0.0, location)));
+          style.setTabStops(tabs);
+        },
+        kept ? QStringLiteral("Move Tab Stop") : QStringLiteral("Remove Tab Stop"));
+    return;
+  }
+  if (!kept) return updateRuler();
+  const QString tag = what.string();
+  changeParagraphStylesOfSelection(
+      [&](MutableParagraphStyle& style) {
+        if (tag == QLatin1String("NSHeadIndentRulerMarkerTag")) style.setHeadIndent(std::clamp(location, 0.0, width));
+        else if (tag == QLatin1String("NSFirstLineHeadIndentRulerMarkerTag")) style.setFirstLineHeadIndent(std::clamp(location, 0.0, width));
+        else if (tag == QLatin1String("NSTailIndentRulerMarkerTag")) style.setTailIndent(std::min(0.0, location - width));
+      },
+      QStringLiteral("Change Paragraph"));
+}
+
 void ZVTextView::rulerViewHandleMouseDown(RulerView& rulerView, Event& event) {
   auto* ruler = dynamic_cast<ZVRulerView*>(&rulerView);
   TextStorage* storage = textStorage();
   if (!ruler || !storage || !isEditable()) return;
+  // A press on a marker drags it: tab stops move (or go), margins and indents change.
+  const Point inRuler = ruler->convertPointFromView(event.locationInWindow(), nullptr);
+  const std::vector<Ref<ZVRulerMarker>> markers = ruler->markers();
+  for (auto it = markers.rbegin(); it != markers.rend(); ++it)
+    if (RectContainsPoint((*it)->imageRectInRuler(), inRuler)) return moveRulerMarker(*ruler, **it, event);
   // The paragraph under the selection; at the end of the text, the typing attributes' style.
   const size_t at = selectedRange().location;
   Ref<ParagraphStyle> style;
@@ -99,27 +163,12 @@ void ZVTextView::rulerViewHandleMouseDown(RulerView& rulerView, Event& event) {
   }
   // The stop goes where the marker was released, on every paragraph of the selection.
   const double location = std::max(0.0, marker->markerLocation - origin);
-  auto withTab = [&](const Ref<ParagraphStyle>& base) {
-    Ref<MutableParagraphStyle> changed = (base ? base : style)->mutableParagraphStyleCopy();
-    if (sameTabStops(*changed, *ParagraphStyle::defaultParagraphStyle())) changed->setTabStops({});
-    changed->addTabStop(TextTab::tabWithTypeLocation(TextTabType::LeftTab, location));
-    return changed;
-  };
-  Range paragraphs = storage->length() ? storage->paragraphRangeForRange(selectedRange()) : Range{0, 0};
-  if (paragraphs.length > 0 && shouldChangeTextInRange(paragraphs, nullptr)) {
-    Ref<MutableAttributedString> changed = storage->attributedSubstringFromRange(paragraphs)->mutableAttributedStringCopy();
-    changed->enumerateAttribute(ParagraphStyleAttributeName, {0, changed->length()}, [&](const Value& v, Range run, bool&) {
-      changed->addAttribute(ParagraphStyleAttributeName, Value(withTab(v.asRef<ParagraphStyle>())), run);
-    });
-    const Range selection = selectedRange();
-    breakUndoCoalescing();
-    replaceAsUser(paragraphs, *changed, false, QStringLiteral("Add Tab Stop"));
-    setSelectedRange(selection);
-  }
-  Attributes typing = typingAttributes();
-  typing.set(ParagraphStyleAttributeName, Value(withTab(typing.get(ParagraphStyleAttributeName).asRef<ParagraphStyle>())));
-  setTypingAttributes(typing);
-  updateRuler();
+  changeParagraphStylesOfSelection(
+      [&](MutableParagraphStyle& changed) {
+        if (sameTabStops(changed, *ParagraphStyle::defaultParagraphStyle())) changed.setTabStops({});
+        changed.addTabStop(TextTab::tabWithTypeLocation(TextTabType::LeftTab, location));
+      },
+      QStringLiteral("Add Tab Stop"));
 }
 
 }  // namespace vg

@@ -6,13 +6,17 @@
 // Tokens, selection and pasteboard in ZVTextView.cpp; the ruler in
 // ZVTextView+Ruler.cpp; the find client in ZVTextView+Find.cpp.
 #pragma once
+#include <functional>
+
 #include "Dozoruzidov/ZVAppKit/Find/ZVFindPanel.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Text/TextView.h"
 
 namespace vg {
 
+class MutableParagraphStyle;
 class ZVTextView;
+class ZVRulerMarker;
 class ZVRulerView;
 
 // "ZVTokenPasteBoardType": the selection with its tokens, in the document archive format.
@@ -68,6 +72,10 @@ class ZVTextView : public TextView, public ZVFindPanelDelegate, public RulerView
   void updateRuler();
   // Where a tab stop or indent of 0 stands, in the view's coordinates.
   double rulerOriginOffset() const;
+  // Changes the paragraph style of every paragraph of the selection (and the typing
+  // attributes') in one undo step.
+  void changeParagraphStylesOfSelection(const std::function<void(MutableParagraphStyle&)>& change,
+                                        const QString& actionName);
 
   void toggleContinuousSpellChecking(Object* sender);
   bool becomeFirstResponder() override;
@@ -91,6 +99,8 @@ class ZVTextView : public TextView, public ZVFindPanelDelegate, public RulerView
   }
 
  private:
+  void moveRulerMarker(ZVRulerView& ruler, ZVRulerMarker& marker, Event& event);
+
   Range m_currentFindResultRange{0, 0};
   bool m_mouseIsDown = false;
 };

@@ -104,9 +104,15 @@ void ZCKDocumentViewController::showStylePicker(View* anchor) {
   m_stylePickerPopover = make<Popover>();
   m_stylePickerPopover->setBehavior(PopoverBehavior::Transient);
   m_stylePickerPopover->setContentViewController(picker.get());
-  // A control outside the window (the toolbar's overflow) anchors at the canvas.
-  if ((!anchor || !anchor->window()) && comicViewController()) anchor = comicViewController()->scrollView();
-  if (anchor) m_stylePickerPopover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
+  if (anchor && anchor->window()) return m_stylePickerPopover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
+  // The toolbar shows copies of its items' views: the picker then hangs from the top
+  // edge of the window's content, below the toolbar.
+  View* content = view();
+  if (!content || !content->window()) return;
+  const Rect top = content->bounds();
+  const double y = content->isFlipped() ? top.origin.y : top.origin.y + top.size.height - 1;
+  m_stylePickerPopover->showRelativeToRect({{top.origin.x + top.size.width / 2 - 10, y}, {20, 1}}, content,
+                                           content->isFlipped() ? RectEdge::MaxY : RectEdge::MinY);
 }
 
 void ZCKDocumentViewController::insertImage() {

@@ -27,7 +27,10 @@ bool isDocumentAction(const QString& action) {
 
 ZCKDocumentViewController::ZCKDocumentViewController() = default;
 
-ZCKDocumentViewController::~ZCKDocumentViewController() { removeDefaultsObserving(); }
+ZCKDocumentViewController::~ZCKDocumentViewController() {
+  removeDefaultsObserving();
+  if (m_formatBar) m_formatBar->viewWillDisappear();
+}
 
 void ZCKDocumentViewController::loadView(const Rect& frame) {
   m_comicController = ZCKComicViewController::createWithDocumentViewController(this, frame);

@@ -21,6 +21,10 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include <QLocale>
+
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/BitmapContext.h"
 
 namespace vg::test {
@@ -537,13 +541,19 @@ TEST_F(OperatorFrameworkTest, NewAffordancesComeFromTheRegistryOnlyWhenTheDelega
   EXPECT_EQ(editor->newResizeAffordance(), nullptr);
 }
 
-TEST_F(OperatorFrameworkTest, SizeReadoutShowsTheEditingSize) {
+TEST_F(OperatorFrameworkTest, ReadoutsShowTheEditingSizeInTheUsersUnitsAndTheAngle) {
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  const Value saved = defaults.objectForKey(ZCKPageSizeUnitsPreferenceKey);
+  QLocale::setDefault(QLocale::c());
+  defaults.setObjectForKey(Value(int64_t(0)), ZCKPageSizeUnitsPreferenceKey);
   Ref<Shape> shape = onPage(makeShape({0, 0}, {72, 36}), {200, 200});
   Ref<ZCKElementEditor> editor = editorFor(shape.get());
   auto size = make<ZCKOperatorSizeDecoration>();
   size->initWithOperator(editor.get());
   EXPECT_TRUE(size->dynamic());
-  EXPECT_EQ(size->text(), QStringLiteral("w: 72    h: 36"));
+  EXPECT_EQ(size->text(), QStringLiteral("w: 1.000 in    h: 0.500 in"));
+  defaults.setObjectForKey(saved, ZCKPageSizeUnitsPreferenceKey);
+  QLocale::setDefault(QLocale::system());
   shape->setAngle(12.5f);
   auto angle = make<ZCKOperatorAngleDecoration>();
   angle->initWithOperator(editor.get());

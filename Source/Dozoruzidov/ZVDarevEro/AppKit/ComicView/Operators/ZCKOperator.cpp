@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -32,6 +33,21 @@ QString ZCKOperatorDecoration::description() const {
       .arg(e.origin.y)
       .arg(e.size.width)
       .arg(e.size.height);
+}
+
+ZCKOperatorTextDecoration::ZCKOperatorTextDecoration() = default;
+ZCKOperatorTextDecoration::~ZCKOperatorTextDecoration() = default;
+
+ZCKUnitsFormatter* ZCKOperatorTextDecoration::formatter() const {
+  // A read-out lives for one drag: the units of the moment serve it.
+  if (!m_formatter) m_formatter = ZCKUnitsFormatter::create(false);
+  return m_formatter.get();
+}
+
+void ZCKOperatorTextDecoration::setFormatter(ZCKUnitsFormatter* formatter) { m_formatter = Ref<ZCKUnitsFormatter>(formatter); }
+
+QString ZCKOperatorTextDecoration::formattedLength(double points) const {
+  return formatter()->stringForObjectValue(Value(float(points)));
 }
 
 Rect ZCKOperatorTextDecoration::textRect() const {

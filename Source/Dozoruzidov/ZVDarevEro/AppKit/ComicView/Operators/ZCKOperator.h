@@ -22,6 +22,7 @@ class View;
 class ZCKOperator;
 class ZCKSmartGridSnapper;
 class ZCKSmartGuideLiner;
+class ZCKUnitsFormatter;
 
 // Four-character codes of affordances and decorations.
 constexpr int64_t ZCKFourCharCode(const char (&c)[5]) {
@@ -146,11 +147,21 @@ class ZCKOperatorTextDecoration : public ZCKOperatorDecoration {
   VG_OBJECT(ZCKOperatorTextDecoration, ZCKOperatorDecoration)
 
  public:
+  ZCKOperatorTextDecoration();
+  ~ZCKOperatorTextDecoration() override;
+  // Lengths in the user's units; made on first use.
+  ZCKUnitsFormatter* formatter() const;
+  void setFormatter(ZCKUnitsFormatter* formatter);
+  // A length through the formatter, as a single precision number.
+  QString formattedLength(double points) const;
   bool dynamic() const override { return true; }
   virtual QString text() const { return QString(); }
   Rect textRect() const;
   Rect extent() const override { return textRect(); }
   void draw() override;
+
+ private:
+  mutable Ref<ZCKUnitsFormatter> m_formatter;
 };
 
 // An interactive handle. Its drag points are in operator coordinates and invalid

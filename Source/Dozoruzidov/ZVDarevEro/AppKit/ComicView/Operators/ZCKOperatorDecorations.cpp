@@ -18,13 +18,6 @@ VG_DEFINE_CLASS(ZCKOperatorLineDecoration)
 VG_DEFINE_CLASS(ZCKEditorMatchSizeDecoration)
 VG_DEFINE_CLASS(ZCKElementEditorPinnedDecoration)
 
-QString ZCKOperatorReadoutLength(double points) {
-  // Single precision, as the read-outs show it: up to two decimals, no trailing zeros.
-  QString s = QString::number(double(float(points)), 'f', 2);
-  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
-  return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
-
 namespace {
 QString readoutFormat(const char* format) { return Bundle::localizedString(QString::fromUtf8(format)); }
 
@@ -43,8 +36,7 @@ QString ZCKOperatorSizeDecoration::text() const {
   ZCKOperator* op = operatorObject();
   if (!op) return QString();
   const Size s = op->editingSize();
-  return fillObjectPlaces(readoutFormat("w: %@    h: %@"),
-                          {ZCKOperatorReadoutLength(s.width), ZCKOperatorReadoutLength(s.height)});
+  return fillObjectPlaces(readoutFormat("w: %@    h: %@"), {formattedLength(s.width), formattedLength(s.height)});
 }
 
 QString ZCKOperatorAngleDecoration::text() const {
@@ -57,7 +49,7 @@ QString ZCKOperatorCenterDecoration::text() const {
   ZCKOperator* op = operatorObject();
   if (!op) return QString();
   const Point c = op->editingCenter();
-  return fillObjectPlaces(readoutFormat("x: %@    y: %@"), {ZCKOperatorReadoutLength(c.x), ZCKOperatorReadoutLength(c.y)});
+  return fillObjectPlaces(readoutFormat("x: %@    y: %@"), {formattedLength(c.x), formattedLength(c.y)});
 }
 
 QString ZCKOperatorLineDecoration::text() const {
@@ -69,7 +61,7 @@ QString ZCKOperatorLineDecoration::text() const {
   const double length = shape && shape->path() ? shape->path()->length() : 0.0;
   QString format = readoutFormat("%.1f°   l: %@");
   format.replace(QStringLiteral("%.1f"), QString::asprintf("%.1f", angle));
-  return fillObjectPlaces(format, {ZCKOperatorReadoutLength(length)});
+  return fillObjectPlaces(format, {formattedLength(length)});
 }
 
 void ZCKEditorMatchSizeDecoration::initWithOperator(ZCKOperator* op) {

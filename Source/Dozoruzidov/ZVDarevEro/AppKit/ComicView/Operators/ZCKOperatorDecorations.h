@@ -5,9 +5,6 @@
 
 namespace vg {
 
-// A length of the read-outs in the user's units.
-QString ZCKOperatorReadoutLength(double points);
-
 // "w: …    h: …" with the operator's editing size.
 class ZCKOperatorSizeDecoration : public ZCKOperatorTextDecoration {
   VG_OBJECT(ZCKOperatorSizeDecoration, ZCKOperatorTextDecoration)

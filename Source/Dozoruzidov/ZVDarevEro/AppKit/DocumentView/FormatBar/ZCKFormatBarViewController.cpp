@@ -107,6 +107,7 @@ void ZCKFormatBarViewController::viewDidAppear() {
   if (m_observing || !controller || !isViewLoaded() || view()->isHidden()) return;
   updateHorizontalAlignmentTags();
   controller->addObserver(this, selectionKeyPath(), 0, (void*)FormatBarContext);
+  m_observed = controller;
   m_observing = true;
   bindTextControls();
   synchronizeBindings();
@@ -118,8 +119,9 @@ void ZCKFormatBarViewController::viewWillDisappear() {
   for (Object* control : std::initializer_list<Object*>{m_gradientWell.get(), m_alignment.get(), m_bius.get(),
                                                         m_fontSize.get(), m_strokeWidth.get()})
     if (control) zvUnbindAll(*control);
-  if (ZCKBaseDocumentViewController* controller = dvc())
-    controller->removeObserver(this, selectionKeyPath(), (void*)FormatBarContext);
+  // The controller observed, also while it is going away (it unbinds the bar first).
+  if (m_observed) m_observed->removeObserver(this, selectionKeyPath(), (void*)FormatBarContext);
+  m_observed = nullptr;
 }
 
 // The text controls follow the text selection, which an in-place editor replaces.

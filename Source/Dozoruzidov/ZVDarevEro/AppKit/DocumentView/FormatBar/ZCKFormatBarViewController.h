@@ -63,6 +63,7 @@ class ZCKFormatBarViewController : public ViewController {
   Ref<ZCKBIUSControl> m_bius;
   Ref<TextField> m_fontSize;
   Ref<TextField> m_strokeWidth;
+  ZCKBaseDocumentViewController* m_observed = nullptr;
   bool m_observing = false;
 };
 

@@ -25,6 +25,14 @@ constexpr int Columns = 4;
 QString pageStyleType() { return ComicBase::pageClass().callClassMethod(QStringLiteral("styleType")).string(); }
 }  // namespace
 
+// The picker's content, top down like its grid.
+class ZCKStylePickerContentView : public View {
+  VG_OBJECT(ZCKStylePickerContentView, View)
+ public:
+  bool isFlipped() const override { return true; }
+};
+VG_DEFINE_CLASS(ZCKStylePickerContentView)
+
 void ZCKStyleThumbnailCollectionViewItem::loadView() {
   const double side = ZCKStylePickerViewController::ThumbnailSide;
   Ref<ImageView> view = ImageView::create({{0, 0}, {side, side}});
@@ -48,13 +56,14 @@ ZCKStyleThumbnailCache* ZCKStylePickerViewController::styleThumbnailCache() cons
 void ZCKStylePickerViewController::loadView() {
   const double width = 2 * Margin + Columns * ThumbnailSide + (Columns - 1) * Spacing;
   const Rect frame{{0, 0}, {width, 2 * Margin + 3 * ThumbnailSide + 2 * Spacing}};
-  Ref<View> root = View::create(frame);
+  auto root = make<ZCKStylePickerContentView>();
+  root->initWithFrame(frame);
   m_collectionView = CollectionView::create(frame);
   m_collectionView->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
   root->addSubview(m_collectionView.get());
   m_multipleTypesLabel = TextField::wrappingLabelWithString(
       Bundle::localizedString(QStringLiteral("The selection holds elements of different kinds.")), width - 2 * Margin);
-  m_multipleTypesLabel->setFrameOrigin({Margin, frame.size.height / 2 - 10});
+  m_multipleTypesLabel->setFrameOrigin({Margin, Margin});
   m_multipleTypesLabel->setHidden(true);
   root->addSubview(m_multipleTypesLabel.get());
   setView(root.get());
