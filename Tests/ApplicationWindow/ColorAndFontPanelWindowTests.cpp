@@ -94,6 +94,9 @@ TEST_F(ColorAndFontPanelWindowTest, ToolbarItemsOpenThePanelsAndBiggerGrowsTheSe
   Comic& comic = *c->zkaDocument()->comic();
   Ref<Balloon> balloon = test::simpleBalloon(1, makePoint(200, 200), makeSize(160, 80), makePoint(150, 320));
   balloon->primaryBubble()->setPlainText(QStringLiteral("Louder!"));
+  // Not new: a new balloon opens its text editor when selected.
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
   comic.addElementToAssembly(balloon.get(), comic.pages().front().get());
   RunLoop::runFor(0);
   ZKADocumentViewController* dvc = c->documentViewController();

@@ -65,6 +65,9 @@ class StylePickerWindowTest : public test::DocumentWindowFixture {
   }
   Balloon* addBalloon(Point centre) {
     Ref<Balloon> balloon = test::simpleBalloon(0, centre, {120, 60}, {centre.x - 40, centre.y + 90});
+    // Not new: a new balloon opens its text editor when selected.
+    balloon->setVirgin(false);
+    balloon->primaryBubble()->setVirgin(false);
     comic->addElementToAssembly(balloon.get(), comic->pages().front().get());
     RunLoop::runFor(0);
     return balloon.get();

@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
@@ -49,12 +50,14 @@ class ComicToolFixture : public DocumentWindowFixture {
   UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
   Window* window() const { return m_window->window(); }
 
-  // New elements on the first page, through the model's own insertion.
+  // Elements on the first page, through the model's own insertion; they are not new (a
+  // new text element opens its text editor when first selected).
   Ref<Balloon> addBalloon(Point center, const QString& text = QStringLiteral("Hello there")) {
     StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
     Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, text);
     comic()->addElementToAssembly(balloon.get(), page());
     balloon->moveToPoint(center);
+    notNew(balloon.get());
     settle();
     return balloon;
   }
@@ -63,8 +66,14 @@ class ComicToolFixture : public DocumentWindowFixture {
     Ref<Shape> shape = Shape::createWithSizeStyleType(frame.size, style, Shape::Rectangle);
     comic()->addElementToAssembly(shape.get(), page());
     shape->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    notNew(shape.get());
     settle();
     return shape;
+  }
+  static void notNew(Element* element) {
+    element->setVirgin(false);
+    if (auto* balloon = dynamic_cast<Balloon*>(element))
+      for (const auto& bubble : balloon->bubbles()) bubble->setVirgin(false);
   }
   // The turn ends: what the test did so far is one undo step of its own.
   void settle() {

@@ -223,6 +223,7 @@ TEST_F(ElementEditorTest, FindSelectsEachHitInTurnAcrossPages) {
   Ref<Balloon> other = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("a red herring"));
   comic()->addElementToAssembly(other.get(), second.get());
   other->moveToPoint({150, 150});
+  notNew(other.get());
   settle();
   ZVFindPanel* panel = ZVFindPanel::sharedFindPanel();
   ASSERT_NE(panel, nullptr);

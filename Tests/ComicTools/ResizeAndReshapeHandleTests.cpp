@@ -256,6 +256,7 @@ TEST_F(HandleTest, ShiftLocksALineEndTo45DegreesWhileTheOtherEndStays) {
 TEST_F(HandleTest, AnUntouchedMiddleNodeOfALetteringEnvelopeStaysCentred) {
   StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
   Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->setVirgin(false);
   comic()->addElementToAssembly(lettering.get(), page());
   lettering->moveToPoint({160, 130});
   settle();
@@ -277,6 +278,7 @@ TEST_F(HandleTest, AnUntouchedMiddleNodeOfALetteringEnvelopeStaysCentred) {
 TEST_F(HandleTest, AScalePointSlidesAlongTheLayoutPathNoFurtherThanFivePercent) {
   StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
   Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->setVirgin(false);
   lettering->changeLayoutMode(1);
   comic()->addElementToAssembly(lettering.get(), page());
   lettering->moveToPoint({160, 130});
@@ -313,6 +315,7 @@ TEST_F(HandleTest, TheReshapeExtensionSwapsTheHandlesAndKeepsLetteringPathsAsThe
 
   StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
   Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->setVirgin(false);
   comic()->addElementToAssembly(lettering.get(), page());
   settle();
   select(lettering.get());
@@ -401,6 +404,7 @@ TEST_F(HandleTest, ALoneStarShowsAPaletteWhoseSliderSetsItsPoints) {
 TEST_F(HandleTest, AnOptionPressOnTheLayoutPathOffersToAddAPathNode) {
   StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
   Ref<Lettering> lettering = Lettering::create({120, 60}, style, QStringLiteral("BOOM"));
+  lettering->setVirgin(false);
   lettering->changeLayoutMode(1);
   comic()->addElementToAssembly(lettering.get(), page());
   lettering->moveToPoint({160, 130});

@@ -121,6 +121,7 @@ class CaptionThreadHandleTest : public TailHandleTest {
   Ref<Caption> addCaption(Point centre, const QString& text) {
     StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
     Ref<Caption> caption = Caption::captionWithStyleAndText(style, text);
+    caption->setVirgin(false);  // not new: a new caption opens its text editor when selected
     comic()->addElementToAssembly(caption.get(), page());
     caption->moveToPoint(centre);
     settle();

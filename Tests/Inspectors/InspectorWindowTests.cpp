@@ -66,12 +66,16 @@ class InspectorWindowTest : public test::DocumentWindowFixture {
   StyleDef* defaultStyle(const QString& type) const { return comic->stylesheet()->styleWithNameType(StyleNameDefault, type); }
   Ref<Balloon> addBalloon(Point centre) {
     Ref<Balloon> balloon = test::simpleBalloon(1, centre, makeSize(120, 60), makePoint(centre.x, centre.y - 80));
+    // Not new: a new balloon opens its text editor when selected.
+    balloon->setVirgin(false);
+    balloon->primaryBubble()->setVirgin(false);
     comic->addElementToAssembly(balloon.get(), comic->pages().front().get());
     balloon->applyNewStyle(defaultStyle(QStringLiteral("Balloon")));
     return balloon;
   }
   Ref<Caption> addCaption(Point centre) {
     Ref<Caption> caption = Caption::captionWithStyleAndText(defaultStyle(QStringLiteral("Caption")), QStringLiteral("Meanwhile"));
+    caption->setVirgin(false);
     caption->setCenter(centre);
     comic->addElementToAssembly(caption.get(), comic->pages().front().get());
     return caption;

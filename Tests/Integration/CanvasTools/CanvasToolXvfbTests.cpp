@@ -176,6 +176,9 @@ TEST_F(CanvasToolInXServer, ADragMovesABalloonTheSavedDocumentHoldsItAndUndoPuts
   Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Over here"));
   comic()->addElementToAssembly(balloon.get(), page());
   balloon->moveToPoint({200, 320});
+  // Not new: a new balloon would open its text editor when selected.
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
   settle();
   const Point before = balloon->center();
   const Point grab = balloon->primaryBubble()->center();
@@ -295,6 +298,75 @@ TEST_F(CanvasToolInXServer, ADragLetGoOutsideTheWindowLeavesTheModelAsItWas) {
   drag({onScreen({120, 120}), onScreen({150, 150}), outside});
   EXPECT_EQ(shape->center(), before);
   EXPECT_EQ(undo()->undoCount(), steps);
+}
+
+
+TEST_F(CanvasToolInXServer, TextTypedInABalloonIsSavedAndUndoneInOneStepAndEscapeLeavesItAsItWas) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Say what"));
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({200, 320});
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
+  settle();
+  Bubble* bubble = balloon->primaryBubble();
+  const auto textOf = [](Bubble* b) { return b->string()->string(); };
+  const auto typeKey = [&](KeySym key, bool shift) {
+    if (shift) m_input.key(XK_Shift_L, true);
+    m_input.key(key, true);
+    m_input.key(key, false);
+    if (shift) m_input.key(XK_Shift_L, false);
+    settle();
+  };
+  // Two clicks within the double-click interval; the text view takes the keys a tenth of
+  // a second after it opens.
+  const auto doubleClick = [&](QPoint at) {
+    click(at);
+    click(at);
+    QTest::qWait(200);
+    settle();
+  };
+  const size_t steps = undo()->undoCount();
+  const Rect frameBefore = bubble->frame();
+
+  // Escape drops what was typed.
+  doubleClick(onScreen(bubble->center()));
+  ASSERT_TRUE(bubble->textIsBeingEdited());
+  typeKey(XK_x, false);
+  typeKey(XK_y, false);
+  typeKey(XK_Escape, false);
+  EXPECT_FALSE(bubble->textIsBeingEdited());
+  EXPECT_EQ(textOf(bubble), QStringLiteral("Say what"));
+  EXPECT_EQ(bubble->frame(), frameBefore);
+  EXPECT_EQ(undo()->undoCount(), steps);
+
+  doubleClick(onScreen(bubble->center()));
+  ASSERT_TRUE(bubble->textIsBeingEdited());
+  typeKey(XK_h, true);
+  typeKey(XK_i, true);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    m_window->window()->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/balloon-typing.png"));
+  click(onScreen({500, 600}));
+  EXPECT_FALSE(bubble->textIsBeingEdited());
+  EXPECT_EQ(textOf(bubble), QStringLiteral("HI"));
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+
+  const QString saved = m_folder.file(QStringLiteral("Typed.vignora"));
+  m_window->setSavePathChooser([saved] { return saved; });
+  ASSERT_TRUE(m_window->saveDocument());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_EQ(textOf(bubble), QStringLiteral("Say what"));
+  EXPECT_EQ(undo()->undoCount(), steps);
+  m_window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  m_window->window()->close();
+  settle();
+
+  ZKAWindowController* again = m_delegate->openFile(saved);
+  ASSERT_TRUE(again);
+  std::vector<QString> texts;
+  for (const Ref<Element>& e : again->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) texts.push_back(textOf(b->primaryBubble()));
+  EXPECT_EQ(texts, std::vector<QString>{QStringLiteral("HI")});
 }
 
 // The editors' handles as the user drives them: Shift keeps a corner drag's aspect ratio,

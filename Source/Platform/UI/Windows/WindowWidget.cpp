@@ -29,7 +29,17 @@ void WindowWidget::closeFromWindow() {
 
 bool WindowWidget::event(QEvent* event) {
   if (m_window && isQtInputEvent(event)) {
-    if (event->type() == QEvent::MouseButtonDblClick) return true;  // counted at the press
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      // Widgets are given the second press of a double click as a double click instead; the
+      // press is counted as a press. A double click after its own press adds nothing.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->timestamp() == m_lastPressStamp) return true;
+      QMouseEvent press(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(), mouse->globalPosition(),
+                        mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+      press.setTimestamp(mouse->timestamp());
+      return WindowWidget::event(&press);
+    }
+    if (event->type() == QEvent::MouseButtonPress) m_lastPressStamp = static_cast<QInputEvent*>(event)->timestamp();
     EventSource& source = EventSource::shared();
     const bool release = event->type() == QEvent::MouseButtonRelease;
     const unsigned long stamp = static_cast<QInputEvent*>(event)->timestamp();

@@ -33,6 +33,9 @@ class WindowWidget : public QWidget {
   void deliver(QEvent* event);
   Window* m_window;
   bool m_closingFromWindow = false;
+  // The time stamp of the last press delivered: a double click that stands in for a press
+  // not delivered is that press.
+  unsigned long m_lastPressStamp = 0;
 };
 
 }  // namespace vg

@@ -3,21 +3,29 @@
 // and the factory that makes an editor with such an interface per selected element.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
+#include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
 
 namespace vg {
 
 class Cursor;
+class Event;
 class PathNode;
+class UndoManager;
+class ZCKBaseDocumentViewController;
 class ZCKComicViewController;
+class ZCKTextView;
+class ZVObjectController;
 
 // The affordance classes of other kinds of handles, each filled in its own file.
 void registerResizeAndReshapeAffordanceClasses();
 void registerTailAndParameterAffordanceClasses();
 
-class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
+class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public ZVTextViewDelegate {
   VG_OBJECT(ZCKElementEditorAppKitInterface, ZCKElementEditorInterface)
 
  public:
+  ZCKElementEditorAppKitInterface();
+  ~ZCKElementEditorAppKitInterface() override;
   void initWithOperator(ZCKElementEditor* editor) override;
   ZCKComicViewController* comicViewController() const;
   View* comicView() const;
@@ -77,8 +85,40 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface {
   void addPathNodeCursorInRect(const Rect& pageRect);
   void drawCPHandleAtPoint(Point point);
 
+
+  // In-place text editing (ZCKElementEditorAppKitInterface+TextEditing.cpp). A held text
+  // view is the text-editing state.
+  bool isTextEditing() const override;
+  ZCKTextView* textView() const { return m_textView.get(); }
+  // The open text view when it answers the selection keys, else none.
+  Object* controller() const;
+  ZCKBaseDocumentViewController* documentViewController() const;
+  void presentTextEditorForElement(Element* element) override;
+  void presentLetteringTextEditorForElement(Element* element) override;
+  void commitEdits();
+  void abandonEdits();
+  // Commits a text view that is still on the canvas, then redraws the editor.
+  void endEditing() override;
+  // A key other than the interface's own while the element is selected: to the open text
+  // view, or to the one the editor opens for it. Answers whether a new view took it.
+  bool keyDownForText(Event& event) override;
+  void superviewFrameChanged();
+  void textDidChange(TextView& view) override;
+  bool textViewDoCommandBySelector(TextView& view, const QString& selector) override;
+  Range textViewWillChangeSelection(TextView& view, Range old, Range proposed) override;
+  void textViewDidChangeSelection(TextView& view, Range old) override;
+  void textViewTypingAttributesDidChange(TextView& view, const Attributes& attributes) override;
+  UndoManager* undoManagerForTextView(TextView& view) override;
+
  private:
   int64_t m_downCount = 0;
+  void showTextView();
+  void closeTextView(bool commit);
+
+  Ref<ZCKTextView> m_textView;
+  Ref<UndoManager> m_textViewUndoMananger;
+  Ref<ZVObjectController> m_textSelectionController;
+  bool m_selectionNoticeOpen = false;
 };
 
 class ZCKElementEditorAppKitFactory {

@@ -405,6 +405,8 @@ void ZCKComicView::handleBalloonFragmentDrag(ZCKScriptFragment& fragment, Point 
     if (bubbles.empty()) break;
     Bubble* last = bubbles.back();
     last->setString(singleLine(*continuation).get());
+    // It holds its text already: selecting it does not open the text editor.
+    last->setVirgin(false);
     last->updateStringFromStyle();
     applyStylesInFragment(*last, fragment);
     last->updateStringFromStyle();

@@ -1,0 +1,257 @@
+// Text typed in place on the canvas: a double click with the selection tool opens a text
+// view over the element, laid out as the element draws; clicking elsewhere or Enter
+// commits it as one undo step, Escape leaves the model as it was.
+#include "ComicToolFixture.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/TextEditing/ZCKLetteringTextView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/TextEditing/ZCKTextElementTextView.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/TextStorage.h"
+#include "TestSupport.h"
+
+namespace vg::test {
+namespace {
+
+class InPlaceTextEditing : public ComicToolFixture {
+ protected:
+  ZCKTextView* textView() const { return dynamic_cast<ZCKTextView*>(window()->firstResponder()); }
+  // The open text view, whether or not it has the focus yet.
+  ZCKTextView* openTextView() const {
+    for (const Ref<View>& v : canvas()->subviews())
+      if (auto* t = dynamic_cast<ZCKTextView*>(v.get())) return t;
+    return nullptr;
+  }
+  void doubleClick(Point pagePoint) {
+    click(pagePoint);
+    click(pagePoint, 0, 2);
+    // The view takes the keys a tenth of a second after it opens.
+    RunLoop::runFor(150);
+  }
+  void key(const QString& characters, int keyCode = -1, uint64_t flags = 0) {
+    Ref<Event> down = Event::keyEvent(EventType::KeyDown, flags, window(), characters, characters, false, keyCode);
+    window()->sendEvent(*down);
+    RunLoop::runFor(0);
+  }
+  void type(const QString& text) {
+    for (QChar c : text) key(QString(c));
+  }
+  void escape() { key(QString(QChar(27)), 53); }
+  void enter() { key(QString(QChar(3)), 76); }
+  void returnKey() { key(QStringLiteral("\r"), 36); }
+  // A point of the page away from every element.
+  Point emptyPlace() const { return {30, 30}; }
+  static QString textOf(const TextElement* element) { return element->string()->string(); }
+};
+
+TEST_F(InPlaceTextEditing, DoubleClickTypeAndClickOutsideIsOneUndoStepAndSaved) {
+  Ref<Balloon> balloon = addBalloon({200, 200});
+  Bubble* bubble = balloon->primaryBubble();
+  const QString before = textOf(bubble);
+  const Size sizeBefore = bubble->size();
+  const size_t steps = undo()->undoCount();
+
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  EXPECT_TRUE(bubble->textIsBeingEdited());
+  type(QStringLiteral("HI"));
+  EXPECT_EQ(textOf(bubble), before) << "the model changes at commit";
+  click(emptyPlace());
+  settle();
+
+  EXPECT_EQ(openTextView(), nullptr);
+  EXPECT_FALSE(bubble->textIsBeingEdited());
+  EXPECT_EQ(textOf(bubble), QStringLiteral("HI"));
+  EXPECT_EQ(window()->firstResponder(), canvas());
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Typing"));
+
+  undo()->undo();
+  EXPECT_EQ(textOf(bubble), before);
+  EXPECT_EQ(bubble->size(), sizeBefore);
+  EXPECT_EQ(undo()->undoCount(), steps);
+  undo()->redo();
+  EXPECT_EQ(textOf(bubble), QStringLiteral("HI"));
+
+  // The saved document, opened again, holds the text.
+  TemporaryFolder folder;
+  const QString saved = folder.file(QStringLiteral("Typed.vignora"));
+  m_window->setSavePathChooser([saved] { return saved; });
+  ASSERT_TRUE(m_window->saveDocument());
+  m_window->window()->close();
+  RunLoop::runFor(0);
+  m_window = m_delegate->openFile(saved);
+  ASSERT_TRUE(m_window);
+  std::vector<QString> texts;
+  for (const Ref<Element>& e : m_window->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) texts.push_back(textOf(b->primaryBubble()));
+  EXPECT_EQ(texts, std::vector<QString>{QStringLiteral("HI")});
+}
+
+TEST_F(InPlaceTextEditing, EscapeLeavesTheModelExactlyAsBefore) {
+  Ref<Balloon> balloon = addBalloon({200, 200}, QStringLiteral("Hi"));
+  Bubble* bubble = balloon->primaryBubble();
+  const QString before = textOf(bubble);
+  const Rect frameBefore = bubble->frame(), balloonBefore = balloon->frame();
+  const size_t steps = undo()->undoCount();
+  const uint64_t changes = undo()->doneGroupCount();
+
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  // Enough text that the balloon grows while it is typed.
+  type(QStringLiteral("A much longer line of text than fits in this small balloon"));
+  EXPECT_GT(bubble->size().width * bubble->size().height, frameBefore.size.width * frameBefore.size.height);
+  escape();
+  settle();
+
+  EXPECT_EQ(openTextView(), nullptr);
+  EXPECT_FALSE(bubble->textIsBeingEdited());
+  EXPECT_EQ(textOf(bubble), before);
+  EXPECT_EQ(bubble->textStorage()->string(), before) << "the element shows its text again";
+  EXPECT_EQ(bubble->frame(), frameBefore);
+  EXPECT_EQ(balloon->frame(), balloonBefore);
+  EXPECT_EQ(undo()->undoCount(), steps);
+  EXPECT_EQ(undo()->doneGroupCount(), changes) << "the document is not marked changed";
+  EXPECT_EQ(undo()->groupingLevel(), 0u);
+  EXPECT_EQ(window()->firstResponder(), canvas());
+}
+
+TEST_F(InPlaceTextEditing, EnterCommitsAndReturnBreaksTheLine) {
+  Ref<Balloon> balloon = addBalloon({200, 200});
+  Bubble* bubble = balloon->primaryBubble();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  type(QStringLiteral("A"));
+  returnKey();
+  type(QStringLiteral("B"));
+  ASSERT_NE(openTextView(), nullptr) << "Return stays in the editor";
+  enter();
+  settle();
+  EXPECT_EQ(openTextView(), nullptr);
+  EXPECT_EQ(textOf(bubble), QStringLiteral("A\nB"));
+  EXPECT_EQ(window()->firstResponder(), canvas());
+}
+
+// A balloon just made opens its text editor when it is first selected (as a command that
+// makes one selects it), once.
+TEST_F(InPlaceTextEditing, ANewBalloonOpensItsTextEditorWhenFirstSelected) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QString());
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({200, 200});
+  settle();
+  dvc()->selectElement(balloon->primaryBubble(), false);
+  RunLoop::runFor(150);
+  ASSERT_NE(textView(), nullptr);
+  type(QStringLiteral("New"));
+  click(emptyPlace());
+  settle();
+  EXPECT_EQ(textOf(balloon->primaryBubble()), QStringLiteral("New"));
+  click(balloon->primaryBubble()->center());
+  EXPECT_EQ(openTextView(), nullptr) << "only a new balloon opens its editor on a single click";
+}
+
+// An empty balloon shows a placeholder while it is edited; leaving it untouched writes
+// nothing, and what is typed takes the style's font.
+TEST_F(InPlaceTextEditing, EmptyBalloonKeepsItsEmptinessOrTakesTheStyleFont) {
+  Ref<Balloon> balloon = addBalloon({200, 200}, QString());
+  Bubble* bubble = balloon->primaryBubble();
+  const size_t steps = undo()->undoCount();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  click(emptyPlace());
+  settle();
+  EXPECT_TRUE(bubble->emptyString());
+  EXPECT_EQ(undo()->undoCount(), steps) << "an edit that changed nothing leaves no step";
+
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  type(QStringLiteral("Yo"));
+  click(emptyPlace());
+  settle();
+  ASSERT_EQ(textOf(bubble), QStringLiteral("Yo"));
+  Ref<Font> styleFont = bubble->effectiveStyleValue(StyleFontFont).asRef<Font>();
+  Ref<Font> typed = bubble->string()->attributeAtIndex(FontAttributeName, 0).asRef<Font>();
+  ASSERT_TRUE(styleFont && typed);
+  EXPECT_EQ(typed->fontName(), styleFont->fontName());
+  EXPECT_EQ(typed->pointSize(), styleFont->pointSize());
+}
+
+// After each typed character the caret stands at that glyph's right edge as the element's
+// own layout, made without any view, places it.
+TEST_F(InPlaceTextEditing, CaretFollowsTheHeadlessLayoutAtZoomOneAndTwo) {
+  // Near the page's corner, on screen at both zooms.
+  Ref<Balloon> balloon = addBalloon({110, 90}, QString());
+  Bubble* bubble = balloon->primaryBubble();
+  for (float zoom : {1.0f, 2.0f}) {
+    SCOPED_TRACE(zoom);
+    canvas()->setZoom(zoom);
+    controller()->revealPage(page());
+    doubleClick(bubble->center());
+    ZCKTextView* view = textView();
+    ASSERT_NE(view, nullptr);
+    const QString text = QStringLiteral("Wave hello");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      type(QString(text[i]));
+      // The same text in a copy of the bubble, laid out headless.
+      Ref<Object> copied = bubble->copy();
+      Ref<Bubble> headless(dynamic_cast<Bubble*>(copied.get()));
+      ASSERT_TRUE(headless);
+      Ref<MutableAttributedString> typed = view->textStorage()->mutableAttributedStringCopy();
+      headless->setString(typed.get());
+      headless->relayoutText();
+      LayoutManager* manager = headless->layoutManager();
+      const size_t glyph = manager->glyphIndexForCharacterAtIndex(size_t(i));
+      const Rect line = manager->lineFragmentRectForGlyphAtIndex(glyph);
+      Ref<Font> font = manager->fontForGlyphAtIndex(glyph);
+      ASSERT_TRUE(font);
+      const double rightEdge = headless->frame().minX() + headless->textOffset().x + line.minX() +
+                               manager->locationForGlyphAtIndex(glyph).x +
+                               font->advanceForGlyph(manager->glyphAtIndex(glyph)).width;
+      const Rect caret = view->caretRectForCharacterIndex(size_t(i + 1));
+      const Point inCanvas = canvas()->convertPointFromView({caret.origin.x + caret.size.width / 2, caret.origin.y + caret.size.height / 2}, view);
+      const Point onPage = controller()->convertPointToPage(inCanvas, page());
+      EXPECT_NEAR(onPage.x, rightEdge, 0.5) << "after " << text.left(i + 1).toStdString();
+    }
+    escape();
+    settle();
+    ASSERT_TRUE(bubble->emptyString());
+  }
+}
+
+TEST_F(InPlaceTextEditing, LetteringEditedToBlanksKeepsItsTextAndAnEditUndoesInOneStep) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
+  Ref<Lettering> lettering = Lettering::letteringWithStyleAndText(style, QStringLiteral("BOOM"));
+  comic()->addElementToAssembly(lettering.get(), page());
+  lettering->moveToPoint({250, 250});
+  settle();
+  const size_t steps = undo()->undoCount();
+
+  doubleClick(lettering->center());
+  ASSERT_NE(dynamic_cast<ZCKLetteringTextView*>(textView()), nullptr);
+  EXPECT_TRUE(lettering->textIsBeingEdited());
+  type(QStringLiteral("   "));
+  returnKey();
+  settle();
+  EXPECT_EQ(openTextView(), nullptr) << "Return ends a lettering's editing";
+  EXPECT_EQ(lettering->string(), QStringLiteral("BOOM"));
+  EXPECT_EQ(undo()->undoCount(), steps);
+
+  doubleClick(lettering->center());
+  ASSERT_NE(textView(), nullptr);
+  type(QStringLiteral("POW"));
+  returnKey();
+  settle();
+  EXPECT_EQ(lettering->string(), QStringLiteral("POW"));
+  EXPECT_FALSE(lettering->textIsBeingEdited());
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(lettering->string(), QStringLiteral("BOOM"));
+}
+
+}  // namespace
+}  // namespace vg::test
