@@ -220,6 +220,9 @@ TEST_F(CanvasToolInXServer, DraggingATailEndMovesItTheSavedDocumentHoldsItAndUnd
   Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("Look out"));
   comic()->addElementToAssembly(balloon.get(), page());
   balloon->moveToPoint({220, 300});
+  // Not new: a new balloon would open its text editor when selected.
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
   dvc()->selectElement(balloon->primaryBubble(), false);
   settle();
   Tail* tail = balloon->tails().front();
