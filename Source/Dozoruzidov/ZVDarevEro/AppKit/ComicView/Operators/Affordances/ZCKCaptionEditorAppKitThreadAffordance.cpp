@@ -103,7 +103,8 @@ void ZCKCaptionEditorAppKitThreadAffordance::drawCaptionThreadIdentifier(Caption
   CaptionThread* thread = c ? c->thread() : nullptr;
   if (!gc || !e || !thread || c->page() != e->page()) return;
   const Rect r = rectForCaptionThreadHandle(c);
-  auto* color = thread->threadColor().as<Color>();
+  const Value colorValue = thread->threadColor();  // keeps the colour alive while it is used
+  auto* color = colorValue.as<Color>();
   gc->saveGState();
   gc->setFillColor(color ? color->rgba() : RGBAColor{1, 0, 0, 1});
   gc->beginPath();
