@@ -173,11 +173,11 @@ TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHa
   EXPECT_EQ(editor->affordances().front()->tag(), ZCKEditorLockedAffordanceTag);
   const QImage image = grab();
   if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/locked.png");
-  // The badge's amber body sits at the top right corner.
-  const QColor badge = pixelAt(image, {220, 102});
-  EXPECT_GT(badge.red(), 200);
-  EXPECT_GT(badge.green(), 120);
-  EXPECT_LT(badge.blue(), 100);
+  // A crossed mark at the top right corner: its diagonal darkens the page outside the
+  // shape; beyond the 7 by 7 mark the page stays white.
+  const QColor mark = pixelAt(image, {222.5, 102.5});
+  EXPECT_LT(mark.lightness(), 200);
+  EXPECT_GT(pixelAt(image, {226, 106}).lightness(), 240);
   const Point c = shape->center();
   key(QString(QChar(0xF701)));
   EXPECT_EQ(shape->center().y, c.y);

@@ -1,7 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKEditorLockedAffordance.h"
 
 #include "Platform/Graphics/GraphicsContext.h"
-#include "Platform/Graphics/GraphicsPath.h"
+#include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
@@ -12,35 +12,48 @@ void ZCKEditorLockedAffordance::initWithOperator(ZCKOperator* op) {
   setTag(ZCKEditorLockedAffordanceTag);
 }
 
-Rect ZCKEditorLockedAffordance::badgeRect() const {
-  ZCKOperator* op = operatorObject();
-  if (!op) return RectZero;
-  const Rect f = op->extentWithoutAffordances();
-  if (RectIsNull(f)) return RectZero;
-  const double side = 16.0 / operatorScale();
-  return {{f.origin.x + f.size.width - side / 2, f.origin.y - side / 2}, {side, side}};
+Rect ZCKEditorLockedAffordance::editingFrame() const {
+  ZCKOperator* op = editor();
+  return op ? op->editingFrame() : RectZero;
 }
 
-// A padlock: a grey shackle over an amber body, with a dark outline.
-void ZCKEditorLockedAffordance::draw() {
+Rect ZCKEditorLockedAffordance::extent() const { return RectInset(editingFrame(), -7, -7); }
+
+Rect ZCKEditorLockedAffordance::handleRectAtPoint(Point point) { return {{point.x - 3.5, point.y - 3.5}, {7, 7}}; }
+
+// The square's two diagonals, in white and then dashed in black over it.
+void ZCKEditorLockedAffordance::drawLockedHandleAtPoint(Point point) {
   GraphicsContext* gc = GraphicsContext::current();
-  const Rect r = badgeRect();
-  if (!gc || RectIsNull(r) || !(r.size.width > 0)) return;
-  const double s = r.size.width;
+  if (!gc) return;
+  const Rect r = handleRectAtPoint(point);
+  const double minX = r.origin.x, minY = r.origin.y, maxX = minX + r.size.width, maxY = minY + r.size.height;
+  auto cross = [&] {
+    gc->beginPath();
+    gc->moveToPoint({minX, minY});
+    gc->addLineToPoint({maxX, maxY});
+    gc->moveToPoint({maxX, minY});
+    gc->addLineToPoint({minX, maxY});
+  };
   gc->saveGState();
-  gc->setLineWidth(s / 8);
-  gc->setStrokeColor({0.3, 0.3, 0.3, 1});
-  GraphicsPath shackle;
-  shackle.addEllipseInRect({{r.origin.x + s * 0.25, r.origin.y + s * 0.05}, {s * 0.5, s * 0.6}});
-  gc->addPath(shackle);
+  cross();
+  gc->setStrokeColor({1, 1, 1, 1});
   gc->strokePath();
-  const Rect body{{r.origin.x + s * 0.12, r.origin.y + s * 0.42}, {s * 0.76, s * 0.55}};
-  gc->setFillColor({0.95, 0.7, 0.15, 1});
-  gc->fillRect(body);
-  gc->setLineWidth(s / 16);
-  gc->setStrokeColor({0.25, 0.18, 0.0, 1});
-  gc->strokeRect(body);
+  static constexpr double dashes[] = {0.5, 0.5};
+  gc->setLineDash(0, dashes, 2);
+  cross();
+  gc->setStrokeColor({0, 0, 0, 1});
+  gc->strokePath();
   gc->restoreGState();
+}
+
+void ZCKEditorLockedAffordance::draw() {
+  const Rect f = editingFrame();
+  if (RectIsNull(f)) return;
+  const double minX = f.origin.x, minY = f.origin.y, maxX = minX + f.size.width, maxY = minY + f.size.height;
+  const double midX = (minX + maxX) / 2, midY = (minY + maxY) / 2;
+  for (Point p : {Point{minX, minY}, Point{midX, minY}, Point{maxX, minY}, Point{maxX, midY}, Point{maxX, maxY},
+                  Point{midX, maxY}, Point{minX, maxY}, Point{minX, midY}})
+    drawLockedHandleAtPoint(p);
 }
 
 }  // namespace vg

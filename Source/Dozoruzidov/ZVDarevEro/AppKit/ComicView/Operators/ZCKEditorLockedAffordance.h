@@ -1,5 +1,5 @@
-// The lock badge of a locked element: a padlock at the element's top right corner that
-// takes no presses.
+// The badge of a locked element: eight small crossed marks at the corners and edge
+// midpoints of the element's frame, 7 by 7 page units each; it takes no presses.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperator.h"
 
@@ -10,11 +10,14 @@ class ZCKEditorLockedAffordance : public ZCKOperatorAffordance {
 
  public:
   void initWithOperator(ZCKOperator* op) override;
-  // Drawn unrotated at the corner of the element as it shows.
-  bool isAlignedWithEditingAngle() const override { return false; }
-  // 16 screen points.
-  Rect badgeRect() const;
-  Rect extent() const override { return badgeRect(); }
+  ZCKOperator* editor() const { return operatorObject(); }
+  Rect editingFrame() const;
+  // The editing frame grown by 7 on every side.
+  Rect extent() const override;
+  bool drawsHandlesDuringInteraction() const override { return true; }
+  // A 7 by 7 square centred on the point, in page units: the marks scale with the zoom.
+  static Rect handleRectAtPoint(Point point);
+  void drawLockedHandleAtPoint(Point point);
   void draw() override;
 };
 
