@@ -152,36 +152,15 @@ void ZCKDrawShapeAppKitTool::willBeDeselected() {
 }
 
 void ZCKDrawShapeAppKitTool::showInfo() {
-  ZVScrollView* scroll = m_comicViewController ? m_comicViewController->scrollView() : nullptr;
-  Window* documentWindow = scroll ? scroll->window() : nullptr;
-  if (!m_infoWindow) {
-    InterfaceBuilderRegistry::shared().instantiate(QStringLiteral("ZCKDrawShapePalette"), this);
-    if (!m_infoWindow) return;
-    m_infoWindow->setHidesOnDeactivate(true);
-    if (scroll && documentWindow) placeToolPaletteOverCanvas(*m_infoWindow, *scroll, *documentWindow);
-    if (documentWindow) {
-      NotificationCenter& center = NotificationCenter::defaultCenter();
-      WeakRef<ZCKDrawShapeAppKitTool> weak(this);
-      center.addObserver(
-          this, [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidResignMain(n); },
-          WindowDidResignMainNotification, documentWindow);
-      center.addObserver(
-          this, [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidBecomeMain(n); },
-          WindowDidBecomeMainNotification, documentWindow);
-      m_observingWindow = true;
-    }
-  }
-  m_infoWindow->orderFront();
+  WeakRef<ZCKDrawShapeAppKitTool> weak(this);
+  showToolPalette(
+      this, QStringLiteral("ZCKDrawShapePalette"), m_infoWindow, m_observingWindow,
+      m_comicViewController ? m_comicViewController->scrollView() : nullptr,
+      [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidBecomeMain(n); },
+      [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidResignMain(n); });
 }
 
-void ZCKDrawShapeAppKitTool::hideInfo() {
-  if (!m_infoWindow) return;
-  if (m_observingWindow) NotificationCenter::defaultCenter().removeObserver(this);
-  m_observingWindow = false;
-  Ref<Window> palette = m_infoWindow;
-  m_infoWindow = nullptr;
-  palette->close();
-}
+void ZCKDrawShapeAppKitTool::hideInfo() { closeToolPalette(this, m_infoWindow, m_observingWindow); }
 
 void ZCKDrawShapeAppKitTool::closeInfoWindow(Object*) { hideInfo(); }
 

@@ -331,36 +331,15 @@ void ZCKInstantAlphaAppKitTool::willBeDeselected() {
 void ZCKInstantAlphaAppKitTool::setInfoWindow(Window* window) { m_infoWindow = Ref<Window>(window); }
 
 void ZCKInstantAlphaAppKitTool::showInfo() {
-  ZVScrollView* scroll = m_comicViewController ? m_comicViewController->scrollView() : nullptr;
-  Window* documentWindow = scroll ? scroll->window() : nullptr;
-  if (!m_infoWindow) {
-    InterfaceBuilderRegistry::shared().instantiate(QStringLiteral("ZCKInstantAlphaPalette"), this);
-    if (!m_infoWindow) return;
-    m_infoWindow->setHidesOnDeactivate(true);
-    if (scroll && documentWindow) placeToolPaletteOverCanvas(*m_infoWindow, *scroll, *documentWindow);
-    if (documentWindow) {
-      NotificationCenter& center = NotificationCenter::defaultCenter();
-      WeakRef<ZCKInstantAlphaAppKitTool> weak(this);
-      center.addObserver(
-          this, [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidResignMain(n); },
-          WindowDidResignMainNotification, documentWindow);
-      center.addObserver(
-          this, [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidBecomeMain(n); },
-          WindowDidBecomeMainNotification, documentWindow);
-      m_observingWindow = true;
-    }
-  }
-  m_infoWindow->orderFront();
+  WeakRef<ZCKInstantAlphaAppKitTool> weak(this);
+  showToolPalette(
+      this, QStringLiteral("ZCKInstantAlphaPalette"), m_infoWindow, m_observingWindow,
+      m_comicViewController ? m_comicViewController->scrollView() : nullptr,
+      [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidBecomeMain(n); },
+      [weak](const Notification& n) { if (auto t = weak.lock()) t->windowDidResignMain(n); });
 }
 
-void ZCKInstantAlphaAppKitTool::hideInfo() {
-  if (!m_infoWindow) return;
-  if (m_observingWindow) NotificationCenter::defaultCenter().removeObserver(this);
-  m_observingWindow = false;
-  Ref<Window> palette = m_infoWindow;
-  m_infoWindow = nullptr;
-  palette->close();
-}
+void ZCKInstantAlphaAppKitTool::hideInfo() { closeToolPalette(this, m_infoWindow, m_observingWindow); }
 
 void ZCKInstantAlphaAppKitTool::closeInfoWindow(Object*) { hideInfo(); }
 
