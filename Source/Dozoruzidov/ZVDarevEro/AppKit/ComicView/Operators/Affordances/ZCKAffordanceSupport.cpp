@@ -19,6 +19,27 @@ ZCKElementEditorAppKitInterface* appKitInterface(const ZCKOperator* op) {
   return op ? dynamic_cast<ZCKElementEditorAppKitInterface*>(op->platformInterface()) : nullptr;
 }
 
+namespace {
+
+Window* canvasWindowOf(const ZCKOperator* op) {
+  ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
+  View* canvas = iface ? iface->comicView() : nullptr;
+  return canvas ? canvas->window() : nullptr;
+}
+
+}  // namespace
+
+void startAcceptingMouseMoved(const ZCKOperator* op, bool& alreadyAccepting) {
+  Window* w = canvasWindowOf(op);
+  if (!w) return;
+  alreadyAccepting = w->acceptsMouseMovedEvents();
+  w->setAcceptsMouseMovedEvents(true);
+}
+
+void restoreAcceptingMouseMoved(const ZCKOperator* op, bool accepted) {
+  if (Window* w = canvasWindowOf(op)) w->setAcceptsMouseMovedEvents(accepted);
+}
+
 double zoomForOperator(const ZCKOperator* op) {
   ZCKElementEditorAppKitInterface* iface = appKitInterface(op);
   auto* canvas = iface ? dynamic_cast<ZCKComicView*>(iface->comicView()) : nullptr;

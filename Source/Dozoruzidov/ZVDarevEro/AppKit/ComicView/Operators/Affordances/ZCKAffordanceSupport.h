@@ -30,6 +30,10 @@ void drawPathNode(const ZCKOperator* op, const PathNode* node, bool selected);
 void addCursorRectsForPathNode(const ZCKOperator* op, const PathNode* node, bool selected);
 // The handles moved: the canvas rebuilds its cursor rectangles.
 void invalidateCursorRects(const ZCKOperator* op);
+// While the pointer is over a handle area the canvas's window reports button-less moves:
+// the first notes in `alreadyAccepting` whether it already did, the second puts that back.
+void startAcceptingMouseMoved(const ZCKOperator* op, bool& alreadyAccepting);
+void restoreAcceptingMouseMoved(const ZCKOperator* op, bool accepted);
 // Redisplays the operator, if any.
 void redisplay(ZCKOperator* op);
 // Runs a change outside a drag as one undo step of that name on the canvas's undo

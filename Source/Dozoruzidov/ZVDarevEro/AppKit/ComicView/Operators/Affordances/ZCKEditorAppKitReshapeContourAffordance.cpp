@@ -98,12 +98,7 @@ void ZCKEditorAppKitReshapeContourAffordance::willBeRemoved() {
 
 void ZCKEditorAppKitReshapeContourAffordance::mouseEntered(Event&) {
   ZVLogDebug("mouseEntered:");
-  ZCKElementEditorAppKitInterface* iface = appKitInterface(operatorObject());
-  View* canvas = iface ? iface->comicView() : nullptr;
-  if (Window* w = canvas ? canvas->window() : nullptr) {
-    m_alreadyAcceptingMouseMoved = w->acceptsMouseMovedEvents();
-    w->setAcceptsMouseMovedEvents(true);
-  }
+  startAcceptingMouseMoved(operatorObject(), m_alreadyAcceptingMouseMoved);
 }
 
 void ZCKEditorAppKitReshapeContourAffordance::mouseMoved(Event& event) {
@@ -136,9 +131,7 @@ void ZCKEditorAppKitReshapeContourAffordance::mouseMoved(Event& event) {
 void ZCKEditorAppKitReshapeContourAffordance::mouseExited(Event&) {
   ZVLogDebug("mouseExited:");
   Cursor::arrowCursor()->set();
-  ZCKElementEditorAppKitInterface* iface = appKitInterface(operatorObject());
-  View* canvas = iface ? iface->comicView() : nullptr;
-  if (Window* w = canvas ? canvas->window() : nullptr) w->setAcceptsMouseMovedEvents(m_alreadyAcceptingMouseMoved);
+  restoreAcceptingMouseMoved(operatorObject(), m_alreadyAcceptingMouseMoved);
 }
 
 void ZCKEditorAppKitReshapeContourAffordance::endDrag(Point p) {

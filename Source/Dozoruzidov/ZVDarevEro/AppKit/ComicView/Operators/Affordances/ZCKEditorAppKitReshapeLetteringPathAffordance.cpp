@@ -238,12 +238,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::removeAllTrackingRects() {
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::mouseEntered(Event&) {
   ZVLogDebug("mouseEntered:");
-  ZCKElementEditorAppKitInterface* iface = appKitInterface(operatorObject());
-  View* canvas = iface ? iface->comicView() : nullptr;
-  if (Window* w = canvas ? canvas->window() : nullptr) {
-    m_alreadyAcceptingMouseMoved = w->acceptsMouseMovedEvents();
-    w->setAcceptsMouseMovedEvents(true);
-  }
+  startAcceptingMouseMoved(operatorObject(), m_alreadyAcceptingMouseMoved);
 }
 
 void ZCKEditorAppKitReshapeLetteringPathAffordance::mouseMoved(Event& event) {
@@ -272,9 +267,7 @@ void ZCKEditorAppKitReshapeLetteringPathAffordance::mouseMoved(Event& event) {
 void ZCKEditorAppKitReshapeLetteringPathAffordance::mouseExited(Event&) {
   ZVLogDebug("mouseExited:");
   Cursor::arrowCursor()->set();
-  ZCKElementEditorAppKitInterface* iface = appKitInterface(operatorObject());
-  View* canvas = iface ? iface->comicView() : nullptr;
-  if (Window* w = canvas ? canvas->window() : nullptr) w->setAcceptsMouseMovedEvents(m_alreadyAcceptingMouseMoved);
+  restoreAcceptingMouseMoved(operatorObject(), m_alreadyAcceptingMouseMoved);
 }
 
 // ---- Drag sound -------------------------------------------------------------------------
