@@ -22,6 +22,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Windows/Window.h"
+#include "CanvasWindowBench.h"
 #include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
@@ -30,23 +31,16 @@ namespace {
 
 constexpr int Steps = 40;
 
-struct BalloonWindow {
-  Ref<ZKAAppDelegate> delegate;
-  ZKAWindowController* window = nullptr;
+struct BalloonWindow : bench::CanvasWindow {
   Ref<Balloon> balloon;
 
   BalloonWindow() {
-    delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    window = delegate->newDocument();
-    window->window()->makeKeyWindow();
-    RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000);
-    Comic* comic = window->zkaDocument()->comic();
-    StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
     balloon = Balloon::balloonWithTypeStyleAndText(
         0, style,
         QStringLiteral("Somewhere past the lighthouse the boat turned, and the whole crew went quiet as the fog closed "
                        "in over the water."));
-    comic->addElementToAssembly(balloon.get(), page());
+    comic()->addElementToAssembly(balloon.get(), page());
     balloon->moveToPoint({300, 300});
     controller()->comicView()->setZoom(1);
     controller()->revealPage(page());
@@ -54,44 +48,7 @@ struct BalloonWindow {
     controller()->comicView()->display();
     RunLoop::runFor(0);
   }
-  ~BalloonWindow() {
-    window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-    window->window()->close();
-  }
-  ZCKComicViewController* controller() const { return window->comicViewController(); }
-  Page* page() const { return window->zkaDocument()->comic()->pages().front().get(); }
-  Point inWindow(Point pagePoint) const {
-    return controller()->comicView()->convertPointToView(controller()->convertPointFromPage(pagePoint, page()), nullptr);
-  }
-
-  // One press: the drag events come one at a time, each after the window has repainted
-  // what the previous one changed. Answers the seconds per step.
-  double press(Point from, Point by) {
-    Window* w = window->window();
-    int step = 0;
-    QElapsedTimer clock;
-    QTimer feeder;
-    feeder.setInterval(0);
-    QObject::connect(&feeder, &QTimer::timeout, [&] {
-      if (EventSource::shared().queuedCount()) return;
-      w->displayIfNeeded();
-      if (step == 0) clock.start();
-      if (step == Steps) {
-        feeder.stop();
-        EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseUp, inWindow({from.x + by.x, from.y + by.y}), 0, w));
-        return;
-      }
-      ++step;
-      const Point p{from.x + by.x * step / Steps, from.y + by.y * step / Steps};
-      EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseDragged, inWindow(p), 0, w));
-    });
-    feeder.start();
-    Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, inWindow(from), 0, w);
-    w->sendEvent(*down);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    RunLoop::runFor(0);
-    return seconds / Steps;
-  }
+  double press(Point from, Point by) { return CanvasWindow::press(from, by, Steps); }
 };
 
 void TailEndHandleDragStep(benchmark::State& state) {

@@ -23,6 +23,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Windows/Window.h"
+#include "CanvasWindowBench.h"
 #include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
@@ -31,74 +32,24 @@ namespace {
 
 constexpr int Steps = 40;
 
-struct ToolWindow {
-  Ref<ZKAAppDelegate> delegate;
-  ZKAWindowController* window = nullptr;
-
-  explicit ToolWindow(int elements, Size size) {
-    delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    window = delegate->newDocument();
-    window->window()->makeKeyWindow();
-    RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000);
-    Comic* comic = window->zkaDocument()->comic();
-    comic->viewSettings()->setShowAlignmentGuides(true);
-    StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
-    Page* page = comic->pages().front().get();
+struct ToolWindow : bench::CanvasWindow {
+  explicit ToolWindow(int elements) {
+    comic()->viewSettings()->setShowAlignmentGuides(true);
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
     const int columns = int(std::ceil(std::sqrt(double(elements))));
-    const double pitchX = page->frame().size.width / columns, pitchY = page->frame().size.height / columns;
+    const double pitchX = page()->frame().size.width / columns, pitchY = page()->frame().size.height / columns;
     for (int i = 0; i < elements; ++i) {
       Ref<Shape> shape = Shape::createWithSizeStyleType({pitchX * 0.6, pitchY * 0.6}, style, i % 3);
-      comic->addElementToAssembly(shape.get(), page);
+      comic()->addElementToAssembly(shape.get(), page());
       shape->moveToPoint({pitchX * (i % columns + 0.5), pitchY * (i / columns + 0.5)});
-      (void)size;
     }
-    controller()->comicView()->setZoom(1);
-    controller()->revealPage(page);
-    controller()->comicView()->display();
-    RunLoop::runFor(0);
+    showFirstPage();
   }
-  ~ToolWindow() {
-    window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-    window->window()->close();
-  }
-  ZCKComicViewController* controller() const { return window->comicViewController(); }
-  Page* page() const { return window->zkaDocument()->comic()->pages().front().get(); }
-  Point inWindow(Point pagePoint) const {
-    return controller()->comicView()->convertPointToView(controller()->convertPointFromPage(pagePoint, page()), nullptr);
-  }
-
-  // One press: the drag events come one at a time, each after the window has repainted
-  // what the previous one changed. Answers the seconds per step.
-  double press(Point from, Point by) {
-    Window* w = window->window();
-    int step = 0;
-    QElapsedTimer clock;
-    QTimer feeder;
-    feeder.setInterval(0);
-    QObject::connect(&feeder, &QTimer::timeout, [&] {
-      if (EventSource::shared().queuedCount()) return;
-      w->displayIfNeeded();
-      if (step == 0) clock.start();
-      if (step == Steps) {
-        feeder.stop();
-        EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseUp, inWindow({from.x + by.x, from.y + by.y}), 0, w));
-        return;
-      }
-      ++step;
-      const Point p{from.x + by.x * step / Steps, from.y + by.y * step / Steps};
-      EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseDragged, inWindow(p), 0, w));
-    });
-    feeder.start();
-    Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, inWindow(from), 0, w);
-    w->sendEvent(*down);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    RunLoop::runFor(0);
-    return seconds / Steps;
-  }
+  double press(Point from, Point by) { return CanvasWindow::press(from, by, Steps); }
 };
 
 void OneElementDragStepWithSmartGuides(benchmark::State& state) {
-  ToolWindow w(50, {1400, 1000});
+  ToolWindow w(50);
   Element* element = w.page()->elements()[25].get();
   bool forth = true;
   for (auto _ : state) {
@@ -111,7 +62,7 @@ void OneElementDragStepWithSmartGuides(benchmark::State& state) {
 BENCHMARK(OneElementDragStepWithSmartGuides)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 void RubberBandStepOver2000Elements(benchmark::State& state) {
-  ToolWindow w(2000, {1400, 1000});
+  ToolWindow w(2000);
   // From the page's corner, just outside the first element, across most of the page.
   const Rect frame = w.page()->frame();
   for (auto _ : state) {

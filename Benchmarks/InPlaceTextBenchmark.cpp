@@ -21,34 +21,25 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Windows/Window.h"
+#include "CanvasWindowBench.h"
 #include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
 
 namespace {
 
-struct TypingWindow {
-  Ref<ZKAAppDelegate> delegate;
-  ZKAWindowController* window = nullptr;
+struct TypingWindow : bench::CanvasWindow {
   Ref<Balloon> balloon;
 
   TypingWindow() {
-    delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    window = delegate->newDocument();
-    window->window()->makeKeyWindow();
-    RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000);
-    Comic* comic = window->zkaDocument()->comic();
-    StyleDef* style = comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
     QString text;
     while (text.size() < 200) text += QStringLiteral("Typing in a balloon. ");
     text.truncate(200);
     balloon = Balloon::balloonWithTypeStyleAndText(0, style, text);
-    comic->addElementToAssembly(balloon.get(), page());
+    comic()->addElementToAssembly(balloon.get(), page());
     balloon->moveToPoint({300, 300});
-    controller()->comicView()->setZoom(1);
-    controller()->revealPage(page());
-    controller()->comicView()->display();
-    RunLoop::runFor(0);
+    showFirstPage();
     // A double click opens the text view; the caret goes to the end.
     const Point at = inWindow(balloon->primaryBubble()->center());
     for (int clicks : {1, 2}) {
@@ -59,16 +50,6 @@ struct TypingWindow {
     RunLoop::runFor(150);
     key(QString(QChar(0xF72B)), 119, ModifierCommand);  // to the end of the text
     w()->displayIfNeeded();
-  }
-  ~TypingWindow() {
-    window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-    window->window()->close();
-  }
-  Window* w() const { return window->window(); }
-  ZCKComicViewController* controller() const { return window->comicViewController(); }
-  Page* page() const { return window->zkaDocument()->comic()->pages().front().get(); }
-  Point inWindow(Point pagePoint) const {
-    return controller()->comicView()->convertPointToView(controller()->convertPointFromPage(pagePoint, page()), nullptr);
   }
   bool editing() const { return dynamic_cast<ZCKTextView*>(w()->firstResponder()) != nullptr; }
   void key(const QString& characters, int keyCode = -1, uint64_t flags = 0) {
