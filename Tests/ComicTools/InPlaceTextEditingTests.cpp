@@ -136,6 +136,21 @@ TEST_F(InPlaceTextEditing, EnterCommitsAndReturnBreaksTheLine) {
   EXPECT_EQ(window()->firstResponder(), canvas());
 }
 
+TEST_F(InPlaceTextEditing, AKeyTheTextViewPassesOnIsNotHandedBackToIt) {
+  Ref<Balloon> balloon = addBalloon({200, 200});
+  Bubble* bubble = balloon->primaryBubble();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  type(QStringLiteral("A"));
+  // F5 and Control-Z mean nothing to the text view: they go up the chain and stop there.
+  key(QString(QChar(0xF708)), 96);
+  key(QStringLiteral("z"), 6, ModifierControl);
+  ASSERT_NE(openTextView(), nullptr);
+  enter();
+  settle();
+  EXPECT_EQ(textOf(bubble), QStringLiteral("A"));
+}
+
 // A balloon just made opens its text editor when it is first selected (as a command that
 // makes one selects it), once.
 TEST_F(InPlaceTextEditing, ANewBalloonOpensItsTextEditorWhenFirstSelected) {

@@ -215,7 +215,10 @@ void ZCKElementEditorAppKitInterface::endEditing() {
 // Keys while an element is selected: the open text view takes them, or the editor opens one.
 bool ZCKElementEditorAppKitInterface::keyDownForText(Event& event) {
   if (m_textView) {
-    if (Window* window = m_textView->window()) window->makeFirstResponder(m_textView.get());
+    Window* window = m_textView->window();
+    // A key the open text view passed up the responder chain is not handed back to it.
+    if (window && window->firstResponder() == m_textView.get()) return false;
+    if (window) window->makeFirstResponder(m_textView.get());
     m_textView->keyDown(event);
     return false;
   }
