@@ -12,12 +12,12 @@
 
 namespace vg {
 
-namespace {
-
 std::mutex& pangoMutex() {
   static std::mutex* mutex = new std::mutex;
   return *mutex;
 }
+
+namespace {
 
 PangoContext* gSharedContext = nullptr;
 

@@ -2,6 +2,7 @@
 // glyphs through Pango, and the break opportunities of UAX #14. The result is kept
 // by the layout manager so that geometry changes only re-run the line breaker.
 #pragma once
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -55,5 +56,8 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
 // Drops the shared Pango context and its font map (at exit, before fontconfig is
 // finalised; shaped paragraphs still alive keep their fonts).
 void releaseShapingCaches();
+// Held while anything reads or renders through Pango's shared fonts: they are not safe
+// to use from two threads at once.
+std::mutex& pangoMutex();
 
 }  // namespace vg

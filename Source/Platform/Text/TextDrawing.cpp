@@ -12,6 +12,7 @@
 #include "Platform/Graphics/Shadow.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutState.h"
+#include "Platform/Text/ParagraphShaper.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/Text/Utf8Mapping.h"
 
@@ -188,10 +189,13 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
         // Only tabs or ligature tails: nothing to draw.
       } else if (strokePercent == 0) {
         setSource(cr, fill, alpha);
+        std::lock_guard lock(pangoMutex());
         pango_cairo_show_glyph_item(cr, utf8.constData(), &glyphItem);
       } else {
         // Stroke width is a percentage of the point size; negative fills as well.
+        std::unique_lock lock(pangoMutex());
         pango_cairo_glyph_string_path(cr, run.pangoFont ? static_cast<PangoFont*>(run.pangoFont.get()) : nullptr, glyphs);
+        lock.unlock();
         if (strokePercent < 0) {
           setSource(cr, fill, alpha);
           cairo_fill_preserve(cr);

@@ -207,7 +207,9 @@ void ZCKAppKitStyleThumbnailCache::updateThumbnailForStyle(const QString& name, 
 }
 
 void ZCKAppKitStyleThumbnailCache::close() {
+  // A drawing under way uses the sample resources the close releases: it ends first.
   m_queue->cancelAllOperations();
+  m_queue->waitUntilAllOperationsAreFinished();
   ZCKStyleThumbnailCache::close();
 }
 
