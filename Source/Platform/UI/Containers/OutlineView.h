@@ -57,6 +57,8 @@ class OutlineViewDelegate {
  public:
   virtual ~OutlineViewDelegate() = default;
   virtual void selectionDidChange(OutlineView&) {}
+  // Whether the item's cell in an editable column may be edited; by default every one.
+  virtual bool shouldEditTableColumn(OutlineView&, TableColumn*, const Value& /*item*/) { return true; }
 };
 
 class OutlineView : public View {
@@ -106,6 +108,10 @@ class OutlineView : public View {
   virtual bool expandable(const Value& item);
   virtual Value value(TableColumn* column, const Value& item);
   virtual void setValue(const Value& value, TableColumn* column, const Value& item);
+  // An editable column whose cell for the item the delegate lets be edited.
+  bool canEdit(TableColumn* column, const Value& item);
+  // Starts editing the item's cell in the column (as a double click would).
+  void editColumn(int column, int row);
 
   // Called by the widget.
   void selectionChanged();

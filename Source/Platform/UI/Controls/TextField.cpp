@@ -1,10 +1,14 @@
 #include "Platform/UI/Controls/TextField.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <cmath>
 
+#include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Formatter.h"
+#include "Platform/UI/Controls/ImageConversion.h"
 
 namespace vg {
 
@@ -94,6 +98,16 @@ void TextField::setAlignmentRight() {
   updateWidget();
 }
 
+void TextField::setAlignmentCenter() {
+  m_alignCenter = true;
+  updateWidget();
+}
+
+void TextField::setTextColor(Color* color) {
+  m_textColor = Ref<Color>(color);
+  updateWidget();
+}
+
 QString TextField::displayedText() const { return m_editing ? m_editingText : formatted(objectValue()); }
 
 void TextField::userTyped(const QString& text) {
@@ -148,7 +162,12 @@ void TextField::updateWidget() {
   if (auto* label = dynamic_cast<QLabel*>(controlWidget())) {
     label->setText(displayedText());
     label->setTextInteractionFlags(m_selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    label->setAlignment((m_alignRight ? Qt::AlignRight : Qt::AlignLeft) | (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    const Qt::Alignment across = m_alignCenter ? Qt::AlignHCenter : m_alignRight ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(across | (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, m_textColor ? qColorFromColor(m_textColor.get())
+                                                       : QApplication::palette(label).color(QPalette::WindowText));
+    label->setPalette(colours);
     return;
   }
   auto* line = dynamic_cast<QLineEdit*>(controlWidget());

@@ -7,6 +7,7 @@
 
 namespace vg {
 
+class Color;
 class Formatter;
 class TextField;
 
@@ -34,6 +35,11 @@ class TextField : public Control {
   bool isLabel() const { return m_label; }
   // Text placed against the right edge (labels in front of their controls).
   void setAlignmentRight();
+  // Text centred (captions under pictures).
+  void setAlignmentCenter();
+  // The colour of the text; none: the system's.
+  Color* textColor() const { return m_textColor.get(); }
+  void setTextColor(Color* color);
 
   void setObjectValue(const Value& value) override;
   const QString& placeholderString() const { return m_placeholder; }
@@ -77,6 +83,8 @@ class TextField : public Control {
   Ref<Formatter> m_formatter;
   bool m_bordered = true;
   bool m_selectable = true;
+  bool m_alignCenter = false;
+  Ref<Color> m_textColor;
   WeakRef<Object> m_delegate;
   QString m_editingText;
   QString m_formatError;
