@@ -4,6 +4,7 @@
 // shown on every click; a draggable image view drags what its delegate writes.
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
