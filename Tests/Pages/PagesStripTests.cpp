@@ -30,6 +30,9 @@
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
@@ -55,11 +58,33 @@ class StripDrop : public DraggingInfo {
 
 class PagesStripTest : public test::DocumentWindowFixture {
  protected:
+  void SetUp() override {
+    DocumentWindowFixture::SetUp();
+    m_delegate->installMainMenu();
+  }
+  // A new document's window hides the strip when it first appears; View > Show or Hide
+  // Pages shows it.
   ZKAWindowController* openWindow() {
     ZKAWindowController* c = m_delegate->newDocument();
     c->window()->makeKeyWindow();
     EXPECT_TRUE(test::finishDeferredWork());
+    SplitViewItem* item = c->documentSplitViewController()->splitViewItems().front().get();
+    EXPECT_TRUE(item->isCollapsed());
+    MenuItem* show = menuItemWithAction(Menu::mainMenu(), QStringLiteral("toggleSidebar:"));
+    EXPECT_TRUE(show);
+    EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("toggleSidebar:"), nullptr, show));
+    EXPECT_FALSE(item->isCollapsed());
+    RunLoop::runFor(0);
+    EXPECT_NEAR(strip(c)->view()->frame().size.width, 152, 1);
     return c;
+  }
+  static MenuItem* menuItemWithAction(Menu* menu, const QString& action) {
+    if (!menu) return nullptr;
+    for (const Ref<MenuItem>& entry : menu->items()) {
+      if (entry->actionName() == action) return entry.get();
+      if (MenuItem* inner = menuItemWithAction(entry->submenu(), action)) return inner;
+    }
+    return nullptr;
   }
   static ZCKPagesCollectionViewAppKitController* strip(ZKAWindowController* c) { return c->pagesController(); }
   static CollectionView* grid(ZKAWindowController* c) { return strip(c)->collectionView(); }
@@ -146,6 +171,15 @@ TEST_F(PagesStripTest, ItemsFollowThePagesTheSelectionAndTheMasterPage) {
   dvc->selectPage(pagesOf(c)[1]);
   EXPECT_EQ(dvc->selectedPage(), pagesOf(c)[1]);
   EXPECT_EQ(grid(c)->selectionIndexPaths(), (ItemIndexPathSet{{0, 1}}));
+
+  // The context menu of an item offers the page commands, which reach the document.
+  Ref<Event> press = Event::mouseEvent(EventType::RightMouseDown, grid(c)->convertPointToView(middleOf(c, 1), nullptr), 0,
+                                       c->window(), 1, Event::currentTimestamp());
+  Menu* menu = grid(c)->menuForEvent(*press);
+  ASSERT_NE(menu, nullptr);
+  QStringList actions;
+  for (const Ref<MenuItem>& entry : menu->items()) actions << entry->actionName();
+  EXPECT_EQ(actions, (QStringList{"addNewPage:", "duplicatePage:", "deletePage:"}));
 
   // Thumbnails: a page's new picture (as the page cleaning makes it) reloads its item alone.
   auto cleaned = [&](size_t index, Size size) {

@@ -76,9 +76,9 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   content->loadView(frame);
   // The toolbar of comic or script editing, before the window shows it.
   content->viewWillAppear();
-  // The pages strip beside the document's panes; a script-only document hides it.
-  controller->m_split = ZCKPagesCollectionViewAppKitController::makeDocumentSplit(content, frame);
-  content->updateSidebar(controller->m_split.get());
+  // The pages strip beside the document's panes; a script-only document hides it, and a
+  // new one (a single page) opens without it, as its first appearance toggles it away.
+  controller->m_split = ZCKPagesCollectionViewAppKitController::makeDocumentSplit(content, frame, document->filePath().isEmpty());
   Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), controller->m_split->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},

@@ -26,6 +26,7 @@ Menu* CollectionViewDelegate::menuForItemAtIndexPath(CollectionView& view, std::
   return view.menu();
 }
 
+CollectionView::CollectionView() = default;
 CollectionView::~CollectionView() { stopScrollAnimation(); }
 
 Ref<CollectionView> CollectionView::create(const Rect& frame) {

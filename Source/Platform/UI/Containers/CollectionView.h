@@ -102,7 +102,7 @@ class CollectionView : public View, public ScrollingDocument, public DraggingDes
  public:
   using ItemFactory = std::function<Ref<CollectionViewItem>()>;
 
-  CollectionView() = default;
+  CollectionView();
   ~CollectionView() override;
   static Ref<CollectionView> create(const Rect& frame);
   bool isFlipped() const override { return true; }

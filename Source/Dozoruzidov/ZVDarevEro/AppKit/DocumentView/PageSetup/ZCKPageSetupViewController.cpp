@@ -283,7 +283,7 @@ bool ZCKPageSetupViewController::outlineViewShouldSelectItem(OutlineView& view, 
   return true;
 }
 
-void ZCKPageSetupViewController::selectionDidChange(OutlineView& view) {
+void ZCKPageSetupViewController::outlineViewSelectionDidChange(OutlineView& view) {
   willChangeValueForKey(QStringLiteral("isUserFormatSelected"));
   setCustomFormat(true);
   _updateUserFormat();

@@ -30,6 +30,7 @@ class ZCKPageSetupViewController : public ViewController, public OutlineViewData
     QString name;
     std::vector<Ref<PageFormat>> members;
   };
+  const std::vector<Group>& pageFormatsArray() const { return m_pageFormatsArray; }
   const std::vector<Group>& pageFormats() const { return m_pageFormatsArray; }
   bool isUserFormatSelected() const;
   const QString& formatName() const { return m_formatName; }
@@ -63,7 +64,8 @@ class ZCKPageSetupViewController : public ViewController, public OutlineViewData
   void setObjectValue(OutlineView&, const Value& value, TableColumn* column, const Value& item) override;
   bool outlineViewShouldSelectItem(OutlineView& view, const Value& item);
   bool shouldEditTableColumn(OutlineView&, TableColumn*, const Value& item) override;
-  void selectionDidChange(OutlineView& view) override;
+  void selectionDidChange(OutlineView& view) override { outlineViewSelectionDidChange(view); }
+  void outlineViewSelectionDidChange(OutlineView& view);
   void controlTextDidEndEditing(TextField& field) override;
 
   // The controls.

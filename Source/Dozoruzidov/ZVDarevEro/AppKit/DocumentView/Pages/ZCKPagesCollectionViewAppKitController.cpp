@@ -87,7 +87,7 @@ Ref<ZCKDocumentContentViewController> ZCKDocumentContentViewController::create(Z
 }
 
 Ref<SplitViewController> ZCKPagesCollectionViewAppKitController::makeDocumentSplit(ZCKDocumentViewController* dvc,
-                                                                                   const Rect& frame) {
+                                                                                   const Rect& frame, bool hidden) {
   Ref<SplitViewController> split = make<SplitViewController>();
   split->view()->setFrame(frame);
   split->splitView()->setVertical(true);
@@ -101,6 +101,13 @@ Ref<SplitViewController> ZCKPagesCollectionViewAppKitController::makeDocumentSpl
   split->addSplitViewItem(SplitViewItem::create(ZCKDocumentContentViewController::create(dvc).get()).get());
   strip->view()->setFrameSize(makeSize(StripWidth, frame.size.height));
   strip->viewDidLoad();
+  // A script-only document shows no strip until it starts a comic.
+  if (dvc && !dvc->comic()) {
+    dvc->updateSidebar(split.get());
+    strip->m_hiddenWithoutComic = stripItem->isCollapsed();
+  } else if (hidden) {
+    stripItem->setCollapsed(true);
+  }
   return split;
 }
 
@@ -136,7 +143,7 @@ void ZCKPagesCollectionViewAppKitController::loadView() {
   Ref<ScrollView> scroll = ScrollView::create(frame);
   scroll->setHasVerticalScroller(true);
   scroll->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
-  m_collectionView = CollectionView::create(frame);
+  m_collectionView = ZVCollectionView::create(frame);
   m_collectionView->setCollectionViewLayout(std::make_unique<ZCKPagesCollectionViewAppKitLayout>());
   scroll->setDocumentView(m_collectionView.get());
   root->addSubview(scroll.get());
@@ -155,6 +162,7 @@ void ZCKPagesCollectionViewAppKitController::viewDidLoad() {
     m_collectionView->registerItemFactory(PageItemIdentifier, [] { return Ref<CollectionViewItem>(ZCKPagesCollectionViewAppKitItem::create()); });
     m_collectionView->setDataSource(this);
     m_collectionView->setDelegate(this);
+    m_collectionView->setMenuDelegate(this);
     m_collectionView->setAllowsMultipleSelection(false);
     registerForDraggedTypes(m_collectionView.get(), {ZCKDraggablePageDataUTI});
     m_collectionView->setDraggingSourceOperationMask(DragOperationEvery, true);
@@ -204,6 +212,7 @@ void ZCKPagesCollectionViewAppKitController::viewWillLayout() {
 void ZCKPagesCollectionViewAppKitController::observeValueForKeyPath(const QString& keyPath, Object* object,
                                                                     const Change& change, void* context) {
   if (keyPath == ArrangedPagesKeyPath) {
+    showOnceTheDocumentHasAComic();
     // Pictures of pages that left the list are let go.
     ZCKDocumentViewController* dvc = documentViewController();
     std::vector<Page*> pages = dvc ? dvc->pages() : std::vector<Page*>();
@@ -219,6 +228,32 @@ void ZCKPagesCollectionViewAppKitController::observeValueForKeyPath(const QStrin
   }
   if (keyPath == SelectedPageKeyPath) return syncSelectedPage();
   ViewController::observeValueForKeyPath(keyPath, object, change, context);
+}
+
+void ZCKPagesCollectionViewAppKitController::showOnceTheDocumentHasAComic() {
+  ZCKDocumentViewController* dvc = documentViewController();
+  if (!m_hiddenWithoutComic || !dvc || !dvc->comic()) return;
+  m_hiddenWithoutComic = false;
+  setShown(true);
+}
+
+bool ZCKPagesCollectionViewAppKitController::isShown() const {
+  auto* split = dynamic_cast<SplitViewController*>(parentViewController());
+  if (!split) return false;
+  for (const Ref<SplitViewItem>& item : split->splitViewItems())
+    if (item->viewController() == this) return !item->isCollapsed();
+  return false;
+}
+
+void ZCKPagesCollectionViewAppKitController::setShown(bool shown) {
+  auto* split = dynamic_cast<SplitViewController*>(parentViewController());
+  if (!split) return;
+  for (const Ref<SplitViewItem>& item : split->splitViewItems()) {
+    if (item->viewController() != this || item->isCollapsed() != shown) continue;
+    item->setCollapsed(!shown);
+    // Shown at its own width, also when it started hidden and never had one.
+    if (shown) split->splitView()->setPosition(StripWidth, 0);
+  }
 }
 
 void ZCKPagesCollectionViewAppKitController::syncSelectedPage() {
@@ -303,10 +338,6 @@ Ref<View> ZCKPagesCollectionViewAppKitController::viewForSupplementaryElementOfK
   auto indicator = make<GapIndicatorView>();
   indicator->initWithFrame(makeRect(0, 0, 10, 10));
   return indicator;
-}
-
-Menu* ZCKPagesCollectionViewAppKitController::menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path) {
-  return collectionViewShouldPresentMenuForIndexPath(view, path) ? m_menu.get() : nullptr;
 }
 
 // ---- Dragging ----------------------------------------------------------------------

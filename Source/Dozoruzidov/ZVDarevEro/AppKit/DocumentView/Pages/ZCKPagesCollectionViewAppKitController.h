@@ -6,6 +6,7 @@
 #pragma once
 #include <memory>
 
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionView.h"
 #include "Platform/UI/Containers/CollectionView.h"
 #include "Platform/UI/Containers/SplitViewController.h"
 
@@ -20,7 +21,8 @@ class ZVImage;
 
 class ZCKPagesCollectionViewAppKitController : public ViewController,
                                                public CollectionViewDataSource,
-                                               public CollectionViewDelegate {
+                                               public CollectionViewDelegate,
+                                               public ZVCollectionViewMenuDelegate {
   VG_OBJECT(ZCKPagesCollectionViewAppKitController, ViewController)
 
  public:
@@ -28,14 +30,18 @@ class ZCKPagesCollectionViewAppKitController : public ViewController,
   ~ZCKPagesCollectionViewAppKitController() override;
   static Ref<ZCKPagesCollectionViewAppKitController> create() { return make<ZCKPagesCollectionViewAppKitController>(); }
 
-  // The document window's split: this strip (a collapsible sidebar) beside the document
-  // view controller's view, which the second item holds.
+  // The document window's split: this strip (a collapsible sidebar, hidden to begin
+  // with when `hidden`) beside the document view controller's view, which the second
+  // item holds.
   static Ref<SplitViewController> makeDocumentSplit(ZCKDocumentViewController* documentViewController,
-                                                    const Rect& frame);
+                                                    const Rect& frame, bool hidden = false);
+  // Whether the strip shows beside the panes; shown, it takes its own width.
+  bool isShown() const;
+  void setShown(bool shown);
   // The strip of such a split, when it has one.
   static ZCKPagesCollectionViewAppKitController* stripOfSplit(SplitViewController* split);
 
-  CollectionView* collectionView() const { return m_collectionView.get(); }
+  ZVCollectionView* collectionView() const { return m_collectionView.get(); }
   ZCKDocumentViewController* documentViewController() const { return m_documentViewController.lock().get(); }
   // The document view controller of the second item of the parent split view controller.
   ZCKDocumentViewController* associatedDocumentViewController() const;
@@ -57,8 +63,8 @@ class ZCKPagesCollectionViewAppKitController : public ViewController,
   std::optional<Size> sizeForItemAtIndexPath(CollectionView& view, ItemIndexPath path) override;
   void didChangeSelection(CollectionView& view) override;
   Ref<View> viewForSupplementaryElementOfKind(CollectionView& view, const QString& kind, ItemIndexPath path) override;
-  bool collectionViewShouldPresentMenuForIndexPath(CollectionView&, std::optional<ItemIndexPath>) { return true; }
-  Menu* menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path) override;
+  // The strip's context menu shows for every item and between them.
+  bool collectionViewShouldPresentMenuForIndexPath(ZVCollectionView&, std::optional<ItemIndexPath>) override { return true; }
   bool canDragItems(CollectionView&, const ItemIndexPathSet& paths, Event&) override;
   bool writeItemsToPasteboard(CollectionView& view, const ItemIndexPathSet& paths, Pasteboard& pasteboard) override;
   unsigned validateDrop(CollectionView& view, DraggingInfo& info, ItemIndexPath* path, CollectionDropOperation* op) override;
@@ -79,13 +85,17 @@ class ZCKPagesCollectionViewAppKitController : public ViewController,
 
  private:
   void stopObserving();
+  // A script-only document's window hides the strip; it shows once Start Comic gives
+  // the document a comic.
+  void showOnceTheDocumentHasAComic();
   Ref<RasterImage> thumbnailOfPage(Page* page);
 
-  Ref<CollectionView> m_collectionView;
+  Ref<ZVCollectionView> m_collectionView;
   Ref<Menu> m_menu;
   WeakRef<ZCKDocumentViewController> m_documentViewController;
   Ref<Object> m_thumbnailObservation;
   bool m_observingPages = false;
+  bool m_hiddenWithoutComic = false;
   // The pictures of the pages' thumbnails, made once per thumbnail.
   struct Thumbnails;
   std::unique_ptr<Thumbnails> m_thumbnails;
