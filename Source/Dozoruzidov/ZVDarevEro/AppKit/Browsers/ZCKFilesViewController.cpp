@@ -95,17 +95,13 @@ void ZCKFilesViewController::describe(ClassBuilder<ZCKFilesViewController>& b) {
       .action("removeFromFavorites:", &C::removeFromFavorites);
 }
 
-ZCKFilesViewController::ZCKFilesViewController() : m_thumbnails(std::make_unique<GridThumbnails>(int(ThumbnailPixels))) {}
+ZCKFilesViewController::ZCKFilesViewController() : m_thumbnails(std::make_unique<GridThumbnails>(int(ThumbnailPixels))) {
+  setTitle(localized("Files"));
+}
 
 ZCKFilesViewController::~ZCKFilesViewController() = default;
 
-Ref<ZCKFilesViewController> ZCKFilesViewController::create() {
-  auto controller = make<ZCKFilesViewController>();
-  controller->m_thumbnailScale = 0.42;
-  controller->m_sortMode = SortByName;
-  controller->setTitle(localized("Files"));
-  return controller;
-}
+Ref<ZCKFilesViewController> ZCKFilesViewController::create() { return make<ZCKFilesViewController>(); }
 
 TextField* ZCKFilesViewController::folderLabel() const { return m_header ? m_header->title() : nullptr; }
 

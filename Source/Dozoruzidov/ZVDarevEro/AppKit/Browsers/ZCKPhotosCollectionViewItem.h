@@ -9,6 +9,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Menus/Menu.h"  // the button's menu item refers to it
 
 namespace vg {
 

@@ -68,21 +68,26 @@ void ZCKPhotosViewController::describe(ClassBuilder<ZCKPhotosViewController>& b)
 
 ZCKPhotosViewController::ZCKPhotosViewController()
     : m_thumbnails(std::make_unique<GridThumbnails>(int(ThumbnailPixels))),
-      m_iconLoader(std::make_unique<ThumbnailLoader>(1)) {}
+      m_iconLoader(std::make_unique<ThumbnailLoader>(1)) {
+  setLibraryFolder(PhotoLibrary::picturesFolder());
+  setTitle(localized("Photos"));
+}
+
+void ZCKPhotosViewController::setLibraryFolder(const QString& folder) {
+  m_libraryFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+  // Access is decided when the controller is made.
+  m_authorized = PhotoLibrary::isReadable(m_libraryFolder);
+}
 
 ZCKPhotosViewController::~ZCKPhotosViewController() {
   if (m_backgroundQueue) m_backgroundQueue->cancelAllOperations();
 }
 
-Ref<ZCKPhotosViewController> ZCKPhotosViewController::create() { return createWithLibraryFolder(PhotoLibrary::picturesFolder()); }
+Ref<ZCKPhotosViewController> ZCKPhotosViewController::create() { return make<ZCKPhotosViewController>(); }
 
 Ref<ZCKPhotosViewController> ZCKPhotosViewController::createWithLibraryFolder(const QString& folder) {
   auto controller = make<ZCKPhotosViewController>();
-  controller->m_libraryFolder = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
-  // Access is decided once, when the controller is made.
-  controller->m_authorized = PhotoLibrary::isReadable(controller->m_libraryFolder);
-  controller->m_thumbnailScale = 0.42;
-  controller->setTitle(localized("Photos"));
+  controller->setLibraryFolder(folder);
   return controller;
 }
 

@@ -35,7 +35,7 @@ class ZCKPhotosViewController : public ViewController,
   static void describe(ClassBuilder<ZCKPhotosViewController>& b);
   ZCKPhotosViewController();
   ~ZCKPhotosViewController() override;
-  // The browser of the user's pictures folder.
+  // The browser of the user's pictures folder (as the plain constructor makes it).
   static Ref<ZCKPhotosViewController> create();
   // The browser of another folder standing in for the library (tests).
   static Ref<ZCKPhotosViewController> createWithLibraryFolder(const QString& folder);
@@ -117,6 +117,7 @@ class ZCKPhotosViewController : public ViewController,
   static constexpr Size ReferenceItemSize{100, 120};
 
  private:
+  void setLibraryFolder(const QString& folder);
   void fillGroup(ZCKPhotosCategory* group, std::vector<Ref<ZCKPhotosCategory>> children, bool reveal);
   void requestAlbumIcons(const std::vector<Ref<ZCKPhotosCategory>>& categories);
   void fetchCollection(const PhotoCollection& collection);
