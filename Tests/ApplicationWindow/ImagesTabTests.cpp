@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QWidget>
+#include <QPixmap>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Controls/ImageView.h"
+#include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/Windows/Window.h"
@@ -73,15 +76,24 @@ class ImagesTabTest : public test::DocumentWindowFixture {
   QPoint pagePixel(Point pagePoint) const {
     return pixel(controller()->comicView(), controller()->convertPointFromPage(pagePoint, page()));
   }
-  QWindow* qtWindow() const { return m_window->window()->widget()->windowHandle(); }
+  // A mouse event at a point of the window, as the window system delivers it.
+  void send(EventType type, Point inWindow) {
+    Ref<Event> event = Event::mouseEvent(type, inWindow, 0, m_window->window());
+    m_window->window()->sendEvent(*event);
+  }
   // Shows the browser's tab by clicking its tab in the Images tab's tab control.
   template <class B> B* showBrowser(int index) {
-    dvc()->showInspectorTab(InspectorTab::Images);
+    // As the toolbar's Images segment does; a second press would hide the inspector.
+    if (!dvc()->inspectorIsVisible() || dvc()->inspectorTabView()->indexOfSelectedTabViewItem() != 0)
+      dvc()->showInspectorTab(InspectorTab::Images);
     RunLoop::runFor(0);
     ZCKImagesInspectorTabViewController* images = imagesTab();
     ZVTabControl* strip = images->tabControl();
     const Rect tab = strip->tabRectForTabAtIndex(index);
-    QTest::mouseClick(qtWindow(), Qt::LeftButton, {}, pixel(strip, {tab.origin.x + tab.size.width / 2, tab.origin.y + tab.size.height / 2}));
+    EXPECT_FALSE(strip->isHiddenOrHasHiddenAncestor());
+    const Point at = strip->convertPointToView({tab.origin.x + tab.size.width / 2, tab.origin.y + tab.size.height / 2}, nullptr);
+    send(EventType::LeftMouseDown, at);
+    send(EventType::LeftMouseUp, at);
     RunLoop::runFor(0);
     EXPECT_EQ(images->tabView()->indexOfTabViewItem(images->tabView()->selectedTabViewItem()), index);
     return dynamic_cast<B*>(images->tabView()->selectedTabViewItem()->viewController());
@@ -93,9 +105,10 @@ class ImagesTabTest : public test::DocumentWindowFixture {
     const Rect frame = grid->frameForItemAtIndexPath({0, index});
     const Point centre{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
     Pasteboard::dragPasteboard()->clearContents();
-    QTest::mousePress(qtWindow(), Qt::LeftButton, {}, pixel(grid, centre));
-    QTest::mouseMove(qtWindow(), pixel(grid, {centre.x + 20, centre.y + 20}));
-    QTest::mouseRelease(qtWindow(), Qt::LeftButton, {}, pixel(grid, {centre.x + 20, centre.y + 20}));
+    const Point away{centre.x + 20, centre.y + 20};
+    send(EventType::LeftMouseDown, grid->convertPointToView(centre, nullptr));
+    send(EventType::LeftMouseDragged, grid->convertPointToView(away, nullptr));
+    send(EventType::LeftMouseUp, grid->convertPointToView(away, nullptr));
     return std::unique_ptr<QMimeData>(Pasteboard::dragPasteboard()->makeMimeData());
   }
   // Drops the data on the page point as the window system does; answers whether it was taken.
@@ -135,6 +148,7 @@ TEST_F(ImagesTabTest, TheImagesTabIsFirstWithFourBrowsersPhotosSelected) {
 TEST_F(ImagesTabTest, AStampDraggedFromTheStampsBrowserBecomesAStampWhereItIsDropped) {
   auto* stamps = showBrowser<ZCKStampsViewController>(3);
   ASSERT_TRUE(stamps);
+  m_window->window()->widget()->grab().save(QString::fromStdString(testing::TempDir()) + QStringLiteral("images-tab-stamps.png"));
   ASSERT_GE(stamps->stampNames().size(), 40);
   EXPECT_EQ(stamps->stampsCollectionView()->numberOfItemsInSection(0), stamps->stampNames().size());
   std::unique_ptr<QMimeData> data = dragOut(stamps->stampsCollectionView(), 4);
@@ -175,7 +189,14 @@ TEST_F(ImagesTabTest, StrangeStampFragmentsMakeNothing) {
 TEST_F(ImagesTabTest, ShapesDragTheirTypeAndBecomeTheirShapesWhereDropped) {
   auto* shapes = showBrowser<ZCKShapesViewController>(2);
   ASSERT_TRUE(shapes);
+  m_window->window()->widget()->grab().save(QString::fromStdString(testing::TempDir()) + QStringLiteral("images-tab-shapes.png"));
   ASSERT_EQ(shapes->shapesCollectionView()->numberOfItemsInSection(0), 12);
+  // Every shape shows its picture.
+  for (int i = 0; i < 12; ++i) {
+    auto* item = dynamic_cast<ZCKShapeCollectionViewItem*>(shapes->shapesCollectionView()->itemAtIndexPath({0, i}));
+    ASSERT_TRUE(item) << i;
+    EXPECT_TRUE(item->shapeImageView()->image()) << i;
+  }
   struct Case {
     int item;
     int64_t type;

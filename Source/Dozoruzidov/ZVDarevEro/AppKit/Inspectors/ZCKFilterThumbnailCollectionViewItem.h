@@ -14,8 +14,15 @@ class ZCKFilterThumbnailCollectionViewItem : public CollectionViewItem {
   static constexpr double Width = 72, Height = 88, ImageSide = 64;
   void loadView() override;
   void setSelected(bool selected) override;
-  ImageView* imageView() const { return m_imageView.get(); }
-  TextField* textField() const { return m_textField.get(); }
+  // Both load the view first.
+  ImageView* imageView() {
+    view();
+    return m_imageView.get();
+  }
+  TextField* textField() {
+    view();
+    return m_textField.get();
+  }
 
  private:
   Ref<ImageView> m_imageView;

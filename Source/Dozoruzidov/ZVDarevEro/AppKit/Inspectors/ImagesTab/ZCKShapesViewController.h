@@ -13,7 +13,11 @@ class ZCKShapeCollectionViewItem : public CollectionViewItem {
  public:
   static constexpr double Side = 48;
   void loadView() override;
-  ImageView* shapeImageView() const { return m_shapeImageView.get(); }
+  // Loads the view first.
+  ImageView* shapeImageView() {
+    view();
+    return m_shapeImageView.get();
+  }
 
  private:
   Ref<ImageView> m_shapeImageView;
