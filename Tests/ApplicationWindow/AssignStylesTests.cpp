@@ -233,10 +233,15 @@ TEST_F(AssignStylesTest, TheStyleMenuOffersEveryStyleOfTheKindAtHalfTheThumbnail
   EXPECT_TRUE(names.contains(QStringLiteral("default")));
   EXPECT_TRUE(names.contains(QStringLiteral("Shout")));
   EXPECT_TRUE(names.contains(QStringLiteral("Whisper")));
-  // A second click on the same item offers the menu again.
+  // A second click on the same item offers the menu again; a click between items none.
   click(grid, {frame.origin.x + 20, frame.origin.y + 20});
-  if (QMenu* shown = menu->qMenu()) shown->close();
+  ASSERT_TRUE(menu->qMenu() && menu->qMenu()->isVisible());
+  menu->qMenu()->close();
   EXPECT_EQ(menu->numberOfItems(), names.size());
+  const Rect last = grid.frameForItemAtIndexPath({0, 3});
+  click(grid, {last.origin.x + last.size.width + 40, last.origin.y + 20});
+  EXPECT_FALSE(menu->qMenu()->isVisible());
+  EXPECT_EQ(sheet->selectedElementTag(), 1);
 }
 
 }  // namespace

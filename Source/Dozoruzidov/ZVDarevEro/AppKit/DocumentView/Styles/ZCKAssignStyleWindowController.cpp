@@ -115,7 +115,7 @@ void buildSheet(NibContext& c) {
   Ref<ScrollView> scroll = ScrollView::create({{16, 56}, {WindowWidth - 32, WindowHeight - 56 - 56}});
   scroll->setHasVerticalScroller(true);
   scroll->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
-  Ref<CollectionView> grid = CollectionView::create({{0, 0}, {WindowWidth - 32, WindowHeight - 112}});
+  Ref<ZVCollectionView> grid = ZVCollectionView::create({{0, 0}, {WindowWidth - 32, WindowHeight - 112}});
   scroll->setDocumentView(grid.get());
   background->addSubview(scroll.get());
   Ref<Button> done = Button::create({{WindowWidth - 116, 14}, {100, 28}}, ButtonType::MomentaryPush, localized("Done"));
@@ -164,11 +164,11 @@ Ref<ZCKAssignStyleWindowController> ZCKAssignStyleWindowController::assignStyleW
 }
 
 void ZCKAssignStyleWindowController::setOutlets(Button* done, SegmentedControl* kinds, ZVSolidColorView* background,
-                                                CollectionView* grid) {
+                                                ZVCollectionView* grid) {
   m_doneButton = Ref<Button>(done);
   m_elementSegmentedControl = Ref<SegmentedControl>(kinds);
   m_backgroundView = Ref<ZVSolidColorView>(background);
-  m_elementsCollectionView = Ref<CollectionView>(grid);
+  m_elementsCollectionView = Ref<ZVCollectionView>(grid);
 }
 
 void ZCKAssignStyleWindowController::loadWindow() {
@@ -178,9 +178,13 @@ void ZCKAssignStyleWindowController::loadWindow() {
 void ZCKAssignStyleWindowController::windowDidLoad() {
   WindowController::windowDidLoad();
   m_styleMenu = Menu::create();
-  CollectionView* grid = m_elementsCollectionView.get();
+  ZVCollectionView* grid = m_elementsCollectionView.get();
   if (!grid) return;
   grid->registerItemFactory(ItemIdentifier, [] { return make<ZCKAssignStyleCollectionViewItem>(); });
+  // The style menu is the grid's menu, and every click shows it.
+  grid->setMenu(m_styleMenu.get());
+  grid->setAlwaysPresentMenu(true);
+  grid->setMenuDelegate(this);
   CollectionFlowLayout& layout = grid->layout();
   layout.itemSize = {ZCKAssignStyleCollectionViewItem::Width, ZCKAssignStyleCollectionViewItem::Height};
   layout.sectionInsetTop = layout.sectionInsetLeft = layout.sectionInsetBottom = layout.sectionInsetRight = 10;
@@ -325,25 +329,10 @@ void ZCKAssignStyleWindowController::reloadItem(int64_t index) {
   if (item && item->imageView()) item->imageView()->setImage(imageForItem(m_selectedElementType, index).get());
 }
 
-void ZCKAssignStyleWindowController::didChangeSelection(CollectionView& view) {
-  const std::set<ItemIndexPath> chosen = view.selectionIndexPaths();
-  if (chosen.empty()) return;
-  const ItemIndexPath path = *chosen.begin();
-  // No selection stays, so that the next click on the same item shows the menu again.
-  view.setSelectionIndexPaths({});
-  if (!collectionViewShouldPresentMenuForIndexPath(view, path) || !m_styleMenu) return;
-  const Rect frame = view.frameForItemAtIndexPath(path);
-  m_styleMenu->popUpAtPointInView({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, &view);
-}
-
-Menu* ZCKAssignStyleWindowController::menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path) {
-  if (!path || !collectionViewShouldPresentMenuForIndexPath(view, path)) return nullptr;
-  return m_styleMenu.get();
-}
-
-bool ZCKAssignStyleWindowController::collectionViewShouldPresentMenuForIndexPath(CollectionView&,
+bool ZCKAssignStyleWindowController::collectionViewShouldPresentMenuForIndexPath(ZVCollectionView&,
                                                                                   std::optional<ItemIndexPath> path) {
-  if (!m_styleMenu) m_styleMenu = Menu::create();
+  // Between items there is nothing to assign a style to.
+  if (!path || !m_styleMenu) return false;
   m_styleMenu->removeAllItems();
   ZCKBaseDocumentViewController* controller = dvc();
   ZCKStyleThumbnailCache* cache = controller ? controller->styleThumbnailCache() : nullptr;
@@ -360,7 +349,7 @@ bool ZCKAssignStyleWindowController::collectionViewShouldPresentMenuForIndexPath
       m_styleMenu->addItem(item.get());
     }
   }
-  m_selectedElementTag = path ? path->item : 0;
+  m_selectedElementTag = path->item;
   return true;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <optional>
 
-#include "Platform/UI/Containers/CollectionView.h"
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionView.h"
 #include "Platform/UI/Controllers/WindowController.h"
 
 namespace vg {
@@ -39,7 +39,8 @@ class ZCKAssignStyleCollectionViewItem : public CollectionViewItem {
 
 class ZCKAssignStyleWindowController : public WindowController,
                                        public CollectionViewDataSource,
-                                       public CollectionViewDelegate {
+                                       public CollectionViewDelegate,
+                                       public ZVCollectionViewMenuDelegate {
   VG_OBJECT(ZCKAssignStyleWindowController, WindowController)
 
  public:
@@ -58,9 +59,9 @@ class ZCKAssignStyleWindowController : public WindowController,
   Button* doneButton() const { return m_doneButton.get(); }
   SegmentedControl* elementSegmentedControl() const { return m_elementSegmentedControl.get(); }
   ZVSolidColorView* backgroundView() const { return m_backgroundView.get(); }
-  CollectionView* elementsCollectionView() const { return m_elementsCollectionView.get(); }
+  ZVCollectionView* elementsCollectionView() const { return m_elementsCollectionView.get(); }
   Menu* styleMenu() const { return m_styleMenu.get(); }
-  void setOutlets(Button* done, SegmentedControl* kinds, ZVSolidColorView* background, CollectionView* grid);
+  void setOutlets(Button* done, SegmentedControl* kinds, ZVSolidColorView* background, ZVCollectionView* grid);
 
   void loadWindow() override;
   void windowDidLoad() override;
@@ -88,11 +89,9 @@ class ZCKAssignStyleWindowController : public WindowController,
 
   int numberOfItemsInSection(CollectionView& view, int section) override;
   Ref<CollectionViewItem> itemForIndexPath(CollectionView& view, ItemIndexPath path) override;
-  // A click on an item pops the style menu up beside it; the grid keeps no selection.
-  void didChangeSelection(CollectionView& view) override;
-  Menu* menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path) override;
-  // Rebuilds the style menu for the kind shown and remembers the item; always true.
-  bool collectionViewShouldPresentMenuForIndexPath(CollectionView& view, std::optional<ItemIndexPath> path);
+  // Every click on an item asks: rebuilds the style menu for the kind shown and remembers
+  // the item; true, and the grid pops the menu up. A click between items shows none.
+  bool collectionViewShouldPresentMenuForIndexPath(ZVCollectionView& view, std::optional<ItemIndexPath> path) override;
   // A style menu item: maps the remembered item to the item's style name.
   void selectStyle(Object* sender);
 
@@ -110,7 +109,7 @@ class ZCKAssignStyleWindowController : public WindowController,
   Ref<Button> m_doneButton;
   Ref<SegmentedControl> m_elementSegmentedControl;
   Ref<ZVSolidColorView> m_backgroundView;
-  Ref<CollectionView> m_elementsCollectionView;
+  Ref<ZVCollectionView> m_elementsCollectionView;
   Ref<Menu> m_styleMenu;
   Ref<Object> m_cacheObservation;
 };
