@@ -50,6 +50,11 @@ class AssignStylesInXServer : public test::AppInXServer {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window->window()->widget()->windowHandle()));
     ASSERT_TRUE(RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000));
   }
+  void TearDown() override {
+    AppInXServer::TearDown();
+    Application::shared().resetTerminationForTesting();
+    Menu::setMainMenu(nullptr);
+  }
   static QPoint middleOf(QWidget* widget, QRect rect) { return widget->mapToGlobal(rect.center()); }
   static QPoint middleOf(QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
   // Clicks the action of the menu bar or of a shown menu, once it is shown.
