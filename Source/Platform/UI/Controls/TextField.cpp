@@ -6,9 +6,7 @@
 #include <QLineEdit>
 #include <cmath>
 
-#include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Formatter.h"
-#include "Platform/UI/Controls/ImageConversion.h"
 
 namespace vg {
 
@@ -103,8 +101,8 @@ void TextField::setAlignmentCenter() {
   updateWidget();
 }
 
-void TextField::setTextColor(Color* color) {
-  m_textColor = Ref<Color>(color);
+void TextField::setTextColor(std::optional<RGBAColor> color) {
+  m_textColor = color;
   updateWidget();
 }
 
@@ -162,12 +160,13 @@ void TextField::updateWidget() {
   if (auto* label = dynamic_cast<QLabel*>(controlWidget())) {
     label->setText(displayedText());
     label->setTextInteractionFlags(m_selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    const Qt::Alignment across = m_alignCenter ? Qt::AlignHCenter : m_alignRight ? Qt::AlignRight : Qt::AlignLeft;
-    label->setAlignment(across | (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, m_textColor ? qColorFromColor(m_textColor.get())
-                                                       : QApplication::palette(label).color(QPalette::WindowText));
-    label->setPalette(colours);
+    label->setAlignment((m_alignCenter ? Qt::AlignHCenter : m_alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                        (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, m_textColor ? QColor::fromRgbF(float(m_textColor->red), float(m_textColor->green),
+                                                                          float(m_textColor->blue), float(m_textColor->alpha))
+                                                       : QApplication::palette().color(QPalette::WindowText));
+    label->setPalette(palette);
     return;
   }
   auto* line = dynamic_cast<QLineEdit*>(controlWidget());

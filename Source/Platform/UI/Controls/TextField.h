@@ -3,11 +3,13 @@
 // value (through the formatter) and sends the action; text the formatter refuses is
 // put back to the last good value.
 #pragma once
+#include <optional>
+
+#include "Platform/Graphics/GraphicsTypes.h"
 #include "Platform/UI/Controls/Control.h"
 
 namespace vg {
 
-class Color;
 class Formatter;
 class TextField;
 
@@ -35,11 +37,11 @@ class TextField : public Control {
   bool isLabel() const { return m_label; }
   // Text placed against the right edge (labels in front of their controls).
   void setAlignmentRight();
-  // Text centred (captions under pictures).
+  // Text centred across the field (names under thumbnails).
   void setAlignmentCenter();
-  // The colour of the text; none: the system's.
-  Color* textColor() const { return m_textColor.get(); }
-  void setTextColor(Color* color);
+  // A label's text colour; none: the palette's.
+  const std::optional<RGBAColor>& textColor() const { return m_textColor; }
+  void setTextColor(std::optional<RGBAColor> color);
 
   void setObjectValue(const Value& value) override;
   const QString& placeholderString() const { return m_placeholder; }
@@ -83,14 +85,14 @@ class TextField : public Control {
   Ref<Formatter> m_formatter;
   bool m_bordered = true;
   bool m_selectable = true;
-  bool m_alignCenter = false;
-  Ref<Color> m_textColor;
   WeakRef<Object> m_delegate;
   QString m_editingText;
   QString m_formatError;
   bool m_label = false;
   bool m_wraps = false;
   bool m_alignRight = false;
+  bool m_alignCenter = false;
+  std::optional<RGBAColor> m_textColor;
   bool m_editing = false;
 };
 

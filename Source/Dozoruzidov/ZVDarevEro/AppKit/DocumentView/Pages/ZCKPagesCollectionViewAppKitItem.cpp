@@ -97,7 +97,9 @@ void ZCKPagesCollectionViewAppKitItem::applyLook() {
     itemView->selected = isSelected();
     itemView->setNeedsDisplay(true);
   }
-  if (m_textField) m_textField->setTextColor(isSelected() ? selectedTextColor().get() : m_defaultTextColor.get());
+  if (!m_textField) return;
+  if (isSelected()) m_textField->setTextColor(selectedTextColor()->rgba());
+  else m_textField->setTextColor(m_defaultTextColor ? std::optional<RGBAColor>(m_defaultTextColor->rgba()) : std::nullopt);
 }
 
 }  // namespace vg
