@@ -301,6 +301,7 @@ Ref<CollectionViewItem> ZCKNewPageViewController::itemForIndexPath(CollectionVie
   if (&view == m_tableView.get()) {
     Ref<CollectionViewItem> item = view.makeItemWithIdentifier(NameCellIdentifier, path);
     if (auto* row = dynamic_cast<ZCKTemplateTableRowView*>(item.get())) {
+      row->view();
       row->textField()->setStringValue(rowName(unsigned(path.item)));
       row->setDrawsSeparator(path.item == 0);
     }

@@ -92,6 +92,7 @@ Ref<CollectionViewItem> ZCKTemplateCategoryViewController::itemForIndexPath(Coll
   ZCKTemplateSplitViewController* split = splitViewController();
   ZCKTemplateCategory* category = split ? split->categoryAtIndex(path.item) : nullptr;
   if (row && category) {
+    row->view();
     row->imageView()->setImage(category->icon());
     row->textField()->setStringValue(category->localizedName());
   }
