@@ -34,141 +34,24 @@
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/AppInXServer.h"
 #include "TestSupport.h"
 // Last: Xlib's macros (None, Above, Below...) would break the headers above.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace vg {
 namespace {
 
-// Another program's hold on the pointer and the keyboard.
-class FakeInput {
- public:
-  FakeInput() : m_display(XOpenDisplay(nullptr)) {}
-  ~FakeInput() {
-    if (m_display) XCloseDisplay(m_display);
-  }
-  FakeInput(const FakeInput&) = delete;
-  FakeInput& operator=(const FakeInput&) = delete;
-  bool ok() const {
-    int event, error, major, minor;
-    return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
-  }
-  void move(QPoint global) {
-    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
-    XFlush(m_display);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(m_display, 1, down ? True : False, 0);
-    XFlush(m_display);
-  }
-  void key(KeySym key, bool down) {
-    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), down ? True : False, 0);
-    XFlush(m_display);
-  }
-
- private:
-  Display* m_display;
-};
-
-class CanvasToolInXServer : public ::testing::Test {
+class CanvasToolInXServer : public test::AppInXServer {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ASSERT_TRUE(m_input.ok());
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    m_window->window()->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window->window()->widget()->windowHandle()));
-    ASSERT_TRUE(RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000));
-    canvas()->setZoom(1);
-    controller()->revealPage(page());
-    settle();
-  }
-  void TearDown() override {
-    m_input.button(false);
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    Application::shared().setDelegate(nullptr);
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
+    AppInXServer::SetUp();
+    showFirstPageAtActualSize();
   }
 
-  ZCKComicViewController* controller() const { return m_window->comicViewController(); }
-  ZCKComicView* canvas() const { return controller()->comicView(); }
   ZCKBaseDocumentViewController* dvc() const { return m_window->documentViewController(); }
-  Comic* comic() const { return m_window->zkaDocument()->comic(); }
-  Page* page() const { return comic()->pages().front().get(); }
   UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
-  void settle() {
-    QTest::qWait(30);
-    RunLoop::runFor(0);
-  }
-
-  // A page point where the X server has it on screen.
-  QPoint onScreen(Point pagePoint) const {
-    const Point c = controller()->convertPointFromPage(pagePoint, page());
-    const Point pixel = PointApplyAffineTransform(c, canvas()->transformToWindowPixels());
-    const double ratio = m_window->window()->backingScaleFactor();
-    return m_window->window()->widget()->mapToGlobal(QPoint(int(std::lround(pixel.x / ratio)), int(std::lround(pixel.y / ratio))));
-  }
-  // The pointer goes through the points in steps of 30 ms with the button down, and lets
-  // go `holdMs` after the last one.
-  void drag(const std::vector<QPoint>& path, int holdMs = 0) {
-    m_input.move(path.front());
-    QTest::qWait(60);
-    size_t step = 1;
-    bool done = false;
-    QTimer script;
-    QObject::connect(&script, &QTimer::timeout, [&] {
-      if (step < path.size()) {
-        m_input.move(path[step++]);
-        return;
-      }
-      script.stop();
-      QTimer::singleShot(holdMs, [&] {
-        m_input.button(false);
-        done = true;
-      });
-    });
-    script.start(30);
-    m_input.button(true);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000) QTest::qWait(10);
-    settle();
-  }
-  void click(QPoint at) { drag({at, at}); }
-  Ref<Shape> addShape(const Rect& frame) {
-    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
-    Ref<Shape> shape = Shape::createWithSizeStyleType(frame.size, style, Shape::Rectangle);
-    comic()->addElementToAssembly(shape.get(), page());
-    shape->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
-    settle();
-    return shape;
-  }
-
-  FakeInput m_input;
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
-  ZKAWindowController* m_window = nullptr;
 };
 
 TEST_F(CanvasToolInXServer, ADragMovesABalloonTheSavedDocumentHoldsItAndUndoPutsItBack) {
@@ -315,10 +198,8 @@ TEST_F(CanvasToolInXServer, TextTypedInABalloonIsSavedAndUndoneInOneStepAndEscap
   Bubble* bubble = balloon->primaryBubble();
   const auto textOf = [](Bubble* b) { return b->string()->string(); };
   const auto typeKey = [&](KeySym key, bool shift) {
-    if (shift) m_input.key(XK_Shift_L, true);
-    m_input.key(key, true);
-    m_input.key(key, false);
-    if (shift) m_input.key(XK_Shift_L, false);
+    if (shift) m_input.typeKey(key, {XK_Shift_L});
+    else m_input.typeKey(key);
     settle();
   };
   // Two clicks within the double-click interval; the text view takes the keys a tenth of

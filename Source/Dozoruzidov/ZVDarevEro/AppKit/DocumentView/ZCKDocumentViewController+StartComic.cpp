@@ -4,6 +4,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -48,6 +49,10 @@ bool ZCKDocumentViewController::startComicFromTemplate(const QString& path) {
   toggleElementWell(true);
   toggleComicEditor(true);
   prepareForComicEditing();
+  // Once the window has settled, the new comic offers the script's styles.
+  RunLoop::performAfterDelay(0.1, [weak = WeakRef<ZCKDocumentViewController>(this)] {
+    if (auto self = weak.lock()) self->promptForScriptStyles();
+  });
   return true;
 }
 
