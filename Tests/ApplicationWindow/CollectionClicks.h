@@ -7,6 +7,7 @@
 namespace vg::test {
 
 inline void clickItem(CollectionView& view, ItemIndexPath path, int clickCount = 1) {
+  view.scrollToItem(path);  // the user sees what they click
   const Rect frame = view.frameForItemAtIndexPath(path);
   const Point inWindow = view.convertPointToView(
       {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, nullptr);
@@ -18,6 +19,7 @@ inline void clickItem(CollectionView& view, ItemIndexPath path, int clickCount =
 
 // A right click on the item: the menu it would show (none: no menu).
 inline Menu* menuForRightClick(CollectionView& view, ItemIndexPath path) {
+  view.scrollToItem(path);
   const Rect frame = view.frameForItemAtIndexPath(path);
   const Point inWindow = view.convertPointToView(
       {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, nullptr);

@@ -18,6 +18,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Containers/ScrollView.h"
@@ -363,7 +364,14 @@ void ZCKNewPageViewController::chooseItemAtIndex(size_t index) {
   const Rect rect = comic->pageRect();
   page->resizeToSize(rect.size);
   page->moveToPoint({rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2});
+  // One step, named, closed here rather than at the end of the event that chose it.
+  Ref<UndoManager> undo(controller->undoManager());
+  if (undo) undo->beginUndoGrouping();
   controller->addPageToComic(page.get());
+  if (undo) {
+    undo->setActionName(trNewPage("New Page"));
+    undo->endUndoGrouping();
+  }
   if (m_dismiss) m_dismiss();
 }
 

@@ -108,8 +108,10 @@ void ZCKTemplateBrowserViewAppKitItem::loadView() {
                                ZCKTemplateBrowserViewAppKitController::ItemHeight));
   m_imageView = ImageView::create(makeRect(0, 0, PreviewSide, PreviewSide));
   m_imageView->setImageScaling(ImageScaling::AxesIndependently);
-  m_textField = TextField::labelWithString(QString());
-  m_textField->setFrame(makeRect(0, PreviewSide + 1, PreviewSide, 15));
+  // A borderless field that turns editable for renaming.
+  m_textField = TextField::create(makeRect(0, PreviewSide + 1, PreviewSide, 15));
+  m_textField->setBordered(false);
+  m_textField->setEditable(false);
   view->addSubview(m_imageView.get());
   view->addSubview(m_textField.get());
   setView(view.get());
@@ -291,6 +293,7 @@ void ZCKTemplateBrowserViewAppKitController::reloadContent() {
   } else {
     m_collectionView->setSelectionIndexPaths({});
   }
+  didChangeSelection(*m_collectionView);
 }
 
 void ZCKTemplateBrowserViewAppKitController::didChangeSelection(CollectionView&) {
