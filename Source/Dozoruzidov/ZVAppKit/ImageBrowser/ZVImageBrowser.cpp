@@ -106,6 +106,11 @@ void ZVImageBrowser::setBackgroundColor(Color* color) {
   attributesChanged();
 }
 
+void ZVImageBrowser::setSelectionColor(Color* color) { m_selectionColor = Ref<Color>(color); }
+
+// Shows once the label attributes are next built.
+void ZVImageBrowser::setLabelColor(Color* color) { m_labelColor = Ref<Color>(color); }
+
 void ZVImageBrowser::setLabelFont(Font* font) {
   m_labelFont = Ref<Font>(font);
   attributesChanged();

@@ -114,11 +114,11 @@ class ZVImageBrowser : public View, public ScrollingDocument, public DraggingDes
   Color* backgroundColor() const { return m_backgroundColor.get(); }
   void setBackgroundColor(Color* color);
   Color* selectionColor() const { return m_selectionColor.get(); }
-  void setSelectionColor(Color* color) { m_selectionColor = Ref<Color>(color); }
+  void setSelectionColor(Color* color);
   Font* labelFont() const { return m_labelFont.get(); }
   void setLabelFont(Font* font);
   Color* labelColor() const { return m_labelColor.get(); }
-  void setLabelColor(Color* color) { m_labelColor = Ref<Color>(color); }
+  void setLabelColor(Color* color);
   bool shouldFlipImages() const { return m_shouldFlipImages; }
   void setShouldFlipImages(bool flip) { m_shouldFlipImages = flip; }
   bool shouldDrawShadow() const { return m_shouldDrawShadow; }
