@@ -248,7 +248,7 @@ bool ZCKNewPageViewController::tableViewShouldSelectRow(unsigned row) {
 }
 
 int ZCKNewPageViewController::numberOfItemsInSection(CollectionView& view, int) {
-  if (&view == m_tableView.get()) return int(m_layoutCollections.size()) + 1;
+  if (&view == m_tableView.get()) return numberOfRowsInTableView();
   if (m_selectedCollection == 0) {
     ZCKBaseDocumentViewController* controller = dvc();
     return controller && controller->comic() ? int(controller->comic()->templatePages().size()) : 0;

@@ -83,6 +83,8 @@ class ZCKNewPageViewController : public ViewController, public CollectionViewDat
   // The layout's thumbnail, drawn on first use at the grid's item size.
   ZVImage* thumbnailForLayout(ZCKPanelLayout* layout);
 
+  // The list: "Template" and one row per collection.
+  int numberOfRowsInTableView() const { return int(m_layoutCollections.size()) + 1; }
   int numberOfItemsInSection(CollectionView& view, int section) override;
   Ref<CollectionViewItem> itemForIndexPath(CollectionView& view, ItemIndexPath path) override;
   void didChangeSelection(CollectionView& view) override;

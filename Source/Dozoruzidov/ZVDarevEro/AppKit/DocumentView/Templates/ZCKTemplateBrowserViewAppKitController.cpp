@@ -38,7 +38,7 @@ ZCKTemplateBrowserViewAppKitController::TemplateOpener& templateOpener() {
   return opener;
 }
 
-// The item's view: the preview's frame when selected (4 points of accent colour), a
+// The item's view (and the preview's shadow view): the preview's shadow, its frame when selected (4 points of accent colour), a
 // warning badge on a damaged template.
 class ZCKTemplateBrowserItemView : public View {
   VG_OBJECT(ZCKTemplateBrowserItemView, View)
@@ -49,6 +49,11 @@ class ZCKTemplateBrowserItemView : public View {
   void drawRect(const Rect&) override {
     GraphicsContext* g = GraphicsContext::current();
     if (!g) return;
+    if (!selected) {
+      // The preview's shadow: 2 points down, black at 25 %.
+      g->setFillColor(RGBAColor{0, 0, 0, 0.25});
+      g->fillRect(makeRect(imageFrame.origin.x + 1, imageFrame.origin.y + 2, imageFrame.size.width, imageFrame.size.height));
+    }
     if (selected) {
       g->setStrokeColor(TemplateAccentColor);
       g->setLineWidth(4);
@@ -238,8 +243,8 @@ ZCKTemplateInfo* ZCKTemplateBrowserViewAppKitController::templateAtIndexPath(Ite
   ZCKTemplateCategory* category = split ? split->categoryAtIndex(split->selectedCategory()) : nullptr;
   if (!category || path.item < 0) return nullptr;
   if (multiSections())
-    return path.section >= 1 ? category->templateForSubcategoryAtIndex(unsigned(path.section - 1), unsigned(path.item)) : nullptr;
-  return path.section == 0 ? category->templateForSubcategoryAtIndex(0, unsigned(path.item)) : nullptr;
+    return path.section >= 1 ? category->templateForSubcategory(unsigned(path.section - 1), unsigned(path.item)) : nullptr;
+  return path.section == 0 ? category->templateForSubcategory(0, unsigned(path.item)) : nullptr;
 }
 
 std::optional<ItemIndexPath> ZCKTemplateBrowserViewAppKitController::selectedIndexPath() const {

@@ -9,7 +9,7 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKTemplateCategory)
 VG_DEFINE_CLASS(ZCKMultipleTemplateCategory)
 
-Ref<ZCKTemplateCategory> ZCKTemplateCategory::categoryWithNameIconTemplates(const QString& name, RasterImage* icon,
+Ref<ZCKTemplateCategory> ZCKTemplateCategory::categoryWithName(const QString& name, RasterImage* icon,
                                                                             std::vector<Ref<Object>> templates) {
   auto category = make<ZCKTemplateCategory>();
   category->m_name = name;
@@ -20,7 +20,7 @@ Ref<ZCKTemplateCategory> ZCKTemplateCategory::categoryWithNameIconTemplates(cons
 
 QString ZCKTemplateCategory::localizedName() const { return Bundle::localizedString(m_name); }
 
-ZCKTemplateInfo* ZCKTemplateCategory::templateForSubcategoryAtIndex(unsigned, unsigned index) const {
+ZCKTemplateInfo* ZCKTemplateCategory::templateForSubcategory(unsigned, unsigned index) const {
   return index < m_templates.size() ? dynamic_cast<ZCKTemplateInfo*>(m_templates[index].get()) : nullptr;
 }
 
@@ -28,7 +28,7 @@ void ZCKTemplateCategory::removeTemplate(Object* info) {
   std::erase_if(m_templates, [info](const Ref<Object>& t) { return t.get() == info; });
 }
 
-Ref<ZCKMultipleTemplateCategory> ZCKMultipleTemplateCategory::categoryWithNameIconTemplates(
+Ref<ZCKMultipleTemplateCategory> ZCKMultipleTemplateCategory::categoryWithName(
     const QString& name, RasterImage* icon, std::vector<Ref<Object>> categories) {
   auto category = make<ZCKMultipleTemplateCategory>();
   category->m_name = name;
@@ -51,9 +51,9 @@ unsigned ZCKMultipleTemplateCategory::countOfTemplatesInSubcategory(unsigned ind
   return held ? held->countOfTemplatesInSubcategory(0) : 0;
 }
 
-ZCKTemplateInfo* ZCKMultipleTemplateCategory::templateForSubcategoryAtIndex(unsigned index, unsigned item) const {
+ZCKTemplateInfo* ZCKMultipleTemplateCategory::templateForSubcategory(unsigned index, unsigned item) const {
   ZCKTemplateCategory* held = subcategory(index);
-  return held ? held->templateForSubcategoryAtIndex(0, item) : nullptr;
+  return held ? held->templateForSubcategory(0, item) : nullptr;
 }
 
 }  // namespace vg

@@ -10,7 +10,7 @@ namespace vg {
 class ZCKTemplateCategory : public Object {
   VG_OBJECT(ZCKTemplateCategory, Object)
  public:
-  static Ref<ZCKTemplateCategory> categoryWithNameIconTemplates(const QString& name, RasterImage* icon,
+  static Ref<ZCKTemplateCategory> categoryWithName(const QString& name, RasterImage* icon,
                                                                 std::vector<Ref<Object>> templates);
   const QString& name() const { return m_name; }
   RasterImage* icon() const { return m_icon.get(); }
@@ -20,7 +20,7 @@ class ZCKTemplateCategory : public Object {
   virtual unsigned countOfSubcategories() const { return 1; }
   virtual QString nameForSubcategory(unsigned) const { return QString(); }
   virtual unsigned countOfTemplatesInSubcategory(unsigned) const { return unsigned(m_templates.size()); }
-  virtual ZCKTemplateInfo* templateForSubcategoryAtIndex(unsigned subcategory, unsigned index) const;
+  virtual ZCKTemplateInfo* templateForSubcategory(unsigned subcategory, unsigned index) const;
   void removeTemplate(Object* info);
 
  protected:
@@ -32,13 +32,13 @@ class ZCKTemplateCategory : public Object {
 class ZCKMultipleTemplateCategory : public ZCKTemplateCategory {
   VG_OBJECT(ZCKMultipleTemplateCategory, ZCKTemplateCategory)
  public:
-  static Ref<ZCKMultipleTemplateCategory> categoryWithNameIconTemplates(const QString& name, RasterImage* icon,
+  static Ref<ZCKMultipleTemplateCategory> categoryWithName(const QString& name, RasterImage* icon,
                                                                         std::vector<Ref<Object>> categories);
   ZCKTemplateCategory* subcategory(unsigned index) const;
   unsigned countOfSubcategories() const override { return unsigned(m_templates.size()); }
   QString nameForSubcategory(unsigned subcategory) const override;
   unsigned countOfTemplatesInSubcategory(unsigned subcategory) const override;
-  ZCKTemplateInfo* templateForSubcategoryAtIndex(unsigned subcategory, unsigned index) const override;
+  ZCKTemplateInfo* templateForSubcategory(unsigned subcategory, unsigned index) const override;
 };
 
 }  // namespace vg

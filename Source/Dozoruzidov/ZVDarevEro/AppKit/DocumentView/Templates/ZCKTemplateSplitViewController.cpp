@@ -69,7 +69,7 @@ ZCKTemplateInfo* ZCKTemplateSplitViewController::selectedTemplate() const {
 
 ZCKTemplateInfo* ZCKTemplateSplitViewController::infoForItemAtIndexPath(ItemIndexPath path) const {
   ZCKTemplateCategory* category = categoryAtIndex(path.section);
-  return category ? category->templateForSubcategoryAtIndex(0, unsigned(path.item)) : nullptr;
+  return category ? category->templateForSubcategory(0, unsigned(path.item)) : nullptr;
 }
 
 void ZCKTemplateSplitViewController::loadTemplateCategories() {
@@ -87,7 +87,7 @@ void ZCKTemplateSplitViewController::loadTemplateCategories() {
     m_hasUserCategory = loadTemplateCategoryInFolder(info.path(), info.fileName(), tr("My Templates"));
   }
   std::vector<Ref<Object>> held(m_categories.begin(), m_categories.end());
-  m_categories.insert(m_categories.begin(), ZCKMultipleTemplateCategory::categoryWithNameIconTemplates(
+  m_categories.insert(m_categories.begin(), ZCKMultipleTemplateCategory::categoryWithName(
                                                 tr("All Templates"), iconForCategoryName(QStringLiteral("archivebox")).get(),
                                                 std::move(held)));
 }
@@ -109,7 +109,7 @@ bool ZCKTemplateSplitViewController::loadTemplateCategoryInFolder(const QString&
     templates.push_back(info);
   }
   if (templates.empty()) return false;
-  m_categories.push_back(ZCKTemplateCategory::categoryWithNameIconTemplates(
+  m_categories.push_back(ZCKTemplateCategory::categoryWithName(
       displayName, iconForCategoryName(displayName).get(), std::move(templates)));
   return true;
 }

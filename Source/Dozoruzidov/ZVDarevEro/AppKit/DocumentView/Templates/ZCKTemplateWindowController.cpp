@@ -28,9 +28,10 @@ void ZCKTemplateWindowController::makeWindow() {
 }
 
 ZCKTemplateWindowController* ZCKTemplateWindowController::sharedWindowController() {
-  static Ref<ZCKTemplateWindowController> shared;
-  if (!shared) shared = create();
-  return shared.get();
+  // Kept for the life of the program and never destroyed: its window must not outlive
+  // the application object at exit.
+  static Ref<ZCKTemplateWindowController>* shared = new Ref<ZCKTemplateWindowController>(create());
+  return shared->get();
 }
 
 ZCKTemplateSplitViewController* ZCKTemplateWindowController::splitViewController() const {
