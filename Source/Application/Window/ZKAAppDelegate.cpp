@@ -3,6 +3,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateBrowserViewAppKitController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
@@ -31,6 +32,8 @@ namespace vg {
 VG_DEFINE_CLASS(ZKAAppDelegate)
 
 Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocumentController> documents) {
+  // The assets catalogue in use is the one that draws thumbnails.
+  ZCKAppKitBundledAssetsManager::sharedBundledAssetsManager();
   auto delegate = make<ZKAAppDelegate>();
   delegate->m_documents = std::move(documents);
   WeakRef<ZKAAppDelegate> weak(delegate.get());
