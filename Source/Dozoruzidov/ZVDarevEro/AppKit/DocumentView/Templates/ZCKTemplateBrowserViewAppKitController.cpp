@@ -80,19 +80,19 @@ class ZCKTemplateBrowserItemView : public View {
 };
 
 // The grid: a double click on an item chooses it; headers follow the layout.
-class ZCKTemplateBrowserCollectionView : public CollectionView {
-  VG_OBJECT(ZCKTemplateBrowserCollectionView, CollectionView)
+class ZCKTemplateBrowserCollectionView : public ZVCollectionView {
+  VG_OBJECT(ZCKTemplateBrowserCollectionView, ZVCollectionView)
  public:
   WeakRef<ZCKTemplateBrowserViewAppKitController> controller;
   std::function<void()> laidOut;
   void mouseDown(Event& event) override {
-    CollectionView::mouseDown(event);
+    ZVCollectionView::mouseDown(event);
     ItemIndexPath path;
     if (event.clickCount() == 2 && indexPathForItemAtPoint(convertPointFromView(event.locationInWindow(), nullptr), &path))
       if (auto c = controller.lock()) c->itemDoubleClicked(path);
   }
   void documentVisibleRectDidChange() override {
-    CollectionView::documentVisibleRectDidChange();
+    ZVCollectionView::documentVisibleRectDidChange();
     if (laidOut) laidOut();
   }
 };
@@ -183,6 +183,7 @@ void ZCKTemplateBrowserViewAppKitController::loadView() {
   layout.sectionInsetLeft = layout.sectionInsetRight = 20;
   m_collectionView->setDataSource(this);
   m_collectionView->setDelegate(this);
+  grid->setMenuDelegate(this);
   scroll->setDocumentView(m_collectionView.get());
   root->addSubview(scroll.get());
 
@@ -193,6 +194,7 @@ void ZCKTemplateBrowserViewAppKitController::loadView() {
   remove->setTarget(this);
   m_menu->addItem(rename.get());
   m_menu->addItem(remove.get());
+  m_collectionView->setMenu(m_menu.get());
 
   m_cancelButton = Button::buttonWithTitle(trBrowser("Cancel"), QStringLiteral("cancel:"), this);
   m_cancelButton->setFrame(makeRect(width - 220, 10, 100, 28));
@@ -305,16 +307,13 @@ void ZCKTemplateBrowserViewAppKitController::didChangeSelection(CollectionView&)
   if (m_defaultButton) m_defaultButton->setEnabled(selectedTemplate() != nullptr);
 }
 
-bool ZCKTemplateBrowserViewAppKitController::collectionViewShouldPresentMenuForIndexPath(std::optional<ItemIndexPath> path) {
+bool ZCKTemplateBrowserViewAppKitController::collectionViewShouldPresentMenuForIndexPath(ZVCollectionView&,
+                                                                                   std::optional<ItemIndexPath> path) {
   if (!path) return false;
   m_collectionView->setSelectionIndexPaths({*path});
   didChangeSelection(*m_collectionView);
   ZCKTemplateInfo* info = templateAtIndexPath(*path);
   return info && info->isUserTemplate();
-}
-
-Menu* ZCKTemplateBrowserViewAppKitController::menuForItemAtIndexPath(CollectionView&, std::optional<ItemIndexPath> path) {
-  return collectionViewShouldPresentMenuForIndexPath(path) ? m_menu.get() : nullptr;
 }
 
 void ZCKTemplateBrowserViewAppKitController::endSheetOrClose(ModalResponse code) {

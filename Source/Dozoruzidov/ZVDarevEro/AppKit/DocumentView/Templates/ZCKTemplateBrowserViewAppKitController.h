@@ -3,7 +3,7 @@
 // and name. A user template's context menu renames or deletes it; a damaged one is
 // marked and cannot be chosen.
 #pragma once
-#include "Platform/UI/Containers/CollectionView.h"
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionView.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Panels/ModalResponse.h"
 
@@ -48,6 +48,7 @@ class ZCKTemplateBrowserViewAppKitSection : public View {
 class ZCKTemplateBrowserViewAppKitController : public ViewController,
                                                public CollectionViewDataSource,
                                                public CollectionViewDelegate,
+                                               public ZVCollectionViewMenuDelegate,
                                                public TextFieldDelegate {
   VG_OBJECT(ZCKTemplateBrowserViewAppKitController, ViewController)
  public:
@@ -89,9 +90,8 @@ class ZCKTemplateBrowserViewAppKitController : public ViewController,
   int numberOfItemsInSection(CollectionView&, int section) override;
   Ref<CollectionViewItem> itemForIndexPath(CollectionView& view, ItemIndexPath path) override;
   void didChangeSelection(CollectionView& view) override;
-  // Offered on a user template only, which it selects first.
-  Menu* menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path) override;
-  bool collectionViewShouldPresentMenuForIndexPath(std::optional<ItemIndexPath> path);
+  // The menu is offered on a user template only, which it selects first.
+  bool collectionViewShouldPresentMenuForIndexPath(ZVCollectionView& view, std::optional<ItemIndexPath> path) override;
   void controlTextDidEndEditing(TextField& field) override;
 
   template <class B> static void describe(B& b) {
