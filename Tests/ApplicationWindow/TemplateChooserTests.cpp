@@ -304,6 +304,40 @@ TEST_F(TemplateChooserTest, ChooseInThePreferencesIsASheetWithoutScriptsThatStor
   preferences->close();
 }
 
+TEST_F(TemplateChooserTest, StartComicChoosesItsTemplateInASheetOnTheWindow) {
+  // A package with a script and no comic.
+  const QString path = m_folder.file(QStringLiteral("Script.vignora"));
+  auto writer = make<ZKADocument>();
+  writer->initUntitled();
+  ASSERT_TRUE(writer->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  writer->close();
+  ASSERT_TRUE(FileManager::removeItem(path + QStringLiteral("/index.xml.gz")));
+  ZKAWindowController* c = m_delegate->openFile(path);
+  ASSERT_TRUE(c);
+  ASSERT_FALSE(c->zkaDocument()->comic());
+  c->window()->makeKeyWindow();
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("startComic:"), nullptr, nullptr));
+  RunLoop::runFor(0);
+  Window* sheet = attachedSheet(c->window());
+  ASSERT_TRUE(sheet);
+  auto* split = dynamic_cast<ZCKTemplateSplitViewController*>(sheet->contentView()->viewController());
+  ASSERT_TRUE(split && split->excludeScripts());
+  showCategory(split, QStringLiteral("Classic"));
+  std::optional<ItemIndexPath> strip = itemNamed(split->browserViewController(), QStringLiteral("Strip"));
+  ASSERT_TRUE(strip);
+  test::clickItem(*split->browserViewController()->collectionView(), *strip);
+  split->browserViewController()->defaultButton()->performClick();
+  RunLoop::runFor(0);
+  EXPECT_FALSE(attachedSheet(c->window()));
+  // The strip's comic came in: its landscape page and its two template pages.
+  Comic* comic = c->zkaDocument()->comic();
+  ASSERT_TRUE(comic);
+  EXPECT_GT(comic->pageRect().size.width, comic->pageRect().size.height);
+  EXPECT_EQ(comic->templatePages().size(), 2u);
+  ASSERT_TRUE(test::finishDeferredWork());
+  if (Window* prompt = attachedSheet(c->window())) endSheet(c->window(), prompt, AlertSecondButtonReturn);
+}
+
 class NewPageChooserTest : public TemplateChooserTest {
  protected:
   // The New Page toolbar item's chooser, shown.
