@@ -79,9 +79,12 @@ void ZCKAssetCollectionWell::setComicValue(Ref<Comic> comic) { setComic(comic.ge
 Ref<ZVImageCollectionViewController> ZCKAssetCollectionWell::imageCollectionViewController() {
   Ref<ZVImageCollectionViewController> controller = ZVImageCollectionWell::imageCollectionViewController();
   size_t c = 0, i = 0;
-  if (controller && assets().hasBundledAssetOfTypeWithRepresentedObject(assetType(), representedObject(), &c, &i)) {
+  if (!controller) return controller;
+  if (assets().hasBundledAssetOfTypeWithRepresentedObject(assetType(), representedObject(), &c, &i)) {
     controller->setSelectedCollectionIndex(c);
     controller->setSelectedItemIndex(i);
+  } else {
+    controller->setSelectedItemIndex(size_t(-1));  // no item selected
   }
   return controller;
 }
