@@ -48,6 +48,17 @@ const QHash<QString, QStringList>& symbolIconNames() {
       {QStringLiteral("paintpalette"), {QStringLiteral("color-select"), QStringLiteral("preferences-color")}},
       {QStringLiteral("textformat"), {QStringLiteral("font-select"), QStringLiteral("preferences-desktop-font")}},
       {QStringLiteral("gearshape"), {QStringLiteral("preferences-system"), QStringLiteral("emblem-system")}},
+      // The template chooser's categories.
+      {QStringLiteral("doc"), {QStringLiteral("x-office-document"), QStringLiteral("text-x-generic")}},
+      {QStringLiteral("rosette"), {QStringLiteral("starred"), QStringLiteral("emblem-default")}},
+      {QStringLiteral("graduationcap"), {QStringLiteral("accessories-dictionary"), QStringLiteral("help-browser")}},
+      {QStringLiteral("lightbulb"), {QStringLiteral("emoji-objects"), QStringLiteral("dialog-information")}},
+      {QStringLiteral("map"), {QStringLiteral("find-location"), QStringLiteral("emoji-travel")}},
+      {QStringLiteral("1.circle"), {QStringLiteral("view-list-ordered"), QStringLiteral("view-list")}},
+      {QStringLiteral("photo"), {QStringLiteral("image-x-generic"), QStringLiteral("emblem-photos")}},
+      {QStringLiteral("message"), {QStringLiteral("mail-unread"), QStringLiteral("face-smile")}},
+      {QStringLiteral("heart"), {QStringLiteral("emblem-favorite"), QStringLiteral("user-bookmarks")}},
+      {QStringLiteral("archivebox"), {QStringLiteral("package-x-generic"), QStringLiteral("folder-templates")}},
       // The photos and files browsers' source lists.
       {QStringLiteral("house"), {QStringLiteral("user-home"), QStringLiteral("go-home")}},
       {QStringLiteral("camera"), {QStringLiteral("folder-pictures"), QStringLiteral("camera-photo")}},
