@@ -470,6 +470,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Copy Style"), QStringLiteral("copyStyle:"), QStringLiteral("c"), ModifierCommand | ModifierOption);
                          m.item(localized("Paste Style"), QStringLiteral("pasteStyle:"), QStringLiteral("v"), ModifierCommand | ModifierOption);
+                         m.item(localized("Assign Styles to Script Elements…"), QStringLiteral("assignStylesForScriptElements:"));
                          m.separator();
                          m.item(localized("Adjust Image…"), QStringLiteral("showImageAdjustPanel:"));
                          m.separator();

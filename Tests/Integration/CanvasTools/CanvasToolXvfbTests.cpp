@@ -139,6 +139,59 @@ TEST_F(CanvasToolInXServer, DraggingATailEndMovesItTheSavedDocumentHoldsItAndUnd
   EXPECT_EQ(reread->tails().front()->endPoint(), moved);
 }
 
+TEST_F(CanvasToolInXServer, DraggingTheConnectorOfASecondBubbleBendsItTheSavedDocumentHoldsItAndUndoPutsItBack) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("First"));
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({150, 200});
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
+  settle();
+  // A second bubble as a balloon dropped on the balloon adds it: selected, its text typed.
+  controller()->extendBalloonWithType(balloon.get(), balloon->primaryBubble()->type());
+  settle();
+  ASSERT_EQ(balloon->bubbles().size(), 2u);
+  Ref<Bubble> second(balloon->bubbles()[1]);
+  // A click on the empty page ends the typing; a click on the bubble selects it.
+  click(onScreen({40, 600}));
+  click(onScreen(second->center()));
+  ASSERT_EQ(dvc()->selectedElements(), std::vector<Element*>{second.get()});
+  ASSERT_NE(second->curvature(), nullptr);
+  const Point node = second->curvature()->location();
+  std::vector<QPoint> path;
+  for (int i = 0; i <= 8; ++i) path.push_back(onScreen({node.x + 4.0 * i, node.y - 3.0 * i}));
+  const size_t steps = undo()->undoCount();
+  drag(path);
+  const Point bent = second->curvature()->location();
+  EXPECT_NEAR(bent.x, node.x + 32, 1.0);
+  EXPECT_NEAR(bent.y, node.y - 24, 1.0);
+  EXPECT_TRUE(second->isTailEdited());
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Bend Connector"));
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    m_window->window()->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/connector-bent.png"));
+
+  const QString file = m_folder.file(QStringLiteral("Connector.vignora"));
+  m_window->setSavePathChooser([file] { return file; });
+  ASSERT_TRUE(m_window->saveDocument());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_NEAR(second->curvature()->location().x, node.x, 1e-9);
+  EXPECT_NEAR(second->curvature()->location().y, node.y, 1e-9);
+  m_window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  m_window->window()->close();
+  settle();
+  ZKAWindowController* again = m_delegate->openFile(file);
+  ASSERT_TRUE(again);
+  Balloon* reread = nullptr;
+  for (const Ref<Element>& e : again->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) reread = b;
+  ASSERT_NE(reread, nullptr);
+  ASSERT_EQ(reread->bubbles().size(), 2u);
+  ASSERT_NE(reread->bubbles()[1]->curvature(), nullptr);
+  EXPECT_NEAR(reread->bubbles()[1]->curvature()->location().x, bent.x, 1e-6);
+  EXPECT_NEAR(reread->bubbles()[1]->curvature()->location().y, bent.y, 1e-6);
+}
+
 TEST_F(CanvasToolInXServer, ARubberBandSelectsWhatItEnclosesAndShiftClickToggles) {
   Ref<Shape> a = addShape({{60, 60}, {40, 40}});
   Ref<Shape> b = addShape({{140, 70}, {40, 40}});

@@ -463,7 +463,7 @@ void ZCKSelectionAppKitTool::selectElementsInRect(const Rect& rect) {
   editors.reserve(m_dragSelectedElements.size());
   for (Element* e : m_dragSelectedElements) {
     auto it = kept.find(e);
-    editors.push_back(it != kept.end() ? it->second : ZCKElementEditorAppKitFactory::editorForElement(e, this));
+    editors.push_back(it != kept.end() ? it->second : ZCKElementEditorAppKitFactory::outlineEditorForElement(e, this));
   }
   updateDragSelectedEditor(std::move(editors));
 }

@@ -96,6 +96,7 @@ class ZCKSelectionAppKitTool : public ZCKSelectionTool, public ZCKToolAppKitInte
   // The rubber band's temporary selection of the rectangle (view coordinates).
   void selectElementsInRect(const Rect& rect);
   const std::vector<Element*>& dragSelectedElements() const { return m_dragSelectedElements; }
+  const std::vector<Ref<ZCKElementEditor>>& dragSelectedEditors() const { return m_dragSelectedEditors; }
   Rect dragSelectionArea() const { return m_dragSelectionArea; }
   uint64_t clickCount() const { return m_clickCount; }
 
