@@ -17,12 +17,12 @@ share="$prefix/share"
 [ -f "$share/vignora/Resources/en.lproj/Localizable.plist" ] || fail "no resources in share/vignora/Resources"
 [ ! -e "$share/vignora/Resources/Linux" ] || fail "the desktop files were copied among the resources"
 # The modules where the installed program looks for them, and only loaded on use.
-for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so; do
+for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so libvignora-sound.so; do
   found=$(find "$prefix" -name "$module")
   [ -n "$found" ] && [ "$(basename "$(dirname "$found")")" = vignora ] || fail "no $module in a lib folder of its own"
 done
 if command -v readelf >/dev/null; then
-  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_objdetect\|poppler\|libcups' || fail "the program links a module's libraries"
+  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_objdetect\|poppler\|libcups\|Multimedia' || fail "the program links a module's libraries"
 fi
 
 desktop="$share/applications/vignora.desktop"
