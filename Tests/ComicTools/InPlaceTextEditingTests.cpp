@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVDateAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Application/Application.h"
 #include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
 #include "Platform/UI/Controls/PopUpButton.h"
@@ -309,7 +310,7 @@ TEST_F(InPlaceTextEditing, ADoubleClickedDateTokenOpensTheDateEditorWhoseFormatR
 
   // A double click on the token's first word selects the whole token and opens the panel.
   const Rect glyph = view->caretRectForCharacterIndex(1);
-  const Point at = view->convertPointToView({glyph.midX(), glyph.midY()}, nullptr);
+  const Point at = view->convertPointToView({RectGetMidX(glyph), RectGetMidY(glyph)}, nullptr);
   for (int clicks = 1; clicks <= 2; ++clicks) {
     EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, at, 0, clicks));
     Ref<Event> down = mouse(EventType::LeftMouseDown, at, 0, clicks);
@@ -346,7 +347,7 @@ TEST_F(InPlaceTextEditing, ADoubleClickedDateTokenOpensTheDateEditorWhoseFormatR
   EXPECT_EQ(textOf(bubble), text);
   DictionaryPtr token = bubble->string()->attributeAtIndex(ZVTokenAttributeName, 0).dictionary();
   ASSERT_TRUE(token);
-  EXPECT_EQ(token->get(ZVTokenKindKey).toString(), ZCKTokenDateKindKey);
+  EXPECT_EQ(token->get(ZVTokenKindKey).string(), ZCKTokenDateKindKey);
   EXPECT_EQ(uint64_t(token->get(ZCKTokenDateDateStylePropertyKey).toInt()), panel.dateStyle());
   EXPECT_EQ(uint64_t(token->get(ZCKTokenDateTimeStylePropertyKey).toInt()), panel.timeStyle());
 }

@@ -324,7 +324,7 @@ void ZCKElementEditorAppKitInterface::continuousSpellCheckToggledInTextView(ZVTe
 void ZCKElementEditorAppKitInterface::textViewDoubleClickedOnTokenAtPointAtIndex(ZVTextView& view, const Value& token,
                                                                                  Point point, size_t) {
   DictionaryPtr dictionary = token.dictionary();
-  if (!dictionary || dictionary->get(ZVTokenKindKey).toString() != ZCKTokenDateKindKey) return;
+  if (!dictionary || dictionary->get(ZVTokenKindKey).string() != ZCKTokenDateKindKey) return;
   const Value date = dictionary->get(ZCKTokenDateDateValuePropertyKey);
   const Value dateStyle = dictionary->get(ZCKTokenDateDateStylePropertyKey);
   const Value timeStyle = dictionary->get(ZCKTokenDateTimeStylePropertyKey);
