@@ -66,6 +66,8 @@ void RubberBandStepOver2000Elements(benchmark::State& state) {
   // From the page's corner, just outside the first element, across most of the page.
   const Rect frame = w.page()->frame();
   for (auto _ : state) {
+    // Each band starts from nothing selected: the last band's handles would take the press.
+    w.deselectAll();
     state.SetIterationTime(w.press({1, 1}, {frame.size.width * 0.7, frame.size.height * 0.7}));
   }
   state.counters["goal_ms"] = 8;

@@ -8,6 +8,7 @@
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Events/EventSource.h"
@@ -44,6 +45,13 @@ struct CanvasWindow {
     controller()->comicView()->setZoom(1);
     controller()->revealPage(page());
     controller()->comicView()->display();
+    RunLoop::runFor(0);
+  }
+
+  // Nothing selected, and the window redrawn after it.
+  void deselectAll() {
+    if (ZCKBaseDocumentViewController* dvc = window->documentViewController()) dvc->deselectAll();
+    w()->displayIfNeeded();
     RunLoop::runFor(0);
   }
 

@@ -12,6 +12,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UI/Containers/TabView.h"
+#include "Platform/UI/Controllers/WindowController.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/Window.h"
 #include "TestSupport.h"
 
 namespace vg {
@@ -89,6 +94,36 @@ TEST_F(StartComicTest, StartComicBringsTheTemplatesComicAndTheComicWindowAndKeep
   EXPECT_FALSE(c->validateUserInterfaceItem(QStringLiteral("startComic:"), nullptr));
   EXPECT_TRUE(c->performAction(QStringLiteral("addNewPage:"), nullptr));
   EXPECT_EQ(comic->pages().size(), 2u);
+}
+
+TEST_F(StartComicTest, TheStartedComicOffersToAssignTheScriptsStyles) {
+  ZKAWindowController* c = m_delegate->openFile(scriptOnlyDocument());
+  ASSERT_TRUE(c);
+  ZKADocumentViewController* dvc = c->documentViewController();
+  const QString path = captionTemplate();
+  dvc->setTemplatePathChooser([path] { return path; });
+  ASSERT_TRUE(c->performAction(QStringLiteral("startComic:"), nullptr));
+  // The question comes a moment later, as a sheet on the window.
+  ASSERT_TRUE(RunLoop::runUntil([&] { return attachedSheet(c->window()) != nullptr; }, 5000));
+  Window* question = attachedSheet(c->window());
+  Button* assign = nullptr;
+  bool asked = false;
+  std::function<void(View*)> find = [&](View* view) {
+    if (auto* b = dynamic_cast<Button*>(view); b && b->title() == QLatin1String("Assign Styles")) assign = b;
+    if (auto* t = dynamic_cast<TextField*>(view); t && t->stringValue() == QLatin1String("Assign Styles to Script Elements?"))
+      asked = true;
+    for (const Ref<View>& sub : view->subviews()) find(sub.get());
+  };
+  find(question->contentView());
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(assign);
+  assign->performClick();
+  RunLoop::runFor(0);
+  // Its first button opens the assign-styles sheet in its place.
+  ASSERT_TRUE(dvc->assignStyleController());
+  auto* sheet = dynamic_cast<WindowController*>(dvc->assignStyleController());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(attachedSheet(c->window()), sheet->window());
 }
 
 TEST_F(StartComicTest, ATemplateThatCannotBeReadLeavesTheDocumentScriptOnly) {

@@ -82,6 +82,45 @@ TEST_F(SelectionToolTest, ARubberBandSelectsExactlyTheElementsItEncloses) {
   EXPECT_EQ(selection().front(), c.get());
 }
 
+TEST_F(SelectionToolTest, ABandOutlinesWhatItCatchesWithoutHandlesAndTheSelectionGetsThem) {
+  Ref<Shape> a = addShape({{60, 60}, {40, 40}});
+  Ref<Shape> b = addShape({{140, 70}, {40, 40}});
+  Ref<Shape> other = addShape({{230, 60}, {40, 40}});
+  click({250, 80});
+  ASSERT_EQ(selection().size(), 1u);
+  // Mid-band: both shapes caught, outlined only, and the document's selection left alone
+  // until the button comes up (the press cleared it once).
+  size_t caught = 0, handles = 0, selectedMidBand = 99;
+  int64_t state = -1;
+  EventSource::shared().enqueue(mouse(EventType::LeftMouseDragged, inWindow({120, 120})));
+  EventSource::shared().enqueue(mouse(EventType::LeftMouseDragged, inWindow({200, 130})));
+  QTimer::singleShot(150, [&] {
+    state = tool()->state();
+    caught = tool()->dragSelectedElements().size();
+    for (const auto& editor : tool()->dragSelectedEditors()) {
+      EXPECT_TRUE(editor->isOutlineOnly());
+      handles += editor->affordances().size();
+    }
+    selectedMidBand = selection().size();
+    EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, inWindow({200, 130})));
+  });
+  Ref<Event> down = mouse(EventType::LeftMouseDown, inWindow({40, 40}));
+  window()->sendEvent(*down);
+  RunLoop::runFor(0);
+  EXPECT_EQ(state, ZCKSelectionTool::RubberBand);
+  EXPECT_EQ(caught, 2u);
+  EXPECT_EQ(handles, 0u);
+  EXPECT_EQ(selectedMidBand, 0u);
+  // Let go: the two are selected and their editors carry the resize handles.
+  ASSERT_EQ(selection().size(), 2u);
+  ASSERT_EQ(tool()->editors().size(), 2u);
+  for (const auto& editor : tool()->editors()) {
+    EXPECT_FALSE(editor->isOutlineOnly());
+    EXPECT_NE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag), nullptr);
+  }
+  EXPECT_TRUE(tool()->dragSelectedEditors().empty());
+}
+
 TEST_F(SelectionToolTest, ShiftClickTogglesAnElementInTheSelection) {
   Ref<Shape> a = addShape({{60, 60}, {40, 40}});
   Ref<Shape> b = addShape({{160, 60}, {40, 40}});

@@ -21,6 +21,11 @@ namespace vg::test {
 
 namespace {
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// Equal but for the last bits lost to the round trip through window coordinates.
+::testing::AssertionResult near(Point a, Point b) {
+  if (std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") is not (" << b.x << ", " << b.y << ")";
+}
 bool finite(const PathNode* n) { return !n || (finite(n->location()) && finite(n->controlPoint1()) && finite(n->controlPoint2())); }
 }  // namespace
 
@@ -114,6 +119,60 @@ TEST_F(TailHandleTest, DegenerateDragsLeaveAValidModel) {
   }
   // The node drag turned the automatic bend off for the whole balloon.
   EXPECT_TRUE(tail->isEdited());
+}
+
+TEST_F(TailHandleTest, DraggingTheConnectorNodeBendsItAsOneNamedStepTheSavedDocumentKeepsAndUndoRestores) {
+  Ref<Balloon> balloon = addBalloon({100, 150});
+  // A second bubble, as the Balloon drop on a balloon adds it: the new bubble is selected
+  // with its text being typed; a click away ends the typing, a click on it selects it.
+  controller()->extendBalloonWithType(balloon.get(), balloon->primaryBubble()->type());
+  RunLoop::runFor(0);
+  ASSERT_EQ(balloon->bubbles().size(), 2u);
+  Ref<Bubble> second(balloon->bubbles()[1]);
+  click({20, 500});
+  click(second->center());
+  settle();
+  ASSERT_EQ(dvc()->selectedElements(), std::vector<Element*>{second.get()});
+  ASSERT_NE(editorOf(second.get()), nullptr);
+  ASSERT_NE(second->curvature(), nullptr);
+  const Point node = second->curvature()->location();
+  const Point to{node.x + 30, node.y - 20};
+  const size_t steps = undo()->undoCount();
+  drag({node, {node.x + 15, node.y - 10}, to});
+  ASSERT_NE(second->curvature(), nullptr);
+  EXPECT_TRUE(near(second->curvature()->location(), to));
+  EXPECT_TRUE(second->isTailEdited());
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Bend Connector"));
+  EXPECT_TRUE(storesOnlyNumbers(balloon.get()));
+  // The connector's control point, then a drag onto the bubble's own centre.
+  const Point control = second->curvature()->controlPoint2();
+  drag({control, {control.x + 5, control.y + 5}, {control.x + 10, control.y + 12}});
+  EXPECT_TRUE(near(second->curvature()->controlPoint2(), {control.x + 10, control.y + 12}));
+  drag({to, second->center()});
+  EXPECT_TRUE(storesOnlyNumbers(balloon.get()));
+  drag({second->curvature()->location(), to});
+  EXPECT_TRUE(near(second->curvature()->location(), to));
+
+  const QString saved = m_folder.file(QStringLiteral("Connector.vignora"));
+  m_window->setSavePathChooser([saved] { return saved; });
+  ASSERT_TRUE(m_window->saveDocument());
+  const Point savedControl = second->curvature()->controlPoint2();
+  while (undo()->undoCount() > steps) undo()->undo();
+  EXPECT_TRUE(near(second->curvature()->location(), node));
+  m_window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  m_window->window()->close();
+  RunLoop::runFor(0);
+  ZKAWindowController* again = m_delegate->openFile(saved);
+  ASSERT_TRUE(again);
+  Balloon* reread = nullptr;
+  for (const Ref<Element>& e : again->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) reread = b;
+  ASSERT_NE(reread, nullptr);
+  ASSERT_EQ(reread->bubbles().size(), 2u);
+  ASSERT_NE(reread->bubbles()[1]->curvature(), nullptr);
+  EXPECT_TRUE(near(reread->bubbles()[1]->curvature()->location(), to));
+  EXPECT_EQ(reread->bubbles()[1]->curvature()->controlPoint2(), savedControl);
 }
 
 class CaptionThreadHandleTest : public TailHandleTest {

@@ -24,6 +24,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/UI/Containers/TabView.h"
+#include "Support/AppInXServer.h"
 #include "TestSupport.h"
 // Last: Xlib's macros (None, Above, Below...) would break the headers above.
 #include <X11/Xatom.h>
@@ -102,7 +103,7 @@ class XClient {
   Display* m_display;
 };
 
-class DocumentWindowInXServer : public ::testing::Test {
+class DocumentWindowInXServer : public test::AppInXServer {
  protected:
   static void SetUpTestSuite() {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -123,28 +124,7 @@ class DocumentWindowInXServer : public ::testing::Test {
     s_windowManager = nullptr;
   }
 
-  void SetUp() override {
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    m_delegate->installMainMenu();
-  }
-  void TearDown() override {
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
-  }
+  void SetUp() override { startProgram(); }
 
   ZKAWindowController* openWindow() {
     ZKAWindowController* c = m_delegate->newDocument();
@@ -200,9 +180,6 @@ class DocumentWindowInXServer : public ::testing::Test {
   }
 
   static QProcess* s_windowManager;
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
 };
 
 QProcess* DocumentWindowInXServer::s_windowManager = nullptr;

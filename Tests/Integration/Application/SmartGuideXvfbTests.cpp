@@ -25,123 +25,31 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/AppInXServer.h"
 #include "TestSupport.h"
 // Last: Xlib's macros (None, Above, Below...) would break the headers above.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace vg {
 namespace {
 
-class SmartGuidesInXServer : public ::testing::Test {
+class SmartGuidesInXServer : public test::AppInXServer {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    int event, error, major, minor;
-    ASSERT_TRUE(m_x && XTestQueryExtension(m_x, &event, &error, &major, &minor));
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    m_window->window()->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window->window()->widget()->windowHandle()));
-    ASSERT_TRUE(RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000));
-    canvas()->setZoom(1);
-    controller()->revealPage(page());
-    settle();
-  }
-  void TearDown() override {
-    if (m_x) {
-      XTestFakeButtonEvent(m_x, 1, False, 0);
-      XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, XK_Control_L), False, 0);
-      XFlush(m_x);
-      XCloseDisplay(m_x);
-    }
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    Application::shared().setDelegate(nullptr);
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
+    AppInXServer::SetUp();
+    showFirstPageAtActualSize();
   }
 
-  ZCKComicViewController* controller() const { return m_window->comicViewController(); }
-  ZCKComicView* canvas() const { return controller()->comicView(); }
-  Comic* comic() const { return m_window->zkaDocument()->comic(); }
-  Page* page() const { return comic()->pages().front().get(); }
-  void settle() {
-    QTest::qWait(30);
-    RunLoop::runFor(0);
-  }
-  // A page point where the X server shows it.
-  QPoint onScreen(Point pagePoint) const {
-    const Point c = controller()->convertPointFromPage(pagePoint, page());
-    const Point pixel = PointApplyAffineTransform(c, canvas()->transformToWindowPixels());
-    const double ratio = m_window->window()->backingScaleFactor();
-    return m_window->window()->widget()->mapToGlobal(
-        QPoint(int(std::lround(pixel.x / ratio)), int(std::lround(pixel.y / ratio))));
-  }
-  void move(QPoint global) {
-    XTestFakeMotionEvent(m_x, -1, global.x(), global.y(), 0);
-    XFlush(m_x);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(m_x, 1, down ? True : False, 0);
-    XFlush(m_x);
-  }
-  void key(KeySym key, bool down) {
-    XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, key), down ? True : False, 0);
-    XFlush(m_x);
-  }
   // The pointer goes through the points with the button down, 30 ms apart; before it
   // lets go, the window is grabbed as it shows the drag's last step.
   QImage dragGrabbingBeforeRelease(const std::vector<QPoint>& path) {
-    move(path.front());
-    QTest::qWait(60);
-    size_t step = 1;
-    bool done = false;
     QImage shown;
-    QTimer script;
-    QObject::connect(&script, &QTimer::timeout, [&] {
-      if (step < path.size()) {
-        move(path[step++]);
-        return;
-      }
-      script.stop();
-      QTimer::singleShot(150, [&] {
-        canvas()->displayIfNeeded();
-        shown = m_window->window()->widget()->grab().toImage();
-        button(false);
-        done = true;
-      });
+    drag(path, 150, [&] {
+      canvas()->displayIfNeeded();
+      shown = m_window->window()->widget()->grab().toImage();
     });
-    script.start(30);
-    button(true);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000) QTest::qWait(10);
-    settle();
     return shown;
-  }
-  Ref<Shape> addShape(const Rect& frame) {
-    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
-    Ref<Shape> shape = Shape::createWithSizeStyleType(frame.size, style, Shape::Rectangle);
-    comic()->addElementToAssembly(shape.get(), page());
-    shape->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
-    settle();
-    return shape;
   }
   // Whether a guide-coloured pixel lies within two pixels of the page point, in a grab.
   bool guideNear(const QImage& shot, Point pagePoint) const {
@@ -158,12 +66,6 @@ class SmartGuidesInXServer : public ::testing::Test {
   void keep(const QImage& shot, const char* name) const {
     if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/" + name);
   }
-
-  Display* m_x = XOpenDisplay(nullptr);
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
-  ZKAWindowController* m_window = nullptr;
 };
 
 TEST_F(SmartGuidesInXServer, ADragNearAnEdgeSnapsAndShowsTheGuideAndCtrlSuspendsIt) {
@@ -194,10 +96,10 @@ TEST_F(SmartGuidesInXServer, ADragNearAnEdgeSnapsAndShowsTheGuideAndCtrlSuspends
   // Back where it started, then the same drag with Ctrl held: no snapping, no guide.
   dragged->moveToPoint({320, 320});
   settle();
-  key(XK_Control_L, true);
+  m_input.key(XK_Control_L, true);
   QTest::qWait(50);
   during = dragGrabbingBeforeRelease(path(dragged->center(), -198));
-  key(XK_Control_L, false);
+  m_input.key(XK_Control_L, false);
   settle();
   keep(during, "smart-guide-ctrl-drag.png");
   EXPECT_DOUBLE_EQ(dragged->frame().minX(), 102);

@@ -34,141 +34,24 @@
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/AppInXServer.h"
 #include "TestSupport.h"
 // Last: Xlib's macros (None, Above, Below...) would break the headers above.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace vg {
 namespace {
 
-// Another program's hold on the pointer and the keyboard.
-class FakeInput {
- public:
-  FakeInput() : m_display(XOpenDisplay(nullptr)) {}
-  ~FakeInput() {
-    if (m_display) XCloseDisplay(m_display);
-  }
-  FakeInput(const FakeInput&) = delete;
-  FakeInput& operator=(const FakeInput&) = delete;
-  bool ok() const {
-    int event, error, major, minor;
-    return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
-  }
-  void move(QPoint global) {
-    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
-    XFlush(m_display);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(m_display, 1, down ? True : False, 0);
-    XFlush(m_display);
-  }
-  void key(KeySym key, bool down) {
-    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, key), down ? True : False, 0);
-    XFlush(m_display);
-  }
-
- private:
-  Display* m_display;
-};
-
-class CanvasToolInXServer : public ::testing::Test {
+class CanvasToolInXServer : public test::AppInXServer {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    ASSERT_TRUE(m_input.ok());
-    for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
-      m_saved.push_back({name, qgetenv(name)});
-    qputenv("VG_DEFAULTS_DIR", m_folder.file(QStringLiteral("defaults")).toUtf8());
-    qputenv("XDG_STATE_HOME", m_folder.file(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_DIRS", m_folder.file(QStringLiteral("etc")).toUtf8());
-    qputenv("VG_NO_ALERTS", "1");
-    PageFormat::setUserPageFormatPath(m_folder.file(QStringLiteral("PageFormats.plist")));
-    m_delegate = ZKAAppDelegate::createWithDocumentController(startApplication({QStringLiteral("vignora")}));
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    m_window->window()->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window->window()->widget()->windowHandle()));
-    ASSERT_TRUE(RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000));
-    canvas()->setZoom(1);
-    controller()->revealPage(page());
-    settle();
-  }
-  void TearDown() override {
-    m_input.button(false);
-    for (const Ref<ZKAWindowController>& c : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
-      if (c->isWindowLoaded() && !c->window()->isClosed()) {
-        c->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
-        c->window()->close();
-      }
-    Application::shared().setDelegate(nullptr);
-    m_delegate = nullptr;
-    for (const auto& [name, value] : m_saved) qputenv(name, value);
-    UserDefaults::resetStandardUserDefaults({});
-    PageFormat::resetClassState();
+    AppInXServer::SetUp();
+    showFirstPageAtActualSize();
   }
 
-  ZCKComicViewController* controller() const { return m_window->comicViewController(); }
-  ZCKComicView* canvas() const { return controller()->comicView(); }
   ZCKBaseDocumentViewController* dvc() const { return m_window->documentViewController(); }
-  Comic* comic() const { return m_window->zkaDocument()->comic(); }
-  Page* page() const { return comic()->pages().front().get(); }
   UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
-  void settle() {
-    QTest::qWait(30);
-    RunLoop::runFor(0);
-  }
-
-  // A page point where the X server has it on screen.
-  QPoint onScreen(Point pagePoint) const {
-    const Point c = controller()->convertPointFromPage(pagePoint, page());
-    const Point pixel = PointApplyAffineTransform(c, canvas()->transformToWindowPixels());
-    const double ratio = m_window->window()->backingScaleFactor();
-    return m_window->window()->widget()->mapToGlobal(QPoint(int(std::lround(pixel.x / ratio)), int(std::lround(pixel.y / ratio))));
-  }
-  // The pointer goes through the points in steps of 30 ms with the button down, and lets
-  // go `holdMs` after the last one.
-  void drag(const std::vector<QPoint>& path, int holdMs = 0) {
-    m_input.move(path.front());
-    QTest::qWait(60);
-    size_t step = 1;
-    bool done = false;
-    QTimer script;
-    QObject::connect(&script, &QTimer::timeout, [&] {
-      if (step < path.size()) {
-        m_input.move(path[step++]);
-        return;
-      }
-      script.stop();
-      QTimer::singleShot(holdMs, [&] {
-        m_input.button(false);
-        done = true;
-      });
-    });
-    script.start(30);
-    m_input.button(true);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 10000) QTest::qWait(10);
-    settle();
-  }
-  void click(QPoint at) { drag({at, at}); }
-  Ref<Shape> addShape(const Rect& frame) {
-    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
-    Ref<Shape> shape = Shape::createWithSizeStyleType(frame.size, style, Shape::Rectangle);
-    comic()->addElementToAssembly(shape.get(), page());
-    shape->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
-    settle();
-    return shape;
-  }
-
-  FakeInput m_input;
-  test::TemporaryFolder m_folder;
-  std::vector<std::pair<const char*, QByteArray>> m_saved;
-  Ref<ZKAAppDelegate> m_delegate;
-  ZKAWindowController* m_window = nullptr;
 };
 
 TEST_F(CanvasToolInXServer, ADragMovesABalloonTheSavedDocumentHoldsItAndUndoPutsItBack) {
@@ -256,6 +139,59 @@ TEST_F(CanvasToolInXServer, DraggingATailEndMovesItTheSavedDocumentHoldsItAndUnd
   EXPECT_EQ(reread->tails().front()->endPoint(), moved);
 }
 
+TEST_F(CanvasToolInXServer, DraggingTheConnectorOfASecondBubbleBendsItTheSavedDocumentHoldsItAndUndoPutsItBack) {
+  StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon"));
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, style, QStringLiteral("First"));
+  comic()->addElementToAssembly(balloon.get(), page());
+  balloon->moveToPoint({150, 200});
+  balloon->setVirgin(false);
+  balloon->primaryBubble()->setVirgin(false);
+  settle();
+  // A second bubble as a balloon dropped on the balloon adds it: selected, its text typed.
+  controller()->extendBalloonWithType(balloon.get(), balloon->primaryBubble()->type());
+  settle();
+  ASSERT_EQ(balloon->bubbles().size(), 2u);
+  Ref<Bubble> second(balloon->bubbles()[1]);
+  // A click on the empty page ends the typing; a click on the bubble selects it.
+  click(onScreen({40, 600}));
+  click(onScreen(second->center()));
+  ASSERT_EQ(dvc()->selectedElements(), std::vector<Element*>{second.get()});
+  ASSERT_NE(second->curvature(), nullptr);
+  const Point node = second->curvature()->location();
+  std::vector<QPoint> path;
+  for (int i = 0; i <= 8; ++i) path.push_back(onScreen({node.x + 4.0 * i, node.y - 3.0 * i}));
+  const size_t steps = undo()->undoCount();
+  drag(path);
+  const Point bent = second->curvature()->location();
+  EXPECT_NEAR(bent.x, node.x + 32, 1.0);
+  EXPECT_NEAR(bent.y, node.y - 24, 1.0);
+  EXPECT_TRUE(second->isTailEdited());
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Bend Connector"));
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    m_window->window()->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/connector-bent.png"));
+
+  const QString file = m_folder.file(QStringLiteral("Connector.vignora"));
+  m_window->setSavePathChooser([file] { return file; });
+  ASSERT_TRUE(m_window->saveDocument());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("undo:"), nullptr, nullptr));
+  EXPECT_NEAR(second->curvature()->location().x, node.x, 1e-9);
+  EXPECT_NEAR(second->curvature()->location().y, node.y, 1e-9);
+  m_window->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  m_window->window()->close();
+  settle();
+  ZKAWindowController* again = m_delegate->openFile(file);
+  ASSERT_TRUE(again);
+  Balloon* reread = nullptr;
+  for (const Ref<Element>& e : again->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) reread = b;
+  ASSERT_NE(reread, nullptr);
+  ASSERT_EQ(reread->bubbles().size(), 2u);
+  ASSERT_NE(reread->bubbles()[1]->curvature(), nullptr);
+  EXPECT_NEAR(reread->bubbles()[1]->curvature()->location().x, bent.x, 1e-6);
+  EXPECT_NEAR(reread->bubbles()[1]->curvature()->location().y, bent.y, 1e-6);
+}
+
 TEST_F(CanvasToolInXServer, ARubberBandSelectsWhatItEnclosesAndShiftClickToggles) {
   Ref<Shape> a = addShape({{60, 60}, {40, 40}});
   Ref<Shape> b = addShape({{140, 70}, {40, 40}});
@@ -315,10 +251,8 @@ TEST_F(CanvasToolInXServer, TextTypedInABalloonIsSavedAndUndoneInOneStepAndEscap
   Bubble* bubble = balloon->primaryBubble();
   const auto textOf = [](Bubble* b) { return b->string()->string(); };
   const auto typeKey = [&](KeySym key, bool shift) {
-    if (shift) m_input.key(XK_Shift_L, true);
-    m_input.key(key, true);
-    m_input.key(key, false);
-    if (shift) m_input.key(XK_Shift_L, false);
+    if (shift) m_input.typeKey(key, {XK_Shift_L});
+    else m_input.typeKey(key);
     settle();
   };
   // Two clicks within the double-click interval; the text view takes the keys a tenth of

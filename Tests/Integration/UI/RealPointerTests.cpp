@@ -11,9 +11,7 @@
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
-// Last: Xlib's macros (None, Above, Below...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "Support/XTestInput.h"
 
 namespace vg {
 namespace {
@@ -40,33 +38,9 @@ class LoopView : public View {
   }
 };
 
-// A second connection to the X server, as another program would drive the pointer.
-class FakePointer {
- public:
-  FakePointer() : m_display(XOpenDisplay(nullptr)) {}
-  ~FakePointer() {
-    if (m_display) XCloseDisplay(m_display);
-  }
-  bool ok() const {
-    int event, error, major, minor;
-    return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
-  }
-  void move(QPoint global) {
-    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
-    XFlush(m_display);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(m_display, 1, down ? True : False, 0);
-    XFlush(m_display);
-  }
-
- private:
-  Display* m_display;
-};
-
 TEST(RealPointer, XTestMovesReachTheMouseLoopInOrder) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  FakePointer pointer;
+  test::XTestInput pointer;
   ASSERT_TRUE(pointer.ok());
   Ref<Window> window = Window::create(makeRect(100, 300, 300, 200), WindowStyleTitled);
   auto view = make<LoopView>();

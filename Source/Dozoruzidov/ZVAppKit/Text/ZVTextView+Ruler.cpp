@@ -9,6 +9,7 @@
 #include "Platform/Text/TextContainer.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/Text/TextTab.h"
+#include "Platform/UI/Events/Event.h"
 
 namespace vg {
 

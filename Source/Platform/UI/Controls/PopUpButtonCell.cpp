@@ -6,6 +6,7 @@
 
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
 
 namespace vg {
 
@@ -31,13 +32,25 @@ void PopUpButtonCell::setUsesItemFromMenu(bool uses) {
   if (PopUpButton* control = controlView()) control->setNeedsDisplay(true);
 }
 
+// A pull-down's face shows the title of its first item.
 QString PopUpButtonCell::title() const {
   PopUpButton* control = controlView();
-  return control ? control->titleOfSelectedItem() : QString();
+  if (!control) return QString();
+  if (m_pullsDown) return control->itemAtIndex(0) ? control->itemAtIndex(0)->title() : QString();
+  return control->titleOfSelectedItem();
 }
 
 void PopUpButtonCell::setTitle(const QString& title) {
-  if (PopUpButton* control = controlView()) control->selectItemWithTitle(title);
+  PopUpButton* control = controlView();
+  if (!control) return;
+  if (!m_pullsDown) {
+    control->selectItemWithTitle(title);
+    return;
+  }
+  if (MenuItem* first = control->itemAtIndex(0)) {
+    first->setTitle(title);
+    control->setMenu(control->menu());  // the face follows
+  }
 }
 
 void PopUpButtonCell::selectItem(MenuItem* item) {

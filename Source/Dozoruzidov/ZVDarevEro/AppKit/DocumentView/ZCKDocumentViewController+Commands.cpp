@@ -26,7 +26,8 @@ const QStringList& windowCommands() {
       QStringLiteral("showToolbarCaptureMenu:"),
       QStringLiteral("modifyFont:"),            QStringLiteral("changeFont:"),
       QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
-      QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:")};
+      QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:"),
+      QStringLiteral("assignStylesForScriptElements:")};
   return commands;
 }
 
@@ -54,6 +55,8 @@ bool ZCKDocumentViewController::validateWindowCommand(const QString& action) con
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   if (action == QLatin1String("startComic:")) return document() && !comic();
   if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
+  if (action == QLatin1String("assignStylesForScriptElements:"))
+    return comic() && document()->script() && scriptViewController() && !m_assignStyleController;
   if (action == QLatin1String("insertImage:") || action == QLatin1String("savePageAsLayout:"))
     return comic() && selectedPage();
   return comic() != nullptr;
@@ -94,6 +97,8 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     savePageAsLayout();
   } else if (action == QLatin1String("startComic:")) {
     startComic();
+  } else if (action == QLatin1String("assignStylesForScriptElements:")) {
+    assignStylesForScriptElements();
   }
   return true;
 }

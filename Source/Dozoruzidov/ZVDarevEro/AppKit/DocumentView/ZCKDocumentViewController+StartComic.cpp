@@ -3,6 +3,7 @@
 // element well and the comic editor. The document keeps its script.
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -56,6 +57,10 @@ bool ZCKDocumentViewController::startComicFromTemplate(const QString& path) {
   toggleElementWell(true);
   toggleComicEditor(true);
   prepareForComicEditing();
+  // Once the window has settled, the new comic offers the script's styles.
+  RunLoop::performAfterDelay(0.1, [weak = WeakRef<ZCKDocumentViewController>(this)] {
+    if (auto self = weak.lock()) self->promptForScriptStyles();
+  });
   return true;
 }
 

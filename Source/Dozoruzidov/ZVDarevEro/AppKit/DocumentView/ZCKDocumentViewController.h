@@ -283,6 +283,12 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   void startComic();
   bool startComicFromTemplate(const QString& path);
   void setTemplatePathChooser(std::function<QString()> chooser) { m_chooseTemplatePath = std::move(chooser); }
+  // Assign Styles (+AssignStyles.cpp): the sheet that maps the script's characters and
+  // keyword tags to styles, kept until it ends; the question that offers it once a comic
+  // was started.
+  void assignStylesForScriptElements();
+  void promptForScriptStyles();
+  Object* assignStyleController() const { return m_assignStyleController.get(); }
   // Where a save panel's answer comes from instead (tests).
   void setSavePathChooser(std::function<QString()> chooser) { m_chooseSavePath = std::move(chooser); }
 
@@ -346,6 +352,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<ZCKFormatBarViewController> m_formatBar;
   double m_formatBarTopOffset = -ZCKFormatBarHeight;
   Ref<Object> m_exportersController;
+  Ref<Object> m_assignStyleController;
   Ref<Color> m_spacingGuidesColor;
   Ref<Color> m_guidelinesColor;
   bool m_observingDefaults = false;

@@ -3,6 +3,7 @@
 #pragma once
 #include "../../Model/Balloons/BalloonFixtures.h"
 #include "../../Model/ComicTestSupport.h"
+#include "../../Model/LetteringTestSupport.h"
 #include "../../Model/Text/TextTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 
@@ -25,6 +26,13 @@ struct TextComic : ComicUndoWiring {
     return caption;
   }
 
+  Ref<Lettering> addLettering(size_t pageIndex, const QString& text) {
+    Ref<Lettering> lettering = shapeLettering(text);
+    lettering->moveToPoint({300, 100 + 80.0 * double(page(pageIndex)->elements().size())});
+    group([&] { comic->addElementToAssembly(lettering.get(), page(pageIndex)); });
+    return lettering;
+  }
+
   // A balloon with one bubble per text, in that order.
   Ref<Balloon> addBalloon(size_t pageIndex, const QStringList& texts) {
     Ref<Balloon> balloon = simpleBalloon(0, {200, 300}, {120, 60}, {150, 420});
@@ -36,6 +44,10 @@ struct TextComic : ComicUndoWiring {
   }
 };
 
-inline QString textOf(const TextElement* element) { return element ? element->string()->string() : QString(); }
+inline QString textOf(const Element* element) {
+  if (auto* text = dynamic_cast<const TextElement*>(element)) return text->string()->string();
+  if (auto* lettering = dynamic_cast<const Lettering*>(element)) return lettering->string();
+  return QString();
+}
 
 }  // namespace vg::test

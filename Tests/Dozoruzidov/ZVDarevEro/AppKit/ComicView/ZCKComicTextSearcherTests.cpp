@@ -238,5 +238,37 @@ TEST(ZCKComicTextSearcher, ReplaceChangesATextEditedSinceTheMatchOnlyWhereTheMat
   }
 }
 
+TEST(ZCKComicTextSearcher, FindsLetteringAmongTheOtherTextsInPageOrderAndReplacesItWithUndo) {
+  TextComic t(2);
+  t.addCaption(0, QStringLiteral("x below"));
+  Ref<Lettering> pow = t.addLettering(0, QStringLiteral("POW x"));
+  t.addBalloon(0, {QStringLiteral("x one"), QStringLiteral("x two")});
+  Ref<Lettering> bam = t.addLettering(1, QStringLiteral("x BAM x"));
+  Ref<ZCKComicTextSearcher> searcher = ZCKComicTextSearcher::createWithComic(t.comic.get());
+  EXPECT_EQ(findAll(*searcher, QStringLiteral("x"), Forwards, 7),
+            (QStringList{"x below@0", "POW x@4", "x one@0", "x two@0", "x BAM x@0", "x BAM x@6", "NO"}));
+  EXPECT_EQ(findAll(*searcher, QStringLiteral("x"), Backwards, 7),
+            (QStringList{"x BAM x@6", "x BAM x@0", "x two@0", "x one@0", "POW x@4", "x below@0", "NO"}));
+  EXPECT_TRUE(searcher->findText(QStringLiteral("bam"), Forwards));
+  EXPECT_EQ(searcher->currentElement(), bam.get());
+  EXPECT_EQ(searcher->currentPage(), t.page(1));
+
+  // The lettering's own string changes, as one undo step, and the search goes on after it.
+  const double width = bam->size().width;
+  t.group([&] { EXPECT_TRUE(searcher->replaceText(QStringLiteral("KABOOM"))); });
+  EXPECT_EQ(bam->string(), QStringLiteral("x KABOOM x"));
+  EXPECT_GT(bam->size().width, width);  // a longer lettering is set wider
+  EXPECT_EQ(searcher->currentRange(), (Range{8, 0}));
+  t.undo->undo();
+  EXPECT_EQ(bam->string(), QStringLiteral("x BAM x"));
+  EXPECT_EQ(bam->size().width, width);
+
+  // A lettering keeps at least one character: replacing all of it is refused.
+  searcher->reset();
+  ASSERT_TRUE(searcher->findText(QStringLiteral("POW x"), Forwards));
+  EXPECT_FALSE(searcher->replaceText(QString()));
+  EXPECT_EQ(pow->string(), QStringLiteral("POW x"));
+}
+
 }  // namespace
 }  // namespace vg

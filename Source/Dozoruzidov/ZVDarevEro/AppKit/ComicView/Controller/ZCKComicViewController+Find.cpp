@@ -14,11 +14,14 @@ namespace vg {
 namespace {
 
 // The searcher's match and its range within the element's text as it is now (the
-// text may have changed since); none without a match.
-TextElement* currentMatch(const ZCKComicTextSearcher* searcher, Range& range) {
-  TextElement* element = searcher ? searcher->currentElement() : nullptr;
-  if (!element) return nullptr;
-  const uint64_t length = uint64_t(element->string()->string().size());
+// text may have changed since); none without a match. Only a text element's range can
+// be highlighted: a lettering's match is shown by its selection alone.
+Element* currentMatch(const ZCKComicTextSearcher* searcher, TextElement*& highlightable, Range& range) {
+  Element* element = searcher ? searcher->currentElement() : nullptr;
+  highlightable = dynamic_cast<TextElement*>(element);
+  range = {Range::NotFound, 0};
+  if (!highlightable) return element;
+  const uint64_t length = uint64_t(highlightable->string()->string().size());
   range = searcher->currentRange();
   if (range.location == Range::NotFound || range.location >= length) range = {Range::NotFound, 0};
   else range.length = std::min(range.length, length - range.location);
@@ -54,9 +57,9 @@ bool ZCKComicViewController::findPanelFindTextOptions(ZVFindPanel&, const QStrin
 }
 
 void ZCKComicViewController::findPanelReplaceOccurrenceWithText(ZVFindPanel&, const QString& text) {
-  TextElement* element = comicTextSearcher()->currentElement();
+  Element* element = comicTextSearcher()->currentElement();
   if (!element) return;
-  Ref<TextElement> hold(element);
+  Ref<Element> hold(element);
   unhighlightSearchResult();
   comicTextSearcher()->replaceText(text);
   redisplayElement(element);
@@ -68,10 +71,8 @@ uint64_t ZCKComicViewController::findPanelReplaceAllOccurrencesWithText(ZVFindPa
   searcher->reset();
   const QString target = panel.findText();
   uint64_t count = 0;
-  while (searcher->findText(target, ZVFindPanel::FindForwardOptions)) {
-    searcher->replaceText(text);
-    ++count;
-  }
+  while (searcher->findText(target, ZVFindPanel::FindForwardOptions))
+    if (searcher->replaceText(text)) ++count;
   if (count) setNeedsDisplay();
   return count;
 }
@@ -80,9 +81,10 @@ void ZCKComicViewController::findPanelDidStopSearching(ZVFindPanel&) { unhighlig
 
 void ZCKComicViewController::highlightSearchResult() {
   Range range;
-  TextElement* element = currentMatch(m_comicTextSearcher.get(), range);
+  TextElement* text = nullptr;
+  Element* element = currentMatch(m_comicTextSearcher.get(), text, range);
   if (!element) return;
-  if (range.length) element->highlightRange(range);
+  if (text && range.length) text->highlightRange(range);
   redisplayElement(element);
   if (m_comicView && indexOfPage(element->page()) >= 0)
     m_comicView->scrollRectToVisible(convertRectFromPage(element->extent(), element->page()));
@@ -90,19 +92,20 @@ void ZCKComicViewController::highlightSearchResult() {
 }
 
 // The hit's element becomes the selection on its page, so its editor shows it.
-void ZCKComicViewController::selectSearchResult(TextElement* element) {
+void ZCKComicViewController::selectSearchResult(Element* element) {
   ZCKBaseDocumentViewController* dvc = documentViewController();
   if (!dvc || !element || !element->page() || indexOfPage(element->page()) < 0) return;
-  Ref<TextElement> hold(element);
+  Ref<Element> hold(element);
   if (editingPage() != element->page()) switchEditingPage(element->page());
   dvc->selectElement(element, false);
 }
 
 void ZCKComicViewController::unhighlightSearchResult() {
   Range range;
-  TextElement* element = currentMatch(m_comicTextSearcher.get(), range);
+  TextElement* text = nullptr;
+  Element* element = currentMatch(m_comicTextSearcher.get(), text, range);
   if (!element) return;
-  if (range.length) element->unhighlightRange(range);
+  if (text && range.length) text->unhighlightRange(range);
   redisplayElement(element);
 }
 

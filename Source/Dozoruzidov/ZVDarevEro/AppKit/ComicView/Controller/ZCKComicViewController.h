@@ -180,7 +180,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void highlightSearchResult();
   void unhighlightSearchResult();
   // Selects the current match's element (its editor shows it) on its page.
-  void selectSearchResult(TextElement* element);
+  void selectSearchResult(Element* element);
 
   template <class B> static void describe(B& b) {
     b.action("scrollPageDown:", &ZCKComicViewController::scrollPageDown);

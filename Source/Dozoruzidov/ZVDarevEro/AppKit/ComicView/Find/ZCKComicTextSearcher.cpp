@@ -1,9 +1,13 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Find/ZCKComicTextSearcher.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Text/AttributedString.h"
@@ -20,6 +24,66 @@ bool isInComic(const Element* element) {
   if (!element || !element->comic()) return false;
   const Element* main = const_cast<Element*>(element)->mainElement();
   return !main || main->comic();
+}
+
+// The text searched in an element: a text element's string, a lettering's.
+QString textOf(Element* element) {
+  if (auto* text = dynamic_cast<TextElement*>(element)) return text->string()->string();
+  if (auto* lettering = dynamic_cast<Lettering*>(element)) return lettering->string();
+  return {};
+}
+
+// Adds the texts of one top-level element: itself when it holds text, a balloon's
+// bubbles in order or reversed.
+void appendTextsOfPageElement(Element* e, bool reversed, std::vector<Element*>& out) {
+  if (auto* balloon = dynamic_cast<Balloon*>(e)) {
+    const std::vector<Bubble*> bubbles = balloon->bubbles();
+    if (reversed) out.insert(out.end(), bubbles.rbegin(), bubbles.rend());
+    else out.insert(out.end(), bubbles.begin(), bubbles.end());
+  } else if (dynamic_cast<TextElement*>(e) || dynamic_cast<Lettering*>(e)) {
+    out.push_back(e);
+  }
+}
+
+// The bubbles of the bubble's balloon after it (or before it, nearest first).
+void appendSiblingBubbles(Bubble* bubble, bool before, std::vector<Element*>& out) {
+  Balloon* balloon = bubble->balloon();
+  if (!balloon) return;
+  const std::vector<Bubble*> bubbles = balloon->bubbles();
+  auto at = std::find(bubbles.begin(), bubbles.end(), bubble);
+  if (at == bubbles.end()) return;
+  if (before) out.insert(out.end(), std::make_reverse_iterator(at), bubbles.rend());
+  else out.insert(out.end(), at + 1, bubbles.end());
+}
+
+// The page's texts above the element (from the bottom without one), in the order the
+// page's text questions give, letterings among them.
+std::vector<Element*> textsAfterElement(Page* page, Element* element) {
+  std::vector<Element*> out;
+  size_t start = 0;
+  if (element) {
+    const size_t index = page->zOrderIndexOfElement(element->mainElement());
+    if (index == Page::NotFound) return {};
+    if (auto* bubble = dynamic_cast<Bubble*>(element)) appendSiblingBubbles(bubble, false, out);
+    start = index + 1;
+  }
+  const ElementList& list = page->elements();
+  for (size_t i = start; i < list.size(); ++i) appendTextsOfPageElement(list[i].get(), false, out);
+  return out;
+}
+
+// The page's texts below the element, nearest first (from the top without one).
+std::vector<Element*> textsBeforeElement(Page* page, Element* element) {
+  std::vector<Element*> out;
+  const ElementList& list = page->elements();
+  size_t end = list.size();
+  if (element) {
+    end = page->zOrderIndexOfElement(element->mainElement());
+    if (end == Page::NotFound) return {};
+    if (auto* bubble = dynamic_cast<Bubble*>(element)) appendSiblingBubbles(bubble, true, out);
+  }
+  for (size_t i = end; i-- > 0;) appendTextsOfPageElement(list[i].get(), true, out);
+  return out;
 }
 
 }  // namespace
@@ -39,7 +103,7 @@ Range ZCKComicTextSearcher::currentRange() const {
   return {uint64_t(m_curLocation), uint64_t(m_curLength)};
 }
 
-void ZCKComicTextSearcher::setCurrentElement(TextElement* element) { m_curElement = Ref<TextElement>(element); }
+void ZCKComicTextSearcher::setCurrentElement(Element* element) { m_curElement = Ref<Element>(element); }
 
 void ZCKComicTextSearcher::setCurrentPage(Page* page) { m_curPage = Ref<Page>(page); }
 
@@ -61,14 +125,15 @@ bool ZCKComicTextSearcher::findText(const QString& text, unsigned options) {
   return findOccurrence();
 }
 
-Range ZCKComicTextSearcher::searchElement(TextElement* element, int64_t location) const {
-  if (!backwards()) return element->findTextFromLocationOptions(m_searchString, location, m_findOptions);
-  // Backwards covers the text up to and including the character at the location, so
-  // that a match ending the text is found from its last character.
-  const QString text = element->string()->string();
+// Forwards covers the text from the character at the location to the end, backwards
+// the text up to and including it, so that a match ending the text is found from its
+// last character.
+Range ZCKComicTextSearcher::searchElement(Element* element, int64_t location) const {
+  const QString text = textOf(element);
   if (location < 0 || location >= text.size() || m_searchString.isEmpty()) return {Range::NotFound, 0};
   const Qt::CaseSensitivity sensitivity = m_findOptions & TextSearchCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  const qsizetype at = QStringView(text).left(location + 1).lastIndexOf(m_searchString, -1, sensitivity);
+  const qsizetype at = backwards() ? QStringView(text).left(location + 1).lastIndexOf(m_searchString, -1, sensitivity)
+                                   : text.indexOf(m_searchString, location, sensitivity);
   if (at < 0) return {Range::NotFound, 0};
   return {uint64_t(at), uint64_t(m_searchString.size())};
 }
@@ -76,7 +141,7 @@ Range ZCKComicTextSearcher::searchElement(TextElement* element, int64_t location
 bool ZCKComicTextSearcher::findOccurrence() {
   if (!m_comic) return false;
   const PageList& pages = m_comic->pages();
-  std::vector<TextElement*> firstPage;
+  std::vector<Element*> firstPage;
   const bool pageInComic =
       m_curPage && m_curPage->comic() && std::any_of(pages.begin(), pages.end(), [&](const Ref<Page>& p) { return p == m_curPage; });
 
@@ -84,7 +149,7 @@ bool ZCKComicTextSearcher::findOccurrence() {
     // The current element again, from the current match on.
     const bool isMatch = m_curLength > 0;
     int64_t from = m_curLocation;
-    if (from == NoLocation) from = backwards() ? m_curElement->string()->string().size() - 1 : 0;
+    if (from == NoLocation) from = backwards() ? textOf(m_curElement.get()).size() - 1 : 0;
     else if (isMatch) from += backwards() ? -1 : 1;
     const Range found = searchElement(m_curElement.get(), from);
     if (found.location != Range::NotFound) {
@@ -92,10 +157,10 @@ bool ZCKComicTextSearcher::findOccurrence() {
       m_curLength = int64_t(found.length);
       return true;
     }
-    Ref<TextElement> previous = m_curElement;
+    Ref<Element> previous = m_curElement;
     m_curElement = nullptr;
     Page* page = m_curPage ? m_curPage.get() : previous->page();
-    if (page) firstPage = backwards() ? page->textElementsBeforeElement(previous.get()) : page->textElementsAfterElement(previous.get());
+    if (page) firstPage = backwards() ? textsBeforeElement(page, previous.get()) : textsAfterElement(page, previous.get());
     return walkPages(firstPage);
   }
 
@@ -108,10 +173,10 @@ bool ZCKComicTextSearcher::findOccurrence() {
     if (index >= 0 && size_t(index) < elements.size()) {
       Element* at = elements[size_t(index)].get();
       if (backwards()) {
-        firstPage = m_curPage->textElementsBeforeElement(at);
+        firstPage = textsBeforeElement(m_curPage.get(), at);
       } else {
         // The element now at the index comes first, with everything above it.
-        for (TextElement* e : m_curPage->textElements()) {
+        for (Element* e : textsAfterElement(m_curPage.get(), nullptr)) {
           const size_t z = m_curPage->zOrderIndexOfElement(e->mainElement());
           if (z != Page::NotFound && z >= size_t(index)) firstPage.push_back(e);
         }
@@ -120,7 +185,7 @@ bool ZCKComicTextSearcher::findOccurrence() {
     }
     if (backwards() && index >= 0 && !elements.empty()) {
       // Nothing is left from the index on, but everything below it is.
-      return walkPages(m_curPage->textElementsBeforeElement(nullptr));
+      return walkPages(textsBeforeElement(m_curPage.get(), nullptr));
     }
     m_curPageIndex += backwards() ? -1 : 1;
   }
@@ -130,10 +195,10 @@ bool ZCKComicTextSearcher::findOccurrence() {
     return finishSearching();
   }
   Page* page = pages[size_t(m_curPageIndex)].get();
-  return walkPages(backwards() ? page->textElementsBeforeElement(nullptr) : page->textElements());
+  return walkPages(backwards() ? textsBeforeElement(page, nullptr) : textsAfterElement(page, nullptr));
 }
 
-bool ZCKComicTextSearcher::walkPages(const std::vector<TextElement*>& firstPage) {
+bool ZCKComicTextSearcher::walkPages(const std::vector<Element*>& firstPage) {
   const PageList& pages = m_comic->pages();
   if (m_curPage) {
     // The page may have moved since its index was stored.
@@ -143,11 +208,11 @@ bool ZCKComicTextSearcher::walkPages(const std::vector<TextElement*>& firstPage)
   const int64_t step = backwards() ? -1 : 1;
   for (int64_t i = m_curPageIndex; i >= 0 && size_t(i) < pages.size(); i += step) {
     Page* page = pages[size_t(i)].get();
-    const std::vector<TextElement*> list = i == m_curPageIndex ? firstPage
-                                           : backwards()        ? page->textElementsBeforeElement(nullptr)
-                                                                : page->textElements();
-    for (TextElement* element : list) {
-      const int64_t from = backwards() ? element->string()->string().size() - 1 : 0;
+    const std::vector<Element*> list = i == m_curPageIndex ? firstPage
+                                       : backwards()        ? textsBeforeElement(page, nullptr)
+                                                            : textsAfterElement(page, nullptr);
+    for (Element* element : list) {
+      const int64_t from = backwards() ? textOf(element).size() - 1 : 0;
       const Range found = searchElement(element, from);
       if (found.location == Range::NotFound) continue;
       setMatch(size_t(i), element, found);
@@ -157,11 +222,11 @@ bool ZCKComicTextSearcher::walkPages(const std::vector<TextElement*>& firstPage)
   return finishSearching();
 }
 
-void ZCKComicTextSearcher::setMatch(size_t pageIndex, TextElement* element, Range range) {
+void ZCKComicTextSearcher::setMatch(size_t pageIndex, Element* element, Range range) {
   Page* page = m_comic->pages()[pageIndex].get();
   m_curPage = Ref<Page>(page);
   m_curPageIndex = int64_t(pageIndex);
-  m_curElement = Ref<TextElement>(element);
+  m_curElement = Ref<Element>(element);
   const size_t index = page->zOrderIndexOfElement(element->mainElement());
   m_curElementIndex = index == Page::NotFound ? 0 : int64_t(index);
   m_curLocation = int64_t(range.location);
@@ -175,18 +240,29 @@ bool ZCKComicTextSearcher::finishSearching() {
   return false;
 }
 
-void ZCKComicTextSearcher::replaceText(const QString& replacement) {
-  if (!m_curElement || m_curLength <= 0 || m_curLocation < 0) return;
-  Ref<MutableAttributedString> text = m_curElement->string()->mutableAttributedStringCopy();
+bool ZCKComicTextSearcher::replaceText(const QString& replacement) {
+  if (!m_curElement || m_curLength <= 0 || m_curLocation < 0) return false;
   const int64_t location = m_curLocation;
-  if (location + m_curLength > text->string().size()) return;  // the text changed under the match
+  QString text = textOf(m_curElement.get());
+  if (location + m_curLength > text.size()) return false;  // the text changed under the match
   // A text edited since the match is left alone unless the match is still there.
   const Qt::CaseSensitivity sensitivity = m_findOptions & TextSearchCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  if (QStringView(text->string()).mid(location, m_curLength).compare(m_searchString, sensitivity) != 0) return;
-  text->replaceCharactersInRange({uint64_t(location), uint64_t(m_curLength)}, replacement);
-  m_curElement->setString(text.get());
+  if (QStringView(text).mid(location, m_curLength).compare(m_searchString, sensitivity) != 0) return false;
+  if (auto* element = dynamic_cast<TextElement*>(m_curElement.get())) {
+    Ref<MutableAttributedString> copy = element->string()->mutableAttributedStringCopy();
+    copy->replaceCharactersInRange({uint64_t(location), uint64_t(m_curLength)}, replacement);
+    element->setString(copy.get());
+  } else if (auto* lettering = dynamic_cast<Lettering*>(m_curElement.get())) {
+    text.replace(location, m_curLength, replacement);
+    // A lettering keeps at least one character.
+    if (text.isEmpty()) return false;
+    lettering->changeString(text);
+  } else {
+    return false;
+  }
   m_curLocation = backwards() ? location - 1 : location + replacement.size();
   m_curLength = 0;
+  return true;
 }
 
 }  // namespace vg

@@ -1,5 +1,5 @@
-// Find and replace over every text element of a comic (captions, balloon bubbles and
-// the other text elements), page by page, forwards or backwards. The searcher remembers
+// Find and replace over every text of a comic (captions, balloon bubbles, the other
+// text elements and letterings), page by page, forwards or backwards. The searcher remembers
 // the last match so that the next search, or a replacement, continues from it; a search
 // that runs off the end of the comic answers NO once and starts again from the top.
 #pragma once
@@ -13,7 +13,6 @@ namespace vg {
 class Comic;
 class Element;
 class Page;
-class TextElement;
 class ZCKComicTextSearcher;
 
 class ZCKComicTextSearcherDelegate {
@@ -32,16 +31,18 @@ class ZCKComicTextSearcher : public Object {
   // Options are the text search flags: 1 ignores case, 4 searches backwards.
   bool findText(const QString& text, unsigned options);
   // Replaces the current match through the element's string, so undo follows; the next
-  // search in the same direction continues after (before) the inserted text.
-  void replaceText(const QString& replacement);
+  // search in the same direction continues after (before) the inserted text. NO when
+  // nothing was replaced (no match, the text changed since, or a lettering left empty).
+  bool replaceText(const QString& replacement);
   void reset();
 
   // The current match; (not found, 0) without one, a length of 0 after a replacement.
   Range currentRange() const;
   // The comic searched.
   Comic* comic() const { return m_comic.get(); }
-  TextElement* currentElement() const { return m_curElement.get(); }
-  void setCurrentElement(TextElement* element);
+  // A text element or a lettering.
+  Element* currentElement() const { return m_curElement.get(); }
+  void setCurrentElement(Element* element);
   Page* currentPage() const { return m_curPage.get(); }
   void setCurrentPage(Page* page);
   const QString& searchString() const { return m_searchString; }
@@ -55,9 +56,9 @@ class ZCKComicTextSearcher : public Object {
   bool findOccurrence();
   // Searches the pages from the page index on (down, backwards), the first page from
   // the given elements, the others whole.
-  bool walkPages(const std::vector<TextElement*>& firstPage);
-  Range searchElement(TextElement* element, int64_t location) const;
-  void setMatch(size_t pageIndex, TextElement* element, Range range);
+  bool walkPages(const std::vector<Element*>& firstPage);
+  Range searchElement(Element* element, int64_t location) const;
+  void setMatch(size_t pageIndex, Element* element, Range range);
   bool finishSearching();
 
   Ref<Comic> m_comic;
@@ -65,7 +66,7 @@ class ZCKComicTextSearcher : public Object {
   int64_t m_curPageIndex = 0;
   Ref<Page> m_curPage;
   int64_t m_curElementIndex = 0;
-  Ref<TextElement> m_curElement;
+  Ref<Element> m_curElement;
   // Signed: a backwards replacement at the start of a text leaves the position at -1.
   int64_t m_curLocation = int64_t(Range::NotFound);
   int64_t m_curLength = 0;

@@ -113,12 +113,14 @@ bool ZCKElementEditor::canDrawBottomMidAffordances() const {
 void ZCKElementEditor::updateEditorForLockedElement() {
   setNeedsDisplay();
   if (ZCKOperatorInterface* iface = platformInterface()) iface->reset();
+  if (m_outlineOnly) return removeAllAffordances();
   updateAffordancesForLockedElement();
 }
 
 void ZCKElementEditor::updateEditorForUnlockedElement() {
   setNeedsDisplay();
   if (ZCKOperatorInterface* iface = platformInterface()) iface->reset();
+  if (m_outlineOnly) return removeAllAffordances();
   updateAffordancesForUnlockedElement();
 }
 
@@ -166,7 +168,7 @@ void ZCKElementEditor::elementChanged(const Notification& note) {
   Ref<ZCKElementEditor> hold(this);
   ZCKElementEditorInterface* iface = editorInterface();
   const bool locked = m_element->locked();
-  if (!locked && !(iface && iface->reshapingAlwaysAvailable()) && dynamic_cast<Contour*>(m_element.get()) &&
+  if (!locked && !(iface && iface->reshapingAlwaysAvailable()) && dynamic_cast<Contour*>(m_element.get()) && !m_outlineOnly &&
       m_element->hasUserContour() != (affordanceWithTag(ZCKEditorReshapeAffordanceTag) != nullptr))
     updateAffordancesForUnlockedElement();
   if (changeDetails(note) == QLatin1String("pinned"))

@@ -76,7 +76,10 @@ class ZCKElementEditor : public ZCKOperator {
   Size editingSize() const override;
   bool canDrawBottomMidAffordances() const override;
 
-  // Affordance sets.
+  // Affordance sets. An outline-only editor (a rubber band's, set before its interface)
+  // has none: it outlines its element until the band's selection is made.
+  bool isOutlineOnly() const { return m_outlineOnly; }
+  void setOutlineOnly(bool outlineOnly) { m_outlineOnly = outlineOnly; }
   void updateEditorForLockedElement();
   void updateEditorForUnlockedElement();
   virtual void updateAffordancesForLockedElement();
@@ -154,6 +157,7 @@ class ZCKElementEditor : public ZCKOperator {
  protected:
   Ref<Element> m_element;
   int64_t m_state = Inactive;
+  bool m_outlineOnly = false;
 };
 
 // The platform side of an editor with the base answers; the AppKit interface replaces them.

@@ -195,8 +195,10 @@ void ZCKElementEditorAppKitInterface::reselectElement(Element* element) {
   if (c && c->documentViewController()) c->documentViewController()->selectElement(element, true);
 }
 
-Ref<ZCKElementEditor> ZCKElementEditorAppKitFactory::editorForElement(Element* element, ZCKElementEditorDelegate* delegate) {
+Ref<ZCKElementEditor> ZCKElementEditorAppKitFactory::editorForElement(Element* element, ZCKElementEditorDelegate* delegate,
+                                                                      bool outlineOnly) {
   Ref<ZCKElementEditor> editor = ZCKElementEditorFactory::editorForElement(element, delegate);
+  editor->setOutlineOnly(outlineOnly);
   auto iface = make<ZCKElementEditorAppKitInterface>();
   iface->initWithOperator(editor.get());
   editor->setPlatformInterface(iface.get(), iface.get());

@@ -132,7 +132,13 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface,
 
 class ZCKElementEditorAppKitFactory {
  public:
-  static Ref<ZCKElementEditor> editorForElement(Element* element, ZCKElementEditorDelegate* delegate);
+  // An outline-only editor draws its element's outline and has no handles (a rubber
+  // band's editors, many at once).
+  static Ref<ZCKElementEditor> editorForElement(Element* element, ZCKElementEditorDelegate* delegate,
+                                                bool outlineOnly = false);
+  static Ref<ZCKElementEditor> outlineEditorForElement(Element* element, ZCKElementEditorDelegate* delegate) {
+    return editorForElement(element, delegate, true);
+  }
   static std::vector<Ref<ZCKElementEditor>> editorsForElements(const std::vector<Element*>& elements,
                                                                ZCKElementEditorDelegate* delegate);
 };

@@ -96,6 +96,7 @@ class ZCKSelectionAppKitTool : public ZCKSelectionTool, public ZCKToolAppKitInte
   // The rubber band's temporary selection of the rectangle (view coordinates).
   void selectElementsInRect(const Rect& rect);
   const std::vector<Element*>& dragSelectedElements() const { return m_dragSelectedElements; }
+  const std::vector<Ref<ZCKElementEditor>>& dragSelectedEditors() const { return m_dragSelectedEditors; }
   Rect dragSelectionArea() const { return m_dragSelectionArea; }
   uint64_t clickCount() const { return m_clickCount; }
 
@@ -105,6 +106,8 @@ class ZCKSelectionAppKitTool : public ZCKSelectionTool, public ZCKToolAppKitInte
   Point locationInCanvas(const Event& event) const;
 
   std::vector<Ref<ZCKElementEditor>> m_dragSelectedEditors;
+  // While a band's selection is made: its editors, taken on by the new selection.
+  std::vector<Ref<ZCKElementEditor>> m_editorsToReuse;
   std::vector<Element*> m_dragSelectedElements;
   Rect m_dragSelectionArea = RectZero;
   int32_t m_currentAxisRestriction = 0;
