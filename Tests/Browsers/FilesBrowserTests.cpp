@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QFileInfo>
+#include <QFont>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
@@ -118,6 +119,13 @@ TEST(FilesBrowser, FavoritesDefaultToHomePicturesAndDownloadsAndTheFirstIsListed
   bool root = false;
   for (const Ref<ZCKFilesCategory>& volume : c.categories()[1]->subcategories) root = root || volume->fileURL == "/";
   EXPECT_TRUE(root);
+
+  // Group rows: bold gray titles without an icon; folder rows: their names.
+  const QModelIndex group = w.tree()->model()->index(0, 0, {});
+  EXPECT_TRUE(w.tree()->model()->data(group, Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(w.tree()->model()->data(group, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+  EXPECT_FALSE(w.tree()->model()->data(group, Qt::DecorationRole).isValid());
+  EXPECT_EQ(w.tree()->model()->data(w.tree()->model()->index(1, 0, group), Qt::DisplayRole).toString(), "Pictures");
 
   OutlineView* outline = c.sourceOutlineView();
   EXPECT_TRUE(outline->isItemExpanded(Value(c.categories()[0].get())));

@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ThumbnailLoader.h"
 
+#include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -18,7 +20,8 @@ struct ThumbnailLoader::State {
 
 ThumbnailLoader::ThumbnailLoader(int concurrentThumbnails)
     : m_state(std::make_shared<State>()), m_queue(make<OperationQueue>()), m_maker(desktopThumbnail) {
-  m_queue->setMaxConcurrentOperationCount(std::max(1, concurrentThumbnails));
+  if (concurrentThumbnails <= 0) concurrentThumbnails = std::clamp(QThread::idealThreadCount() / 2, 2, 4);
+  m_queue->setMaxConcurrentOperationCount(concurrentThumbnails);
 }
 
 ThumbnailLoader::~ThumbnailLoader() {

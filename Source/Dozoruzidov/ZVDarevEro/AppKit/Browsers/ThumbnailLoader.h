@@ -17,7 +17,8 @@ class ThumbnailLoader {
   // How a thumbnail is made; the desktop's thumbnail cache by default.
   using Maker = std::function<QImage(const QString& file, int pixels)>;
 
-  explicit ThumbnailLoader(int concurrentThumbnails = 2);
+  // By default, half the cores (two at least, four at most).
+  explicit ThumbnailLoader(int concurrentThumbnails = 0);
   ~ThumbnailLoader();
   ThumbnailLoader(const ThumbnailLoader&) = delete;
   ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
