@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the short looped sounds the canvas handles play while dragged.
+"""Writes the short looped sounds the canvas handles play while dragged, and the short
+tick of the element well's buttons under the pointer.
 
 Each is synthesised here (no recorded material), 16-bit mono PCM at 22050 Hz, and
 loops without a click: a whole number of cycles of every tone and of the tremolo.
@@ -32,15 +33,35 @@ def samples(tones, tremolo, level):
         yield int(32767 * level * swell * tone)
 
 
+# name: (tones in Hz with their weights, seconds, decay per second, level): played once.
+TICKS = {
+    "Well": ([(1320.0, 1.0), (1980.0, 0.35)], 0.08, 60.0, 0.25),
+}
+
+
+def tick(tones, seconds, decay, level):
+    total = sum(weight for _, weight in tones)
+    for i in range(int(RATE * seconds)):
+        t = i / RATE
+        tone = sum(weight * math.sin(2 * math.pi * freq * t) for freq, weight in tones) / total
+        yield int(32767 * level * math.exp(-decay * t) * min(1.0, t * 2000) * tone)
+
+
+def write(path, frames):
+    with wave.open(path, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(RATE)
+        f.writeframes(b"".join(struct.pack("<h", s) for s in frames))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "Resources", "Sounds")
     os.makedirs(out, exist_ok=True)
     for name, (tones, tremolo, level) in SOUNDS.items():
-        with wave.open(os.path.join(out, name + ".wav"), "wb") as f:
-            f.setnchannels(1)
-            f.setsampwidth(2)
-            f.setframerate(RATE)
-            f.writeframes(b"".join(struct.pack("<h", s) for s in samples(tones, tremolo, level)))
+        write(os.path.join(out, name + ".wav"), samples(tones, tremolo, level))
+    for name, (tones, seconds, decay, level) in TICKS.items():
+        write(os.path.join(out, name + ".wav"), tick(tones, seconds, decay, level))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "Application/Window/ZKAAppDelegate.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
@@ -29,6 +30,8 @@ namespace vg {
 VG_DEFINE_CLASS(ZKAAppDelegate)
 
 Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocumentController> documents) {
+  // The assets catalogue in use is the one that draws thumbnails.
+  ZCKAppKitBundledAssetsManager::sharedBundledAssetsManager();
   auto delegate = make<ZKAAppDelegate>();
   delegate->m_documents = std::move(documents);
   WeakRef<ZKAAppDelegate> weak(delegate.get());

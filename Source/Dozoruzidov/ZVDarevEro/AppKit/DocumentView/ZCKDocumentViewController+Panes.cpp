@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKImagesInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKNSScriptViewController.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
@@ -109,12 +110,10 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   m_inspectorTabs = TabView::create(Rect{{0, 0}, {inspectorWidth, frame.size.height}}, true);
   const std::pair<const char*, const char*> tabs[] = {{"Images", "Images"}, {"Format", "Format"}, {"Document", "Document"}};
   for (const auto& [identifier, label] : tabs) {
-    // The Format and Document tabs hold their inspectors; the Images tab is a placeholder
-    // until the image browsers come.
     Ref<ViewController> content;
     if (QLatin1String(identifier) == QLatin1String("Format")) content = ZCKFormatInspectorTabViewController::create(this);
     else if (QLatin1String(identifier) == QLatin1String("Document")) content = ZCKDocumentInspectorTabViewController::create(this);
-    else content = placeholderController(localized(label), {inspectorWidth, frame.size.height});
+    else content = ZCKImagesInspectorTabViewController::create(this);
     Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(identifier)), localized(label), content->view());
     item->setViewController(content.get());
     m_inspectorTabs->addTabViewItem(item.get());

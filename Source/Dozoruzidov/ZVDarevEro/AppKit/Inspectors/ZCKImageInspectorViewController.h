@@ -1,13 +1,20 @@
 // The image inspector: the picture's file (a path control that can replace it), the
-// replace, reset and adjust commands, the colour and opacity settings of the picture.
+// replace, reset and adjust commands, the colour and opacity settings of the picture,
+// and the filter list: the built-in filters of one collection as previews, the
+// selection's filter selected, a click giving the selection that filter.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKInspectorViewController.h"
+#include "Platform/UI/Containers/CollectionView.h"
 
 namespace vg {
 
 class PathControl;
+class PopUpButton;
+class RasterImage;
 
-class ZCKImageInspectorViewController : public ZCKElementInspectorViewController {
+class ZCKImageInspectorViewController : public ZCKElementInspectorViewController,
+                                        public CollectionViewDataSource,
+                                        public CollectionViewDelegate {
   VG_OBJECT(ZCKImageInspectorViewController, ZCKElementInspectorViewController)
  public:
   void buildControls(FormBuilder& form) override;
@@ -27,10 +34,34 @@ class ZCKImageInspectorViewController : public ZCKElementInspectorViewController
   // The image adjust panel, through the application's delegate.
   void showAdvancedOptions(Object* sender);
 
+  // The filter list.
+  static constexpr size_t NotFound = size_t(-1);
+  static inline const QString FilterItemID = QStringLiteral("FilterItemID");
+  PopUpButton* filterCollectionPopUpButton() const { return m_filterCollectionPopUpButton.get(); }
+  CollectionView* filterCollectionView() const { return m_filterCollectionView.get(); }
+  size_t currentFilterCollection() const { return m_currentFilterCollection; }
+  void configureFilterCollectionView();
+  // Shows the collection of the selection's filter with that filter selected.
+  void updateFilterControls();
+  void filterCollectionDidChange(Object* sender);
+  QString labelForCollectionAtIndex(size_t collection, size_t item);
+  // The preview when it is ready; none while a worker draws it (the item is updated then).
+  Ref<RasterImage> imageForCollectionAtIndex(size_t collection, size_t item);
+  Value representedObjectForCollectionAtIndex(size_t collection, size_t item);
+  size_t countOfItemsForCollectionAtIndex(size_t collection);
+
+  int numberOfItemsInSection(CollectionView&, int) override;
+  Ref<CollectionViewItem> itemForIndexPath(CollectionView& view, ItemIndexPath path) override;
+  void didChangeSelection(CollectionView& view) override;
+  Menu* menuForItemAtIndexPath(CollectionView&, std::optional<ItemIndexPath>) override { return nullptr; }
+
   static void describe(ClassBuilder<ZCKImageInspectorViewController>& b);
 
  private:
   Ref<PathControl> m_pathControl;
+  Ref<PopUpButton> m_filterCollectionPopUpButton;
+  Ref<CollectionView> m_filterCollectionView;
+  size_t m_currentFilterCollection = NotFound;
   std::function<QString()> m_chooseImage;
 };
 

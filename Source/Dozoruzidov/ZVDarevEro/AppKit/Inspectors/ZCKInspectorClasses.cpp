@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKImageInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKLetteringInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKPageInspectorViewController.h"
+#include "Platform/UI/Controls/Button.h"
 
 namespace vg {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
@@ -251,7 +252,28 @@ void ZCKSelectionAppKitTool::observeValueForKeyPath(const QString& keyPath, Obje
 void ZCKSelectionAppKitTool::activateEditorForSelection() {
   ZCKSelectionToolDelegate* d = selectionToolDelegate();
   const std::vector<Element*> s = d ? d->selectedElementsForSelectionTool(this) : std::vector<Element*>();
-  setEditors(s.empty() ? std::vector<Ref<ZCKElementEditor>>() : ZCKElementEditorAppKitFactory::editorsForElements(s, this));
+  std::vector<Ref<ZCKElementEditor>> editors;
+  if (m_editorsToReuse.empty()) {
+    editors = ZCKElementEditorAppKitFactory::editorsForElements(s, this);
+  } else {
+    // A band's outline editors become the selection's, with their handles now.
+    std::unordered_map<const Element*, Ref<ZCKElementEditor>> outlines;
+    for (auto& e : std::exchange(m_editorsToReuse, {})) outlines.emplace(e->element(), e);
+    editors.reserve(s.size());
+    for (Element* element : s) {
+      auto it = outlines.find(element);
+      if (it == outlines.end()) {
+        editors.push_back(ZCKElementEditorAppKitFactory::editorForElement(element, this));
+        continue;
+      }
+      Ref<ZCKElementEditor> e = it->second;
+      e->setOutlineOnly(false);
+      if (element->locked()) e->updateEditorForLockedElement();
+      else e->updateEditorForUnlockedElement();
+      editors.push_back(e);
+    }
+  }
+  setEditors(std::move(editors));
   redisplayEditors();
   ZCKComicViewController* c = comicViewController();
   if (ZCKComicView* canvas = c ? c->comicView() : nullptr) {
@@ -417,8 +439,10 @@ void ZCKSelectionAppKitTool::processDragSelection(Event& event) {
   }
   std::vector<Element*> chosen = m_dragSelectedElements;
   m_dragSelectedElements.clear();
+  m_editorsToReuse = m_dragSelectedEditors;
   updateDragSelectedEditor({});
   dvc->selectElements(chosen, false);
+  m_editorsToReuse.clear();
   m_state = Idle;
   if (!RectIsNull(m_dragSelectionArea)) canvas->setNeedsDisplayInRect(grown(integral(m_dragSelectionArea), edge));
 }

@@ -106,6 +106,8 @@ class ZCKSelectionAppKitTool : public ZCKSelectionTool, public ZCKToolAppKitInte
   Point locationInCanvas(const Event& event) const;
 
   std::vector<Ref<ZCKElementEditor>> m_dragSelectedEditors;
+  // While a band's selection is made: its editors, taken on by the new selection.
+  std::vector<Ref<ZCKElementEditor>> m_editorsToReuse;
   std::vector<Element*> m_dragSelectedElements;
   Rect m_dragSelectionArea = RectZero;
   int32_t m_currentAxisRestriction = 0;

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "Dozoruzidov/ZVAppKit/Images/RasterImage+ZVAdditions.h"
@@ -14,6 +16,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKShapeFragment.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKStampFragment.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
@@ -135,7 +139,8 @@ StyleDef* namedStyle(Comic* comic, const std::optional<QString>& name, const QSt
 
 void ZCKComicView::registerAcceptableDraggedTypes() {
   const QStringList types{PasteboardTypeFileURL, PasteboardTypeTIFF, PasteboardTypePNG, ZCKElementWellPBoardType,
-                          ZCKScriptFragmentUTI, ZCKStyleDataPboardType};
+                          ZCKScriptFragmentUTI, ZCKStyleDataPboardType, ZCKStampFragmentType,
+                          ZCKShapeFragmentType};
   registerForDraggedTypes(this, types);
   // Drops over the margin around the pages reach the canvas through its scroll view.
   for (View* v = superview(); v; v = v->superview())
@@ -217,6 +222,12 @@ bool ZCKComicView::performDragOperation(DraggingInfo& info) {
     if (fragment) handled = handleScriptFragment(*fragment, point);
   }
   if (types.contains(ZCKStyleDataPboardType)) handled = handleStyleDragFromPasteboard(pasteboard, point);
+  if (Ref<ZCKStampFragment> stamp = ZCKStampFragment::readFromPasteboard(pasteboard))
+    handled = handleStampFragment(stamp->resourcePath(), point);
+  if (Ref<ZCKShapeFragment> shape = ZCKShapeFragment::readFromPasteboard(pasteboard)) {
+    const auto narrow = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+    handled = handleShapeFragment(narrow(shape->type()), narrow(shape->count()), shape->isLine(), point);
+  }
   // Else the pasteboard itself: new elements from the well, or picture data.
   if (!handled) {
     if (types.contains(ZCKElementWellPBoardType))
@@ -307,26 +318,29 @@ bool ZCKComicView::shouldReplaceExistingImageInPanel(Panel* panel, unsigned mask
 // New elements.
 
 bool ZCKComicView::handleElementDragFromPasteboard(Pasteboard& pasteboard, Point point, unsigned) {
-  std::optional<int> code = elementWellCode(pasteboard);
-  Page* page = m_controller ? m_controller->editingPage() : nullptr;
-  if (!code || !page) return true;
-  ZCKComicViewController& c = *m_controller;
-  if (*code == 0) {
-    if (Ref<Panel> panel = c.defaultPanelAtLocation(point)) c.insertElement(panel.get());
-  } else if (*code == 1) {
-    if (Ref<Caption> caption = c.defaultCaptionAtLocation(point)) c.insertElement(caption.get());
-  } else if (*code == 2) {
-    if (Ref<Lettering> lettering = c.defaultLetteringAtLocation(point)) c.insertElement(lettering.get());
-  } else if (*code == 3) {
-    c.extendBalloonAtLocation(point);
-  } else if (*code == 14) {
-    if (Ref<Balloon> balloon = c.defaultBalloonWithTypeAtLocation(4, point)) c.insertElement(balloon.get());
-  } else if (*code >= 10) {
-    Bubble* bubble = page->bubbleAtPoint(point);
-    if (bubble && bubble->balloon()) c.extendBalloonWithType(bubble->balloon(), *code - 10);
-    else if (Ref<Balloon> balloon = c.defaultBalloonWithTypeAtLocation(*code - 10, point)) c.insertElement(balloon.get());
-  }
+  if (std::optional<int> code = elementWellCode(pasteboard)) addElementWithWellCodeAtPoint(*code, point);
   return true;
+}
+
+void ZCKComicView::addElementWithWellCodeAtPoint(int code, Point point) {
+  Page* page = m_controller ? m_controller->editingPage() : nullptr;
+  if (!page) return;
+  ZCKComicViewController& c = *m_controller;
+  if (code == 0) {
+    if (Ref<Panel> panel = c.defaultPanelAtLocation(point)) c.insertElement(panel.get());
+  } else if (code == 1) {
+    if (Ref<Caption> caption = c.defaultCaptionAtLocation(point)) c.insertElement(caption.get());
+  } else if (code == 2) {
+    if (Ref<Lettering> lettering = c.defaultLetteringAtLocation(point)) c.insertElement(lettering.get());
+  } else if (code == 3) {
+    c.extendBalloonAtLocation(point);
+  } else if (code == 14) {
+    if (Ref<Balloon> balloon = c.defaultBalloonWithTypeAtLocation(4, point)) c.insertElement(balloon.get());
+  } else if (code >= 10) {
+    Bubble* bubble = page->bubbleAtPoint(point);
+    if (bubble && bubble->balloon()) c.extendBalloonWithType(bubble->balloon(), code - 10);
+    else if (Ref<Balloon> balloon = c.defaultBalloonWithTypeAtLocation(code - 10, point)) c.insertElement(balloon.get());
+  }
 }
 
 // Script entries.

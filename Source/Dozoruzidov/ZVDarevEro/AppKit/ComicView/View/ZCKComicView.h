@@ -80,6 +80,9 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDes
   void handleLetteringFragmentDrag(ZCKScriptFragment& fragment, Point point);
   // A stamp of the named picture; a shape of a type (its point or side count unless -1),
   // or a line of kind 0 (one arrowhead) or 1 (two).
+  // What a drop of the element well's code makes at the page point (also a click on a
+  // well button, at the insertion point).
+  void addElementWithWellCodeAtPoint(int code, Point point);
   bool handleStampFragment(const QString& name, Point point);
   bool handleShapeFragment(int type, int count, bool isLine, Point point);
   // A copied style restyles the element under the point when their kinds match.

@@ -1,0 +1,66 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKImagesInspectorTabViewController.h"
+
+#include "Dozoruzidov/ZVAppKit/Views/ZVTabControl.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKShapesViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKStampsViewController.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Class.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(ZCKImagesInspectorTabViewController)
+
+namespace {
+
+QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
+
+// A browser made by its class name with a plain constructor; an empty view controller
+// when the program has no such class.
+Ref<ViewController> browserNamed(const QString& className) {
+  const Class* cls = Class::named(className);
+  Ref<ViewController> browser;
+  if (cls && cls->isSubclassOf(ViewController::staticClass()))
+    browser = dynamicCast<ViewController>(cls->createInstance());
+  return browser ? browser : make<ViewController>();
+}
+
+}  // namespace
+
+Ref<ZCKImagesInspectorTabViewController> ZCKImagesInspectorTabViewController::create(ZCKBaseDocumentViewController* dvc) {
+  auto controller = make<ZCKImagesInspectorTabViewController>();
+  controller->m_dvc = WeakRef<ZCKBaseDocumentViewController>(dvc);
+  controller->setTitle(localized("Images"));
+  return controller;
+}
+
+void ZCKImagesInspectorTabViewController::loadView() {
+  Ref<TabView> tabs = TabView::create(makeRect(0, 0, 260, 560), true);
+  const std::pair<const char*, Ref<ViewController>> browsers[] = {
+      {"Photos", browserNamed(QStringLiteral("ZCKPhotosViewController"))},
+      {"Files", browserNamed(QStringLiteral("ZCKFilesViewController"))},
+      {"Shapes", make<ZCKShapesViewController>()},
+      {"Stamps", make<ZCKStampsViewController>()},
+  };
+  for (const auto& [label, browser] : browsers) {
+    browser->setTitle(localized(label));
+    addChildViewController(browser.get());
+    Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(label)), localized(label), browser->view());
+    item->setViewController(browser.get());
+    tabs->addTabViewItem(item.get());
+  }
+  m_strip.build(*this, tabs.get());
+}
+
+ViewController* ZCKImagesInspectorTabViewController::browserWithIdentifier(const QString& identifier) {
+  TabView* tabs = tabView();
+  const int index = tabs->indexOfTabViewItemWithIdentifier(Value(identifier));
+  return index < 0 ? nullptr : tabs->tabViewItemAtIndex(index)->viewController();
+}
+
+void ZCKImagesInspectorTabViewController::takeSelectedTabViewItemFromSender(Object* sender) {
+  auto* strip = dynamic_cast<ZVTabControl*>(sender);
+  if (strip && strip->indexOfSelectedItem() >= 0) tabView()->selectTabViewItemAtIndex(strip->indexOfSelectedItem());
+}
+
+}  // namespace vg
