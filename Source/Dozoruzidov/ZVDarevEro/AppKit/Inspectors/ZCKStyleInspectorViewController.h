@@ -19,6 +19,7 @@ class TextField;
 class View;
 class ZVColorWell;
 class ZVGradientComboWell;
+class ZVHalftonePreview;
 class ZVPageControl;
 class ZVXYOffsetView;
 class ZCKStyleThumbnailCache;
@@ -100,6 +101,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   void synchronizeStrokeDisplay();
   ZVGradientComboWell* gradientWell() const { return m_gradientWell.get(); }
   ZVGradientComboWell* halftoneForegroundGradient() const { return m_halftoneForegroundGradient.get(); }
+  ZVHalftonePreview* halftonePreview() const { return m_halftonePreview.get(); }
   PopUpButton* fillTypePopUpButton() const { return m_fillTypePopUp.get(); }
   ZVColorWell* strokeColorWell() const { return m_strokeColorWell.get(); }
   TextField* strokeWidthField() const { return m_strokeWidthField.get(); }
@@ -138,6 +140,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   Ref<ZVPageControl> m_pageControl;
   Ref<Menu> m_styleMenu;
   Ref<ZVGradientComboWell> m_gradientWell, m_halftoneForegroundGradient;
+  Ref<ZVHalftonePreview> m_halftonePreview;
   Ref<PopUpButton> m_fillTypePopUp;
   Ref<ZVColorWell> m_strokeColorWell;
   Ref<TextField> m_strokeWidthField;
