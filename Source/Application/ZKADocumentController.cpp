@@ -98,20 +98,22 @@ QString ZKADocumentController::defaultTemplatePath() {
   return QDir::isAbsolutePath(path) ? path : Bundle::resourcePath() + QLatin1Char('/') + path;
 }
 
+ZKADocument* ZKADocumentController::openDocumentFromTemplate(const QString& path, Ref<Error>* error) {
+  auto doc = make<ZKADocument>();
+  if (!doc->readFromPath(path, ZCKTemplateUTIType, error)) {
+    doc->close();
+    return nullptr;
+  }
+  // A template opens untitled and is saved under a new name.
+  doc->setFilePath({});
+  doc->didLoadComic();
+  addDocument(doc);
+  return doc.get();
+}
+
 ZKADocument* ZKADocumentController::openUntitledDocument(Ref<Error>* error) {
   QString templatePath = defaultTemplatePath();
-  if (!templatePath.isEmpty() && FileManager::fileExists(templatePath)) {
-    auto doc = make<ZKADocument>();
-    if (!doc->readFromPath(templatePath, ZCKTemplateUTIType, error)) {
-      doc->close();
-      return nullptr;
-    }
-    // A template opens untitled and is saved under a new name.
-    doc->setFilePath({});
-    doc->didLoadComic();
-    addDocument(doc);
-    return doc.get();
-  }
+  if (!templatePath.isEmpty() && FileManager::fileExists(templatePath)) return openDocumentFromTemplate(templatePath, error);
   ZVLogInfo("no template at %@: a blank comic", templatePath);
   auto doc = make<ZKADocument>();
   doc->initUntitled();

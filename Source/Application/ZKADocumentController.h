@@ -48,6 +48,8 @@ class ZKADocumentController : public Object {
   // File New: the default template as an untitled document; the program's own blank
   // comic when the template is not there.
   ZKADocument* openUntitledDocument(Ref<Error>* error = nullptr);
+  // The template as a new untitled document (saved under a new name).
+  ZKADocument* openDocumentFromTemplate(const QString& path, Ref<Error>* error = nullptr);
   // The template File New opens: the preference, relative to the resources folder.
   static QString defaultTemplatePath();
   // Documents that a process which ended without closing them autosaved, opened with

@@ -125,14 +125,19 @@ TEST_F(ApplicationStartupWindowTest, TheLastRunsWindowComesBackUnlessRestoringIs
 }
 
 TEST_F(ApplicationStartupWindowTest, ChooseStoresTheProgramsTemplatesRelativeAndTheUsersAsTheyAre) {
-  // Without the template chooser there is nothing to choose with.
+  // The program's delegate brings the template chooser; without one there is nothing
+  // to choose with.
   m_delegate->showPreferences(nullptr);
   auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(m_delegate->generalPreferencesPane());
   ASSERT_TRUE(pane);
-  EXPECT_TRUE(pane->chooseTemplateButton()->isHidden());
+  EXPECT_FALSE(pane->chooseTemplateButton()->isHidden());
   m_delegate->preferencesWindowController()->window()->close();
   m_delegate = nullptr;
   m_delegate = ZKAAppDelegate::createWithDocumentController(ZKADocumentController::create());
+  ZKAGeneralPreferencesViewController::setTemplateChooser(nullptr);
+  auto bare = make<ZKAGeneralPreferencesViewController>();
+  bare->view();
+  EXPECT_TRUE(bare->chooseTemplateButton()->isHidden());
 
   QString offered;
   Window* sheetParent = nullptr;

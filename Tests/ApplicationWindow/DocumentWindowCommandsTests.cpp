@@ -40,6 +40,9 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Alert.h"
+#include "Platform/UI/Panels/Popover.h"
+#include "ApplicationWindow/CollectionClicks.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKNewPageViewController.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Support/ImageFixtures.h"
 #include "ApplicationWindow/DocumentWindowFixture.h"
@@ -223,10 +226,18 @@ TEST_F(DocumentWindowCommandsTest, NewPageAddsAPageAndWaitsWhileTheMasterPageIsE
   ASSERT_TRUE(button);
   c->toolbar()->validateVisibleItems();
   EXPECT_TRUE(newPage->isEnabled());
-  // A comic without template pages gets its page at once.
+  // The comic's template pages are offered in the new-page chooser; a click on one adds it.
   ASSERT_TRUE(button->sendAction());
   RunLoop::runFor(0);
+  Popover* chooser = c->documentViewController()->newPagePopover();
+  ASSERT_TRUE(chooser && chooser->isShown());
+  auto* pages = dynamic_cast<ZCKNewPageViewController*>(chooser->contentViewController());
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->collectionView()->numberOfItemsInSection(0), int(c->zkaDocument()->comic()->templatePages().size()));
+  test::clickItem(*pages->collectionView(), {0, 0});
+  RunLoop::runFor(0);
   EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), 2u);
+  EXPECT_FALSE(chooser->isShown());
   ASSERT_TRUE(c->performAction(QStringLiteral("editMasterPage:"), nullptr));
   c->toolbar()->validateVisibleItems();
   EXPECT_FALSE(newPage->isEnabled());

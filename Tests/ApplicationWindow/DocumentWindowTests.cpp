@@ -251,10 +251,15 @@ TEST_F(DocumentWindowTest, TheGeneralPreferencesBindTheirDefaults) {
   m_delegate->showPreferences(nullptr);
   auto* pane = dynamic_cast<ZKAGeneralPreferencesViewController*>(m_delegate->generalPreferencesPane());
   ASSERT_TRUE(pane);
-  // No template is installed: none is named and the choice is not offered.
+  // The program's own default template is named.
+  EXPECT_EQ(pane->UseTemplateCheckbox()->title(), QStringLiteral("Use template: Blank (with Styles)"));
+  EXPECT_TRUE(pane->UseTemplateCheckbox()->isEnabled());
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  // A template that is not there: none is named and the choice is not offered.
+  defaults.setObjectForKey(Value(m_folder.file(QStringLiteral("Gone.xgtemplate"))), ZKANewDocumentDefaultTemplatePreference);
+  pane->syncUseTemplateTitle();
   EXPECT_EQ(pane->UseTemplateCheckbox()->title(), QStringLiteral("Use template: none installed"));
   EXPECT_FALSE(pane->UseTemplateCheckbox()->isEnabled());
-  UserDefaults& defaults = UserDefaults::standardUserDefaults();
   // A template of the user's own is named.
   const QString mine = m_folder.file(QStringLiteral("Mine.xgtemplate"));
   ASSERT_TRUE(FileManager::createDirectory(mine, true));

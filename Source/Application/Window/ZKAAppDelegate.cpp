@@ -1,6 +1,8 @@
 #include "Application/Window/ZKAAppDelegate.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateBrowserViewAppKitController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -38,6 +40,13 @@ Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocument
   delegate->m_documents->setDocumentDisplayer([weak](ZKADocument* document) {
     if (auto self = weak.lock()) self->showWindowForDocument(document);
   });
+  // The template chooser opens what is chosen here; the preferences choose through it.
+  ZCKTemplateBrowserViewAppKitController::setTemplateOpener([weak](const QString& path, Ref<Error>* error) {
+    auto self = weak.lock();
+    return self && self->openTemplate(path, error) != nullptr;
+  });
+  ZKAGeneralPreferencesViewController::setTemplateChooser(
+      [](Window* parent, std::function<void(const QString&)> ended) { ZCKTemplateWindowController::runSheet(parent, std::move(ended)); });
   return delegate;
 }
 
@@ -266,6 +275,34 @@ void ZKAAppDelegate::windowControllerClosed(ZKAWindowController* controller) {
 }
 
 void ZKAAppDelegate::newDocumentAction(Object*) { newDocument(); }
+
+void ZKAAppDelegate::handleFileNew(Object* sender) {
+  if (UserDefaults::standardUserDefaults().integerForKey(ZKANewDocumentTemplatePreference) == 0)
+    return ZCKTemplateWindowController::sharedWindowController()->showChooser(sender);
+  Ref<Error> error;
+  if (m_documents->openUntitledDocument(&error)) {
+    // openUntitledDocument added it: the newest document gets its window.
+    showWindowForDocument(m_documents->documents().back().get());
+    return;
+  }
+  if (error) Alert::alertWithError(error.get())->runModal();
+}
+
+ZKAWindowController* ZKAAppDelegate::openTemplate(const QString& path, Ref<Error>* error) {
+  ZKADocument* doc = m_documents->openDocumentFromTemplate(path, error);
+  return doc ? showWindowForDocument(doc) : nullptr;
+}
+
+bool ZKAAppDelegate::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (action == QLatin1String("handleFileNew:")) {
+    if (auto* menuItem = dynamic_cast<MenuItem*>(item)) {
+      const bool chooser = UserDefaults::standardUserDefaults().integerForKey(ZKANewDocumentTemplatePreference) == 0;
+      menuItem->setTitle(Bundle::localizedString(chooser ? QStringLiteral("New...") : QStringLiteral("New")));
+    }
+    return true;
+  }
+  return true;
+}
 
 void ZKAAppDelegate::openDocumentAction(Object* sender) {
   // Asked with no sender (the desktop's "open" without files): a new comic instead.

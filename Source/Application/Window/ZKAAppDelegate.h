@@ -16,7 +16,7 @@ constexpr int64_t ZKARemovedAtLaunchMenuItemTag = 908;
 // The File menu's Open Recent item.
 constexpr int64_t ZKAOpenRecentMenuItemTag = 909;
 
-class ZKAAppDelegate : public ZCKAppDelegate {
+class ZKAAppDelegate : public ZCKAppDelegate, public UserInterfaceValidations {
   VG_OBJECT(ZKAAppDelegate, ZCKAppDelegate)
 
  public:
@@ -74,6 +74,13 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   // File New and File Open (an open panel of comics, package folders taken whole); Open
   // with no sender runs File New.
   void newDocumentAction(Object* sender);
+  // File New: the template chooser while "NewDocumentTemplatePreference" is 0, else the
+  // default template as a new document.
+  void handleFileNew(Object* sender);
+  // A template as a new untitled document in its window.
+  ZKAWindowController* openTemplate(const QString& path, Ref<Error>* error);
+  // File New reads "New..." while it shows the chooser, else "New".
+  bool validateUserInterfaceItem(const QString& action, Object* item) override;
   void openDocumentAction(Object* sender);
   // Open Recent: the item's document (its represented path), or emptying the list.
   void openRecentDocumentAction(Object* sender);
@@ -87,7 +94,7 @@ class ZKAAppDelegate : public ZCKAppDelegate {
   template <class B>
   static void describe(B& b) {
     b.action("newDocument:", &ZKAAppDelegate::newDocumentAction);
-    b.action("handleFileNew:", &ZKAAppDelegate::newDocumentAction);
+    b.action("handleFileNew:", &ZKAAppDelegate::handleFileNew);
     b.action("openDocument:", &ZKAAppDelegate::openDocumentAction);
     b.action("openRecentDocument:", &ZKAAppDelegate::openRecentDocumentAction);
     b.action("clearRecentDocuments:", &ZKAAppDelegate::clearRecentDocumentsAction);

@@ -57,6 +57,14 @@ void readTIFF(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
     return double(b.u32(offset)) / den;
   };
   auto shortValue = [&](size_t entry) { return b.u16(entry + 2) == 3 ? int(b.u16(entry + 8)) : int(b.u32(entry + 8)); };
+  // An ASCII date of 20 bytes (type 2), stored at its offset.
+  auto dateValue = [&](size_t entry) -> QByteArray {
+    const size_t offset = b.u32(entry + 8);
+    if (b.u16(entry + 2) != 2 || b.u32(entry + 4) < 19 || !b.has(offset, 19)) return {};
+    return QByteArray(reinterpret_cast<const char*>(data + offset), 19);
+  };
+  QByteArray ifdDate;
+  size_t exifIFD = 0;
   for (unsigned i = 0; i < count; ++i) {
     size_t entry = ifd + 2 + size_t(i) * 12;
     if (!b.has(entry, 12)) break;
@@ -65,9 +73,22 @@ void readTIFF(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
       case 0x011A: xRes = rational(entry); break;
       case 0x011B: yRes = rational(entry); break;
       case 0x0128: unit = shortValue(entry); break;
+      case 0x0132: ifdDate = dateValue(entry); break;
+      case 0x8769: exifIFD = b.u32(entry + 8); break;
       default: break;
     }
   }
+  QByteArray original, digitised;
+  if (exifIFD && b.has(exifIFD, 2)) {
+    const unsigned exifCount = b.u16(exifIFD);
+    for (unsigned i = 0; i < exifCount; ++i) {
+      const size_t entry = exifIFD + 2 + size_t(i) * 12;
+      if (!b.has(entry, 12)) break;
+      if (b.u16(entry) == 0x9003) original = dateValue(entry);
+      else if (b.u16(entry) == 0x9004) digitised = dateValue(entry);
+    }
+  }
+  facts.dateTimeOriginal = !original.isEmpty() ? original : !digitised.isEmpty() ? digitised : ifdDate;
   if (facts.orientation < 1 || facts.orientation > 8) facts.orientation = 0;
   if (unit != 2 && unit != 3) return;  // no absolute unit
   double scale = unit == 3 ? kCentimetresPerInch : 1;
@@ -101,6 +122,7 @@ void readJPEG(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
       ImageHeaderFacts exif;
       readTIFF(data + body + 6, bodySize - 6, exif);
       facts.orientation = exif.orientation;
+      facts.dateTimeOriginal = exif.dateTimeOriginal;
       if (exif.dpiWidth && exif.dpiHeight) {
         facts.dpiWidth = exif.dpiWidth;
         facts.dpiHeight = exif.dpiHeight;
@@ -131,6 +153,7 @@ void readPNG(const uint8_t* data, size_t size, ImageHeaderFacts& facts) {
       ImageHeaderFacts exif;
       readTIFF(data + pos + 8, length, exif);
       facts.orientation = exif.orientation;
+      facts.dateTimeOriginal = exif.dateTimeOriginal;
     } else if (type == 0x49444154 || type == 0x49454E44) {  // IDAT, IEND: header over
       return;
     }

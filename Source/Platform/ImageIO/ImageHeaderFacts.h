@@ -14,6 +14,9 @@ struct ImageHeaderFacts {
   std::optional<double> dpiWidth;
   std::optional<double> dpiHeight;
   int jpegComponents = 0;  // colour components of a JPEG frame (4: CMYK)
+  // When the picture was taken, as EXIF writes it ("YYYY:MM:DD HH:MM:SS"): the original
+  // date, else the digitised one, else the file's date of IFD0; empty when none.
+  QByteArray dateTimeOriginal;
 };
 
 // Reads JPEG, PNG, TIFF and JP2 headers; other data gives no facts. Never reads past

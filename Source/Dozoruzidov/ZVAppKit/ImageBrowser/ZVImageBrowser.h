@@ -187,6 +187,8 @@ class ZVImageBrowser : public View, public ScrollingDocument, public DraggingDes
   void viewDidMoveToWindow() override;
   void documentVisibleRectDidChange() override;
   void resetCursorRects() override;
+  using View::setNeedsDisplay;
+  // Redraws the whole view.
   void setNeedsDisplay();
   // Hover areas of the visible items' images and pop-up arrows, and their tool tips.
   void updateTrackingAreas();

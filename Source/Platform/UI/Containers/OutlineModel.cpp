@@ -1,6 +1,11 @@
 #include "Platform/UI/Containers/OutlineModel.h"
 
+#include <QFont>
+#include <QTreeView>
+
 #include "Platform/UI/Containers/OutlineView.h"
+#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/RasterImage.h"
 
 namespace vg {
 
@@ -59,10 +64,34 @@ bool OutlineModel::hasChildren(const QModelIndex& parent) const {
   return parent.column() == 0 && m_view.expandable(nodeFor(parent)->item);
 }
 
+void OutlineModel::itemChanged(const Value& item) {
+  const QModelIndex first = indexForItem(item);
+  if (!first.isValid()) return;
+  Q_EMIT dataChanged(first, first.siblingAtColumn(columnCount(first.parent()) - 1));
+}
+
 QVariant OutlineModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+  if (!index.isValid()) return {};
   const auto& columns = m_view.tableColumns();
   TableColumn* column = index.column() < int(columns.size()) ? columns[size_t(index.column())].get() : nullptr;
+  if (role == Qt::DisplayRole || role == Qt::DecorationRole || role == Qt::FontRole || role == Qt::ForegroundRole) {
+    OutlineRowCell cell;
+    if (m_view.cell(column, nodeFor(index)->item, cell)) {
+      switch (role) {
+        case Qt::DisplayRole: return cell.title;
+        case Qt::DecorationRole:
+          return cell.image && cell.imageWidth > 0 ? QVariant(iconFromImage(cell.image.get())) : QVariant();
+        case Qt::FontRole: {
+          if (!cell.bold) return {};
+          QFont font = m_view.treeView() ? m_view.treeView()->font() : QFont();
+          font.setBold(true);
+          return font;
+        }
+        default: return cell.gray ? QVariant(QColor(Qt::gray)) : QVariant();
+      }
+    }
+  }
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   const Value value = m_view.value(column, nodeFor(index)->item);
   if (value.isString()) return value.string();
   if (value.isNumber()) return value.numberValue()->isFloating() ? QVariant(value.toDouble()) : QVariant(qlonglong(value.toInt64()));
@@ -80,7 +109,8 @@ bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled;
+  if (m_view.selectable(nodeFor(index)->item)) flags |= Qt::ItemIsSelectable;
   const auto& columns = m_view.tableColumns();
   if (index.column() < int(columns.size()) && columns[size_t(index.column())]->isEditable()) flags |= Qt::ItemIsEditable;
   if (!m_view.expandable(nodeFor(index)->item)) flags |= Qt::ItemNeverHasChildren;

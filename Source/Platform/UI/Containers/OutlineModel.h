@@ -26,6 +26,8 @@ class OutlineModel : public QAbstractItemModel {
   void reset();
   Node* nodeFor(const QModelIndex& index) const;
   QModelIndex indexForItem(const Value& item, int column = 0);
+  // Tells the view that the item's row shows something else now.
+  void itemChanged(const Value& item);
 
   QModelIndex index(int row, int column, const QModelIndex& parent) const override;
   QModelIndex parent(const QModelIndex& child) const override;

@@ -2,11 +2,14 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTreeView>
 
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/OutlineModel.h"
 #include "Platform/UI/Controls/ControlWidget.h"
+#include "Platform/UI/Images/RasterImage.h"
+#include "Platform/UI/Menus/Menu.h"
 
 namespace vg {
 
@@ -39,8 +42,21 @@ Ref<OutlineView> OutlineView::create(const Rect& frame) {
   return view;
 }
 
+namespace {
+
+// A click on a row that cannot be selected leaves the selection as it is.
+class OutlineTreeView : public QTreeView {
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+    if (index.isValid() && !(index.flags() & Qt::ItemIsSelectable)) return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+  }
+};
+
+}  // namespace
+
 QWidget* OutlineView::makeWidget() {
-  auto* tree = new QTreeView();
+  auto* tree = new OutlineTreeView();
   tree->setModel(m_model.get());
   tree->setUniformRowHeights(true);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -54,6 +70,17 @@ QWidget* OutlineView::makeWidget() {
     doubleClicked(row);
   }));
   m_connections.push_back(QObject::connect(tree, &QObject::destroyed, [this] { m_tree = nullptr; }));
+  tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_connections.push_back(QObject::connect(tree, &QWidget::customContextMenuRequested, [this, tree](const QPoint& at) {
+    const QModelIndex index = tree->indexAt(at);
+    int row = -1;
+    if (index.isValid()) {
+      row = 0;
+      for (QModelIndex i = tree->indexAbove(index.siblingAtColumn(0)); i.isValid(); i = tree->indexAbove(i)) ++row;
+    }
+    Ref<Menu> menu(menuForClickedRow(row));
+    if (QMenu* shown = menu ? menu->qMenu() : nullptr) shown->popup(tree->viewport()->mapToGlobal(at));
+  }));
   m_tree = tree;
   return new ControlWidget(this, tree);
 }
@@ -74,6 +101,8 @@ TableColumn* OutlineView::tableColumnWithIdentifier(const QString& identifier) c
 }
 
 void OutlineView::reloadData() { m_model->reset(); }
+
+void OutlineView::reloadItem(const Value& item) { m_model->itemChanged(item); }
 
 void OutlineView::setValueForKey(const Value& value, const QString& key) {
   if (key != QLatin1String("content")) {
@@ -112,6 +141,78 @@ Value OutlineView::value(TableColumn* column, const Value& item) {
 void OutlineView::setValue(const Value& value, TableColumn* column, const Value& item) {
   Ref<Object> hold(dataSource());
   if (auto* source = dynamic_cast<OutlineViewDataSource*>(hold.get())) source->setObjectValue(*this, value, column, item);
+}
+
+bool OutlineView::selectable(const Value& item) {
+  Ref<Object> d(delegate());
+  auto* od = dynamic_cast<OutlineViewDelegate*>(d.get());
+  return !od || od->shouldSelectItem(*this, item);
+}
+
+bool OutlineView::cell(TableColumn* column, const Value& item, OutlineRowCell& cell) {
+  Ref<Object> d(delegate());
+  auto* od = dynamic_cast<OutlineViewDelegate*>(d.get());
+  return od && od->cellForItem(*this, column, item, cell);
+}
+
+void OutlineView::setHeaderHidden(bool hidden) {
+  if (m_tree) m_tree->setHeaderHidden(hidden);
+}
+
+void OutlineView::setMenu(Menu* menu) { m_menu = Ref<Menu>(menu); }
+
+Menu* OutlineView::menuForClickedRow(int row) {
+  m_clickedRow = row;
+  if (m_menu) m_menu->update();
+  return m_menu.get();
+}
+
+void OutlineView::dropTargetAtPoint(Point point, Value* item, int* childIndex) const {
+  *item = Value();
+  *childIndex = -1;
+  if (!m_tree || !widget()) return;
+  const QPoint inWidget(int(point.x - bounds().origin.x),
+                        int(isFlipped() ? point.y - bounds().origin.y : bounds().size.height - (point.y - bounds().origin.y)));
+  const QPoint at = m_tree->viewport()->mapFrom(widget(), inWidget);
+  const QModelIndex index = m_tree->indexAt(at).siblingAtColumn(0);
+  if (!index.isValid()) {
+    *childIndex = m_model->rowCount({});  // below the last row: the end of the root's children
+    return;
+  }
+  const QRect rect = m_tree->visualRect(index);
+  const int margin = std::max(2, rect.height() / 4);
+  const QModelIndex parent = index.parent();
+  const Value parentItem = parent.isValid() ? m_model->nodeFor(parent)->item : Value();
+  if (at.y() < rect.top() + margin) {
+    *item = parentItem;
+    *childIndex = index.row();
+  } else if (at.y() >= rect.bottom() - margin && !m_tree->isExpanded(index)) {
+    *item = parentItem;
+    *childIndex = index.row() + 1;
+  } else {
+    *item = m_model->nodeFor(index)->item;
+  }
+}
+
+unsigned OutlineView::draggingUpdated(DraggingInfo& info) {
+  Ref<Object> hold(dataSource());
+  auto* source = dynamic_cast<OutlineViewDataSource*>(hold.get());
+  if (!source) return DragOperationNone;
+  Value item;
+  int childIndex = -1;
+  dropTargetAtPoint(convertPointFromView(info.draggingLocation(), nullptr), &item, &childIndex);
+  return source->validateDrop(*this, info, item, childIndex);
+}
+
+bool OutlineView::performDragOperation(DraggingInfo& info) {
+  Ref<Object> hold(dataSource());
+  auto* source = dynamic_cast<OutlineViewDataSource*>(hold.get());
+  if (!source) return false;
+  Value item;
+  int childIndex = -1;
+  dropTargetAtPoint(convertPointFromView(info.draggingLocation(), nullptr), &item, &childIndex);
+  if (source->validateDrop(*this, info, item, childIndex) == DragOperationNone) return false;
+  return source->acceptDrop(*this, info, item, childIndex);
 }
 
 // Rows: the shown items top down, walked through the tree view's own order.

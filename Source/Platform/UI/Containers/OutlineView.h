@@ -8,13 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/UI/Pasteboard/DragAndDrop.h"
 #include "Platform/UI/Views/View.h"
 
 class QTreeView;
 
 namespace vg {
 
+class Menu;
 class OutlineModel;
+class RasterImage;
 class OutlineView;
 class TableView;
 
@@ -43,6 +46,12 @@ class OutlineViewDataSource {
   virtual bool isItemExpandable(OutlineView&, const Value& item) = 0;
   virtual Value objectValue(OutlineView&, TableColumn* column, const Value& item) = 0;
   virtual void setObjectValue(OutlineView&, const Value&, TableColumn*, const Value&) {}
+  // Drops on the outline: `item` is the proposed parent (nil: the root), `childIndex`
+  // the place among its children (-1: onto the item itself). None refuses.
+  virtual unsigned validateDrop(OutlineView&, DraggingInfo&, const Value& /*item*/, int /*childIndex*/) {
+    return DragOperationNone;
+  }
+  virtual bool acceptDrop(OutlineView&, DraggingInfo&, const Value& /*item*/, int /*childIndex*/) { return false; }
 };
 
 class TableViewDataSource {
@@ -53,13 +62,27 @@ class TableViewDataSource {
   virtual void setObjectValue(TableView&, const Value&, TableColumn*, int) {}
 };
 
+// What a row shows when its delegate draws it: a title, an image before it (none when
+// the width is 0), and the title's weight and colour.
+struct OutlineRowCell {
+  QString title;
+  Ref<RasterImage> image;
+  double imageWidth = 0;
+  bool bold = false;
+  bool gray = false;
+};
+
 class OutlineViewDelegate {
  public:
   virtual ~OutlineViewDelegate() = default;
   virtual void selectionDidChange(OutlineView&) {}
+  // Rows whose item answers false cannot be selected (group rows of a source list).
+  virtual bool shouldSelectItem(OutlineView&, const Value&) { return true; }
+  // Fills the cell of an item; false: the data source's object value as plain text.
+  virtual bool cellForItem(OutlineView&, TableColumn*, const Value&, OutlineRowCell&) { return false; }
 };
 
-class OutlineView : public View {
+class OutlineView : public View, public DraggingDestination {
   VG_OBJECT(OutlineView, View)
 
  public:
@@ -76,6 +99,8 @@ class OutlineView : public View {
   TableColumn* tableColumnWithIdentifier(const QString& identifier) const;
 
   void reloadData();
+  // Shows the item's row again (its title or image changed); its children stay.
+  void reloadItem(const Value& item);
   // "content" takes a data source (a tree controller's arranged objects) and reloads.
   void setValueForKey(const Value& value, const QString& key) override;
   // Rows are the shown items, top down.
@@ -98,6 +123,22 @@ class OutlineView : public View {
   const QString& doubleAction() const { return m_doubleAction; }
   void setDoubleAction(const QString& action) { m_doubleAction = action; }
   int clickedRow() const { return m_clickedRow; }
+  void setHeaderHidden(bool hidden);
+
+  // The context menu, shown for a right click; its items are validated for the row
+  // clicked (`clickedRow`, -1 for the background).
+  Menu* menu() const { return m_menu.get(); }
+  void setMenu(Menu* menu);
+  // What a right click on the row does before the menu shows: the clicked row becomes
+  // `row` and the menu is validated. Answers the menu.
+  Menu* menuForClickedRow(int row);
+
+  // Where a drop at the point (bounds coordinates) goes: the parent item and the child
+  // index (-1: onto the item), as the data source is asked.
+  void dropTargetAtPoint(Point point, Value* item, int* childIndex) const;
+  unsigned draggingEntered(DraggingInfo& info) override { return draggingUpdated(info); }
+  unsigned draggingUpdated(DraggingInfo& info) override;
+  bool performDragOperation(DraggingInfo& info) override;
 
   QTreeView* treeView() const;
   // For the model adapter: the data source's answers (a table overrides them).
@@ -106,6 +147,8 @@ class OutlineView : public View {
   virtual bool expandable(const Value& item);
   virtual Value value(TableColumn* column, const Value& item);
   virtual void setValue(const Value& value, TableColumn* column, const Value& item);
+  virtual bool selectable(const Value& item);
+  virtual bool cell(TableColumn* column, const Value& item, OutlineRowCell& cell);
 
   // Called by the widget.
   void selectionChanged();
@@ -124,6 +167,7 @@ class OutlineView : public View {
   std::vector<QMetaObject::Connection> m_connections;
   bool m_multiple = false;
   int m_clickedRow = -1;
+  Ref<Menu> m_menu;
 };
 
 // A table: an outline of one level whose items are the row numbers.

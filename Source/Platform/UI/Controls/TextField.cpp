@@ -1,6 +1,8 @@
 #include "Platform/UI/Controls/TextField.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <cmath>
 
@@ -94,6 +96,16 @@ void TextField::setAlignmentRight() {
   updateWidget();
 }
 
+void TextField::setAlignmentCenter() {
+  m_alignCenter = true;
+  updateWidget();
+}
+
+void TextField::setTextColor(std::optional<RGBAColor> color) {
+  m_textColor = color;
+  updateWidget();
+}
+
 QString TextField::displayedText() const { return m_editing ? m_editingText : formatted(objectValue()); }
 
 void TextField::userTyped(const QString& text) {
@@ -148,7 +160,13 @@ void TextField::updateWidget() {
   if (auto* label = dynamic_cast<QLabel*>(controlWidget())) {
     label->setText(displayedText());
     label->setTextInteractionFlags(m_selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    label->setAlignment((m_alignRight ? Qt::AlignRight : Qt::AlignLeft) | (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    label->setAlignment((m_alignCenter ? Qt::AlignHCenter : m_alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                        (m_wraps ? Qt::AlignTop : Qt::AlignVCenter));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, m_textColor ? QColor::fromRgbF(float(m_textColor->red), float(m_textColor->green),
+                                                                          float(m_textColor->blue), float(m_textColor->alpha))
+                                                       : QApplication::palette().color(QPalette::WindowText));
+    label->setPalette(palette);
     return;
   }
   auto* line = dynamic_cast<QLineEdit*>(controlWidget());

@@ -3,6 +3,9 @@
 // value (through the formatter) and sends the action; text the formatter refuses is
 // put back to the last good value.
 #pragma once
+#include <optional>
+
+#include "Platform/Graphics/GraphicsTypes.h"
 #include "Platform/UI/Controls/Control.h"
 
 namespace vg {
@@ -34,6 +37,11 @@ class TextField : public Control {
   bool isLabel() const { return m_label; }
   // Text placed against the right edge (labels in front of their controls).
   void setAlignmentRight();
+  // Text centred across the field (names under thumbnails).
+  void setAlignmentCenter();
+  // A label's text colour; none: the palette's.
+  const std::optional<RGBAColor>& textColor() const { return m_textColor; }
+  void setTextColor(std::optional<RGBAColor> color);
 
   void setObjectValue(const Value& value) override;
   const QString& placeholderString() const { return m_placeholder; }
@@ -83,6 +91,8 @@ class TextField : public Control {
   bool m_label = false;
   bool m_wraps = false;
   bool m_alignRight = false;
+  bool m_alignCenter = false;
+  std::optional<RGBAColor> m_textColor;
   bool m_editing = false;
 };
 

@@ -48,6 +48,28 @@ const QHash<QString, QStringList>& symbolIconNames() {
       {QStringLiteral("paintpalette"), {QStringLiteral("color-select"), QStringLiteral("preferences-color")}},
       {QStringLiteral("textformat"), {QStringLiteral("font-select"), QStringLiteral("preferences-desktop-font")}},
       {QStringLiteral("gearshape"), {QStringLiteral("preferences-system"), QStringLiteral("emblem-system")}},
+      // The template chooser's categories.
+      {QStringLiteral("doc"), {QStringLiteral("x-office-document"), QStringLiteral("text-x-generic")}},
+      {QStringLiteral("rosette"), {QStringLiteral("starred"), QStringLiteral("emblem-default")}},
+      {QStringLiteral("graduationcap"), {QStringLiteral("accessories-dictionary"), QStringLiteral("help-browser")}},
+      {QStringLiteral("lightbulb"), {QStringLiteral("emoji-objects"), QStringLiteral("dialog-information")}},
+      {QStringLiteral("map"), {QStringLiteral("find-location"), QStringLiteral("emoji-travel")}},
+      {QStringLiteral("1.circle"), {QStringLiteral("view-list-ordered"), QStringLiteral("view-list")}},
+      {QStringLiteral("photo"), {QStringLiteral("image-x-generic"), QStringLiteral("emblem-photos")}},
+      {QStringLiteral("message"), {QStringLiteral("mail-unread"), QStringLiteral("face-smile")}},
+      {QStringLiteral("heart"), {QStringLiteral("emblem-favorite"), QStringLiteral("user-bookmarks")}},
+      {QStringLiteral("archivebox"), {QStringLiteral("package-x-generic"), QStringLiteral("folder-templates")}},
+      // The photos and files browsers' source lists.
+      {QStringLiteral("house"), {QStringLiteral("user-home"), QStringLiteral("go-home")}},
+      {QStringLiteral("camera"), {QStringLiteral("folder-pictures"), QStringLiteral("camera-photo")}},
+      {QStringLiteral("arrow.down.circle"), {QStringLiteral("folder-download"), QStringLiteral("go-down")}},
+      {QStringLiteral("folder"), {QStringLiteral("folder")}},
+      {QStringLiteral("internaldrive"), {QStringLiteral("drive-harddisk")}},
+      {QStringLiteral("rectangle.stack"), {QStringLiteral("view-grid"), QStringLiteral("folder-pictures")}},
+      {QStringLiteral("photo.on.rectangle"), {QStringLiteral("image-x-generic"), QStringLiteral("folder-pictures")}},
+      {QStringLiteral("clock"), {QStringLiteral("document-open-recent"), QStringLiteral("appointment-soon")}},
+      {QStringLiteral("pano"), {QStringLiteral("view-wrapped"), QStringLiteral("image-x-generic")}},
+      {QStringLiteral("display"), {QStringLiteral("video-display"), QStringLiteral("computer")}},
   };
   return table;
 }

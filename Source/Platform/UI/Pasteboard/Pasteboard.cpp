@@ -136,20 +136,37 @@ QString safeFileName(const QString& name) {
 }  // namespace
 
 bool Pasteboard::writeFilePromise(const QString& fileName, FileWriter write) {
-  const QString name = safeFileName(fileName);
-  auto written = std::make_shared<QString>();  // the URL once the file exists
-  return declareTypes({PasteboardTypeFileURL}, [name, write = std::move(write), written](Pasteboard&, const QString& type) {
+  std::vector<std::pair<QString, FileWriter>> promises;
+  promises.emplace_back(fileName, std::move(write));
+  return writeFilePromises(std::move(promises));
+}
+
+bool Pasteboard::writeFilePromises(std::vector<std::pair<QString, FileWriter>> promises) {
+  struct Promise {
+    QString name;
+    FileWriter write;
+    QString written;  // the URL once the file exists
+    bool tried = false;
+  };
+  auto all = std::make_shared<std::vector<Promise>>();
+  for (auto& [fileName, write] : promises) all->push_back({safeFileName(fileName), std::move(write), {}, false});
+  return declareTypes({PasteboardTypeFileURL}, [all](Pasteboard&, const QString& type) {
     if (type != PasteboardTypeFileURL) return QByteArray();
-    if (written->isEmpty()) {
-      const QString folder = promiseFolder();
-      if (folder.isEmpty()) return QByteArray();
-      QTemporaryDir unique(folder + QStringLiteral("/XXXXXX"));  // each promise in a folder of its own
-      unique.setAutoRemove(false);
-      const QString path = unique.path() + QLatin1Char('/') + name;
-      if (!unique.isValid() || !write || !write(path) || !QFileInfo(path).exists()) return QByteArray();
-      *written = QUrl::fromLocalFile(path).toString();
+    QByteArray list;
+    for (Promise& promise : *all) {
+      if (!promise.tried) {  // each writer runs once
+        promise.tried = true;
+        const QString folder = promiseFolder();
+        if (folder.isEmpty()) continue;
+        QTemporaryDir unique(folder + QStringLiteral("/XXXXXX"));  // each promise in a folder of its own
+        unique.setAutoRemove(false);
+        const QString path = unique.path() + QLatin1Char('/') + promise.name;
+        if (unique.isValid() && promise.write && promise.write(path) && QFileInfo(path).exists())
+          promise.written = QUrl::fromLocalFile(path).toString();
+      }
+      if (!promise.written.isEmpty()) list += (promise.written + QStringLiteral("\r\n")).toUtf8();
     }
-    return (*written + QStringLiteral("\r\n")).toUtf8();
+    return list;
   });
 }
 

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
@@ -51,6 +53,8 @@ class Pasteboard : public Object {
   // of `fileName` only) and the URL of it is the data. The writer runs once.
   using FileWriter = std::function<bool(const QString& path)>;
   bool writeFilePromise(const QString& fileName, FileWriter write);
+  // Several promised files: the URL list names those whose writer made them, in order.
+  bool writeFilePromises(std::vector<std::pair<QString, FileWriter>> promises);
 
   // Reading.
   QStringList types() const;

@@ -18,7 +18,9 @@
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/Text/AttributeNames.h"
 #include "Platform/UI/Containers/ScrollView.h"
+#include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Images/RasterImage.h"
@@ -26,6 +28,7 @@
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/Views/ClipView.h"
+#include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -343,6 +346,32 @@ TEST(ZVImageBrowser, TheSelectedItemIsDraggedThroughTheDelegate) {
   ASSERT_EQ(f.pictures->written.size(), 1u);
   EXPECT_EQ(f.pictures->written[0], (std::vector<size_t>{4}));
   EXPECT_EQ(Pasteboard::dragPasteboard()->stringForType(), QStringLiteral("Item 4"));
+  // Draggable items show the open hand.
+  f.window->resetCursorRects();
+  const Rect cell = f.browser->rectForItemAtIndex(1);
+  EXPECT_EQ(f.window->cursorRects().cursorAt(
+                f.browser->convertPointToView(makePoint(cell.origin.x + 10, cell.origin.y + 10), nullptr)),
+            Cursor::openHandCursor().get());
+}
+
+TEST(ZVImageBrowser, ToolTipsAndLabelAttributesFollowTheirSettings) {
+  BrowserFixture f;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window->widget()));
+  f.browser->setShouldShowTooltips(true);
+  f.browser->updateTrackingAreas();
+  QTest::mouseMove(f.handle(), f.centreOf(2));
+  EXPECT_EQ(f.browser->toolTip(), QStringLiteral("Item 2"));
+  QTest::mouseMove(f.handle(), browserPixel(*f.browser, makePoint(250, 250)));  // off the items
+  EXPECT_EQ(f.browser->toolTip(), QString());
+
+  // A new label colour shows once a font change drops the cached attributes.
+  auto colourOf = [&] { return f.browser->cellLabelAttributes().get(ForegroundColorAttributeName).as<Color>(); };
+  EXPECT_EQ(colourOf(), nullptr);
+  Ref<Color> red = Color::calibratedRGB(1, 0, 0);
+  f.browser->setLabelColor(red.get());
+  EXPECT_EQ(colourOf(), nullptr);
+  f.browser->setLabelFont(f.browser->labelFont());
+  EXPECT_EQ(colourOf(), red.get());
 }
 
 TEST(ZVImageBrowser, DrawsOnlyVisibleCellsWithTheSelectionOutlineAndSmallImagesAtTheirSize) {

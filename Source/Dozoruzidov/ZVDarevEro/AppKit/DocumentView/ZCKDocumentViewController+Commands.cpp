@@ -3,6 +3,8 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKNewPageViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Platform/Foundation/Bundle.h"
@@ -73,8 +75,9 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
   } else if (action == QLatin1String("showToolbarZoomMenu:")) {
     popUpBelow(zoomToolbarItemMenu(), sender);
   } else if (action == QLatin1String("showToolbarTemplatePageChooser:")) {
-    // The new page chooser offers the comic's template pages; without any, a page comes at once.
-    performAction(QStringLiteral("addNewPage:"), sender);
+    View* anchor = dynamic_cast<View*>(sender);
+    if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
+    showTemplatePageChooser(anchor, sender);
   } else if (action == QLatin1String("showToolbarStylePicker:")) {
     View* anchor = dynamic_cast<View*>(sender);
     if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
@@ -103,21 +106,43 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
   return true;
 }
 
+namespace {
+// Shows the popover below the toolbar item's view. The toolbar shows copies of its
+// items' views: without one in a window, it hangs from the top edge of the window's
+// content, below the toolbar.
+void showBelowToolbarItem(Popover* popover, View* anchor, View* content) {
+  if (anchor && anchor->window()) return popover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
+  if (!content || !content->window()) return;
+  const Rect top = content->bounds();
+  const double y = content->isFlipped() ? top.origin.y : top.origin.y + top.size.height - 1;
+  popover->showRelativeToRect({{top.origin.x + top.size.width / 2 - 10, y}, {20, 1}}, content,
+                              content->isFlipped() ? RectEdge::MaxY : RectEdge::MinY);
+}
+}  // namespace
+
 void ZCKDocumentViewController::showStylePicker(View* anchor) {
   auto picker = make<ZCKStylePickerViewController>();
   picker->setDvc(this);
   m_stylePickerPopover = make<Popover>();
   m_stylePickerPopover->setBehavior(PopoverBehavior::Transient);
   m_stylePickerPopover->setContentViewController(picker.get());
-  if (anchor && anchor->window()) return m_stylePickerPopover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
-  // The toolbar shows copies of its items' views: the picker then hangs from the top
-  // edge of the window's content, below the toolbar.
-  View* content = view();
-  if (!content || !content->window()) return;
-  const Rect top = content->bounds();
-  const double y = content->isFlipped() ? top.origin.y : top.origin.y + top.size.height - 1;
-  m_stylePickerPopover->showRelativeToRect({{top.origin.x + top.size.width / 2 - 10, y}, {20, 1}}, content,
-                                           content->isFlipped() ? RectEdge::MaxY : RectEdge::MinY);
+  showBelowToolbarItem(m_stylePickerPopover.get(), anchor, view());
+}
+
+void ZCKDocumentViewController::showTemplatePageChooser(View* anchor, Object* sender) {
+  if (!comic() || comic()->templatePages().empty()) {
+    performAction(QStringLiteral("addNewPage:"), sender);
+    return;
+  }
+  auto chooser = make<ZCKNewPageViewController>();
+  chooser->setDvc(this);
+  m_newPagePopover = make<Popover>();
+  m_newPagePopover->setBehavior(PopoverBehavior::Transient);
+  m_newPagePopover->setContentViewController(chooser.get());
+  chooser->setDismissHandler([weak = WeakRef<Popover>(m_newPagePopover.get())] {
+    if (auto popover = weak.lock()) popover->performClose();
+  });
+  showBelowToolbarItem(m_newPagePopover.get(), anchor, view());
 }
 
 void ZCKDocumentViewController::insertImage() {

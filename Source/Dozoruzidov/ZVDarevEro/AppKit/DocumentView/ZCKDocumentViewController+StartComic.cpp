@@ -1,10 +1,10 @@
 // A script-only document gets its comic from a template: the script toolbar and the
 // Format-only inspector give way to the comic toolbar, the three inspector tabs, the
 // element well and the comic editor. The document keeps its script.
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/RunLoop.h"
-#include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -25,16 +25,8 @@ void ZCKDocumentViewController::startComic() {
     if (auto self = weak.lock(); self && !path.isEmpty()) self->startComicFromTemplate(path);
   };
   if (m_chooseTemplatePath) return start(m_chooseTemplatePath());
-  // The user's templates, chosen like files.
-  Ref<OpenPanel> panel = OpenPanel::openPanel();
-  panel->setAllowedFileTypes({ZCKTemplateTypeExtension});
-  panel->setDirectory(templatesPathForDomain());
-  panel->setPrompt(Bundle::localizedString(QStringLiteral("Choose")));
-  auto ended = [panel, start](ModalResponse response) {
-    if (response == ModalResponseOK && !panel->paths().isEmpty()) start(panel->paths().front());
-  };
-  if (Window* window = documentWindow()) panel->beginSheetModalForWindow(window, ended);
-  else ended(panel->runModal());
+  // The template chooser as a sheet, without script templates.
+  ZCKTemplateWindowController::runSheet(documentWindow(), start);
 }
 
 bool ZCKDocumentViewController::startComicFromTemplate(const QString& path) {

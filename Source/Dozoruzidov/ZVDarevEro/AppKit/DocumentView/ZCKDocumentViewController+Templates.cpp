@@ -2,9 +2,10 @@
 // added to the choosers (a new name in the user's folder) or saved where the user says.
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateInfo.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Application/ZCKAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileManagerAdditions.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -23,13 +24,6 @@ namespace vg {
 namespace {
 
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
-
-// The application's folder of the user's data ("zevrant LLC/Vignora").
-QString applicationSupportFolder() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
-  return base + QStringLiteral("/zevrant LLC/Vignora");
-}
 
 // The folder, made when missing; false with the error when it cannot be.
 bool ensureFolder(const QString& folder, Ref<Error>* error) {
@@ -68,12 +62,10 @@ void askAddOrSave(Window* window, const char* message, const char* information, 
 }  // namespace
 
 QString ZCKDocumentViewController::templatesPathForDomain() {
-  return applicationSupportFolder() + QStringLiteral("/User Templates");
+  return ZCKTemplateInfo::templatesPathForDomain(ZCKUserDomainMask);
 }
 
-QString ZCKDocumentViewController::layoutsPathForDomain() {
-  return applicationSupportFolder() + QStringLiteral("/User Layouts");
-}
+QString ZCKDocumentViewController::layoutsPathForDomain() { return ZCKAppDelegate::layoutsPathForDomain(ZCKUserDomainMask); }
 
 void ZCKDocumentViewController::saveDocumentAsTemplate() {
   WeakRef<ZCKDocumentViewController> weak(this);

@@ -249,6 +249,10 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // The style picker in a transient popover below the control (the canvas when none).
   void showStylePicker(View* anchor);
   Popover* stylePickerPopover() const { return m_stylePickerPopover.get(); }
+  // New Page: the new-page chooser in a popover when the comic has template pages,
+  // else a new page at once.
+  void showTemplatePageChooser(View* anchor, Object* sender);
+  Popover* newPagePopover() const { return m_newPagePopover.get(); }
 
   // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
   // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
@@ -364,6 +368,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<Menu> m_viewMenu;
   Ref<Menu> m_zoomMenu;
   Ref<Popover> m_stylePickerPopover;
+  Ref<Popover> m_newPagePopover;
 };
 
 }  // namespace vg

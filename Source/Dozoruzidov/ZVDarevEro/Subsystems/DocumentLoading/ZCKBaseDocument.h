@@ -18,6 +18,7 @@ inline const QString ZCKArchiveUTIType = QStringLiteral("com.zevrant.vignora.for
 inline const QString ZCKDocumentUTIType = QStringLiteral("com.zevrant.vignora.format.bundle");
 inline const QString ZCKTemplateUTIType = QStringLiteral("com.zevrant.vignora.format.template");
 inline const QString ZCK2TemplateUTIType = QStringLiteral("com.zevrant.vignora2.template");
+inline const QString ZCK1TemplateUTIType = QStringLiteral("com.zevrant.vignora.template");
 // The domain of the errors a document read reports of its own.
 inline const QString ZCKDocumentErrorDomain = QStringLiteral("com.zevrant.vignora");
 

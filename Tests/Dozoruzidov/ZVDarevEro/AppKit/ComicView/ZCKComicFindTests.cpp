@@ -190,10 +190,13 @@ TEST(ZCKComicFind, TheHighlightStaysOnTheCanvasOutOfExportsAndGoesWhenThePanelSt
   EXPECT_EQ(inkOf(w.grab("find-highlight-gone.png")).highlight, 0);
 }
 
-TEST(ZCKComicFind, ReplaceAllCountsEveryOccurrenceInBalloonsAndCaptions) {
+TEST(ZCKComicFind, ReplaceAllCountsEveryOccurrenceInBalloonsCaptionsAndLetterings) {
   ComicWindow w(2);
   Comic* comic = w.comic.comic.get();
   Ref<Caption> caption = addCaption(w, 1, QStringLiteral("Pow! pow"), {300, 200});
+  Ref<Lettering> lettering = test::shapeLettering(QStringLiteral("pow pow"));
+  lettering->moveToPoint({300, 600});
+  w.comic.group([&] { comic->addElementToAssembly(lettering.get(), comic->pages()[1].get()); });
   std::vector<Ref<Balloon>> balloons;
   for (const QStringList& texts : {QStringList{"pow", "no"}, QStringList{"x", "POW pow"}}) {
     Ref<Balloon> balloon = test::simpleBalloon(0, {200, 400}, {120, 60}, {150, 520});
@@ -209,18 +212,27 @@ TEST(ZCKComicFind, ReplaceAllCountsEveryOccurrenceInBalloonsAndCaptions) {
   // A match found before does not shorten Replace All: it starts from the top.
   click(panel, "Previous");
   w.comic.group([&] { click(panel, "Replace All"); });
-  EXPECT_EQ(results(panel), QStringLiteral("5 Replaced"));
+  EXPECT_EQ(results(panel), QStringLiteral("7 Replaced"));
   EXPECT_EQ(textOf(caption.get()), QStringLiteral("bam! bam"));
+  EXPECT_EQ(lettering->string(), QStringLiteral("bam bam"));
   EXPECT_EQ(textOf(balloons[0]->bubbles()[0]), QStringLiteral("bam"));
   EXPECT_EQ(textOf(balloons[0]->bubbles()[1]), QStringLiteral("no"));
   EXPECT_EQ(textOf(balloons[1]->bubbles()[1]), QStringLiteral("bam bam"));
-  // One undo step takes all five back.
+  // One undo step takes all seven back.
   w.comic.undo->undo();
   EXPECT_EQ(textOf(caption.get()), QStringLiteral("Pow! pow"));
+  EXPECT_EQ(lettering->string(), QStringLiteral("pow pow"));
   EXPECT_EQ(textOf(balloons[1]->bubbles()[1]), QStringLiteral("POW pow"));
   w.comic.undo->redo();
   click(panel, "Replace All");
   EXPECT_EQ(results(panel), QStringLiteral("0 Replaced"));
+  // Emptying a bubble counts; a lettering keeps its text and is not counted.
+  typeInto(panel->findTextField(), QStringLiteral("bam bam"));
+  typeInto(panel->replaceTextField(), QString());
+  w.comic.group([&] { click(panel, "Replace All"); });
+  EXPECT_EQ(results(panel), QStringLiteral("1 Replaced"));
+  EXPECT_EQ(textOf(balloons[1]->bubbles()[1]), QString());
+  EXPECT_EQ(lettering->string(), QStringLiteral("bam bam"));
   panel->orderOut();
 }
 

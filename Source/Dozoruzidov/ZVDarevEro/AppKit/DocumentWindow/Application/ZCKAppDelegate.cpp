@@ -31,8 +31,14 @@ QString ZCKAppDelegate::pageFormatsPathForDomain(unsigned domain) {
   return folder.isEmpty() ? QString() : folder + QStringLiteral("/PageFormats.plist");
 }
 
-QString ZCKAppDelegate::layoutsPathForDomain(unsigned domain) {
+QString ZCKAppDelegate::applicationFolderForDomain(unsigned domain) {
   const QString folder = applicationSupportFolderForDomain(domain);
+  return folder.isEmpty() ? QString() : folder + QStringLiteral("/zevrant LLC/Vignora");
+}
+
+QString ZCKAppDelegate::layoutsPathForDomain(unsigned domain) {
+  // The same folder the page's save-as-layout writes to.
+  const QString folder = applicationFolderForDomain(domain);
   return folder.isEmpty() ? QString() : folder + QStringLiteral("/User Layouts");
 }
 

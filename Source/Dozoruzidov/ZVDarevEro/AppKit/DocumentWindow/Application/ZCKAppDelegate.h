@@ -29,7 +29,9 @@ class ZCKAppDelegate : public ZVAppDelegate {
   static QString applicationSupportFolderForDomain(unsigned domain);
   // "PageFormats.plist" in that folder: the page setup's user sizes.
   static QString pageFormatsPathForDomain(unsigned domain);
-  // "User Layouts" in that folder: the user's panel layouts.
+  // The program's own folder in it ("zevrant LLC/Vignora"); empty when there is none.
+  static QString applicationFolderForDomain(unsigned domain);
+  // "User Layouts" in the program's folder: the user's panel layouts.
   static QString layoutsPathForDomain(unsigned domain);
 
   // Base first, then the documents' autosaving delay of 30 seconds.

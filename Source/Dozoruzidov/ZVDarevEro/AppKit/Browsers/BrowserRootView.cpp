@@ -1,0 +1,7 @@
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/BrowserRootView.h"
+
+namespace vg {
+
+VG_DEFINE_CLASS(BrowserRootView)
+
+}  // namespace vg
