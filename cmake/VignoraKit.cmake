@@ -206,3 +206,18 @@ function(vg_add_benchmark name)
   vg_target_warnings(${name})
   vg_precompiled_headers(${name} Benchmark)
 endfunction()
+
+# A module of the program: a shared object in the build's module folder, loaded by the
+# kit named after FOR on first use (ProgramModule.h), which is built after it.
+#   vg_add_module(<name> <dir> FOR <kit> DEPS <libraries...>)
+function(vg_add_module name dir)
+  cmake_parse_arguments(MODULE "" "FOR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} MODULE ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/Source)
+  target_link_libraries(${name} PRIVATE ${MODULE_DEPS})
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/modules
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  vg_target_warnings(${name})
+  add_dependencies(${MODULE_FOR} ${name})
+endfunction()

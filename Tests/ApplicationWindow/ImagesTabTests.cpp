@@ -14,7 +14,13 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVTabControl.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ElementWell/ZCKElementWellViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKFilesViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKShapeFragment.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKStampFragment.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKImagesInspectorTabViewController.h"
@@ -30,6 +36,7 @@
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/Windows/Window.h"
@@ -141,6 +148,8 @@ TEST_F(ImagesTabTest, TheImagesTabIsFirstWithFourBrowsersPhotosSelected) {
   for (int i = 0; i < 4; ++i) labels << tabs->tabViewItemAtIndex(i)->label();
   EXPECT_EQ(labels, (QStringList{"Photos", "Files", "Shapes", "Stamps"}));
   EXPECT_EQ(tabs->indexOfTabViewItem(tabs->selectedTabViewItem()), 0);
+  EXPECT_TRUE(dynamic_cast<ZCKPhotosViewController*>(tabs->tabViewItemAtIndex(0)->viewController()));
+  EXPECT_TRUE(dynamic_cast<ZCKFilesViewController*>(tabs->tabViewItemAtIndex(1)->viewController()));
   EXPECT_TRUE(dynamic_cast<ZCKStampsViewController*>(showBrowser<ViewController>(3)));
   EXPECT_TRUE(dynamic_cast<ZCKShapesViewController*>(showBrowser<ViewController>(2)));
 }
@@ -223,6 +232,57 @@ TEST_F(ImagesTabTest, ShapesDragTheirTypeAndBecomeTheirShapesWhereDropped) {
     }
     x += 90;
   }
+}
+
+TEST_F(ImagesTabTest, ElementWellButtonsAddOnAClickAndDragTheirTagsOntoTheCanvas) {
+  if (!dvc()->elementWellIsVisible()) dvc()->revealElementWell();
+  RunLoop::runFor(0);
+  ZCKElementWellViewController* well = dvc()->elementWellViewController();
+  ASSERT_TRUE(well);
+  EXPECT_EQ(well->buttonWithTag(4), nullptr);  // tags without pictures have no button
+  ZCKElementWellView* caption = well->buttonWithTag(1);
+  ZCKElementWellView* whisper = well->buttonWithTag(14);
+  ASSERT_TRUE(caption && whisper);
+  EXPECT_EQ(caption->identifier(), "ElementWellView");
+  ASSERT_TRUE(caption->image());
+  ASSERT_FALSE(caption->isHiddenOrHasHiddenAncestor());
+  auto centre = [](View* v) { return v->convertPointToView({v->bounds().size.width / 2, v->bounds().size.height / 2}, nullptr); };
+
+  // A click inside the button adds a caption, one undo step.
+  send(EventType::LeftMouseDown, centre(caption));
+  send(EventType::LeftMouseUp, centre(caption));
+  RunLoop::runFor(0);
+  EXPECT_EQ(onPage<Caption>().size(), 1u);
+  EXPECT_EQ(undo()->undoCount(), 1u);
+
+  // A press that drags writes the tag and adds nothing, even released over the button.
+  Pasteboard::dragPasteboard()->clearContents();
+  const Point from = centre(whisper);
+  send(EventType::LeftMouseDown, from);
+  send(EventType::LeftMouseDragged, {from.x + 12, from.y});
+  send(EventType::LeftMouseUp, from);
+  RunLoop::runFor(0);
+  EXPECT_EQ(page()->elements().size(), 1u);
+  EXPECT_EQ(Pasteboard::dragPasteboard()->stringForType(ZCKElementWellPBoardType), "14");
+  std::unique_ptr<QMimeData> data(Pasteboard::dragPasteboard()->makeMimeData());
+  ASSERT_TRUE(drop(*data, {300, 300}));
+  ASSERT_EQ(onPage<Balloon>().size(), 1u);
+  EXPECT_EQ(onPage<Balloon>().front()->bubbles().front()->type(), 4);
+
+  // The pointer over a button shows its mouse-over picture while the window is key, and
+  // nothing changes while it is not.
+  Ref<RasterImage> normal(whisper->image());
+  send(EventType::MouseMoved, centre(whisper));
+  EXPECT_NE(whisper->image(), normal.get());
+  send(EventType::MouseMoved, {centre(whisper).x, centre(whisper).y + 200});
+  Ref<Window> other = Window::create(makeRect(0, 0, 120, 80), WindowStyleTitled);
+  other->makeKeyAndOrderFront();
+  RunLoop::runFor(0);
+  ASSERT_FALSE(m_window->window()->isKeyWindow());
+  Ref<RasterImage> shown(whisper->image());
+  send(EventType::MouseMoved, centre(whisper));
+  EXPECT_EQ(whisper->image(), shown.get());
+  other->close();
 }
 
 }  // namespace

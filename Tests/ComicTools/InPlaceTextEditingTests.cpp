@@ -8,11 +8,20 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
+#include "Dozoruzidov/ZVFoundation/ZVDateAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Application/Application.h"
+#include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
+#include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
 #include "Platform/Text/TextStorage.h"
 #include "TestSupport.h"
+
+#include <QComboBox>
+#include <QTest>
 
 namespace vg::test {
 namespace {
@@ -266,6 +275,81 @@ TEST_F(InPlaceTextEditing, LetteringEditedToBlanksKeepsItsTextAndAnEditUndoesInO
   ASSERT_EQ(undo()->undoCount(), steps + 1);
   undo()->undo();
   EXPECT_EQ(lettering->string(), QStringLiteral("BOOM"));
+}
+
+TEST_F(InPlaceTextEditing, TheSpellingSwitchCarriesOverToTheNextTextEditor) {
+  Ref<Balloon> balloon = addBalloon({200, 200});
+  Bubble* bubble = balloon->primaryBubble();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  EXPECT_FALSE(textView()->isContinuousSpellCheckingEnabled());
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("toggleContinuousSpellChecking:"), nullptr, nullptr));
+  EXPECT_TRUE(textView()->isContinuousSpellCheckingEnabled());
+  EXPECT_TRUE(controller()->spellCheck());
+  click(emptyPlace());
+  settle();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  EXPECT_TRUE(textView()->isContinuousSpellCheckingEnabled()) << "the next editor starts the same way";
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("toggleContinuousSpellChecking:"), nullptr, nullptr));
+  EXPECT_FALSE(controller()->spellCheck());
+  escape();
+  settle();
+}
+
+TEST_F(InPlaceTextEditing, ADoubleClickedDateTokenOpensTheDateEditorWhoseFormatReplacesIt) {
+  Ref<Balloon> balloon = addBalloon({200, 200});
+  Bubble* bubble = balloon->primaryBubble();
+  doubleClick(bubble->center());
+  ZCKTextView* view = textView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("insertDate:"), nullptr, nullptr));
+  const size_t length = view->textStorage()->length();
+  ASSERT_GT(length, 4u);
+  view->setSelectedRange({length, 0});
+
+  // A double click on the token's first word selects the whole token and opens the panel.
+  const Rect glyph = view->caretRectForCharacterIndex(1);
+  const Point at = view->convertPointToView({RectGetMidX(glyph), RectGetMidY(glyph)}, nullptr);
+  for (int clicks = 1; clicks <= 2; ++clicks) {
+    EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, at, 0, clicks));
+    Ref<Event> down = mouse(EventType::LeftMouseDown, at, 0, clicks);
+    window()->sendEvent(*down);
+    RunLoop::runFor(0);
+  }
+  EXPECT_EQ(view->selectedRange(), (Range{0, length}));
+  ZVDateEditorPanelController& panel = ZVDateEditorPanelController::shared();
+  ASSERT_NE(dynamic_cast<ZCKElementEditorAppKitInterface*>(panel.delegate()), nullptr);
+  EXPECT_TRUE(panel.isObserving()) << "the panel is open";
+  EXPECT_EQ(panel.dateStyle(), uint64_t(DateFormatterLongStyle));
+  EXPECT_EQ(panel.timeStyle(), uint64_t(DateFormatterNoStyle));
+  EXPECT_FALSE(panel.updateOnOpen());
+
+  // Another format chosen in the panel's menu replaces the token, selected.
+  PopUpButton* popUp = nullptr;
+  for (const Ref<View>& v : panel.window()->contentView()->subviews())
+    if (auto* found = dynamic_cast<PopUpButton*>(v.get())) popUp = found;
+  ASSERT_NE(popUp, nullptr);
+  auto* combo = qobject_cast<QComboBox*>(popUp->controlWidget());
+  ASSERT_NE(combo, nullptr);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  const QString text = descriptionWithDateStyleTimeStyle(panel.date(), int(panel.dateStyle()), int(panel.timeStyle()));
+  ASSERT_NE(panel.dateAndTimeStyle(), uint32_t(DateFormatterLongStyle) << 16);
+  EXPECT_EQ(view->string(), text);
+  EXPECT_EQ(view->selectedRange(), (Range{0, size_t(text.size())}));
+  panel.setDelegate(nullptr);
+  panel.window()->orderOut(nullptr);
+
+  // Committed, the balloon holds the new token.
+  click(emptyPlace());
+  settle();
+  EXPECT_EQ(textOf(bubble), text);
+  DictionaryPtr token = bubble->string()->attributeAtIndex(ZVTokenAttributeName, 0).dictionary();
+  ASSERT_TRUE(token);
+  EXPECT_EQ(token->get(ZVTokenKindKey).string(), ZCKTokenDateKindKey);
+  EXPECT_EQ(uint64_t(token->get(ZCKTokenDateDateStylePropertyKey).toInt()), panel.dateStyle());
+  EXPECT_EQ(uint64_t(token->get(ZCKTokenDateTimeStylePropertyKey).toInt()), panel.timeStyle());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Installs the build into a fresh prefix and checks what the desktop finds there: the
 # launcher entry (valid, naming our icon and document types), the document types in
 # the MIME database (globs and the archive's magic), the hicolor icons at every size,
-# and the program's resources where the installed program looks for them.
+# the program's resources and its modules where the installed program looks
+# for them.
 # check-desktop-install.sh <build folder>
 set -euo pipefail
 build=$1
@@ -15,6 +16,14 @@ share="$prefix/share"
 [ -x "$prefix/bin/vignora" ] || fail "no program in bin/"
 [ -f "$share/vignora/Resources/en.lproj/Localizable.plist" ] || fail "no resources in share/vignora/Resources"
 [ ! -e "$share/vignora/Resources/Linux" ] || fail "the desktop files were copied among the resources"
+# The modules where the installed program looks for them, and only loaded on use.
+for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so libvignora-sound.so; do
+  found=$(find "$prefix" -name "$module")
+  [ -n "$found" ] && [ "$(basename "$(dirname "$found")")" = vignora ] || fail "no $module in a lib folder of its own"
+done
+if command -v readelf >/dev/null; then
+  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_objdetect\|poppler\|libcups\|Multimedia' || fail "the program links a module's libraries"
+fi
 
 desktop="$share/applications/vignora.desktop"
 [ -f "$desktop" ] || fail "no launcher entry"

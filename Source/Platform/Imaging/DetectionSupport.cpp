@@ -19,11 +19,14 @@ const UnifiedLog& cascadeLog() {
 }
 }  // namespace
 
-bool loadHaarCascade(cv::CascadeClassifier& classifier, const char* file) {
+std::unique_ptr<HaarCascade> loadHaarCascade(const char* file) {
   const std::string path = std::string(kHaarCascadeFolder) + file;
-  if (QFileInfo::exists(QString::fromStdString(path)) && classifier.load(path)) return true;
-  cascadeLog().write(LogType::Info, QStringLiteral("No cascade %1; detection goes on without it").arg(QLatin1String(file)));
-  return false;
+  ObjectDetectors* detectors = objectDetectors();
+  std::unique_ptr<HaarCascade> cascade;
+  if (detectors && QFileInfo::exists(QString::fromStdString(path))) cascade = detectors->loadCascade(path);
+  if (!cascade)
+    cascadeLog().write(LogType::Info, QStringLiteral("No cascade %1; detection goes on without it").arg(QLatin1String(file)));
+  return cascade;
 }
 
 cv::Mat detectionPicture(const PixelBuffer& picture, int maximumSide) {

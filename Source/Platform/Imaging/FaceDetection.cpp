@@ -30,20 +30,18 @@ class FaceCascade {
  public:
   std::vector<cv::Rect> find(const cv::Mat& grey) {
     std::scoped_lock lock(m_mutex);
-    if (!m_loaded) m_loaded = true, loadHaarCascade(m_face, "haarcascade_frontalface_default.xml");
-    std::vector<cv::Rect> faces;
-    if (m_face.empty()) return faces;
+    if (!m_loaded) m_loaded = true, m_face = loadHaarCascade("haarcascade_frontalface_default.xml");
+    if (!m_face) return {};
     // Faces of a tenth of the picture or more, confirmed by several neighbours, so
     // texture is not taken for a face.
     const int smallest = std::max(24, std::min(grey.cols, grey.rows) / 10);
-    m_face.detectMultiScale(grey, faces, 1.1, 6, 0, cv::Size(smallest, smallest));
-    return faces;
+    return m_face->detect(grey, 1.1, 6, smallest);
   }
 
  private:
   std::mutex m_mutex;
   bool m_loaded = false;
-  cv::CascadeClassifier m_face;
+  std::unique_ptr<HaarCascade> m_face;
 };
 
 }  // namespace

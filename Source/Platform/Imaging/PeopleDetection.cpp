@@ -2,7 +2,6 @@
 
 #include <mutex>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/objdetect.hpp>
 
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Imaging/DetectionSupport.h"
@@ -24,17 +23,16 @@ class Detectors {
     {
       std::scoped_lock lock(m_mutex);
       load();
-      std::vector<double> weights;
-      m_hog.detectMultiScale(image, bodies, weights, 0, cv::Size(8, 8), cv::Size(16, 16), 1.05, 2);
+      if (m_hog) bodies = m_hog->detect(image);
       cv::Mat grey;
       cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
       cv::equalizeHist(grey, grey);
-      for (cv::CascadeClassifier* c : {&m_fullBody, &m_upperBody}) {
-        std::vector<cv::Rect> found;
-        if (!c->empty()) c->detectMultiScale(grey, found, 1.1, 3, 0, cv::Size(24, 24));
+      for (HaarCascade* c : {m_fullBody.get(), m_upperBody.get()}) {
+        if (!c) continue;
+        const std::vector<cv::Rect> found = c->detect(grey, 1.1, 3, 24);
         bodies.insert(bodies.end(), found.begin(), found.end());
       }
-      if (!m_face.empty()) m_face.detectMultiScale(grey, faces, 1.1, 4, 0, cv::Size(20, 20));
+      if (m_face) faces = m_face->detect(grey, 1.1, 4, 20);
     }
     const cv::Rect all(0, 0, image.cols, image.rows);
     // A face stands for the head and shoulders below it.
@@ -56,16 +54,16 @@ class Detectors {
   void load() {
     if (m_loaded) return;
     m_loaded = true;
-    m_hog.setSVMDetector(cv::HOGDescriptor::getDefaultPeopleDetector());
-    loadHaarCascade(m_fullBody, "haarcascade_fullbody.xml");
-    loadHaarCascade(m_upperBody, "haarcascade_upperbody.xml");
-    loadHaarCascade(m_face, "haarcascade_frontalface_default.xml");
+    if (ObjectDetectors* detectors = objectDetectors()) m_hog = detectors->peopleDetector();
+    m_fullBody = loadHaarCascade("haarcascade_fullbody.xml");
+    m_upperBody = loadHaarCascade("haarcascade_upperbody.xml");
+    m_face = loadHaarCascade("haarcascade_frontalface_default.xml");
   }
 
   std::mutex m_mutex;
   bool m_loaded = false;
-  cv::HOGDescriptor m_hog;
-  cv::CascadeClassifier m_fullBody, m_upperBody, m_face;
+  std::unique_ptr<HOGPeopleDetector> m_hog;
+  std::unique_ptr<HaarCascade> m_fullBody, m_upperBody, m_face;
 };
 
 }  // namespace

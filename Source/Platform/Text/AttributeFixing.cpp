@@ -28,12 +28,15 @@ void MutableAttributedString::fixAttributesInRange(Range range) {
     }
     start = paragraph.end();
   }
-  // Fonts: characters the run's font lacks get a fallback face at the same size.
-  size_t index = paragraphs.location;
-  while (index < paragraphs.end()) {
+  // Fonts: characters the run's font lacks get a fallback face at the same size. Only
+  // the edited characters (whole surrogate pairs) can need one.
+  size_t index = std::min<size_t>(range.location, length());
+  if (index > 0 && index < length() && m_string[qsizetype(index)].isLowSurrogate()) --index;
+  const size_t fontEnd = std::min<size_t>(std::max<size_t>(range.end(), index), length());
+  while (index < fontEnd) {
     Range run;
     Ref<Font> font = attributeAtIndex(FontAttributeName, index, &run).asRef<Font>();
-    size_t runEnd = std::min<size_t>(run.end(), paragraphs.end());
+    size_t runEnd = std::min<size_t>(run.end(), fontEnd);
     if (!font) {
       index = runEnd;
       continue;

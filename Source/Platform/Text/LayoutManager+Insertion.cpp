@@ -120,7 +120,7 @@ LayoutManager::InsertionPoint LayoutManager::insertionPointForCharacterIndex(siz
     size_t next = c + 1;
     while (next < p.contentLength && !isCaretStop(p, next)) ++next;
     double right = x;
-    for (size_t k = s.firstGlyphOfCharacter[pi][c]; k < s.firstGlyphOfCharacter[pi][next]; ++k)
+    for (size_t k = p.firstGlyph[c]; k < p.firstGlyph[next]; ++k)
       right = std::max(right, s.glyphX[s.glyphStart[pi] + k] + p.advance[std::min(c, p.advance.size() - 1)]);
     x = right;
   }

@@ -70,11 +70,53 @@ void LayoutManager::invalidateLayout() { layoutInvalidated(); }
 void LayoutManager::layoutInvalidated() {
   bool stood = m_state->laidOut;
   m_state->laidOut = false;
+  m_state->pending.valid = false;
   if (stood && m_delegate) m_delegate->layoutManagerDidInvalidateLayout(*this);
+}
+
+void LayoutManager::rebuildGlyphStarts() {
+  State& s = *m_state;
+  s.glyphStart.assign(1, 0);
+  s.glyphStart.reserve(s.paragraphs.size() + 1);
+  for (const auto& paragraph : s.paragraphs) s.glyphStart.push_back(s.glyphStart.back() + paragraph->glyphCount);
+}
+
+// An edit inside one long paragraph that kept its separator reshapes only the pieces
+// around it.
+bool LayoutManager::reshapeInPlace(Range newRange, int64_t changeInLength, bool reusable) {
+  State& s = *m_state;
+  const size_t first = s.paragraphOfCharacter(newRange.location);
+  ShapedParagraph& p = *s.paragraphs[first];
+  const int64_t oldEnd = int64_t(newRange.end()) - changeInLength;
+  if (p.chunkStarts.size() < 2 || newRange.location < p.start || oldEnd > int64_t(p.start + p.contentLength))
+    return false;
+  Range paragraph = m_textStorage->paragraphRangeForRange({p.start, 0});
+  if (paragraph.location != p.start || int64_t(paragraph.length) != int64_t(p.length) + changeInLength) return false;
+  const size_t oldGlyphStart = s.glyphStart[first];
+  ReshapedPieces pieces;
+  if (!reshapeEditedParagraph(p, *m_textStorage, paragraph, newRange.location - p.start, size_t(oldEnd) - p.start, &pieces))
+    return false;
+  for (size_t k = first + 1; k < s.paragraphs.size(); ++k)
+    s.paragraphs[k]->start = size_t(int64_t(s.paragraphs[k]->start) + changeInLength);
+  rebuildGlyphStarts();
+  PendingEdit& e = s.pending;
+  e.valid = reusable;
+  e.restartCharacter = p.start + pieces.start;
+  e.reuseFromOldCharacter = p.start + pieces.oldEnd;
+  e.reuseFromOldGlyph = oldGlyphStart + size_t(int64_t(p.firstGlyph[pieces.newEnd]) - pieces.glyphDelta);
+  e.characterDelta = changeInLength;
+  e.glyphDelta = pieces.glyphDelta;
+  e.paragraphDelta = 0;
+  e.editedParagraph = first;
+  e.runDelta = pieces.runDelta;
+  return true;
 }
 
 void LayoutManager::textStorageEdited(unsigned mask, Range newRange, int64_t changeInLength) {
   State& s = *m_state;
+  // The old lines can be taken over when they were whole and nothing overflowed.
+  const bool reusable = m_incrementalLayout && s.laidOut && s.shaped && s.overflowGlyph == s.glyphCount() &&
+                        m_containers.size() == 1 && m_containers[0]->isSimpleRectangularTextContainer();
   layoutInvalidated();
   if (!s.shaped || !m_textStorage) {
     s.shaped = false;
@@ -82,10 +124,15 @@ void LayoutManager::textStorageEdited(unsigned mask, Range newRange, int64_t cha
   }
   // Reshape only the paragraphs the edit touched; the others shift.
   size_t length = m_textStorage->length();
+  if (s.paragraphs.empty()) {
+    s.shaped = false;
+    return;
+  }
+  if (reshapeInPlace(newRange, changeInLength, reusable)) return;
   int64_t oldEnd = int64_t(newRange.end()) - changeInLength;
   size_t first = s.paragraphOfCharacter(newRange.location);
-  size_t last = s.paragraphs.empty() ? 0 : s.paragraphOfCharacter(size_t(std::max<int64_t>(0, oldEnd)));
-  if (s.paragraphs.empty() || first >= s.paragraphs.size()) {
+  size_t last = s.paragraphOfCharacter(size_t(std::max<int64_t>(0, oldEnd)));
+  if (first >= s.paragraphs.size()) {
     s.shaped = false;
     return;
   }
@@ -97,6 +144,8 @@ void LayoutManager::textStorageEdited(unsigned mask, Range newRange, int64_t cha
     s.shaped = false;
     return;
   }
+  const size_t oldGlyphTo = s.glyphStart[last + 1];
+  const size_t oldGlyphCount = s.glyphCount();
   std::vector<std::shared_ptr<ShapedParagraph>> replaced;
   size_t at = from;
   while (at < size_t(newTo)) {
@@ -109,25 +158,24 @@ void LayoutManager::textStorageEdited(unsigned mask, Range newRange, int64_t cha
     s.shaped = false;
     return;
   }
+  const int64_t paragraphDelta = int64_t(replaced.size()) - int64_t(last + 1 - first);
   s.paragraphs.erase(s.paragraphs.begin() + qsizetype(first), s.paragraphs.begin() + qsizetype(last) + 1);
   for (size_t p = first; p < s.paragraphs.size(); ++p)
     s.paragraphs[p]->start = size_t(int64_t(s.paragraphs[p]->start) + changeInLength);
   s.paragraphs.insert(s.paragraphs.begin() + qsizetype(first), replaced.begin(), replaced.end());
   if (length == 0 || s.paragraphs.empty()) s.paragraphs.clear();
   (void)mask;
-  // Rebuild the glyph indexes.
-  s.glyphStart.assign(1, 0);
-  s.firstGlyphOfCharacter.clear();
-  for (auto& paragraph : s.paragraphs) {
-    s.glyphStart.push_back(s.glyphStart.back() + paragraph->glyphCount);
-    std::vector<size_t> firstGlyph(paragraph->length + 1, 0);
-    size_t g = 0;
-    for (const ShapedRun& run : paragraph->runs)
-      for (size_t i = 0; i < run.glyphs.size(); ++i, ++g)
-        if (i == 0 || run.glyphs[i].character != run.glyphs[i - 1].character) firstGlyph[run.glyphs[i].character] = g;
-    for (size_t c = paragraph->contentLength; c <= paragraph->length; ++c) firstGlyph[c] = g + (c - paragraph->contentLength);
-    s.firstGlyphOfCharacter.push_back(std::move(firstGlyph));
-  }
+  rebuildGlyphStarts();
+  PendingEdit& e = s.pending;
+  e.valid = reusable && !s.paragraphs.empty();
+  e.restartCharacter = from;
+  e.reuseFromOldCharacter = oldTo;
+  e.reuseFromOldGlyph = oldGlyphTo;
+  e.characterDelta = changeInLength;
+  e.glyphDelta = int64_t(s.glyphCount()) - int64_t(oldGlyphCount);
+  e.paragraphDelta = paragraphDelta;
+  e.editedParagraph = SIZE_MAX;
+  e.runDelta = 0;
 }
 
 void LayoutManager::ensureShaped() {
@@ -135,6 +183,7 @@ void LayoutManager::ensureShaped() {
   if (s.shaped) return;
   s.paragraphs.clear();
   s.laidOut = false;
+  s.pending.valid = false;
   if (m_textStorage) {
     size_t at = 0, length = m_textStorage->length();
     while (at < length) {
@@ -145,8 +194,7 @@ void LayoutManager::ensureShaped() {
     }
   }
   s.shaped = true;
-  textStorageEdited(0, {0, 0}, 0);  // builds the glyph indexes
-  s.shaped = true;
+  rebuildGlyphStarts();
 }
 
 // Line breaking
@@ -246,32 +294,137 @@ BreakResult breakLine(const ShapedParagraph& p, size_t start, double width, doub
 
 void LayoutManager::adjustLineStart(size_t, Rect&, double&) {}
 
+// Where an incremental layout starts, and the old lines it may take over.
+struct LayoutManager::Restart {
+  size_t paragraph = 0, position = 0;
+  double y = 0;
+  std::vector<LineFragment> oldLines;
+  std::vector<LineLayout> oldLayouts;
+  std::vector<double> oldLineEndX;
+  size_t oldFirstLine = 0;  // the old index of oldLines[0]
+};
+
+// Keeps the lines before the edit, sets the old ones after it aside and moves the old
+// glyph positions after the edit to their new glyph indexes. False when the whole text
+// must be laid out.
+bool LayoutManager::prepareRestart(Restart& restart) {
+  State& s = *m_state;
+  const PendingEdit& e = s.pending;
+  if (!e.valid || s.lines.empty() || s.paragraphs.empty()) return false;
+  // A change of most of the text (a paste over it all) is laid out afresh.
+  if (size_t(std::abs(e.glyphDelta)) > s.glyphCount() / 2) return false;
+  // The old line holding the first reshaped character, or the one before it in the same paragraph.
+  auto holding = std::upper_bound(s.lines.begin(), s.lines.end(), e.restartCharacter,
+                                  [](size_t c, const LineFragment& line) { return c < line.characterRange.location; });
+  size_t line = holding == s.lines.begin() ? 0 : size_t(holding - s.lines.begin()) - 1;
+  if (line > 0 && s.lineLayouts[line - 1].paragraph == s.lineLayouts[line].paragraph) --line;
+  const size_t pi = s.lineLayouts[line].paragraph;
+  if (pi >= s.paragraphs.size() || s.lines[line].characterRange.location < s.paragraphs[pi]->start) return false;
+  restart.paragraph = pi;
+  restart.position = s.lines[line].characterRange.location - s.paragraphs[pi]->start;
+  restart.y = line > 0 ? s.lines[line - 1].rect.maxY() : 0;
+  restart.oldFirstLine = line;
+  restart.oldLines.assign(s.lines.begin() + qsizetype(line), s.lines.end());
+  restart.oldLayouts.assign(std::make_move_iterator(s.lineLayouts.begin() + qsizetype(line)),
+                            std::make_move_iterator(s.lineLayouts.end()));
+  restart.oldLineEndX.assign(s.lineEndX.begin() + qsizetype(line), s.lineEndX.end());
+  s.lines.resize(line);
+  s.lineLayouts.resize(line);
+  s.lineEndX.resize(line);
+  if (e.glyphDelta > 0) {
+    s.glyphX.insert(s.glyphX.begin() + qsizetype(e.reuseFromOldGlyph), size_t(e.glyphDelta), 0.0);
+    s.glyphLine.insert(s.glyphLine.begin() + qsizetype(e.reuseFromOldGlyph), size_t(e.glyphDelta), -1);
+  } else if (e.glyphDelta < 0) {
+    const size_t removed = size_t(-e.glyphDelta);
+    if (removed > e.reuseFromOldGlyph) return false;
+    s.glyphX.erase(s.glyphX.begin() + qsizetype(e.reuseFromOldGlyph - removed), s.glyphX.begin() + qsizetype(e.reuseFromOldGlyph));
+    s.glyphLine.erase(s.glyphLine.begin() + qsizetype(e.reuseFromOldGlyph - removed),
+                      s.glyphLine.begin() + qsizetype(e.reuseFromOldGlyph));
+  }
+  return s.glyphX.size() == s.glyphCount();
+}
+
+// At the start of a row that begins where an old line did, past the edit: the old
+// lines from there on are taken over, moved by the edit's deltas and by `y`'s change.
+bool LayoutManager::takeOverOldLines(Restart& restart, size_t storageCharacter, double y) {
+  State& s = *m_state;
+  const PendingEdit& e = s.pending;
+  const int64_t oldCharacter = int64_t(storageCharacter) - e.characterDelta;
+  if (oldCharacter < int64_t(e.reuseFromOldCharacter)) return false;
+  auto found = std::lower_bound(restart.oldLines.begin(), restart.oldLines.end(), size_t(oldCharacter),
+                                [](const LineFragment& line, size_t c) { return line.characterRange.location < c; });
+  if (found == restart.oldLines.end() || found->characterRange.location != size_t(oldCharacter)) return false;
+  const size_t j = size_t(found - restart.oldLines.begin());
+  const double dy = y - found->rect.minY();
+  if (restart.oldLines.back().rect.maxY() + dy > m_containers[0]->containerSize().height + 1e-6) return false;
+  const int64_t lineDelta = int64_t(s.lines.size()) - int64_t(restart.oldFirstLine + j);
+  const size_t firstGlyph = size_t(int64_t(found->glyphRange.location) + e.glyphDelta);
+  for (size_t k = j; k < restart.oldLines.size(); ++k) {
+    LineFragment line = restart.oldLines[k];
+    line.rect.origin.y += dy;
+    line.usedRect.origin.y += dy;
+    line.glyphRange.location = size_t(int64_t(line.glyphRange.location) + e.glyphDelta);
+    line.characterRange.location = size_t(int64_t(line.characterRange.location) + e.characterDelta);
+    LineLayout layout = std::move(restart.oldLayouts[k]);
+    if (layout.paragraph == e.editedParagraph) {
+      for (LinePiece& piece : layout.pieces) {
+        piece.run = size_t(int64_t(piece.run) + e.runDelta);
+        piece.start = size_t(int64_t(piece.start) + e.characterDelta);
+        piece.end = size_t(int64_t(piece.end) + e.characterDelta);
+      }
+    } else {
+      layout.paragraph = size_t(int64_t(layout.paragraph) + e.paragraphDelta);
+    }
+    s.lines.push_back(line);
+    s.lineLayouts.push_back(std::move(layout));
+    s.lineEndX.push_back(restart.oldLineEndX[k]);
+  }
+  if (lineDelta != 0)
+    for (size_t g = firstGlyph; g < s.glyphLine.size(); ++g)
+      if (s.glyphLine[g] >= 0) s.glyphLine[g] = int32_t(s.glyphLine[g] + lineDelta);
+  return true;
+}
+
 void LayoutManager::layoutThrough(size_t) {
   ensureShaped();
   State& s = *m_state;
   if (s.laidOut) return;
   s.laidOut = true;
-  s.lines.clear();
-  s.lineLayouts.clear();
-  s.lineEndX.clear();
   size_t glyphCount = s.glyphCount();
-  s.glyphX.assign(glyphCount, 0);
-  s.glyphLine.assign(glyphCount, -1);
+  Restart restart;
+  const bool incremental = prepareRestart(restart);
+  s.pending.valid = false;
+  if (!incremental) {
+    s.lines.clear();
+    s.lineLayouts.clear();
+    s.lineEndX.clear();
+    // Room to grow, so that typing does not move the arrays (pages not touched cost nothing).
+    s.glyphX.reserve(glyphCount + glyphCount / 8 + 64);
+    s.glyphLine.reserve(glyphCount + glyphCount / 8 + 64);
+    s.glyphX.assign(glyphCount, 0);
+    s.glyphLine.assign(glyphCount, -1);
+    restart = Restart();
+  }
   s.overflowGlyph = glyphCount;
 
   size_t ci = 0;
-  double y = 0;
+  double y = restart.y;
   bool overflow = m_containers.empty() && glyphCount > 0;
+  bool tookOver = false;
   std::vector<bool> reported(m_containers.size(), false);
-  for (size_t pi = 0; pi < s.paragraphs.size() && !overflow; ++pi) {
+  for (size_t pi = restart.paragraph; pi < s.paragraphs.size() && !overflow && !tookOver; ++pi) {
     const ShapedParagraph& p = *s.paragraphs[pi];
     const ParagraphStyle& style = *p.style;
-    const std::vector<size_t>& firstGlyph = s.firstGlyphOfCharacter[pi];
-    size_t pos = 0;
-    bool firstLine = true;
+    const std::vector<uint32_t>& firstGlyph = p.firstGlyph;
+    size_t pos = pi == restart.paragraph ? restart.position : 0;
+    bool firstLine = pos == 0;
     while (!overflow && (pos < p.contentLength || firstLine)) {
       if (ci >= m_containers.size()) {
         overflow = true;
+        break;
+      }
+      if (incremental && takeOverOldLines(restart, p.start + pos, y)) {
+        tookOver = true;
         break;
       }
       TextContainer& container = *m_containers[ci];
@@ -435,7 +588,7 @@ void LayoutManager::layoutThrough(size_t) {
               pen += a;
             }
           }
-          for (size_t g = std::min(firstGlyph[end], glyphEnd); g < glyphEnd; ++g) {
+          for (size_t g = std::min<size_t>(firstGlyph[end], glyphEnd); g < glyphEnd; ++g) {
             s.glyphX[s.glyphStart[pi] + g] = pen;
             s.glyphLine[s.glyphStart[pi] + g] = lineIndex;
           }
@@ -461,8 +614,10 @@ void LayoutManager::layoutThrough(size_t) {
       }
       firstLine = false;
     }
-    if (overflow) s.overflowGlyph = s.glyphStart[pi] + s.firstGlyphOfCharacter[pi][pos];
+    if (overflow) s.overflowGlyph = s.glyphStart[pi] + p.firstGlyph[pos];
   }
+  if (overflow && incremental)
+    std::fill(s.glyphLine.begin() + qsizetype(std::min(s.overflowGlyph, s.glyphLine.size())), s.glyphLine.end(), -1);
   if (m_delegate) {
     if (overflow) {
       m_delegate->layoutManagerDidCompleteLayoutForTextContainer(*this, nullptr, true);
@@ -525,7 +680,7 @@ size_t LayoutManager::glyphIndexForCharacterAtIndex(size_t characterIndex) {
   size_t pi = s.paragraphOfCharacter(characterIndex);
   const ShapedParagraph& p = *s.paragraphs[pi];
   if (characterIndex >= p.start + p.length) return s.glyphCount();
-  return s.glyphStart[pi] + s.firstGlyphOfCharacter[pi][characterIndex - p.start];
+  return s.glyphStart[pi] + p.firstGlyph[characterIndex - p.start];
 }
 
 Range LayoutManager::glyphRangeForCharacterRange(Range characterRange) {

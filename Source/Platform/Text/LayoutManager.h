@@ -63,6 +63,10 @@ class LayoutManager : public Object {
   LayoutManagerDelegate* delegate() const { return m_delegate; }
   void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
   virtual bool backgroundLayoutEnabled() const { return false; }
+  // With one rectangular container: after an edit, lay out again only from the edited
+  // lines until a line starts where an old one did, and move the old lines after it.
+  bool incrementalLayout() const { return m_incrementalLayout; }
+  void setIncrementalLayout(bool incremental) { m_incrementalLayout = incremental; }
 
   // Invalidation.
   virtual void textContainerChangedGeometry(TextContainer* container);
@@ -150,12 +154,18 @@ class LayoutManager : public Object {
  private:
   void ensureShaped();
   void layoutThrough(size_t containerIndex);
+  struct Restart;
+  bool prepareRestart(Restart& restart);
+  bool takeOverOldLines(Restart& restart, size_t storageCharacter, double y);
   size_t indexOfContainer(const TextContainer* container) const;
   void layoutInvalidated();
+  void rebuildGlyphStarts();
+  bool reshapeInPlace(Range newRange, int64_t changeInLength, bool reusable);
 
   TextStorage* m_textStorage = nullptr;
   std::vector<Ref<TextContainer>> m_containers;
   LayoutManagerDelegate* m_delegate = nullptr;
+  bool m_incrementalLayout = false;
   std::unique_ptr<State> m_state;
 };
 

@@ -26,13 +26,25 @@ struct TemporaryAttribute {
   Range range;
 };
 
+// What the last edit changed, so that the next layout keeps the lines before it and
+// takes over the old lines after it once a line starts where an old one did.
+struct PendingEdit {
+  bool valid = false;
+  size_t restartCharacter = 0;  // the first character whose shaping changed
+  size_t reuseFromOldCharacter = 0;  // old lines starting here or later may be taken over
+  size_t reuseFromOldGlyph = 0;  // the old glyph of that character
+  int64_t characterDelta = 0, glyphDelta = 0, paragraphDelta = 0;
+  // A long paragraph reshaped in place: its pieces after the edit shift by these.
+  size_t editedParagraph = SIZE_MAX;
+  int64_t runDelta = 0;
+};
+
 struct LayoutManager::State {
   std::vector<std::shared_ptr<ShapedParagraph>> paragraphs;
   std::vector<size_t> glyphStart;  // per paragraph, plus the total
-  // Per paragraph: the paragraph-relative glyph index of each character's first glyph (and of the end).
-  std::vector<std::vector<size_t>> firstGlyphOfCharacter;
   bool shaped = false;
   bool laidOut = false;
+  PendingEdit pending;
 
   std::vector<LineFragment> lines;
   std::vector<LineLayout> lineLayouts;

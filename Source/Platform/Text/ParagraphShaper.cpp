@@ -75,40 +75,91 @@ bool isSeparator(QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2029
 
 }  // namespace
 
+
 void releaseShapingCaches() {
   std::lock_guard lock(pangoMutex());
   if (gSharedContext) g_object_unref(gSharedContext);
   gSharedContext = nullptr;
 }
 
-std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph) {
-  auto result = std::make_shared<ShapedParagraph>();
-  result->start = paragraph.location;
-  result->length = paragraph.length;
-  const QString& all = text.string();
-  size_t content = paragraph.length;
-  while (content > 0 && isSeparator(all[qsizetype(paragraph.location + content - 1)])) --content;
-  result->contentLength = content;
-  size_t n = content;
-  result->breakBefore.assign(n + 1, NoBreak);
-  result->charBreakBefore.assign(n + 1, 0);
-  result->whitespace.assign(n, 0);
-  result->advance.assign(n, 0);
-  result->runOfCharacter.assign(n, 0);
+namespace {
+
+// Paragraphs longer than this are shaped in pieces of about ChunkLength characters.
+constexpr size_t ChunkLength = 1024;
+constexpr size_t LongParagraph = 2 * ChunkLength;
+
+bool isStrongLetter(QChar c, bool rightToLeft) {
+  if (!c.isLetter()) return false;
+  const QChar::Direction d = c.direction();
+  return rightToLeft ? d == QChar::DirR || d == QChar::DirAL : d == QChar::DirL;
+}
+
+// A line may break before `i` (a letter after a space after a letter), and cutting the
+// shaping there changes neither the bidi levels nor the break opportunities.
+bool isSafeCut(QStringView content, size_t i, bool rightToLeft) {
+  return i >= 2 && i < size_t(content.size()) && content[qsizetype(i - 1)] == u' ' &&
+         isStrongLetter(content[qsizetype(i - 2)], rightToLeft) && isStrongLetter(content[qsizetype(i)], rightToLeft);
+}
+
+PangoDirection baseDirectionOf(const ParagraphStyle& style, QStringView content) {
+  switch (style.baseWritingDirection()) {
+    case WritingDirection::RightToLeft: return PANGO_DIRECTION_RTL;
+    case WritingDirection::LeftToRight: return PANGO_DIRECTION_LTR;
+    default:
+      // The first strong character decides (rule P2 of the bidi algorithm).
+      for (QChar c : content) {
+        QChar::Direction d = c.direction();
+        if (d == QChar::DirL) break;
+        if (d == QChar::DirR || d == QChar::DirAL) return PANGO_DIRECTION_RTL;
+      }
+      return PANGO_DIRECTION_LTR;
+  }
+}
+
+// What a paragraph's first character decides for all of it.
+struct ParagraphHead {
+  Ref<ParagraphStyle> style;
+  double ascent = 0, descent = 0, leading = 0;
+  PangoDirection direction = PANGO_DIRECTION_LTR;
+};
+
+ParagraphHead headOf(const AttributedString& text, Range paragraph, size_t content) {
+  ParagraphHead head;
   Ref<ParagraphStyle> style = text.attributeAtIndex(ParagraphStyleAttributeName, paragraph.location).asRef<ParagraphStyle>();
-  result->style = style ? style : ParagraphStyle::defaultParagraphStyle();
+  head.style = style ? style : ParagraphStyle::defaultParagraphStyle();
   Ref<Font> firstFont = text.attributeAtIndex(FontAttributeName, paragraph.location).asRef<Font>();
   if (!firstFont) firstFont = Font::userFontOfSize(12);
-  result->ascent = firstFont->ascender();
-  result->descent = -firstFont->descender();
-  result->leading = firstFont->leading();
+  head.ascent = firstFont->ascender();
+  head.descent = -firstFont->descender();
+  head.leading = firstFont->leading();
+  head.direction = baseDirectionOf(*head.style, QStringView(text.string()).mid(qsizetype(paragraph.location), qsizetype(content)));
+  return head;
+}
 
-  // UTF-8 of the content with the UTF-16 index of every byte.
-  Utf8Mapping mapping = utf8Mapping(all, paragraph.location, paragraph.location + n);
+// One glyph string for every shaping (used under the Pango lock).
+PangoGlyphString* sharedGlyphString() {
+  static PangoGlyphString* glyphs = pango_glyph_string_new();
+  return glyphs;
+}
+
+// Shapes the content characters [from, to) of the paragraph as one piece: fills the
+// per-character arrays there and appends its runs to `runs`, numbered from `runBase`.
+// `last` when the piece ends the paragraph's content. Called under the Pango lock.
+void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to, bool last,
+                PangoDirection baseDirection, size_t runBase, std::vector<ShapedRun>& runs) {
+  const QString& all = text.string();
+  const size_t paragraphStart = p.start;
+  const size_t n = to - from;
+  if (n == 0) return;
+  const size_t pieceStart = paragraphStart + from;
+  // UTF-8 of the piece with the UTF-16 index (piece-relative) of every byte.
+  Utf8Mapping mapping = utf8Mapping(all, pieceStart, pieceStart + n);
   const QByteArray& utf8 = mapping.utf8;
-  const QStringView piece = QStringView(all).mid(qsizetype(paragraph.location), qsizetype(n));
-  std::vector<uint32_t> utf16OfByte(size_t(utf8.size()) + 1, uint32_t(n));
-  std::vector<uint32_t> utf16OfCodePoint;
+  const QStringView piece = QStringView(all).mid(qsizetype(pieceStart), qsizetype(n));
+  thread_local std::vector<uint32_t> utf16OfByte, utf16OfCodePoint;
+  thread_local std::vector<PangoLogAttr> logAttrs;
+  utf16OfByte.assign(size_t(utf8.size()) + 1, uint32_t(n));
+  utf16OfCodePoint.clear();
   for (size_t i = 0; i < n;) {
     const size_t units =
         i + 1 < n && piece[qsizetype(i)].isHighSurrogate() && piece[qsizetype(i + 1)].isLowSurrogate() ? 2 : 1;
@@ -123,13 +174,10 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
     return int(it - utf16OfByte.begin());
   };
 
-  std::lock_guard lock(pangoMutex());
-  PangoContext* context = sharedContext();
   PangoAttrList* attributes = pango_attr_list_new();
-  std::vector<std::pair<size_t, double>> kerns;  // run start, kern
-  text.enumerateAttributes({paragraph.location, n}, [&](const Attributes& attrs, Range range, bool&) {
-    guint startByte = guint(byteOfUtf16(range.location - paragraph.location));
-    guint endByte = guint(byteOfUtf16(range.end() - paragraph.location));
+  text.enumerateAttributes({pieceStart, n}, [&](const Attributes& attrs, Range range, bool&) {
+    guint startByte = guint(byteOfUtf16(range.location - pieceStart));
+    guint endByte = guint(byteOfUtf16(range.end() - pieceStart));
     Ref<Font> font = attrs.get(FontAttributeName).asRef<Font>();
     if (!font) font = Font::userFontOfSize(12);
     PangoFontDescription* d = describe(*font);
@@ -152,118 +200,277 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
     }
   });
 
-  PangoDirection baseDirection;
-  switch (result->style->baseWritingDirection()) {
-    case WritingDirection::RightToLeft: baseDirection = PANGO_DIRECTION_RTL; break;
-    case WritingDirection::LeftToRight: baseDirection = PANGO_DIRECTION_LTR; break;
-    default: {
-      // The first strong character decides (rule P2 of the bidi algorithm).
-      baseDirection = PANGO_DIRECTION_LTR;
-      for (QChar c : piece) {
-        QChar::Direction d = c.direction();
-        if (d == QChar::DirL) break;
-        if (d == QChar::DirR || d == QChar::DirAL) {
-          baseDirection = PANGO_DIRECTION_RTL;
-          break;
-        }
-      }
+  // Break opportunities, per code point. The piece's own start and end are the
+  // paragraph's, or cuts where a line may break.
+  const int codePoints = int(utf16OfCodePoint.size()) - 1;
+  logAttrs.resize(size_t(codePoints) + 1);
+  pango_get_log_attrs(utf8.constData(), int(utf8.size()), -1, pango_language_get_default(), logAttrs.data(),
+                      codePoints + 1);
+  for (int cp = 0; cp <= codePoints; ++cp) {
+    if (cp == codePoints && !last) break;
+    const size_t u = from + utf16OfCodePoint[size_t(cp)];
+    if (logAttrs[size_t(cp)].is_mandatory_break && cp > 0) p.breakBefore[u] = MandatoryBreak;
+    else if (logAttrs[size_t(cp)].is_line_break && cp > 0) p.breakBefore[u] = AllowedBreak;
+    if (logAttrs[size_t(cp)].is_cursor_position) p.charBreakBefore[u] = 1;
+    if (cp < codePoints && logAttrs[size_t(cp)].is_white) {
+      p.whitespace[u] = 1;
+      if (utf16OfCodePoint[size_t(cp) + 1] > utf16OfCodePoint[size_t(cp)] + 1 && u + 1 < to) p.whitespace[u + 1] = 1;
     }
   }
-  result->rightToLeft = baseDirection == PANGO_DIRECTION_RTL;
-
-  if (n > 0) {
-    // Break opportunities, per code point.
-    int codePoints = int(utf16OfCodePoint.size()) - 1;
-    std::vector<PangoLogAttr> logAttrs(size_t(codePoints) + 1);
-    pango_get_log_attrs(utf8.constData(), int(utf8.size()), -1, pango_language_get_default(), logAttrs.data(),
-                        codePoints + 1);
-    for (int cp = 0; cp <= codePoints; ++cp) {
-      size_t u = utf16OfCodePoint[size_t(cp)];
-      if (logAttrs[size_t(cp)].is_mandatory_break && cp > 0) result->breakBefore[u] = MandatoryBreak;
-      else if (logAttrs[size_t(cp)].is_line_break && cp > 0) result->breakBefore[u] = AllowedBreak;
-      if (logAttrs[size_t(cp)].is_cursor_position) result->charBreakBefore[u] = 1;
-      if (cp < codePoints && logAttrs[size_t(cp)].is_white) {
-        result->whitespace[u] = 1;
-        if (u + 1 < n && utf16OfCodePoint[size_t(cp) + 1] > u + 1) result->whitespace[u + 1] = 1;
-      }
-    }
-
-    GList* items = pango_itemize_with_base_dir(context, baseDirection, utf8.constData(), 0, int(utf8.size()),
-                                               attributes, nullptr);
-    for (GList* l = items; l; l = l->next) {
-      auto* item = static_cast<PangoItem*>(l->data);
-      ShapedRun run;
-      run.start = utf16OfByte[size_t(item->offset)];
-      run.end = utf16OfByte[size_t(item->offset + item->length)];
-      if (size_t(item->offset + item->length) >= size_t(utf8.size())) run.end = n;
-      run.level = item->analysis.level;
-      size_t storageIndex = paragraph.location + run.start;
-      Ref<Font> asked = text.attributeAtIndex(FontAttributeName, storageIndex).asRef<Font>();
-      double size = asked ? asked->pointSize() : 12;
-      run.font = fontOfPangoFont(item->analysis.font, size, asked ? asked : Font::userFontOfSize(12));
-      g_object_ref(item->analysis.font);
-      run.pangoFont = std::shared_ptr<void>(item->analysis.font, [](void* f) { g_object_unref(f); });
-      run.ascent = run.font->ascender();
-      run.descent = -run.font->descender();
-      run.leading = run.font->leading();
-      const Attributes& attrs = text.attributesAtIndex(storageIndex);
-      double kern = attrs.get(KernAttributeName).toDouble();
-      double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
-      run.baselineShift = attrs.get(BaselineOffsetAttributeName).toDouble() +
-                          attrs.get(SuperscriptAttributeName).toInt() * size * 0.33;
-
-      PangoGlyphString* glyphs = pango_glyph_string_new();
-      pango_shape_with_flags(utf8.constData() + item->offset, item->length, utf8.constData(), int(utf8.size()),
-                             &item->analysis, glyphs, PANGO_SHAPE_NONE);
-      // Clusters in character order: the glyph string walked in character order (from
-      // its end for right-to-left), a cluster being the glyphs of one start character.
-      // Nothing is copied on the way: a long paragraph costs no memory beyond its glyphs.
-      const bool rtl = item->analysis.level % 2 == 1;
-      const int count = glyphs->num_glyphs;
-      auto glyphAt = [&](int k) -> const PangoGlyphInfo& { return glyphs->glyphs[rtl ? count - 1 - k : k]; };
-      auto startAt = [&](int k) { return size_t(utf16OfByte[size_t(item->offset + glyphs->log_clusters[rtl ? count - 1 - k : k])]); };
-      run.glyphs.reserve(size_t(count) + (run.end - run.start));
-      for (int first = 0; first < count;) {
-        const size_t start = startAt(first);
-        int last = first + 1;
-        while (last < count && startAt(last) == start) ++last;
-        size_t end = last < count ? startAt(last) : run.end;
-        if (end <= start) end = start + 1;
-        size_t units = end - start;
-        double total = 0;
-        size_t emitted = 0;
-        for (int k = first; k < last; ++k) {
-          const PangoGlyphInfo& info = glyphAt(k);
-          ShapedGlyph glyph;
-          glyph.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : Glyph(std::min<guint>(info.glyph, 0xFFFE));
-          if (info.glyph == PANGO_GLYPH_EMPTY) glyph.glyph = NullGlyphValue;
-          glyph.advance = double(info.geometry.width) / PANGO_SCALE * expansion;
-          glyph.dx = double(info.geometry.x_offset) / PANGO_SCALE;
-          glyph.dy = -double(info.geometry.y_offset) / PANGO_SCALE;
-          glyph.character = uint32_t(std::min(start + emitted, end - 1));
-          total += glyph.advance;
-          run.glyphs.push_back(glyph);
-          ++emitted;
-        }
-        if (kern != 0 && !run.glyphs.empty()) {
-          run.glyphs.back().advance += kern;
-          total += kern;
-        }
-        for (; emitted < units; ++emitted) run.glyphs.push_back({NullGlyphValue, 0, 0, 0, uint32_t(start + emitted)});
-        if (start < n) result->advance[start] += total;
-        first = last;
-      }
-      for (size_t u = run.start; u < run.end && u < n; ++u) result->runOfCharacter[u] = result->runs.size();
-      pango_glyph_string_free(glyphs);
-      result->glyphCount += run.glyphs.size();
-      result->runs.push_back(std::move(run));
-      pango_item_free(item);
-    }
-    g_list_free(items);
+  if (from > 0) {
+    p.breakBefore[from] = AllowedBreak;
+    p.charBreakBefore[from] = 1;
   }
+
+  PangoContext* context = sharedContext();
+  PangoGlyphString* glyphs = sharedGlyphString();
+  GList* items = pango_itemize_with_base_dir(context, baseDirection, utf8.constData(), 0, int(utf8.size()), attributes,
+                                             nullptr);
+  for (GList* l = items; l; l = l->next) {
+    auto* item = static_cast<PangoItem*>(l->data);
+    ShapedRun run;
+    run.start = from + utf16OfByte[size_t(item->offset)];
+    run.end = from + utf16OfByte[size_t(item->offset + item->length)];
+    if (size_t(item->offset + item->length) >= size_t(utf8.size())) run.end = to;
+    run.level = item->analysis.level;
+    const size_t storageIndex = paragraphStart + run.start;
+    const Attributes& attrs = text.attributesAtIndex(storageIndex);
+    Ref<Font> asked = attrs.get(FontAttributeName).asRef<Font>();
+    double size = asked ? asked->pointSize() : 12;
+    run.font = fontOfPangoFont(item->analysis.font, size, asked ? asked : Font::userFontOfSize(12));
+    g_object_ref(item->analysis.font);
+    run.pangoFont = std::shared_ptr<void>(item->analysis.font, [](void* f) { g_object_unref(f); });
+    run.ascent = run.font->ascender();
+    run.descent = -run.font->descender();
+    run.leading = run.font->leading();
+    double kern = attrs.get(KernAttributeName).toDouble();
+    double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
+    run.baselineShift = attrs.get(BaselineOffsetAttributeName).toDouble() +
+                        attrs.get(SuperscriptAttributeName).toInt() * size * 0.33;
+
+    pango_shape_with_flags(utf8.constData() + item->offset, item->length, utf8.constData(), int(utf8.size()),
+                           &item->analysis, glyphs, PANGO_SHAPE_NONE);
+    // Clusters in character order: the glyph string walked in character order (from
+    // its end for right-to-left), a cluster being the glyphs of one start character.
+    // Nothing is copied on the way: a long paragraph costs no memory beyond its glyphs.
+    const bool rtl = item->analysis.level % 2 == 1;
+    const int count = glyphs->num_glyphs;
+    auto glyphAt = [&](int k) -> const PangoGlyphInfo& { return glyphs->glyphs[rtl ? count - 1 - k : k]; };
+    auto startAt = [&](int k) {
+      return from + size_t(utf16OfByte[size_t(item->offset + glyphs->log_clusters[rtl ? count - 1 - k : k])]);
+    };
+    run.glyphs.reserve(size_t(count) + (run.end - run.start));
+    for (int first = 0; first < count;) {
+      const size_t start = startAt(first);
+      int lastGlyph = first + 1;
+      while (lastGlyph < count && startAt(lastGlyph) == start) ++lastGlyph;
+      size_t end = lastGlyph < count ? startAt(lastGlyph) : run.end;
+      if (end <= start) end = start + 1;
+      size_t units = end - start;
+      double total = 0;
+      size_t emitted = 0;
+      for (int k = first; k < lastGlyph; ++k) {
+        const PangoGlyphInfo& info = glyphAt(k);
+        ShapedGlyph glyph;
+        glyph.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : Glyph(std::min<guint>(info.glyph, 0xFFFE));
+        if (info.glyph == PANGO_GLYPH_EMPTY) glyph.glyph = NullGlyphValue;
+        glyph.advance = double(info.geometry.width) / PANGO_SCALE * expansion;
+        glyph.dx = double(info.geometry.x_offset) / PANGO_SCALE;
+        glyph.dy = -double(info.geometry.y_offset) / PANGO_SCALE;
+        glyph.character = uint32_t(std::min(start + emitted, end - 1));
+        total += glyph.advance;
+        run.glyphs.push_back(glyph);
+        ++emitted;
+      }
+      if (kern != 0 && !run.glyphs.empty()) {
+        run.glyphs.back().advance += kern;
+        total += kern;
+      }
+      for (; emitted < units; ++emitted) run.glyphs.push_back({NullGlyphValue, 0, 0, 0, uint32_t(start + emitted)});
+      if (start < to) p.advance[start] += total;
+      first = lastGlyph;
+    }
+    for (size_t u = run.start; u < run.end && u < to; ++u) p.runOfCharacter[u] = uint32_t(runBase + runs.size());
+    runs.push_back(std::move(run));
+    pango_item_free(item);
+  }
+  g_list_free(items);
   pango_attr_list_unref(attributes);
-  result->glyphCount += paragraph.length - content;
+}
+
+// firstGlyph of the characters the runs [runFrom, runTo) hold, the first run's first
+// glyph being `glyph`; answers the glyph after them.
+size_t fillFirstGlyphs(ShapedParagraph& p, size_t runFrom, size_t runTo, size_t glyph) {
+  for (size_t r = runFrom; r < runTo; ++r) {
+    const std::vector<ShapedGlyph>& glyphs = p.runs[r].glyphs;
+    for (size_t i = 0; i < glyphs.size(); ++i, ++glyph)
+      if (i == 0 || glyphs[i].character != glyphs[i - 1].character) p.firstGlyph[glyphs[i].character] = uint32_t(glyph);
+  }
+  return glyph;
+}
+
+// Shapes the pieces of content [from, to) that `cuts` (inside it) separate.
+void shapePieces(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to,
+                 const std::vector<uint32_t>& cuts, PangoDirection direction, size_t runBase,
+                 std::vector<ShapedRun>& runs) {
+  size_t at = from;
+  for (size_t k = 0; k <= cuts.size(); ++k) {
+    const size_t end = k < cuts.size() ? cuts[k] : to;
+    shapePiece(text, p, at, end, end == p.contentLength, direction, runBase, runs);
+    at = end;
+  }
+}
+
+}  // namespace
+
+std::vector<uint32_t> chunkBoundaries(QStringView content, size_t from, size_t to, bool rightToLeft) {
+  std::vector<uint32_t> cuts;
+  for (size_t i = from + ChunkLength; i + 2 < to;) {
+    if (isSafeCut(content, i, rightToLeft)) {
+      cuts.push_back(uint32_t(i));
+      i += ChunkLength;
+    } else {
+      ++i;
+    }
+  }
+  return cuts;
+}
+
+std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph) {
+  auto result = std::make_shared<ShapedParagraph>();
+  ShapedParagraph& p = *result;
+  p.start = paragraph.location;
+  p.length = paragraph.length;
+  const QString& all = text.string();
+  size_t content = paragraph.length;
+  while (content > 0 && isSeparator(all[qsizetype(paragraph.location + content - 1)])) --content;
+  p.contentLength = content;
+  const size_t n = content;
+  if (n > LongParagraph) {
+    // Room to grow, so that typing does not move the arrays (pages not touched cost nothing).
+    const size_t room = paragraph.length + paragraph.length / 8 + 64;
+    p.breakBefore.reserve(room);
+    p.charBreakBefore.reserve(room);
+    p.whitespace.reserve(room);
+    p.advance.reserve(room);
+    p.runOfCharacter.reserve(room);
+    p.firstGlyph.reserve(room);
+  }
+  p.breakBefore.assign(n + 1, NoBreak);
+  p.charBreakBefore.assign(n + 1, 0);
+  p.whitespace.assign(n, 0);
+  p.advance.assign(n, 0);
+  p.runOfCharacter.assign(n, 0);
+  ParagraphHead head = headOf(text, paragraph, n);
+  p.style = head.style;
+  p.ascent = head.ascent;
+  p.descent = head.descent;
+  p.leading = head.leading;
+  p.rightToLeft = head.direction == PANGO_DIRECTION_RTL;
+  p.chunkStarts.assign(1, 0);
+  if (n > 0) {
+    std::vector<uint32_t> cuts;
+    if (n > LongParagraph)
+      cuts = chunkBoundaries(QStringView(all).mid(qsizetype(paragraph.location), qsizetype(n)), 0, n, p.rightToLeft);
+    p.chunkStarts.insert(p.chunkStarts.end(), cuts.begin(), cuts.end());
+    std::lock_guard lock(pangoMutex());
+    shapePieces(text, p, 0, n, cuts, head.direction, 0, p.runs);
+  }
+  p.firstGlyph.assign(p.length + 1, 0);
+  size_t runGlyphs = fillFirstGlyphs(p, 0, p.runs.size(), 0);
+  for (size_t c = p.contentLength; c <= p.length; ++c) p.firstGlyph[c] = uint32_t(runGlyphs + (c - p.contentLength));
+  p.glyphCount = runGlyphs + (paragraph.length - content);
   return result;
+}
+
+bool reshapeEditedParagraph(ShapedParagraph& p, const AttributedString& text, Range paragraph, size_t editStart,
+                            size_t oldEditEnd, ReshapedPieces* reshaped) {
+  if (p.chunkStarts.size() < 2) return false;
+  const QString& all = text.string();
+  size_t content = paragraph.length;
+  while (content > 0 && isSeparator(all[qsizetype(paragraph.location + content - 1)])) --content;
+  if (paragraph.length - content != p.length - p.contentLength || content <= LongParagraph) return false;
+  ParagraphHead head = headOf(text, paragraph, content);
+  if (head.style.get() != p.style.get() || head.ascent != p.ascent || head.descent != p.descent ||
+      head.leading != p.leading || (head.direction == PANGO_DIRECTION_RTL) != p.rightToLeft)
+    return false;
+  const QStringView newContent = QStringView(all).mid(qsizetype(paragraph.location), qsizetype(content));
+  const size_t oldN = p.contentLength;
+  const int64_t delta = int64_t(paragraph.length) - int64_t(p.length);
+  editStart = std::min(editStart, oldN);
+  oldEditEnd = std::clamp(oldEditEnd, editStart, oldN);
+
+  // The pieces around the edit: the one before it to the one after it.
+  const std::vector<uint32_t>& chunks = p.chunkStarts;
+  size_t k0 = size_t(std::upper_bound(chunks.begin(), chunks.end(), uint32_t(editStart)) - chunks.begin()) - 1;
+  if (k0 > 0) --k0;
+  size_t k1 = size_t(std::upper_bound(chunks.begin(), chunks.end(), uint32_t(oldEditEnd)) - chunks.begin()) - 1;
+  k1 = std::min(k1 + 1, chunks.size() - 1);
+  const size_t from = chunks[k0];
+  size_t oldTo = oldN, newTo = content;
+  for (; k1 + 1 < chunks.size(); ++k1) {
+    // A cut past the edit stays where it is when it is still a safe one.
+    oldTo = chunks[k1 + 1];
+    if (int64_t(oldTo) + delta > int64_t(from) && isSafeCut(newContent, size_t(int64_t(oldTo) + delta), p.rightToLeft)) {
+      newTo = size_t(int64_t(oldTo) + delta);
+      break;
+    }
+    oldTo = oldN;
+    newTo = content;
+  }
+  const size_t oldRunFrom = from < oldN ? p.runOfCharacter[from] : p.runs.size();
+  const size_t oldRunTo = oldTo < oldN ? p.runOfCharacter[oldTo] : p.runs.size();
+  const size_t glyphFrom = p.firstGlyph[from];
+  const size_t oldGlyphTo = p.firstGlyph[oldTo];
+
+  // The per-character arrays make room for the reshaped characters.
+  const size_t oldSpan = oldTo - from, newSpan = newTo - from;
+  auto splice = [&](auto& array, auto fill) {
+    array.erase(array.begin() + qsizetype(from), array.begin() + qsizetype(oldTo));
+    array.insert(array.begin() + qsizetype(from), newSpan, fill);
+  };
+  splice(p.breakBefore, uint8_t(NoBreak));
+  splice(p.charBreakBefore, uint8_t(0));
+  splice(p.whitespace, uint8_t(0));
+  splice(p.advance, 0.0);
+  splice(p.runOfCharacter, uint32_t(0));
+  splice(p.firstGlyph, uint32_t(0));
+  p.start = paragraph.location;
+  p.length = paragraph.length;
+  p.contentLength = content;
+
+  std::vector<uint32_t> cuts = chunkBoundaries(newContent, from, newTo, p.rightToLeft);
+  std::vector<ShapedRun> runs;
+  {
+    std::lock_guard lock(pangoMutex());
+    shapePieces(text, p, from, newTo, cuts, head.direction, oldRunFrom, runs);
+  }
+  const int64_t runDelta = int64_t(runs.size()) - int64_t(oldRunTo - oldRunFrom);
+  p.runs.erase(p.runs.begin() + qsizetype(oldRunFrom), p.runs.begin() + qsizetype(oldRunTo));
+  p.runs.insert(p.runs.begin() + qsizetype(oldRunFrom), std::make_move_iterator(runs.begin()),
+                std::make_move_iterator(runs.end()));
+  const size_t newRunTo = oldRunFrom + runs.size();
+  for (size_t r = newRunTo; r < p.runs.size(); ++r) {
+    ShapedRun& run = p.runs[r];
+    run.start = size_t(int64_t(run.start) + delta);
+    run.end = size_t(int64_t(run.end) + delta);
+    for (ShapedGlyph& glyph : run.glyphs) glyph.character = uint32_t(int64_t(glyph.character) + delta);
+  }
+  if (runDelta != 0)
+    for (size_t c = newTo; c < content; ++c) p.runOfCharacter[c] = uint32_t(int64_t(p.runOfCharacter[c]) + runDelta);
+  const size_t newGlyphTo = fillFirstGlyphs(p, oldRunFrom, newRunTo, glyphFrom);
+  const int64_t glyphDelta = int64_t(newGlyphTo) - int64_t(oldGlyphTo);
+  if (glyphDelta != 0)
+    for (size_t c = newTo; c <= p.length; ++c) p.firstGlyph[c] = uint32_t(int64_t(p.firstGlyph[c]) + glyphDelta);
+  p.glyphCount = size_t(int64_t(p.glyphCount) + glyphDelta);
+
+  std::vector<uint32_t> chunkStarts(chunks.begin(), chunks.begin() + qsizetype(k0) + 1);
+  chunkStarts.insert(chunkStarts.end(), cuts.begin(), cuts.end());
+  for (size_t k = k1 + 1; k < chunks.size(); ++k) chunkStarts.push_back(uint32_t(int64_t(chunks[k]) + delta));
+  p.chunkStarts = std::move(chunkStarts);
+  (void)oldSpan;
+  if (reshaped) *reshaped = {from, oldTo, newTo, runDelta, glyphDelta};
+  return true;
 }
 
 }  // namespace vg

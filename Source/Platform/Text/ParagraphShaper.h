@@ -44,7 +44,13 @@ struct ShapedParagraph {
   std::vector<uint8_t> whitespace;  // per character
   std::vector<uint8_t> charBreakBefore;  // grapheme boundaries, for emergency breaks
   std::vector<double> advance;  // per character: its cluster's advance on the cluster's first character
-  std::vector<size_t> runOfCharacter;  // per character
+  std::vector<uint32_t> runOfCharacter;  // per character
+  // Per character of the paragraph (separators included) and one past its end: the
+  // paragraph-relative index of the character's first glyph.
+  std::vector<uint32_t> firstGlyph;
+  // A long paragraph is shaped in pieces cut where a line may break between two words,
+  // so that an edit reshapes only the pieces around it; the start of each piece.
+  std::vector<uint32_t> chunkStarts;
   size_t glyphCount = 0;  // glyphs of the runs plus one null glyph per separator character
   bool rightToLeft = false;
   Ref<ParagraphStyle> style;
@@ -53,6 +59,22 @@ struct ShapedParagraph {
 };
 
 std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph);
+// After an edit inside one paragraph that kept its separator: reshapes only the pieces of
+// a long paragraph around the edit, in place. `editStart` and `oldEditEnd` are relative
+// to the paragraph (the old text's end of the replaced characters), `paragraph` its new
+// range. False when the paragraph is not shaped in pieces or its first character's
+// style, font or direction changed: the caller shapes it afresh.
+struct ReshapedPieces {
+  size_t start = 0;  // the first character reshaped
+  size_t oldEnd = 0, newEnd = 0;  // the end of the reshaped characters before and after
+  int64_t runDelta = 0, glyphDelta = 0;
+};
+bool reshapeEditedParagraph(ShapedParagraph& shaped, const AttributedString& text, Range paragraph, size_t editStart,
+                            size_t oldEditEnd, ReshapedPieces* reshaped = nullptr);
+// Where a long paragraph's pieces begin after `from` (paragraph-relative, in its content
+// `piece`): cuts between a space and a letter that follows a letter, every `length`
+// characters or so.
+std::vector<uint32_t> chunkBoundaries(QStringView content, size_t from, size_t to, bool rightToLeft);
 // Drops the shared Pango context and its font map (at exit, before fontconfig is
 // finalised; shaped paragraphs still alive keep their fonts).
 void releaseShapingCaches();

@@ -79,7 +79,7 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, 
     const LineFragment& line = s.lines[li];
     if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
     const ShapedParagraph& p = *s.paragraphs[s.lineLayouts[li].paragraph];
-    const std::vector<size_t>& firstGlyph = s.firstGlyphOfCharacter[s.lineLayouts[li].paragraph];
+    const std::vector<uint32_t>& firstGlyph = p.firstGlyph;
     size_t pi = s.lineLayouts[li].paragraph;
     for (const LinePiece& piece : s.lineLayouts[li].pieces) {
       for (size_t c = piece.start; c < piece.end; ++c) {
@@ -114,7 +114,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
     if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
     size_t pi = s.lineLayouts[li].paragraph;
     const ShapedParagraph& p = *s.paragraphs[pi];
-    const std::vector<size_t>& firstGlyph = s.firstGlyphOfCharacter[pi];
+    const std::vector<uint32_t>& firstGlyph = p.firstGlyph;
     double baselineY = origin.y + line.rect.minY() + line.baseline;
     double lineX = origin.x + line.rect.minX();
     for (const LinePiece& piece : s.lineLayouts[li].pieces) {

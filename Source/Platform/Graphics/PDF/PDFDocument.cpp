@@ -1,73 +1,39 @@
 #include "Platform/Graphics/PDF/PDFDocument.h"
 
 #include <QFile>
-#include <cairo.h>
-#include <poppler.h>
 
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
-
+#include "Platform/Foundation/ProgramModule.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/PDF/PDFEngine.h"
 #include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
 VG_DEFINE_CLASS(PDFDocument)
 
-struct PDFDocument::Handles {
-  GBytes* bytes = nullptr;
-  PopplerDocument* document = nullptr;
-  PopplerPage* firstPage = nullptr;
-  ~Handles() {
-    if (firstPage) g_object_unref(firstPage);
-    if (document) g_object_unref(document);
-    if (bytes) g_bytes_unref(bytes);
-  }
-};
+PDFEngine* pdfEngine() {
+  static PDFEngine* const engine = [] {
+    using Entry = PDFEngine* (*)();
+    auto entry = reinterpret_cast<Entry>(programModuleEntry("libvignora-pdf.so", "vgPDFEngine"));
+    return entry ? entry() : nullptr;
+  }();
+  return engine;
+}
 
 PDFDocument::~PDFDocument() = default;
 
-namespace {
-
-Rect toRect(const poppler::rectf& r) { return makeRect(r.x(), r.y(), r.width(), r.height()); }
-
-int rotationOf(poppler::page::orientation_enum orientation) {
-  switch (orientation) {
-    case poppler::page::landscape: return 90;
-    case poppler::page::upside_down: return 180;
-    case poppler::page::seascape: return 270;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 Ref<PDFDocument> PDFDocument::createWithData(const QByteArray& data) {
-  if (data.isEmpty()) return nullptr;
+  PDFEngine* engine = pdfEngine();
+  if (data.isEmpty() || !engine) return nullptr;
   Ref<PDFDocument> result = make<PDFDocument>();
   result->m_data = data;
-  // Boxes and rotation of page 1.
-  {
-    std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(result->m_data.constData(), int(result->m_data.size())));
-    if (!document || document->is_locked() || document->pages() < 1) return nullptr;
-    std::unique_ptr<poppler::page> page(document->create_page(0));
-    if (!page) return nullptr;
-    result->m_pageCount = document->pages();
-    result->m_mediaBox = toRect(page->page_rect(poppler::media_box));
-    result->m_cropBox = toRect(page->page_rect(poppler::crop_box));
-    result->m_rotation = rotationOf(page->orientation());
-  }
-  // Rendering through Cairo.
-  auto handles = std::make_unique<Handles>();
-  handles->bytes = g_bytes_new_static(result->m_data.constData(), size_t(result->m_data.size()));
-  GError* error = nullptr;
-  handles->document = poppler_document_new_from_bytes(handles->bytes, nullptr, &error);
-  if (error) g_error_free(error);
-  if (!handles->document || poppler_document_get_n_pages(handles->document) < 1) return nullptr;
-  handles->firstPage = poppler_document_get_page(handles->document, 0);
-  if (!handles->firstPage) return nullptr;
-  result->m_handles = std::move(handles);
+  PDFFirstPageInfo info;
+  result->m_firstPage = engine->openFirstPage(result->m_data.constData(), size_t(result->m_data.size()), &info);
+  if (!result->m_firstPage) return nullptr;
+  result->m_pageCount = info.pageCount;
+  result->m_mediaBox = makeRect(info.mediaBox[0], info.mediaBox[1], info.mediaBox[2], info.mediaBox[3]);
+  result->m_cropBox = makeRect(info.cropBox[0], info.cropBox[1], info.cropBox[2], info.cropBox[3]);
+  result->m_rotation = info.rotation;
   return result;
 }
 
@@ -79,7 +45,7 @@ Ref<PDFDocument> PDFDocument::createWithFile(const QString& path) {
 
 void PDFDocument::drawFirstPage(GraphicsContext* context) const {
   cairo_t* cr = context ? context->cairoContext() : nullptr;
-  if (!cr || !m_handles) return;
+  if (!cr || !m_firstPage) return;
   Rect box = RectIntersection(m_cropBox, m_mediaBox);
   if (RectIsEmpty(box)) return;
   std::lock_guard lock(m_renderLock);
@@ -98,7 +64,7 @@ void PDFDocument::drawFirstPage(GraphicsContext* context) const {
     default: cairo_matrix_init(&toPage, 1, 0, 0, -1, x1, y2); break;
   }
   cairo_transform(cr, &toPage);
-  poppler_page_render(m_handles->firstPage, cr);
+  m_firstPage->render(cr);
   cairo_restore(cr);
 }
 

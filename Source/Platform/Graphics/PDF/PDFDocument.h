@@ -11,6 +11,7 @@
 namespace vg {
 
 class GraphicsContext;
+class PDFFirstPage;
 
 class PDFDocument : public Object {
   VG_OBJECT(PDFDocument, Object)
@@ -37,9 +38,8 @@ class PDFDocument : public Object {
   ~PDFDocument() override;
 
  private:
-  struct Handles;
-  QByteArray m_data;
-  std::unique_ptr<Handles> m_handles;
+  QByteArray m_data;  // read by the page as long as it lives
+  std::unique_ptr<PDFFirstPage> m_firstPage;
   mutable std::mutex m_renderLock;  // a document renders one page at a time
   int m_pageCount = 0;
   Rect m_mediaBox, m_cropBox;

@@ -68,6 +68,6 @@ struct InterfaceBuilderRegistration {
 #define VG_REGISTER_INTERFACE_CAT2(a, b) a##b
 #define VG_REGISTER_INTERFACE_CAT(a, b) VG_REGISTER_INTERFACE_CAT2(a, b)
 #define VG_REGISTER_INTERFACE(name, builder) \
-  static ::vg::InterfaceBuilderRegistration VG_REGISTER_INTERFACE_CAT(vgInterface_, __LINE__)(name, builder)
+  static ::vg::InterfaceBuilderRegistration VG_REGISTER_INTERFACE_CAT(vgInterface_, __COUNTER__)(name, builder)
 
 }  // namespace vg

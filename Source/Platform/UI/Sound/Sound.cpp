@@ -1,16 +1,14 @@
 #include "Platform/UI/Sound/Sound.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 #include <algorithm>
 #include <atomic>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/ProgramModule.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Sound/SoundOutput.h"
 
 namespace vg {
 
@@ -22,6 +20,16 @@ bool& muted() {
   return value;
 }
 std::atomic<uint64_t> gBeeps{0};
+
+// Loaded on the first question about sound output; none without the module.
+SoundOutput* output() {
+  static SoundOutput* const loaded = [] {
+    using Entry = SoundOutput* (*)();
+    auto entry = reinterpret_cast<Entry>(programModuleEntry("libvignora-sound.so", "vgSoundOutput"));
+    return entry ? entry() : nullptr;
+  }();
+  return loaded;
+}
 }  // namespace
 
 void Sound::beep() {
@@ -31,7 +39,8 @@ void Sound::beep() {
 
 uint64_t Sound::beepCount() { return gBeeps; }
 
-Sound::~Sound() { delete m_effect; }
+Sound::Sound() = default;
+Sound::~Sound() = default;
 
 QString Sound::pathForSoundNamed(const QString& name) {
   // Names come from code and documents: a plain file name only, never a path.
@@ -55,36 +64,33 @@ bool Sound::initWithContentsOfFile(const QString& path) {
 
 void Sound::setVolume(double volume) {
   m_volume = std::clamp(volume, 0.0, 1.0);
-  if (m_effect) m_effect->setVolume(float(m_volume));
+  if (m_player) m_player->setVolume(m_volume);
 }
 
 void Sound::setLoops(bool loops) {
   m_loops = loops;
-  if (m_effect) m_effect->setLoopCount(m_loops ? QSoundEffect::Infinite : 1);
+  if (m_player) m_player->setLoops(m_loops);
 }
 
 bool Sound::isMuted() { return muted(); }
 
 void Sound::setMuted(bool on) { muted() = on; }
 
-bool Sound::audioAvailable() { return haveWidgetApplication() && !QMediaDevices::audioOutputs().isEmpty(); }
+bool Sound::audioAvailable() { return haveWidgetApplication() && output() && output()->hasAudioOutput(); }
 
 bool Sound::play() {
   if (muted() || !audioAvailable()) return false;
-  if (!m_effect) {
-    m_effect = new QSoundEffect();
-    m_effect->setSource(QUrl::fromLocalFile(m_path));
-  }
-  m_effect->setVolume(float(m_volume));
-  m_effect->setLoopCount(m_loops ? QSoundEffect::Infinite : 1);
-  m_effect->play();
+  if (!m_player) m_player = output()->playerForFile(m_path);
+  m_player->setVolume(m_volume);
+  m_player->setLoops(m_loops);
+  m_player->play();
   return true;
 }
 
 void Sound::stop() {
-  if (m_effect) m_effect->stop();
+  if (m_player) m_player->stop();
 }
 
-bool Sound::isPlaying() const { return m_effect && m_effect->isPlaying(); }
+bool Sound::isPlaying() const { return m_player && m_player->isPlaying(); }
 
 }  // namespace vg

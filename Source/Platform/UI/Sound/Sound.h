@@ -1,19 +1,20 @@
-// Sounds the interface plays: a WAV file played through Qt's sound effect. Silent (play
+// Sounds the interface plays: a WAV file played through Qt's sound effect (SoundOutput.h). Silent (play
 // answers false) when sounds are muted or when the machine has no audio output.
 #pragma once
 #include <QString>
+#include <memory>
 
 #include "Platform/Foundation/Runtime.h"
 
-class QSoundEffect;
-
 namespace vg {
+
+class SoundPlayer;
 
 class Sound : public Object {
   VG_OBJECT(Sound, Object)
 
  public:
-  Sound() = default;
+  Sound();
   ~Sound() override;
   // "Sounds/<name>.wav" among the resources; none for a name that is not a plain file
   // name or a sound that does not exist.
@@ -49,7 +50,7 @@ class Sound : public Object {
   QString m_path;
   double m_volume = 1;
   bool m_loops = false;
-  QSoundEffect* m_effect = nullptr;
+  std::unique_ptr<SoundPlayer> m_player;
 };
 
 }  // namespace vg

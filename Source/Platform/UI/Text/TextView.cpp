@@ -74,6 +74,7 @@ void TextView::initWithFrameTextContainer(const Rect& frame, TextContainer* cont
 void TextView::setUpOwnTextSystem() {
   m_ownStorage = TextStorage::withString();
   m_ownManager = make<LayoutManager>();
+  m_ownManager->setIncrementalLayout(true);
   m_ownStorage->addLayoutManager(m_ownManager);
   Ref<TextContainer> container = TextContainer::withSize({std::max(1.0, bounds().size.width - 2 * m_inset.width), 1e7});
   container->setWidthTracksTextView(true);
@@ -601,6 +602,6 @@ UndoManager* TextView::undoManager() const {
   return View::undoManager();
 }
 
-void TextView::toggleContinuousSpellChecking(Object*) {}
+void TextView::toggleContinuousSpellChecking(Object*) { m_continuousSpellChecking = !m_continuousSpellChecking; }
 
 }  // namespace vg

@@ -109,9 +109,9 @@ class TextView : public View, public TextInputClient {
   void setInsertionPointColor(Color* color);
   Color* selectedTextBackgroundColor() const { return m_selectionColor.get(); }
   void setSelectedTextBackgroundColor(Color* color);
-  // Spelling is never checked; the setting is kept for the menu.
-  bool isContinuousSpellCheckingEnabled() const { return false; }
-  void setContinuousSpellCheckingEnabled(bool) {}
+  // Spelling is never checked; the setting is kept (the menu toggles it, owners carry it on).
+  bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
+  void setContinuousSpellCheckingEnabled(bool enabled) { m_continuousSpellChecking = enabled; }
   // The view's height follows the text (a document view in a scroll view).
   bool isVerticallyResizable() const { return m_verticallyResizable; }
   void setVerticallyResizable(bool flag);
@@ -364,6 +364,7 @@ class TextView : public View, public TextInputClient {
   Range m_markedSelection{0, 0};
   bool m_editable = true, m_selectable = true, m_richText = true, m_fieldEditor = false, m_allowsUndo = true;
   bool m_drawsBackground = true, m_verticallyResizable = false, m_usesRuler = false;
+  bool m_continuousSpellChecking = false;
   bool m_mouseIsDown = false;
   bool m_importsGraphics = false;
   int m_textMovement = TextMovementOther;

@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKImagesInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKNSScriptViewController.h"
@@ -30,15 +31,6 @@ class ZCKPaneSplitViewController : public SplitViewController {
 VG_DEFINE_CLASS(ZCKPaneSplitViewController)
 
 namespace {
-
-// A pane whose contents come later: an empty view of the given size.
-Ref<ViewController> placeholderController(const QString& title, const Size& size) {
-  auto controller = make<ViewController>();
-  controller->setTitle(title);
-  controller->view()->setFrameSize(size);
-  controller->view()->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
-  return controller;
-}
 
 Ref<SplitViewController> splitController(const Rect& frame, bool vertical) {
   Ref<SplitViewController> controller = make<ZCKPaneSplitViewController>();
@@ -130,8 +122,11 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   m_editingSplit->addSplitViewItem(SplitViewItem::create(m_scriptComicSplit.get()).get());
   // The element well and the inspector keep their widths as the window changes size;
   // the editors take the change.
-  Ref<SplitViewItem> well =
-      collapsibleItem(placeholderController(localized("Element Well"), {wellWidth, frame.size.height}).get(), 120);
+  m_elementWell = make<ZCKElementWellViewController>();
+  m_elementWell->setTitle(localized("Element Well"));
+  m_elementWell->setDelegate(this);
+  m_elementWell->view()->setFrameSize({wellWidth, frame.size.height});
+  Ref<SplitViewItem> well = collapsibleItem(m_elementWell.get(), 120);
   well->setHoldingPriority(SidebarHoldingPriority);
   m_editingSplit->addSplitViewItem(well.get());
 
@@ -151,6 +146,11 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   m_view->addSubview(m_formatBar->view());
   m_view->addSubview(m_mainSplit->view());
   layoutFormatBar();
+}
+
+void ZCKDocumentViewController::elementWellControllerDidAddElementWithTag(ZCKElementWellViewController&, int64_t tag) {
+  if (!m_comicController || !m_comicController->comicView() || tag < 0 || tag > 21) return;
+  m_comicController->comicView()->addElementWithWellCodeAtPoint(int(tag), m_comicController->currentInsertPoint());
 }
 
 // The bar's top edge sits "topOffset" below the top; the panes fill the rest.

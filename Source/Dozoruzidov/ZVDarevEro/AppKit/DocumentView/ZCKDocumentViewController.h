@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Dozoruzidov/ZVAppKit/Toolbars/ZVCustomToolbarItem.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ElementWell/ZCKElementWellViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
@@ -73,7 +74,8 @@ constexpr double ZCKFormatBarHeight = 24;
 class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
                                   public ToolbarDelegate,
                                   public ZVToolbarItemValidation,
-                                  public ZCKExporterDelegate {
+                                  public ZCKExporterDelegate,
+                                  public ZCKElementWellViewControllerDelegate {
   VG_OBJECT(ZCKDocumentViewController, ZCKBaseDocumentViewController)
 
  public:
@@ -101,6 +103,9 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   void revealPage(Page* page) override;
   void redisplayElements(const std::vector<Element*>& elements) override;
   ZCKComicViewController* comicViewController() const { return m_comicController.get(); }
+  ZCKElementWellViewController* elementWellViewController() const { return m_elementWell.get(); }
+  // A click on a well button adds its element at the insertion point, as a drop would.
+  void elementWellControllerDidAddElementWithTag(ZCKElementWellViewController& well, int64_t tag) override;
   // The script pane's controller (a ZCKNSScriptViewController).
   ZCKNSScriptViewController* scriptEditorController() const { return m_scriptController.get(); }
   Toolbar* toolbar() const { return m_toolbar.get(); }
@@ -347,6 +352,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<SplitViewController> m_mainSplit;
   Ref<SplitViewController> m_editingSplit;
   Ref<SplitViewController> m_scriptComicSplit;
+  Ref<ZCKElementWellViewController> m_elementWell;
   Ref<ViewController> m_comicEditor;
   Ref<ViewController> m_scriptEditor;
   Ref<ZCKNSScriptViewController> m_scriptController;

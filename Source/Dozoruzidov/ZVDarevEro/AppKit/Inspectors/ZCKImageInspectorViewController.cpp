@@ -3,6 +3,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAssetCollectionWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFilterThumbnailCollectionViewItem.h"
 #include "Dozoruzidov/ZVAppKit/Images/ZVImage+AppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -58,7 +59,15 @@ void ZCKImageInspectorViewController::buildControls(FormBuilder& form) {
       .fullRow(Button::buttonWithTitle(localized("Reset"), QStringLiteral("reset:"), this).get())
       .fullRow(Button::buttonWithTitle(localized("Adjust Image…"), QStringLiteral("showAdvancedOptions:"), this).get());
 
-  // The filter list: a pop-up of the filter collections over the previews of one.
+  // The filter well, then the filter list: a pop-up of the filter collections over the
+  // previews of one.
+  m_imageWell = ZCKAssetCollectionWell::create(makeRect(0, 0, 48, 48), FilterAssetType);
+  m_imageWell->setShowLabelsInPopUp(true);
+  m_imageWell->setToolTip(localized("Filter"));
+  bindControl(m_imageWell.get(), ZVDroppableImageView::RepresentedObjectBinding, selectionKey(StyleImageFilterID), localized("Filter"));
+  bindControl(m_imageWell.get(), QStringLiteral("enabled"), selectionKey(QStringLiteral("isImage")), QString());
+  m_imageWell->setDelegate(this);
+  form.row(localized("Filter:"), m_imageWell.get());
   m_filterCollectionPopUpButton = PopUpButton::create(makeRect(0, 0, 150, 22));
   const size_t collections = assets().countOfCollectionsOfAssetsOfType(FilterAssetType);
   for (size_t c = 0; c < collections; ++c) {
@@ -73,8 +82,12 @@ void ZCKImageInspectorViewController::buildControls(FormBuilder& form) {
   m_filterCollectionView = CollectionView::create(scroll->bounds());
   m_filterCollectionView->setAutoresizingMask(ViewWidthSizable);
   scroll->setDocumentView(m_filterCollectionView.get());
-  form.row(localized("Filter:"), m_filterCollectionPopUpButton.get()).fullRow(scroll.get());
+  form.row(localized("Collection:"), m_filterCollectionPopUpButton.get()).fullRow(scroll.get());
   configureFilterCollectionView();
+}
+
+void ZCKImageInspectorViewController::selectionChangedForImageCollectionWell(ZCKAssetCollectionWell&) {
+  setUndoActionName(localized("Filter"));
 }
 
 void ZCKImageInspectorViewController::configureFilterCollectionView() {

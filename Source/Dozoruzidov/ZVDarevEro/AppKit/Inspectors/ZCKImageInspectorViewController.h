@@ -3,6 +3,7 @@
 // and the filter list: the built-in filters of one collection as previews, the
 // selection's filter selected, a click giving the selection that filter.
 #pragma once
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAssetCollectionWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKInspectorViewController.h"
 #include "Platform/UI/Containers/CollectionView.h"
 
@@ -14,7 +15,8 @@ class RasterImage;
 
 class ZCKImageInspectorViewController : public ZCKElementInspectorViewController,
                                         public CollectionViewDataSource,
-                                        public CollectionViewDelegate {
+                                        public CollectionViewDelegate,
+                                        public ZCKAssetCollectionWellDelegate {
   VG_OBJECT(ZCKImageInspectorViewController, ZCKElementInspectorViewController)
  public:
   void buildControls(FormBuilder& form) override;
@@ -33,6 +35,11 @@ class ZCKImageInspectorViewController : public ZCKElementInspectorViewController
   void reset(Object* sender);
   // The image adjust panel, through the application's delegate.
   void showAdvancedOptions(Object* sender);
+
+  // The filter well: the selection's filter, chosen from a pop-up of the built-in ones.
+  ZCKAssetCollectionWell* imageWell() const { return m_imageWell.get(); }
+  // Names the undo step of the well's choice.
+  void selectionChangedForImageCollectionWell(ZCKAssetCollectionWell& well) override;
 
   // The filter list.
   static constexpr size_t NotFound = size_t(-1);
@@ -59,6 +66,7 @@ class ZCKImageInspectorViewController : public ZCKElementInspectorViewController
 
  private:
   Ref<PathControl> m_pathControl;
+  Ref<ZCKAssetCollectionWell> m_imageWell;
   Ref<PopUpButton> m_filterCollectionPopUpButton;
   Ref<CollectionView> m_filterCollectionView;
   size_t m_currentFilterCollection = NotFound;

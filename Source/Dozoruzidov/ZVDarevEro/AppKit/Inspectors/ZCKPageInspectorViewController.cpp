@@ -37,7 +37,16 @@ void ZCKPageInspectorViewController::configureFillArea(FormBuilder& form) {
   m_continueNumbering->setTag(0);
   m_restartNumbering = Button::radioButtonWithTitle(localized("Restart numbering"), QStringLiteral("changeNumberingMode:"), this);
   m_restartNumbering->setTag(1);
-  form.row(QString(), m_texture.get()).row(localized("Numbers:"), m_continueNumbering.get()).row(QString(), m_restartNumbering.get());
+  m_textureWell = ZCKImageAssetCollectionWell::create(makeRect(0, 0, 48, 48), 0);
+  m_textureWell->setToolTip(localized("Texture"));
+  m_textureWell->setDelegate(this);
+  bindControl(m_textureWell.get(), QStringLiteral("comic"), QStringLiteral("comic"), QString());
+  bindControl(m_textureWell.get(), ZVDroppableImageView::RepresentedObjectBinding, selectionKeyPathWithKey(StyleTextureImageHandle),
+              localized("Texture"));
+  form.row(QString(), m_texture.get())
+      .row(localized("Texture:"), m_textureWell.get())
+      .row(localized("Numbers:"), m_continueNumbering.get())
+      .row(QString(), m_restartNumbering.get());
 }
 
 void ZCKPageInspectorViewController::viewDidLoad() {
@@ -73,10 +82,14 @@ void ZCKPageInspectorViewController::textureEnabled(Object* sender) {
   Page* page = selectedPage();
   Comic* c = comic();
   if (!page || !c || !page->valueForKey(StyleTextureImageHandle).isNil()) return;
-  const QStringList textures = ZCKBundledAssetsManager::sharedBundledAssetsManager().pathsForAssetsOfType(0, 0);
-  if (textures.isEmpty() || textures.front().isEmpty() || !c->imageManager()) return;
-  if (Ref<ImageHandle> handle = c->imageManager()->trackImageAtLocation(textures.front()))
-    page->setValueForKey(Value(handle), StyleTextureImageHandle);
+  const Value first = ZCKBundledAssetsManager::sharedBundledAssetsManager().representedObjectForAssetOfType(0, 0, 0, c);
+  if (!first.isNil()) page->setValueForKey(first, StyleTextureImageHandle);
+}
+
+void ZCKPageInspectorViewController::selectionChangedForImageCollectionWell(ZCKAssetCollectionWell& well) {
+  if (well.representedObject().isNil() || !dvc()) return;
+  dvc()->setValueForKeyPath(Value(true), selectionKeyPathWithKey(StyleTextureEnabled));
+  setUndoActionName(localized("Texture"));
 }
 
 void ZCKPageInspectorViewController::doAddStyle() {

@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStyleInspectorViewController.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAssetCollectionWell.h"
+
 #include <algorithm>
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
@@ -132,9 +134,15 @@ void ZCKStyleInspectorViewController::configureFillArea(FormBuilder& form) {
   bindControl(m_halftonePreview.get(), QStringLiteral("halftoneBackground"), selectionKeyPathWithKey(StyleFillGradient), QString());
   bindControl(m_halftonePreview.get(), QStringLiteral("dotSize"), selectionKeyPathWithKey(StyleFillHalftoneDotSize), QString());
   bindControl(m_halftonePreview.get(), QStringLiteral("isEnabled"), selectionKeyPathWithKey(StyleFillEnabled), QString());
+  m_imageFill = ZCKImageAssetCollectionWell::create(makeRect(0, 0, 48, 48), 1);
+  m_imageFill->setToolTip(localized("Picture"));
+  bindControl(m_imageFill.get(), QStringLiteral("comic"), QStringLiteral("comic"), QString());
+  bindControl(m_imageFill.get(), ZVDroppableImageView::RepresentedObjectBinding, selectionKeyPathWithKey(StyleFillImageHandle),
+              localized("Fill"));
   form.row(QString(), checkbox(localized("Filled"), selectionKeyPathWithKey(StyleFillEnabled), localized("Fill")).get())
       .row(localized("Fill:"), m_fillTypePopUp.get())
       .row(localized("Color:"), m_gradientWell.get())
+      .row(localized("Picture:"), m_imageFill.get())
       .row(localized("Halftone:"), m_halftonePreview.get())
       .row(localized("Dots:"), m_halftoneForegroundGradient.get())
       .row(localized("Dot size:"), lengthField(selectionKeyPathWithKey(StyleFillHalftoneDotSize), localized("Dot Size")).get())

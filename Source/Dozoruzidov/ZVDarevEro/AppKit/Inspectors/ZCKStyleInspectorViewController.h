@@ -7,6 +7,8 @@
 
 namespace vg {
 
+class ZCKImageAssetCollectionWell;
+
 class Button;
 class Comic;
 class Menu;
@@ -102,6 +104,8 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   ZVGradientComboWell* gradientWell() const { return m_gradientWell.get(); }
   ZVGradientComboWell* halftoneForegroundGradient() const { return m_halftoneForegroundGradient.get(); }
   ZVHalftonePreview* halftonePreview() const { return m_halftonePreview.get(); }
+  // The picture of picture fills: a built-in fill from its pop-up, or a picture of the user's.
+  ZCKImageAssetCollectionWell* imageFill() const { return m_imageFill.get(); }
   PopUpButton* fillTypePopUpButton() const { return m_fillTypePopUp.get(); }
   ZVColorWell* strokeColorWell() const { return m_strokeColorWell.get(); }
   TextField* strokeWidthField() const { return m_strokeWidthField.get(); }
@@ -141,6 +145,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   Ref<Menu> m_styleMenu;
   Ref<ZVGradientComboWell> m_gradientWell, m_halftoneForegroundGradient;
   Ref<ZVHalftonePreview> m_halftonePreview;
+  Ref<ZCKImageAssetCollectionWell> m_imageFill;
   Ref<PopUpButton> m_fillTypePopUp;
   Ref<ZVColorWell> m_strokeColorWell;
   Ref<TextField> m_strokeWidthField;

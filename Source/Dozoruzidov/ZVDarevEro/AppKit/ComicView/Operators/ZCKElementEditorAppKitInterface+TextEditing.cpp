@@ -16,7 +16,10 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVObjectController.h"
+#include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
+#include "Dozoruzidov/ZVFoundation/ZVDateAdditions.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVShapeTextContainer.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVStringDrawing.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -310,6 +313,46 @@ UndoManager* ZCKElementEditorAppKitInterface::undoManagerForTextView(TextView& t
     m_textViewUndoMananger->setGroupsByEvent(true);
   }
   return m_textViewUndoMananger.get();
+}
+
+// Spelling and date tokens.
+
+void ZCKElementEditorAppKitInterface::continuousSpellCheckToggledInTextView(ZVTextView& view) {
+  if (ZCKComicViewController* c = comicViewController()) c->setSpellCheck(view.isContinuousSpellCheckingEnabled());
+}
+
+void ZCKElementEditorAppKitInterface::textViewDoubleClickedOnTokenAtPointAtIndex(ZVTextView& view, const Value& token,
+                                                                                 Point point, size_t) {
+  DictionaryPtr dictionary = token.dictionary();
+  if (!dictionary || dictionary->get(ZVTokenKindKey).string() != ZCKTokenDateKindKey) return;
+  const Value date = dictionary->get(ZCKTokenDateDateValuePropertyKey);
+  const Value dateStyle = dictionary->get(ZCKTokenDateDateStylePropertyKey);
+  const Value timeStyle = dictionary->get(ZCKTokenDateTimeStylePropertyKey);
+  const Value updateOnOpen = dictionary->get(ZCKTokenDateUpdateOnOpenPropertyKey);
+  ZVDateEditorPanelController& panel = ZVDateEditorPanelController::shared();
+  panel.setDate(date.isNone() ? Date::now() : Date::fromUnix(date.toDouble()));
+  panel.setDateStyle(dateStyle.isNone() ? uint64_t(DateFormatterLongStyle) : uint64_t(dateStyle.toInt()));
+  panel.setTimeStyle(timeStyle.isNone() ? uint64_t(DateFormatterNoStyle) : uint64_t(timeStyle.toInt()));
+  panel.setUpdateOnOpen(updateOnOpen.isNone() || updateOnOpen.toBool());
+  panel.setDelegate(this);
+  Window* window = view.window();
+  if (!window) return;
+  panel.openAtLocation(zvConvertBaseToScreen(window, view.convertPointToView(point, nullptr)), window);
+}
+
+void ZCKElementEditorAppKitInterface::dateFormatDidChangeForDateEditor(ZVDateEditorPanelController& editor) {
+  ZCKTextView* view = m_textView.get();
+  if (!view) return;
+  auto properties = makeDictionary();
+  properties->set(ZCKTokenDateDateValuePropertyKey, Value(editor.date().unixSeconds()));
+  properties->set(ZCKTokenDateDateStylePropertyKey, Value(int64_t(editor.dateStyle())));
+  properties->set(ZCKTokenDateTimeStylePropertyKey, Value(int64_t(editor.timeStyle())));
+  properties->set(ZCKTokenDateUpdateOnOpenPropertyKey, Value(editor.updateOnOpen()));
+  const QString text = descriptionWithDateStyleTimeStyle(editor.date(), int(editor.dateStyle()), int(editor.timeStyle()));
+  if (text.isEmpty()) return;
+  const size_t start = view->selectedRange().location;
+  view->insertToken(ZCKTokenDateKindKey, *AttributedString::withString(text, view->typingAttributes()), properties.get());
+  view->setSelectedRange({start, size_t(text.size())});
 }
 
 }  // namespace vg

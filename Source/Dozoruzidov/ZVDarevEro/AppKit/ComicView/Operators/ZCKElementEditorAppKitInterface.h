@@ -3,6 +3,7 @@
 // and the factory that makes an editor with such an interface per selected element.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
+#include "Dozoruzidov/ZVAppKit/NibControllers/ZVDateEditorPanelController.h"
 #include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
 
 namespace vg {
@@ -20,7 +21,9 @@ class ZVObjectController;
 void registerResizeAndReshapeAffordanceClasses();
 void registerTailAndParameterAffordanceClasses();
 
-class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public ZVTextViewDelegate {
+class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface,
+                                        public ZVTextViewDelegate,
+                                        public ZVDateEditorPanelDelegate {
   VG_OBJECT(ZCKElementEditorAppKitInterface, ZCKElementEditorInterface)
 
  public:
@@ -109,6 +112,12 @@ class ZCKElementEditorAppKitInterface : public ZCKElementEditorInterface, public
   void textViewDidChangeSelection(TextView& view, Range old) override;
   void textViewTypingAttributesDidChange(TextView& view, const Attributes& attributes) override;
   UndoManager* undoManagerForTextView(TextView& view) override;
+  // The spelling switch carries over to the next text editor; a double-clicked date
+  // token opens the date editor panel, whose changes replace the token.
+  void continuousSpellCheckToggledInTextView(ZVTextView& view) override;
+  void textViewDoubleClickedOnTokenAtPointAtIndex(ZVTextView& view, const Value& token, Point point, size_t index) override;
+  void dateFormatDidChangeForDateEditor(ZVDateEditorPanelController& editor) override;
+  void dateEditorPanelDidClose(ZVDateEditorPanelController&) override {}
 
  private:
   int64_t m_downCount = 0;

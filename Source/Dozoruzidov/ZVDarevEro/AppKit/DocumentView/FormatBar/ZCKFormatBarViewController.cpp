@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarViewController.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarImageFilterWell.h"
+
 #include "Dozoruzidov/ZVAppKit/Bindings/ZVAppKitBindingAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKBIUSControl.h"
@@ -63,6 +65,9 @@ void ZCKFormatBarViewController::loadView() {
   m_gradientWell = ZVGradientComboWell::create({{0, 0}, {44, Height - 2}});
   m_gradientWell->setToolTip(localized("Fill"));
   place(m_gradientWell.get(), 44);
+  m_imageFilterWell = ZCKFormatBarImageFilterWell::create({{0, 0}, {Height - 2, Height - 2}});
+  m_imageFilterWell->setToolTip(localized("Filter"));
+  place(m_imageFilterWell.get(), Height - 2);
 
   m_alignment = SegmentedControl::create({{0, 0}, {96, Height - 2}},
                                          {localized("Left"), localized("Center"), localized("Right")},
@@ -100,7 +105,9 @@ void ZCKFormatBarViewController::updateHorizontalAlignmentTags() {
   m_alignment->setTag(1, 2);
 }
 
-void ZCKFormatBarViewController::viewWillAppear() {}
+void ZCKFormatBarViewController::viewWillAppear() {
+  if (m_imageFilterWell) m_imageFilterWell->setShowLabelsInPopUp(true);
+}
 
 void ZCKFormatBarViewController::viewDidAppear() {
   ZCKBaseDocumentViewController* controller = dvc();
@@ -116,8 +123,8 @@ void ZCKFormatBarViewController::viewDidAppear() {
 void ZCKFormatBarViewController::viewWillDisappear() {
   if (!m_observing) return;
   m_observing = false;
-  for (Object* control : std::initializer_list<Object*>{m_gradientWell.get(), m_alignment.get(), m_bius.get(),
-                                                        m_fontSize.get(), m_strokeWidth.get()})
+  for (Object* control : std::initializer_list<Object*>{m_gradientWell.get(), m_imageFilterWell.get(), m_alignment.get(),
+                                                        m_bius.get(), m_fontSize.get(), m_strokeWidth.get()})
     if (control) zvUnbindAll(*control);
   // The controller observed, also while it is going away (it unbinds the bar first).
   if (m_observed) m_observed->removeObserver(this, selectionKeyPath(), (void*)FormatBarContext);
@@ -141,6 +148,15 @@ void ZCKFormatBarViewController::synchronizeBindings() {
   if (!dvc()) return;
   synchronizeImageWell();
   synchronizeFillGradientWell();
+}
+
+void ZCKFormatBarViewController::synchronizeImageWell() {
+  ZCKBaseDocumentViewController* controller = dvc();
+  if (!controller || !m_imageFilterWell) return;
+  zvUnbindAll(*m_imageFilterWell);
+  m_imageFilterWell->bind(ZVDroppableImageView::RepresentedObjectBinding, controller,
+                          selectionKeyPathWithKey(QStringLiteral("image_filterID")));
+  m_imageFilterWell->bind(QStringLiteral("enabled"), controller, selectionKeyPathWithKey(QStringLiteral("isImage")));
 }
 
 void ZCKFormatBarViewController::synchronizeFillGradientWell() {

@@ -12,6 +12,7 @@ class SegmentedControl;
 class TextField;
 class ZCKBIUSControl;
 class ZCKBaseDocumentViewController;
+class ZCKFormatBarImageFilterWell;
 class ZVGradientComboWell;
 
 class ZCKFormatBarViewController : public ViewController {
@@ -31,6 +32,7 @@ class ZCKFormatBarViewController : public ViewController {
   void setDvc(ZCKBaseDocumentViewController* dvc);
 
   ZVGradientComboWell* gradientWell() const { return m_gradientWell.get(); }
+  ZCKFormatBarImageFilterWell* imageFilterWell() const { return m_imageFilterWell.get(); }
   SegmentedControl* horizontalAlignmentControl() const { return m_alignment.get(); }
   ZCKBIUSControl* biusControl() const { return m_bius.get(); }
   TextField* fontSizeField() const { return m_fontSize.get(); }
@@ -46,8 +48,8 @@ class ZCKFormatBarViewController : public ViewController {
   // Segment 1 gets tag 2 and segment 2 tag 1 (left 0, centre 2, right 1).
   void updateHorizontalAlignmentTags();
   void synchronizeBindings();
-  // The image filter well waits for the asset wells; nothing to bind yet.
-  void synchronizeImageWell() {}
+  // Binds the filter well to the selected images' filter, enabled for images only.
+  void synchronizeImageWell();
   void synchronizeFillGradientWell();
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
 
@@ -59,6 +61,7 @@ class ZCKFormatBarViewController : public ViewController {
 
   WeakRef<ZCKBaseDocumentViewController> m_dvc;
   Ref<ZVGradientComboWell> m_gradientWell;
+  Ref<ZCKFormatBarImageFilterWell> m_imageFilterWell;
   Ref<SegmentedControl> m_alignment;
   Ref<ZCKBIUSControl> m_bius;
   Ref<TextField> m_fontSize;

@@ -43,7 +43,8 @@ ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
 
 void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewController>& b) {
   using C = ZCKBaseDocumentViewController;
-  b.property("pagesController", &C::pagesControllerValue)
+  b.property("comic", &C::comicValue)
+      .property("pagesController", &C::pagesControllerValue)
       .property("elementsController", &C::elementsControllerValue)
       .property("textSelectionController", &C::textSelectionControllerValue)
       .property("canGroup", &C::canGroup)
@@ -55,6 +56,7 @@ void ZCKBaseDocumentViewController::describe(ClassBuilder<ZCKBaseDocumentViewCon
 }
 
 Value ZCKBaseDocumentViewController::pagesControllerValue() const { return Value(pagesController()); }
+Value ZCKBaseDocumentViewController::comicValue() const { return Value(comic()); }
 // Bindings read the controller as it stands: syncing here would change its content while a
 // binding rewires through it, which rewires the binding again without end. The selection
 // and document setters keep it in step.

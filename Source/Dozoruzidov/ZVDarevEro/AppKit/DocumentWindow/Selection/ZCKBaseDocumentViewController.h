@@ -237,6 +237,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
 
  private:
   Value pagesControllerValue() const;
+  Value comicValue() const;
   Value elementsControllerValue() const;
   Value textSelectionControllerValue() const;
   size_t _insertPageIndex() const;

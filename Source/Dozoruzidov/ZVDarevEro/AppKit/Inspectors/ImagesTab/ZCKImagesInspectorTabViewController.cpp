@@ -1,11 +1,12 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKImagesInspectorTabViewController.h"
 
 #include "Dozoruzidov/ZVAppKit/Views/ZVTabControl.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKFilesViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKShapesViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKStampsViewController.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/Class.h"
 
 namespace vg {
 
@@ -14,16 +15,6 @@ VG_DEFINE_CLASS(ZCKImagesInspectorTabViewController)
 namespace {
 
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
-
-// A browser made by its class name with a plain constructor; an empty view controller
-// when the program has no such class.
-Ref<ViewController> browserNamed(const QString& className) {
-  const Class* cls = Class::named(className);
-  Ref<ViewController> browser;
-  if (cls && cls->isSubclassOf(ViewController::staticClass()))
-    browser = dynamicCast<ViewController>(cls->createInstance());
-  return browser ? browser : make<ViewController>();
-}
 
 }  // namespace
 
@@ -37,8 +28,8 @@ Ref<ZCKImagesInspectorTabViewController> ZCKImagesInspectorTabViewController::cr
 void ZCKImagesInspectorTabViewController::loadView() {
   Ref<TabView> tabs = TabView::create(makeRect(0, 0, 260, 560), true);
   const std::pair<const char*, Ref<ViewController>> browsers[] = {
-      {"Photos", browserNamed(QStringLiteral("ZCKPhotosViewController"))},
-      {"Files", browserNamed(QStringLiteral("ZCKFilesViewController"))},
+      {"Photos", ZCKPhotosViewController::create()},
+      {"Files", ZCKFilesViewController::create()},
       {"Shapes", make<ZCKShapesViewController>()},
       {"Stamps", make<ZCKStampsViewController>()},
   };

@@ -1,0 +1,118 @@
+// Edits laid out again in part (pieces of long paragraphs reshaped, old lines taken
+// over) must give exactly the layout a fresh text system gives the same text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/TextStorage.h"
+
+using namespace vg;
+
+namespace {
+
+QString words(int count, const QString& sample) {
+  QString text;
+  for (int i = 0; i < count; ++i) text += sample.arg(i);
+  return text;
+}
+
+Attributes bodyAttributes() { return {{FontAttributeName, Font::fontWithNameSize(QStringLiteral("DejaVuSans"), 11)}}; }
+
+struct TextSystem {
+  Ref<TextStorage> storage;
+  Ref<LayoutManager> manager = make<LayoutManager>();
+  Ref<TextContainer> container = TextContainer::withSize({260, 1e7});
+  TextSystem(const AttributedString& text, bool incremental) {
+    storage = TextStorage::withAttributedString(text);
+    storage->addLayoutManager(manager);
+    manager->addTextContainer(container);
+    manager->setIncrementalLayout(incremental);
+  }
+};
+
+// The edited system's layout beside a fresh one of the same text.
+void expectSameLayout(TextSystem& edited, const std::string& step) {
+  SCOPED_TRACE(step);
+  TextSystem fresh(*edited.storage, false);
+  LayoutManager& a = *edited.manager;
+  LayoutManager& b = *fresh.manager;
+  ASSERT_EQ(a.numberOfGlyphs(), b.numberOfGlyphs());
+  const std::vector<LineFragment>& la = a.lineFragments();
+  const std::vector<LineFragment>& lb = b.lineFragments();
+  ASSERT_EQ(la.size(), lb.size());
+  for (size_t i = 0; i < la.size(); ++i) {
+    ASSERT_EQ(la[i].characterRange, lb[i].characterRange) << "line " << i;
+    ASSERT_EQ(la[i].glyphRange, lb[i].glyphRange) << "line " << i;
+    ASSERT_NEAR(la[i].rect.minY(), lb[i].rect.minY(), 1e-6) << "line " << i;
+    ASSERT_NEAR(la[i].usedRect.minX(), lb[i].usedRect.minX(), 1e-6) << "line " << i;
+    ASSERT_NEAR(la[i].usedRect.size.width, lb[i].usedRect.size.width, 1e-6) << "line " << i;
+    ASSERT_NEAR(la[i].usedRect.size.height, lb[i].usedRect.size.height, 1e-6) << "line " << i;
+  }
+  for (size_t g = 0; g < b.numberOfGlyphs(); g += 7) {
+    ASSERT_EQ(a.glyphAtIndex(g), b.glyphAtIndex(g)) << "glyph " << g;
+    ASSERT_EQ(a.characterIndexForGlyphAtIndex(g), b.characterIndexForGlyphAtIndex(g)) << "glyph " << g;
+    Point pa = a.locationForGlyphAtIndex(g), pb = b.locationForGlyphAtIndex(g);
+    ASSERT_NEAR(pa.x, pb.x, 1e-6) << "glyph " << g;
+    ASSERT_NEAR(a.lineFragmentRectForGlyphAtIndex(g).minY(), b.lineFragmentRectForGlyphAtIndex(g).minY(), 1e-6) << "glyph " << g;
+  }
+  for (size_t c = 0; c <= edited.storage->length(); c += 11) {
+    LayoutManager::InsertionPoint ia = a.insertionPointForCharacterIndex(c), ib = b.insertionPointForCharacterIndex(c);
+    ASSERT_EQ(ia.valid, ib.valid) << "character " << c;
+    ASSERT_NEAR(ia.x, ib.x, 1e-6) << "character " << c;
+    ASSERT_NEAR(ia.lineRect.minY(), ib.lineRect.minY(), 1e-6) << "character " << c;
+  }
+  EXPECT_EQ(a.overflowGlyphRange(), b.overflowGlyphRange());
+}
+
+}  // namespace
+
+TEST(LayoutEdits, EditsInLongAndShortParagraphsLayOutAsAFreshTextDoes) {
+  // Short paragraphs around a long one (shaped in pieces) and one right-to-left.
+  QString text = words(6, QStringLiteral("Short paragraph %1 here.\n"));
+  const size_t longStart = size_t(text.size());
+  text += words(700, QStringLiteral("word%1 fox jumps, ")) + QStringLiteral("end.\n");
+  const size_t longEnd = size_t(text.size());
+  text += words(500, QStringLiteral("\u05e9\u05dc\u05d5\u05dd %1 \u05e2\u05d5\u05dc\u05dd ")) + QStringLiteral("\n");
+  text += words(6, QStringLiteral("Tail %1 of the text.\n"));
+  TextSystem edited(*AttributedString::withString(text, bodyAttributes()), true);
+  expectSameLayout(edited, "start");
+  const size_t middle = (longStart + longEnd) / 2;
+  const size_t rtlMiddle = longEnd + 3000;
+
+  struct Edit {
+    const char* name;
+    Range range;
+    QString replacement;
+  };
+  const Edit edits[] = {
+      {"a letter typed in the middle of the long paragraph", {middle, 0}, QStringLiteral("x")},
+      {"two words typed in its first piece", {longStart + 10, 0}, QStringLiteral("Hello there ")},
+      {"a word deleted in the middle", {middle + 40, 9}, QString()},
+      {"a stretch spanning several pieces replaced", {longStart + 1500, 3100}, QStringLiteral("short")},
+      {"a long unbreakable word typed", {middle - 200, 0}, QString(400, u'm')},
+      {"a paragraph break typed in the long paragraph", {middle, 0}, QStringLiteral("\n")},
+      {"that paragraph break deleted", {middle, 1}, QString()},
+      {"a letter typed in the right-to-left paragraph", {rtlMiddle, 0}, QStringLiteral("\u05d0")},
+      {"a letter typed in a short paragraph", {5, 0}, QStringLiteral("Q")},
+      {"a run spanning paragraphs replaced", {20, 90}, QStringLiteral("joined")},
+      {"text appended at the end", {size_t(-1), 0}, QStringLiteral("last words")},
+      {"the long paragraph's end deleted with its break", {longEnd - 400, 420}, QString()},
+  };
+  for (const Edit& edit : edits) {
+    Range range = edit.range;
+    if (range.location == size_t(-1)) range.location = edited.storage->length();
+    edited.storage->replaceCharactersInRange(range, *AttributedString::withString(edit.replacement, bodyAttributes()));
+    expectSameLayout(edited, edit.name);
+  }
+  // A burst of typing with layout after each key, as a view does.
+  for (int i = 0; i < 30; ++i) {
+    edited.storage->replaceCharactersInRange({middle + size_t(i), 0}, *AttributedString::withString(QStringLiteral("k"), bodyAttributes()));
+    edited.manager->glyphRangeForBoundingRect({{0, 0}, {260, 400}}, edited.container.get());
+  }
+  expectSameLayout(edited, "a burst of typing");
+  // An attribute change (a bigger font) in the middle of the long paragraph.
+  edited.storage->addAttribute(FontAttributeName, Font::fontWithNameSize(QStringLiteral("DejaVuSans"), 20), {middle + 100, 30});
+  expectSameLayout(edited, "a bigger font over a few words");
+}
