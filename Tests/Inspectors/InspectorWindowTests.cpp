@@ -4,11 +4,14 @@
 // commands; lengths typed in the user's units; the saved document.
 #include <gtest/gtest.h>
 
+#include "Platform/UI/Views/ViewSnapshot.h"
+
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "Application/Window/ZKADocumentViewController.h"
 #include "Application/Window/ZKAWindowController.h"
 #include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVHalftonePreview.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
@@ -291,6 +294,42 @@ TEST_F(InspectorWindowTest, FillWellShowsMultipleValuesAndSetsEverySelectedFill)
   EXPECT_EQ(undo->undoCount(), steps + 1);
   EXPECT_EQ(undo->undoActionName(), QStringLiteral("Fill"));
   EXPECT_FALSE(well->showsMultipleValues());
+}
+
+// The halftone preview shows the selection's halftone: dots of its dot colour, sized by
+// its gradient, over the fill; a new dot size is drawn at once.
+TEST_F(InspectorWindowTest, HalftonePreviewDrawsTheSelectedHalftone) {
+  Ref<Balloon> a = addBalloon(makePoint(200, 300));
+  a->setValueForKey(Value(ZVGradient::gradientWithSingleColor(Color::calibratedRGB(1, 1, 0))), StyleFillGradient);
+  a->setValueForKey(Value(ZVGradient::gradientWithSingleColor(Color::calibratedWhite(0.4))), StyleFillHalftoneGradient);
+  a->setValueForKey(Value(ZVGradient::gradientWithSingleColor(Color::calibratedRGB(0, 0, 1))), StyleFillHalftoneColor);
+  a->setValueForKey(Value(8.0), StyleFillHalftoneDotSize);
+  RunLoop::runFor(0);
+  dvc->selectElement(a.get(), false);
+  auto* style = inspector<ZCKStyleInspectorViewController>("style");
+  ASSERT_TRUE(style);
+  ZVHalftonePreview* preview = style->halftonePreview();
+  ASSERT_TRUE(preview && preview->halftoneColor() && preview->halftoneBackground());
+  EXPECT_DOUBLE_EQ(preview->dotSize(), 8);
+  EXPECT_TRUE(preview->isEnabled());
+  auto count = [](const QImage& shot, auto test) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += test(shot.pixelColor(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 80 && c.green() < 80; };
+  auto yellow = [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; };
+  QImage shot = snapshotOfView(preview);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/halftone-preview.png");
+  const int dots = count(shot, blue);
+  EXPECT_GT(dots, 20);
+  EXPECT_GT(count(shot, yellow), 20);
+  // Bigger dots cover more of the background.
+  a->setValueForKey(Value(14.0), StyleFillHalftoneDotSize);
+  RunLoop::runFor(0);
+  EXPECT_DOUBLE_EQ(preview->dotSize(), 14);
+  EXPECT_GT(count(snapshotOfView(preview), blue), dots);
 }
 
 // Deleting the default style is refused; deleting a style in use gives its elements the

@@ -12,6 +12,7 @@
 
 #include "ActionRecorder.h"
 #include "Platform/Graphics/Font.h"
+#include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/MenuWidget.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
@@ -199,6 +200,23 @@ TEST_F(MenuFixture, ItemTitlesTakeTheirOwnFontAndIndentation) {
   family->setTitleFont(nullptr, 22);
   EXPECT_EQ(family->titleMinimumLineHeight(), 0);
   EXPECT_NE(family->qAction()->font().family(), QStringLiteral("Comic Neue"));
+}
+
+TEST_F(MenuFixture, ItemPicturesShowAtTheirOwnSize) {
+  Ref<Menu> menu = Menu::create();
+  MenuItem* small = menu->addItem(QStringLiteral("Small"), QString());
+  small->setImage(RasterImage::create({12, 12}).get());
+  menu->qMenu();
+  const int plainHeight = menu->qMenu()->actionGeometry(small->qAction()).height();
+  // A 60 by 40 picture gets its own height; the small one's row grows alike.
+  MenuItem* large = menu->addItem(QString(), QString());
+  Ref<RasterImage> picture = RasterImage::createDrawnBy({60, 40}, false, [](const Rect&) { return true; });
+  large->setImage(picture.get());
+  EXPECT_GE(menu->qMenu()->actionGeometry(large->qAction()).height(), 40);
+  EXPECT_GE(menu->qMenu()->actionGeometry(large->qAction()).width(), 60);
+  // Without it, the menu's rows are as before.
+  menu->removeItem(large);
+  EXPECT_EQ(menu->qMenu()->actionGeometry(small->qAction()).height(), plainHeight);
 }
 
 }  // namespace

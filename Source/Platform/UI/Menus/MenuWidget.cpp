@@ -1,10 +1,47 @@
 #include "Platform/UI/Menus/MenuWidget.h"
 
+#include <QActionEvent>
+#include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QProxyStyle>
 #include <QStyle>
 
 namespace vg {
+
+namespace {
+// The application's style with a larger small-icon size, for one menu.
+class LargeIconMenuStyle : public QProxyStyle {
+ public:
+  explicit LargeIconMenuStyle(int side) : m_side(side) {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_SmallIconSize ? std::max(value, m_side) : value;
+  }
+
+ private:
+  int m_side;
+};
+}  // namespace
+
+void MenuWidget::fitIconSize() {
+  int side = 0;
+  for (QAction* action : actions())
+    for (const QSize& size : action->icon().availableSizes()) side = std::max({side, size.width(), size.height()});
+  const int standard = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  side = side > standard ? side : 0;
+  if (side == m_iconSide) return;
+  m_iconSide = side;
+  QStyle* previous = style();
+  if (side) {
+    auto* large = new LargeIconMenuStyle(side);
+    large->setParent(this);
+    setStyle(large);
+  } else {
+    setStyle(nullptr);
+  }
+  if (dynamic_cast<LargeIconMenuStyle*>(previous)) previous->deleteLater();
+}
 
 bool MenuWidget::restingPictureFits() const {
   const double ratio = devicePixelRatioF();
@@ -43,6 +80,7 @@ void MenuWidget::paintEvent(QPaintEvent* event) {
 void MenuWidget::actionEvent(QActionEvent* event) {
   forgetRestingPicture();
   QMenu::actionEvent(event);
+  fitIconSize();
 }
 
 void MenuWidget::changeEvent(QEvent* event) {

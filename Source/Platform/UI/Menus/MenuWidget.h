@@ -26,7 +26,10 @@ class MenuWidget : public QMenu {
  private:
   bool restingPictureFits() const;
   bool canKeepPicture() const;
+  // Item pictures show at their own size: the icon size grows to the largest.
+  void fitIconSize();
   QPixmap m_resting;
+  int m_iconSide = 0;
   bool m_rendering = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVHalftonePreview.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVPageControl.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
@@ -125,6 +126,14 @@ void ZCKStyleInspectorViewController::configureFillArea(FormBuilder& form) {
   m_halftoneForegroundGradient = ZVGradientComboWell::create(makeRect(0, 0, 60, 26));
   bindControl(m_halftoneForegroundGradient.get(), GradientBinding, selectionKeyPathWithKey(StyleFillHalftoneColor),
               localized("Halftone Color"));
+  // The halftone as it will look: its own gradient in dots of the dot colour over the fill.
+  m_halftonePreview = ZVHalftonePreview::create(makeRect(0, 0, 60, 26));
+  bindControl(m_halftonePreview.get(), GradientBinding, selectionKeyPathWithKey(StyleFillHalftoneGradient),
+              localized("Halftone"));
+  bindControl(m_halftonePreview.get(), QStringLiteral("halftoneColor"), selectionKeyPathWithKey(StyleFillHalftoneColor), QString());
+  bindControl(m_halftonePreview.get(), QStringLiteral("halftoneBackground"), selectionKeyPathWithKey(StyleFillGradient), QString());
+  bindControl(m_halftonePreview.get(), QStringLiteral("dotSize"), selectionKeyPathWithKey(StyleFillHalftoneDotSize), QString());
+  bindControl(m_halftonePreview.get(), QStringLiteral("isEnabled"), selectionKeyPathWithKey(StyleFillEnabled), QString());
   m_imageFill = ZCKImageAssetCollectionWell::create(makeRect(0, 0, 48, 48), 1);
   m_imageFill->setToolTip(localized("Picture"));
   bindControl(m_imageFill.get(), QStringLiteral("comic"), QStringLiteral("comic"), QString());
@@ -134,6 +143,7 @@ void ZCKStyleInspectorViewController::configureFillArea(FormBuilder& form) {
       .row(localized("Fill:"), m_fillTypePopUp.get())
       .row(localized("Color:"), m_gradientWell.get())
       .row(localized("Picture:"), m_imageFill.get())
+      .row(localized("Halftone:"), m_halftonePreview.get())
       .row(localized("Dots:"), m_halftoneForegroundGradient.get())
       .row(localized("Dot size:"), lengthField(selectionKeyPathWithKey(StyleFillHalftoneDotSize), localized("Dot Size")).get())
       .row(localized("Opacity:"), numberField(selectionKeyPathWithKey(StyleFillOpacity), localized("Opacity"), 0, 1).get());

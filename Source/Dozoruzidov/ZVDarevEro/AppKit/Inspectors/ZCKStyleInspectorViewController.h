@@ -21,6 +21,7 @@ class TextField;
 class View;
 class ZVColorWell;
 class ZVGradientComboWell;
+class ZVHalftonePreview;
 class ZVPageControl;
 class ZVXYOffsetView;
 class ZCKStyleThumbnailCache;
@@ -102,6 +103,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   void synchronizeStrokeDisplay();
   ZVGradientComboWell* gradientWell() const { return m_gradientWell.get(); }
   ZVGradientComboWell* halftoneForegroundGradient() const { return m_halftoneForegroundGradient.get(); }
+  ZVHalftonePreview* halftonePreview() const { return m_halftonePreview.get(); }
   // The picture of picture fills: a built-in fill from its pop-up, or a picture of the user's.
   ZCKImageAssetCollectionWell* imageFill() const { return m_imageFill.get(); }
   PopUpButton* fillTypePopUpButton() const { return m_fillTypePopUp.get(); }
@@ -142,6 +144,7 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   Ref<ZVPageControl> m_pageControl;
   Ref<Menu> m_styleMenu;
   Ref<ZVGradientComboWell> m_gradientWell, m_halftoneForegroundGradient;
+  Ref<ZVHalftonePreview> m_halftonePreview;
   Ref<ZCKImageAssetCollectionWell> m_imageFill;
   Ref<PopUpButton> m_fillTypePopUp;
   Ref<ZVColorWell> m_strokeColorWell;
