@@ -29,6 +29,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/PageSetup/ZCKPageSetupViewController.h"
+#include "Platform/UI/Controls/Button.h"
+
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
@@ -284,12 +287,24 @@ TEST_F(PrintingWindowTest, APrinterThatRefusesTheJobIsReportedWithTheSchedulersR
   EXPECT_TRUE(shown.contains(QStringLiteral("not accepting jobs"), Qt::CaseInsensitive)) << shown.toStdString();
 }
 
+// Page Setup… shows the page setup sheet; its printer mode's button opens the page layout panel.
+void openPrinterPageLayout(ZKAWindowController* c) {
+  ZCKPageSetupViewController* sheet = c->documentViewController()->pageSetupController();
+  ASSERT_TRUE(sheet);
+  sheet->systemOption()->performClick();
+  ASSERT_TRUE(sheet->pageSetupButton()->isEnabled());
+  sheet->pageSetupButton()->performClick();
+  EXPECT_FALSE(c->documentViewController()->pageSetupController());
+  QTest::qWait(150);
+}
+
 TEST_F(PrintingWindowTest, PageSetupTurnsTheComicToThePaperChosen) {
   withoutPrinters();
   ZKAWindowController* c = windowWithBalloons(1);
   Comic* comic = c->zkaDocument()->comic();
   EXPECT_EQ(comic->pageRect().size, (Size{612, 792}));
   chooseFileMenuItem(c, QStringLiteral("Page Setup…"));
+  openPrinterPageLayout(c);
   QPointer<QPageSetupDialog> dialog = sheetOf<QPageSetupDialog>(c);
   ASSERT_TRUE(dialog);
   auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
@@ -305,6 +320,7 @@ TEST_F(PrintingWindowTest, PageSetupTurnsTheComicToThePaperChosen) {
 
   // Cancel changes nothing.
   chooseFileMenuItem(c, QStringLiteral("Page Setup…"));
+  openPrinterPageLayout(c);
   dialog = sheetOf<QPageSetupDialog>(c);
   ASSERT_TRUE(dialog);
   dialog->findChild<QRadioButton*>(QStringLiteral("portrait"))->setChecked(true);

@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Pages/ZCKPagesCollectionViewAppKitController.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Controls/Button.h"
@@ -64,6 +65,10 @@ TEST_F(StartComicTest, StartComicBringsTheTemplatesComicAndTheComicWindowAndKeep
   ZKADocumentViewController* dvc = c->documentViewController();
   ASSERT_FALSE(c->zkaDocument()->comic());
   ASSERT_EQ(dvc->inspectorTabView()->numberOfTabViewItems(), 1);
+  // No pages strip without a comic.
+  ASSERT_TRUE(c->pagesController());
+  SplitViewItem* strip = c->documentSplitViewController()->splitViewItems().front().get();
+  EXPECT_TRUE(strip->isCollapsed());
   const QString path = captionTemplate();
   dvc->setTemplatePathChooser([path] { return path; });
 
@@ -89,6 +94,8 @@ TEST_F(StartComicTest, StartComicBringsTheTemplatesComicAndTheComicWindowAndKeep
   EXPECT_EQ(tabs->tabViewItemAtIndex(2)->identifier().string(), QStringLiteral("Document"));
   EXPECT_TRUE(dvc->elementWellIsVisible());
   EXPECT_TRUE(dvc->comicEditorIsVisible());
+  EXPECT_FALSE(strip->isCollapsed());
+  EXPECT_EQ(c->pagesController()->collectionView()->numberOfItemsInSection(0), 1);
   // The canvas and the page commands act on the new comic.
   EXPECT_EQ(dvc->selectedPage(), comic->pages().front().get());
   EXPECT_FALSE(c->validateUserInterfaceItem(QStringLiteral("startComic:"), nullptr));

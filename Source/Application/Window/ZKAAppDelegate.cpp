@@ -494,6 +494,7 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Next Inspector Tab"), QStringLiteral("showInspectorNextTab:"));
                          m.item(localized("Previous Inspector Tab"), QStringLiteral("showInspectorPreviousTab:"));
                          m.separator();
+                         m.item(localized("Show or Hide Pages"), QStringLiteral("toggleSidebar:"));
                          m.item(localized("Hide Element Well"), QStringLiteral("toggleElementWell:"));
                          m.item(localized("Hide Script Editor"), QStringLiteral("toggleScriptEditor:"));
                          m.item(localized("Hide Comic Editor"), QStringLiteral("toggleComicEditor:"));

@@ -6,6 +6,7 @@
 
 #include "Application/Window/ZKASystemPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Pages/ZCKPagesCollectionViewAppKitController.h"
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -75,7 +76,10 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
   content->loadView(frame);
   // The toolbar of comic or script editing, before the window shows it.
   content->viewWillAppear();
-  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), content->view());
+  // The pages strip beside the document's panes; a script-only document hides it, and a
+  // new one (a single page) opens without it, as its first appearance toggles it away.
+  controller->m_split = ZCKPagesCollectionViewAppKitController::makeDocumentSplit(content, frame, document->filePath().isEmpty());
+  Ref<ToolbarHostView> host = ToolbarHostView::create(frame, content->toolbar(), controller->m_split->view());
 
   Ref<Window> window = Window::create(Rect{nextCascadePoint(), frame.size},
                                       WindowStyleTitled | WindowStyleClosable | WindowStyleMiniaturizable | WindowStyleResizable);
@@ -102,6 +106,10 @@ Ref<ZKAWindowController> ZKAWindowController::createForDocument(ZKADocument* doc
 
 ZCKComicViewController* ZKAWindowController::comicViewController() const {
   return m_viewController ? m_viewController->comicViewController() : nullptr;
+}
+
+ZCKPagesCollectionViewAppKitController* ZKAWindowController::pagesController() const {
+  return ZCKPagesCollectionViewAppKitController::stripOfSplit(m_split.get());
 }
 
 Toolbar* ZKAWindowController::toolbar() const { return m_viewController ? m_viewController->toolbar() : nullptr; }

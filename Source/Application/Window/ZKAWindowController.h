@@ -20,6 +20,7 @@
 namespace vg {
 
 class ZCKComicViewController;
+class ZCKPagesCollectionViewAppKitController;
 
 // The File menu's item whose submenu lists the exporters.
 constexpr int64_t ZKAExportMenuItemTag = ZCKExportMenuItemTag;
@@ -37,6 +38,9 @@ class ZKAWindowController : public WindowController, public WindowDelegate {
   // The window's content: the panes, the toolbar's items and the document commands.
   ZKADocumentViewController* documentViewController() const { return m_viewController.get(); }
   ZCKComicViewController* comicViewController() const;
+  // The pages strip beside the panes, and the split holding both.
+  ZCKPagesCollectionViewAppKitController* pagesController() const;
+  SplitViewController* documentSplitViewController() const { return m_split.get(); }
   Toolbar* toolbar() const;
   // Shows the main menu's menus in a bar at the top of the window.
   void installMenuBar(Menu* mainMenu);
@@ -85,6 +89,7 @@ class ZKAWindowController : public WindowController, public WindowDelegate {
   WeakRef<ZKADocumentController> m_documents;
   Ref<ZKADocumentViewController> m_viewController;
   Ref<ToolbarHostView> m_host;
+  Ref<SplitViewController> m_split;
   Ref<Alert> m_saveSheet;
   Ref<ZVDocumentWarningsController> m_warningsController;
   std::function<QString()> m_chooseSavePath;

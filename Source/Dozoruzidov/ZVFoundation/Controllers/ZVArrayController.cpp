@@ -38,7 +38,7 @@ void ZVArrayController::describe(ClassBuilder<ZVArrayController>& b) {
       .property("canInsert", &ZVArrayController::canInsert)
       .property("homogeneousSelection", &ZVArrayController::homogeneousSelection)
       .dependency("selection", {"content", "contentArray"})
-      .dependency("selectionIndex", {"content", "contentArray"})
+      .dependency("selectionIndex", {"content", "contentArray", "selectionIndexes"})
       .dependency("selectedObjects", {"content", "contentArray"})
       .dependency("contentArray", {"content"})
       .dependency("canRemove", {"selection"})

@@ -7,6 +7,8 @@
 
 namespace vg {
 
+class CollectionView;
+
 struct ItemIndexPath {
   int section = 0;
   int item = 0;
@@ -16,6 +18,7 @@ struct ItemIndexPath {
 
 class CollectionFlowLayout {
  public:
+  virtual ~CollectionFlowLayout() = default;
   Size itemSize{100, 100};
   double minimumInteritemSpacing = 8;
   double minimumLineSpacing = 8;
@@ -38,6 +41,11 @@ class CollectionFlowLayout {
   // The bar that shows a drop before the item: across the line gap in a one-column
   // grid, else down the gap left of the item (right of the last, for item == count).
   Rect frameForGapBefore(ItemIndexPath path) const;
+  // Where the view puts the marker of a drop in the gap before the item; a subclass may
+  // place it elsewhere.
+  virtual Rect frameForInterItemGapBefore(const CollectionView&, ItemIndexPath path) const {
+    return frameForGapBefore(path);
+  }
   int columns() const { return m_columns; }
 
  private:

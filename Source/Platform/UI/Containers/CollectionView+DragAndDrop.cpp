@@ -72,21 +72,36 @@ void CollectionView::startDrag(Event& event) {
 View* CollectionView::dropIndicator() const { return m_dropIndicator.get(); }
 
 void CollectionView::showDropIndicator(const std::optional<std::pair<ItemIndexPath, CollectionDropOperation>>& drop) {
-  if (!drop) {
+  const bool before = drop && drop->second == CollectionDropOperation::Before;
+  // Between items the delegate may supply the marker.
+  Ref<View> gap;
+  if (before) {
+    Ref<Object> d(delegate());
+    if (auto* cd = dynamic_cast<CollectionViewDelegate*>(d.get()))
+      gap = cd->viewForSupplementaryElementOfKind(*this, CollectionElementKindInterItemGapIndicator, drop->first);
+  }
+  if (m_gapIndicator && m_gapIndicator != gap) m_gapIndicator->removeFromSuperview();
+  m_gapIndicator = gap;
+  if (!drop || gap) {
     if (m_dropIndicator) m_dropIndicator->setHidden(true);
-    return;
+    if (!gap) return;
   }
-  if (!m_dropIndicator) m_dropIndicator = CollectionDropIndicator::create();
-  const bool on = drop->second == CollectionDropOperation::On;
-  static_cast<CollectionDropIndicator*>(m_dropIndicator.get())->setFramesItem(on);
-  m_dropIndicator->setFrame(on ? m_layout.frameForItem(drop->first) : m_layout.frameForGapBefore(drop->first));
+  View* marker = gap.get();
+  if (!marker) {
+    if (!m_dropIndicator) m_dropIndicator = CollectionDropIndicator::create();
+    static_cast<CollectionDropIndicator*>(m_dropIndicator.get())->setFramesItem(!before);
+    marker = m_dropIndicator.get();
+  }
+  marker->setFrame(before ? m_layout->frameForInterItemGapBefore(*this, drop->first) : m_layout->frameForItem(drop->first));
   // Above the items, which come and go as subviews.
-  if (subviews().empty() || subviews().back().get() != m_dropIndicator.get()) {
-    m_dropIndicator->removeFromSuperview();
-    addSubview(m_dropIndicator.get());
+  if (subviews().empty() || subviews().back().get() != marker) {
+    marker->removeFromSuperview();
+    addSubview(marker);
   }
-  m_dropIndicator->setHidden(false);
+  marker->setHidden(false);
 }
+
+View* CollectionView::gapIndicator() const { return m_gapIndicator.get(); }
 
 unsigned CollectionView::draggingUpdated(DraggingInfo& info) {
   Ref<CollectionView> hold(this);
@@ -97,7 +112,7 @@ unsigned CollectionView::draggingUpdated(DraggingInfo& info) {
   auto* cd = dynamic_cast<CollectionViewDelegate*>(d.get());
   const Point at = convertPointFromView(info.draggingLocation(), nullptr);
   unsigned op = DragOperationNone;
-  if (cd && m_layout.dropTargetAtPoint(at, &path, &onItem)) {
+  if (cd && m_layout->dropTargetAtPoint(at, &path, &onItem)) {
     CollectionDropOperation kind = onItem ? CollectionDropOperation::On : CollectionDropOperation::Before;
     op = cd->validateDrop(*this, info, &path, &kind);
     // A place the delegate moved the drop to must still exist.

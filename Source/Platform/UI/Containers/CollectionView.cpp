@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Foundation/Timer.h"
 #include "Platform/UI/Containers/CollectionDropIndicator.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Images/RasterImage.h"
@@ -16,13 +17,17 @@ VG_DEFINE_CLASS(CollectionView)
 namespace {
 // How far the pointer moves with the button down before a press becomes a drag.
 constexpr double DragThreshold = 4;
+// An animated scroll: its length and the steps it moves in.
+constexpr double ScrollAnimationSeconds = 0.2;
+constexpr double ScrollAnimationStep = 1.0 / 60;
 }  // namespace
 
 Menu* CollectionViewDelegate::menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath>) {
   return view.menu();
 }
 
-CollectionView::~CollectionView() = default;
+CollectionView::CollectionView() = default;
+CollectionView::~CollectionView() { stopScrollAnimation(); }
 
 Ref<CollectionView> CollectionView::create(const Rect& frame) {
   auto view = make<CollectionView>();
@@ -72,15 +77,55 @@ void CollectionView::reloadData() {
   relayout();
 }
 
+void CollectionView::reloadItemsAtIndexPaths(const std::set<ItemIndexPath>& paths) {
+  Ref<CollectionView> hold(this);
+  bool any = false;
+  for (const ItemIndexPath& path : paths) {
+    auto found = m_visible.find(path);
+    if (found == m_visible.end()) continue;
+    found->second->view()->setHidden(true);
+    m_reuse[found->second->reuseIdentifier()].push_back(found->second);
+    m_visible.erase(found);
+    any = true;
+  }
+  if (any) tileItems();
+}
+
+void CollectionView::setCollectionViewLayout(std::unique_ptr<CollectionFlowLayout> layout) {
+  if (!layout) return;
+  m_layout = std::move(layout);
+  invalidateLayout();
+}
+
+void CollectionView::invalidateLayout() {
+  m_laidOutWidth = -1;
+  relayout();
+}
+
+void CollectionView::takeItemSizeFromDelegate() {
+  Ref<Object> d(delegate());
+  auto* cd = dynamic_cast<CollectionViewDelegate*>(d.get());
+  if (!cd) return;
+  for (int s = 0; s < numberOfSections(); ++s) {
+    if (numberOfItemsInSection(s) == 0) continue;
+    if (std::optional<Size> size = cd->sizeForItemAtIndexPath(*this, {s, 0}); size && size->width > 0 && size->height > 0)
+      m_layout->itemSize = *size;
+    return;
+  }
+}
+
 void CollectionView::relayout() {
   ClipView* clip = enclosingClipView();
   const double width = clip ? clip->bounds().size.width : frame().size.width;
-  m_layout.prepare(width, m_counts);
   m_laidOutWidth = width;
-  const Size content = m_layout.contentSize();
+  // The delegate's size follows the view's width: asked once the view has it.
+  if (frame().size.width != width) setFrameSize(makeSize(width, frame().size.height));
+  takeItemSizeFromDelegate();
+  m_layout->prepare(width, m_counts);
+  const Size content = m_layout->contentSize();
   const double height = clip ? std::max(content.height, clip->bounds().size.height) : content.height;
   if (frame().size != makeSize(width, height)) setFrameSize(makeSize(width, height));
-  for (auto& [path, item] : m_visible) item->view()->setFrame(m_layout.frameForItem(path));
+  for (auto& [path, item] : m_visible) item->view()->setFrame(m_layout->frameForItem(path));
   tileItems();
 }
 
@@ -97,7 +142,7 @@ void CollectionView::tileItems() {
   if (m_tiling) return;
   m_tiling = true;
   Ref<CollectionView> hold(this);
-  const std::vector<ItemIndexPath> wanted = m_layout.itemsInRect(visibleRect());
+  const std::vector<ItemIndexPath> wanted = m_layout->itemsInRect(visibleRect());
   const std::set<ItemIndexPath> wantedSet(wanted.begin(), wanted.end());
   for (auto it = m_visible.begin(); it != m_visible.end();) {
     if (wantedSet.count(it->first)) {
@@ -115,7 +160,7 @@ void CollectionView::tileItems() {
     Ref<CollectionViewItem> item = source->itemForIndexPath(*this, path);
     if (!item) continue;
     View* view = item->view();
-    view->setFrame(m_layout.frameForItem(path));
+    view->setFrame(m_layout->frameForItem(path));
     if (view->superview() != this) addSubview(view);
     view->setHidden(false);
     item->setSelected(m_selection.count(path) > 0);
@@ -135,9 +180,49 @@ std::vector<ItemIndexPath> CollectionView::indexPathsForVisibleItems() const {
   return paths;
 }
 
-void CollectionView::scrollToItem(ItemIndexPath path) {
-  const Rect f = m_layout.frameForItem(path);
-  if (f.size.width > 0) scrollRectToVisible(f);
+void CollectionView::stopScrollAnimation() {
+  if (m_scrollAnimation) m_scrollAnimation->invalidate();
+  m_scrollAnimation = nullptr;
+}
+
+void CollectionView::scrollToItem(ItemIndexPath path, CollectionScrollPosition position, bool animated) {
+  const Rect f = m_layout->frameForItem(path);
+  if (!(f.size.width > 0)) return;
+  stopScrollAnimation();
+  ClipView* clip = enclosingClipView();
+  if (!clip || (position == CollectionScrollPosition::Nearest && !animated)) {
+    scrollRectToVisible(f);
+    return;
+  }
+  const Rect visible = clip->bounds();
+  Point target = visible.origin;
+  if (position == CollectionScrollPosition::CenteredVertically) {
+    target.y = f.origin.y + f.size.height / 2 - visible.size.height / 2;
+  } else if (f.origin.y < visible.origin.y) {
+    target.y = f.origin.y;
+  } else if (f.origin.y + f.size.height > visible.origin.y + visible.size.height) {
+    target.y = f.origin.y + f.size.height - visible.size.height;
+  }
+  target = clip->constrainScrollPoint(target);
+  if (!animated || target == visible.origin) {
+    clip->scrollToPoint(target);
+    return;
+  }
+  // Eased out: quick at first, settling on the target.
+  const Point start = visible.origin;
+  auto elapsed = std::make_shared<double>(0);
+  WeakRef<CollectionView> weak(this);
+  WeakRef<ClipView> weakClip(clip);
+  m_scrollAnimation = Timer::scheduledTimer(ScrollAnimationStep, true, [weak, weakClip, start, target, elapsed](Timer& timer) {
+    Ref<CollectionView> self = weak.lock();
+    Ref<ClipView> scroller = weakClip.lock();
+    if (!self || !scroller) return timer.invalidate();
+    *elapsed += ScrollAnimationStep;
+    const double t = std::min(1.0, *elapsed / ScrollAnimationSeconds);
+    const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+    scroller->scrollToPoint(makePoint(start.x + (target.x - start.x) * eased, start.y + (target.y - start.y) * eased));
+    if (t >= 1) self->stopScrollAnimation();
+  });
 }
 
 void CollectionView::setSelectionIndexPaths(const std::set<ItemIndexPath>& paths) {
@@ -164,7 +249,7 @@ void CollectionView::mouseDown(Event& event) {
   }
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   ItemIndexPath path;
-  const bool hit = m_layout.itemAtPoint(p, &path);
+  const bool hit = m_layout->itemAtPoint(p, &path);
   if (hit) {
     m_pressedIndexPath = path;  // may become a drag
     m_pressPoint = p;
@@ -200,7 +285,7 @@ void CollectionView::mouseUp(Event& event) {
 void CollectionView::rightMouseDown(Event& event) {
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   ItemIndexPath path;
-  if (m_selectable && m_layout.itemAtPoint(p, &path) && !m_selection.count(path)) userSelected({path});
+  if (m_selectable && m_layout->itemAtPoint(p, &path) && !m_selection.count(path)) userSelected({path});
   Ref<Menu> menu(menuForEvent(event));
   if (menu) Menu::popUpContextMenu(menu.get(), event, this);
   else View::rightMouseDown(event);
@@ -209,7 +294,7 @@ void CollectionView::rightMouseDown(Event& event) {
 Menu* CollectionView::menuForEvent(Event& event) {
   const Point p = convertPointFromView(event.locationInWindow(), nullptr);
   ItemIndexPath path;
-  m_clickedIndexPath = m_layout.itemAtPoint(p, &path) ? std::optional<ItemIndexPath>(path) : std::nullopt;
+  m_clickedIndexPath = m_layout->itemAtPoint(p, &path) ? std::optional<ItemIndexPath>(path) : std::nullopt;
   Ref<Object> d(delegate());
   if (auto* cd = dynamic_cast<CollectionViewDelegate*>(d.get())) return cd->menuForItemAtIndexPath(*this, m_clickedIndexPath);
   return m_menu.get();

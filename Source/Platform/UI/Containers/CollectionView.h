@@ -8,6 +8,7 @@
 #include <QHash>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -23,9 +24,14 @@ class CollectionView;
 class Menu;
 class Pasteboard;
 class RasterImage;
+class Timer;
 
 // A drop on an item, or in the gap before it.
 enum class CollectionDropOperation { On = 0, Before = 1 };
+// Where scrolling to an item puts it: just into view, or in the vertical middle.
+enum class CollectionScrollPosition { Nearest = 0, CenteredVertically = 2 };
+// The kind of supplementary view that marks a drop between items.
+inline const QString CollectionElementKindInterItemGapIndicator = QStringLiteral("InterItemGapIndicator");
 
 class CollectionViewItem : public ViewController {
   VG_OBJECT(CollectionViewItem, ViewController)
@@ -56,6 +62,14 @@ class CollectionViewDelegate {
  public:
   virtual ~CollectionViewDelegate() = default;
   virtual void didChangeSelection(CollectionView&) {}
+  // The size of the item; none: the layout's item size. The grid is uniform: the view
+  // asks for the first item of each section that has items.
+  virtual std::optional<Size> sizeForItemAtIndexPath(CollectionView&, ItemIndexPath) { return std::nullopt; }
+  // A supplementary view of the kind; none: the view's own (for the gap indicator, the
+  // built-in marker).
+  virtual Ref<View> viewForSupplementaryElementOfKind(CollectionView&, const QString& /*kind*/, ItemIndexPath) {
+    return nullptr;
+  }
   // The context menu for a press on the item (none: on the background); the
   // collection view's own menu unless the delegate says otherwise (none: no menu).
   virtual Menu* menuForItemAtIndexPath(CollectionView& view, std::optional<ItemIndexPath> path);
@@ -88,7 +102,7 @@ class CollectionView : public View, public ScrollingDocument, public DraggingDes
  public:
   using ItemFactory = std::function<Ref<CollectionViewItem>()>;
 
-  CollectionView() = default;
+  CollectionView();
   ~CollectionView() override;
   static Ref<CollectionView> create(const Rect& frame);
   bool isFlipped() const override { return true; }
@@ -97,21 +111,31 @@ class CollectionView : public View, public ScrollingDocument, public DraggingDes
   void setDataSource(Object* source) { m_dataSource = WeakRef<Object>(source); }
   Object* delegate() const { return m_delegate.lock().get(); }
   void setDelegate(Object* delegate) { m_delegate = WeakRef<Object>(delegate); }
-  CollectionFlowLayout& layout() { return m_layout; }
+  CollectionFlowLayout& layout() { return *m_layout; }
+  const CollectionFlowLayout& layout() const { return *m_layout; }
+  // Installs another layout (a subclass), with its own item size and spacings.
+  void setCollectionViewLayout(std::unique_ptr<CollectionFlowLayout> layout);
+  // Asks the delegate for the item size again and lays the items out anew, without reloading.
+  void invalidateLayout();
 
   void registerItemFactory(const QString& identifier, ItemFactory factory);
   // A reused item of the kind, or a new one.
   Ref<CollectionViewItem> makeItemWithIdentifier(const QString& identifier, ItemIndexPath path);
   void reloadData();
+  // Asks the data source again for those of the items that are visible.
+  void reloadItemsAtIndexPaths(const std::set<ItemIndexPath>& paths);
   int numberOfSections() const { return int(m_counts.size()); }
   int numberOfItemsInSection(int section) const;
 
   // The item showing `path`, when it is visible.
   CollectionViewItem* itemAtIndexPath(ItemIndexPath path) const;
   std::vector<ItemIndexPath> indexPathsForVisibleItems() const;
-  Rect frameForItemAtIndexPath(ItemIndexPath path) const { return m_layout.frameForItem(path); }
-  bool indexPathForItemAtPoint(Point point, ItemIndexPath* path) const { return m_layout.itemAtPoint(point, path); }
-  void scrollToItem(ItemIndexPath path);
+  Rect frameForItemAtIndexPath(ItemIndexPath path) const { return m_layout->frameForItem(path); }
+  bool indexPathForItemAtPoint(Point point, ItemIndexPath* path) const { return m_layout->itemAtPoint(point, path); }
+  void scrollToItem(ItemIndexPath path) { scrollToItem(path, CollectionScrollPosition::Nearest, false); }
+  // Animated: a short eased scroll; a new scroll ends the one under way.
+  void scrollToItem(ItemIndexPath path, CollectionScrollPosition position, bool animated);
+  bool isAnimatingScroll() const { return m_scrollAnimation != nullptr; }
   // How many items were ever made (reuse keeps this near the visible count).
   int instantiatedItemCount() const { return m_instantiated; }
 
@@ -139,6 +163,8 @@ class CollectionView : public View, public ScrollingDocument, public DraggingDes
   std::optional<std::pair<ItemIndexPath, CollectionDropOperation>> proposedDrop() const { return m_proposedDrop; }
   // The marker of the proposed drop (hidden when there is none).
   View* dropIndicator() const;
+  // The delegate's marker of a proposed drop between items, while it shows.
+  View* gapIndicator() const;
 
   unsigned draggingEntered(DraggingInfo& info) override { return draggingUpdated(info); }
   unsigned draggingUpdated(DraggingInfo& info) override;
@@ -157,12 +183,14 @@ class CollectionView : public View, public ScrollingDocument, public DraggingDes
 
  private:
   void relayout();
+  void takeItemSizeFromDelegate();
+  void stopScrollAnimation();
   void userSelected(const std::set<ItemIndexPath>& paths);
   void startDrag(Event& event);
   void showDropIndicator(const std::optional<std::pair<ItemIndexPath, CollectionDropOperation>>& drop);
 
   WeakRef<Object> m_dataSource, m_delegate;
-  CollectionFlowLayout m_layout;
+  std::unique_ptr<CollectionFlowLayout> m_layout = std::make_unique<CollectionFlowLayout>();
   std::vector<int> m_counts;
   QHash<QString, ItemFactory> m_factories;
   QHash<QString, std::vector<Ref<CollectionViewItem>>> m_reuse;
@@ -180,6 +208,8 @@ class CollectionView : public View, public ScrollingDocument, public DraggingDes
   unsigned m_localDragMask = DragOperationEvery, m_externalDragMask = DragOperationCopy;
   std::optional<std::pair<ItemIndexPath, CollectionDropOperation>> m_proposedDrop;
   Ref<View> m_dropIndicator;  // a CollectionDropIndicator
+  Ref<View> m_gapIndicator;   // the delegate's, while a drop between items is proposed
+  Ref<Timer> m_scrollAnimation;
 };
 
 }  // namespace vg

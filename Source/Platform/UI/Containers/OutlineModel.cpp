@@ -101,7 +101,8 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const {
 bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   const auto& columns = m_view.tableColumns();
-  if (index.column() >= int(columns.size()) || !columns[size_t(index.column())]->isEditable()) return false;
+  if (index.column() >= int(columns.size()) || !m_view.canEdit(columns[size_t(index.column())].get(), nodeFor(index)->item))
+    return false;
   m_view.setValue(Value(value.toString()), columns[size_t(index.column())].get(), nodeFor(index)->item);
   Q_EMIT dataChanged(index, index);
   return true;
@@ -112,7 +113,8 @@ Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = Qt::ItemIsEnabled;
   if (m_view.selectable(nodeFor(index)->item)) flags |= Qt::ItemIsSelectable;
   const auto& columns = m_view.tableColumns();
-  if (index.column() < int(columns.size()) && columns[size_t(index.column())]->isEditable()) flags |= Qt::ItemIsEditable;
+  if (index.column() < int(columns.size()) && m_view.canEdit(columns[size_t(index.column())].get(), nodeFor(index)->item))
+    flags |= Qt::ItemIsEditable;
   if (!m_view.expandable(nodeFor(index)->item)) flags |= Qt::ItemNeverHasChildren;
   return flags;
 }

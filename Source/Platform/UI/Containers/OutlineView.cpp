@@ -296,6 +296,20 @@ void OutlineView::setAllowsMultipleSelection(bool allows) {
   if (m_tree) m_tree->setSelectionMode(allows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+bool OutlineView::canEdit(TableColumn* column, const Value& item) {
+  if (!column || !column->isEditable()) return false;
+  Ref<Object> d(delegate());
+  auto* od = dynamic_cast<OutlineViewDelegate*>(d.get());
+  return !od || od->shouldEditTableColumn(*this, column, item);
+}
+
+void OutlineView::editColumn(int column, int row) {
+  if (!m_tree) return;
+  int at = 0;
+  for (QModelIndex i = m_model->index(0, 0, {}); i.isValid(); i = m_tree->indexBelow(i), ++at)
+    if (at == row) return m_tree->edit(i.siblingAtColumn(column));
+}
+
 void OutlineView::selectionChanged() {
   Ref<OutlineView> hold(this);
   if (Ref<Object> d(delegate()); auto* od = dynamic_cast<OutlineViewDelegate*>(d.get())) od->selectionDidChange(*this);

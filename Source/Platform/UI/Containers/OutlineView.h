@@ -76,6 +76,8 @@ class OutlineViewDelegate {
  public:
   virtual ~OutlineViewDelegate() = default;
   virtual void selectionDidChange(OutlineView&) {}
+  // Whether the item's cell in an editable column may be edited; by default every one.
+  virtual bool shouldEditTableColumn(OutlineView&, TableColumn*, const Value& /*item*/) { return true; }
   // Rows whose item answers false cannot be selected (group rows of a source list).
   virtual bool shouldSelectItem(OutlineView&, const Value&) { return true; }
   // Fills the cell of an item; false: the data source's object value as plain text.
@@ -147,6 +149,10 @@ class OutlineView : public View, public DraggingDestination {
   virtual bool expandable(const Value& item);
   virtual Value value(TableColumn* column, const Value& item);
   virtual void setValue(const Value& value, TableColumn* column, const Value& item);
+  // An editable column whose cell for the item the delegate lets be edited.
+  bool canEdit(TableColumn* column, const Value& item);
+  // Starts editing the item's cell in the column (as a double click would).
+  void editColumn(int column, int row);
   virtual bool selectable(const Value& item);
   virtual bool cell(TableColumn* column, const Value& item, OutlineRowCell& cell);
 

@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Pages/ZCKPagesCollectionViewAppKitController.h"
+
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKImagesInspectorTabViewController.h"
@@ -17,14 +19,24 @@
 namespace vg {
 
 // The window's panes follow the view settings and the View menu: a "toggleSidebar:"
-// travelling the responder chain (the canvas sends one when it first appears) stops here
-// and changes none of them.
+// travelling the responder chain changes none of them. The View menu's goes to the
+// split around the panes, whose sidebar is the pages strip; the one the canvas sends
+// when a new document first appears is dropped, as the window opened a new document
+// with the strip hidden already.
 class ZCKPaneSplitViewController : public SplitViewController {
   VG_OBJECT(ZCKPaneSplitViewController, SplitViewController)
  public:
-  void ignoreSidebarToggle(Object*) {}
+  void passSidebarToggleOn(Object* sender) {
+    if (!dynamic_cast<MenuItem*>(sender)) return;
+    for (View* v = view()->superview(); v; v = v->superview())
+      if (auto* split = dynamic_cast<SplitViewController*>(v->viewController());
+          split && !dynamic_cast<ZCKPaneSplitViewController*>(split)) {
+        if (auto* strip = ZCKPagesCollectionViewAppKitController::stripOfSplit(split)) return strip->setShown(!strip->isShown());
+        return split->toggleSidebar(sender);
+      }
+  }
   template <class B> static void describe(B& b) {
-    b.action("toggleSidebar:", &ZCKPaneSplitViewController::ignoreSidebarToggle);
+    b.action("toggleSidebar:", &ZCKPaneSplitViewController::passSidebarToggleOn);
   }
 };
 

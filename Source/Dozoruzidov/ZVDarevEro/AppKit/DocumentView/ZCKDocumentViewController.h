@@ -29,6 +29,7 @@ class Window;
 class ViewSettings;
 class ZCKComicViewController;
 class ZCKNSScriptViewController;
+class ZCKPageSetupViewController;
 
 inline const QString ZCKComicToolbarIdentifier = QStringLiteral("ZCKComicToolbar");
 inline const QString ZCKScriptToolbarIdentifier = QStringLiteral("ZCKScriptToolbar");
@@ -137,8 +138,11 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // Page Setup… (+PageLayout.cpp): the page setup sheet when there is one, else the
   // document's page layout panel on the window.
   void runPageLayout(Object* sender);
-  // Shows the page setup sheet; false while the program has none.
-  virtual bool showPageSetupSheet() { return false; }
+  // Shows a new page setup sheet on the document window; false when there is no window.
+  virtual bool showPageSetupSheet();
+  // The page setup sheet's controller while the sheet is up.
+  ZCKPageSetupViewController* pageSetupController() const { return m_pageSetupController.get(); }
+  void dismissPageSetupSheet();
 
   // Style import (+Styles.cpp). The other comic's styles that this comic lacks are
   // added, undoably; the other document is read read-only and closed. False, with the
@@ -374,6 +378,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   Ref<Menu> m_viewMenu;
   Ref<Menu> m_zoomMenu;
   Ref<Popover> m_stylePickerPopover;
+  Ref<ZCKPageSetupViewController> m_pageSetupController;
+  Ref<Window> m_pageSetupSheet;
   Ref<Popover> m_newPagePopover;
 };
 
