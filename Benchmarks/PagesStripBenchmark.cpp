@@ -49,6 +49,8 @@ void scrollStrip(benchmark::State& state, bool scroll) {
   for (size_t i = 0; i < comic.pages().size(); ++i) comic.pages()[i]->setThumbnail(thumbnail(int(i)));
   c->zkaDocument()->undoManager()->enableUndoRegistration();
   RunLoop::runFor(200);
+  c->pagesController()->setShown(true);  // a new document's window opens without it
+  RunLoop::runFor(50);
   CollectionView* strip = c->pagesController()->collectionView();
   ClipView* clip = strip->enclosingClipView();
   QWidget* window = c->window()->widget();
