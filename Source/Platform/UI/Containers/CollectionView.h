@@ -16,6 +16,7 @@
 #include "Platform/UI/Containers/CollectionFlowLayout.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Controllers/ViewController.h"
+#include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Pasteboard/DragAndDrop.h"
 
 namespace vg {
@@ -23,7 +24,6 @@ namespace vg {
 class CollectionView;
 class Menu;
 class Pasteboard;
-class RasterImage;
 class Timer;
 
 // A drop on an item, or in the gap before it.

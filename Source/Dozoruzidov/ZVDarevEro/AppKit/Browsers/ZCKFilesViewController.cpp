@@ -29,6 +29,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ThumbnailGridView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosCategory.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosCollectionViewItem.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/SourceListTree.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 
 namespace vg {
@@ -304,38 +305,27 @@ void ZCKFilesViewController::revealTheTopCollections() {
 }
 
 ZCKFilesCategory* ZCKFilesViewController::categoryForItem(const Value& item) const {
-  return dynamic_cast<ZCKFilesCategory*>(item.object());
+  return SourceListTree::categoryOf<ZCKFilesCategory>(item);
 }
 
 int ZCKFilesViewController::numberOfChildrenOfItem(OutlineView&, const Value& item) {
-  if (item.isNil()) return int(m_categories.size());
-  ZCKFilesCategory* category = categoryForItem(item);
-  return category ? int(category->subcategories.size()) : 0;
+  return SourceListTree::childCount(m_categories, item);
 }
 
 Value ZCKFilesViewController::child(OutlineView&, int index, const Value& item) {
-  const std::vector<Ref<ZCKFilesCategory>>* children = &m_categories;
-  if (!item.isNil()) {
-    ZCKFilesCategory* category = categoryForItem(item);
-    if (!category) return {};
-    children = &category->subcategories;
-  }
-  return index >= 0 && size_t(index) < children->size() ? Value((*children)[size_t(index)].get()) : Value();
+  return SourceListTree::child(m_categories, index, item);
 }
 
 bool ZCKFilesViewController::isItemExpandable(OutlineView&, const Value& item) {
-  ZCKFilesCategory* category = categoryForItem(item);
-  return category && !category->subcategories.empty();
+  return SourceListTree::isExpandable<ZCKFilesCategory>(item);
 }
 
 Value ZCKFilesViewController::objectValue(OutlineView&, TableColumn*, const Value& item) {
-  ZCKFilesCategory* category = categoryForItem(item);
-  return category ? Value(category->name) : Value();
+  return SourceListTree::title<ZCKFilesCategory>(item);
 }
 
 bool ZCKFilesViewController::shouldSelectItem(OutlineView&, const Value& item) {
-  ZCKFilesCategory* category = categoryForItem(item);
-  return category && !category->isRoot;
+  return SourceListTree::isSelectable<ZCKFilesCategory>(item);
 }
 
 bool ZCKFilesViewController::cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) {

@@ -24,6 +24,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ThumbnailGridView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ThumbnailLoader.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosCollectionViewItem.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/SourceListTree.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 
 namespace vg {
@@ -373,38 +374,27 @@ void ZCKPhotosViewController::revealTheTopCollections() {
 }
 
 ZCKPhotosCategory* ZCKPhotosViewController::categoryForItem(const Value& item) const {
-  return dynamic_cast<ZCKPhotosCategory*>(item.object());
+  return SourceListTree::categoryOf<ZCKPhotosCategory>(item);
 }
 
 int ZCKPhotosViewController::numberOfChildrenOfItem(OutlineView&, const Value& item) {
-  if (item.isNil()) return int(m_categories.size());
-  ZCKPhotosCategory* category = categoryForItem(item);
-  return category ? int(category->subcategories.size()) : 0;
+  return SourceListTree::childCount(m_categories, item);
 }
 
 Value ZCKPhotosViewController::child(OutlineView&, int index, const Value& item) {
-  const std::vector<Ref<ZCKPhotosCategory>>* children = &m_categories;
-  if (!item.isNil()) {
-    ZCKPhotosCategory* category = categoryForItem(item);
-    if (!category) return {};
-    children = &category->subcategories;
-  }
-  return index >= 0 && size_t(index) < children->size() ? Value((*children)[size_t(index)].get()) : Value();
+  return SourceListTree::child(m_categories, index, item);
 }
 
 bool ZCKPhotosViewController::isItemExpandable(OutlineView&, const Value& item) {
-  ZCKPhotosCategory* category = categoryForItem(item);
-  return category && !category->subcategories.empty();
+  return SourceListTree::isExpandable<ZCKPhotosCategory>(item);
 }
 
 Value ZCKPhotosViewController::objectValue(OutlineView&, TableColumn*, const Value& item) {
-  ZCKPhotosCategory* category = categoryForItem(item);
-  return category ? Value(category->name) : Value();
+  return SourceListTree::title<ZCKPhotosCategory>(item);
 }
 
 bool ZCKPhotosViewController::shouldSelectItem(OutlineView&, const Value& item) {
-  ZCKPhotosCategory* category = categoryForItem(item);
-  return category && !category->isRoot;
+  return SourceListTree::isSelectable<ZCKPhotosCategory>(item);
 }
 
 bool ZCKPhotosViewController::cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) {

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/InterfaceFiles/FormBuilder.h"

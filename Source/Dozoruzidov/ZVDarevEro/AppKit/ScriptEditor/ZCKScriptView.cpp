@@ -239,6 +239,8 @@ void ZCKScriptView::setSelectedRange(Range range, SelectionAffinity affinity, bo
 
 // Fragments and the pasteboard.
 
+Ref<ZCKScriptFragment> ZCKScriptView::scriptFragmentForElementInRange(Range) { return nullptr; }
+
 Ref<ZCKScriptFragment> ZCKScriptView::scriptFragmentWithRange(Range range) {
   ZCKScriptStanzaRef stanza = stanzaForElementInRange(range);
   TextStorage* storage = textStorage();

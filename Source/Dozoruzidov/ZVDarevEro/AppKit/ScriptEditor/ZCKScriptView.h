@@ -110,7 +110,7 @@ class ZCKScriptView : public TextView,
 
   // Fragments: the stanza that meets the range with its group; none without one.
   Ref<ZCKScriptFragment> scriptFragmentWithRange(Range range);
-  Ref<ZCKScriptFragment> scriptFragmentForElementInRange(Range) { return nullptr; }
+  Ref<ZCKScriptFragment> scriptFragmentForElementInRange(Range);
 
   // Responder and actions.
   bool becomeFirstResponder() override;

@@ -212,7 +212,9 @@ TEST_F(ScriptViewFixture, FindWrapsOnceAndReplaceAllIsOneUndoStep) {
   for (int i = 0; i < 4; ++i) {
     panel->findNext(nullptr);
     const bool matched = panel->resultsField()->stringValue() == QStringLiteral("1 Match");
-    if (!matched) EXPECT_EQ(panel->resultsField()->stringValue(), QStringLiteral("No Matches"));
+    if (!matched) {
+      EXPECT_EQ(panel->resultsField()->stringValue(), QStringLiteral("No Matches"));
+    }
     found.push_back(matched ? view()->selectedRange().location : Range::NotFound);
   }
   const uint64_t first = uint64_t(Script.indexOf(QStringLiteral("PANEL"))), second = uint64_t(Script.lastIndexOf(QStringLiteral("PANEL")));

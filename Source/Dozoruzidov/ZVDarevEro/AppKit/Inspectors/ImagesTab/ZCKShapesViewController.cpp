@@ -2,6 +2,7 @@
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKShapeFragment.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKStampsViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/DragSourceGrid.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/UI/Images/RasterImage.h"
@@ -60,18 +61,8 @@ void ZCKShapesViewController::loadView() {
 
 void ZCKShapesViewController::viewDidLoad() {
   ViewController::viewDidLoad();
-  CollectionView& grid = *m_shapesCollectionView;
-  grid.registerItemFactory(ItemIdentifier, [] { return make<ZCKShapeCollectionViewItem>(); });
-  CollectionFlowLayout& layout = grid.layout();
-  layout.itemSize = {ZCKShapeCollectionViewItem::Side, ZCKShapeCollectionViewItem::Side};
-  layout.sectionInsetTop = layout.sectionInsetLeft = layout.sectionInsetBottom = layout.sectionInsetRight = Margin;
-  layout.minimumInteritemSpacing = layout.minimumLineSpacing = Spacing;
-  grid.setSelectable(false);
-  grid.setDraggingSourceOperationMask(DragOperationCopy, true);
-  grid.setDraggingSourceOperationMask(DragOperationCopy, false);
-  grid.setDataSource(this);
-  grid.setDelegate(this);
-  grid.reloadData();
+  setUpDragSourceGrid(*m_shapesCollectionView, ItemIdentifier, [] { return make<ZCKShapeCollectionViewItem>(); },
+                      ZCKShapeCollectionViewItem::Side, Margin, Spacing, this);
 }
 
 Ref<CollectionViewItem> ZCKShapesViewController::itemForIndexPath(CollectionView& view, ItemIndexPath path) {

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVAppKit/Images/ZVImage+AppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKStampFragment.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/DragSourceGrid.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Controls/ImageView.h"
@@ -66,18 +67,8 @@ void ZCKStampsViewController::viewDidLoad() {
   // A missing or unreadable folder lists nothing. Names are sorted, so the grid keeps
   // its order from one run to the next.
   m_stampNames = QDir(stampFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-  CollectionView& grid = *m_stampsCollectionView;
-  grid.registerItemFactory(ItemIdentifier, [] { return make<ZCKStampsCollectionViewItem>(); });
-  CollectionFlowLayout& layout = grid.layout();
-  layout.itemSize = {ZCKStampsCollectionViewItem::Side, ZCKStampsCollectionViewItem::Side};
-  layout.sectionInsetTop = layout.sectionInsetLeft = layout.sectionInsetBottom = layout.sectionInsetRight = Margin;
-  layout.minimumInteritemSpacing = layout.minimumLineSpacing = Spacing;
-  grid.setSelectable(false);
-  grid.setDraggingSourceOperationMask(DragOperationCopy, true);
-  grid.setDraggingSourceOperationMask(DragOperationCopy, false);
-  grid.setDataSource(this);
-  grid.setDelegate(this);
-  grid.reloadData();
+  setUpDragSourceGrid(*m_stampsCollectionView, ItemIdentifier, [] { return make<ZCKStampsCollectionViewItem>(); },
+                      ZCKStampsCollectionViewItem::Side, Margin, Spacing, this);
 }
 
 Ref<CollectionViewItem> ZCKStampsViewController::itemForIndexPath(CollectionView& view, ItemIndexPath path) {
