@@ -220,4 +220,11 @@ function(vg_add_module name dir)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   vg_target_warnings(${name})
   add_dependencies(${MODULE_FOR} ${name})
+  if(VG_SANITIZE)
+    # LeakSanitizer's tracer crashes on the thread-local storage of libraries loaded
+    # later; under the sanitizers the programs load the module's libraries at start.
+    foreach(dep ${MODULE_DEPS})
+      target_link_libraries(${MODULE_FOR} PUBLIC "$<LINK_ONLY:${dep}>")
+    endforeach()
+  endif()
 endfunction()

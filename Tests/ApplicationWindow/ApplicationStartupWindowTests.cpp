@@ -168,7 +168,9 @@ TEST_F(ApplicationStartupWindowTest, ChooseStoresTheProgramsTemplatesRelativeAnd
     choose->performClick();
     EXPECT_EQ(sheetParent, m_delegate->preferencesWindowController()->window());
     EXPECT_EQ(defaults.stringForKey(ZKANewDocumentDefaultTemplatePreference).value_or(QString()), k.stored);
-    if (!k.title.isEmpty()) EXPECT_EQ(pane->UseTemplateCheckbox()->title(), k.title);
+    if (!k.title.isEmpty()) {
+      EXPECT_EQ(pane->UseTemplateCheckbox()->title(), k.title);
+    }
   }
   // A sheet ended with nothing selected keeps the template.
   offered.clear();

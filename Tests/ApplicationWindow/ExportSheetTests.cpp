@@ -65,7 +65,9 @@ class ExportSheetTest : public test::DocumentWindowFixture {
     const int index = exports->indexOfItemWithRepresentedObject(Value(QString::fromLatin1(className)));
     if (index < 0 || !exports->itemAtIndex(index)->performAction()) return nullptr;
     auto* sheet = dynamic_cast<ZCKExportersWindowController*>(c->documentViewController()->exportersController());
-    if (sheet) EXPECT_EQ(attachedSheet(c->window()), sheet->window());
+    if (sheet) {
+      EXPECT_EQ(attachedSheet(c->window()), sheet->window());
+    }
     return sheet;
   }
 

@@ -114,8 +114,12 @@ TEST_F(TailHandleTest, DegenerateDragsLeaveAValidModel) {
     const Point from = c.from(), to = c.to();
     drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
     ASSERT_TRUE(storesOnlyNumbers(balloon.get()));
-    if (std::string(c.what) == "tip back") EXPECT_EQ(tail->endPoint(), to);
-    if (std::string(c.what) == "curvature node onto the tip") EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Bend Tail"));
+    if (std::string(c.what) == "tip back") {
+      EXPECT_EQ(tail->endPoint(), to);
+    }
+    if (std::string(c.what) == "curvature node onto the tip") {
+      EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Bend Tail"));
+    }
   }
   // The node drag turned the automatic bend off for the whole balloon.
   EXPECT_TRUE(tail->isEdited());

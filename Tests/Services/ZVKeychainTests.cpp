@@ -45,8 +45,9 @@ TEST_F(KeychainTest, ASavedDictionaryIsReadBackAndASecondSaveReplacesIt) {
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->isEqual(*first));
   // The keyring holds the keyed archive under the service and account names.
-  if (std::optional<QByteArray> stored = lookedUpElsewhere(service))
+  if (std::optional<QByteArray> stored = lookedUpElsewhere(service)) {
     EXPECT_EQ(*stored, ZVKeychain::_dataFromDict(first));
+  }
 
   DictionaryPtr second = makeDictionary({{"user", "bob"}});
   ASSERT_TRUE(ZVKeychain::saveDictionary(second, service));

@@ -145,7 +145,9 @@ TEST_F(ReachabilityTest, TheSystemsStateGivesTheSameAnswers) {
   Ref<ZVReachability> internet = ZVReachability::reachabilityForInternetConnection();
   const bool online = state == NetworkState::Online || state == NetworkState::Site;
   EXPECT_EQ(internet->currentReachabilityStatus(), online ? 1 : 0) << int(state);
-  if (state != NetworkState::Unknown) EXPECT_TRUE(internet->startNotifier());
+  if (state != NetworkState::Unknown) {
+    EXPECT_TRUE(internet->startNotifier());
+  }
   RecordProperty("networkState", int(state));
 }
 

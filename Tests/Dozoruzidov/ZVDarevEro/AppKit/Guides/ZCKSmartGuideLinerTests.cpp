@@ -105,7 +105,7 @@ TEST(ZCKSmartGuideLiner, RectangleDragsSnapToTheFirstCloseMatchPerAxis) {
 }
 
 TEST(ZCKSmartGuideLiner, ThePageBeatsItsMarginsWhichBeatTheManualGuidesWhichBeatElements) {
-  LinerPage p({{{400, 301}, {40, 40}}});
+  LinerPage p(std::vector<Rect>{{{400, 301}, {40, 40}}});
   p.offerPage = true;
   const Rect frame = p.page->frame(), margins = p.page->marginRect();
   ASSERT_GT(margins.minY(), 12);
@@ -155,7 +155,7 @@ TEST(ZCKSmartGuideLiner, PointsSnapOnTheAxesAskedAndNeverToSpacing) {
   EXPECT_EQ(p.liner->guideDragOfPoint({300, 118}, {0, 0}), (Point{0, 0}));
   EXPECT_EQ(shown(*p.liner), "--");
   // A point match records the line from the point to the far side of the element.
-  LinerPage q({{{100, 100}, {50, 50}}});
+  LinerPage q(std::vector<Rect>{{{100, 100}, {50, 50}}});
   q.liner->guideDragOfPoint({300, 151}, {0, 0}, 1);
   EXPECT_EQ(q.liner->guides().elementVerticalGuide, (Rect{{100, 150}, {200, 0.5}}));
   // Its marks sit at the element's centre and at the point.
@@ -164,7 +164,7 @@ TEST(ZCKSmartGuideLiner, PointsSnapOnTheAxesAskedAndNeverToSpacing) {
 }
 
 TEST(ZCKSmartGuideLiner, SnappingOffLeavesTheDeltaAndTheRecordsAlone) {
-  LinerPage p({{{100, 100}, {50, 50}}});
+  LinerPage p(std::vector<Rect>{{{100, 100}, {50, 50}}});
   p.liner->guideDragOfRect({{300, 102}, {40, 80}}, {0, 0});
   ASSERT_EQ(shown(*p.liner), "E-");
   p.settings()->setSglEnabled(false);
@@ -323,7 +323,7 @@ TEST(ZCKSmartGuideLiner, DrawsTheSnapsGuidesTheMarginsAndTheManualGuides) {
 }
 
 TEST(ZCKSmartGuideLiner, TheColoursComeFromTheOwnerAndFallBackToCyan) {
-  LinerPage p({{{100, 100}, {50, 50}}});
+  LinerPage p(std::vector<Rect>{{{100, 100}, {50, 50}}});
   EXPECT_TRUE(p.liner->guidelinesColor()->isEqual(ZCKSmartGuideLiner::cyanColor().get()));
   p.liner->setGuidelinesColor(Color::calibratedRGB(1, 0, 0).get());
   p.liner->guideDragOfRect({{300, 102}, {40, 80}}, {0, 0});

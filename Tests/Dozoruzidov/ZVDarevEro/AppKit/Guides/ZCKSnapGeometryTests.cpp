@@ -33,7 +33,9 @@ TEST(ZCKSnapGeometry, EdgesLineUpWithinTheToleranceFirstMatchWinning) {
                                                 int(c.target.size()), c.all, 5, &delta, &matched);
     EXPECT_EQ(matches, c.matches) << c.name;
     EXPECT_NEAR(delta, c.snapped, 1e-9) << c.name;
-    if (c.matches) EXPECT_EQ(matched, c.matched) << c.name;
+    if (c.matches) {
+      EXPECT_EQ(matched, c.matched) << c.name;
+    }
   }
 }
 
