@@ -4,9 +4,10 @@
 # the MIME database (globs and the archive's magic), the hicolor icons at every size,
 # the program's resources and its modules where the installed program looks
 # for them.
-# check-desktop-install.sh <build folder>
+# check-desktop-install.sh <build folder> [release|sanitized]
 set -euo pipefail
 build=$1
+mode=${2:-release}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,7 +22,8 @@ for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so libvi
   found=$(find "$prefix" -name "$module")
   [ -n "$found" ] && [ "$(basename "$(dirname "$found")")" = vignora ] || fail "no $module in a lib folder of its own"
 done
-if command -v readelf >/dev/null; then
+# A sanitized build loads them at start (its leak checker cannot follow later loads).
+if [ "$mode" = release ] && command -v readelf >/dev/null; then
   ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_objdetect\|poppler\|libcups\|Multimedia' || fail "the program links a module's libraries"
 fi
 
