@@ -12,11 +12,13 @@
 
 namespace vg {
 
+// Kept small: a long text holds one per character. The offsets are whole Pango units
+// over 1024, which a float holds exactly.
 struct ShapedGlyph {
-  Glyph glyph = 0;
   double advance = 0;  // kerning included
-  double dx = 0, dy = 0;  // offset from the pen position, y up
+  float dx = 0, dy = 0;  // offset from the pen position, y up
   uint32_t character = 0;  // paragraph-relative UTF-16 index
+  Glyph glyph = 0;
 };
 
 // One item: a run of characters shown in one font at one bidi level.
@@ -25,7 +27,10 @@ struct ShapedRun {
   int level = 0;  // bidi embedding level; odd is right to left
   Ref<Font> font;
   std::shared_ptr<void> pangoFont;  // the PangoFont that shaped the run
-  std::vector<ShapedGlyph> glyphs;  // in character order, null glyphs included
+  // The run's glyphs in its paragraph's `glyphs` (paragraph-relative glyph indexes), in
+  // character order, null glyphs included.
+  size_t glyphStart = 0, glyphEnd = 0;
+  size_t glyphCount() const { return glyphEnd - glyphStart; }
   double ascent = 0, descent = 0, leading = 0;  // descent positive
   double baselineShift = 0;  // superscript and baseline offset, up
 };
@@ -40,6 +45,7 @@ struct ShapedParagraph {
   size_t length = 0;  // separator included
   size_t contentLength = 0;  // separator excluded
   std::vector<ShapedRun> runs;
+  std::vector<ShapedGlyph> glyphs;  // the runs' glyphs one after the other (no separator glyphs)
   std::vector<uint8_t> breakBefore;  // per character of the content, and one past its end
   std::vector<uint8_t> whitespace;  // per character
   std::vector<uint8_t> charBreakBefore;  // grapheme boundaries, for emergency breaks
