@@ -392,9 +392,14 @@ void LayoutManager::layoutThrough(size_t) {
   const bool incremental = prepareRestart(restart);
   s.pending.valid = false;
   if (!incremental) {
+    // A line a paragraph at least, or as many as the last layout had.
+    const size_t expectedLines = std::max(s.lines.size(), s.paragraphs.size());
     s.lines.clear();
     s.lineLayouts.clear();
     s.lineEndX.clear();
+    s.lines.reserve(expectedLines);
+    s.lineLayouts.reserve(expectedLines);
+    s.lineEndX.reserve(expectedLines);
     // Room to grow, so that typing does not move the arrays (pages not touched cost nothing).
     s.glyphX.reserve(glyphCount + glyphCount / 8 + 64);
     s.glyphLine.reserve(glyphCount + glyphCount / 8 + 64);
@@ -570,7 +575,7 @@ void LayoutManager::layoutThrough(size_t) {
             for (size_t k = 0; k < g1 - g0; ++k) {
               size_t g = rtl ? g1 - 1 - k : g0 + k;
               const ShapedGlyph& glyph = p.glyphs[g];
-              double a = glyph.advance;
+              double a = advanceOf(run, glyph);
               size_t c = glyph.character;
               bool clusterLead = firstGlyph[c] == g;
               if (clusterLead && c >= start && c < end) a += advance[c - start] - p.advance[c];

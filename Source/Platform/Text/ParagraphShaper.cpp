@@ -204,11 +204,18 @@ PangoGlyphString* sharedGlyphString() {
 
 // Shapes the content characters [from, to) of the paragraph as one piece: fills the
 // per-character arrays there and appends its runs to `runs`, numbered from `runBase`.
-// `last` when the piece ends the paragraph's content. The runs' glyphs go to `glyphs`,
-// whose first is the paragraph's glyph `glyphBase`. Called under the Pango lock.
+// Where shaping puts the runs' glyphs: `glyphs` (whose first is the paragraph's glyph
+// `base`) and the offsets of those drawn off the pen.
+struct GlyphSink {
+  std::vector<ShapedGlyph>& glyphs;
+  std::vector<GlyphOffset>& offsets;
+  size_t base = 0;
+  size_t next() const { return base + glyphs.size(); }
+};
+
+// `last` when the piece ends the paragraph's content. Called under the Pango lock.
 void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to, bool last,
-                PangoDirection baseDirection, size_t runBase, std::vector<ShapedRun>& runs,
-                std::vector<ShapedGlyph>& glyphsOut, size_t glyphBase) {
+                PangoDirection baseDirection, size_t runBase, std::vector<ShapedRun>& runs, GlyphSink& sink) {
   const QString& all = text.string();
   const size_t paragraphStart = p.start;
   const size_t n = to - from;
@@ -302,8 +309,10 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
     run.ascent = run.font->ascender();
     run.descent = -run.font->descender();
     run.leading = run.font->leading();
-    double kern = attrs.get(KernAttributeName).toDouble();
-    double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
+    const double kern = attrs.get(KernAttributeName).toDouble();
+    const double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
+    run.kern = kern;
+    run.expansion = expansion;
     run.baselineShift = attrs.get(BaselineOffsetAttributeName).toDouble() +
                         attrs.get(SuperscriptAttributeName).toInt() * size * 0.33;
 
@@ -318,7 +327,7 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
     auto startAt = [&](int k) {
       return from + size_t(utf16OfByte[size_t(item->offset + glyphs->log_clusters[rtl ? count - 1 - k : k])]);
     };
-    run.glyphStart = glyphBase + glyphsOut.size();
+    run.glyphStart = sink.next();
     for (int first = 0; first < count;) {
       const size_t start = startAt(first);
       int lastGlyph = first + 1;
@@ -333,28 +342,31 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
         ShapedGlyph glyph;
         glyph.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : Glyph(std::min<guint>(info.glyph, 0xFFFE));
         if (info.glyph == PANGO_GLYPH_EMPTY) glyph.glyph = NullGlyphValue;
-        glyph.advance = double(info.geometry.width) / PANGO_SCALE * expansion;
-        glyph.dx = float(double(info.geometry.x_offset) / PANGO_SCALE);
-        glyph.dy = float(-double(info.geometry.y_offset) / PANGO_SCALE);
+        glyph.width = info.geometry.width;
         glyph.character = uint32_t(std::min(start + emitted, end - 1));
-        total += glyph.advance;
-        glyphsOut.push_back(glyph);
+        if (info.geometry.x_offset != 0 || info.geometry.y_offset != 0) {
+          glyph.flags |= OffsetGlyph;
+          sink.offsets.push_back({uint32_t(sink.next()), float(double(info.geometry.x_offset) / PANGO_SCALE),
+                                  float(-double(info.geometry.y_offset) / PANGO_SCALE)});
+        }
+        total += advanceOf(run, glyph);
+        sink.glyphs.push_back(glyph);
         ++emitted;
       }
-      if (kern != 0 && glyphBase + glyphsOut.size() > run.glyphStart) {
-        glyphsOut.back().advance += kern;
+      if (kern != 0) {
+        sink.glyphs.back().flags |= KernedGlyph;
         total += kern;
       }
       for (; emitted < units; ++emitted) {
         ShapedGlyph null;
         null.glyph = NullGlyphValue;
         null.character = uint32_t(start + emitted);
-        glyphsOut.push_back(null);
+        sink.glyphs.push_back(null);
       }
       if (start < to) p.advance[start] += total;
       first = lastGlyph;
     }
-    run.glyphEnd = glyphBase + glyphsOut.size();
+    run.glyphEnd = sink.next();
     for (size_t u = run.start; u < run.end && u < to; ++u) p.runOfCharacter[u] = uint32_t(runBase + runs.size());
     runs.push_back(std::move(run));
     pango_item_free(item);
@@ -378,16 +390,23 @@ size_t fillFirstGlyphs(ShapedParagraph& p, size_t runFrom, size_t runTo, size_t 
 // Shapes the pieces of content [from, to) that `cuts` (inside it) separate.
 void shapePieces(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to,
                  const std::vector<uint32_t>& cuts, PangoDirection direction, size_t runBase,
-                 std::vector<ShapedRun>& runs, std::vector<ShapedGlyph>& glyphs, size_t glyphBase) {
+                 std::vector<ShapedRun>& runs, GlyphSink& sink) {
   size_t at = from;
   for (size_t k = 0; k <= cuts.size(); ++k) {
     const size_t end = k < cuts.size() ? cuts[k] : to;
-    shapePiece(text, p, at, end, end == p.contentLength, direction, runBase, runs, glyphs, glyphBase);
+    shapePiece(text, p, at, end, end == p.contentLength, direction, runBase, runs, sink);
     at = end;
   }
 }
 
 }  // namespace
+
+GlyphOffset ShapedParagraph::offsetOfGlyph(size_t glyph) const {
+  if (glyph >= glyphs.size() || !(glyphs[glyph].flags & OffsetGlyph)) return {uint32_t(glyph), 0, 0};
+  auto found = std::lower_bound(offsets.begin(), offsets.end(), glyph,
+                                [](const GlyphOffset& o, size_t g) { return o.glyph < g; });
+  return found != offsets.end() && found->glyph == glyph ? *found : GlyphOffset{uint32_t(glyph), 0, 0};
+}
 
 std::vector<uint32_t> chunkBoundaries(QStringView content, size_t from, size_t to, bool rightToLeft) {
   std::vector<uint32_t> cuts;
@@ -443,7 +462,8 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
       cuts = chunkBoundaries(QStringView(all).mid(qsizetype(paragraph.location), qsizetype(n)), 0, n, p.rightToLeft);
     p.chunkStarts.insert(p.chunkStarts.end(), cuts.begin(), cuts.end());
     std::lock_guard lock(pangoMutex());
-    shapePieces(text, p, 0, n, cuts, head.direction, 0, p.runs, p.glyphs, 0);
+    GlyphSink sink{p.glyphs, p.offsets, 0};
+    shapePieces(text, p, 0, n, cuts, head.direction, 0, p.runs, sink);
   }
   p.firstGlyph.assign(p.length + 1, 0);
   size_t runGlyphs = fillFirstGlyphs(p, 0, p.runs.size(), 0);
@@ -511,9 +531,11 @@ bool reshapeEditedParagraph(ShapedParagraph& p, const AttributedString& text, Ra
   std::vector<uint32_t> cuts = chunkBoundaries(newContent, from, newTo, p.rightToLeft);
   std::vector<ShapedRun> runs;
   std::vector<ShapedGlyph> glyphs;
+  std::vector<GlyphOffset> offsets;
   {
     std::lock_guard lock(pangoMutex());
-    shapePieces(text, p, from, newTo, cuts, head.direction, oldRunFrom, runs, glyphs, glyphFrom);
+    GlyphSink sink{glyphs, offsets, glyphFrom};
+    shapePieces(text, p, from, newTo, cuts, head.direction, oldRunFrom, runs, sink);
   }
   const int64_t runDelta = int64_t(runs.size()) - int64_t(oldRunTo - oldRunFrom);
   p.runs.erase(p.runs.begin() + qsizetype(oldRunFrom), p.runs.begin() + qsizetype(oldRunTo));
@@ -538,6 +560,13 @@ bool reshapeEditedParagraph(ShapedParagraph& p, const AttributedString& text, Ra
   if (delta != 0)
     for (size_t g = glyphFrom + glyphs.size(); g < p.glyphs.size(); ++g)
       p.glyphs[g].character = uint32_t(int64_t(p.glyphs[g].character) + delta);
+  // The offsets likewise: the reshaped glyphs' offsets replace the old ones, the later ones move.
+  auto byGlyph = [](const GlyphOffset& o, size_t g) { return o.glyph < g; };
+  auto offsetsFrom = std::lower_bound(p.offsets.begin(), p.offsets.end(), glyphFrom, byGlyph);
+  auto offsetsTo = std::lower_bound(offsetsFrom, p.offsets.end(), glyphFrom + oldGlyphSpan, byGlyph);
+  for (auto o = offsetsTo; o != p.offsets.end(); ++o) o->glyph = uint32_t(int64_t(o->glyph) + movedGlyphs);
+  offsetsFrom = p.offsets.erase(offsetsFrom, offsetsTo);
+  p.offsets.insert(offsetsFrom, offsets.begin(), offsets.end());
   if (runDelta != 0)
     for (size_t c = newTo; c < content; ++c) p.runOfCharacter[c] = uint32_t(int64_t(p.runOfCharacter[c]) + runDelta);
   const size_t newGlyphTo = fillFirstGlyphs(p, oldRunFrom, newRunTo, glyphFrom);

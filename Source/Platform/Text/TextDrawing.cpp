@@ -140,12 +140,13 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       for (size_t k = 0; k < order.size(); ++k) {
         const ShapedGlyph& glyph = p.glyphs[order[k]];
         double x = s.glyphX[s.glyphStart[pi] + order[k]];
-        double nextX = k + 1 < order.size() ? s.glyphX[s.glyphStart[pi] + order[k + 1]] : x + glyph.advance;
+        double nextX = k + 1 < order.size() ? s.glyphX[s.glyphStart[pi] + order[k + 1]] : x + advanceOf(run, glyph);
         PangoGlyphInfo& info = glyphs->glyphs[k];
         info.glyph = glyph.glyph;
         info.geometry.width = int(std::lround((nextX - x) / expansion * PANGO_SCALE));
-        info.geometry.x_offset = int(std::lround(glyph.dx / expansion * PANGO_SCALE));
-        info.geometry.y_offset = int(std::lround(-glyph.dy * PANGO_SCALE));
+        const GlyphOffset offset = p.offsetOfGlyph(order[k]);
+        info.geometry.x_offset = int(std::lround(offset.dx / expansion * PANGO_SCALE));
+        info.geometry.y_offset = int(std::lround(-offset.dy * PANGO_SCALE));
         size_t unit = std::clamp<size_t>(glyph.character, piece.start, piece.end) - piece.start;
         glyphs->log_clusters[k] = byteOfUnit[std::min(unit, byteOfUnit.size() - 1)];
       }
@@ -207,7 +208,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       cairo_restore(cr);
 
       // Underline and strikethrough, thick for style 2.
-      double width = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.back()] + p.glyphs[order.back()].advance - startX;
+      double width = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.back()] + advanceOf(run, p.glyphs[order.back()]) - startX;
       auto drawLine = [&](int style, double offsetUp, const Value& colorValue) {
         if (style == 0 || width <= 0) return;
         RGBAColor color = fill;
