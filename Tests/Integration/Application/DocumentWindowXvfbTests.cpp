@@ -35,15 +35,7 @@
 namespace vg {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
+using test::waitFor;
 
 // A second connection to the X server, as the window manager's user or another program.
 class XClient {
