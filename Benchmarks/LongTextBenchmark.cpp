@@ -1,7 +1,9 @@
 // Long texts in one text system (the text view's: one container 300 points wide):
-// ten megabytes of lines, or one ten-megabyte paragraph, put in and laid out, then a
-// keystroke in the middle followed by the layout a repaint of the top needs. Beside
-// them, the floor: Pango laying out the same text in one PangoLayout of that width.
+// megabytes of lines, or one paragraph of megabytes, put in and laid out (1 and 10 MB),
+// then a keystroke in the middle of 10 MB followed by the layout a repaint of the top
+// needs. Beside them, the floor: Pango laying out the same text in one PangoLayout of
+// that width, at 1 MB only (at 10 MB it does not finish in useful time): scale it by ten
+// to set it beside ours at 10 MB.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -39,8 +41,12 @@ struct TextSystem {
   void layOutTop() { benchmark::DoNotOptimize(manager->glyphRangeForBoundingRect({{0, 0}, {Width, 800}}, container.get())); }
 };
 
+QString labelOf(const benchmark::State& state) {
+  return QStringLiteral("%1, %2 MB").arg(state.range(0) == 1 ? "lines" : "one paragraph").arg(state.range(1));
+}
+
 // The text replaces an empty storage (a paste into an empty view), laid out for the top.
-void BM_TenMegabytesPut(benchmark::State& state) {
+void BM_LongTextPut(benchmark::State& state) {
   const QString text = megabytesOf(state.range(0) == 1, state.range(1));
   const Attributes attributes = bodyAttributes();
   for (auto _ : state) {
@@ -54,9 +60,15 @@ void BM_TenMegabytesPut(benchmark::State& state) {
     system.reset();
     state.ResumeTiming();
   }
-  state.SetLabel(state.range(0) == 1 ? "lines" : "one paragraph");
+  state.SetLabel(labelOf(state).toStdString());
 }
-BENCHMARK(BM_TenMegabytesPut)->Args({1, 10})->Args({0, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongTextPut)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 10})
+    ->Args({0, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A character typed in the middle of the laid-out text, and the layout for a repaint
 // of the top and of the end (the view's size).
@@ -71,11 +83,12 @@ void BM_KeystrokeInTenMegabytes(benchmark::State& state) {
     system.layOutTop();
     benchmark::DoNotOptimize(system.manager->usedRectForTextContainer(system.container.get()));
   }
-  state.SetLabel(state.range(0) == 1 ? "lines" : "one paragraph");
+  state.SetLabel(labelOf(state).toStdString());
 }
 BENCHMARK(BM_KeystrokeInTenMegabytes)->Args({1, 10})->Args({0, 10})->Unit(benchmark::kMillisecond);
 
-// The floor: one PangoLayout of the same text, wrapped at the same width.
+// The floor: one PangoLayout of the same text, wrapped at the same width (1 MB: times ten
+// for the floor at 10 MB).
 void BM_PangoLayoutFloor(benchmark::State& state) {
   PangoFontMap* map = pango_cairo_font_map_new();
   PangoContext* context = pango_font_map_create_context(map);
@@ -95,9 +108,9 @@ void BM_PangoLayoutFloor(benchmark::State& state) {
   pango_font_description_free(font);
   g_object_unref(context);
   g_object_unref(map);
-  state.SetLabel(state.range(0) == 1 ? "lines" : "one paragraph");
+  state.SetLabel((labelOf(state) + QStringLiteral(", x10 for 10 MB")).toStdString());
 }
-BENCHMARK(BM_PangoLayoutFloor)->Args({1, 10})->Args({0, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PangoLayoutFloor)->Args({1, 1})->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

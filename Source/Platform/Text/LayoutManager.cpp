@@ -265,9 +265,6 @@ BreakResult breakLine(const ShapedParagraph& p, size_t start, double width, doub
     if (i > start && p.breakBefore[i] == AllowedBreak) lastBreak = i;
     double w = p.advance[i];
     if (p.runs.size() && i < n && p.advance[i] == 0 && p.whitespace[i]) w = 0;
-    if (p.whitespace[i] && p.runs[p.runOfCharacter[i]].glyphs.size() && i < n) {
-      // tabs depend on the position
-    }
     if (p.whitespace[i]) {
       x += w;
       continue;
@@ -395,9 +392,14 @@ void LayoutManager::layoutThrough(size_t) {
   const bool incremental = prepareRestart(restart);
   s.pending.valid = false;
   if (!incremental) {
+    // A line a paragraph at least, or as many as the last layout had.
+    const size_t expectedLines = std::max(s.lines.size(), s.paragraphs.size());
     s.lines.clear();
     s.lineLayouts.clear();
     s.lineEndX.clear();
+    s.lines.reserve(expectedLines);
+    s.lineLayouts.reserve(expectedLines);
+    s.lineEndX.reserve(expectedLines);
     // Room to grow, so that typing does not move the arrays (pages not touched cost nothing).
     s.glyphX.reserve(glyphCount + glyphCount / 8 + 64);
     s.glyphLine.reserve(glyphCount + glyphCount / 8 + 64);
@@ -570,12 +572,10 @@ void LayoutManager::layoutThrough(size_t) {
             const ShapedRun& run = p.runs[piece.run];
             bool rtl = run.level % 2;
             size_t g0 = firstGlyph[piece.start], g1 = firstGlyph[piece.end];
-            // The run's glyph offset within the paragraph's glyphs.
             for (size_t k = 0; k < g1 - g0; ++k) {
               size_t g = rtl ? g1 - 1 - k : g0 + k;
-              size_t local = g - firstGlyph[run.start];
-              const ShapedGlyph& glyph = run.glyphs[local];
-              double a = glyph.advance;
+              const ShapedGlyph& glyph = p.glyphs[g];
+              double a = advanceOf(run, glyph);
               size_t c = glyph.character;
               bool clusterLead = firstGlyph[c] == g;
               if (clusterLead && c >= start && c < end) a += advance[c - start] - p.advance[c];
@@ -642,13 +642,7 @@ size_t LayoutManager::numberOfGlyphs() {
 namespace {
 
 // The shaped glyph of a paragraph-relative glyph index, or none for separator glyphs.
-const ShapedGlyph* shapedGlyph(const ShapedParagraph& p, size_t g) {
-  for (const ShapedRun& run : p.runs) {
-    if (g < run.glyphs.size()) return &run.glyphs[g];
-    g -= run.glyphs.size();
-  }
-  return nullptr;
-}
+const ShapedGlyph* shapedGlyph(const ShapedParagraph& p, size_t g) { return g < p.glyphs.size() ? &p.glyphs[g] : nullptr; }
 
 }  // namespace
 
@@ -702,10 +696,9 @@ Ref<Font> LayoutManager::fontForGlyphAtIndex(size_t glyphIndex) {
   size_t pi = s.paragraphOfGlyph(glyphIndex);
   const ShapedParagraph& p = *s.paragraphs[pi];
   size_t local = glyphIndex - s.glyphStart[pi];
-  for (const ShapedRun& run : p.runs) {
-    if (local < run.glyphs.size()) return run.font;
-    local -= run.glyphs.size();
-  }
+  auto run = std::upper_bound(p.runs.begin(), p.runs.end(), local,
+                              [](size_t g, const ShapedRun& r) { return g < r.glyphEnd; });
+  if (run != p.runs.end()) return run->font;
   return p.runs.empty() ? Font::userFontOfSize(12) : p.runs.back().font;
 }
 

@@ -58,7 +58,7 @@ PangoFontDescription* describe(const Font& font) {
 }
 
 // Our font for the face Pango chose (its file and index), at the size asked for.
-Ref<Font> fontOfPangoFont(PangoFont* pangoFont, double size, const Ref<Font>& asked) {
+Ref<Font> lookUpFontOfPangoFont(PangoFont* pangoFont, double size, const Ref<Font>& asked) {
   if (!PANGO_IS_FC_FONT(pangoFont)) return asked;
   FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(pangoFont));
   FcChar8* file = nullptr;
@@ -73,11 +73,71 @@ Ref<Font> fontOfPangoFont(PangoFont* pangoFont, double size, const Ref<Font>& as
 
 bool isSeparator(QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2029) || c == QChar(0x0085); }
 
+// What the last run shaped resolved, used again while runs come in the same font (most
+// paragraphs of a text): its PangoFont's reference, our font for it, the font's
+// description. Used under the Pango lock.
+struct LastFonts {
+  PangoFont* pangoFont = nullptr;
+  std::shared_ptr<void> pangoFontRef;
+  double size = 0;
+  Ref<Font> asked, font;
+  Ref<Font> described;
+  PangoFontDescription* description = nullptr;
+
+  void clear() {
+    pangoFont = nullptr;
+    pangoFontRef.reset();
+    asked = font = described = nullptr;
+    if (description) pango_font_description_free(description);
+    description = nullptr;
+  }
+};
+
+LastFonts& lastFonts() {
+  static LastFonts* last = new LastFonts;
+  return *last;
+}
+
+std::shared_ptr<void> pangoFontReference(PangoFont* pangoFont) {
+  LastFonts& last = lastFonts();
+  if (last.pangoFont != pangoFont || !last.pangoFontRef) {
+    g_object_ref(pangoFont);
+    last.pangoFontRef = std::shared_ptr<void>(pangoFont, [](void* f) { g_object_unref(f); });
+    last.pangoFont = pangoFont;
+    last.font = nullptr;
+  }
+  return last.pangoFontRef;
+}
+
+// After pangoFontReference for the same PangoFont.
+Ref<Font> fontOfPangoFont(PangoFont* pangoFont, double size, const Ref<Font>& asked) {
+  LastFonts& last = lastFonts();
+  if (last.pangoFont == pangoFont && last.font && last.size == size && last.asked.get() == asked.get()) return last.font;
+  Ref<Font> font = lookUpFontOfPangoFont(pangoFont, size, asked);
+  if (last.pangoFont == pangoFont) {
+    last.size = size;
+    last.asked = asked;
+    last.font = font;
+  }
+  return font;
+}
+
+const PangoFontDescription* descriptionOf(const Ref<Font>& font) {
+  LastFonts& last = lastFonts();
+  if (last.described.get() != font.get() || !last.description) {
+    if (last.description) pango_font_description_free(last.description);
+    last.description = describe(*font);
+    last.described = font;
+  }
+  return last.description;
+}
+
 }  // namespace
 
 
 void releaseShapingCaches() {
   std::lock_guard lock(pangoMutex());
+  lastFonts().clear();
   if (gSharedContext) g_object_unref(gSharedContext);
   gSharedContext = nullptr;
 }
@@ -144,9 +204,18 @@ PangoGlyphString* sharedGlyphString() {
 
 // Shapes the content characters [from, to) of the paragraph as one piece: fills the
 // per-character arrays there and appends its runs to `runs`, numbered from `runBase`.
+// Where shaping puts the runs' glyphs: `glyphs` (whose first is the paragraph's glyph
+// `base`) and the offsets of those drawn off the pen.
+struct GlyphSink {
+  std::vector<ShapedGlyph>& glyphs;
+  std::vector<GlyphOffset>& offsets;
+  size_t base = 0;
+  size_t next() const { return base + glyphs.size(); }
+};
+
 // `last` when the piece ends the paragraph's content. Called under the Pango lock.
 void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to, bool last,
-                PangoDirection baseDirection, size_t runBase, std::vector<ShapedRun>& runs) {
+                PangoDirection baseDirection, size_t runBase, std::vector<ShapedRun>& runs, GlyphSink& sink) {
   const QString& all = text.string();
   const size_t paragraphStart = p.start;
   const size_t n = to - from;
@@ -180,9 +249,7 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
     guint endByte = guint(byteOfUtf16(range.end() - pieceStart));
     Ref<Font> font = attrs.get(FontAttributeName).asRef<Font>();
     if (!font) font = Font::userFontOfSize(12);
-    PangoFontDescription* d = describe(*font);
-    PangoAttribute* a = pango_attr_font_desc_new(d);
-    pango_font_description_free(d);
+    PangoAttribute* a = pango_attr_font_desc_new(descriptionOf(font));
     a->start_index = startByte;
     a->end_index = endByte;
     pango_attr_list_insert(attributes, a);
@@ -237,14 +304,15 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
     const Attributes& attrs = text.attributesAtIndex(storageIndex);
     Ref<Font> asked = attrs.get(FontAttributeName).asRef<Font>();
     double size = asked ? asked->pointSize() : 12;
+    run.pangoFont = pangoFontReference(item->analysis.font);
     run.font = fontOfPangoFont(item->analysis.font, size, asked ? asked : Font::userFontOfSize(12));
-    g_object_ref(item->analysis.font);
-    run.pangoFont = std::shared_ptr<void>(item->analysis.font, [](void* f) { g_object_unref(f); });
     run.ascent = run.font->ascender();
     run.descent = -run.font->descender();
     run.leading = run.font->leading();
-    double kern = attrs.get(KernAttributeName).toDouble();
-    double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
+    const double kern = attrs.get(KernAttributeName).toDouble();
+    const double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
+    run.kern = kern;
+    run.expansion = expansion;
     run.baselineShift = attrs.get(BaselineOffsetAttributeName).toDouble() +
                         attrs.get(SuperscriptAttributeName).toInt() * size * 0.33;
 
@@ -259,7 +327,7 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
     auto startAt = [&](int k) {
       return from + size_t(utf16OfByte[size_t(item->offset + glyphs->log_clusters[rtl ? count - 1 - k : k])]);
     };
-    run.glyphs.reserve(size_t(count) + (run.end - run.start));
+    run.glyphStart = sink.next();
     for (int first = 0; first < count;) {
       const size_t start = startAt(first);
       int lastGlyph = first + 1;
@@ -274,22 +342,31 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
         ShapedGlyph glyph;
         glyph.glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : Glyph(std::min<guint>(info.glyph, 0xFFFE));
         if (info.glyph == PANGO_GLYPH_EMPTY) glyph.glyph = NullGlyphValue;
-        glyph.advance = double(info.geometry.width) / PANGO_SCALE * expansion;
-        glyph.dx = double(info.geometry.x_offset) / PANGO_SCALE;
-        glyph.dy = -double(info.geometry.y_offset) / PANGO_SCALE;
+        glyph.width = info.geometry.width;
         glyph.character = uint32_t(std::min(start + emitted, end - 1));
-        total += glyph.advance;
-        run.glyphs.push_back(glyph);
+        if (info.geometry.x_offset != 0 || info.geometry.y_offset != 0) {
+          glyph.flags |= OffsetGlyph;
+          sink.offsets.push_back({uint32_t(sink.next()), float(double(info.geometry.x_offset) / PANGO_SCALE),
+                                  float(-double(info.geometry.y_offset) / PANGO_SCALE)});
+        }
+        total += advanceOf(run, glyph);
+        sink.glyphs.push_back(glyph);
         ++emitted;
       }
-      if (kern != 0 && !run.glyphs.empty()) {
-        run.glyphs.back().advance += kern;
+      if (kern != 0) {
+        sink.glyphs.back().flags |= KernedGlyph;
         total += kern;
       }
-      for (; emitted < units; ++emitted) run.glyphs.push_back({NullGlyphValue, 0, 0, 0, uint32_t(start + emitted)});
+      for (; emitted < units; ++emitted) {
+        ShapedGlyph null;
+        null.glyph = NullGlyphValue;
+        null.character = uint32_t(start + emitted);
+        sink.glyphs.push_back(null);
+      }
       if (start < to) p.advance[start] += total;
       first = lastGlyph;
     }
+    run.glyphEnd = sink.next();
     for (size_t u = run.start; u < run.end && u < to; ++u) p.runOfCharacter[u] = uint32_t(runBase + runs.size());
     runs.push_back(std::move(run));
     pango_item_free(item);
@@ -302,9 +379,10 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
 // glyph being `glyph`; answers the glyph after them.
 size_t fillFirstGlyphs(ShapedParagraph& p, size_t runFrom, size_t runTo, size_t glyph) {
   for (size_t r = runFrom; r < runTo; ++r) {
-    const std::vector<ShapedGlyph>& glyphs = p.runs[r].glyphs;
-    for (size_t i = 0; i < glyphs.size(); ++i, ++glyph)
-      if (i == 0 || glyphs[i].character != glyphs[i - 1].character) p.firstGlyph[glyphs[i].character] = uint32_t(glyph);
+    const ShapedRun& run = p.runs[r];
+    for (size_t g = run.glyphStart; g < run.glyphEnd; ++g, ++glyph)
+      if (g == run.glyphStart || p.glyphs[g].character != p.glyphs[g - 1].character)
+        p.firstGlyph[p.glyphs[g].character] = uint32_t(glyph);
   }
   return glyph;
 }
@@ -312,16 +390,23 @@ size_t fillFirstGlyphs(ShapedParagraph& p, size_t runFrom, size_t runTo, size_t 
 // Shapes the pieces of content [from, to) that `cuts` (inside it) separate.
 void shapePieces(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to,
                  const std::vector<uint32_t>& cuts, PangoDirection direction, size_t runBase,
-                 std::vector<ShapedRun>& runs) {
+                 std::vector<ShapedRun>& runs, GlyphSink& sink) {
   size_t at = from;
   for (size_t k = 0; k <= cuts.size(); ++k) {
     const size_t end = k < cuts.size() ? cuts[k] : to;
-    shapePiece(text, p, at, end, end == p.contentLength, direction, runBase, runs);
+    shapePiece(text, p, at, end, end == p.contentLength, direction, runBase, runs, sink);
     at = end;
   }
 }
 
 }  // namespace
+
+GlyphOffset ShapedParagraph::offsetOfGlyph(size_t glyph) const {
+  if (glyph >= glyphs.size() || !(glyphs[glyph].flags & OffsetGlyph)) return {uint32_t(glyph), 0, 0};
+  auto found = std::lower_bound(offsets.begin(), offsets.end(), glyph,
+                                [](const GlyphOffset& o, size_t g) { return o.glyph < g; });
+  return found != offsets.end() && found->glyph == glyph ? *found : GlyphOffset{uint32_t(glyph), 0, 0};
+}
 
 std::vector<uint32_t> chunkBoundaries(QStringView content, size_t from, size_t to, bool rightToLeft) {
   std::vector<uint32_t> cuts;
@@ -355,6 +440,9 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
     p.advance.reserve(room);
     p.runOfCharacter.reserve(room);
     p.firstGlyph.reserve(room);
+    p.glyphs.reserve(room);
+  } else {
+    p.glyphs.reserve(n);
   }
   p.breakBefore.assign(n + 1, NoBreak);
   p.charBreakBefore.assign(n + 1, 0);
@@ -374,7 +462,8 @@ std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Ra
       cuts = chunkBoundaries(QStringView(all).mid(qsizetype(paragraph.location), qsizetype(n)), 0, n, p.rightToLeft);
     p.chunkStarts.insert(p.chunkStarts.end(), cuts.begin(), cuts.end());
     std::lock_guard lock(pangoMutex());
-    shapePieces(text, p, 0, n, cuts, head.direction, 0, p.runs);
+    GlyphSink sink{p.glyphs, p.offsets, 0};
+    shapePieces(text, p, 0, n, cuts, head.direction, 0, p.runs, sink);
   }
   p.firstGlyph.assign(p.length + 1, 0);
   size_t runGlyphs = fillFirstGlyphs(p, 0, p.runs.size(), 0);
@@ -441,21 +530,43 @@ bool reshapeEditedParagraph(ShapedParagraph& p, const AttributedString& text, Ra
 
   std::vector<uint32_t> cuts = chunkBoundaries(newContent, from, newTo, p.rightToLeft);
   std::vector<ShapedRun> runs;
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<GlyphOffset> offsets;
   {
     std::lock_guard lock(pangoMutex());
-    shapePieces(text, p, from, newTo, cuts, head.direction, oldRunFrom, runs);
+    GlyphSink sink{glyphs, offsets, glyphFrom};
+    shapePieces(text, p, from, newTo, cuts, head.direction, oldRunFrom, runs, sink);
   }
   const int64_t runDelta = int64_t(runs.size()) - int64_t(oldRunTo - oldRunFrom);
   p.runs.erase(p.runs.begin() + qsizetype(oldRunFrom), p.runs.begin() + qsizetype(oldRunTo));
   p.runs.insert(p.runs.begin() + qsizetype(oldRunFrom), std::make_move_iterator(runs.begin()),
                 std::make_move_iterator(runs.end()));
+  // The new glyphs over the old ones, the glyphs after them moved once.
+  const size_t oldGlyphSpan = std::min(oldGlyphTo, p.glyphs.size()) - glyphFrom;
+  if (glyphs.size() > oldGlyphSpan)
+    p.glyphs.insert(p.glyphs.begin() + qsizetype(glyphFrom + oldGlyphSpan), glyphs.size() - oldGlyphSpan, ShapedGlyph());
+  else if (glyphs.size() < oldGlyphSpan)
+    p.glyphs.erase(p.glyphs.begin() + qsizetype(glyphFrom + glyphs.size()), p.glyphs.begin() + qsizetype(glyphFrom + oldGlyphSpan));
+  std::copy(glyphs.begin(), glyphs.end(), p.glyphs.begin() + qsizetype(glyphFrom));
+  const int64_t movedGlyphs = int64_t(glyphs.size()) - int64_t(oldGlyphSpan);
   const size_t newRunTo = oldRunFrom + runs.size();
   for (size_t r = newRunTo; r < p.runs.size(); ++r) {
     ShapedRun& run = p.runs[r];
     run.start = size_t(int64_t(run.start) + delta);
     run.end = size_t(int64_t(run.end) + delta);
-    for (ShapedGlyph& glyph : run.glyphs) glyph.character = uint32_t(int64_t(glyph.character) + delta);
+    run.glyphStart = size_t(int64_t(run.glyphStart) + movedGlyphs);
+    run.glyphEnd = size_t(int64_t(run.glyphEnd) + movedGlyphs);
   }
+  if (delta != 0)
+    for (size_t g = glyphFrom + glyphs.size(); g < p.glyphs.size(); ++g)
+      p.glyphs[g].character = uint32_t(int64_t(p.glyphs[g].character) + delta);
+  // The offsets likewise: the reshaped glyphs' offsets replace the old ones, the later ones move.
+  auto byGlyph = [](const GlyphOffset& o, size_t g) { return o.glyph < g; };
+  auto offsetsFrom = std::lower_bound(p.offsets.begin(), p.offsets.end(), glyphFrom, byGlyph);
+  auto offsetsTo = std::lower_bound(offsetsFrom, p.offsets.end(), glyphFrom + oldGlyphSpan, byGlyph);
+  for (auto o = offsetsTo; o != p.offsets.end(); ++o) o->glyph = uint32_t(int64_t(o->glyph) + movedGlyphs);
+  offsetsFrom = p.offsets.erase(offsetsFrom, offsetsTo);
+  p.offsets.insert(offsetsFrom, offsets.begin(), offsets.end());
   if (runDelta != 0)
     for (size_t c = newTo; c < content; ++c) p.runOfCharacter[c] = uint32_t(int64_t(p.runOfCharacter[c]) + runDelta);
   const size_t newGlyphTo = fillFirstGlyphs(p, oldRunFrom, newRunTo, glyphFrom);

@@ -12,11 +12,25 @@
 
 namespace vg {
 
+// Kept small, as a long text holds one per character: the advance as shaped (its run
+// scales it and adds its kerning), the rare offset from the pen kept aside.
 struct ShapedGlyph {
-  Glyph glyph = 0;
-  double advance = 0;  // kerning included
-  double dx = 0, dy = 0;  // offset from the pen position, y up
+  int32_t width = 0;  // the shaped advance, in 1024ths of a point
   uint32_t character = 0;  // paragraph-relative UTF-16 index
+  Glyph glyph = 0;
+  uint8_t flags = 0;  // ShapedGlyphFlags
+};
+
+enum ShapedGlyphFlags : uint8_t {
+  KernedGlyph = 1,  // the last glyph of its cluster, which takes the run's kerning
+  OffsetGlyph = 2,  // drawn off the pen position: its paragraph's `offsets` hold how far
+};
+
+// How far a glyph is drawn from its pen position, y up (whole 1024ths of a point, which
+// a float holds exactly).
+struct GlyphOffset {
+  uint32_t glyph = 0;  // paragraph-relative glyph index
+  float dx = 0, dy = 0;
 };
 
 // One item: a run of characters shown in one font at one bidi level.
@@ -25,10 +39,22 @@ struct ShapedRun {
   int level = 0;  // bidi embedding level; odd is right to left
   Ref<Font> font;
   std::shared_ptr<void> pangoFont;  // the PangoFont that shaped the run
-  std::vector<ShapedGlyph> glyphs;  // in character order, null glyphs included
+  // The run's glyphs in its paragraph's `glyphs` (paragraph-relative glyph indexes), in
+  // character order, null glyphs included.
+  size_t glyphStart = 0, glyphEnd = 0;
+  size_t glyphCount() const { return glyphEnd - glyphStart; }
   double ascent = 0, descent = 0, leading = 0;  // descent positive
   double baselineShift = 0;  // superscript and baseline offset, up
+  double expansion = 1;  // the glyphs' horizontal scale
+  double kern = 0;  // added to the advance of each cluster's last glyph
 };
+
+// A glyph's advance in its run, kerning included.
+inline double advanceOf(const ShapedRun& run, const ShapedGlyph& glyph) {
+  double advance = double(glyph.width) / 1024 * run.expansion;
+  if (glyph.flags & KernedGlyph) advance += run.kern;
+  return advance;
+}
 
 // The glyph of characters that show nothing of their own (folded into a ligature, separators).
 constexpr Glyph NullGlyphValue = 0xFFFF;
@@ -40,6 +66,8 @@ struct ShapedParagraph {
   size_t length = 0;  // separator included
   size_t contentLength = 0;  // separator excluded
   std::vector<ShapedRun> runs;
+  std::vector<ShapedGlyph> glyphs;  // the runs' glyphs one after the other (no separator glyphs)
+  std::vector<GlyphOffset> offsets;  // of the glyphs flagged OffsetGlyph, by glyph index
   std::vector<uint8_t> breakBefore;  // per character of the content, and one past its end
   std::vector<uint8_t> whitespace;  // per character
   std::vector<uint8_t> charBreakBefore;  // grapheme boundaries, for emergency breaks
@@ -56,6 +84,9 @@ struct ShapedParagraph {
   Ref<ParagraphStyle> style;
   // Metrics of the paragraph's first font, for empty paragraphs.
   double ascent = 0, descent = 0, leading = 0;
+
+  // The offset of a glyph (zero unless it is flagged OffsetGlyph).
+  GlyphOffset offsetOfGlyph(size_t glyph) const;
 };
 
 std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph);

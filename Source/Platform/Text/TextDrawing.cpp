@@ -122,7 +122,6 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       const Attributes& attrs = m_textStorage->attributesAtIndex(p.start + piece.start);
       bool rtl = run.level % 2;
       size_t g0 = firstGlyph[piece.start], g1 = firstGlyph[piece.end];
-      size_t runFirst = firstGlyph[run.start];
       Utf8Mapping mapping = utf8Mapping(text, p.start + piece.start, p.start + piece.end);
       const QByteArray& utf8 = mapping.utf8;
       const std::vector<int>& byteOfUnit = mapping.byteOfUnit;
@@ -132,21 +131,22 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       for (size_t k = 0; k < g1 - g0; ++k) order.push_back(rtl ? g1 - 1 - k : g0 + k);
       // Ligature tails and tabs (whose room the layout gives) draw nothing.
       std::erase_if(order, [&](size_t g) {
-        const ShapedGlyph& glyph = run.glyphs[g - runFirst];
+        const ShapedGlyph& glyph = p.glyphs[g];
         return glyph.glyph == NullGlyphValue || text[qsizetype(p.start + glyph.character)] == u'\t';
       });
       pango_glyph_string_set_size(glyphs, int(order.size()));
       double startX = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.front()];
       double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
       for (size_t k = 0; k < order.size(); ++k) {
-        const ShapedGlyph& glyph = run.glyphs[order[k] - runFirst];
+        const ShapedGlyph& glyph = p.glyphs[order[k]];
         double x = s.glyphX[s.glyphStart[pi] + order[k]];
-        double nextX = k + 1 < order.size() ? s.glyphX[s.glyphStart[pi] + order[k + 1]] : x + glyph.advance;
+        double nextX = k + 1 < order.size() ? s.glyphX[s.glyphStart[pi] + order[k + 1]] : x + advanceOf(run, glyph);
         PangoGlyphInfo& info = glyphs->glyphs[k];
         info.glyph = glyph.glyph;
         info.geometry.width = int(std::lround((nextX - x) / expansion * PANGO_SCALE));
-        info.geometry.x_offset = int(std::lround(glyph.dx / expansion * PANGO_SCALE));
-        info.geometry.y_offset = int(std::lround(-glyph.dy * PANGO_SCALE));
+        const GlyphOffset offset = p.offsetOfGlyph(order[k]);
+        info.geometry.x_offset = int(std::lround(offset.dx / expansion * PANGO_SCALE));
+        info.geometry.y_offset = int(std::lround(-offset.dy * PANGO_SCALE));
         size_t unit = std::clamp<size_t>(glyph.character, piece.start, piece.end) - piece.start;
         glyphs->log_clusters[k] = byteOfUnit[std::min(unit, byteOfUnit.size() - 1)];
       }
@@ -208,7 +208,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       cairo_restore(cr);
 
       // Underline and strikethrough, thick for style 2.
-      double width = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.back()] + run.glyphs[order.back() - runFirst].advance - startX;
+      double width = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.back()] + advanceOf(run, p.glyphs[order.back()]) - startX;
       auto drawLine = [&](int style, double offsetUp, const Value& colorValue) {
         if (style == 0 || width <= 0) return;
         RGBAColor color = fill;

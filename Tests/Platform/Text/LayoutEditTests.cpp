@@ -6,6 +6,7 @@
 
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
+#include "Platform/Text/LayoutState.h"
 #include "Platform/Text/TextStorage.h"
 
 using namespace vg;
@@ -64,6 +65,24 @@ void expectSameLayout(TextSystem& edited, const std::string& step) {
     ASSERT_NEAR(ia.lineRect.minY(), ib.lineRect.minY(), 1e-6) << "character " << c;
   }
   EXPECT_EQ(a.overflowGlyphRange(), b.overflowGlyphRange());
+  // The shaped glyphs themselves: advances, kerning and the offsets drawing uses.
+  const auto& pa = a.state().paragraphs;
+  const auto& pb = b.state().paragraphs;
+  ASSERT_EQ(pa.size(), pb.size());
+  for (size_t i = 0; i < pa.size(); ++i) {
+    const ShapedParagraph& x = *pa[i];
+    const ShapedParagraph& y = *pb[i];
+    ASSERT_EQ(x.glyphs.size(), y.glyphs.size()) << "paragraph " << i;
+    ASSERT_EQ(x.offsets.size(), y.offsets.size()) << "paragraph " << i;
+    for (size_t r = 0; r < y.runs.size() && r < x.runs.size(); ++r)
+      for (size_t g = y.runs[r].glyphStart; g < y.runs[r].glyphEnd; ++g) {
+        ASSERT_EQ(x.glyphs[g].glyph, y.glyphs[g].glyph) << "paragraph " << i << " glyph " << g;
+        ASSERT_EQ(x.glyphs[g].character, y.glyphs[g].character) << "paragraph " << i << " glyph " << g;
+        ASSERT_EQ(advanceOf(x.runs[r], x.glyphs[g]), advanceOf(y.runs[r], y.glyphs[g])) << "paragraph " << i << " glyph " << g;
+        ASSERT_EQ(x.offsetOfGlyph(g).dx, y.offsetOfGlyph(g).dx) << "paragraph " << i << " glyph " << g;
+        ASSERT_EQ(x.offsetOfGlyph(g).dy, y.offsetOfGlyph(g).dy) << "paragraph " << i << " glyph " << g;
+      }
+  }
 }
 
 }  // namespace
@@ -115,4 +134,35 @@ TEST(LayoutEdits, EditsInLongAndShortParagraphsLayOutAsAFreshTextDoes) {
   // An attribute change (a bigger font) in the middle of the long paragraph.
   edited.storage->addAttribute(FontAttributeName, Font::fontWithNameSize(QStringLiteral("DejaVuSans"), 20), {middle + 100, 30});
   expectSameLayout(edited, "a bigger font over a few words");
+}
+
+TEST(LayoutEdits, MarksAndKerningInALongParagraphSurviveEditsAsAFreshTextShapesThem) {
+  // Marks with no precomposed form are drawn off the pen; kerning widens every cluster.
+  Attributes attributes = bodyAttributes();
+  attributes.set(KernAttributeName, Value(0.75));
+  const QString text = words(600, QStringLiteral("x\u0323y\u0301 word%1 fox jumps q\u0308, ")) + QStringLiteral("end.\n") +
+                       words(20, QStringLiteral("Short x\u0323 %1\n"));
+  TextSystem edited(*AttributedString::withString(text, attributes), true);
+  edited.manager->ensureLayout();
+  size_t offsets = 0;
+  for (const auto& paragraph : edited.manager->state().paragraphs) offsets += paragraph->offsets.size();
+  ASSERT_GT(offsets, 600u);
+  expectSameLayout(edited, "start");
+  const size_t middle = size_t(text.size()) / 3;
+  struct Edit {
+    const char* name;
+    Range range;
+    QString replacement;
+  };
+  const Edit edits[] = {
+      {"a mark typed in the middle", {middle, 0}, QStringLiteral("\u0323")},
+      {"a word typed before it", {middle - 30, 0}, QStringLiteral("more ")},
+      {"a stretch of marked words deleted", {middle - 2000, 2500}, QString()},
+      {"marked words typed in a short paragraph", {size_t(text.size()) - 20, 0}, QStringLiteral("q\u0308q\u0308")},
+  };
+  for (const Edit& edit : edits) {
+    edited.storage->replaceCharactersInRange(edit.range, *AttributedString::withString(edit.replacement, attributes));
+    edited.manager->ensureLayout();
+    expectSameLayout(edited, edit.name);
+  }
 }
