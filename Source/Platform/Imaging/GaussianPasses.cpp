@@ -70,8 +70,7 @@ void InterleavedRows(D d, const RecursiveGaussian& g, float* packed, int count, 
       w3[v] = w2[v], w2[v] = w1[v], w1[v] = w;
     }
   }
-  HWY_ALIGN float result[4 * 16];
-  static_assert(4 * 16 >= 2 * HWY_MAX_BYTES / sizeof(float));
+  HWY_ALIGN float result[4 * HWY_MAX_BYTES / sizeof(float)];  // two vectors, or four single lanes
   for (; i >= first; --i) {
     const float* p = packed + size_t(i) * L;
     for (int v = 0; v < Vectors; ++v) {
