@@ -30,7 +30,8 @@ Ref<Error> documentError(int64_t code, const QString& description, const QString
 }
 
 QString Document::displayName() const {
-  if (m_filePath.isEmpty()) return QStringLiteral("Untitled");
+  if (m_filePath.isEmpty())
+    return m_untitledNumber < 2 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(m_untitledNumber);
   return QFileInfo(m_filePath).completeBaseName();
 }
 
