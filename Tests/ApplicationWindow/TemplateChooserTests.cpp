@@ -225,7 +225,7 @@ TEST_F(TemplateChooserTest, NewDocumentsAreNumberedApartAndAFreedNumberIsTakenAg
   RunLoop::runFor(0);
   EXPECT_EQ(second->window()->title(), QStringLiteral("Saved"));
   EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 2"));
-  first->closeWithoutAsking();
+  first->window()->performClose();
   RunLoop::runFor(0);
   EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled"));
   EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 3"));
