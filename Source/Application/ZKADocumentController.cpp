@@ -3,7 +3,6 @@
 #include "Application/Window/ZKAWindowController.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
 
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
@@ -192,14 +191,6 @@ void ZKADocumentController::showDocument(ZKADocument* document) const {
 
 void ZKADocumentController::addDocument(Ref<ZKADocument> document) {
   if (document && std::find(m_documents.begin(), m_documents.end(), document) == m_documents.end()) {
-    if (document->filePath().isEmpty() && document->untitledNumber() == 0) {
-      int number = 1;
-      while (std::any_of(m_documents.begin(), m_documents.end(), [&](const Ref<ZKADocument>& open) {
-        return open->filePath().isEmpty() && std::max(open->untitledNumber(), 1) == number;
-      }))
-        ++number;
-      document->setUntitledNumber(number);
-    }
     document->setDocumentController(this);
     m_documents.push_back(std::move(document));
   }

@@ -74,7 +74,6 @@ class ZKADocumentController : public Object {
   // one, documents open unseen.
   void setDocumentDisplayer(std::function<void(ZKADocument*)> displayer) { m_displayer = std::move(displayer); }
   void showDocument(ZKADocument* document) const;
-  // An untitled document gets the lowest untitled number no open untitled document has.
   void addDocument(Ref<ZKADocument> document);
   void closeDocument(ZKADocument* document);
   bool hasEditedDocuments() const;

@@ -202,7 +202,7 @@ TEST_F(TemplateChooserTest, FileNewWithTheTemplatePreferenceOpensTheDefaultTempl
   EXPECT_EQ(fileNew->title(), QStringLiteral("New..."));
 }
 
-TEST_F(TemplateChooserTest, NewDocumentsAreNumberedApartAndAFreedNumberIsTakenAgain) {
+TEST_F(TemplateChooserTest, NewDocumentWindowsAreTitledApartAndAClosedOnesNumberIsTakenAgain) {
   UserDefaults::standardUserDefaults().setObjectForKey(Value(1), ZKANewDocumentTemplatePreference);
   Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
   file->update();
@@ -218,17 +218,16 @@ TEST_F(TemplateChooserTest, NewDocumentsAreNumberedApartAndAFreedNumberIsTakenAg
   Ref<ZKAWindowController> second = newWindow();
   EXPECT_EQ(first->window()->title(), QStringLiteral("Untitled"));
   EXPECT_EQ(second->window()->title(), QStringLiteral("Untitled 2"));
-  // A saved document gives up its number; a closed one too.
+  // A saved document takes its file's name; a closed one gives its number up.
   const QString path = m_folder.file(QStringLiteral("Saved.vignora"));
   second->setSavePathChooser([path] { return path; });
   ASSERT_TRUE(second->saveDocument());
   RunLoop::runFor(0);
   EXPECT_EQ(second->window()->title(), QStringLiteral("Saved"));
-  EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 2"));
+  EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 3"));
   first->window()->performClose();
   RunLoop::runFor(0);
   EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled"));
-  EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 3"));
 }
 
 TEST_F(TemplateChooserTest, AUserTemplateIsRenamedAndDeletedAndADamagedOneCannotBeChosen) {

@@ -41,13 +41,8 @@ class Document : public Object {
   void setFilePath(const QString& path) { m_filePath = path; }
   const QString& fileType() const { return m_fileType; }
   void setFileType(const QString& type) { m_fileType = type; }
-  // The file's name without its extension; for a document never saved "Untitled", or
-  // "Untitled <n>" once its untitled number is 2 or more.
+  // The file's name without its extension, or "Untitled" for a document never saved.
   virtual QString displayName() const;
-  // Numbers untitled documents apart (0 or 1: plain "Untitled"); the document controller
-  // gives each new one the lowest number no other open untitled document has.
-  int untitledNumber() const { return m_untitledNumber; }
-  void setUntitledNumber(int number) { m_untitledNumber = number; }
 
   int changeCount() const { return m_changeCount; }
   bool isDocumentEdited() const { return m_changeCount != 0; }
@@ -161,7 +156,6 @@ class Document : public Object {
   QString m_fileType;
   QString m_replacedItemPath;
   int m_changeCount = 0;
-  int m_untitledNumber = 0;
   Ref<UndoManager> m_undoManager;
   uint64_t m_countedDoneGroups = 0;  // the undo manager's done groups already counted
   bool m_autosaveEnabled = false;
