@@ -204,8 +204,13 @@ Range LayoutManager::glyphRangeForBoundingRect(Rect rect, TextContainer* contain
   State& s = *m_state;
   size_t ci = indexOfContainer(container);
   size_t start = SIZE_MAX, end = 0;
-  for (const LineFragment& line : s.lines) {
-    if (line.container != ci || line.rect.maxY() < rect.minY() || line.rect.minY() > rect.maxY()) continue;
+  // A container's lines follow one another, each row below the one before it.
+  auto first = std::partition_point(s.lines.begin(), s.lines.end(), [&](const LineFragment& line) {
+    return line.container < ci || (line.container == ci && line.rect.maxY() < rect.minY());
+  });
+  for (auto it = first; it != s.lines.end() && it->container == ci && it->rect.minY() <= rect.maxY(); ++it) {
+    const LineFragment& line = *it;
+    if (line.rect.maxY() < rect.minY()) continue;
     start = std::min<size_t>(start, line.glyphRange.location);
     end = std::max<size_t>(end, line.glyphRange.end());
   }
@@ -221,11 +226,11 @@ std::vector<Rect> LayoutManager::selectionRectsForCharacterRange(Range range, Te
   const size_t length = m_textStorage->length();
   size_t from = std::min<size_t>(range.location, length), to = std::min<size_t>(range.end(), length);
   size_t ci = indexOfContainer(container);
-  for (size_t li = 0; li < s.lines.size(); ++li) {
+  for (size_t li = s.firstLineEndingAfterCharacter(from); li < s.lines.size(); ++li) {
     const LineFragment& line = s.lines[li];
-    if (line.container != ci) continue;
     size_t start = line.characterRange.location, end = line.characterRange.end();
-    if (end <= from || start >= to) continue;
+    if (start >= to) break;
+    if (line.container != ci || end <= from) continue;
     double x0 = insertionPointForCharacterIndex(std::max(from, start)).x;
     double x1;
     const bool endsWithSeparator = end > start && isSeparator(m_textStorage->string()[qsizetype(end - 1)]);

@@ -23,6 +23,18 @@ size_t LayoutManager::State::paragraphOfGlyph(size_t glyph) const {
   return it == glyphStart.begin() ? 0 : size_t(it - glyphStart.begin()) - 1;
 }
 
+size_t LayoutManager::State::firstLineEndingAfterGlyph(size_t glyph) const {
+  return size_t(std::partition_point(lines.begin(), lines.end(),
+                                     [glyph](const LineFragment& line) { return line.glyphRange.end() <= glyph; }) -
+                lines.begin());
+}
+
+size_t LayoutManager::State::firstLineEndingAfterCharacter(size_t character) const {
+  return size_t(std::partition_point(lines.begin(), lines.end(),
+                                     [character](const LineFragment& line) { return line.characterRange.end() <= character; }) -
+                lines.begin());
+}
+
 LayoutManager::LayoutManager() : m_state(std::make_unique<State>()) {}
 
 LayoutManager::~LayoutManager() {

@@ -59,6 +59,10 @@ struct LayoutManager::State {
   // The paragraph holding a storage character or glyph.
   size_t paragraphOfCharacter(size_t character) const;
   size_t paragraphOfGlyph(size_t glyph) const;
+  // The first line ending after the glyph or character (lines hold them in order, so a
+  // walk over the lines that meet a range starts there and stops at its end).
+  size_t firstLineEndingAfterGlyph(size_t glyph) const;
+  size_t firstLineEndingAfterCharacter(size_t character) const;
 };
 
 }  // namespace vg
