@@ -97,8 +97,9 @@ LayoutManager::InsertionPoint LayoutManager::insertionPointForCharacterIndex(siz
     if (extra.valid || length == 0) return extra;
     // After the last glyph of the last line.
     size_t g = glyphIndexForCharacterAtIndex(length - 1);
-    if (g >= s.glyphLine.size() || s.glyphLine[g] < 0) return point;
-    size_t li = size_t(s.glyphLine[g]);
+    const int64_t held = s.lineOfGlyph(g);
+    if (held < 0) return point;
+    size_t li = size_t(held);
     const LineFragment& line = s.lines[li];
     point.valid = true;
     point.container = line.container;
@@ -108,8 +109,9 @@ LayoutManager::InsertionPoint LayoutManager::insertionPointForCharacterIndex(siz
     return point;
   }
   size_t g = glyphIndexForCharacterAtIndex(characterIndex);
-  if (g >= s.glyphLine.size() || s.glyphLine[g] < 0) return point;
-  size_t li = size_t(s.glyphLine[g]);
+  const int64_t held = s.lineOfGlyph(g);
+  if (held < 0) return point;
+  size_t li = size_t(held);
   const LineFragment& line = s.lines[li];
   double x = s.glyphX[g];
   // In a right-to-left run the character's logical start is its right edge.

@@ -86,7 +86,7 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, 
       for (size_t c = piece.start; c < piece.end; ++c) {
         size_t g = s.glyphStart[pi] + firstGlyph[c];
         size_t next = s.glyphStart[pi] + firstGlyph[c + 1];
-        double x0 = s.glyphX[g], x1 = next < s.glyphX.size() && s.glyphLine[next] == int32_t(li) ? s.glyphX[next] : x0 + p.advance[c];
+        double x0 = s.glyphX[g], x1 = next < line.glyphRange.end() ? s.glyphX[next] : x0 + p.advance[c];
         if (x1 < x0) std::swap(x0, x1);
         RGBAColor color;
         Value highlight = temporary ? temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, p.start + c) : Value();
