@@ -1,6 +1,8 @@
 // The toolbar's Style item and the format bar in a document window: the picker shows the
 // selection's styles as thumbnails and applies the clicked one, one undo step; the format
 // bar's controls follow the selection through their bindings.
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "Application/Window/ZKAWindowController.h"
@@ -28,6 +30,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Platform/Foundation/Bindings/SelectionMarkers.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/ImageView.h"
@@ -254,15 +257,16 @@ TEST_F(StylePickerWindowTest, TheBaseStyleControllerOffersTheStylesOfOneSelected
 
 // A browser of two thumbnails: the first in use (check, bottom right), the second
 // overridden (pencil, top right); hovering the first with a menu shows the affordance.
-class TwoStyles : public Object, public ZCKStyleBrowserDataSource, public ZCKStyleBrowserDelegate {
+class TwoStyles : public Object, public ZVImageBrowserDataSource, public ZCKStyleBrowserDelegate {
  public:
   Ref<RasterImage> picture = RasterImage::createDrawnBy({60, 60}, true, [](const Rect& r) {
     GraphicsContext::current()->setFillColor({0.9, 0.9, 0.9, 1});
     GraphicsContext::current()->fillRect(r);
     return true;
   });
-  size_t numberOfItemsInImageBrowser(ZCKStyleBrowserView&) override { return 2; }
-  RasterImage* imageBrowserImageForItemAtIndex(ZCKStyleBrowserView&, size_t) override { return picture.get(); }
+  size_t numberOfItemsInImageBrowser(ZVImageBrowser&) override { return 2; }
+  Ref<RasterImage> imageBrowserImageForItemAtIndex(ZVImageBrowser&, size_t) override { return picture; }
+  QString imageBrowserLabelForItemAtIndex(ZVImageBrowser&, size_t) override { return QString(); }
   bool styleBrowserStyleIsInUseAtIndex(ZCKStyleBrowserView&, size_t i) override { return i == 0; }
   bool styleBrowserStyleIsOverriddenAtIndex(ZCKStyleBrowserView&, size_t i) override { return i == 1; }
 };
@@ -270,13 +274,16 @@ class TwoStyles : public Object, public ZCKStyleBrowserDataSource, public ZCKSty
 TEST(ZCKStyleBrowserViewTest, BadgesMarkStylesInUseAndOverriddenAndTheAffordanceTakesTheChecksPlace) {
   Ref<Window> window = Window::create({{100, 100}, {200, 100}}, WindowStyleTitled);
   Ref<ZCKStyleBrowserView> browser = ZCKStyleBrowserView::create({{0, 0}, {200, 100}});
-  window->contentView()->addSubview(browser.get());
   auto styles = make<TwoStyles>();
   browser->setDataSource(styles.get());
   browser->setDelegate(styles.get());
+  window->contentView()->addSubview(browser.get());
+  browser->reloadData();
+  window->makeKeyAndOrderFront();
   auto colourAt = [&](const QImage& shot, Point p) { return shot.pixelColor(int(p.x * shot.devicePixelRatio()), int(p.y * shot.devicePixelRatio())); };
-  auto inner = [&](size_t i) { return browser->imageRectInCell(browser->cellRectAtIndex(i), styles->picture.get()); };
+  auto inner = [&](size_t i) { return browser->rectForImage(styles->picture.get(), browser->rectForItemAtIndex(i), i); };
   const Rect first = inner(0), second = inner(1);
+  ASSERT_LT(first.origin.x + first.size.width, second.origin.x) << "side by side";
   // Points on the badges' discs, off their white strokes.
   const Point check{first.origin.x + first.size.width - 3, first.origin.y + first.size.height - 8.5};
   const Point pencil{second.origin.x + second.size.width - 12, second.origin.y + 6};
@@ -287,16 +294,23 @@ TEST(ZCKStyleBrowserViewTest, BadgesMarkStylesInUseAndOverriddenAndTheAffordance
   const Point noCheck{second.origin.x + second.size.width - 3, second.origin.y + second.size.height - 8.5};
   EXPECT_EQ(colourAt(shot, noCheck).green(), colourAt(shot, noCheck).red()) << "the overridden style is not in use";
 
+  // The pointer over the first picture of a browser with a menu.
   Ref<Menu> menu = Menu::create();
-  browser->setBrowserMenu(menu.get());
-  browser->setHoveredItem(0);
+  browser->setMenu(menu.get());
+  const Point over = PointApplyAffineTransform({first.origin.x + 20, first.origin.y + 20}, browser->transformToWindowPixels());
+  QTest::mouseMove(window->widget()->windowHandle(), QPoint(int(over.x), int(over.y)));
+  EXPECT_EQ(browser->hoveredItem(), 0u);
   EXPECT_TRUE(browser->shouldShowPopUpAffordanceForItemAtIndex(0));
   EXPECT_FALSE(browser->shouldShowPopUpAffordanceForItemAtIndex(1));
-  shot = snapshotOfView(browser.get());
-  EXPECT_LT(std::abs(colourAt(shot, check).green() - colourAt(shot, check).red()), 30) << "the affordance, not the check";
-  const Rect square = browser->rectForPopUpInRect(browser->cellRectAtIndex(0), 0);
+  const Rect square = browser->rectForPopUpInRect(browser->rectForItemAtIndex(0), 0);
   EXPECT_EQ(square.size, (Size{17, 17}));
   EXPECT_DOUBLE_EQ(square.origin.x + 17, first.origin.x + first.size.width);
+  EXPECT_DOUBLE_EQ(square.origin.y + 17, first.origin.y + first.size.height);
+  shot = snapshotOfView(browser.get());
+  EXPECT_LT(std::abs(colourAt(shot, check).green() - colourAt(shot, check).red()), 30) << "the affordance, not the check";
+  const QColor arrow = colourAt(shot, {square.origin.x + 8.5, square.origin.y + 9.5});
+  EXPECT_LT(arrow.value(), 60) << "the pop-up arrow";
+  window->close();
 }
 
 TEST(ZCKStylesScrollViewTest, TheWheelLeavesTheStripAndScrollToXMovesItInHalfASecond) {

@@ -4,6 +4,7 @@
 // user's own are written into a data folder of the test.
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
@@ -34,6 +35,18 @@
 
 namespace vg {
 namespace {
+
+// Whether the view, as shown, has the warning badge whose triangle fills the square of
+// side `side` at (left, top): the dark bar of its mark amid the yellow.
+bool showsWarningBadge(View* view, double left, double top, double side) {
+  if (!view || !view->widget()) return false;
+  const QImage shown = view->widget()->grab().toImage();
+  const QColor bar = shown.pixelColor(int(left + side / 2), int(top + side * 0.45));
+  const QColor below = shown.pixelColor(int(left + side / 2), int(top + side * 0.94));
+  const QColor beside = shown.pixelColor(int(left + side * 0.6), int(top + side * 0.6));
+  const auto yellow = [](const QColor& c) { return c.red() > 230 && c.green() > 180 && c.blue() < 40; };
+  return bar.red() < 40 && bar.green() < 40 && bar.blue() < 40 && yellow(below) && yellow(beside);
+}
 
 class TemplateChooserTest : public test::DocumentWindowFixture {
  protected:
@@ -207,7 +220,15 @@ TEST_F(TemplateChooserTest, AUserTemplateIsRenamedAndDeletedAndADamagedOneCannot
   const size_t windows = m_delegate->windowControllers().size();
   test::clickItem(*grid->collectionView(), *broken, 2);
   RunLoop::runFor(0);
-  EXPECT_TRUE(dynamic_cast<ZCKTemplateBrowserViewAppKitItem*>(grid->collectionView()->itemAtIndexPath(*broken))->showsWarning());
+  auto* brokenItem = dynamic_cast<ZCKTemplateBrowserViewAppKitItem*>(grid->collectionView()->itemAtIndexPath(*broken));
+  ASSERT_TRUE(brokenItem);
+  EXPECT_TRUE(brokenItem->showsWarning());
+  // The badge stands top right; a sound template has none.
+  const double badgeLeft = ZCKTemplateBrowserViewAppKitController::ItemWidth - 42;
+  EXPECT_TRUE(showsWarningBadge(brokenItem->view(), badgeLeft, 6, 36));
+  std::optional<ItemIndexPath> sound = itemNamed(grid, QStringLiteral("Other"));
+  ASSERT_TRUE(sound);
+  EXPECT_FALSE(showsWarningBadge(grid->collectionView()->itemAtIndexPath(*sound)->view(), badgeLeft, 6, 36));
   EXPECT_FALSE(grid->selectedTemplate());
   EXPECT_FALSE(grid->defaultButton()->isEnabled());
   EXPECT_EQ(m_delegate->windowControllers().size(), windows);
@@ -441,6 +462,9 @@ TEST_F(NewPageChooserTest, MyLayoutsMarkADamagedLayoutAndAloneOfferDelete) {
   auto* item = dynamic_cast<ZCKNewPageCollectionViewItem*>(chooser->collectionView()->itemAtIndexPath({0, broken}));
   ASSERT_TRUE(item);
   EXPECT_TRUE(item->showsWarning());
+  // The badge stands in the middle of the thumbnail.
+  EXPECT_TRUE(showsWarningBadge(item->view(), (ZCKNewPageViewController::ThumbnailWidth - 30) / 2,
+                                (ZCKNewPageViewController::ThumbnailHeight - 30) / 2, 30));
   const size_t pages = c->zkaDocument()->comic()->pages().size();
   test::clickItem(*chooser->collectionView(), {0, broken});
   RunLoop::runFor(0);

@@ -4,14 +4,11 @@
 #include <QDoubleSpinBox>
 #include <QPageSize>
 #include <QPageSetupDialog>
-#include <QApplication>
 #include <QPrinter>
 #include <QRadioButton>
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application/Application.h"
-#include "Platform/UI/Panels/DialogSheet.h"
 #include "Platform/UI/Printing/PrinterSettings.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -55,12 +52,11 @@ QPageLayout pageLayoutShownIn(const QPageSetupDialog& dialog, QPageLayout layout
 
 PageLayout::PageLayout() = default;
 
-PageLayout::~PageLayout() {
-  if (m_parentObserver) NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
-  releaseDialog();
-}
+PageLayout::~PageLayout() { releaseDialog(); }
 
 Ref<PageLayout> PageLayout::pageLayout() { return make<PageLayout>(); }
+
+QDialog* PageLayout::currentDialog() const { return m_dialog; }
 
 QPageSetupDialog* PageLayout::makeDialog(const PrintInfo& info) {
   releaseDialog();
@@ -70,64 +66,26 @@ QPageSetupDialog* PageLayout::makeDialog(const PrintInfo& info) {
   applyPrintInfoToPrinter(info, *m_printer);
   m_dialog = new QPageSetupDialog(m_printer.get());
   m_dialog->setWindowTitle(Bundle::localizedString(QStringLiteral("Page Setup")));
-  QObject::connect(m_dialog, &QDialog::finished, [this](int result) { dialogFinished(result); });
+  watchDialog(m_dialog);
   return m_dialog;
 }
 
 ModalResponse PageLayout::runModalWithPrintInfo(const PrintInfo& info) {
   Ref<PageLayout> hold(this);
-  QPageSetupDialog* d = makeDialog(info);
-  if (!d) return ModalResponseCancel;
-  d->setWindowModality(Qt::ApplicationModal);
-  return d->exec() == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel;
+  return runDialogModal(makeDialog(info));
 }
 
 void PageLayout::beginSheetWithPrintInfo(const PrintInfo& info, Window* window, ModalCompletion completion) {
-  QPageSetupDialog* d = window && window->widget() ? makeDialog(info) : nullptr;
-  if (!d) {
-    if (completion) completion(ModalResponseCancel);
-    return;
-  }
-  m_completion = std::move(completion);
-  WeakRef<PageLayout> weak(this);
-  m_parentObserver = NotificationCenter::defaultCenter().addObserverForName(
-      WindowWillCloseNotification, window, [weak](const Notification&) {
-        if (Ref<PageLayout> panel = weak.lock()) panel->finish(ModalResponseCancel);
-      });
-  openDialogAsSheet(d, window);
+  beginDialogSheet(window && window->widget() ? makeDialog(info) : nullptr, window, std::move(completion));
 }
 
-void PageLayout::finish(ModalResponse code) {
-  if (!m_dialog || !m_dialog->isVisible()) return;
-  if (code == ModalResponseOK) m_dialog->accept();
-  else m_dialog->reject();
-}
-
-void PageLayout::dialogFinished(int result) {
-  if (m_finishing || !m_dialog) return;
-  m_finishing = true;
-  Ref<PageLayout> hold(this);
-  if (result == QDialog::Accepted) {
-    m_printer->setPageLayout(pageLayoutShownIn(*m_dialog, m_printer->pageLayout()));
-    // The paper and its margins; the printer and the job's settings stay as they were.
-    const PrintInfo chosen = printInfoFromPrinter(*m_printer, m_printInfo);
-    m_printInfo.paperSize = chosen.paperSize;
-    m_printInfo.imageableArea = chosen.imageableArea;
-    m_printInfo.portrait = chosen.portrait;
-  }
-  if (m_parentObserver) {
-    NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
-    m_parentObserver = nullptr;
-  }
-  ModalCompletion completion = std::move(m_completion);
-  m_completion = nullptr;
-  m_dialog->hide();
-  m_finishing = false;
-  // After the dialog's signal: the completion may let the panel, and so the dialog, go.
-  if (completion)
-    QMetaObject::invokeMethod(
-        qApp, [completion, response = result == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel] { completion(response); },
-        Qt::QueuedConnection);
+void PageLayout::dialogAccepted() {
+  m_printer->setPageLayout(pageLayoutShownIn(*m_dialog, m_printer->pageLayout()));
+  // The paper and its margins; the printer and the job's settings stay as they were.
+  const PrintInfo chosen = printInfoFromPrinter(*m_printer, m_printInfo);
+  m_printInfo.paperSize = chosen.paperSize;
+  m_printInfo.imageableArea = chosen.imageableArea;
+  m_printInfo.portrait = chosen.portrait;
 }
 
 void PageLayout::releaseDialog() {

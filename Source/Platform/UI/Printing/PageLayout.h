@@ -6,7 +6,7 @@
 
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Printing/PrintInfo.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Panels/DialogPanel.h"
 
 class QPageSetupDialog;
 class QPrinter;
@@ -15,8 +15,8 @@ namespace vg {
 
 class Window;
 
-class PageLayout : public Object {
-  VG_OBJECT(PageLayout, Object)
+class PageLayout : public DialogPanel {
+  VG_OBJECT(PageLayout, DialogPanel)
 
  public:
   PageLayout();
@@ -27,21 +27,18 @@ class PageLayout : public Object {
   const PrintInfo& printInfo() const { return m_printInfo; }
   ModalResponse runModalWithPrintInfo(const PrintInfo& info);
   void beginSheetWithPrintInfo(const PrintInfo& info, Window* window, ModalCompletion completion);
-  void finish(ModalResponse code);
   // The dialog while the panel is up.
   QPageSetupDialog* dialog() const { return m_dialog; }
 
  private:
+  QDialog* currentDialog() const override;
+  void dialogAccepted() override;
   QPageSetupDialog* makeDialog(const PrintInfo& info);
-  void dialogFinished(int result);
   void releaseDialog();
 
   PrintInfo m_printInfo;
   std::unique_ptr<QPrinter> m_printer;
   QPageSetupDialog* m_dialog = nullptr;
-  ModalCompletion m_completion;
-  Ref<Object> m_parentObserver;
-  bool m_finishing = false;
 };
 
 }  // namespace vg

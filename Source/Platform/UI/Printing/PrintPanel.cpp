@@ -3,15 +3,12 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application/Application.h"
-#include "Platform/UI/Panels/DialogSheet.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Printing/PrinterSettings.h"
 #include "Platform/UI/Views/View.h"
@@ -23,10 +20,7 @@ VG_DEFINE_CLASS(PrintPanel)
 
 PrintPanel::PrintPanel() = default;
 
-PrintPanel::~PrintPanel() {
-  if (m_parentObserver) NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
-  releaseDialog();
-}
+PrintPanel::~PrintPanel() { releaseDialog(); }
 
 Ref<PrintPanel> PrintPanel::printPanel() { return make<PrintPanel>(); }
 
@@ -93,59 +87,23 @@ QPrintDialog* PrintPanel::makeDialog(const PrintInfo& info) {
     m_noPrinterLabel->setWordWrap(true);
     if (auto* box = qobject_cast<QBoxLayout*>(m_dialog->layout())) box->insertWidget(0, m_noPrinterLabel);
   }
-  QObject::connect(m_dialog, &QDialog::finished, [this](int result) { dialogFinished(result); });
+  watchDialog(m_dialog);
   observeAccessories(true);
   return m_dialog;
 }
 
+QDialog* PrintPanel::currentDialog() const { return m_dialog; }
+
 ModalResponse PrintPanel::runModalWithPrintInfo(const PrintInfo& info) {
   Ref<PrintPanel> hold(this);
-  QPrintDialog* d = makeDialog(info);
-  if (!d) return ModalResponseCancel;
-  d->setWindowModality(Qt::ApplicationModal);
-  return d->exec() == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel;
+  return runDialogModal(makeDialog(info));
 }
 
 void PrintPanel::beginSheetWithPrintInfo(const PrintInfo& info, Window* window, ModalCompletion completion) {
-  QPrintDialog* d = window && window->widget() ? makeDialog(info) : nullptr;
-  if (!d) {
-    if (completion) completion(ModalResponseCancel);
-    return;
-  }
-  m_completion = std::move(completion);
-  WeakRef<PrintPanel> weak(this);
-  m_parentObserver = NotificationCenter::defaultCenter().addObserverForName(
-      WindowWillCloseNotification, window, [weak](const Notification&) {
-        if (Ref<PrintPanel> panel = weak.lock()) panel->finish(ModalResponseCancel);
-      });
-  openDialogAsSheet(d, window);
+  beginDialogSheet(window && window->widget() ? makeDialog(info) : nullptr, window, std::move(completion));
 }
 
-void PrintPanel::finish(ModalResponse code) {
-  if (!m_dialog || !m_dialog->isVisible()) return;
-  if (code == ModalResponseOK) m_dialog->accept();
-  else m_dialog->reject();
-}
-
-void PrintPanel::dialogFinished(int result) {
-  if (m_finishing || !m_dialog) return;
-  m_finishing = true;
-  Ref<PrintPanel> hold(this);
-  if (result == QDialog::Accepted) m_printInfo = printInfoFromPrinter(*m_printer, m_printInfo);
-  if (m_parentObserver) {
-    NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
-    m_parentObserver = nullptr;
-  }
-  ModalCompletion completion = std::move(m_completion);
-  m_completion = nullptr;
-  m_dialog->hide();
-  m_finishing = false;
-  // After the dialog's signal: the completion may let the panel, and so the dialog, go.
-  if (completion)
-    QMetaObject::invokeMethod(
-        qApp, [completion, response = result == QDialog::Accepted ? ModalResponseOK : ModalResponseCancel] { completion(response); },
-        Qt::QueuedConnection);
-}
+void PrintPanel::dialogAccepted() { m_printInfo = printInfoFromPrinter(*m_printer, m_printInfo); }
 
 void PrintPanel::releaseDialog() {
   if (!m_dialog) return;

@@ -11,7 +11,7 @@
 
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/Printing/PrintInfo.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Panels/DialogPanel.h"
 
 class QLabel;
 class QPrintDialog;
@@ -31,8 +31,8 @@ class PrintPanelAccessorizing {
   virtual QStringList keyPathsForValuesAffectingPreview() const = 0;
 };
 
-class PrintPanel : public Object {
-  VG_OBJECT(PrintPanel, Object)
+class PrintPanel : public DialogPanel {
+  VG_OBJECT(PrintPanel, DialogPanel)
 
  public:
   PrintPanel();
@@ -54,8 +54,6 @@ class PrintPanel : public Object {
   const PrintInfo& printInfo() const { return m_printInfo; }
   ModalResponse runModalWithPrintInfo(const PrintInfo& info);
   void beginSheetWithPrintInfo(const PrintInfo& info, Window* window, ModalCompletion completion);
-  // Ends the panel as its buttons do.
-  void finish(ModalResponse code);
 
   // The dialog while the panel is up.
   QPrintDialog* dialog() const { return m_dialog; }
@@ -64,8 +62,9 @@ class PrintPanel : public Object {
   static QString noPrinterMessage();
 
  private:
+  QDialog* currentDialog() const override;
+  void dialogAccepted() override;
   QPrintDialog* makeDialog(const PrintInfo& info);
-  void dialogFinished(int result);
   void releaseDialog();
   void observeAccessories(bool observe);
 
@@ -76,9 +75,6 @@ class PrintPanel : public Object {
   std::unique_ptr<QPrinter> m_printer;
   QPrintDialog* m_dialog = nullptr;
   QLabel* m_noPrinterLabel = nullptr;
-  ModalCompletion m_completion;
-  Ref<Object> m_parentObserver;
-  bool m_finishing = false;
   bool m_observing = false;
   std::function<void()> m_previewChanged;
 };

@@ -8,6 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Panels/Popover.h"
 
 namespace vg {
 

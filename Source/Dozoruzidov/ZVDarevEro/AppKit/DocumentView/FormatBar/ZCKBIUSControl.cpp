@@ -9,7 +9,7 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKBIUSControl)
 
 namespace {
-const char* const Attributes[] = {"bold", "italic", "font_underlined", "strikeThrough"};
+const char* const SegmentAttributes[] = {"bold", "italic", "font_underlined", "strikeThrough"};
 }  // namespace
 
 ZCKBIUSControl::~ZCKBIUSControl() {
@@ -44,7 +44,7 @@ void ZCKBIUSControl::establishBindings() {
   if (!source) return;
   for (int i = 0; i < segmentCount() && i < 4; ++i)
     bind(propertyNameFromIndex(i), source,
-         QStringLiteral("dvc.textSelectionController.selection.") + QString::fromLatin1(Attributes[i]));
+         QStringLiteral("dvc.textSelectionController.selection.") + QString::fromLatin1(SegmentAttributes[i]));
 }
 
 Value ZCKBIUSControl::valueForUndefinedKey(const QString& key) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVAppKit/Images/ZVImage+AppKitAdditions.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/WarningBadge.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Application/ZCKAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
@@ -64,17 +65,8 @@ class ZCKNewPageItemView : public View {
       g->strokeRect(makeRect(1.5, 1.5, b.size.width - 3, b.size.height - 3));
     }
     if (warning) {
-      const double s = 30, x = (b.size.width - s) / 2, y = (b.size.height - s) / 2;
-      g->beginPath();
-      g->moveToPoint({x + s / 2, y});
-      g->addLineToPoint({x + s, y + s});
-      g->addLineToPoint({x, y + s});
-      g->closePath();
-      g->setFillColor(RGBAColor{1.0, 0.8, 0.0, 1.0});
-      g->fillPath();
-      g->setFillColor(RGBAColor{0.1, 0.1, 0.1, 1.0});
-      g->fillRect(makeRect(x + s / 2 - 2, y + 9, 4, 11));
-      g->fillRect(makeRect(x + s / 2 - 2, y + 23, 4, 4));
+      const double s = 30;
+      drawWarningBadge(*g, {(b.size.width - s) / 2, (b.size.height - s) / 2}, s);
     }
   }
 };

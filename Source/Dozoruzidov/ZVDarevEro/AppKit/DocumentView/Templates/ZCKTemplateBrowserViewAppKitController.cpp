@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/WarningBadge.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateSplitViewController.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/GraphicsContext.h"
@@ -63,18 +64,9 @@ class ZCKTemplateBrowserItemView : public View {
       g->fillRect(makeRect(0, PreviewSide, bounds().size.width, bounds().size.height - PreviewSide));
     }
     if (warning) {
-      // A yellow triangle with an exclamation mark, top right.
-      const double s = 36, x = bounds().size.width - s - 6, y = 6;
-      g->beginPath();
-      g->moveToPoint({x + s / 2, y});
-      g->addLineToPoint({x + s, y + s});
-      g->addLineToPoint({x, y + s});
-      g->closePath();
-      g->setFillColor(RGBAColor{1.0, 0.8, 0.0, 1.0});
-      g->fillPath();
-      g->setFillColor(RGBAColor{0.1, 0.1, 0.1, 1.0});
-      g->fillRect(makeRect(x + s / 2 - 2, y + 11, 4, 13));
-      g->fillRect(makeRect(x + s / 2 - 2, y + 27, 4, 4));
+      // Top right.
+      const double s = 36;
+      drawWarningBadge(*g, {bounds().size.width - s - 6, 6}, s);
     }
   }
 };

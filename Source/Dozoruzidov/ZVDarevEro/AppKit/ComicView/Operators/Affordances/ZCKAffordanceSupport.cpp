@@ -5,6 +5,9 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/ComicBase.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
+#include "Dozoruzidov/ZVFoundation/ZVCoalescingUndoManager.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 
@@ -82,6 +85,16 @@ void performAsUndoStep(ZCKOperator* op, const QString& name, const std::function
   ZCKComicViewController* c = iface ? iface->comicViewController() : nullptr;
   ZCKBaseDocumentViewController* dvc = c ? c->documentViewController() : nullptr;
   Ref<UndoManager> undo(dvc ? dvc->undoManager() : nullptr);
+  if (!undo) return change();
+  undo->beginUndoGrouping();
+  change();
+  undo->setActionName(name);
+  undo->endUndoGrouping();
+}
+
+void performAsUndoStepOfElement(Element* element, const QString& name, const std::function<void()>& change) {
+  ComicBase* comic = element ? element->comic() : nullptr;
+  UndoManager* undo = comic ? comic->undoManager() : nullptr;
   if (!undo) return change();
   undo->beginUndoGrouping();
   change();

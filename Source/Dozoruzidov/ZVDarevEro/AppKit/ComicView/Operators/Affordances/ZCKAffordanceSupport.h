@@ -39,6 +39,8 @@ void redisplay(ZCKOperator* op);
 // Runs a change outside a drag as one undo step of that name on the canvas's undo
 // manager (a double click on a node).
 void performAsUndoStep(ZCKOperator* op, const QString& name, const std::function<void()>& change);
+// The same on the undo manager of the element's comic (a palette's control).
+void performAsUndoStepOfElement(Element* element, const QString& name, const std::function<void()>& change);
 
 }  // namespace ZCKAffordanceSupport
 }  // namespace vg

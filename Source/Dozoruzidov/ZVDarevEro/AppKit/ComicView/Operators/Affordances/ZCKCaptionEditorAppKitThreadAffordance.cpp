@@ -238,15 +238,8 @@ Ref<Menu> ZCKCaptionEditorAppKitThreadAffordance::menu() {
 
 template <class F>
 void ZCKCaptionEditorAppKitThreadAffordance::asUndoStep(const char* actionName, F&& change) {
-  Caption* subject = caption();
-  ComicBase* comic = subject ? subject->comic() : nullptr;
-  UndoManager* undo = comic ? comic->undoManager() : nullptr;
-  if (undo) undo->beginUndoGrouping();
-  change();
-  if (undo) {
-    undo->setActionName(Bundle::localizedString(QString::fromUtf8(actionName)));
-    undo->endUndoGrouping();
-  }
+  ZCKAffordanceSupport::performAsUndoStepOfElement(caption(), Bundle::localizedString(QString::fromUtf8(actionName)),
+                                                   std::forward<F>(change));
   if (ZCKOperator* op = operatorObject()) op->setNeedsDisplay();
 }
 

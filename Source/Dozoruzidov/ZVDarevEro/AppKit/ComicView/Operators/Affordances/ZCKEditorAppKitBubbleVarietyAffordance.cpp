@@ -10,7 +10,6 @@
 #include "Dozoruzidov/ZVFoundation/ZVCoalescingUndoManager.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Controls/Slider.h"
-#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Views/View.h"
 
 namespace vg {
@@ -34,6 +33,7 @@ void ZCKEditorAppKitBubbleVarietyAffordance::initWithOperator(ZCKOperator* op) {
 bool ZCKEditorAppKitBubbleVarietyAffordance::isPaletteShown() const { return m_palette->isShown(); }
 Window* ZCKEditorAppKitBubbleVarietyAffordance::palette() const { return m_palette->window(); }
 Bubble* ZCKEditorAppKitBubbleVarietyAffordance::selectedBubble() const { return isPaletteShown() ? bubble() : nullptr; }
+Slider* ZCKEditorAppKitBubbleVarietyAffordance::varietySlider() const { return m_palette->slider(); }
 
 void ZCKEditorAppKitBubbleVarietyAffordance::displayPaletteIfNeeded() {
   ZCKElementEditor* e = editor();
@@ -52,26 +52,18 @@ void ZCKEditorAppKitBubbleVarietyAffordance::_displayPaletteNamed(const QString&
   ZCKElementEditor* e = editor();
   Bubble* b = bubble();
   if (!e || !b) return;
-  m_varietyView = View::create({{0, 0}, {200, 30}});
-  m_varietyView->setIdentifier(name);
-  Ref<TextField> label = TextField::labelWithString(Bundle::localizedString(QStringLiteral("Variety")));
-  label->setFrame({{8, 6}, {56, 18}});
-  m_varietyView->addSubview(label.get());
-  m_slider = Slider::create({{64, 4}, {128, 22}}, 0, 1, b->variety());
-  m_slider->setContinuous(false);
-  m_slider->setTarget(this);
-  m_slider->setAction(QStringLiteral("takeVariety:"));
-  m_varietyView->addSubview(m_slider.get());
+  Ref<View> content = m_palette->makeSliderContent(name, Bundle::localizedString(QStringLiteral("Variety")), b->variety(),
+                                                   this, QStringLiteral("takeVariety:"));
   // Above the bubble when its handles hang below it, else below it.
   const Rect bubbleExtent = b->extent();
   const Rect editorExtent = e->frameExpandedForAffordances();
-  const double paletteHeight = m_varietyView->bounds().size.height;
+  const double paletteHeight = content->bounds().size.height;
   const double x = bubbleExtent.origin.x + bubbleExtent.size.width / 2;
   const double y = editorExtent.origin.y + editorExtent.size.height / 2 > bubbleExtent.origin.y + bubbleExtent.size.height / 2
                        ? bubbleExtent.origin.y - 20
                        : bubbleExtent.origin.y + bubbleExtent.size.height + paletteHeight + 20;
   willChangeValueForKey(QStringLiteral("selectedBubble"));
-  const bool shown = m_palette->show(m_varietyView.get(), ZCKAffordanceSupport::appKitInterface(operatorObject()), e->page(), {x, y});
+  const bool shown = m_palette->show(content.get(), ZCKAffordanceSupport::appKitInterface(operatorObject()), e->page(), {x, y});
   didChangeValueForKey(QStringLiteral("selectedBubble"));
   if (!shown) releaseTopObjects();
 }
@@ -81,14 +73,10 @@ void ZCKEditorAppKitBubbleVarietyAffordance::hidePaletteIfVisible() {
   willChangeValueForKey(QStringLiteral("selectedBubble"));
   m_palette->hide();
   didChangeValueForKey(QStringLiteral("selectedBubble"));
-  m_varietyView = nullptr;
   releaseTopObjects();
 }
 
-void ZCKEditorAppKitBubbleVarietyAffordance::releaseTopObjects() {
-  if (m_slider) m_slider->setTarget(nullptr);
-  m_slider = nullptr;
-}
+void ZCKEditorAppKitBubbleVarietyAffordance::releaseTopObjects() { m_palette->releaseSlider(); }
 
 void ZCKEditorAppKitBubbleVarietyAffordance::willBeRemoved() {
   hidePaletteIfVisible();
@@ -101,13 +89,8 @@ void ZCKEditorAppKitBubbleVarietyAffordance::takeVariety(Object* sender) {
   if (!slider || !b) return;
   const float variety = float(std::clamp(slider->doubleValue(), 0.0, 1.0));
   if (variety == b->variety()) return;
-  UndoManager* undo = b->comic() ? b->comic()->undoManager() : nullptr;
-  if (undo) undo->beginUndoGrouping();
-  b->setVariety(variety);
-  if (undo) {
-    undo->setActionName(Bundle::localizedString(QStringLiteral("Change Variety")));
-    undo->endUndoGrouping();
-  }
+  ZCKAffordanceSupport::performAsUndoStepOfElement(b.get(), Bundle::localizedString(QStringLiteral("Change Variety")),
+                                                   [&] { b->setVariety(variety); });
 }
 
 }  // namespace vg

@@ -10,7 +10,6 @@
 namespace vg {
 
 class Slider;
-class View;
 class Window;
 class ZCKAffordancePalette;
 
@@ -27,7 +26,7 @@ class ZCKEditorAppKitBubbleVarietyAffordance : public ZCKEditorBubbleVarietyAffo
   Bubble* selectedBubble() const;
   bool isPaletteShown() const;
   Window* palette() const;
-  Slider* varietySlider() const { return m_slider.get(); }
+  Slider* varietySlider() const;
   void hidePaletteIfVisible();
   void releaseTopObjects();
   void willBeRemoved() override;
@@ -40,8 +39,6 @@ class ZCKEditorAppKitBubbleVarietyAffordance : public ZCKEditorBubbleVarietyAffo
 
  private:
   std::unique_ptr<ZCKAffordancePalette> m_palette;
-  Ref<View> m_varietyView;
-  Ref<Slider> m_slider;
 };
 
 }  // namespace vg

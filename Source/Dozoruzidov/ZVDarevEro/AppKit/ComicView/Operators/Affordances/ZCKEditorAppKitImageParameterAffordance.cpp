@@ -12,7 +12,6 @@
 #include "Dozoruzidov/ZVFoundation/ZVCoalescingUndoManager.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Controls/Slider.h"
-#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Views/View.h"
 
 namespace vg {
@@ -45,6 +44,7 @@ void ZCKEditorAppKitImageParameterAffordance::initWithOperator(ZCKOperator* op) 
 bool ZCKEditorAppKitImageParameterAffordance::isPaletteShown() const { return m_palette->isShown(); }
 Window* ZCKEditorAppKitImageParameterAffordance::palette() const { return m_palette->window(); }
 Image* ZCKEditorAppKitImageParameterAffordance::selectedImage() const { return isPaletteShown() ? image() : nullptr; }
+Slider* ZCKEditorAppKitImageParameterAffordance::parameterSlider() const { return m_palette->slider(); }
 
 void ZCKEditorAppKitImageParameterAffordance::displayPaletteIfNeeded() {
   ZCKElementEditor* e = editor();
@@ -62,21 +62,14 @@ void ZCKEditorAppKitImageParameterAffordance::_displayPaletteNamed(const QString
   ZCKElementEditor* e = editor();
   Image* i = image();
   if (!e || !i) return;
-  m_parameterView = View::create({{0, 0}, {200, 30}});
-  m_parameterView->setIdentifier(name);
-  Ref<TextField> label = TextField::labelWithString(Bundle::localizedString(QStringLiteral("Amount")));
-  label->setFrame({{8, 6}, {56, 18}});
-  m_parameterView->addSubview(label.get());
-  m_slider = Slider::create({{64, 4}, {128, 22}}, 0, 1, std::clamp(double(i->floatValueForKey(StyleImageFilterParameter)), 0.0, 1.0));
-  m_slider->setContinuous(false);
-  m_slider->setTarget(this);
-  m_slider->setAction(QStringLiteral("takeParameter:"));
-  m_parameterView->addSubview(m_slider.get());
+  Ref<View> content = m_palette->makeSliderContent(
+      name, Bundle::localizedString(QStringLiteral("Amount")),
+      std::clamp(double(i->floatValueForKey(StyleImageFilterParameter)), 0.0, 1.0), this, QStringLiteral("takeParameter:"));
   const Point centre = e->editingCenter();
   const Rect frame = e->frame();
-  const Point anchor{centre.x, centre.y + frame.size.height * 0.25 + m_parameterView->bounds().size.height};
+  const Point anchor{centre.x, centre.y + frame.size.height * 0.25 + content->bounds().size.height};
   willChangeValueForKey(QStringLiteral("selectedImage"));
-  const bool shown = m_palette->show(m_parameterView.get(), ZCKAffordanceSupport::appKitInterface(operatorObject()), e->page(), anchor);
+  const bool shown = m_palette->show(content.get(), ZCKAffordanceSupport::appKitInterface(operatorObject()), e->page(), anchor);
   didChangeValueForKey(QStringLiteral("selectedImage"));
   if (!shown) releaseTopObjects();
 }
@@ -97,14 +90,10 @@ void ZCKEditorAppKitImageParameterAffordance::hidePaletteIfVisible() {
   willChangeValueForKey(QStringLiteral("selectedImage"));
   m_palette->hide();
   didChangeValueForKey(QStringLiteral("selectedImage"));
-  m_parameterView = nullptr;
   releaseTopObjects();
 }
 
-void ZCKEditorAppKitImageParameterAffordance::releaseTopObjects() {
-  if (m_slider) m_slider->setTarget(nullptr);
-  m_slider = nullptr;
-}
+void ZCKEditorAppKitImageParameterAffordance::releaseTopObjects() { m_palette->releaseSlider(); }
 
 void ZCKEditorAppKitImageParameterAffordance::willBeRemoved() {
   if (m_isObservingImage) {
@@ -121,13 +110,8 @@ void ZCKEditorAppKitImageParameterAffordance::takeParameter(Object* sender) {
   if (!slider || !i) return;
   const float value = float(std::clamp(slider->doubleValue(), 0.0, 1.0));
   if (value == i->floatValueForKey(StyleImageFilterParameter)) return;
-  UndoManager* undo = i->comic() ? i->comic()->undoManager() : nullptr;
-  if (undo) undo->beginUndoGrouping();
-  i->setFloatValueForKey(value, StyleImageFilterParameter);
-  if (undo) {
-    undo->setActionName(Bundle::localizedString(QStringLiteral("Change Filter Amount")));
-    undo->endUndoGrouping();
-  }
+  ZCKAffordanceSupport::performAsUndoStepOfElement(i.get(), Bundle::localizedString(QStringLiteral("Change Filter Amount")),
+                                                   [&] { i->setFloatValueForKey(value, StyleImageFilterParameter); });
 }
 
 }  // namespace vg

@@ -10,7 +10,6 @@
 namespace vg {
 
 class Slider;
-class View;
 class Window;
 class ZCKAffordancePalette;
 
@@ -27,7 +26,7 @@ class ZCKEditorAppKitImageParameterAffordance : public ZCKEditorImageParameterAf
   Image* selectedImage() const;
   bool isPaletteShown() const;
   Window* palette() const;
-  Slider* parameterSlider() const { return m_slider.get(); }
+  Slider* parameterSlider() const;
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
   void hidePaletteIfVisible();
   void releaseTopObjects();
@@ -41,8 +40,6 @@ class ZCKEditorAppKitImageParameterAffordance : public ZCKEditorImageParameterAf
 
  private:
   std::unique_ptr<ZCKAffordancePalette> m_palette;
-  Ref<View> m_parameterView;
-  Ref<Slider> m_slider;
   WeakRef<Image> m_observedImage;
   bool m_isObservingImage = false;
 };
