@@ -1,12 +1,12 @@
 // Pictures inserted on the canvas from data or a file: a readable picture becomes one
 // image on the editing page; anything else inserts nothing.
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include "ComicTools/ComicToolFixture.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Support/ImageFixtures.h"
 
 namespace vg::test {
 
@@ -20,11 +20,7 @@ class InsertImageTest : public ComicToolFixture {
   static QByteArray png() {
     QImage picture(40, 30, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return encodeQImage(picture, "png");
   }
 };
 
