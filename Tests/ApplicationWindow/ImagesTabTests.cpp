@@ -150,6 +150,10 @@ TEST_F(ImagesTabTest, TheImagesTabIsFirstWithFourBrowsersPhotosSelected) {
   EXPECT_EQ(tabs->indexOfTabViewItem(tabs->selectedTabViewItem()), 0);
   EXPECT_TRUE(dynamic_cast<ZCKPhotosViewController*>(tabs->tabViewItemAtIndex(0)->viewController()));
   EXPECT_TRUE(dynamic_cast<ZCKFilesViewController*>(tabs->tabViewItemAtIndex(1)->viewController()));
+  // Browsers and inspector tabs not shown yet have not filled themselves.
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(tabs->tabViewItemAtIndex(i)->viewController()->isViewLoaded()) << i;
+  for (int i = 1; i < inspector->numberOfTabViewItems(); ++i)
+    EXPECT_FALSE(inspector->tabViewItemAtIndex(i)->viewController()->isViewLoaded()) << i;
   EXPECT_TRUE(dynamic_cast<ZCKStampsViewController*>(showBrowser<ViewController>(3)));
   EXPECT_TRUE(dynamic_cast<ZCKShapesViewController*>(showBrowser<ViewController>(2)));
 }

@@ -99,6 +99,10 @@ class InspectorWindowTest : public test::DocumentWindowFixture {
 
 TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
   ASSERT_TRUE(format());
+  // The tab fills itself when first shown.
+  EXPECT_FALSE(format()->isViewLoaded());
+  dvc->showInspectorTab(InspectorTab::Format);
+  RunLoop::runFor(0);
   // Nothing selected: the page inspector alone.
   EXPECT_EQ(titles(), QStringList{QStringLiteral("Page")});
   EXPECT_TRUE(inspector<ZCKPageInspectorViewController>("selection"));

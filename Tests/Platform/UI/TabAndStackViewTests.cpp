@@ -1,5 +1,5 @@
 // Tab views switch their content by a click on our tabs (the delegate may refuse),
-// tab view controllers load a child's view when its tab is chosen, and stack views
+// tab views and their controllers load a child's view when its tab is chosen, and stack views
 // place their views top down, skipping hidden ones.
 #include <QTest>
 #include <QToolButton>
@@ -64,6 +64,23 @@ TEST(TabViews, ClicksOnTabsSwitchTheContentUnlessTheDelegateRefuses) {
   controller->setSelectedTabViewItemIndex(1);
   EXPECT_EQ(second->loads, 1);
   EXPECT_EQ(second->view()->superview(), controller->tabView());
+
+  // A plain tab view loads an item's controller's view when the item is first shown.
+  Ref<TabView> plain = TabView::create(makeRect(0, 0, 400, 300), true);
+  auto shown = make<CountingTabController>(), hidden = make<CountingTabController>();
+  for (CountingTabController* c : {shown.get(), hidden.get()}) {
+    Ref<TabViewItem> item = TabViewItem::create(Value(c->loads), QStringLiteral("Tab"));
+    item->setViewController(c);
+    plain->addTabViewItem(item.get());
+  }
+  EXPECT_EQ(shown->loads, 1);
+  EXPECT_EQ(shown->view()->superview(), plain.get());
+  EXPECT_FALSE(hidden->isViewLoaded());
+  plain->selectTabViewItemAtIndex(1);
+  EXPECT_EQ(hidden->loads, 1);
+  EXPECT_EQ(hidden->view()->superview(), plain.get());
+  EXPECT_EQ(hidden->view()->frame(), plain->contentRect());
+  EXPECT_EQ(shown->view()->superview(), nullptr);
   window->close();
 }
 

@@ -178,10 +178,21 @@ Ref<BitmapImage> ZVFileBitmapImageRep::loadImage() {
   return image;
 }
 
+void ZVFileBitmapImageRep::readHeaderFacts() {
+  std::lock_guard lock(m_loadLock);
+  if (m_URL.isEmpty()) return;
+  Ref<ImageSource> source = imageSource();
+  if (!source) return;
+  setDPIFromSource(source.get());
+  Size size = source->pixelSize();
+  if (m_orientation >= 5 && m_orientation <= 8) std::swap(size.width, size.height);
+  setPixelSize(size);
+}
+
 Size ZVFileBitmapImageRep::pixelSize() {
   Size size = ZVImageRep::pixelSize();
   if (size.width == 0 && size.height == 0) {
-    loadImage();
+    readHeaderFacts();
     size = ZVImageRep::pixelSize();
   }
   return size;
@@ -189,12 +200,12 @@ Size ZVFileBitmapImageRep::pixelSize() {
 
 Size ZVFileBitmapImageRep::pointSize() {
   Size size = ZVImageRep::pixelSize();
-  if (size.width == 0 && size.height == 0) loadImage();
+  if (size.width == 0 && size.height == 0) readHeaderFacts();
   return ZVBitmapImageRep::pointSize();
 }
 
 bool ZVFileBitmapImageRep::isType(const QString& wanted) {
-  if (type().isEmpty()) loadImage();
+  if (type().isEmpty()) readHeaderFacts();
   return type() == wanted;
 }
 

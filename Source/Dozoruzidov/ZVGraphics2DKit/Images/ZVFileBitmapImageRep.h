@@ -42,6 +42,9 @@ class ZVFileBitmapImageRep : public ZVBitmapImageRep {
 
   // Re-reads the file's facts and image (dropping the cached entry first).
   virtual Ref<BitmapImage> loadImage();
+  // Reads the facts the file's header gives (type, size, resolution, orientation);
+  // decodes no pixels.
+  virtual void readHeaderFacts();
 
   QString description() const override;
   void encodeWithCoder(Coder& coder) const override;

@@ -39,6 +39,8 @@ class ZVLayeredBitmapImageRep : public ZVFileBitmapImageRep {
   QString imageURL() const override;
   Ref<BitmapImage> CGImage() override;
   Ref<BitmapImage> loadImage() override;
+  // The layer tree decides; the composite is read as before.
+  void readHeaderFacts() override { loadImage(); }
   Ref<ZVImageRep> copyRep() const override;
 
   void encodeWithCoder(Coder& coder) const override;

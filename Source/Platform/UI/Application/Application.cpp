@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QFileInfo>
+#include <QTimer>
 #include <QtGui/qevent.h>
 #include <cstdio>
 #include <xcb/xcb.h>
@@ -44,6 +45,46 @@ class ApplicationStateFilter : public QObject {
                                       Qt::ApplicationActive);
     return false;
   }
+};
+
+// The windows' icon: the theme's of the name, else the PNGs of the hicolor folder.
+void applyWindowIcon(const QString& name, const QString& hicolorFolder) {
+  QIcon icon = QIcon::fromTheme(name);
+  if (icon.isNull()) {
+    for (const QFileInfo& size : QDir(hicolorFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      const QString file = size.filePath() + QStringLiteral("/apps/") + name + QStringLiteral(".png");
+      if (QFileInfo(file).isFile()) icon.addFile(file);
+    }
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+// Sets the icon once the first window has been exposed (and so drawn): the theme lookup
+// and the decoding of every size stay off the way to the first frame.
+class WindowIconAfterFirstExpose : public QObject {
+ public:
+  WindowIconAfterFirstExpose(const QString& name, const QString& hicolorFolder)
+      : QObject(QCoreApplication::instance()), m_name(name), m_folder(hicolorFolder) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Expose && object->isWindowType() && !m_queued) {
+      m_queued = true;
+      QCoreApplication::instance()->removeEventFilter(this);
+      // Queued: the exposed window draws first.
+      QTimer::singleShot(0, this, [this] {
+        applyWindowIcon(m_name, m_folder);
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QString m_name, m_folder;
+  bool m_queued = false;
 };
 
 }  // namespace
@@ -106,14 +147,7 @@ void Application::shutdown() {
 void Application::setDesktopEntry(const QString& name, const QString& hicolorFolder) {
   if (!haveWidgetApplication()) return;
   QGuiApplication::setDesktopFileName(name);
-  QIcon icon = QIcon::fromTheme(name);
-  if (icon.isNull()) {
-    for (const QFileInfo& size : QDir(hicolorFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-      const QString file = size.filePath() + QStringLiteral("/apps/") + name + QStringLiteral(".png");
-      if (QFileInfo(file).isFile()) icon.addFile(file);
-    }
-  }
-  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  new WindowIconAfterFirstExpose(name, hicolorFolder);  // owned by the application object
 }
 
 int Application::run() {

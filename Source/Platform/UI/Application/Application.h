@@ -54,7 +54,8 @@ class Application : public Responder {
   static void shutdown();
   // The desktop entry the program's windows belong to ("vignora" for vignora.desktop)
   // and their icon: the icon theme's of that name when installed, else the PNGs of
-  // `hicolorFolder` (a program run from its build folder).
+  // `hicolorFolder` (a program run from its build folder). The icon is looked up once
+  // the first window has been drawn, off the way to the first frame.
   static void setDesktopEntry(const QString& name, const QString& hicolorFolder);
 
   Object* delegate() const { return m_delegate.lock().get(); }

@@ -108,6 +108,8 @@ bool TabView::selectTabViewItemAtIndex(int index) {
   if (td) td->willSelectTabViewItem(*this, *item);
   if (TabViewItem* old = selectedTabViewItem(); old && old->view()) old->view()->removeFromSuperview();
   m_selected = index;
+  // An item given a controller and no view loads the controller's view when first shown.
+  if (!item->view() && item->viewController()) item->setView(item->viewController()->view());
   if (item->view()) addSubview(item->view());
   layoutContent();
   if (m_tabs) m_tabs->setSelectedSegment(index);

@@ -17,6 +17,8 @@ class TabViewItem : public Object {
   VG_OBJECT(TabViewItem, Object)
 
  public:
+  // Without a view, an item with a view controller shows the controller's view, loaded
+  // when the item is first selected.
   static Ref<TabViewItem> create(const Value& identifier, const QString& label, View* view = nullptr);
   const Value& identifier() const { return m_identifier; }
   const QString& label() const { return m_label; }

@@ -91,6 +91,28 @@ TEST_F(ZVImageTest, PointSizeFollowsResolutionAndOrientationExchangesIt) {
   EXPECT_EQ(rep->pointSize(), makeSize(288, 144));
 }
 
+// Size, resolution, orientation and type are the header's: asking for them decodes no
+// pixels (a browser of many pictures learns their sizes cheaply).
+TEST_F(ZVImageTest, FactsComeFromTheHeaderWithoutDecoding) {
+  QImage pixels = test::quadrantImage(60, 40);
+  pixels.setDotsPerMeterX(int(144 / 0.0254 + 0.5));
+  pixels.setDotsPerMeterY(int(144 / 0.0254 + 0.5));
+  const QString turned = write(QStringLiteral("turned.jpg"), test::jpegWithExif(pixels, {{0x0112, 3, 6}}));
+  const QString flat = write(QStringLiteral("flat.png"), test::encodeQImage(test::quadrantImage(30, 20), "png"));
+  for (const QString& path : {turned, flat}) {
+    Ref<ZVImage> image = ZVImage::createWithContentsOfFile(path);
+    ASSERT_TRUE(image) << qPrintable(path);
+    const bool isTurned = path == turned;
+    EXPECT_EQ(image->size(), isTurned ? makeSize(40, 60) : makeSize(30, 20));
+    EXPECT_TRUE(image->isValid());
+    EXPECT_EQ(image->isJPEG(), isTurned);
+    if (isTurned) EXPECT_EQ(image->pointSize(), makeSize(20, 30));
+    ZVImageCacheEntryPtr entry = ZVImageRep::cachedImageWithKey(path);
+    ASSERT_TRUE(entry && entry->imageSource);
+    EXPECT_FALSE(entry->image) << "decoded to learn its facts: " << qPrintable(path);
+  }
+}
+
 TEST_F(ZVImageTest, CacheKeepsTwentyAndReloadsTheEvicted) {
   std::vector<Ref<ZVImage>> images;
   for (int i = 0; i < 21; ++i) {

@@ -118,7 +118,8 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
     if (QLatin1String(identifier) == QLatin1String("Format")) content = ZCKFormatInspectorTabViewController::create(this);
     else if (QLatin1String(identifier) == QLatin1String("Document")) content = ZCKDocumentInspectorTabViewController::create(this);
     else content = ZCKImagesInspectorTabViewController::create(this);
-    Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(identifier)), localized(label), content->view());
+    // A tab's view is built when the tab is first shown.
+    Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(identifier)), localized(label));
     item->setViewController(content.get());
     m_inspectorTabs->addTabViewItem(item.get());
   }

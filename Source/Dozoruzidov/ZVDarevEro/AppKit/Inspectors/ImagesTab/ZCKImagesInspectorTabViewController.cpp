@@ -36,7 +36,8 @@ void ZCKImagesInspectorTabViewController::loadView() {
   for (const auto& [label, browser] : browsers) {
     browser->setTitle(localized(label));
     addChildViewController(browser.get());
-    Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(label)), localized(label), browser->view());
+    // A browser fills itself when its tab is first shown.
+    Ref<TabViewItem> item = TabViewItem::create(Value(QString::fromLatin1(label)), localized(label));
     item->setViewController(browser.get());
     tabs->addTabViewItem(item.get());
   }
