@@ -12,6 +12,7 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/UI/Application/Workspace.h"
+#include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
@@ -214,6 +215,33 @@ TEST(PhotosBrowser, WithoutAReadableLibraryShowsTheNoPhotosInterfaceAndReadsNoth
                     QPoint(int(centre.x), int(w.window->contentView()->bounds().size.height - centre.y)));
   Workspace::setOpenHandler(nullptr);
   EXPECT_EQ(opened, QUrl::fromLocalFile(QDir::homePath()));
+}
+
+// The no-photos message asks the user to make the folder and open the tab again: doing
+// so shows the library.
+TEST(PhotosBrowser, AFolderMadeWhileTheTabIsAwayIsReadWhenTheTabShowsAgain) {
+  TemporaryHome home;
+  const QString library = home.path() + "/Later Pictures";
+  auto controller = ZCKPhotosViewController::createWithLibraryFolder(library);
+  Ref<Window> window = Window::create(makeRect(100, 100, 300, 640), WindowStyleTitled);
+  Ref<TabView> tabs = TabView::create(window->contentView()->bounds());
+  window->contentView()->addSubview(tabs.get());
+  Ref<View> other = View::create(makeRect(0, 0, 10, 10));
+  tabs->addTabViewItem(TabViewItem::create(Value(QStringLiteral("Photos")), QStringLiteral("Photos"), controller->view()).get());
+  tabs->addTabViewItem(TabViewItem::create(Value(QStringLiteral("Other")), QStringLiteral("Other"), other.get()).get());
+  window->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  ASSERT_FALSE(controller->isAuthorized());
+
+  tabs->selectTabViewItemAtIndex(1);
+  ASSERT_TRUE(writeFile(library + "/cat.png", pngOf(Qt::red, {40, 30})));
+  tabs->selectTabViewItemAtIndex(0);
+  EXPECT_TRUE(controller->isAuthorized());
+  ASSERT_NE(controller->sourceOutlineView(), nullptr);
+  EXPECT_EQ(controller->view()->subviews().size(), 2u);  // the split view and the zoom slider, no message left
+  EXPECT_TRUE(RunLoop::runUntil([&] { return !controller->isFetching() && controller->selectedCollection().size() == 1; }, 5000));
+  EXPECT_EQ(names(controller->selectedCollection()), QStringList({"cat.png"}));
+  window->close();
 }
 
 }  // namespace

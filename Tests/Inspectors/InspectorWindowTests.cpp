@@ -424,6 +424,14 @@ TEST_F(InspectorWindowTest, LetteringLayoutAndCaptionCapitalFont) {
   EXPECT_EQ(a->valueForKey(StyleLetteringLayoutMode).toInt(), 1);
   EXPECT_EQ(b->valueForKey(StyleLetteringLayoutMode).toInt(), 1);
   EXPECT_EQ(lettering->skewLabel()->stringValue(), QStringLiteral("Shear"));
+  // Every segment is a layout mode the lettering knows, and lays it out as it says.
+  for (int segment = lettering->layoutModeControl()->segmentCount() - 1; segment >= 0; --segment) {
+    lettering->layoutModeControl()->userClickedSegment(segment);
+    RunLoop::runFor(0);
+    EXPECT_EQ(a->isLineMode(), lettering->layoutModeControl()->labelForSegment(segment) == QStringLiteral("Path")) << segment;
+    EXPECT_EQ(a->valueForKey(StyleLetteringLayoutMode).toInt(), segment);
+  }
+  EXPECT_EQ(lettering->skewLabel()->stringValue(), QStringLiteral("Skew"));
 
   Ref<Caption> first = addCaption(makePoint(150, 500));
   Ref<Caption> second = addCaption(makePoint(300, 500));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Stamp.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
@@ -287,6 +289,51 @@ TEST(ImageManager, IdentifiersWithSeparatorsAreRefusedOnReading) {
   ASSERT_TRUE(comic);
   EXPECT_TRUE(comic->imageManager()->imageIDs().empty());
   EXPECT_FALSE(warnings->empty());
+}
+
+// A stamp refers to its built-in picture by a path inside the resources: a saved
+// document keeps it; a path that would leave the resources is still refused.
+TEST(ImageManager, BuiltInPictureReferencesSurviveReadingAndHostileOnesDoNot) {
+  const QString builtIn = QStringLiteral("Stamps/Bundled/Stamps_01.png");
+  struct Case {
+    const char* written;
+    bool kept;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"../Stamps_01.png", false}, Case{"Stamps/../../x.png", false},
+                        Case{"/etc/passwd", false}, Case{"Stamps//Stamps_01.png", false}, Case{"Stamps\\x.png", false}}) {
+    SCOPED_TRACE(c.written ? c.written : "built-in");
+    auto source = newLetterComic();
+    Ref<ImageHandle> handle = source->imageManager()->imageWithName(builtIn);
+    ASSERT_TRUE(handle);
+    auto stamp = Stamp::createWithImageHandleSizeStyle(handle.get(), {40, 40}, defaultStyleForType(QStringLiteral("Stamp")).get());
+    Ref<Page> page = source->newPage();
+    page->addElement(stamp.get());
+    stamp->setPage(page.get());
+    source->addPage(page.get());
+    TemporaryFolder folder;
+    const QString file = folder.file("index.xml");
+    ASSERT_TRUE(writeComic(source.get(), file));
+    if (c.written) {
+      QByteArray xml = readBytes(file);
+      ASSERT_TRUE(xml.contains(builtIn.toUtf8()));
+      writeFile(file, xml.replace(builtIn.toUtf8(), QByteArray(c.written)));
+    }
+    auto warnings = makeArray();
+    auto comic = readComicFile(file, warnings);
+    ASSERT_TRUE(comic);
+    ASSERT_FALSE(comic->pages().empty());
+    ASSERT_FALSE(comic->pages().front()->elements().empty());
+    auto* read = dynamic_cast<Stamp*>(comic->pages().front()->elements().back().get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->imageHandle() != nullptr, c.kept);
+    EXPECT_EQ(warnings->empty(), c.kept);
+    if (c.kept && read->imageHandle()) {
+      EXPECT_EQ(read->imageHandle()->imageID(), builtIn);
+      Ref<ZVImage> image = comic->imageManager()->imageForID(builtIn);
+      ASSERT_TRUE(image);
+      EXPECT_NE(image.get(), ImageFile::substituteImageFile()->image().get());
+    }
+  }
 }
 
 TEST(ImageManager, ConsolidationCopiesOutsidePicturesInUnderFreeNames) {

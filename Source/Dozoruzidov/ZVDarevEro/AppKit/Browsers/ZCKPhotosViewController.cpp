@@ -93,26 +93,34 @@ Ref<ZCKPhotosViewController> ZCKPhotosViewController::createWithLibraryFolder(co
 }
 
 void ZCKPhotosViewController::loadView() {
-  const Rect frame{{0, 0}, {270, 560}};
-  Ref<BrowserRootView> root = BrowserRootView::create(frame);
-  if (!m_authorized) {
-    // "ZCKNoPhotosViewController": why nothing shows, and a way to the folder settings.
-    Ref<TextField> message = TextField::wrappingLabelWithString(
-        localized("Vignora shows the pictures of your Pictures folder here, but there is none it can read. "
-                  "Make the folder (or name another in your desktop's user folders settings) and open this tab again."),
-        frame.size.width - 24);
-    message->setFrameOrigin({12, 16});
-    message->setFrameSize({frame.size.width - 24, 110});
-    Ref<Button> button = Button::buttonWithTitle(localized("Open Home Folder"), QStringLiteral("openSystemSettings:"), this);
-    button->setFrame({{12, 134}, {frame.size.width - 24, 28}});
-    root->addSubview(message.get());
-    root->addSubview(button.get());
-    setView(root.get());
-    return;
-  }
-  m_splitView = SplitView::create({{0, 0}, {frame.size.width, frame.size.height - ZoomBarHeight}}, false);
-  m_sourceOutlineView = OutlineView::create({{0, 0}, {frame.size.width, SourceListMinimum}});
-  Ref<ScrollView> scroll = ScrollView::create({{0, 0}, {frame.size.width, frame.size.height - ZoomBarHeight - SourceListMinimum}});
+  Ref<BrowserRootView> root = BrowserRootView::create({{0, 0}, {270, 560}});
+  if (m_authorized)
+    buildLibraryInterface(*root);
+  else
+    buildNoPhotosInterface(*root);
+  setView(root.get());
+}
+
+// "ZCKNoPhotosViewController": why nothing shows, and a way to the folder settings.
+void ZCKPhotosViewController::buildNoPhotosInterface(View& root) {
+  const Size size = root.bounds().size;
+  Ref<TextField> message = TextField::wrappingLabelWithString(
+      localized("Vignora shows the pictures of your Pictures folder here, but there is none it can read. "
+                "Make the folder (or name another in your desktop's user folders settings) and open this tab again."),
+      size.width - 24);
+  message->setFrameOrigin({12, 16});
+  message->setFrameSize({size.width - 24, 110});
+  Ref<Button> button = Button::buttonWithTitle(localized("Open Home Folder"), QStringLiteral("openSystemSettings:"), this);
+  button->setFrame({{12, 134}, {size.width - 24, 28}});
+  root.addSubview(message.get());
+  root.addSubview(button.get());
+}
+
+void ZCKPhotosViewController::buildLibraryInterface(BrowserRootView& root) {
+  const Size size = root.bounds().size;
+  m_splitView = SplitView::create({{0, 0}, {size.width, size.height - ZoomBarHeight}}, false);
+  m_sourceOutlineView = OutlineView::create({{0, 0}, {size.width, SourceListMinimum}});
+  Ref<ScrollView> scroll = ScrollView::create({{0, 0}, {size.width, size.height - ZoomBarHeight - SourceListMinimum}});
   scroll->setHasVerticalScroller(true);
   m_thumbnailCollectionView = ThumbnailGridView::create(scroll->bounds());
   scroll->setDocumentView(m_thumbnailCollectionView.get());
@@ -123,22 +131,24 @@ void ZCKPhotosViewController::loadView() {
   m_splitView->addArrangedSubview(m_sourceOutlineView.get());
   m_splitView->addArrangedSubview(gridPane.get());
   m_splitView->setMinimumSize(m_sourceOutlineView.get(), SourceListMinimum);
-  m_zoomSlider = Slider::create({{12, frame.size.height - ZoomBarHeight + 4}, {frame.size.width - 24, 20}}, 0.2, 1.0, 0.42);
+  m_zoomSlider = Slider::create({{12, size.height - ZoomBarHeight + 4}, {size.width - 24, 20}}, 0.2, 1.0, 0.42);
   m_zoomSlider->setTarget(this);
   m_zoomSlider->setAction(QStringLiteral("zoomThumbnail:"));
-  root->addSubview(m_splitView.get());
-  root->addSubview(m_zoomSlider.get());
+  root.addSubview(m_splitView.get());
+  root.addSubview(m_zoomSlider.get());
   WeakRef<ZCKPhotosViewController> weak(this);
   auto layout = [weak] {
     if (Ref<ZCKPhotosViewController> self = weak.lock()) self->viewWillLayout();
   };
-  root->willLayout = layout;
+  root.willLayout = layout;
   gridPane->willLayout = layout;
-  setView(root.get());
 }
 
 void ZCKPhotosViewController::viewDidLoad() {
-  if (!m_authorized) return;  // nothing of the library is read
+  if (m_authorized) startLibrary();  // otherwise nothing of the library is read
+}
+
+void ZCKPhotosViewController::startLibrary() {
   m_backgroundQueue = make<OperationQueue>();
   m_backgroundQueue->setMaxConcurrentOperationCount(1);
   m_sourceOutlineView->setHeaderHidden(true);
@@ -159,6 +169,21 @@ void ZCKPhotosViewController::viewDidLoad() {
   viewWillLayout();
   loadCategories();
   m_sourceOutlineView->reloadData();
+}
+
+// A folder made since the tab last showed is read when the tab shows again, as the
+// no-photos message promises.
+void ZCKPhotosViewController::viewWillAppear() {
+  ViewController::viewWillAppear();
+  if (m_authorized || !isViewLoaded() || !PhotoLibrary::isReadable(m_libraryFolder)) return;
+  auto* root = dynamic_cast<BrowserRootView*>(view());
+  if (!root) return;
+  m_authorized = true;
+  const std::vector<Ref<View>> old = root->subviews();
+  for (const Ref<View>& subview : old) subview->removeFromSuperview();
+  buildLibraryInterface(*root);
+  startLibrary();
+  placeDivider();
 }
 
 void ZCKPhotosViewController::viewDidAppear() {

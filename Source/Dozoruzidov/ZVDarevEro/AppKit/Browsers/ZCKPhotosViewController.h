@@ -18,6 +18,7 @@ class QFileSystemWatcher;
 
 namespace vg {
 
+class BrowserRootView;
 class GridThumbnails;
 class ThumbnailLoader;
 class Slider;
@@ -46,6 +47,7 @@ class ZCKPhotosViewController : public ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear() override;
   void viewDidAppear() override;
   void viewWillDisappear() override;
   // The grid's item size follows its width.
@@ -118,6 +120,9 @@ class ZCKPhotosViewController : public ViewController,
 
  private:
   void setLibraryFolder(const QString& folder);
+  void buildNoPhotosInterface(View& root);
+  void buildLibraryInterface(BrowserRootView& root);
+  void startLibrary();
   void fillGroup(ZCKPhotosCategory* group, std::vector<Ref<ZCKPhotosCategory>> children, bool reveal);
   void requestAlbumIcons(const std::vector<Ref<ZCKPhotosCategory>>& categories);
   void fetchCollection(const PhotoCollection& collection);

@@ -23,7 +23,8 @@ void ZCKLetteringInspectorViewController::describe(ClassBuilder<ZCKLetteringInsp
 }
 
 void ZCKLetteringInspectorViewController::buildControls(FormBuilder& form) {
-  m_layoutMode = SegmentedControl::create(makeRect(0, 0, 150, 24), {localized("Flat"), localized("Arc"), localized("Path")});
+  // One segment per layout mode, in mode order: glyphs bent into the envelope, or set along the layout path.
+  m_layoutMode = SegmentedControl::create(makeRect(0, 0, 150, 24), {localized("Shape"), localized("Path")});
   m_layoutMode->setTarget(this);
   m_layoutMode->setAction(QStringLiteral("changeLayout:"));
   m_offsetView = ZVXYOffsetView::create(makeRect(0, 0, 80, 80));

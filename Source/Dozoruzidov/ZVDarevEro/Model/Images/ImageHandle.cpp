@@ -80,7 +80,8 @@ void ImageHandle::encodeWithCoder(Coder& coder) const { coder.encodeObjectForKey
 
 Ref<Object> ImageHandle::initWithCoder(Coder& coder) {
   Value id = coder.decodeObjectForKey(ImageIDKey);
-  if (!id.isString() || !isSafeImageIdentifier(id.string())) {
+  // A handle names a picture of the document or a built-in picture (stamps, textures).
+  if (!id.isString() || !(isSafeImageIdentifier(id.string()) || isSafeBuiltInImageName(id.string()))) {
     addDecodingWarning(coder, QStringLiteral("A picture reference has an unusable identifier; ignored"));
     return nullptr;
   }

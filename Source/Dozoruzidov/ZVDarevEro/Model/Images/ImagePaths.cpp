@@ -15,6 +15,13 @@ bool isSafeImageIdentifier(const QString& identifier) {
   return isSafeImageFileName(identifier) && !identifier.contains(u'\\');
 }
 
+bool isSafeBuiltInImageName(const QString& name) {
+  if (name.isEmpty() || name.contains(u'\\')) return false;
+  for (const QString& part : name.split(u'/'))
+    if (!isSafeImageFileName(part)) return false;
+  return true;
+}
+
 bool pathIsInsideFolder(const QString& path, const QString& folder) {
   if (path.isEmpty() || folder.isEmpty()) return false;
   QString p = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));

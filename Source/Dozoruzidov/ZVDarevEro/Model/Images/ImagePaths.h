@@ -11,6 +11,9 @@ namespace vg {
 bool isSafeImageFileName(const QString& name);
 // The same for image identifiers, which also refuse "\".
 bool isSafeImageIdentifier(const QString& identifier);
+// A built-in picture's name: a path inside the resources whose every part is a safe
+// file name (as "Stamps/Bundled/Stamps_01.png").
+bool isSafeBuiltInImageName(const QString& name);
 // Whether the cleaned absolute path is the folder or lies below it, compared component
 // by component ("Images2" is not inside "Images").
 bool pathIsInsideFolder(const QString& path, const QString& folder);
