@@ -12,6 +12,7 @@
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVLevelSlider.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/ImageAdjust/ZVCIImageView.h"
@@ -102,6 +103,20 @@ class ImageAdjustPanelTest : public test::DocumentWindowFixture {
     return shown.pixel(int(inWindow.x * ratio), int(top * ratio));
   }
 
+  // The pixel once the element's layer is drawn from its current settings: the picture
+  // is worked out on other threads, and the canvas shows the last one ready meanwhile.
+  QRgb settledCanvasPixel(Element* element, Point onPage) {
+    ZCKComicViewController* controller = c->comicViewController();
+    QRgb pixel = 0;
+    const bool settled = RunLoop::runUntil([&] {
+      pixel = canvasPixel(onPage);
+      ZCKElementLayer* layer = controller->layerForElement(element, false);
+      return layer && layer->isClean();
+    }, 20000);
+    EXPECT_TRUE(settled) << "the picture's layer was not drawn";
+    return pixel;
+  }
+
   ZKAWindowController* c = nullptr;
   ZKADocumentViewController* dvc = nullptr;
 };
@@ -120,7 +135,7 @@ TEST_F(ImageAdjustPanelTest, TheGreyKnobChangesTheSettingsTheHistogramAndTheCanv
   // Left of the small picture, which lies over the middle of the photo.
   const Rect frame = photo->frame();
   const Point middle{frame.origin.x + frame.size.width * 0.06, photo->center().y};
-  const QRgb before = canvasPixel(middle);
+  const QRgb before = settledCanvasPixel(photo, middle);
 
   // The grey knob dragged to the right: the picture darkens.
   ZVLevelSlider* levels = panel.levelSlider();
@@ -140,13 +155,12 @@ TEST_F(ImageAdjustPanelTest, TheGreyKnobChangesTheSettingsTheHistogramAndTheCanv
   EXPECT_EQ(undo->undoCount(), steps + 1);
   EXPECT_NE(panel.histogramView()->image(), histogramBefore.get()) << "the histogram follows";
 
-  // The canvas shows the corrected picture once its layer is drawn again.
-  QRgb after = before;
-  const bool changed = RunLoop::runUntil([&] { return (after = canvasPixel(middle)) != before; }, 5000);
+  // The canvas shows the corrected picture once its layer is drawn again from the last
+  // settings (pictures of the drag's earlier settings may show first).
+  const QRgb after = settledCanvasPixel(photo, middle);
   const double canvasMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_TRUE(changed);
   EXPECT_LT(qGray(after), qGray(before)) << "a higher grey point darkens the mid-tones";
-  std::printf("[ measured ] 12 MP photo: settings and histogram %.1f ms, canvas changed after %.1f ms (goal 100 ms)\n",
+  std::printf("[ measured ] 12 MP photo: settings and histogram %.1f ms, canvas drawn after %.1f ms (goal 100 ms)\n",
               settingsMs, canvasMs);
 
   undo->undo();

@@ -35,15 +35,9 @@
 namespace vg {
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
+using test::waitFor;
+// What a loaded machine may take to map, resize or activate a window, or handle a key.
+constexpr int Patience = 20000;
 
 // A second connection to the X server, as the window manager's user or another program.
 class XClient {
@@ -56,8 +50,11 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
   Display* display() const { return m_display; }
 
-  // Whether a window manager has announced itself on the root window.
+  // Whether a window manager runs and has announced itself on the root window. It holds
+  // the screen's manager selection while it runs; the announcement may be one a manager
+  // stopped before left behind.
   bool hasWindowManager() {
+    if (XGetSelectionOwner(m_display, XInternAtom(m_display, "WM_S0", False)) == 0) return false;
     Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
     int format = 0;
@@ -130,9 +127,10 @@ class DocumentWindowInXServer : public test::AppInXServer {
     ZKAWindowController* c = m_delegate->newDocument();
     if (!c) return nullptr;
     QWidget* widget = c->window()->widget();
-    if (!QTest::qWaitForWindowExposed(widget->windowHandle())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(widget->windowHandle(), Patience)) return nullptr;
     widget->activateWindow();
-    QTest::qWait(300);  // the new comic's page fits the canvas after 0.1 s
+    // The new comic's page fits the canvas a tenth of a second after the window shows.
+    if (!RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, Patience)) return nullptr;
     return c;
   }
 
@@ -202,23 +200,23 @@ TEST_F(DocumentWindowInXServer, PanesAndCanvasFollowMaximiseRestoreAndResize) {
 
   XClient x;
   x.setMaximized(top->winId(), true);
-  ASSERT_TRUE(waitFor([&] { return top->width() > first.width() + 200; }, 5000)) << top->width();
+  ASSERT_TRUE(waitFor([&] { return top->width() > first.width() + 200; }, Patience)) << top->width();
   expectContentFills(c, QStringLiteral("wm-1-maximised.png"));
   // The canvas takes the window's new width; the inspector stays as wide as it was.
   EXPECT_EQ(inspector->width(), inspectorWidth);
   EXPECT_EQ(c->comicViewController()->scrollView()->widget()->width(), canvasWidth + top->width() - first.width());
 
   x.setMaximized(top->winId(), false);
-  ASSERT_TRUE(waitFor([&] { return top->size() == first; }, 5000)) << top->width() << "x" << top->height();
+  ASSERT_TRUE(waitFor([&] { return top->size() == first; }, Patience)) << top->width() << "x" << top->height();
   expectContentFills(c, QStringLiteral("wm-2-restored.png"));
 
   x.resize(top->winId(), 1300, 900);
-  ASSERT_TRUE(waitFor([&] { return top->size() == QSize(1300, 900); }, 5000)) << top->width() << "x" << top->height();
+  ASSERT_TRUE(waitFor([&] { return top->size() == QSize(1300, 900); }, Patience)) << top->width() << "x" << top->height();
   expectContentFills(c, QStringLiteral("wm-3-resized.png"));
 
   // The program's own resize, smaller than it started.
   c->window()->setContentSize({900, 700});
-  ASSERT_TRUE(waitFor([&] { return top->size() == QSize(900, 700); }, 5000)) << top->width() << "x" << top->height();
+  ASSERT_TRUE(waitFor([&] { return top->size() == QSize(900, 700); }, Patience)) << top->width() << "x" << top->height();
   expectContentFills(c, QStringLiteral("wm-4-programmatic.png"));
 }
 
@@ -233,12 +231,12 @@ TEST_F(DocumentWindowInXServer, ControlShiftZTypedThroughTheXServerRedoes) {
   c->performAction(QStringLiteral("addNewPage:"), nullptr);
   ASSERT_EQ(comic->pages().size(), 2u);
   QWidget* top = c->window()->widget();
-  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, Patience));
 
   x.typeKey(XK_z, {XK_Control_L});
-  ASSERT_TRUE(waitFor([&] { return comic->pages().size() == 1u; }, 5000)) << "Ctrl+Z did not undo";
+  ASSERT_TRUE(waitFor([&] { return comic->pages().size() == 1u; }, Patience)) << "Ctrl+Z did not undo";
   x.typeKey(XK_z, {XK_Control_L, XK_Shift_L});
-  EXPECT_TRUE(waitFor([&] { return comic->pages().size() == 2u; }, 5000)) << "Ctrl+Shift+Z did not redo";
+  EXPECT_TRUE(waitFor([&] { return comic->pages().size() == 2u; }, Patience)) << "Ctrl+Shift+Z did not redo";
 }
 
 TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton) {
@@ -253,19 +251,19 @@ TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton
   c->window()->performClose();
   ASSERT_TRUE(c->saveSheet());
   QWidget* sheet = c->saveSheet()->window()->widget();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle()));
-  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, 5000)) << "the sheet did not take the keyboard";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle(), Patience));
+  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, Patience)) << "the sheet did not take the keyboard";
   x.typeKey(XK_Escape, {});
-  ASSERT_TRUE(waitFor([&] { return !c->saveSheet(); }, 5000)) << "Escape did not end the sheet";
+  ASSERT_TRUE(waitFor([&] { return !c->saveSheet(); }, Patience)) << "Escape did not end the sheet";
   EXPECT_FALSE(c->window()->isClosed());
   // Return saves, the default.
   c->window()->performClose();
   ASSERT_TRUE(c->saveSheet());
   sheet = c->saveSheet()->window()->widget();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle()));
-  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle(), Patience));
+  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, Patience));
   x.typeKey(XK_Return, {});
-  ASSERT_TRUE(waitFor([&] { return c->window()->isClosed(); }, 10000)) << "Return did not save and close";
+  ASSERT_TRUE(waitFor([&] { return c->window()->isClosed(); }, Patience)) << "Return did not save and close";
   auto reread = make<ZKADocument>();
   ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
   EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
@@ -282,28 +280,28 @@ TEST_F(DocumentWindowInXServer, TheExportKeyOpensTheSheetAndReturnExportsThrough
   ASSERT_TRUE(c);
   XClient x;
   QWidget* top = c->window()->widget();
-  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, Patience));
   auto sheet = [&] { return dynamic_cast<ZCKExportersWindowController*>(c->documentViewController()->exportersController()); };
   auto sheetTakesKeys = [&] {
-    return sheet() && QTest::qWaitForWindowExposed(sheet()->window()->widget()->windowHandle()) &&
-           waitFor([&] { return sheet()->window()->widget()->isActiveWindow(); }, 5000);
+    return sheet() && QTest::qWaitForWindowExposed(sheet()->window()->widget()->windowHandle(), Patience) &&
+           waitFor([&] { return sheet()->window()->widget()->isActiveWindow(); }, Patience);
   };
   // Control-Alt-Shift-S, the image exporter's key, opens the sheet on it; Escape cancels.
   x.typeKey(XK_s, {XK_Control_L, XK_Alt_L, XK_Shift_L});
-  ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, 5000)) << "no export sheet";
+  ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, Patience)) << "no export sheet";
   EXPECT_EQ(sheet()->exportersSegmentedControl()->selectedSegment(), 1);
   ASSERT_TRUE(sheetTakesKeys());
   x.typeKey(XK_Escape, {});
-  ASSERT_TRUE(waitFor([&] { return !sheet(); }, 5000)) << "Escape did not end the sheet";
+  ASSERT_TRUE(waitFor([&] { return !sheet(); }, Patience)) << "Escape did not end the sheet";
 
   // Return presses Next; Return in the save panel exports one page as a JPEG there.
-  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, Patience));
   x.typeKey(XK_s, {XK_Control_L, XK_Alt_L, XK_Shift_L});
-  ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, 5000));
+  ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, Patience));
   Ref<ZCKExporterViewController> exporter(sheet()->currentExporter());
   ASSERT_TRUE(sheetTakesKeys());
   x.typeKey(XK_Return, {});
-  ASSERT_TRUE(waitFor([&] { return exporter->savePanel() && exporter->savePanel()->dialog()->isActiveWindow(); }, 10000))
+  ASSERT_TRUE(waitFor([&] { return exporter->savePanel() && exporter->savePanel()->dialog()->isActiveWindow(); }, Patience))
       << "no save panel";
   x.typeKey(XK_Return, {});
   const QString written = folder + QLatin1Char('/') + QFileInfo(c->zkaDocument()->displayName()).completeBaseName() +

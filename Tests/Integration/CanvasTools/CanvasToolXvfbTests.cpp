@@ -31,6 +31,7 @@
 #include "Platform/Graphics/AffineTransform.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Platform/UI/Cursors/Cursor.h"
+#include "Platform/UI/Text/TextView.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
@@ -250,37 +251,28 @@ TEST_F(CanvasToolInXServer, TextTypedInABalloonIsSavedAndUndoneInOneStepAndEscap
   settle();
   Bubble* bubble = balloon->primaryBubble();
   const auto textOf = [](Bubble* b) { return b->string()->string(); };
-  const auto typeKey = [&](KeySym key, bool shift) {
-    if (shift) m_input.typeKey(key, {XK_Shift_L});
-    else m_input.typeKey(key);
-    settle();
-  };
-  // Two clicks within the double-click interval; the text view takes the keys a tenth of
-  // a second after it opens.
-  const auto doubleClick = [&](QPoint at) {
-    click(at);
-    click(at);
-    QTest::qWait(200);
-    settle();
+  // A double click opens the text view, which takes the keys a tenth of a second later.
+  const auto startEditing = [&] {
+    doubleClick(onScreen(bubble->center()));
+    return bubble->textIsBeingEdited() &&
+           test::waitFor([&] { return dynamic_cast<TextView*>(m_window->window()->firstResponder()) != nullptr; }, 10000);
   };
   const size_t steps = undo()->undoCount();
   const Rect frameBefore = bubble->frame();
 
   // Escape drops what was typed.
-  doubleClick(onScreen(bubble->center()));
-  ASSERT_TRUE(bubble->textIsBeingEdited());
-  typeKey(XK_x, false);
-  typeKey(XK_y, false);
-  typeKey(XK_Escape, false);
+  ASSERT_TRUE(startEditing());
+  typeKey(XK_x);
+  typeKey(XK_y);
+  typeKey(XK_Escape);
   EXPECT_FALSE(bubble->textIsBeingEdited());
   EXPECT_EQ(textOf(bubble), QStringLiteral("Say what"));
   EXPECT_EQ(bubble->frame(), frameBefore);
   EXPECT_EQ(undo()->undoCount(), steps);
 
-  doubleClick(onScreen(bubble->center()));
-  ASSERT_TRUE(bubble->textIsBeingEdited());
-  typeKey(XK_h, true);
-  typeKey(XK_i, true);
+  ASSERT_TRUE(startEditing());
+  typeKey(XK_h, {XK_Shift_L});
+  typeKey(XK_i, {XK_Shift_L});
   if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
     m_window->window()->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/balloon-typing.png"));
   click(onScreen({500, 600}));

@@ -1,7 +1,11 @@
 // Qt's input as the responders see it: modifier bits, key codes and characters, click
 // counts, and locations with y up.
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -77,6 +81,33 @@ TEST(EventTranslation, WindowInputReachesTheViewWithYUpAndClickCounts) {
   const Event& letter = *keys[1];
   EXPECT_EQ(letter.charactersIgnoringModifiers(), QStringLiteral("b"));
   window->close();
+}
+
+// A double click is two presses the user made within the interval: handled late by a busy
+// program, they still count as two, by the times the window system stamped on them.
+TEST(EventTranslation, PressesStampedWithinTheIntervalCountAsADoubleClickHandledLate) {
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  struct Case {
+    quint64 stampGapMs;
+    int handledGapMs;
+    int expected;
+  };
+  quint64 stamp = 1000000;
+  double x = 10;
+  for (const Case& c : {Case{50, interval + 150, 2}, Case{quint64(interval) + 100, interval + 150, 1}, Case{0, 0, 2}}) {
+    // Unstamped presses (0) are counted by when they are handled.
+    const auto press = [&](quint64 at) {
+      QMouseEvent event(QEvent::MouseButtonPress, QPointF(x, 20), QPointF(x, 20), Qt::LeftButton, Qt::LeftButton, {});
+      event.setTimestamp(c.stampGapMs ? at : 0);
+      return eventFromQt(&event, nullptr, 100)->clickCount();
+    };
+    // Far from the last case's presses: a first click.
+    x += 50;
+    stamp += 100000;
+    EXPECT_EQ(press(stamp), 1);
+    QThread::msleep(ulong(c.handledGapMs));
+    EXPECT_EQ(press(stamp + c.stampGapMs), c.expected) << c.stampGapMs << " ms apart, handled " << c.handledGapMs << " ms apart";
+  }
 }
 
 // With Control held the platform's text is a control character; key equivalents are

@@ -13,18 +13,25 @@ namespace vg {
 namespace {
 
 // Clicks in a row: a press within the double-click interval and a few pixels of the last.
+// The interval is measured when the presses are handled, or between the times the window
+// system stamped on them: a program busy when the user clicked twice handles both presses
+// late, yet they were a double click.
 struct ClickCounter {
   double lastTime = -1;
+  quint64 lastStamp = 0;
   QPointF lastPosition;
   Qt::MouseButton lastButton = Qt::NoButton;
   int count = 0;
 
-  int press(Qt::MouseButton button, QPointF position, double time) {
-    const double interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0;
+  int press(Qt::MouseButton button, QPointF position, double time, quint64 stamp) {
+    const int intervalMs = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     const bool near = std::hypot(position.x() - lastPosition.x(), position.y() - lastPosition.y()) <= 5;
-    if (button == lastButton && lastTime >= 0 && time - lastTime <= interval && near) ++count;
+    const bool soonAfter = lastTime >= 0 && time - lastTime <= intervalMs / 1000.0;
+    const bool stampedSoonAfter = lastStamp != 0 && stamp >= lastStamp && stamp - lastStamp <= quint64(intervalMs);
+    if (button == lastButton && (soonAfter || stampedSoonAfter) && near) ++count;
     else count = 1;
     lastTime = time;
+    lastStamp = stamp;
     lastPosition = position;
     lastButton = button;
     return count;
@@ -170,7 +177,7 @@ Ref<Event> eventFromQt(QEvent* event, Window* window, double windowHeight) {
       const QPointF delta = global - lastGlobalPosition();
       lastGlobalPosition() = global;
       if (event->type() == QEvent::MouseButtonPress) {
-        int clicks = clickCounter().press(mouse->button(), p, now);
+        int clicks = clickCounter().press(mouse->button(), p, now, mouse->timestamp());
         auto e = Event::mouseEvent(pressType(mouse->button()), location, flags, window, clicks, now);
         return e;
       }

@@ -28,9 +28,10 @@ bool ZCKImageElementLayer::isReady() const {
   return ZCKElementLayer::isReady() && m_filteredImageCache;
 }
 
+// Not while a picture is being made, nor while a stale one waits to be made again.
 bool ZCKImageElementLayer::isClean() const {
   std::lock_guard guard(m_lock);
-  return ZCKElementLayer::isClean() && !m_op && !m_cacheIsInvalid;
+  return ZCKElementLayer::isClean() && !m_op && !m_cacheIsInvalid && !m_reenqueuing;
 }
 
 void ZCKImageElementLayer::invalidateContents() {
