@@ -110,6 +110,20 @@ class DocumentWindowInXServer : public test::AppInXServer {
     s_windowManager->start(openbox, {QStringLiteral("--sm-disable")});
     XClient x;
     if (!s_windowManager->waitForStarted() || !waitFor([&] { return x.hasWindowManager(); }, 10000)) stopWindowManager();
+    else if (!managerMapsWindows()) std::fprintf(stderr, "openbox maps no window\n");
+  }
+  // Whether the manager has come to map the windows it is asked to. Started after this
+  // program has shown and closed windows, it may let the first one it is asked to map go
+  // unmapped: a window of no account is asked again until one shows.
+  static bool managerMapsWindows() {
+    QWidget probe;
+    probe.resize(64, 64);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      probe.show();
+      if (QTest::qWaitForWindowExposed(probe.windowHandle(), 4000)) return true;
+      probe.hide();
+    }
+    return false;
   }
   static void TearDownTestSuite() { stopWindowManager(); }
   static void stopWindowManager() {
