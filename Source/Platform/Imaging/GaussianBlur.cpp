@@ -92,6 +92,34 @@ void horizontalPassOverGrey(const PixelBuffer& in, RowFilter& filter, PixelBuffe
   }
 }
 
+// Outputs larger than the caches are written past them: the next pass reads them from
+// memory anyway.
+bool streamsOutput(const PixelBuffer& out) {
+  return size_t(out.stride()) * size_t(out.rect().height) * sizeof(float) >= (size_t(32) << 20);
+}
+
+// Copies pixels [x, x + count) of row y (clear outside the buffer) into lane `lane` of
+// `rows` rows side by side.
+void readRowInterleaved(const PixelBuffer* in, int x, int y, int count, float* packed, int rows, int lane,
+                        std::vector<float>& scratch) {
+  const size_t pitch = size_t(rows) * 4;
+  float* d = packed + size_t(lane) * 4;
+  if (!in || in->format() != PixelFormat::RGBAf) {
+    scratch.resize(size_t(count) * 4);
+    readRow(in, x, y, count, scratch.data());
+    for (int i = 0; i < count; ++i) std::memcpy(d + size_t(i) * pitch, scratch.data() + size_t(i) * 4, 4 * sizeof(float));
+    return;
+  }
+  const PixelRect r = in->rect();
+  const bool inside = y >= r.y && y < r.maxY();
+  const int x0 = inside ? std::clamp(r.x, x, x + count) : x + count, x1 = inside ? std::clamp(r.maxX(), x0, x + count) : x + count;
+  const float* s = inside ? in->row(y) + (ptrdiff_t(x0) - r.x) * 4 : nullptr;
+  int i = 0;
+  for (; i < x0 - x; ++i) std::memset(d + size_t(i) * pitch, 0, 4 * sizeof(float));
+  for (; i < x1 - x; ++i, s += 4) std::memcpy(d + size_t(i) * pitch, s, 4 * sizeof(float));
+  for (; i < count; ++i) std::memset(d + size_t(i) * pitch, 0, 4 * sizeof(float));
+}
+
 void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect& band) {
   const PixelBuffer* in = args[0].image;
   RowFilter filter(args[1].number());
@@ -100,10 +128,39 @@ void horizontalPass(const KernelArguments& args, PixelBuffer& out, const PixelRe
     return;
   }
   const int m = filter.margin, n = band.width + 2 * m;
-  std::vector<float> row(size_t(n) * 4);
-  for (int y = band.y; y < band.maxY(); ++y) {
-    readRow(in, band.x - m, y, n, row.data());
-    filter.run(row.data(), out.row(y) + size_t(band.x - out.rect().x) * 4, band.width);
+  if (!isRecursive(filter.sigma)) {
+    std::vector<float> row(size_t(n) * 4);
+    for (int y = band.y; y < band.maxY(); ++y) {
+      readRow(in, band.x - m, y, n, row.data());
+      filter.run(row.data(), out.row(y) + size_t(band.x - out.rect().x) * 4, band.width);
+    }
+    return;
+  }
+  // The recursive filter's steps wait on each other: rows side by side fill the vectors.
+  int small = 1, large = 1;
+  recursiveGaussianRowGroups(&small, &large);
+  std::vector<float> packed(size_t(n) * 4 * size_t(large)), scratch;
+  std::vector<float*> kept(static_cast<size_t>(large));
+  const bool stream = streamsOutput(out);
+  for (int y0 = band.y; y0 < band.maxY();) {
+    const int left = band.maxY() - y0;
+    const int rows = left <= small ? small : large, used = std::min(rows, left);
+    for (int r = 0; r < rows; ++r) {
+      if (r < used) {
+        readRowInterleaved(in, band.x - m, y0 + r, n, packed.data(), rows, r, scratch);
+        kept[size_t(r)] = out.row(y0 + r) + size_t(band.x - out.rect().x) * 4;
+      } else {
+        readRowInterleaved(nullptr, 0, 0, n, packed.data(), rows, r, scratch);
+        kept[size_t(r)] = nullptr;
+      }
+    }
+    if (!recursiveGaussianRows(filter.recursive, packed.data(), n, rows, kept.data(), m, band.width, stream)) {
+      for (int r = 0; r < used; ++r) {  // one row at a time
+        readRow(in, band.x - m, y0 + r, n, packed.data());
+        filter.run(packed.data(), kept[size_t(r)], band.width);
+      }
+    }
+    y0 += used;
   }
 }
 
@@ -125,14 +182,16 @@ void verticalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect
   const int stripWidth = std::min(band.width, VerticalStripPixels);
   const int stripLanes = stripWidth * 4;
   // Scratch rows: one per row that needs a copy (outside the input, or a strip reaching
-  // past its columns) and one per margin row of the recursive filter's output.
+  // past its columns), and the recursive filter's own.
   std::vector<float> copies;
-  std::vector<float> margins(isRecursive(sigma) ? size_t(2 * m) * size_t(stripLanes) : 0);
   std::vector<const float*> sources(static_cast<size_t>(rows));
-  std::vector<float*> targets(static_cast<size_t>(rows));
-  std::vector<float> scratch(size_t(6) * size_t(stripLanes));
+  std::vector<float*> targets(static_cast<size_t>(rows), nullptr);
+  std::vector<float> scratch(isRecursive(sigma) ? recursiveGaussianColumnsScratch(rows, stripLanes, VerticalChunkRows,
+                                                                                  int(std::ceil(12 * sigma)))
+                                                : 0);
   const auto g = isRecursive(sigma) ? RecursiveGaussian::forSigma(sigma) : RecursiveGaussian();
   const auto weights = isRecursive(sigma) ? std::vector<float>() : sampledWeights(sigma);
+  const bool stream = streamsOutput(out);
   for (int x = band.x; x < band.maxX(); x += stripWidth) {
     const int width = std::min(stripWidth, band.maxX() - x);
     const int lanes = width * 4;
@@ -157,14 +216,9 @@ void verticalPass(const KernelArguments& args, PixelBuffer& out, const PixelRect
     }
     float* const firstOut = out.row(band.y) + size_t(x - out.rect().x) * 4;
     if (isRecursive(sigma)) {
-      for (int r = 0; r < rows; ++r) {
-        const int y = band.y - m + r;
-        targets[size_t(r)] = y >= band.y && y < band.maxY()
-                                 ? firstOut + size_t(y - band.y) * out.stride()
-                                 : margins.data() + size_t(y < band.y ? r : r - band.height) * size_t(stripLanes);
-      }
+      for (int y = band.y; y < band.maxY(); ++y) targets[size_t(y - band.y + m)] = firstOut + size_t(y - band.y) * out.stride();
       recursiveGaussianColumns(g, sources.data(), targets.data(), rows, lanes, scratch.data(), VerticalChunkRows,
-                               int(std::ceil(12 * sigma)));
+                               int(std::ceil(12 * sigma)), stream);
     } else {
       for (int y = band.y; y < band.maxY(); ++y)
         sampledGaussianColumns(weights, sources.data() + (y - band.y), firstOut + size_t(y - band.y) * out.stride(),
@@ -180,6 +234,8 @@ const KernelDefinition& passDefinition(bool vertical) {
     d.schema = {KernelArgumentType::Image, KernelArgumentType::Number};
     d.general = horizontalPass;
     d.readsGreyImages = true;
+    // Rows go through the recursive filter several at a time.
+    d.minimumBandSize = 8;
     return d;
   }();
   static const KernelDefinition verticalDefinition = [] {

@@ -1,6 +1,7 @@
 // Attribute fixing: one paragraph style per paragraph, and fonts substituted for
 // characters the run's font cannot show.
 #include <QStringView>
+#include <array>
 
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/AttributedString.h"
@@ -41,6 +42,15 @@ void MutableAttributedString::fixAttributesInRange(Range range) {
       index = runEnd;
       continue;
     }
+    // Whether the font lacks each ASCII character, asked once per run: a long pasted
+    // text asks for the same few characters again and again.
+    std::array<int8_t, 128> asciiNeedsFallback;
+    asciiNeedsFallback.fill(-1);
+    auto lacks = [&](char32_t c) {
+      if (c >= 128) return needsFallback(*font, c);
+      if (asciiNeedsFallback[c] < 0) asciiNeedsFallback[c] = needsFallback(*font, c) ? 1 : 0;
+      return asciiNeedsFallback[c] == 1;
+    };
     size_t i = index;
     while (i < runEnd) {
       char32_t c = m_string[qsizetype(i)].unicode();
@@ -49,7 +59,7 @@ void MutableAttributedString::fixAttributesInRange(Range range) {
         c = QChar::surrogateToUcs4(m_string[qsizetype(i)], m_string[qsizetype(i + 1)]);
         width = 2;
       }
-      if (!needsFallback(*font, c)) {
+      if (!lacks(c)) {
         i += width;
         continue;
       }
@@ -62,7 +72,7 @@ void MutableAttributedString::fixAttributesInRange(Range range) {
       size_t end = i + width;
       while (end < runEnd) {
         char32_t d = m_string[qsizetype(end)].unicode();
-        if (QChar::isSurrogate(d) || !needsFallback(*font, d) || fallback->glyphForCharacter(d) == 0) break;
+        if (QChar::isSurrogate(d) || !lacks(d) || fallback->glyphForCharacter(d) == 0) break;
         ++end;
       }
       addAttribute(FontAttributeName, fallback, {i, end - i});

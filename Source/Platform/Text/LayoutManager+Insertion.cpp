@@ -97,8 +97,9 @@ LayoutManager::InsertionPoint LayoutManager::insertionPointForCharacterIndex(siz
     if (extra.valid || length == 0) return extra;
     // After the last glyph of the last line.
     size_t g = glyphIndexForCharacterAtIndex(length - 1);
-    if (g >= s.glyphLine.size() || s.glyphLine[g] < 0) return point;
-    size_t li = size_t(s.glyphLine[g]);
+    const int64_t held = s.lineOfGlyph(g);
+    if (held < 0) return point;
+    size_t li = size_t(held);
     const LineFragment& line = s.lines[li];
     point.valid = true;
     point.container = line.container;
@@ -108,8 +109,9 @@ LayoutManager::InsertionPoint LayoutManager::insertionPointForCharacterIndex(siz
     return point;
   }
   size_t g = glyphIndexForCharacterAtIndex(characterIndex);
-  if (g >= s.glyphLine.size() || s.glyphLine[g] < 0) return point;
-  size_t li = size_t(s.glyphLine[g]);
+  const int64_t held = s.lineOfGlyph(g);
+  if (held < 0) return point;
+  size_t li = size_t(held);
   const LineFragment& line = s.lines[li];
   double x = s.glyphX[g];
   // In a right-to-left run the character's logical start is its right edge.
@@ -204,8 +206,13 @@ Range LayoutManager::glyphRangeForBoundingRect(Rect rect, TextContainer* contain
   State& s = *m_state;
   size_t ci = indexOfContainer(container);
   size_t start = SIZE_MAX, end = 0;
-  for (const LineFragment& line : s.lines) {
-    if (line.container != ci || line.rect.maxY() < rect.minY() || line.rect.minY() > rect.maxY()) continue;
+  // A container's lines follow one another, each row below the one before it.
+  auto first = std::partition_point(s.lines.begin(), s.lines.end(), [&](const LineFragment& line) {
+    return line.container < ci || (line.container == ci && line.rect.maxY() < rect.minY());
+  });
+  for (auto it = first; it != s.lines.end() && it->container == ci && it->rect.minY() <= rect.maxY(); ++it) {
+    const LineFragment& line = *it;
+    if (line.rect.maxY() < rect.minY()) continue;
     start = std::min<size_t>(start, line.glyphRange.location);
     end = std::max<size_t>(end, line.glyphRange.end());
   }
@@ -221,11 +228,11 @@ std::vector<Rect> LayoutManager::selectionRectsForCharacterRange(Range range, Te
   const size_t length = m_textStorage->length();
   size_t from = std::min<size_t>(range.location, length), to = std::min<size_t>(range.end(), length);
   size_t ci = indexOfContainer(container);
-  for (size_t li = 0; li < s.lines.size(); ++li) {
+  for (size_t li = s.firstLineEndingAfterCharacter(from); li < s.lines.size(); ++li) {
     const LineFragment& line = s.lines[li];
-    if (line.container != ci) continue;
     size_t start = line.characterRange.location, end = line.characterRange.end();
-    if (end <= from || start >= to) continue;
+    if (start >= to) break;
+    if (line.container != ci || end <= from) continue;
     double x0 = insertionPointForCharacterIndex(std::max(from, start)).x;
     double x1;
     const bool endsWithSeparator = end > start && isSeparator(m_textStorage->string()[qsizetype(end - 1)]);

@@ -23,6 +23,24 @@ size_t LayoutManager::State::paragraphOfGlyph(size_t glyph) const {
   return it == glyphStart.begin() ? 0 : size_t(it - glyphStart.begin()) - 1;
 }
 
+size_t LayoutManager::State::firstLineEndingAfterGlyph(size_t glyph) const {
+  return size_t(std::partition_point(lines.begin(), lines.end(),
+                                     [glyph](const LineFragment& line) { return line.glyphRange.end() <= glyph; }) -
+                lines.begin());
+}
+
+size_t LayoutManager::State::firstLineEndingAfterCharacter(size_t character) const {
+  return size_t(std::partition_point(lines.begin(), lines.end(),
+                                     [character](const LineFragment& line) { return line.characterRange.end() <= character; }) -
+                lines.begin());
+}
+
+int64_t LayoutManager::State::lineOfGlyph(size_t glyph) const {
+  if (glyph >= overflowGlyph) return -1;
+  const size_t line = firstLineEndingAfterGlyph(glyph);
+  return line < lines.size() && lines[line].glyphRange.location <= glyph ? int64_t(line) : -1;
+}
+
 LayoutManager::LayoutManager() : m_state(std::make_unique<State>()) {}
 
 LayoutManager::~LayoutManager() {
@@ -330,13 +348,10 @@ bool LayoutManager::prepareRestart(Restart& restart) {
   s.lineEndX.resize(line);
   if (e.glyphDelta > 0) {
     s.glyphX.insert(s.glyphX.begin() + qsizetype(e.reuseFromOldGlyph), size_t(e.glyphDelta), 0.0);
-    s.glyphLine.insert(s.glyphLine.begin() + qsizetype(e.reuseFromOldGlyph), size_t(e.glyphDelta), -1);
   } else if (e.glyphDelta < 0) {
     const size_t removed = size_t(-e.glyphDelta);
     if (removed > e.reuseFromOldGlyph) return false;
     s.glyphX.erase(s.glyphX.begin() + qsizetype(e.reuseFromOldGlyph - removed), s.glyphX.begin() + qsizetype(e.reuseFromOldGlyph));
-    s.glyphLine.erase(s.glyphLine.begin() + qsizetype(e.reuseFromOldGlyph - removed),
-                      s.glyphLine.begin() + qsizetype(e.reuseFromOldGlyph));
   }
   return s.glyphX.size() == s.glyphCount();
 }
@@ -354,8 +369,6 @@ bool LayoutManager::takeOverOldLines(Restart& restart, size_t storageCharacter, 
   const size_t j = size_t(found - restart.oldLines.begin());
   const double dy = y - found->rect.minY();
   if (restart.oldLines.back().rect.maxY() + dy > m_containers[0]->containerSize().height + 1e-6) return false;
-  const int64_t lineDelta = int64_t(s.lines.size()) - int64_t(restart.oldFirstLine + j);
-  const size_t firstGlyph = size_t(int64_t(found->glyphRange.location) + e.glyphDelta);
   for (size_t k = j; k < restart.oldLines.size(); ++k) {
     LineFragment line = restart.oldLines[k];
     line.rect.origin.y += dy;
@@ -376,9 +389,6 @@ bool LayoutManager::takeOverOldLines(Restart& restart, size_t storageCharacter, 
     s.lineLayouts.push_back(std::move(layout));
     s.lineEndX.push_back(restart.oldLineEndX[k]);
   }
-  if (lineDelta != 0)
-    for (size_t g = firstGlyph; g < s.glyphLine.size(); ++g)
-      if (s.glyphLine[g] >= 0) s.glyphLine[g] = int32_t(s.glyphLine[g] + lineDelta);
   return true;
 }
 
@@ -402,9 +412,7 @@ void LayoutManager::layoutThrough(size_t) {
     s.lineEndX.reserve(expectedLines);
     // Room to grow, so that typing does not move the arrays (pages not touched cost nothing).
     s.glyphX.reserve(glyphCount + glyphCount / 8 + 64);
-    s.glyphLine.reserve(glyphCount + glyphCount / 8 + 64);
     s.glyphX.assign(glyphCount, 0);
-    s.glyphLine.assign(glyphCount, -1);
     restart = Restart();
   }
   s.overflowGlyph = glyphCount;
@@ -566,7 +574,6 @@ void LayoutManager::layoutThrough(size_t) {
           // Glyph positions.
           double pen = offset;
           double minX = 1e300, maxX = -1e300;
-          int32_t lineIndex = int32_t(s.lines.size());
           for (LinePiece& piece : layout.pieces) {
             piece.x = pen;
             const ShapedRun& run = p.runs[piece.run];
@@ -580,7 +587,6 @@ void LayoutManager::layoutThrough(size_t) {
               bool clusterLead = firstGlyph[c] == g;
               if (clusterLead && c >= start && c < end) a += advance[c - start] - p.advance[c];
               s.glyphX[s.glyphStart[pi] + g] = pen;
-              s.glyphLine[s.glyphStart[pi] + g] = lineIndex;
               if (c < visibleEnd && glyph.glyph != NullGlyphValue) {
                 minX = std::min(minX, pen);
                 maxX = std::max(maxX, pen + a);
@@ -590,7 +596,6 @@ void LayoutManager::layoutThrough(size_t) {
           }
           for (size_t g = std::min<size_t>(firstGlyph[end], glyphEnd); g < glyphEnd; ++g) {
             s.glyphX[s.glyphStart[pi] + g] = pen;
-            s.glyphLine[s.glyphStart[pi] + g] = lineIndex;
           }
           if (minX > maxX) minX = maxX = offset;
           line.usedRect = {{line.rect.minX() + minX, line.rect.minY()}, {maxX - minX, spacingBefore + lineHeight + style.lineSpacing()}};
@@ -616,8 +621,6 @@ void LayoutManager::layoutThrough(size_t) {
     }
     if (overflow) s.overflowGlyph = s.glyphStart[pi] + p.firstGlyph[pos];
   }
-  if (overflow && incremental)
-    std::fill(s.glyphLine.begin() + qsizetype(std::min(s.overflowGlyph, s.glyphLine.size())), s.glyphLine.end(), -1);
   if (m_delegate) {
     if (overflow) {
       m_delegate->layoutManagerDidCompleteLayoutForTextContainer(*this, nullptr, true);
@@ -763,11 +766,12 @@ Rect LayoutManager::usedRectForTextContainer(TextContainer* container) {
 TextContainer* LayoutManager::textContainerForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange) {
   ensureLayout();
   State& s = *m_state;
-  if (glyphIndex >= s.glyphLine.size() || s.glyphLine[glyphIndex] < 0) {
+  const int64_t li = s.lineOfGlyph(glyphIndex);
+  if (li < 0) {
     if (effectiveGlyphRange) *effectiveGlyphRange = {s.overflowGlyph, s.glyphCount() - s.overflowGlyph};
     return nullptr;
   }
-  size_t container = s.lines[size_t(s.glyphLine[glyphIndex])].container;
+  size_t container = s.lines[size_t(li)].container;
   if (effectiveGlyphRange) *effectiveGlyphRange = glyphRangeForTextContainer(m_containers[container].get());
   return m_containers[container].get();
 }
@@ -775,8 +779,9 @@ TextContainer* LayoutManager::textContainerForGlyphAtIndex(size_t glyphIndex, Ra
 Rect LayoutManager::lineFragmentRectForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange) {
   ensureLayout();
   State& s = *m_state;
-  if (glyphIndex >= s.glyphLine.size() || s.glyphLine[glyphIndex] < 0) return {};
-  const LineFragment& line = s.lines[size_t(s.glyphLine[glyphIndex])];
+  const int64_t li = s.lineOfGlyph(glyphIndex);
+  if (li < 0) return {};
+  const LineFragment& line = s.lines[size_t(li)];
   if (effectiveGlyphRange) *effectiveGlyphRange = line.glyphRange;
   return line.rect;
 }
@@ -784,8 +789,9 @@ Rect LayoutManager::lineFragmentRectForGlyphAtIndex(size_t glyphIndex, Range* ef
 Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange) {
   ensureLayout();
   State& s = *m_state;
-  if (glyphIndex >= s.glyphLine.size() || s.glyphLine[glyphIndex] < 0) return {};
-  const LineFragment& line = s.lines[size_t(s.glyphLine[glyphIndex])];
+  const int64_t li = s.lineOfGlyph(glyphIndex);
+  if (li < 0) return {};
+  const LineFragment& line = s.lines[size_t(li)];
   if (effectiveGlyphRange) *effectiveGlyphRange = line.glyphRange;
   return line.usedRect;
 }
@@ -793,8 +799,9 @@ Rect LayoutManager::lineFragmentUsedRectForGlyphAtIndex(size_t glyphIndex, Range
 Point LayoutManager::locationForGlyphAtIndex(size_t glyphIndex) {
   ensureLayout();
   State& s = *m_state;
-  if (glyphIndex >= s.glyphLine.size() || s.glyphLine[glyphIndex] < 0) return {};
-  return {s.glyphX[glyphIndex], s.lines[size_t(s.glyphLine[glyphIndex])].baseline};
+  const int64_t li = s.lineOfGlyph(glyphIndex);
+  if (li < 0) return {};
+  return {s.glyphX[glyphIndex], s.lines[size_t(li)].baseline};
 }
 
 Rect LayoutManager::boundingRectForGlyphRange(Range glyphRange, TextContainer* container) {

@@ -50,7 +50,6 @@ struct LayoutManager::State {
   std::vector<LineLayout> lineLayouts;
   std::vector<double> lineEndX;  // per line: the pen after its last glyph, relative to the fragment
   std::vector<double> glyphX;  // pen x per glyph, relative to its fragment
-  std::vector<int32_t> glyphLine;  // line per glyph; -1 when not laid out
   size_t overflowGlyph = 0;  // first glyph of the overflow; the glyph count when all fit
 
   std::vector<TemporaryAttribute> temporaryAttributes;
@@ -59,6 +58,13 @@ struct LayoutManager::State {
   // The paragraph holding a storage character or glyph.
   size_t paragraphOfCharacter(size_t character) const;
   size_t paragraphOfGlyph(size_t glyph) const;
+  // The first line ending after the glyph or character (lines hold them in order, so a
+  // walk over the lines that meet a range starts there and stops at its end).
+  size_t firstLineEndingAfterGlyph(size_t glyph) const;
+  size_t firstLineEndingAfterCharacter(size_t character) const;
+  // The line holding a glyph (the lines' glyph ranges follow one another up to the
+  // overflow); -1 for a glyph that overflowed or was not laid out.
+  int64_t lineOfGlyph(size_t glyph) const;
 };
 
 }  // namespace vg

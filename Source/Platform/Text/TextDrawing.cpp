@@ -75,9 +75,10 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, 
   double alpha = context.alpha();
   // Temporary attributes (a find highlight) show on the screen only, never in print or export.
   const bool temporary = context.isDrawingToScreen() && !s.temporaryAttributes.empty();
-  for (size_t li = 0; li < s.lines.size(); ++li) {
+  for (size_t li = s.firstLineEndingAfterGlyph(glyphRange.location); li < s.lines.size(); ++li) {
     const LineFragment& line = s.lines[li];
-    if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
+    if (line.glyphRange.location >= glyphRange.end()) break;
+    if (line.glyphRange.end() <= glyphRange.location) continue;
     const ShapedParagraph& p = *s.paragraphs[s.lineLayouts[li].paragraph];
     const std::vector<uint32_t>& firstGlyph = p.firstGlyph;
     size_t pi = s.lineLayouts[li].paragraph;
@@ -85,7 +86,7 @@ void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, 
       for (size_t c = piece.start; c < piece.end; ++c) {
         size_t g = s.glyphStart[pi] + firstGlyph[c];
         size_t next = s.glyphStart[pi] + firstGlyph[c + 1];
-        double x0 = s.glyphX[g], x1 = next < s.glyphX.size() && s.glyphLine[next] == int32_t(li) ? s.glyphX[next] : x0 + p.advance[c];
+        double x0 = s.glyphX[g], x1 = next < line.glyphRange.end() ? s.glyphX[next] : x0 + p.advance[c];
         if (x1 < x0) std::swap(x0, x1);
         RGBAColor color;
         Value highlight = temporary ? temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, p.start + c) : Value();
@@ -109,9 +110,10 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
   double alpha = context.alpha();
   bool flip = userSpaceIsYUp(cr);
   const QString& text = m_textStorage->string();
-  for (size_t li = 0; li < s.lines.size(); ++li) {
+  for (size_t li = s.firstLineEndingAfterGlyph(glyphRange.location); li < s.lines.size(); ++li) {
     const LineFragment& line = s.lines[li];
-    if (line.glyphRange.end() <= glyphRange.location || line.glyphRange.location >= glyphRange.end()) continue;
+    if (line.glyphRange.location >= glyphRange.end()) break;
+    if (line.glyphRange.end() <= glyphRange.location) continue;
     size_t pi = s.lineLayouts[li].paragraph;
     const ShapedParagraph& p = *s.paragraphs[pi];
     const std::vector<uint32_t>& firstGlyph = p.firstGlyph;

@@ -92,6 +92,21 @@ TEST(Document, FailedSaveLeavesPreviousFileIntactAndNoStaging) {
   }
 }
 
+// Untitled documents open at the same time are told apart by number; a number is free
+// again once its document is gone.
+TEST(Document, UntitledDocumentsAreNumberedByTheLowestFreeNumber) {
+  auto first = make<TextDocument>();
+  auto second = make<TextDocument>();
+  auto third = make<TextDocument>();
+  EXPECT_EQ(first->displayName(), QStringLiteral("Untitled"));
+  EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
+  EXPECT_EQ(third->displayName(), QStringLiteral("Untitled 3"));
+  EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2")) << "a document keeps its number";
+  second = nullptr;
+  auto fourth = make<TextDocument>();
+  EXPECT_EQ(fourth->displayName(), QStringLiteral("Untitled 2"));
+}
+
 TEST(Document, SaveOperationsAdoptPlaceOnlyForSaveAndSaveAs) {
   test::TemporaryFolder dir;
   auto doc = make<TextDocument>();

@@ -263,12 +263,15 @@ TEST(GaussianBlurTest, ResultDoesNotDependOnThreadsOrOnTheRequestedRect) {
 TEST(GaussianBlurTest, ColumnsTakenInChunksMatchTheWholeColumn) {
   const double sigma = 8;
   const RecursiveGaussian g = RecursiveGaussian::forSigma(sigma);
-  const int lanes = 8, warmUp = int(std::ceil(12 * sigma));
+  // Whole vectors of any width and single pixels.
+  const int lanes = 72, warmUp = int(std::ceil(12 * sigma));
   struct Case {
     int rows, chunk;
   };
   for (const Case c : {Case{3000, 1024}, Case{1000, 1024}, Case{1100, 1024}, Case{2049, 1024}, Case{500, 7}}) {
-    std::vector<float> in(size_t(c.rows) * lanes), whole(in.size()), chunked(in.size()), scratch(6 * lanes);
+    std::vector<float> in(size_t(c.rows) * lanes), whole(in.size()), chunked(in.size());
+    std::vector<float> scratch(recursiveGaussianColumnsScratch(c.rows, lanes)), chunkScratch(
+        recursiveGaussianColumnsScratch(c.rows, lanes, c.chunk, warmUp));
     for (size_t i = 0; i < in.size(); ++i) in[i] = float((i * 7919 + 13) % 101) / 100.0f;
     auto rowPointers = [&](std::vector<float>& v) {
       std::vector<float*> rows;
@@ -278,11 +281,56 @@ TEST(GaussianBlurTest, ColumnsTakenInChunksMatchTheWholeColumn) {
     std::vector<float*> inRows = rowPointers(in), wholeRows = rowPointers(whole), chunkRows = rowPointers(chunked);
     std::vector<const float*> sources(inRows.begin(), inRows.end());
     recursiveGaussianColumns(g, sources.data(), wholeRows.data(), c.rows, lanes, scratch.data());
-    recursiveGaussianColumns(g, sources.data(), chunkRows.data(), c.rows, lanes, scratch.data(), c.chunk, warmUp);
+    recursiveGaussianColumns(g, sources.data(), chunkRows.data(), c.rows, lanes, chunkScratch.data(), c.chunk, warmUp);
     float worst = 0;
     for (size_t i = 0; i < in.size(); ++i) worst = std::max(worst, std::abs(whole[i] - chunked[i]));
     EXPECT_LT(worst, 1e-5f) << c.rows << " rows by " << c.chunk;
+    // Streamed, and with only every other row kept, the kept rows are the same.
+    std::vector<float> streamedRows(in.size() + 16, -1.0f);
+    float* streamed = streamedRows.data() + (64 - reinterpret_cast<uintptr_t>(streamedRows.data()) % 64) % 64 / 4;
+    std::vector<float*> some;
+    for (int r = 0; r < c.rows; ++r) some.push_back(r % 2 ? nullptr : streamed + size_t(r) * lanes);
+    recursiveGaussianColumns(g, sources.data(), some.data(), c.rows, lanes, chunkScratch.data(), c.chunk, warmUp, true);
+    for (int r = 0; r < c.rows; ++r)
+      for (int l = 0; l < lanes; ++l) {
+        const size_t i = size_t(r) * lanes + size_t(l);
+        ASSERT_EQ(streamed[i], r % 2 ? -1.0f : chunked[i]) << c.rows << " rows by " << c.chunk << ", row " << r;
+      }
   }
+}
+
+// Rows filtered side by side, in any group the processor takes and with the result
+// streamed or not, each come out as they do filtered alone.
+TEST(GaussianBlurTest, RowsFilteredTogetherMatchEachRowAlone) {
+  const RecursiveGaussian g = RecursiveGaussian::forSigma(5);
+  int small = 0, large = 0;
+  recursiveGaussianRowGroups(&small, &large);
+  ASSERT_GE(small, 1);
+  ASSERT_GE(large, small);
+  const int count = 301, first = 20, kept = 250;
+  auto rowValue = [](int r, int i) { return float((i * 7919 + r * 104729 + 13) % 101) / 100.0f; };
+  for (const int rows : {small, large})
+    for (const bool stream : {false, true}) {
+      std::vector<float> packed(size_t(count) * 4 * size_t(rows));
+      for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < count * 4; ++i) packed[size_t(i / 4 * 4 * rows + 4 * r + i % 4)] = rowValue(r, i);
+      std::vector<std::vector<float>> together(size_t(rows), std::vector<float>(size_t(kept) * 4, -1.0f));
+      std::vector<float*> targets;
+      for (auto& t : together) targets.push_back(t.data());
+      if (rows > 1) targets.back() = nullptr;  // a row nobody keeps
+      ASSERT_TRUE(recursiveGaussianRows(g, packed.data(), count, rows, targets.data(), first, kept, stream));
+      for (int r = 0; r < rows; ++r) {
+        std::vector<float> alone(size_t(count) * 4), aloneKept(size_t(kept) * 4);
+        for (int i = 0; i < count * 4; ++i) alone[size_t(i)] = rowValue(r, i);
+        recursiveGaussianRowKeeping(g, alone.data(), count, aloneKept.data(), first, kept);
+        if (!targets[size_t(r)]) {
+          EXPECT_EQ(together[size_t(r)][0], -1.0f);
+          continue;
+        }
+        for (size_t i = 0; i < aloneKept.size(); ++i)
+          ASSERT_EQ(together[size_t(r)][i], aloneKept[i]) << rows << " rows, row " << r << ", float " << i;
+      }
+    }
 }
 
 TEST(TemperatureTest, LocusAndAdaptation) {

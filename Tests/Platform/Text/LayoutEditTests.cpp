@@ -24,8 +24,9 @@ Attributes bodyAttributes() { return {{FontAttributeName, Font::fontWithNameSize
 struct TextSystem {
   Ref<TextStorage> storage;
   Ref<LayoutManager> manager = make<LayoutManager>();
-  Ref<TextContainer> container = TextContainer::withSize({260, 1e7});
-  TextSystem(const AttributedString& text, bool incremental) {
+  Ref<TextContainer> container;
+  TextSystem(const AttributedString& text, bool incremental, double height = 1e7) {
+    container = TextContainer::withSize({260, height});
     storage = TextStorage::withAttributedString(text);
     storage->addLayoutManager(manager);
     manager->addTextContainer(container);
@@ -36,7 +37,7 @@ struct TextSystem {
 // The edited system's layout beside a fresh one of the same text.
 void expectSameLayout(TextSystem& edited, const std::string& step) {
   SCOPED_TRACE(step);
-  TextSystem fresh(*edited.storage, false);
+  TextSystem fresh(*edited.storage, false, edited.container->containerSize().height);
   LayoutManager& a = *edited.manager;
   LayoutManager& b = *fresh.manager;
   ASSERT_EQ(a.numberOfGlyphs(), b.numberOfGlyphs());
@@ -57,6 +58,7 @@ void expectSameLayout(TextSystem& edited, const std::string& step) {
     Point pa = a.locationForGlyphAtIndex(g), pb = b.locationForGlyphAtIndex(g);
     ASSERT_NEAR(pa.x, pb.x, 1e-6) << "glyph " << g;
     ASSERT_NEAR(a.lineFragmentRectForGlyphAtIndex(g).minY(), b.lineFragmentRectForGlyphAtIndex(g).minY(), 1e-6) << "glyph " << g;
+    ASSERT_EQ(a.textContainerForGlyphAtIndex(g) != nullptr, b.textContainerForGlyphAtIndex(g) != nullptr) << "glyph " << g;
   }
   for (size_t c = 0; c <= edited.storage->length(); c += 11) {
     LayoutManager::InsertionPoint ia = a.insertionPointForCharacterIndex(c), ib = b.insertionPointForCharacterIndex(c);
@@ -165,4 +167,19 @@ TEST(LayoutEdits, MarksAndKerningInALongParagraphSurviveEditsAsAFreshTextShapesT
     edited.manager->ensureLayout();
     expectSameLayout(edited, edit.name);
   }
+}
+
+TEST(LayoutEdits, AnEditThatOverflowsTheContainerLeavesTheSameGlyphsOutside) {
+  TextSystem edited(*AttributedString::withString(words(8, QStringLiteral("Line %1 of a short text.\n")), bodyAttributes()),
+                    true, 300);
+  edited.manager->ensureLayout();
+  ASSERT_EQ(edited.manager->overflowGlyphRange().length, 0u);
+  edited.storage->replaceCharactersInRange({30, 0}, *AttributedString::withString(words(90, QStringLiteral("more %1 ")), bodyAttributes()));
+  ASSERT_GT(edited.manager->overflowGlyphRange().length, 0u);
+  expectSameLayout(edited, "overflowing");
+  const size_t outside = edited.manager->overflowGlyphRange().location;
+  EXPECT_EQ(edited.manager->textContainerForGlyphAtIndex(outside), nullptr);
+  EXPECT_EQ(edited.manager->textContainerForGlyphAtIndex(outside - 1), edited.container.get());
+  edited.storage->replaceCharactersInRange({30, 500}, *AttributedString::withString(QString(), bodyAttributes()));
+  expectSameLayout(edited, "fitting again");
 }

@@ -192,3 +192,43 @@ TEST(LayoutManager, RightToLeftTextIsReorderedAndAlignedRight) {
   // The first character (Hebrew) is drawn right of the Latin run.
   EXPECT_GT(s.manager->locationForGlyphAtIndex(0).x, s.manager->locationForGlyphAtIndex(5).x);
 }
+
+TEST(LayoutManager, RangeQueriesFindTheLinesEveryLineWouldGive) {
+  // Rows of different heights (a bigger font, paragraph spacing) flowing through two
+  // containers: the lines a rect, a glyph range or a character range meets are those a
+  // walk over every line finds.
+  QString text;
+  for (int i = 0; i < 40; ++i) text += QStringLiteral("Paragraph %1 with a few words to wrap around.\n").arg(i);
+  Flow on(text);
+  auto style = ParagraphStyle::defaultParagraphStyle()->mutableParagraphStyleCopy();
+  style->setParagraphSpacing(7);
+  on.storage->addAttribute(ParagraphStyleAttributeName, Value(style), {0, on.storage->length()});
+  on.storage->addAttribute(FontAttributeName, Font::fontWithNameSize("ComicNeue-Regular", 30), {200, 40});
+  auto first = on.add({150, 600});
+  auto second = on.add({150, 2000});
+  const std::vector<LineFragment> lines = on.manager->lineFragments();
+  ASSERT_GT(lines.size(), 40u);
+  ASSERT_EQ(lines.back().container, 1u);
+  for (TextContainer* container : {first.get(), second.get()}) {
+    const size_t ci = container == first.get() ? 0 : 1;
+    for (double top = -20; top < 1200; top += 37) {
+      const Rect rect{{0, top}, {150, 45}};
+      size_t start = SIZE_MAX, end = 0;
+      for (const LineFragment& line : lines)
+        if (line.container == ci && line.rect.maxY() >= rect.minY() && line.rect.minY() <= rect.maxY()) {
+          start = std::min(start, line.glyphRange.location);
+          end = std::max(end, line.glyphRange.end());
+        }
+      const Range expected = start == SIZE_MAX ? Range{0, 0} : Range{start, end - start};
+      EXPECT_EQ(on.manager->glyphRangeForBoundingRect(rect, container), expected) << "container " << ci << " at " << top;
+    }
+  }
+  for (size_t from = 0; from < on.storage->length(); from += 97) {
+    const Range range{from, 130};
+    size_t expected = 0;
+    for (const LineFragment& line : lines)
+      if (line.container == 1 && line.characterRange.end() > range.location && line.characterRange.location < range.end())
+        ++expected;
+    EXPECT_EQ(on.manager->selectionRectsForCharacterRange(range, second.get()).size(), expected) << "from " << from;
+  }
+}

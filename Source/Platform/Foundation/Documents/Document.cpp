@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -29,8 +31,40 @@ Ref<Error> documentError(int64_t code, const QString& description, const QString
   return Error::create(CocoaErrorDomain, code, info);
 }
 
+namespace {
+
+// Untitled documents are numbered as they are first shown: "Untitled", "Untitled 2"…, each
+// taking the lowest number no living document holds.
+std::mutex gUntitledLock;
+std::map<const Document*, int>& untitledNumbers() {
+  static auto* numbers = new std::map<const Document*, int>();
+  return *numbers;
+}
+
+int untitledNumber(const Document* document) {
+  std::lock_guard lock(gUntitledLock);
+  auto& numbers = untitledNumbers();
+  if (auto it = numbers.find(document); it != numbers.end()) return it->second;
+  std::set<int> taken;
+  for (const auto& [holder, number] : numbers) taken.insert(number);
+  int number = 1;
+  while (taken.count(number)) ++number;
+  numbers[document] = number;
+  return number;
+}
+
+}  // namespace
+
+void releaseUntitledNumber(const Document* document) {
+  std::lock_guard lock(gUntitledLock);
+  untitledNumbers().erase(document);
+}
+
 QString Document::displayName() const {
-  if (m_filePath.isEmpty()) return QStringLiteral("Untitled");
+  if (m_filePath.isEmpty()) {
+    const int number = untitledNumber(this);
+    return number == 1 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(number);
+  }
   return QFileInfo(m_filePath).completeBaseName();
 }
 

@@ -123,7 +123,10 @@ void Document::setAutosavingDelay(double seconds) {
   if (std::isfinite(seconds) && seconds >= 0) gAutosavingDelay = seconds;
 }
 
+void releaseUntitledNumber(const Document* document);  // Document.cpp
+
 Document::~Document() {
+  releaseUntitledNumber(this);
   if (m_autosaveTimer) m_autosaveTimer->invalidate();
   joinRunningSave();
   observeUndoManager(m_undoManager.get(), false);

@@ -49,13 +49,36 @@ HWY_INLINE void ClampedBilinearSamples(const stylise::OrientedBilateralSamples& 
 }
 #endif
 
-template <bool Clamp>
+// Pixels a lane: eight, or sixteen where the target has them for the unclamped samples.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+struct EightLanes {
+  using D = lanes::D;
+  static constexpr int Lanes = lanes::Lanes;
+  static void BilinearSamples(const float* first, int32_t stride, int left, int top, hn::Vec<D> px, hn::Vec<D> py,
+                              hn::Vec<D> c[4]) {
+    lanes::BilinearSamples(first, stride, left, top, px, py, c);
+  }
+};
+#endif
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+struct SixteenLanes {
+  using D = lanes16::D;
+  static constexpr int Lanes = lanes16::Lanes;
+  static void BilinearSamples(const float* first, int32_t stride, int left, int top, hn::Vec<D> px, hn::Vec<D> py,
+                              hn::Vec<D> c[4]) {
+    lanes16::BilinearSamples(first, stride, left, top, px, py, c);
+  }
+};
+#endif
+
+template <bool Clamp, class Lanes>
 int OrientedBilateralLanes(const stylise::OrientedBilateralSamples& s, const float* ux, const float* uy, int x, int y,
                            int count, float* out) {
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-  using lanes::V;
-  const lanes::D d;
-  constexpr int L = lanes::Lanes;
+  using D = typename Lanes::D;
+  using V = hn::Vec<D>;
+  const D d;
+  constexpr int L = Lanes::Lanes;
   const V one = hn::Set(d, 1.0f), sixteenth = hn::Set(d, 1.0f / 16.0f), rangeScale = hn::Set(d, s.rangeScale);
   const V yV = hn::Set(d, float(y));
   const float* centreRow = s.first + ptrdiff_t(y - s.top) * s.stride;
@@ -78,7 +101,7 @@ int OrientedBilateralLanes(const stylise::OrientedBilateralSamples& s, const flo
       if constexpr (Clamp)
         ClampedBilinearSamples(s, px, py, c);
       else
-        lanes::BilinearSamples(s.first, int32_t(s.stride), s.left, s.top, px, py, c);
+        Lanes::BilinearSamples(s.first, int32_t(s.stride), s.left, s.top, px, py, c);
       for (int j = 0; j < 4; ++j) hn::Store(c[j], d, samples[k][j]);
       const V er = hn::Sub(c[0], cr), eg = hn::Sub(c[1], cg), eb = hn::Sub(c[2], cb);
       hn::Store(hn::Add(hn::Add(hn::Mul(er, er), hn::Mul(eg, eg)), hn::Mul(eb, eb)), d, weights[k]);
@@ -109,8 +132,16 @@ int OrientedBilateralLanes(const stylise::OrientedBilateralSamples& s, const flo
 
 int OrientedBilateralSpan(const stylise::OrientedBilateralSamples& s, const float* ux, const float* uy, int x, int y,
                           int count, bool clamp, float* out) {
-  return clamp ? OrientedBilateralLanes<true>(s, ux, uy, x, y, count, out)
-               : OrientedBilateralLanes<false>(s, ux, uy, x, y, count, out);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  if (!clamp) return OrientedBilateralLanes<false, SixteenLanes>(s, ux, uy, x, y, count, out);
+#endif
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+  return clamp ? OrientedBilateralLanes<true, EightLanes>(s, ux, uy, x, y, count, out)
+               : OrientedBilateralLanes<false, EightLanes>(s, ux, uy, x, y, count, out);
+#else
+  (void)s, (void)ux, (void)uy, (void)x, (void)y, (void)count, (void)clamp, (void)out;
+  return 0;
+#endif
 }
 
 int OrientedBilateralDirections(const float* flow, int count, bool alongFlow, float* ux, float* uy) {
