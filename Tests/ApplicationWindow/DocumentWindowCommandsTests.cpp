@@ -327,8 +327,13 @@ TEST_F(DocumentWindowCommandsTest, InsertImageInsertsTheChosenFilesAndSelectsThe
   const QString huge = m_folder.file(QStringLiteral("huge.png"));
   ASSERT_TRUE(test::writeBytes(huge, test::pngDeclaring(30000, 30000)));
   c->documentViewController()->setImageFileChooser([=] { return QStringList{first, huge, second}; });
-  ASSERT_TRUE(c->validateUserInterfaceItem(QStringLiteral("insertImage:"), nullptr));
-  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("insertImage:"), nullptr, nullptr));
+  // Insert ▸ Image…, as the user chooses it.
+  Menu* insert = Menu::mainMenu()->itemWithTitle(QStringLiteral("Insert"))->submenu();
+  insert->update();
+  MenuItem* item = insert->itemWithTitle(QStringLiteral("Image…"));
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->isEnabled());
+  item->qAction()->trigger();
   RunLoop::runFor(0);
   // The two pictures, not the one too large to open; both selected.
   std::vector<Image*> images = imagesOnPage(c);

@@ -202,6 +202,32 @@ TEST_F(TemplateChooserTest, FileNewWithTheTemplatePreferenceOpensTheDefaultTempl
   EXPECT_EQ(fileNew->title(), QStringLiteral("New..."));
 }
 
+TEST_F(TemplateChooserTest, NewDocumentWindowsAreTitledApart) {
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(1), ZKANewDocumentTemplatePreference);
+  Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+  file->update();
+  MenuItem* fileNew = file->itemWithTitle(QStringLiteral("New"));
+  ASSERT_TRUE(fileNew);
+  ASSERT_TRUE(m_delegate->windowControllers().empty());
+  const auto newWindow = [&] {
+    fileNew->qAction()->trigger();
+    RunLoop::runFor(0);
+    return m_delegate->windowControllers().back().get();
+  };
+  ZKAWindowController* first = newWindow();
+  ZKAWindowController* second = newWindow();
+  EXPECT_EQ(first->window()->title(), QStringLiteral("Untitled"));
+  EXPECT_EQ(second->window()->title(), QStringLiteral("Untitled 2"));
+  // A saved document takes its file's name; the next new one is numbered on.
+  const QString path = m_folder.file(QStringLiteral("Saved.vignora"));
+  second->setSavePathChooser([path] { return path; });
+  ASSERT_TRUE(second->saveDocument());
+  RunLoop::runFor(0);
+  EXPECT_EQ(second->window()->title(), QStringLiteral("Saved"));
+  EXPECT_EQ(first->window()->title(), QStringLiteral("Untitled"));
+  EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 3"));
+}
+
 TEST_F(TemplateChooserTest, AUserTemplateIsRenamedAndDeletedAndADamagedOneCannotBeChosen) {
   const QString mine = userTemplate(QStringLiteral("Mine"));
   const QString other = userTemplate(QStringLiteral("Other"));

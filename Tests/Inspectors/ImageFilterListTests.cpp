@@ -117,7 +117,11 @@ TEST_F(ImageFilterListTest, TheSelectionsFilterChoosesTheCollectionAndAClickChoo
   EXPECT_EQ(inked->valueForKey(StyleImageFilterID).string(), expected);
   EXPECT_EQ(undo->undoCount(), steps + 1);
   undo->undo();
+  RunLoop::runFor(0);
   EXPECT_EQ(inked->valueForKey(StyleImageFilterID).string(), "Sketch/Pen");
+  // The undo gives back the filter and nothing else: the picture stays selected.
+  EXPECT_EQ(dvc->selectedElements(), std::vector<Element*>{inked.get()});
+  EXPECT_EQ(inspector()->currentFilterCollection(), sketch);
 
   // Two different filters, or a filter that is not built in: an empty list, the pop-up off.
   dvc->selectElements({plain.get(), inked.get()}, false);

@@ -2,6 +2,9 @@
 // focus and locking; every control goes through its binding to the selection (one undo
 // step named after the control, "Multiple Values" where values differ); the style
 // commands; lengths typed in the user's units; the saved document.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include "Platform/UI/Views/ViewSnapshot.h"
@@ -159,6 +162,40 @@ TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
 // A stroke width typed in the balloon inspector is the balloon's override, one undo step;
 // Redefine Style moves it into the style, so every balloon of the style changes, and the
 // saved document says so.
+// The page inspector: every radio and checkbox shows its whole title, and the strip's empty
+// cells draw nothing that looks like a button to click.
+TEST_F(InspectorWindowTest, PageInspectorShowsWholeTitlesAndBlankEmptyCells) {
+  dvc->showInspectorTab(InspectorTab::Format);
+  RunLoop::runFor(0);
+  auto* page = inspector<ZCKPageInspectorViewController>("selection");
+  ASSERT_TRUE(page);
+  auto* radio = qobject_cast<QAbstractButton*>(page->continueNumbering()->controlWidget());
+  ASSERT_TRUE(radio);
+  radio->click();
+  RunLoop::runFor(0);
+  EXPECT_EQ(page->continueNumbering()->state(), ControlStateValue::On);
+  int checked = 0;
+  for (QAbstractButton* button : page->view()->widget()->findChildren<QAbstractButton*>()) {
+    if (!qobject_cast<QRadioButton*>(button) && !qobject_cast<QCheckBox*>(button)) continue;
+    ++checked;
+    EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+  }
+  EXPECT_GE(checked, 3);
+
+  int empty = 0;
+  for (int i = 0; i < ZCKStyleInspectorViewController::CellsPerBank; ++i) {
+    if (page->cellKindAtPosition(i) != ZCKStyleInspectorViewController::CellKind::Placeholder) continue;
+    ++empty;
+    const QImage shot = page->cellButtonAtIndex(i)->controlWidget()->grab().toImage();
+    const QRgb corner = shot.pixel(1, 1);
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) differing += shot.pixel(x, y) != corner;
+    EXPECT_EQ(differing, 0) << "cell " << i;
+  }
+  EXPECT_GE(empty, 1);
+}
+
 TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
   Ref<Balloon> first = addBalloon(makePoint(200, 300));
   Ref<Balloon> second = addBalloon(makePoint(400, 300));
@@ -405,7 +442,7 @@ TEST_F(InspectorWindowTest, StyleCommandsAddApplyAndDelete) {
 }
 
 // The lettering inspector's layout segments change every selected lettering and name the
-// skew field; the caption inspector's capital font reads nothing for a mixed selection and
+// slant field, which slants them; the caption inspector's capital font reads nothing for a mixed selection and
 // sets one caption's capital size.
 TEST_F(InspectorWindowTest, LetteringLayoutAndCaptionCapitalFont) {
   Ref<Lettering> a = Lettering::create(makeSize(200, 60), defaultStyle(QStringLiteral("Lettering")), QStringLiteral("POW"));
@@ -432,6 +469,16 @@ TEST_F(InspectorWindowTest, LetteringLayoutAndCaptionCapitalFont) {
     EXPECT_EQ(a->valueForKey(StyleLetteringLayoutMode).toInt(), segment);
   }
   EXPECT_EQ(lettering->skewLabel()->stringValue(), QStringLiteral("Skew"));
+  // The label names the slant field beside it, which slants every selected lettering in one step.
+  EXPECT_EQ(lettering->skewLabel()->superview(), lettering->skewField()->superview());
+  EXPECT_NEAR(lettering->skewLabel()->frame().origin.y, lettering->skewField()->frame().origin.y, 4);
+  type(lettering->skewField(), QStringLiteral("2.5"));
+  EXPECT_FLOAT_EQ(a->skew(), 2.5f);
+  EXPECT_FLOAT_EQ(b->skew(), 2.5f);
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_FLOAT_EQ(a->skew(), 0);
+  EXPECT_FLOAT_EQ(b->skew(), 0);
 
   Ref<Caption> first = addCaption(makePoint(150, 500));
   Ref<Caption> second = addCaption(makePoint(300, 500));

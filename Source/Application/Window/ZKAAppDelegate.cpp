@@ -438,6 +438,7 @@ void ZKAAppDelegate::installMainMenu() {
                              b.item(localizedNameForBubbleType(type), QStringLiteral("insertBalloon:")).tag(type);
                          });
                          m.item(localized("Balloon Tail"), QStringLiteral("insertBalloonTail:"));
+                         m.item(localized("Image…"), QStringLiteral("insertImage:"));
                          m.submenu(localized("Shape"), [&](MenuBuilder& s) {
                            const char* shapes[] = {"Rectangle", "Rounded Rectangle", "Oval", "Triangle", "Right Triangle",
                                                    "Arrow", "Double Arrow", "Diamond", "Star", "Polygon"};

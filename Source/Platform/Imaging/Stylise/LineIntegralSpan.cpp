@@ -17,13 +17,15 @@ namespace hn = hwy::HWY_NAMESPACE;
 // One pixel a lane on eight-lane vectors (elsewhere the caller's loop does every pixel):
 // each lane walks its own streamline, reading the flow at the nearest pixel and the
 // picture bilinearly, and sums as the pixel loop does, in the same order.
-int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float* weights, int steps, int x, int y,
-                     int count, float* out) {
+template <class Lanes>
+int LineIntegralLanes(const PixelBuffer& in, const PixelBuffer& flow, const float* weights, int steps, int x, int y,
+                      int count, float* out) {
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-  using lanes::V;
-  const lanes::D d;
-  const lanes::DI di;
-  constexpr int L = lanes::Lanes;
+  using D = typename Lanes::D;
+  using V = hn::Vec<D>;
+  const D d;
+  const typename Lanes::DI di;
+  constexpr int L = Lanes::Lanes;
   const PixelRect& r = in.rect();
   const PixelRect& fr = flow.rect();
   const float* first = in.row(r.y);
@@ -34,13 +36,13 @@ int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float
   HWY_ALIGN int32_t offsets[L];
   // The unit flow at the nearest pixels of (px, py), as flowAt gives it.
   auto flowAt = [&](V px, V py, V& tx, V& ty) {
-    const auto ix = lanes::Whole(hn::Floor(hn::Add(px, half)));
-    const auto iy = lanes::Whole(hn::Floor(hn::Add(py, half)));
+    const auto ix = Lanes::Whole(hn::Floor(hn::Add(px, half)));
+    const auto iy = Lanes::Whole(hn::Floor(hn::Add(py, half)));
     hn::Store(hn::Add(hn::Mul(hn::Sub(iy, hn::Set(di, fr.y)), hn::Set(di, flowStride)),
                       hn::Mul(hn::Sub(ix, hn::Set(di, fr.x)), hn::Set(di, 4))),
               di, offsets);
     V f0, f1, f2, f3;
-    lanes::Channels(flowFirst, offsets, f0, f1, f2, f3);
+    Lanes::Channels(flowFirst, offsets, f0, f1, f2, f3);
     const V squared = hn::Add(hn::Mul(f0, f0), hn::Mul(f1, f1));
     const auto unit = hn::Lt(hn::Abs(hn::Sub(squared, one)), closeToOne);
     if (hn::AllTrue(d, unit)) {  // as flow maps hold them
@@ -60,7 +62,7 @@ int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float
     const V y0 = hn::Set(d, float(y));
     auto visit = [&](int i, V px, V py, int s) {
       V c[4];
-      lanes::BilinearSamples(first, stride, r.x, r.y, px, py, c);
+      Lanes::BilinearSamples(first, stride, r.x, r.y, px, py, c);
       const V w = hn::Set(d, weights[s]);
       for (int j = 0; j < 4; ++j) sums[i][j] = hn::Add(sums[i][j], hn::Mul(w, c[j]));
       total[i] = hn::Add(total[i], w);
@@ -100,6 +102,21 @@ int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float
   (void)in, (void)flow, (void)weights, (void)steps, (void)x, (void)y, (void)count, (void)out;
   return 0;
 #endif
+}
+
+// Sixteen pixels at a time where the target has the lanes, then eight.
+int LineIntegralSpan(const PixelBuffer& in, const PixelBuffer& flow, const float* weights, int steps, int x, int y,
+                     int count, float* out) {
+  int done = 0;
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  done = LineIntegralLanes<SixteenLanes>(in, flow, weights, steps, x, y, count, out);
+#endif
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+  done += LineIntegralLanes<EightLanes>(in, flow, weights, steps, x + done, y, count - done, out + ptrdiff_t(done) * 4);
+#else
+  (void)in, (void)flow, (void)weights, (void)steps, (void)x, (void)y, (void)count, (void)out;
+#endif
+  return done;
 }
 
 }  // namespace HWY_NAMESPACE

@@ -50,27 +50,6 @@ HWY_INLINE void ClampedBilinearSamples(const stylise::OrientedBilateralSamples& 
 #endif
 
 // Pixels a lane: eight, or sixteen where the target has them for the unclamped samples.
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
-struct EightLanes {
-  using D = lanes::D;
-  static constexpr int Lanes = lanes::Lanes;
-  static void BilinearSamples(const float* first, int32_t stride, int left, int top, hn::Vec<D> px, hn::Vec<D> py,
-                              hn::Vec<D> c[4]) {
-    lanes::BilinearSamples(first, stride, left, top, px, py, c);
-  }
-};
-#endif
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
-struct SixteenLanes {
-  using D = lanes16::D;
-  static constexpr int Lanes = lanes16::Lanes;
-  static void BilinearSamples(const float* first, int32_t stride, int left, int top, hn::Vec<D> px, hn::Vec<D> py,
-                              hn::Vec<D> c[4]) {
-    lanes16::BilinearSamples(first, stride, left, top, px, py, c);
-  }
-};
-#endif
-
 template <bool Clamp, class Lanes>
 int OrientedBilateralLanes(const stylise::OrientedBilateralSamples& s, const float* ux, const float* uy, int x, int y,
                            int count, float* out) {

@@ -116,6 +116,40 @@ HWY_INLINE void BilinearSamples(const float* first, int32_t stride, int left, in
 }  // namespace lanes16
 #endif
 
+// The two widths as types, for kernels written once for both.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+struct EightLanes {
+  using D = lanes::D;
+  using DI = lanes::DI;
+  static constexpr int Lanes = lanes::Lanes;
+  static HWY_INLINE lanes::hn::Vec<DI> Whole(lanes::hn::Vec<D> v) { return lanes::Whole(v); }
+  static HWY_INLINE void Channels(const float* base, const int32_t* offsets, lanes::hn::Vec<D>& r, lanes::hn::Vec<D>& g,
+                                  lanes::hn::Vec<D>& b, lanes::hn::Vec<D>& a) {
+    lanes::Channels(base, offsets, r, g, b, a);
+  }
+  static HWY_INLINE void BilinearSamples(const float* first, int32_t stride, int left, int top, lanes::hn::Vec<D> px,
+                                         lanes::hn::Vec<D> py, lanes::hn::Vec<D> c[4]) {
+    lanes::BilinearSamples(first, stride, left, top, px, py, c);
+  }
+};
+#endif
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+struct SixteenLanes {
+  using D = lanes16::D;
+  using DI = lanes16::DI;
+  static constexpr int Lanes = lanes16::Lanes;
+  static HWY_INLINE lanes16::hn::Vec<DI> Whole(lanes16::hn::Vec<D> v) { return lanes16::Whole(v); }
+  static HWY_INLINE void Channels(const float* base, const int32_t* offsets, lanes16::hn::Vec<D>& r, lanes16::hn::Vec<D>& g,
+                                  lanes16::hn::Vec<D>& b, lanes16::hn::Vec<D>& a) {
+    lanes16::Channels(base, offsets, r, g, b, a);
+  }
+  static HWY_INLINE void BilinearSamples(const float* first, int32_t stride, int left, int top, lanes16::hn::Vec<D> px,
+                                         lanes16::hn::Vec<D> py, lanes16::hn::Vec<D> c[4]) {
+    lanes16::BilinearSamples(first, stride, left, top, px, py, c);
+  }
+};
+#endif
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vg
 HWY_AFTER_NAMESPACE();

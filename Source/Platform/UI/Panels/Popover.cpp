@@ -202,7 +202,7 @@ void Popover::showRelativeToRect(const Rect& rect, View* view, RectEdge preferre
   inner->setFrame(makeRect(Border + dx, Border + dy, size.width, size.height));
   content->addSubview(inner);
   window->setContentView(content.get());
-  if (QWidget* w = window->widget()) w->setAttribute(Qt::WA_TranslucentBackground);
+  window->setOpaque(false);
   m_window = window;
   m_parent = WeakRef<Window>(parent);
   m_closeCode = ModalResponseCancel;

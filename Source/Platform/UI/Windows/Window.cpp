@@ -14,6 +14,7 @@
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Screens/Compositing.h"
 #include "Platform/UI/Screens/Screen.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
@@ -63,6 +64,8 @@ unsigned Window::widgetFlags() const {
   unsigned flags = Qt::Window;
   if (m_styleMask == WindowStyleBorderless) flags |= Qt::FramelessWindowHint;
   if (m_level == WindowLevel::Floating) flags |= Qt::WindowStaysOnTopHint;
+  // A window that never becomes key leaves the window manager's focus where it is.
+  if (!canBecomeKeyWindow()) flags |= Qt::WindowDoesNotAcceptFocus;
   return flags;
 }
 
@@ -72,7 +75,8 @@ void Window::initWithContentRect(const Rect& contentRect, unsigned styleMask) {
   if (haveWidgetApplication() && !m_widget) {
     m_widget = new WindowWidget(this, Qt::WindowFlags(int(widgetFlags())));
     if (m_alpha < 1) m_widget->setWindowOpacity(m_alpha);
-    if (!m_opaque) m_widget->setAttribute(Qt::WA_TranslucentBackground);
+    if (!canBecomeKeyWindow()) m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    applyOpacity();
     const Rect qt = Screen::rectToQt(contentRect);
     m_widget->setGeometry(int(std::lround(qt.origin.x)), int(std::lround(qt.origin.y)),
                           int(std::lround(contentRect.size.width)), int(std::lround(contentRect.size.height)));
@@ -272,7 +276,16 @@ void Window::setAlphaValue(double alpha) {
 
 void Window::setOpaque(bool opaque) {
   m_opaque = opaque;
-  if (m_widget) m_widget->setAttribute(Qt::WA_TranslucentBackground, !opaque);
+  applyOpacity();
+}
+
+void Window::applyOpacity() {
+  if (!m_widget) return;
+  // Without a compositing manager clear pixels show black: the window is drawn on its
+  // background instead and cut to the shape of what its views draw.
+  const bool blended = !m_opaque && displayComposites();
+  m_widget->setAttribute(Qt::WA_TranslucentBackground, blended);
+  m_widget->setShapedByContent(!m_opaque && !blended);
 }
 
 // ---- Child windows -----------------------------------------------------------------

@@ -106,7 +106,8 @@ class Window : public Responder {
   // Opacity from 0 to 1.
   double alphaValue() const;
   void setAlphaValue(double alpha);
-  // A window that is not opaque shows what is behind it wherever its views draw nothing.
+  // A window that is not opaque shows what is behind it wherever its views draw nothing
+  // (with no compositing manager it is cut to the shape of what they draw).
   bool isOpaque() const { return m_opaque; }
   void setOpaque(bool opaque);
 
@@ -183,6 +184,7 @@ class Window : public Responder {
 
  private:
   void applyTitle();
+  void applyOpacity();
   void dispatchMouseDown(Event& event);
   bool startBackgroundMove(View* hit, Event& event);
   void continueBackgroundMove(Event& event);

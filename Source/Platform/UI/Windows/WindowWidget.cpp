@@ -1,6 +1,9 @@
 #include "Platform/UI/Windows/WindowWidget.h"
 
 #include <QCloseEvent>
+#include <QImage>
+#include <QRegion>
+#include <vector>
 #include <QInputEvent>
 #include <QInputMethodEvent>
 #include <QWindow>
@@ -27,7 +30,54 @@ void WindowWidget::closeFromWindow() {
   m_closingFromWindow = false;
 }
 
+void WindowWidget::setShapedByContent(bool shaped) {
+  if (shaped == m_shapedByContent) return;
+  m_shapedByContent = shaped;
+  if (shaped) updateShape();
+  else clearMask();
+}
+
+void WindowWidget::updateShape() {
+  m_reshapePending = false;
+  if (!m_shapedByContent || m_shaping || width() <= 0 || height() <= 0) return;
+  // A child that repaints may change the shape (a slider's knob moves).
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
+  drawn.fill(Qt::transparent);
+  m_shaping = true;
+  render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+  m_shaping = false;
+  // Each row's runs of drawn pixels, top to bottom and left to right, as the region wants.
+  std::vector<QRect> runs;
+  for (int y = 0; y < drawn.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    for (int x = 0; x < drawn.width();) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < drawn.width() && qAlpha(row[x]) != 0) ++x;
+      runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion shape;
+  if (!runs.empty()) shape.setRects(runs.data(), int(runs.size()));
+  // A window that draws nothing keeps a pixel: an empty mask would show it whole.
+  setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape);
+}
+
+bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && m_shapedByContent && !m_shaping && !m_reshapePending) {
+    m_reshapePending = true;
+    QMetaObject::invokeMethod(this, &WindowWidget::updateShape, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 bool WindowWidget::event(QEvent* event) {
+  // The show event comes before the window maps: the shape is there from the first frame.
+  if (event->type() == QEvent::Show) updateShape();
   if (m_window && isQtInputEvent(event)) {
     if (event->type() == QEvent::MouseButtonDblClick) {
       // Widgets are given the second press of a double click as a double click instead; the
@@ -66,6 +116,7 @@ void WindowWidget::deliver(QEvent* event) {
 void WindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (m_window) m_window->widgetResized();
+  if (isVisible()) updateShape();
 }
 
 void WindowWidget::moveEvent(QMoveEvent* event) {

@@ -34,13 +34,15 @@ void ZCKLetteringInspectorViewController::buildControls(FormBuilder& form) {
   m_offsetView->setYOffsetMinimumValue(-100);
   bindControl(m_offsetView.get(), QStringLiteral("xOffsetValue"), selectionKey(Style3DXOffset), localized("3D Offset"));
   bindControl(m_offsetView.get(), QStringLiteral("yOffsetValue"), selectionKey(Style3DYOffset), localized("3D Offset"));
-  m_skewLabel = TextField::labelWithString(localized("Skew"));
+  m_skewField = numberField(selectionKey(QStringLiteral("skew")), localized("Skew"), -10, 10);
   form.row(localized("Layout:"), m_layoutMode.get())
       .row(localized("Spacing:"), numberField(selectionKey(StyleLetteringSpacing), localized("Letter Spacing"), -100, 100).get())
       .row(localized("Baseline:"), lengthField(selectionKey(StyleLetteringBaseline), localized("Baseline"), true).get())
       .row(localized("Stroke:"), lengthField(selectionKey(StyleStrokeWidth), localized("Stroke Width")).get())
       .row(localized("3D:"), m_offsetView.get())
-      .fullRow(m_skewLabel.get());
+      .row(localized("Skew"), m_skewField.get());
+  // The slant field's label names what the slant does in the layout mode.
+  m_skewLabel = Ref<TextField>(form.lastLabel());
 }
 
 void ZCKLetteringInspectorViewController::viewDidLoad() {

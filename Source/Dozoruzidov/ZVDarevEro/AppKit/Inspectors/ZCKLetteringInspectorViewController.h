@@ -1,5 +1,6 @@
 // The lettering inspector: the layout mode (every selected lettering changes), spacing,
-// baseline and the 3D offset pad whose label reads "Skew" or "Shear" with the mode.
+// baseline, the 3D offset pad and the slant field, whose label reads "Skew" or "Shear"
+// with the mode.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKInspectorViewController.h"
 
@@ -18,6 +19,7 @@ class ZCKLetteringInspectorViewController : public ZCKElementInspectorViewContro
   SegmentedControl* layoutModeControl() const { return m_layoutMode.get(); }
   ZVXYOffsetView* offsetView() const { return m_offsetView.get(); }
   TextField* skewLabel() const { return m_skewLabel.get(); }
+  TextField* skewField() const { return m_skewField.get(); }
   // Every selected lettering takes the control's selected layout mode.
   void changeLayout(Object* sender);
   void synchronizeLayoutModeDisplay();
@@ -28,6 +30,7 @@ class ZCKLetteringInspectorViewController : public ZCKElementInspectorViewContro
   Ref<SegmentedControl> m_layoutMode;
   Ref<ZVXYOffsetView> m_offsetView;
   Ref<TextField> m_skewLabel;
+  Ref<TextField> m_skewField;
 };
 
 }  // namespace vg

@@ -33,9 +33,9 @@ void ZCKPageInspectorViewController::configureFillArea(FormBuilder& form) {
   m_texture = checkbox(localized("Texture"), selectionKeyPathWithKey(StyleTextureEnabled), localized("Texture"));
   m_texture->setAction(QStringLiteral("textureEnabled:"));
   m_texture->setTarget(this);
-  m_continueNumbering = Button::radioButtonWithTitle(localized("Continue numbering"), QStringLiteral("changeNumberingMode:"), this);
+  m_continueNumbering = Button::radioButtonWithTitle(localized("Continue"), QStringLiteral("changeNumberingMode:"), this);
   m_continueNumbering->setTag(0);
-  m_restartNumbering = Button::radioButtonWithTitle(localized("Restart numbering"), QStringLiteral("changeNumberingMode:"), this);
+  m_restartNumbering = Button::radioButtonWithTitle(localized("Restart"), QStringLiteral("changeNumberingMode:"), this);
   m_restartNumbering->setTag(1);
   m_textureWell = ZCKImageAssetCollectionWell::create(makeRect(0, 0, 48, 48), 0);
   m_textureWell->setToolTip(localized("Texture"));

@@ -398,6 +398,8 @@ void ZCKStyleInspectorViewController::reloadStrip() {
         cell->setEnabled(false);
         break;
     }
+    // An empty cell draws no bezel: nothing there looks like something to click.
+    cell->setBordered(cellKindAtPosition(position) != CellKind::Placeholder);
   }
 }
 
