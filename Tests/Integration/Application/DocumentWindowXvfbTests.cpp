@@ -81,6 +81,16 @@ class XClient {
     XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(m_display);
   }
+  // Whether keys typed now reach the widget's window: the program takes it for its active
+  // window, and the server's keyboard focus is on it (a window that goes away hands the
+  // focus on through the window manager, later than the program picks the next one).
+  bool keysReach(QWidget* widget) {
+    if (!widget || !widget->isActiveWindow()) return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus == ::Window(widget->window()->winId());
+  }
   // A resize request from outside the program, which the window manager carries out.
   void resize(unsigned long window, int width, int height) {
     XResizeWindow(m_display, window, unsigned(width), unsigned(height));
@@ -110,6 +120,20 @@ class DocumentWindowInXServer : public test::AppInXServer {
     s_windowManager->start(openbox, {QStringLiteral("--sm-disable")});
     XClient x;
     if (!s_windowManager->waitForStarted() || !waitFor([&] { return x.hasWindowManager(); }, 10000)) stopWindowManager();
+    else if (!managerMapsWindows()) std::fprintf(stderr, "openbox maps no window\n");
+  }
+  // Whether the manager has come to map the windows it is asked to. Started after this
+  // program has shown and closed windows, it may let the first one it is asked to map go
+  // unmapped: a window of no account is asked again until one shows.
+  static bool managerMapsWindows() {
+    QWidget probe;
+    probe.resize(64, 64);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      probe.show();
+      if (QTest::qWaitForWindowExposed(probe.windowHandle(), 4000)) return true;
+      probe.hide();
+    }
+    return false;
   }
   static void TearDownTestSuite() { stopWindowManager(); }
   static void stopWindowManager() {
@@ -231,7 +255,7 @@ TEST_F(DocumentWindowInXServer, ControlShiftZTypedThroughTheXServerRedoes) {
   c->performAction(QStringLiteral("addNewPage:"), nullptr);
   ASSERT_EQ(comic->pages().size(), 2u);
   QWidget* top = c->window()->widget();
-  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, Patience));
+  ASSERT_TRUE(waitFor([&] { return x.keysReach(top); }, Patience));
 
   x.typeKey(XK_z, {XK_Control_L});
   ASSERT_TRUE(waitFor([&] { return comic->pages().size() == 1u; }, Patience)) << "Ctrl+Z did not undo";
@@ -252,7 +276,7 @@ TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton
   ASSERT_TRUE(c->saveSheet());
   QWidget* sheet = c->saveSheet()->window()->widget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle(), Patience));
-  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, Patience)) << "the sheet did not take the keyboard";
+  ASSERT_TRUE(waitFor([&] { return x.keysReach(sheet); }, Patience)) << "the sheet did not take the keyboard";
   x.typeKey(XK_Escape, {});
   ASSERT_TRUE(waitFor([&] { return !c->saveSheet(); }, Patience)) << "Escape did not end the sheet";
   EXPECT_FALSE(c->window()->isClosed());
@@ -261,7 +285,7 @@ TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton
   ASSERT_TRUE(c->saveSheet());
   sheet = c->saveSheet()->window()->widget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->windowHandle(), Patience));
-  ASSERT_TRUE(waitFor([&] { return sheet->isActiveWindow(); }, Patience));
+  ASSERT_TRUE(waitFor([&] { return x.keysReach(sheet); }, Patience));
   x.typeKey(XK_Return, {});
   ASSERT_TRUE(waitFor([&] { return c->window()->isClosed(); }, Patience)) << "Return did not save and close";
   auto reread = make<ZKADocument>();
@@ -280,11 +304,11 @@ TEST_F(DocumentWindowInXServer, TheExportKeyOpensTheSheetAndReturnExportsThrough
   ASSERT_TRUE(c);
   XClient x;
   QWidget* top = c->window()->widget();
-  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, Patience));
+  ASSERT_TRUE(waitFor([&] { return x.keysReach(top); }, Patience));
   auto sheet = [&] { return dynamic_cast<ZCKExportersWindowController*>(c->documentViewController()->exportersController()); };
   auto sheetTakesKeys = [&] {
     return sheet() && QTest::qWaitForWindowExposed(sheet()->window()->widget()->windowHandle(), Patience) &&
-           waitFor([&] { return sheet()->window()->widget()->isActiveWindow(); }, Patience);
+           waitFor([&] { return x.keysReach(sheet()->window()->widget()); }, Patience);
   };
   // Control-Alt-Shift-S, the image exporter's key, opens the sheet on it; Escape cancels.
   x.typeKey(XK_s, {XK_Control_L, XK_Alt_L, XK_Shift_L});
@@ -295,13 +319,13 @@ TEST_F(DocumentWindowInXServer, TheExportKeyOpensTheSheetAndReturnExportsThrough
   ASSERT_TRUE(waitFor([&] { return !sheet(); }, Patience)) << "Escape did not end the sheet";
 
   // Return presses Next; Return in the save panel exports one page as a JPEG there.
-  ASSERT_TRUE(waitFor([&] { return top->isActiveWindow(); }, Patience));
+  ASSERT_TRUE(waitFor([&] { return x.keysReach(top); }, Patience));
   x.typeKey(XK_s, {XK_Control_L, XK_Alt_L, XK_Shift_L});
   ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }, Patience));
   Ref<ZCKExporterViewController> exporter(sheet()->currentExporter());
   ASSERT_TRUE(sheetTakesKeys());
   x.typeKey(XK_Return, {});
-  ASSERT_TRUE(waitFor([&] { return exporter->savePanel() && exporter->savePanel()->dialog()->isActiveWindow(); }, Patience))
+  ASSERT_TRUE(waitFor([&] { return exporter->savePanel() && x.keysReach(exporter->savePanel()->dialog()); }, Patience))
       << "no save panel";
   x.typeKey(XK_Return, {});
   const QString written = folder + QLatin1Char('/') + QFileInfo(c->zkaDocument()->displayName()).completeBaseName() +
