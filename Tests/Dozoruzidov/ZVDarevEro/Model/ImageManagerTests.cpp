@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -12,6 +13,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "ComicTestSupport.h"
+#include "Support/ImageFixtures.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -114,6 +116,38 @@ TEST(ImageManager, TrackedAndPastedFilesGetFreeNames) {
   EXPECT_FALSE(m->handleForID(QString()));
   EXPECT_EQ(m->imagePathForID(QStringLiteral("nothing")), QString());
   EXPECT_TRUE(m->imageForID(QStringLiteral("nothing")));
+}
+
+// A later document whose working folder has the name of a closed one's (the same display
+// name) reuses the file names there: each name shows the new document's own picture.
+TEST(ImageManager, APictureWrittenAtAFormerDocumentsPathIsTheNewPicture) {
+  TemporaryFolder work, outside;
+  auto picture = [](QColor colour, int width) {
+    QImage image(width, 3, QImage::Format_ARGB32);
+    image.fill(colour);
+    return encodeQImage(image, "png");
+  };
+  auto shown = [](ImageHandle* h) {
+    Ref<ZVImage> image = h ? h->image() : nullptr;
+    return image && image->CGImage() ? image->CGImage()->image().convertToFormat(QImage::Format_ARGB32) : QImage();
+  };
+  for (QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+    const int width = colour == Qt::red ? 4 : 6;
+    auto comic = newLetterComic();
+    ImageManager* m = comic->imageManager();
+    m->setWorkingImageDir(work.file("Images"));
+    writeFile(outside.file("tracked.png"), picture(colour, width));
+    for (Ref<ImageHandle> h : {m->cacheImageData(picture(colour, width), QStringLiteral("png")),
+                               m->trackImageAtLocation(outside.file("tracked.png"))}) {
+      ASSERT_TRUE(h);
+      const QImage image = shown(h.get());
+      EXPECT_EQ(image.width(), width) << h->name().toStdString();
+      EXPECT_EQ(image.pixelColor(1, 1), colour) << h->name().toStdString();
+    }
+    // The document closes: its working folder goes.
+    comic = nullptr;
+    FileManager::removeItem(work.file("Images"));
+  }
 }
 
 // A converted picture is taken into the working folder and its conversion removed from

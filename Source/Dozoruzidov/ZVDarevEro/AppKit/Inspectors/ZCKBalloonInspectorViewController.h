@@ -19,28 +19,13 @@ Ref<SegmentedControl> makeHorizontalAlignmentControl(ZCKInspectorViewController&
 Ref<Popover> makeOptionsPopover(ZCKInspectorViewController& inspector, const std::function<void(FormBuilder&)>& rows);
 
 // The tail stroke options: the tails' own stroke type, end point, width and colour.
-class ZCKBalloonTailStrokeOptionsViewController : public ViewController, public ComicDrawingContext {
+class ZCKBalloonTailStrokeOptionsViewController : public ViewController, public PreviewDrawingContext {
   VG_OBJECT(ZCKBalloonTailStrokeOptionsViewController, ViewController)
  public:
   static Ref<ZCKBalloonTailStrokeOptionsViewController> create(ZCKInspectorViewController& inspector);
   PopUpButton* strokePopUpButton() const { return m_strokePopUp.get(); }
   PopUpButton* endPointPopUpButton() const { return m_endPointPopUp.get(); }
   void _updateStrokingPreview();
-
-  bool isPrinting() const override { return true; }
-  float scale() const override { return 1.0f; }
-  bool isRespondingToUserInput() const override { return false; }
-  bool shouldClipToPanel() const override { return true; }
-  bool shouldEmitPictavo2Mask() const override { return false; }
-  Ref<ZVImage> cachedImageToUseWhenDrawingElement(const Element*) const override { return nullptr; }
-  bool highQuality() const override { return true; }
-  bool isULO() const override { return false; }
-  bool isInteractive() const override { return false; }
-  bool useCustomImageDPI() const override { return false; }
-  int customImageDPI() const override { return 0; }
-  bool useFastDrawPathForElement(const Element*) const override { return false; }
-  Page* currentPage() const override { return nullptr; }
-  bool shouldDrawMasterPage() const override { return true; }
 
  private:
   Ref<PopUpButton> m_strokePopUp, m_endPointPopUp;

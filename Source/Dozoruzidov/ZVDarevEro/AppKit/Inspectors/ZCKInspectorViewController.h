@@ -6,7 +6,7 @@
 #pragma once
 #include <QHash>
 
-#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/PreviewDrawingContext.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Controls/Control.h"
@@ -97,28 +97,13 @@ class ZCKInspectorViewController : public ViewController {
   size_t m_stepsBefore = 0;
 };
 
-// Inspectors that show elements: previews draw them with these answers.
-class ZCKElementInspectorViewController : public ZCKInspectorViewController, public ComicDrawingContext {
+// Inspectors that show elements: their previews draw them with a preview's answers.
+class ZCKElementInspectorViewController : public ZCKInspectorViewController, public PreviewDrawingContext {
   VG_OBJECT(ZCKElementInspectorViewController, ZCKInspectorViewController)
  public:
   // The font panel shows the selection's font, marked multiple when the selected
   // elements' fonts differ; nothing happens when none has a font.
   void synchronizeFontDisplay();
-
-  bool isPrinting() const override { return true; }
-  float scale() const override { return 1.0f; }
-  bool isRespondingToUserInput() const override { return false; }
-  bool shouldClipToPanel() const override { return true; }
-  bool shouldEmitPictavo2Mask() const override { return false; }
-  Ref<ZVImage> cachedImageToUseWhenDrawingElement(const Element*) const override { return nullptr; }
-  bool highQuality() const override { return true; }
-  bool isULO() const override { return false; }
-  bool isInteractive() const override { return false; }
-  bool useCustomImageDPI() const override { return false; }
-  int customImageDPI() const override { return 0; }
-  bool useFastDrawPathForElement(const Element*) const override { return false; }
-  Page* currentPage() const override { return nullptr; }
-  bool shouldDrawMasterPage() const override { return true; }
   template <class B> static void describe(B&) {}
 };
 

@@ -28,6 +28,21 @@ const QString CKImageFileReplacedNotification = QStringLiteral("CKImageFileRepla
 
 namespace {
 
+// A file written where a picture was decoded before (a closed document's working folder
+// of the same name, a freed name) is a new picture: the decoded one is forgotten.
+bool copyPictureFile(const QString& source, const QString& destination, qint64 maximumBytes, Ref<Error>* error = nullptr,
+                     bool followSourceLink = false) {
+  if (!copyRegularFile(source, destination, maximumBytes, error, followSourceLink)) return false;
+  ZVImageRep::uncacheImageWithKey(destination);
+  return true;
+}
+
+bool writePictureFile(const QString& path, const QByteArray& data) {
+  if (!FileManager::writeFileAtomically(path, data)) return false;
+  ZVImageRep::uncacheImageWithKey(path);
+  return true;
+}
+
 // A picture copy that failed: a full disk says so and where; anything else is the
 // copy error of the document's own kind.
 Ref<Error> copyFailure(const Ref<Error>& copyError, const QString& destination) {
@@ -364,7 +379,7 @@ Ref<ZVImage> ImageManager::reconnect(ImageFile& file) {
     if (!destination.isEmpty() && destination != source) {
       Ref<Error> error;
       copied = workingFolderIsReal() &&
-               copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
+               copyPictureFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
       if (!copied) ZVLogError("Failed to copy image to %@. Error: %@", destination, Value(error.get()));
     }
     if (copied && source != candidate) {  // a converted copy, taken in
@@ -423,7 +438,7 @@ Ref<ImageHandle> ImageManager::trackImageAtLocationWithID(const QString& givenPa
     Ref<Error> copyError;
     if (!destination.isEmpty()) FileManager::removeItem(destination);
     if (destination.isEmpty() || !workingFolderIsReal() ||
-        !copyRegularFile(path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
+        !copyPictureFile(path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
       ZVLogWarn("failed to save file: %@ in temp file: %@ error: %@", path, destination, Value(copyError.get()));
       if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, destination);
       return nullptr;
@@ -460,7 +475,7 @@ Ref<ImageHandle> ImageManager::cacheImageData(const QByteArray& data, const QStr
   Lock lock(m_lock);
   QString name = freeNameForBaseExtension(QStringLiteral("pastedImage"), extension);
   QString path = workingPathForName(name);
-  if (path.isEmpty() || !FileManager::writeFileAtomically(path, data)) {
+  if (path.isEmpty() || !writePictureFile(path, data)) {
     if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotWriteFile, path);
     ZVLogError("failed to cache image data to file: %@", path);
     return nullptr;
@@ -500,7 +515,7 @@ bool ImageManager::preservePackagedImages() {
     FileManager::removeItem(destination);
     // Only the package's own regular files: a link or special file there is no picture.
     Ref<Error> copyError;
-    if (!copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError))
+    if (!copyPictureFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError))
       ZVLogError("Unable to preserve packaged imageFile: %@ error: %@", file->name(), Value(copyError.get()));
   }
   return true;
@@ -627,7 +642,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, bool asTemplate,
       bool fromWorkingFolder = !source.isEmpty() && source == inWorkingFolder && isRegularFileItem(source);
       if (!(fromWorkingFolder
                 ? putFileInPackage(source, packagePath, QStringLiteral("Images/") + picture.name, sources, &copyError)
-                : copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true))) {
+                : copyPictureFile(source, destination, ZVDocumentPictureMaximumBytes, &copyError, true))) {
         ZVLogError("unable to copy item at path: %@ to path: %@ error: %@", source, destination, Value(copyError.get()));
         failure = copyFailure(copyError, destination);
         failed = true;
@@ -641,7 +656,7 @@ bool ImageManager::copyImagesToPath(const QString& packagePath, bool asTemplate,
         failure = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotRemoveFile, destination);
       }
       Ref<Error> copyError;
-      if (copyRegularFile(picture.path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
+      if (copyPictureFile(picture.path, destination, ZVDocumentPictureMaximumBytes, &copyError, true)) {
         if (!asTemplate) nowInPackage.push_back(picture.file);
       } else {
         ZVLogError("unable to copy file at path: %@ to path: %@ error: %@", picture.path, destination, Value(copyError.get()));
@@ -733,7 +748,7 @@ bool ImageManager::consolidateImageFile(ImageFile* file) {
   // A record read from a document may name any file: only a picture is brought in.
   bool copied = !source.isEmpty() && !destination.isEmpty() && !file->isMissing() && workingFolderIsReal() &&
                 validImageAt(source) &&
-                copyRegularFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
+                copyPictureFile(source, destination, ZVDocumentPictureMaximumBytes, &error, true);
   if (!copied) {
     ZVLogWarn("failed to copy path: %@ err: %@", source, error ? Value(error.get()) : Value(QStringLiteral("not a picture file")));
     return false;

@@ -258,6 +258,20 @@ bool showsPicture(ImageHandle* handle) {
   return picture && picture != ImageFile::substituteImageFile()->image();
 }
 
+// The handle's picture as a new image at the insertion point, fitted to the page; a beep
+// and nothing inserted when there is no picture or no page.
+bool insertPictureOf(ZCKNSBaseComicViewController& controller, ImageHandle* handle) {
+  Ref<Image> image = showsPicture(handle)
+                         ? controller.defaultImageWithHandleAtLocationResizeImageToFit(handle, controller.currentInsertPoint(), true)
+                         : nullptr;
+  if (!image || !controller.editingPage()) {
+    Sound::beep();
+    return false;
+  }
+  controller.insertElement(image.get());
+  return true;
+}
+
 }  // namespace
 
 bool ZCKNSBaseComicViewController::insertImageWithURL(const QString& url) {
@@ -270,15 +284,7 @@ bool ZCKNSBaseComicViewController::insertImageWithURL(const QString& url) {
   Ref<ImageHandle> handle = local && c && c->imageManager() && QFileInfo(path).isFile()
                                 ? c->imageManager()->trackImageAtLocation(path)
                                 : nullptr;
-  Ref<Image> image = showsPicture(handle.get())
-                         ? defaultImageWithHandleAtLocationResizeImageToFit(handle.get(), currentInsertPoint(), true)
-                         : nullptr;
-  if (!image || !editingPage()) {
-    Sound::beep();
-    return false;
-  }
-  insertElement(image.get());
-  return true;
+  return insertPictureOf(*this, handle.get());
 }
 
 bool ZCKNSBaseComicViewController::insertImageWithData(const QByteArray& data, const QString& type) {
@@ -288,15 +294,7 @@ bool ZCKNSBaseComicViewController::insertImageWithData(const QByteArray& data, c
   Ref<ImageHandle> handle = c && c->imageManager() && !data.isEmpty() && extension.match(type).hasMatch()
                                 ? c->imageManager()->cacheImageData(data, type)
                                 : nullptr;
-  Ref<Image> image = showsPicture(handle.get())
-                         ? defaultImageWithHandleAtLocationResizeImageToFit(handle.get(), currentInsertPoint(), true)
-                         : nullptr;
-  if (!image || !editingPage()) {
-    Sound::beep();
-    return false;
-  }
-  insertElement(image.get());
-  return true;
+  return insertPictureOf(*this, handle.get());
 }
 
 }  // namespace vg

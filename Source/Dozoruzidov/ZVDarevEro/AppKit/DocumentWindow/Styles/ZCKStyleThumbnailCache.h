@@ -7,7 +7,7 @@
 #include <QHash>
 #include <mutex>
 
-#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ComicDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Drawing/PreviewDrawingContext.h"
 #include "Platform/Foundation/Runtime.h"
 #include "Platform/UI/Images/RasterImage.h"
 
@@ -38,7 +38,7 @@ struct ZCKStyleSampleResources {
   Ref<ImageHandle> stamp;
 };
 
-class ZCKStyleThumbnailCache : public Object, public ComicDrawingContext {
+class ZCKStyleThumbnailCache : public Object, public PreviewDrawingContext {
   VG_OBJECT(ZCKStyleThumbnailCache, Object)
 
  public:
@@ -81,21 +81,8 @@ class ZCKStyleThumbnailCache : public Object, public ComicDrawingContext {
   void styleChanged(const Notification& notification);
   void styleAdded(const Notification& notification);
 
-  // The questions of the drawing model: a full-quality, non-interactive rendering.
-  bool highQuality() const override { return true; }
-  bool isPrinting() const override { return true; }
-  bool isInteractive() const override { return false; }
-  bool isRespondingToUserInput() const override { return false; }
-  float scale() const override { return 1.0f; }
-  bool isULO() const override { return false; }
-  bool useFastDrawPathForElement(const Element*) const override { return false; }
+  // A preview's answers to the drawing model, but for the ready pictures of elements.
   Ref<ZVImage> cachedImageToUseWhenDrawingElement(const Element*) const override;
-  bool shouldClipToPanel() const override { return true; }
-  bool shouldEmitPictavo2Mask() const override { return false; }
-  Page* currentPage() const override { return nullptr; }
-  bool useCustomImageDPI() const override { return false; }
-  int customImageDPI() const override { return 0; }
-  bool shouldDrawMasterPage() const override { return true; }
 
   // "default" for a missing name.
   static QString normalizedName(const QString& name);

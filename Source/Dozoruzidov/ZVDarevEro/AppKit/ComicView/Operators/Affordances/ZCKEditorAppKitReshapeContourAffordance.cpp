@@ -49,21 +49,12 @@ void ZCKEditorAppKitReshapeContourAffordance::strokePath(MutablePath* path) {
 }
 
 void ZCKEditorAppKitReshapeContourAffordance::drawHandles() {
-  const auto paths = reshapeablePaths();
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const auto& nodes = paths[i]->nodes();
-    for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKAffordanceSupport::drawPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
-  }
+  forEachReshapeableNode([this](const PathNode* node, bool selected) { drawPathNode(operatorObject(), node, selected); });
 }
 
 void ZCKEditorAppKitReshapeContourAffordance::resetCursorRects() {
-  const auto paths = reshapeablePaths();
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const auto& nodes = paths[i]->nodes();
-    for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
-  }
+  forEachReshapeableNode(
+      [this](const PathNode* node, bool selected) { addCursorRectsForPathNode(operatorObject(), node, selected); });
   removeAllTrackingRects();
   buildAllTrackingRects();
 }

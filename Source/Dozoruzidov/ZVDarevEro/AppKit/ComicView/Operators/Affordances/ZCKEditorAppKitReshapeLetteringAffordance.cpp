@@ -39,21 +39,12 @@ void ZCKEditorAppKitReshapeLetteringAffordance::strokePath(MutablePath* path) {
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::drawHandles() {
-  const auto paths = reshapeablePaths();
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const auto& nodes = paths[i]->nodes();
-    for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKAffordanceSupport::drawPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
-  }
+  forEachReshapeableNode([this](const PathNode* node, bool selected) { drawPathNode(operatorObject(), node, selected); });
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::resetCursorRects() {
-  const auto paths = reshapeablePaths();
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const auto& nodes = paths[i]->nodes();
-    for (size_t n = 0; n < nodes.size(); ++n)
-      ZCKAffordanceSupport::addCursorRectsForPathNode(operatorObject(), nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
-  }
+  forEachReshapeableNode(
+      [this](const PathNode* node, bool selected) { addCursorRectsForPathNode(operatorObject(), node, selected); });
 }
 
 void ZCKEditorAppKitReshapeLetteringAffordance::beginDrag(Point p) {

@@ -37,6 +37,15 @@ std::vector<Ref<MutablePath>>& ZCKEditorReshapeAffordance::cachedPaths() {
   return *m_cachedPaths;
 }
 
+void ZCKEditorReshapeAffordance::forEachReshapeableNode(
+    const std::function<void(const PathNode* node, bool selected)>& visit) const {
+  const auto paths = reshapeablePaths();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const auto& nodes = paths[i]->nodes();
+    for (size_t n = 0; n < nodes.size(); ++n) visit(nodes[n].get(), m_selectedIndexPaths.count({i, n}) > 0);
+  }
+}
+
 std::vector<Ref<MutablePath>> ZCKEditorReshapeAffordance::reshapedPaths() {
   std::vector<Ref<MutablePath>> paths = cachedPaths();
   refreshCache();

@@ -6,6 +6,7 @@
 // Hit points are element coordinates (page coordinates with the element's rotation
 // undone); drag points are page coordinates.
 #pragma once
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -17,6 +18,7 @@ namespace vg {
 class Element;
 class MutablePath;
 class MutablePathNode;
+class PathNode;
 class ZCKElementEditor;
 class ZVBezierPath;
 
@@ -50,6 +52,8 @@ class ZCKEditorReshapeAffordance : public ZCKOperatorAffordance {
   std::vector<Ref<MutablePath>>& cachedPaths();
   void refreshCache() { m_cachedPaths.reset(); }
   std::vector<Ref<MutablePath>> reshapedPaths();
+  // Each node of fresh reshapeable paths, path by path, with whether it is selected.
+  void forEachReshapeableNode(const std::function<void(const PathNode* node, bool selected)>& visit) const;
   void editorDidEndEditing() override { refreshCache(); }
   Ref<ZVBezierPath> bezierPath();
 
