@@ -1,5 +1,6 @@
 // In a real X server (xvfb-run): pointer events from a second X connection (XTest)
 // reach a mouse loop in order, and a view draws where its coordinates say.
+#include <algorithm>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +64,14 @@ TEST(RealPointer, XTestMovesReachTheMouseLoopInOrder) {
   QTest::qWait(50);
   int step = 0;
   QTimer script;
+  // Each move once the loop has seen the one before: moves queued together would reach
+  // the program as one, its latest.
+  const auto dragsSeen = [&] {
+    return std::count_if(view->seen.begin(), view->seen.end(),
+                         [](const Ref<Event>& e) { return e->type() == EventType::LeftMouseDragged; });
+  };
   QObject::connect(&script, &QTimer::timeout, [&] {
+    if (step > 0 && dragsSeen() < step) return;
     if (step < int(path.size())) pointer.move(widget->mapToGlobal(path[size_t(step)]));
     else if (step == int(path.size())) pointer.button(false);
     ++step;
