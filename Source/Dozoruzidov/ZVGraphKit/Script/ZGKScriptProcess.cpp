@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJSEngine>
-#include <QJSValue>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
@@ -16,6 +14,7 @@
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphKit/Nodes/ZGKValueType.h"
+#include "Platform/Foundation/ScriptEngine.h"
 
 // Present in builds with a sanitizer: the program's handler of a sanitizer's death.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
@@ -43,28 +42,38 @@ const char* const SealingPrelude = R"JS(
 })(this);
 )JS";
 
-QJSValue toScript(QJSEngine& engine, const Value& value) {
+QVariant toScript(const Value& value) {
   if (const auto* n = value.numberValue()) {
-    if (n->code == 'c' || n->code == 'B') return QJSValue(value.toBool());
-    return QJSValue(value.toDouble());
+    if (n->code == 'c' || n->code == 'B') return value.toBool();
+    return value.toDouble();
   }
-  if (value.isString()) return QJSValue(value.string());
+  if (value.isString()) return value.string();
   if (ArrayPtr items = value.array()) {
-    QJSValue array = engine.newArray(uint(items->size()));
-    for (quint32 i = 0; i < items->size(); ++i) array.setProperty(i, toScript(engine, (*items)[i]));
-    return array;
+    QVariantList list;
+    list.reserve(qsizetype(items->size()));
+    for (quint32 i = 0; i < items->size(); ++i) list.push_back(toScript((*items)[i]));
+    return list;
   }
-  return QJSValue(QJSValue::UndefinedValue);
+  return {};
 }
 
-Value fromScript(const QJSValue& result, int64_t valueType) {
+ScriptEngine::Answer answerFor(int64_t valueType) {
   switch (valueType) {
     case ZGKValueTypeBool:
     case ZGKValueTypeInteger:
-    case ZGKValueTypeScalar: return result.toNumber();
-    case ZGKValueTypeString: return result.toString();
-    default: return {};
+    case ZGKValueTypeScalar: return ScriptEngine::Answer::Number;
+    case ZGKValueTypeString: return ScriptEngine::Answer::String;
+    default: return ScriptEngine::Answer::None;
   }
+}
+
+Value fromScript(const QVariant& result, ScriptEngine::Answer answer) {
+  switch (answer) {
+    case ScriptEngine::Answer::Number: return result.toDouble();
+    case ScriptEngine::Answer::String: return result.toString();
+    case ScriptEngine::Answer::None: break;
+  }
+  return {};
 }
 
 // The data segment the process holds now (VmData, in bytes).
@@ -79,7 +88,8 @@ size_t dataSegmentBytes() {
 // Evaluates with a watchdog that interrupts the engine at the time limit, and ends the
 // process when the interrupt is not taken soon after (a built-in call): by then the
 // program has given up on the answer, and the process must not outlive it.
-QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScriptProcess::Limits& limits, bool& failed) {
+QVariant evaluateWatched(ScriptEngine& engine, const QString& script, ScriptEngine::Answer answer,
+                         const ZGKScriptProcess::Limits& limits, bool& failed) {
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
@@ -89,17 +99,16 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScri
     engine.setInterrupted(true);
     if (!finished.wait_for(lock, limits.grace * 2, [&] { return done; })) ::_exit(2);
   });
-  QStringList exceptionTrace;
-  QJSValue result = engine.evaluate(script, QString(), 1, &exceptionTrace);
+  QVariant result = engine.evaluate(script, answer, failed);
   {
     std::lock_guard lock(mutex);
     done = true;
   }
   finished.notify_all();
   watchdog.join();
-  failed = result.isError() || !exceptionTrace.isEmpty() || engine.isInterrupted();
+  failed = failed || engine.isInterrupted();
   engine.setInterrupted(false);
-  return result;
+  return failed ? QVariant() : result;
 }
 
 // The script process: makes the engine, says whether it is ready, then answers
@@ -123,8 +132,10 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScri
     ::dup2(null, STDERR_FILENO);
     if (null > 3) ::close(null);
   }
-  auto engine = std::make_unique<QJSEngine>();
-  bool ready = !engine->evaluate(QString::fromUtf8(SealingPrelude)).isError();
+  std::unique_ptr<ScriptEngine> engine = ScriptEngine::create();
+  bool preludeFailed = true;
+  if (engine) engine->evaluate(QString::fromUtf8(SealingPrelude), ScriptEngine::Answer::None, preludeFailed);
+  bool ready = engine && !preludeFailed;
   if (ready) {
     const size_t held = dataSegmentBytes();
     rlimit memory{held + limits.memoryBytes, held + limits.memoryBytes};
@@ -138,11 +149,11 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScri
     int64_t valueType = 0;
     Value result;
     if (scriptwire::decodeRequest(request, script, globals, valueType)) {
-      QJSValue global = engine->globalObject();
-      for (const auto& [name, value] : globals) global.setProperty(name, toScript(*engine, value));
+      for (const auto& [name, value] : globals) engine->setGlobal(name, toScript(value));
       bool failed = false;
-      QJSValue answer = evaluateWatched(*engine, script, limits, failed);
-      if (!failed) result = fromScript(answer, valueType);
+      const ScriptEngine::Answer answer = answerFor(valueType);
+      const QVariant completion = evaluateWatched(*engine, script, answer, limits, failed);
+      if (!failed) result = fromScript(completion, answer);
     }
     if (!scriptwire::writeFrame(fd, scriptwire::encodeResult(result))) break;
   }
@@ -154,6 +165,11 @@ QJSValue evaluateWatched(QJSEngine& engine, const QString& script, const ZGKScri
 std::unique_ptr<ZGKScriptProcess> ZGKScriptProcess::start(const Limits& limits) {
   if (!QCoreApplication::instance()) {
     ZVLogError("scripts need an application object to run");
+    return nullptr;
+  }
+  // Loaded here, before the fork: a child of a program with threads must not load libraries.
+  if (!ScriptEngine::load()) {
+    ZVLogError("scripts cannot run: the script engine's module is missing");
     return nullptr;
   }
   int fds[2];

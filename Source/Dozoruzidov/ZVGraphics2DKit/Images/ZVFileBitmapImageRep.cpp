@@ -27,7 +27,11 @@ QStringList ZVFileBitmapImageRep::supportedExtensions() {
 }
 
 bool ZVFileBitmapImageRep::canInitWithURL(const QString& path) {
-  if (supportedExtensions().contains(QFileInfo(path).suffix().toLower())) return true;
+  const QString extension = QFileInfo(path).suffix().toLower();
+  // Qt reads these always: no need to load every format plugin to learn the full list.
+  if (extension == QLatin1String("png") || extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+    return true;
+  if (supportedExtensions().contains(extension)) return true;
   // Otherwise the header decides; nothing is decoded to find out.
   return bool(ImageSource::createWithURL(path));
 }

@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 
+#include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/ImageIO/ImageDestination.h"
@@ -101,6 +103,12 @@ void pruneStore(const Comic& comic, const QString& store) {
     if (name.startsWith(StoredThumbnailPrefix) && !used.contains(name.chopped(4))) FileManager::removeItem(store + u'/' + name);
 }
 
+// Whether the item lies among the program's own resources, which stay for the whole run.
+bool isProgramResource(const QString& path) {
+  const QString resources = QFileInfo(Bundle::resourcePath()).canonicalFilePath();
+  return !resources.isEmpty() && QFileInfo(path).canonicalFilePath().startsWith(resources + u'/');
+}
+
 }  // namespace
 
 QString pageThumbnailName(size_t index) { return QStringLiteral("Page-%1").arg(index + 1, 3, 10, QLatin1Char('0')); }
@@ -183,6 +191,9 @@ bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QStr
 
 void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool isTemplate) {
   const auto& templatePages = comic.templatePages();
+  // A user's template may go away while its comic is open: its pictures are read now. The
+  // program's own stay, and are decoded when first drawn.
+  const bool keepBytes = isTemplate && !templatePages.empty() && !isProgramResource(packagePath);
   for (size_t i = 0; i < templatePages.size(); ++i) {
     const QString base = packagePath + QStringLiteral("/Thumbnails/") +
                          (isTemplate ? pageThumbnailName(i) : templatePageThumbnailName(i));
@@ -191,7 +202,7 @@ void readTemplatePageThumbnails(Comic& comic, const QString& packagePath, bool i
       const QString file = base + QString::fromLatin1(extension);
       // Only the package's own regular files: a link or special file is no thumbnail.
       if (!isItemBelowRealFolders(packagePath, file, ZVItemKind::RegularFile)) continue;
-      if (!isTemplate) {
+      if (!keepBytes) {
         thumbnail = ZVImage::createByReferencingFile(file);
       } else if (std::optional<QByteArray> data = readRegularFile(file, ZVDocumentPictureMaximumBytes)) {
         thumbnail = ZVImage::createWithData(*data);

@@ -5,6 +5,8 @@
 
 #include "../../Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/StringsFile.h"
@@ -336,6 +338,23 @@ TEST(ZCKBaseDocument, TemplatesCarryTranslationsAndTemplatePagePictures) {
     if (auto* text = dynamic_cast<Caption*>(element.get())) {
       EXPECT_EQ(text->string()->string(), QStringLiteral("Hello"));
     }
+}
+
+// The program's own templates stay for the whole run: their template pages' pictures are
+// read from the template when first drawn, not decoded as the comic opens.
+TEST(ZCKBaseDocument, TheProgramsTemplatesPicturesAreReadWhenFirstDrawn) {
+  const QString templ = Bundle::resourcePath() + QStringLiteral("/Templates/Blank/Blank (with Styles).xgtemplate");
+  auto doc = make<ZCKBaseDocument>();
+  ASSERT_TRUE(doc->readFromPath(templ, ZCKTemplateUTIType));
+  const auto& pages = doc->comic()->templatePages();
+  ASSERT_FALSE(pages.empty());
+  for (const auto& page : pages) {
+    Ref<ZVImage> thumbnail = page->thumbnail();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_TRUE(thumbnail->URL().startsWith(templ + u'/')) << qPrintable(thumbnail->URL());
+    EXPECT_GT(thumbnail->size().width, 0);
+    EXPECT_TRUE(thumbnail->CGImage());
+  }
 }
 
 TEST(ZCKBaseDocument, SavingToAFullDiskSaysSo) {
