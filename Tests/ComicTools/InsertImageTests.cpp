@@ -48,6 +48,7 @@ TEST_F(InsertImageTest, APictureFromDataOrALocalFileIsInsertedAndAnythingElseIsN
       {"a type that is no extension", [&] { return controller()->insertImageWithData(png(), QStringLiteral("../png")); }, false},
       {"no data", [&] { return controller()->insertImageWithData({}, QStringLiteral("png")); }, false},
       {"data that is no picture", [&] { return controller()->insertImageWithData("garbage", QStringLiteral("png")); }, false},
+      {"a picture cut short after its header", [&] { return controller()->insertImageWithData(png().left(40), QStringLiteral("png")); }, false},
       {"a local file URL", [&] { return controller()->insertImageWithURL(QUrl::fromLocalFile(file).toString()); }, true},
       {"a plain path", [&] { return controller()->insertImageWithURL(file); }, true},
       {"a file that is no picture", [&] { return controller()->insertImageWithURL(notAPicture); }, false},
