@@ -229,7 +229,9 @@ TEST_F(ImagesTabTest, ShapesDragTheirTypeAndBecomeTheirShapesWhereDropped) {
     ASSERT_EQ(onPage<Shape>().size(), before + 1) << k.item;
     Shape* made = onPage<Shape>().back();
     EXPECT_NEAR(made->center().x, x, 1.0 / controller()->zoom()) << k.item;
-    if (!k.isLine) EXPECT_EQ(made->type(), k.type) << k.item;
+    if (!k.isLine) {
+      EXPECT_EQ(made->type(), k.type) << k.item;
+    }
     else {
       EXPECT_EQ(made->valueForKey(StyleStrokeRightEndPoint).toInt(), 3) << k.item;
       EXPECT_EQ(made->valueForKey(StyleStrokeLeftEndPoint).toInt() == 3, k.type == 1) << k.item;

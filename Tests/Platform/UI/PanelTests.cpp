@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +224,36 @@ TEST_F(PanelFixture, OpenPanelTakesAPackageFolderAndSavePanelAddsTheExtension) {
   save->beginSheetModalForWindow(window.get(), [&](ModalResponse code) { answers.push_back(code); });
   window->close();
   EXPECT_EQ(answers, (std::vector<ModalResponse>{ModalResponseCancel}));
+}
+
+// Callers keep the panel alive only through its completion, so the panel goes as the
+// completion ends: inside the dialog's own ending (a Return its completion list handed on,
+// say), which must still find the dialog there when it returns.
+TEST_F(PanelFixture, APanelThatGoesWithItsCompletionLeavesItsDialogUntilTheDialogIsDone) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("chelsea.png"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  }
+  QStringList chosen;
+  QPointer<QFileDialog> dialog;
+  {
+    auto open = OpenPanel::openPanel();
+    open->setDirectory(dir.path());
+    dialog = open->dialog();
+    open->beginSheetModalForWindow(window.get(), [open, &chosen](ModalResponse code) {
+      if (code == ModalResponseOK) chosen = open->paths();
+    });
+  }
+  ASSERT_TRUE(dialog && dialog->isVisible());
+  bool dialogThereAfterTheCompletion = false;
+  QObject::connect(dialog, &QDialog::finished, [&] { dialogThereAfterTheCompletion = !dialog.isNull(); });
+  dialog->selectFile(file);
+  static_cast<QDialog*>(dialog.data())->accept();
+  EXPECT_TRUE(dialogThereAfterTheCompletion);
+  EXPECT_EQ(chosen, QStringList{file});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000));
 }
 
 TEST(TitlelessWindows, BecomeKeyWithoutATitleBar) {

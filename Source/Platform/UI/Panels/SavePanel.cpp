@@ -1,8 +1,10 @@
 #include "Platform/UI/Panels/SavePanel.h"
 
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMimeDatabase>
 #include <algorithm>
 
 #include "Platform/Foundation/Bundle.h"
@@ -13,13 +15,43 @@
 
 namespace vg {
 
+namespace {
+
+// Icons and kinds by name only: the default reads each file's start, which never returns
+// on a pipe or on files such as /proc/kmsg.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+ public:
+  using QAbstractFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isFile()) return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    QIcon themed = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    return themed.isNull() ? QAbstractFileIconProvider::icon(File) : themed;
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QAbstractFileIconProvider::type(info);
+    const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeDatabase m_types;
+};
+
+}  // namespace
+
 VG_DEFINE_CLASS(SavePanel)
 VG_DEFINE_CLASS(OpenPanel)
 
 SavePanel::~SavePanel() {
   if (m_parentObserver) NotificationCenter::defaultCenter().removeObserver(m_parentObserver.get());
   if (m_accessory && m_accessory->widget()) m_accessory->widget()->setParent(nullptr);
-  delete m_dialog;
+  if (!m_dialog) return;
+  // The panel often goes with its completion, which runs while the dialog is still handling
+  // the key or click that ended it (a completer's Return, say): delete it once that is done.
+  QObject::disconnect(m_finishedConnection);
+  m_dialog->hide();
+  m_dialog->deleteLater();
 }
 
 Ref<SavePanel> SavePanel::savePanel() { return make<SavePanel>(); }
@@ -30,7 +62,10 @@ QFileDialog* SavePanel::dialog() {
   if (!m_dialog) {
     m_dialog = new QFileDialog();
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);  // the accessory view goes into its layout
-    QObject::connect(m_dialog, &QFileDialog::finished, [this](int result) { dialogFinished(result); });
+    static NameOnlyIconProvider icons;
+    m_dialog->setIconProvider(&icons);
+    m_finishedConnection =
+        QObject::connect(m_dialog, &QFileDialog::finished, [this](int result) { dialogFinished(result); });
   }
   configure(*m_dialog);
   return m_dialog;

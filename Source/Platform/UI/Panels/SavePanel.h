@@ -3,6 +3,7 @@
 // a sheet. An open panel can take package folders (folders whose extension is an
 // allowed type) as files.
 #pragma once
+#include <QObject>
 #include <QStringList>
 
 #include "Platform/Foundation/Runtime.h"
@@ -81,6 +82,7 @@ class SavePanel : public Object {
   bool m_canCreateDirectories = true;
   Ref<View> m_accessory;
   QFileDialog* m_dialog = nullptr;
+  QMetaObject::Connection m_finishedConnection;
   ModalCompletion m_completion;
   Ref<Object> m_parentObserver;
   bool m_finishing = false;

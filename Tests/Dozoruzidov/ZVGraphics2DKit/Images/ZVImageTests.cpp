@@ -106,7 +106,9 @@ TEST_F(ZVImageTest, FactsComeFromTheHeaderWithoutDecoding) {
     EXPECT_EQ(image->size(), isTurned ? makeSize(40, 60) : makeSize(30, 20));
     EXPECT_TRUE(image->isValid());
     EXPECT_EQ(image->isJPEG(), isTurned);
-    if (isTurned) EXPECT_EQ(image->pointSize(), makeSize(20, 30));
+    if (isTurned) {
+      EXPECT_EQ(image->pointSize(), makeSize(20, 30));
+    }
     ZVImageCacheEntryPtr entry = ZVImageRep::cachedImageWithKey(path);
     ASSERT_TRUE(entry && entry->imageSource);
     EXPECT_FALSE(entry->image) << "decoded to learn its facts: " << qPrintable(path);
