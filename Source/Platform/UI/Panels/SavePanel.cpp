@@ -1,44 +1,19 @@
 #include "Platform/UI/Panels/SavePanel.h"
 
-#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QMimeDatabase>
 #include <algorithm>
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application/Application.h"
+#include "Platform/UI/Images/FileIcons.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
-namespace {
-
-// Icons and kinds by name only: the default reads each file's start, which never returns
-// on a pipe or on files such as /proc/kmsg.
-class NameOnlyIconProvider final : public QAbstractFileIconProvider {
- public:
-  using QAbstractFileIconProvider::icon;
-  QIcon icon(const QFileInfo& info) const override {
-    if (!info.isFile()) return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
-    const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    QIcon themed = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-    return themed.isNull() ? QAbstractFileIconProvider::icon(File) : themed;
-  }
-  QString type(const QFileInfo& info) const override {
-    if (!info.isFile()) return QAbstractFileIconProvider::type(info);
-    const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    return mime.comment().isEmpty() ? mime.name() : mime.comment();
-  }
-
- private:
-  QMimeDatabase m_types;
-};
-
-}  // namespace
 
 VG_DEFINE_CLASS(SavePanel)
 VG_DEFINE_CLASS(OpenPanel)
@@ -62,8 +37,7 @@ QFileDialog* SavePanel::dialog() {
   if (!m_dialog) {
     m_dialog = new QFileDialog();
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);  // the accessory view goes into its layout
-    static NameOnlyIconProvider icons;
-    m_dialog->setIconProvider(&icons);
+    m_dialog->setIconProvider(&nameOnlyFileIconProvider());
     m_finishedConnection =
         QObject::connect(m_dialog, &QFileDialog::finished, [this](int result) { dialogFinished(result); });
   }
