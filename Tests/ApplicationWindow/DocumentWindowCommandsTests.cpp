@@ -326,7 +326,7 @@ TEST_F(DocumentWindowCommandsTest, InsertImageInsertsTheChosenFilesAndSelectsThe
   ASSERT_TRUE(test::writeBytes(second, test::encodeQImage(test::quadrantImage(40, 40), "jpeg")));
   const QString huge = m_folder.file(QStringLiteral("huge.png"));
   ASSERT_TRUE(test::writeBytes(huge, test::pngDeclaring(30000, 30000)));
-  c->documentViewController()->setImageFileChooser([=] { return QStringList{first, huge, second}; });
+  c->comicViewController()->setImageFileChooser([=] { return QStringList{first, huge, second}; });
   // Insert ▸ Image…, as the user chooses it.
   Menu* insert = Menu::mainMenu()->itemWithTitle(QStringLiteral("Insert"))->submenu();
   insert->update();

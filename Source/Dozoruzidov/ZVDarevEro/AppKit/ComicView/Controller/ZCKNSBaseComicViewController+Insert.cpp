@@ -33,7 +33,6 @@
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -60,7 +59,7 @@ Rect ZCKNSBaseComicViewController::visibleRect() const {
 
 Point ZCKNSBaseComicViewController::currentInsertPoint() const {
   Page* page = editingPage();
-  if (ZVPointIsValid(m_insertPoint)) return ZVRoundPoint(convertPointToPage(m_insertPoint, page));
+  if (ZVPointIsValid(m_insertPoint)) return ZVRoundPoint(m_insertPoint);
   Comic* c = comic();
   const Rect pageRect = convertRectFromPage(c ? c->pageRect() : RectZero, page);
   Rect area = RectIntersection(visibleRect(), pageRect);
@@ -195,7 +194,7 @@ void ZCKNSBaseComicViewController::extendBalloonWithType(Balloon* balloon, int t
   c->addElementToAssembly(bubble.get(), balloon);
   bubble->resetControlPoints();
   balloon->updateGeometryFromSubcomponents();
-  if (View* view = platformComicView(); view && view->window()) view->window()->makeFirstResponder(view);
+  makeCanvasFirstResponder();
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->selectElement(bubble.get(), false);
 }
 
@@ -207,8 +206,7 @@ void ZCKNSBaseComicViewController::extendBalloonAtLocation(Point location) {
     const std::vector<Bubble*> bubbles = balloon ? balloon->bubbles() : std::vector<Bubble*>();
     if (!bubbles.empty()) return extendBalloonWithType(balloon, bubbles.back()->type());
   }
-  // The insert point is kept on the canvas.
-  changeInsertPoint(convertPointFromPage(location, page));
+  changeInsertPoint(location);
   insertBalloon(nullptr);
 }
 

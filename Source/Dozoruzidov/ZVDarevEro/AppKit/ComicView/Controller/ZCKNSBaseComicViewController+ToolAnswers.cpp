@@ -16,6 +16,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -35,6 +37,15 @@ void removeFrom(std::vector<Element*>& list, const Element* element) {
 
 void ZCKNSBaseComicViewController::resetInsertPoint() { m_insertPoint = ZVPointInvalid; }
 
+void ZCKNSBaseComicViewController::editingPageMayHaveChanged() {
+  Page* current = editingPage();
+  Ref<Page> previous = m_knownEditingPage.lock();
+  if (previous.get() == current) return;
+  m_knownEditingPage = WeakRef<Page>(current);
+  resetInsertPoint();
+  editingPageDidChange(previous.get(), current);
+}
+
 bool ZCKNSBaseComicViewController::insertedElementsShouldClip() {
   return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ClipElementsPreference"));
 }
@@ -47,6 +58,12 @@ void ZCKNSBaseComicViewController::insertElement(Element* element) {
   target->addElementToAssembly(element, page);
   page->updatePanelMembershipOfElementWithPoint(element, element->center());
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->selectElement(element, false);
+  // The keys that follow (Delete, the arrows) act on what was inserted.
+  makeCanvasFirstResponder();
+}
+
+void ZCKNSBaseComicViewController::makeCanvasFirstResponder() {
+  if (View* view = platformComicView(); view && view->window()) view->window()->makeFirstResponder(view);
 }
 
 // Answers to the tools.
