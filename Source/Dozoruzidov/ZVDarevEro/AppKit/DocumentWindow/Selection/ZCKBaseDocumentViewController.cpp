@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKArrayController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStyleThumbnailCache.h"
@@ -25,7 +26,7 @@ const QString SelectionIndexesKey = QStringLiteral("selectionIndexes");
 }  // namespace
 
 ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
-    : m_pagesController(make<ZVArrayController>()), m_elementsController(make<ZVArrayController>()) {
+    : m_pagesController(make<ZVArrayController>()), m_elementsController(make<ZCKArrayController>()) {
   m_pagesController->setAvoidsEmptySelection(true);
   m_pagesController->setSelectsInsertedObjects(true);
   m_pagesController->setPreservesSelection(true);

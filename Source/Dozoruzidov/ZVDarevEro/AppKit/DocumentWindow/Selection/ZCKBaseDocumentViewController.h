@@ -276,6 +276,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   std::function<void(Error*)> m_presentError;
   mutable QString m_styleSourceIdentifier;
   Ref<ZVArrayController> m_pagesController;
+  // Writes through its selection leave locked elements' size and place alone.
   Ref<ZVArrayController> m_elementsController;
   std::vector<Ref<ZVObjectController>> m_textSelectionControllerStack;
   WeakRef<ZCKNSBaseScriptViewController> m_scriptViewController;
