@@ -3,6 +3,8 @@
 // the screen, the window as the screen shows it, and menu items chosen by their titles.
 #pragma once
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QStringList>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
@@ -44,6 +46,15 @@ class PageRowInXServer : public AppInXServer {
   QImage shot(const QString& name) const {
     canvas()->display();
     const QImage image = m_window->window()->widget()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + u'/' + name);
+    return image;
+  }
+  // What the X server shows of the window now: only what the program drew, where it
+  // asked to draw again, is new.
+  QImage screenShot(const QString& name) {
+    settle();
+    QWidget* widget = m_window->window()->widget();
+    const QImage image = widget->screen()->grabWindow(widget->winId()).toImage();
     if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) image.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + u'/' + name);
     return image;
   }

@@ -159,13 +159,13 @@ TEST_F(PageOnScreenInXServer, AClickOnAnotherPagesCanvasMovesTheOutlineThere) {
   Page* second = pageAt(1);
   dvc()->selectPage(first);
   settle();
-  const QImage before = shot(QStringLiteral("outline-on-page-1.png"));
+  const QImage before = screenShot(QStringLiteral("outline-on-page-1.png"));
   EXPECT_GT(outlinePixels(before, first), 20);
   EXPECT_EQ(outlinePixels(before, second), 0);
 
   click(onPage(second, {150, 150}));
   ASSERT_EQ(dvc()->selectedPage(), second);
-  const QImage after = shot(QStringLiteral("outline-on-page-2.png"));
+  const QImage after = screenShot(QStringLiteral("outline-on-page-2.png"));
   EXPECT_GT(outlinePixels(after, second), 20);
   EXPECT_EQ(outlinePixels(after, first), 0);
 }

@@ -33,6 +33,7 @@
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -194,7 +195,7 @@ void ZCKNSBaseComicViewController::extendBalloonWithType(Balloon* balloon, int t
   c->addElementToAssembly(bubble.get(), balloon);
   bubble->resetControlPoints();
   balloon->updateGeometryFromSubcomponents();
-  makeCanvasFirstResponder();
+  if (View* view = platformComicView(); view && view->window()) view->window()->makeFirstResponder(view);
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->selectElement(bubble.get(), false);
 }
 

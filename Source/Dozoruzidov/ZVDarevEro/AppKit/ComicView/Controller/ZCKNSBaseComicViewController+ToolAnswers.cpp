@@ -16,8 +16,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/UI/Views/View.h"
-#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -58,12 +56,6 @@ void ZCKNSBaseComicViewController::insertElement(Element* element) {
   target->addElementToAssembly(element, page);
   page->updatePanelMembershipOfElementWithPoint(element, element->center());
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->selectElement(element, false);
-  // The keys that follow (Delete, the arrows) act on what was inserted.
-  makeCanvasFirstResponder();
-}
-
-void ZCKNSBaseComicViewController::makeCanvasFirstResponder() {
-  if (View* view = platformComicView(); view && view->window()) view->window()->makeFirstResponder(view);
 }
 
 // Answers to the tools.

@@ -132,11 +132,9 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   void editingPageMayHaveChanged();
   virtual void editingPageDidChange(Page* /*previous*/, Page* /*current*/) {}
   // The element, clipped as the clipping preference says, on top of the editing page,
-  // in the panel under its centre, and selected alone; the canvas takes the keys.
+  // in the panel under its centre, and selected alone.
   void insertElement(Element* element);
   static bool insertedElementsShouldClip();
-  // The canvas takes the keys of its window.
-  void makeCanvasFirstResponder();
 
   // The insert actions (+Insert.cpp): new elements of the comic's default styles, made
   // centred on a point of the editing page, and the commands that insert them at the
