@@ -290,11 +290,16 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   // Everything is read aside and installed only when the whole read has succeeded.
   Ref<Script> script;
   if (isRegularFileItem(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
-  if (!script) {
-    script = make<Script>();
-    if (auto rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes))
-      script->setText(attributedStringFromRTF(*rtf).get());
+  if (!script) script = make<Script>();
+  // A template's script in the user's language comes first; else the package's own.
+  std::optional<QByteArray> rtf;
+  if (type == ZCKTemplateUTIType) {
+    const QString localized = localizedTemplateResource(path, QStringLiteral("script.rtf"));
+    if (!localized.isEmpty() && isItemBelowRealFolders(path, localized, ZVItemKind::RegularFile))
+      rtf = readRegularFile(localized, ZVDocumentScriptMaximumBytes);
   }
+  if (!rtf) rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes);
+  if (rtf) script->setText(attributedStringFromRTF(*rtf).get());
 
   Ref<Comic> comic;
   std::vector<Ref<Page>> dirty;
