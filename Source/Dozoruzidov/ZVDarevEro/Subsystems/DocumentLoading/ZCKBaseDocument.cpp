@@ -41,6 +41,11 @@ namespace {
 constexpr uint64_t OldestDocumentModelVersion = 100;
 constexpr int32_t UnreadableDocumentArchiveError = -1006;
 
+// The archive is there but could not be read: whatever the system last said is not why.
+Ref<Error> damagedArchiveError(const QString& path) {
+  return ZVFileIOError::fileIOErrorWithPathMessageSystemError(UnreadableDocumentArchiveError, path, QString(), 0);
+}
+
 bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
 
 bool fileStartsAsDocumentArchive(const QString& path) {
@@ -221,7 +226,7 @@ bool ZCKBaseDocument::readComicFromURL(const QString& path, const QString& type,
     QStringList skipped;
     if (!ZVTarchive::unarchivePathToPathProgressDelegate(path, unpacked, nullptr, &unpackError, &skipped)) {
       WorkingStorage::remove(unpacked);
-      setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+      setError(error, unpackError ? unpackError : damagedArchiveError(path));
       return false;
     }
     package = unpacked;
@@ -250,13 +255,13 @@ bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory
   Ref<Error> unpackError;
   QStringList skipped;
   bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped);
-  if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
-  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
-  if (!ok && error && !*error) {
-    // The archive is there but damaged: whatever the system last said is not why.
-    errno = 0;
-    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  if (!unpacked) {
+    ZVLogError("unable to unarchive file: %@", path);
+    // The unpacking's own reason, when it gave one, is what the user is told.
+    if (unpackError) setError(error, unpackError);
   }
+  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
+  if (!ok && error && !*error) setError(error, damagedArchiveError(path));
   // A document read from a single file is saved next in the preferred type.
   m_readFromArchive = ok;
   return ok;
