@@ -150,7 +150,15 @@ void ZCKBaseDocument::close() {
   shutdownPageCleaning();
   Document::close();
   if (m_workingStorage.isEmpty()) return;
-  WorkingStorage::remove(m_workingStorage);
+  if (m_readOnly) {
+    // Read only to be looked into: nothing of it was shown, nothing copied.
+    WorkingStorage::remove(m_workingStorage);
+  } else if (ImageManager* images = m_comic ? m_comic->imageManager() : nullptr) {
+    // Pictures copied from this document paste after it has closed: its working folder
+    // and its picture records stay until the program quits, the pictures unloaded.
+    images->releaseLoadedImages();
+    WorkingStorage::keepWithFolder(m_workingStorage, Ref<Object>(images));
+  }
   m_workingStorage.clear();
 }
 
