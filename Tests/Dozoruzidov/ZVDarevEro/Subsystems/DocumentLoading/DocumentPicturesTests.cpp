@@ -18,6 +18,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 #include "Dozoruzidov/ZVFoundation/ZVGzipStream.h"
+#include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
@@ -46,11 +47,17 @@ QMap<QString, QByteArray> folderContents(const QString& folder) {
   return out;
 }
 
+// A folder that is not a temporary place: the home folder, or the build tree where home
+// itself lies in the temporary folder (as under some CI runners).
+QString lastingFolder() {
+  return isTemporaryPath(QDir::homePath()) ? QDir::currentPath() : QDir::homePath();
+}
+
 // A document with a panel and a caption on its first page, a picture copied in from the
-// temporary folder and a picture referred to where it lies in the home folder, with
+// temporary folder and a picture referred to where it lies in a lasting folder, with
 // importing off, and a filter on the default picture style.
 struct PictureDocument {
-  PictureDocument() : home(QDir::homePath() + QStringLiteral("/.vignora-doc-XXXXXX")) {
+  PictureDocument() : home(lastingFolder() + QStringLiteral("/.vignora-doc-XXXXXX")) {
     doc = make<ZCKBaseDocument>();
     auto comic = test::newLetterComic();
     comic->setImportImages(false);
