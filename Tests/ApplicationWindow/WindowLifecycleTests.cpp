@@ -20,6 +20,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Panels/SavePanel.h"
@@ -276,8 +277,10 @@ TEST_F(WindowLifecycleTest, MissingPicturesOfADocumentAreListedAboveItsWindowAnd
   ASSERT_TRUE(c);
   Comic* comic = c->zkaDocument()->comic();
   comic->setImportImages(false);
-  // Outside the temporary folders, whose pictures are always copied in.
-  QTemporaryDir home(QDir::homePath() + QStringLiteral("/.vignora-warnings-XXXXXX"));
+  // Outside the temporary folders, whose pictures are always copied in: the home folder,
+  // or the build tree where home itself lies in the temporary folder.
+  const QString lasting = isTemporaryPath(QDir::homePath()) ? QDir::currentPath() : QDir::homePath();
+  QTemporaryDir home(lasting + QStringLiteral("/.vignora-warnings-XXXXXX"));
   const QString gone = home.filePath(QStringLiteral("gone")), moved = home.filePath(QStringLiteral("moved"));
   QImage blue(40, 30, QImage::Format_RGB32);
   blue.fill(Qt::blue);
