@@ -536,10 +536,13 @@ bool ExtractionSite::open(const QString& folder) {
     m_thread = std::move(thread);
     return true;
   }
-  if (!denied) return false;
+  const int why = errno;
   thread.reset();
-  ZVLogInfo("no working directory of its own for the unpacking (%s); extracting through the folder",
-            std::strerror(errno));
+  if (!denied) {
+    errno = why;
+    return false;
+  }
+  ZVLogInfo("no working directory of its own for the unpacking (%s); extracting through the folder", std::strerror(why));
   m_folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return m_folder >= 0;
 }
