@@ -7,6 +7,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/TextEditing/ZCKTextElementTextView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
 #include "Dozoruzidov/ZVFoundation/ZVDateAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
@@ -21,6 +23,7 @@
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QTest>
 
 namespace vg::test {
@@ -55,7 +58,98 @@ class InPlaceTextEditing : public ComicToolFixture {
   // A point of the page away from every element.
   Point emptyPlace() const { return {30, 30}; }
   static QString textOf(const TextElement* element) { return element->string()->string(); }
+  Ref<Caption> addCaption(Point center, const QString& text) {
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Caption"));
+    Ref<Caption> caption = Caption::captionWithStyleAndText(style, text);
+    caption->setVirgin(false);
+    comic()->addElementToAssembly(caption.get(), page());
+    caption->moveToPoint(center);
+    settle();
+    return caption;
+  }
+  Ref<Lettering> addLettering(Point center, const QString& text) {
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
+    Ref<Lettering> lettering = Lettering::letteringWithStyleAndText(style, text);
+    comic()->addElementToAssembly(lettering.get(), page());
+    lettering->moveToPoint(center);
+    settle();
+    return lettering;
+  }
 };
+
+// Each kind of in-place text view: what is typed is one undo step on the document, which
+// still undoes and redoes once the view is gone; Escape leaves no step behind (a thread
+// keeps what was typed, as one step).
+TEST_F(InPlaceTextEditing, TypingInEveryKindOfTextViewUndoesAndRedoesInOneStepAfterTheViewCloses) {
+  struct Kind {
+    const char* name;
+    std::function<Ref<Element>()> make;
+    std::function<QString(Element*)> text;
+  };
+  auto elementText = [](Element* e) {
+    if (auto* balloon = dynamic_cast<Balloon*>(e)) return textOf(balloon->primaryBubble());
+    if (auto* lettering = dynamic_cast<Lettering*>(e)) return lettering->string();
+    return textOf(dynamic_cast<TextElement*>(e));
+  };
+  const Kind kinds[] = {
+      {"balloon", [&] { return Ref<Element>(addBalloon({200, 200}, QStringLiteral("Hello there"))); }, elementText},
+      {"caption", [&] { return Ref<Element>(addCaption({200, 200}, QStringLiteral("Meanwhile"))); }, elementText},
+      {"thread",
+       [&] {
+         Ref<Caption> caption = addCaption({200, 200}, QStringLiteral("Later that night"));
+         comic()->startCaptionThread(caption.get());
+         settle();
+         return Ref<Element>(caption);
+       },
+       [](Element* e) { return dynamic_cast<Caption*>(e)->thread()->text()->string(); }},
+      {"lettering", [&] { return Ref<Element>(addLettering({200, 200}, QStringLiteral("BOOM"))); }, elementText},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    Ref<Element> element = kind.make();
+    Point at = element->center();
+    if (auto* balloon = dynamic_cast<Balloon*>(element.get())) at = balloon->primaryBubble()->center();
+    const QString before = kind.text(element.get());
+    const size_t steps = undo()->undoCount();
+
+    doubleClick(at);
+    ASSERT_NE(textView(), nullptr);
+    type(QStringLiteral("ZZ"));
+    click(emptyPlace());
+    settle();
+    ASSERT_EQ(openTextView(), nullptr);
+    const QString typed = kind.text(element.get());
+    ASSERT_TRUE(typed.contains(QStringLiteral("ZZ"))) << typed.toStdString();
+    ASSERT_EQ(undo()->undoCount(), steps + 1);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("Typing"));
+    undo()->undo();
+    settle();
+    EXPECT_EQ(kind.text(element.get()), before);
+    EXPECT_EQ(undo()->undoCount(), steps);
+    undo()->redo();
+    settle();
+    EXPECT_EQ(kind.text(element.get()), typed);
+    undo()->undo();
+    settle();
+
+    doubleClick(at);
+    ASSERT_NE(textView(), nullptr);
+    type(QStringLiteral("QQ"));
+    escape();
+    settle();
+    ASSERT_EQ(openTextView(), nullptr);
+    if (QLatin1String(kind.name) == QLatin1String("thread")) {
+      EXPECT_TRUE(kind.text(element.get()).contains(QStringLiteral("QQ")));
+      ASSERT_EQ(undo()->undoCount(), steps + 1);
+      undo()->undo();
+      settle();
+    }
+    EXPECT_EQ(kind.text(element.get()), before);
+    EXPECT_EQ(undo()->undoCount(), steps);
+    comic()->removeElementFromAssembly(element.get(), page());
+    settle();
+  }
+}
 
 TEST_F(InPlaceTextEditing, DoubleClickTypeAndClickOutsideIsOneUndoStepAndSaved) {
   Ref<Balloon> balloon = addBalloon({200, 200});

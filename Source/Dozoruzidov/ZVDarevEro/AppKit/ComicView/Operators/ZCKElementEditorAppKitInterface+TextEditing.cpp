@@ -302,12 +302,9 @@ void ZCKElementEditorAppKitInterface::textViewTypingAttributesDidChange(TextView
   }
 }
 
-UndoManager* ZCKElementEditorAppKitInterface::undoManagerForTextView(TextView& textView) {
-  if (dynamic_cast<ZCKThreadedTextView*>(&textView)) {
-    ZCKComicViewController* c = comicViewController();
-    ZCKBaseDocumentViewController* dvc = c ? c->documentViewController() : nullptr;
-    return dvc ? dvc->undoManager() : nullptr;
-  }
+// Every text view's typing goes to the private manager, whose steps target the view and
+// end with it; the document records the edit as one change of the model at commit.
+UndoManager* ZCKElementEditorAppKitInterface::undoManagerForTextView(TextView&) {
   if (!m_textViewUndoMananger) {
     m_textViewUndoMananger = make<UndoManager>();
     m_textViewUndoMananger->setGroupsByEvent(true);
