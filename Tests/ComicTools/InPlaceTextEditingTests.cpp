@@ -2,7 +2,9 @@
 // view over the element, laid out as the element draws; clicking elsewhere or Enter
 // commits it as one undo step, Escape leaves the model as it was.
 #include "ComicToolFixture.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionTool.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/TextEditing/ZCKLetteringTextView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/TextEditing/ZCKTextElementTextView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
@@ -67,6 +69,13 @@ class InPlaceTextEditing : public ComicToolFixture {
     settle();
     return caption;
   }
+  ZCKElementEditor* editorOf(Element* e) {
+    auto* tool = dynamic_cast<ZCKSelectionTool*>(controller()->selectionTool());
+    if (!tool) return nullptr;
+    for (const auto& editor : tool->editors())
+      if (editor->element() == e) return editor.get();
+    return nullptr;
+  }
   Ref<Lettering> addLettering(Point center, const QString& text) {
     StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Lettering"));
     Ref<Lettering> lettering = Lettering::letteringWithStyleAndText(style, text);
@@ -76,6 +85,37 @@ class InPlaceTextEditing : public ComicToolFixture {
     return lettering;
   }
 };
+
+// While text is typed in place the element's editor has no handles at all, so a press
+// where the rotation knob was does not turn the balloon; they come back when the edit ends.
+TEST_F(InPlaceTextEditing, NoHandlesAnswerWhileTextIsEditedAndTheyReturnAfterwards) {
+  Ref<Balloon> balloon = addBalloon({200, 220});
+  Bubble* bubble = balloon->primaryBubble();
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "abandon");
+    doubleClick(bubble->center());
+    ASSERT_NE(textView(), nullptr);
+    ZCKElementEditor* editor = editorOf(bubble);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->affordances().empty());
+    if (commit) enter();
+    else escape();
+    settle();
+    ASSERT_EQ(openTextView(), nullptr);
+    ASSERT_EQ(editorOf(bubble), editor) << "still selected";
+    EXPECT_NE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag), nullptr);
+    EXPECT_NE(editor->affordanceWithTag(ZCKEditorRotationAffordanceTag), nullptr);
+    EXPECT_NE(editor->affordanceWithTag(ZCKEditorBalloonTailAffordanceTag), nullptr);
+  }
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  const Rect frame = bubble->frame();
+  const Point knob{frame.origin.x + frame.size.width / 2, frame.origin.y - 10};
+  drag({knob, {knob.x + 40, knob.y + 5}, {knob.x + 80, knob.y + 30}});
+  settle();
+  EXPECT_EQ(bubble->angle(), 0);
+  EXPECT_EQ(balloon->angle(), 0);
+}
 
 // Each kind of in-place text view: what is typed is one undo step on the document, which
 // still undoes and redoes once the view is gone; Escape leaves no step behind (a thread

@@ -96,7 +96,11 @@ void ZCKElementEditorAppKitInterface::showTextView() {
     dvc->pushTextSelectionController(m_textSelectionController.get());
   }
   if (canvas) makeFirstResponderSoon(canvas, m_textView.get());
-  if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
+  // No handles while the text is edited: hidden ones would still take presses.
+  if (ZCKElementEditor* e = editor()) {
+    e->updateAffordancesForUnlockedElement();
+    e->setNeedsDisplay();
+  }
 }
 
 void ZCKElementEditorAppKitInterface::presentTextEditorForElement(Element* element) {
@@ -125,7 +129,6 @@ void ZCKElementEditorAppKitInterface::presentTextEditorForElement(Element* eleme
   view->setDelegate(this);
   view->setContinuousSpellCheckingEnabled(c && c->spellCheck());
   showTextView();
-  if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
 }
 
 void ZCKElementEditorAppKitInterface::presentLetteringTextEditorForElement(Element* element) {
@@ -172,7 +175,6 @@ void ZCKElementEditorAppKitInterface::presentLetteringTextEditorForElement(Eleme
   view->setDelegate(this);
   view->setContinuousSpellCheckingEnabled(c && c->spellCheck());
   showTextView();
-  if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
 }
 
 // Closing.
@@ -203,6 +205,8 @@ void ZCKElementEditorAppKitInterface::closeTextView(bool commit) {
   View* canvas = comicView();
   if (canvas && canvas->window()) canvas->window()->makeFirstResponder(canvas);
   if (element) needsDisplayInRect(element->extent());
+  // The handles come back, unless the editor is on its way out.
+  if (Ref<ZCKElementEditor> e(editor()); e && e->state() != ZCKElementEditor::Inactive) e->rebuildAffordances();
   if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
 }
 
