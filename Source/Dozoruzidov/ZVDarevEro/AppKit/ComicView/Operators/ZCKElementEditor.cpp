@@ -399,7 +399,9 @@ bool ZCKElementEditor::nudge(int direction) {
         comic->moveElementToPage(moved, found);
     }
   }
-  if (auto* sub = dynamic_cast<GeometricOperationsWithSubElements*>(moved); sub && moved->isAssembly())
+  // A panel carries its contents only as the sub-element rule says, as an assembly does.
+  if (auto* sub = dynamic_cast<GeometricOperationsWithSubElements*>(moved);
+      sub && (moved->isAssembly() || dynamic_cast<Panel*>(moved)))
     sub->moveToPointWithSubElements(target, withSubElements);
   else
     moved->moveToPoint(target);
