@@ -209,12 +209,19 @@ TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHa
   settle();
   EXPECT_NE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag), nullptr);
   EXPECT_EQ(editor->affordanceWithTag(ZCKEditorLockedAffordanceTag), nullptr);
-  // A pinned element shows the pin's red head at the same corner.
+  // A pinned element shows a 20 by 20 pin badge centred on it, in page points.
   shape->setPinned(true);
   settle();
-  const QColor pin = pixelAt(grab(), {221.4, 97.9});
-  EXPECT_GT(pin.red(), 180);
-  EXPECT_LT(pin.green(), 80);
+  ZCKOperatorDecoration* badge = editor->decorationWithTag(ZCKElementEditorPinnedDecorationTag);
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->extent(), (Rect{{150, 130}, {20, 20}}));
+  const QImage pinned = grab();
+  const QColor head = pixelAt(pinned, {162, 137});
+  EXPECT_GT(head.red(), 180);
+  EXPECT_LT(head.green(), 80);
+  EXPECT_GT(pixelAt(pinned, {221.4, 97.9}).green(), 200) << "nothing at the corner";
+  canvas()->setZoom(2);
+  EXPECT_EQ(badge->extent(), (Rect{{150, 130}, {20, 20}}));
 }
 
 TEST_F(ElementEditorTest, ARotateGestureTurnsByTheNegatedAmountWithARotateReadout) {
