@@ -197,6 +197,16 @@ TEST_F(HandleTest, OptionClickOnAnEdgeAddsOneNodeThereAndDeleteRemovesIt) {
   RunLoop::runFor(0);
   EXPECT_EQ(nodeCount(shape.get()), before);
   expectFiniteModel();
+  // With the handles still shown and no node selected, the key deletes nothing and beeps.
+  ASSERT_TRUE(reshape->selectedIndexPaths().empty());
+  const uint64_t beeps = Sound::beepCount();
+  const size_t afterDelete = undo()->undoCount();
+  window()->sendEvent(*key);
+  RunLoop::runFor(0);
+  EXPECT_EQ(Sound::beepCount(), beeps + 1);
+  EXPECT_EQ(nodeCount(shape.get()), before);
+  EXPECT_EQ(undo()->undoCount(), afterDelete);
+  EXPECT_EQ(page()->elements().size(), 1u) << "the shape stays";
   undo()->undo();
   EXPECT_EQ(nodeCount(shape.get()), before + 1);
 }
