@@ -49,10 +49,11 @@ class FindSelectionTest : public ComicToolFixture {
     return lettering;
   }
 
-  // The panel, opened through Edit > Find… with the canvas focused.
+  // The panel, opened through Edit > Find > Find… with the canvas focused.
   ZVFindPanel* openFindPanel() {
     window()->makeFirstResponder(canvas());
-    MenuItem* item = Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find…"));
+    MenuItem* find = Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find"));
+    MenuItem* item = find && find->submenu() ? find->submenu()->itemWithTitle(QStringLiteral("Find…")) : nullptr;
     EXPECT_NE(item, nullptr);
     if (!item || !item->performAction()) return nullptr;
     return ZVFindPanel::sharedFindPanel();

@@ -14,17 +14,20 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
 #include "Dozoruzidov/ZVFoundation/ZVDateAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Application/Application.h"
 #include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
 #include "Platform/Text/TextStorage.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <functional>
 #include <QTest>
 
@@ -68,6 +71,24 @@ class InPlaceTextEditing : public ComicToolFixture {
     caption->moveToPoint(center);
     settle();
     return caption;
+  }
+  // Chooses a family in the font panel's own list, as a click there does.
+  static void chooseFamilyInFontPanel(const QString& family) {
+    FontPanel& panel = FontPanel::shared();
+    for (const Ref<View>& v : panel.contentView()->subviews())
+      if (auto* c = dynamic_cast<Control*>(v.get()))
+        if (auto* list = qobject_cast<QListWidget*>(c->controlWidget())) {
+          const QList<QListWidgetItem*> found = list->findItems(family, Qt::MatchExactly);
+          if (found.isEmpty()) continue;
+          list->setCurrentItem(found.front());
+          RunLoop::runFor(0);
+          return;
+        }
+    ADD_FAILURE() << "no " << family.toStdString() << " in the font panel";
+  }
+  void pressMenuKey(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(window()->widget(), k, modifiers);
+    RunLoop::runFor(0);
   }
   ZCKElementEditor* editorOf(Element* e) {
     auto* tool = dynamic_cast<ZCKSelectionTool*>(controller()->selectionTool());
@@ -115,6 +136,131 @@ TEST_F(InPlaceTextEditing, NoHandlesAnswerWhileTextIsEditedAndTheyReturnAfterwar
   settle();
   EXPECT_EQ(bubble->angle(), 0);
   EXPECT_EQ(balloon->angle(), 0);
+}
+
+// The font panel, opened from the Format menu's key, changes only the characters selected
+// in the open text view; committed, the balloon keeps that in the saved file, one undo step.
+TEST_F(InPlaceTextEditing, AFontChosenInThePanelChangesOnlyTheSelectedCharacters) {
+  Ref<Balloon> balloon = addBalloon({200, 200}, QStringLiteral("Hello there"));
+  Bubble* bubble = balloon->primaryBubble();
+  const size_t steps = undo()->undoCount();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  key(QString(QChar(0xF702)), 123);  // caret to the start
+  for (int i = 0; i < 5; ++i) key(QString(QChar(0xF703)), 124, ModifierShift);
+  ASSERT_EQ(textView()->selectedRange(), (Range{0, 5}));
+
+  pressMenuKey(Qt::Key_T);
+  FontPanel& panel = FontPanel::shared();
+  ASSERT_TRUE(panel.isVisible());
+  chooseFamilyInFontPanel(QStringLiteral("Courier Prime"));
+  panel.close();
+  ASSERT_NE(openTextView(), nullptr) << "the choice does not end the edit";
+  enter();
+  settle();
+
+  auto familyAt = [](const TextElement* e, size_t i) {
+    Ref<Font> f = e->string()->attributeAtIndex(FontAttributeName, i).asRef<Font>();
+    return f ? f->familyName() : QString();
+  };
+  const QString other = familyAt(bubble, 6);
+  ASSERT_NE(other, QStringLiteral("Courier Prime"));
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(familyAt(bubble, i), QStringLiteral("Courier Prime")) << i;
+  EXPECT_EQ(familyAt(bubble, 5), other);
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(familyAt(bubble, 0), other);
+  undo()->redo();
+  EXPECT_EQ(familyAt(bubble, 0), QStringLiteral("Courier Prime"));
+
+  TemporaryFolder folder;
+  const QString saved = folder.file(QStringLiteral("Fonts.vignora"));
+  m_window->setSavePathChooser([saved] { return saved; });
+  ASSERT_TRUE(m_window->saveDocument());
+  m_window->window()->close();
+  RunLoop::runFor(0);
+  m_window = m_delegate->openFile(saved);
+  ASSERT_TRUE(m_window);
+  Bubble* reread = nullptr;
+  for (const Ref<Element>& e : m_window->zkaDocument()->comic()->pages().front()->elements())
+    if (auto* b = dynamic_cast<Balloon*>(e.get())) reread = b->primaryBubble();
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(familyAt(reread, 4), QStringLiteral("Courier Prime"));
+  EXPECT_EQ(familyAt(reread, 6), other);
+}
+
+// The Format menu's keys act on the open text view's selected characters, or at a caret
+// on what is typed next; the whole edit stays one undo step.
+TEST_F(InPlaceTextEditing, TheFontMenuKeysChangeOnlyTheSelectedCharactersWhileEditing) {
+  Ref<Balloon> balloon = addBalloon({200, 200}, QStringLiteral("Hello there"));
+  Bubble* bubble = balloon->primaryBubble();
+  const size_t steps = undo()->undoCount();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  key(QString(QChar(0xF702)), 123);
+  for (int i = 0; i < 5; ++i) key(QString(QChar(0xF703)), 124, ModifierShift);
+  const double size = textView()->textStorage()->attributeAtIndex(FontAttributeName, 0).asRef<Font>()->pointSize();
+  pressMenuKey(Qt::Key_B);
+  pressMenuKey(Qt::Key_U);
+  pressMenuKey(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_NE(openTextView(), nullptr);
+  // At a caret after "there", Italic reaches only what is typed next.
+  key(QString(QChar(0xF72B)), 119);
+  pressMenuKey(Qt::Key_I);
+  type(QStringLiteral("!"));
+  enter();
+  settle();
+
+  ZVFontAssistant& fonts = ZVFontAssistant::sharedFontAssistant();
+  const AttributedString& text = *bubble->string();
+  ASSERT_EQ(text.string(), QStringLiteral("Hello there!"));
+  auto fontAt = [&](size_t i) { return text.attributeAtIndex(FontAttributeName, i).asRef<Font>(); };
+  for (size_t i : {size_t(0), size_t(4)}) {
+    EXPECT_TRUE(fonts.isBold(*fontAt(i))) << i;
+    EXPECT_DOUBLE_EQ(fontAt(i)->pointSize(), size + 1) << i;
+    EXPECT_NE(text.attributeAtIndex(UnderlineStyleAttributeName, i).toInt(), 0) << i;
+  }
+  for (size_t i : {size_t(5), size_t(10)}) {
+    EXPECT_FALSE(fonts.isBold(*fontAt(i))) << i;
+    EXPECT_FALSE(fonts.isItalic(*fontAt(i))) << i;
+    EXPECT_DOUBLE_EQ(fontAt(i)->pointSize(), size) << i;
+    EXPECT_EQ(text.attributeAtIndex(UnderlineStyleAttributeName, i).toInt(), 0) << i;
+  }
+  EXPECT_TRUE(fonts.isItalic(*fontAt(11)));
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(bubble->string()->string(), QStringLiteral("Hello there"));
+  EXPECT_FALSE(fonts.isBold(*bubble->string()->attributeAtIndex(FontAttributeName, 0).asRef<Font>()));
+}
+
+// A lettering being edited takes the font panel's family and Bold at once, and its own
+// text view does not put the old face back at commit.
+TEST_F(InPlaceTextEditing, ALetteringKeepsTheFontChosenWhileItIsEdited) {
+  Ref<Lettering> lettering = addLettering({250, 250}, QStringLiteral("BOOM"));
+  const QString family = lettering->font()->familyName();
+  ASSERT_NE(family, QStringLiteral("Courier Prime"));
+  const bool bold = lettering->bold();
+  const size_t steps = undo()->undoCount();
+  doubleClick(lettering->center());
+  ASSERT_NE(dynamic_cast<ZCKLetteringTextView*>(textView()), nullptr);
+  pressMenuKey(Qt::Key_T);
+  // The panel shows the lettering's face; the family chosen there keeps it.
+  EXPECT_EQ(FontPanel::shared().selectedFamily(), family);
+  chooseFamilyInFontPanel(QStringLiteral("Courier Prime"));
+  FontPanel::shared().close();
+  ASSERT_EQ(lettering->font()->familyName(), QStringLiteral("Courier Prime"));
+  EXPECT_EQ(lettering->bold(), bold);
+  pressMenuKey(Qt::Key_B);
+  ASSERT_NE(openTextView(), nullptr);
+  returnKey();
+  settle();
+  ASSERT_EQ(openTextView(), nullptr);
+  EXPECT_EQ(lettering->font()->familyName(), QStringLiteral("Courier Prime"));
+  EXPECT_EQ(lettering->bold(), !bold);
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(lettering->font()->familyName(), family);
+  EXPECT_EQ(lettering->bold(), bold);
 }
 
 // Each kind of in-place text view: what is typed is one undo step on the document, which

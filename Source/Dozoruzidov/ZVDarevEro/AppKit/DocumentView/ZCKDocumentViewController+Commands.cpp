@@ -7,12 +7,14 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Responder/SenderTag.h"
 #include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
@@ -27,16 +29,11 @@ const QStringList& windowCommands() {
       QStringLiteral("showToolbarTemplatePageChooser:"), QStringLiteral("showToolbarStylePicker:"),
       QStringLiteral("showToolbarCaptureMenu:"),
       QStringLiteral("modifyFont:"),            QStringLiteral("changeFont:"),
+      QStringLiteral("addFontTrait:"),          QStringLiteral("underline:"),
       QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
       QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:"),
       QStringLiteral("assignStylesForScriptElements:")};
   return commands;
-}
-
-int64_t tagOf(Object* sender) {
-  if (auto* item = dynamic_cast<MenuItem*>(sender)) return item->tag();
-  if (auto* item = dynamic_cast<ToolbarItem*>(sender)) return item->tag();
-  return 0;
 }
 
 // Pops the menu up below the control that asked for it.
@@ -57,6 +54,8 @@ bool ZCKDocumentViewController::validateWindowCommand(const QString& action) con
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   if (action == QLatin1String("startComic:")) return document() && !comic();
   if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
+  if (action == QLatin1String("addFontTrait:") || action == QLatin1String("underline:"))
+    return !selectedElementsWithFonts().empty();
   if (action == QLatin1String("assignStylesForScriptElements:"))
     return comic() && document()->script() && scriptViewController() && !m_assignStyleController;
   if (action == QLatin1String("insertImage:") || action == QLatin1String("savePageAsLayout:"))
@@ -83,7 +82,11 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
     showStylePicker(anchor);
   } else if (action == QLatin1String("modifyFont:")) {
-    changeFont(int(tagOf(sender)));
+    changeFont(int(senderTag(sender)));
+  } else if (action == QLatin1String("addFontTrait:")) {
+    toggleFontAspect(senderTag(sender) == ItalicFontMask ? ZVFontAspectItalic : ZVFontAspectBold);
+  } else if (action == QLatin1String("underline:")) {
+    toggleFontAspect(ZVFontAspectUnderline);
   } else if (action == QLatin1String("changeFont:")) {
     // The font panel: a size step, or what the panel converts each font to.
     if (Ref<FontPanel> panel(dynamic_cast<FontPanel*>(sender)); panel) {
