@@ -20,6 +20,8 @@
 #include "Platform/UI/Application/Application.h"
 #include "Dozoruzidov/ZVAppKit/Windows/ZVTitlelessKeyWindow.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/LayoutManager.h"
@@ -90,6 +92,13 @@ class InPlaceTextEditing : public ComicToolFixture {
     QTest::keyClick(window()->widget(), k, modifiers);
     RunLoop::runFor(0);
   }
+  static MenuItem* insertMenuItem(const char* title) {
+    Menu* insert = Menu::mainMenu()->itemWithTitle(QStringLiteral("Insert"))->submenu();
+    MenuItem* item = insert->itemWithTitle(QString::fromUtf8(title));
+    EXPECT_NE(item, nullptr) << title;
+    return item;
+  }
+  static bool enabled(MenuItem* item) { return item && item->menu()->validateItem(*item); }
   ZCKElementEditor* editorOf(Element* e) {
     auto* tool = dynamic_cast<ZCKSelectionTool*>(controller()->selectionTool());
     if (!tool) return nullptr;
@@ -583,7 +592,8 @@ TEST_F(InPlaceTextEditing, ADoubleClickedDateTokenOpensTheDateEditorWhoseFormatR
   doubleClick(bubble->center());
   ZCKTextView* view = textView();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("insertDate:"), nullptr, nullptr));
+  const size_t steps = undo()->undoCount();
+  ASSERT_TRUE(insertMenuItem("Date")->performAction());
   const size_t length = view->textStorage()->length();
   ASSERT_GT(length, 4u);
   view->setSelectedRange({length, 0});
@@ -630,6 +640,57 @@ TEST_F(InPlaceTextEditing, ADoubleClickedDateTokenOpensTheDateEditorWhoseFormatR
   EXPECT_EQ(token->get(ZVTokenKindKey).string(), ZCKTokenDateKindKey);
   EXPECT_EQ(uint64_t(token->get(ZCKTokenDateDateStylePropertyKey).toInt()), panel.dateStyle());
   EXPECT_EQ(uint64_t(token->get(ZCKTokenDateTimeStylePropertyKey).toInt()), panel.timeStyle());
+  // The token and its new format are one undo step.
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(textOf(bubble), QStringLiteral("Hello there"));
+  undo()->redo();
+  EXPECT_EQ(textOf(bubble), text);
+}
+
+// Insert ▸ Page Number, Page Count, Date and Time reach only text typed in place.
+TEST_F(InPlaceTextEditing, TheInsertMenuPutsTokensIntoTextTypedInPlace) {
+  Ref<Page> second = comic()->newPage();
+  comic()->addPage(second.get());
+  settle();
+  Ref<Balloon> balloon = addBalloon({200, 200}, QStringLiteral("Hi"));
+  Bubble* bubble = balloon->primaryBubble();
+  const char* const tokens[] = {"Page Number", "Page Count", "Date", "Time"};
+  for (const char* title : tokens) EXPECT_FALSE(enabled(insertMenuItem(title))) << title;
+  dvc()->selectElement(bubble, false);
+  settle();
+  for (const char* title : tokens) EXPECT_FALSE(enabled(insertMenuItem(title))) << "selected only: " << title;
+
+  const size_t steps = undo()->undoCount();
+  doubleClick(bubble->center());
+  ASSERT_NE(textView(), nullptr);
+  for (const char* title : tokens) EXPECT_TRUE(enabled(insertMenuItem(title))) << title;
+  ASSERT_TRUE(insertMenuItem("Page Number")->performAction());
+  type(QStringLiteral("/"));
+  ASSERT_TRUE(insertMenuItem("Page Count")->performAction());
+  type(QStringLiteral(" "));
+  ASSERT_TRUE(insertMenuItem("Time")->performAction());
+  enter();
+  settle();
+
+  const AttributedString& text = *bubble->string();
+  ASSERT_TRUE(text.string().startsWith(QStringLiteral("1/2 "))) << text.string().toStdString();
+  auto kindAt = [&](size_t i) {
+    DictionaryPtr token = text.attributeAtIndex(ZVTokenAttributeName, i).dictionary();
+    return token ? token->get(ZVTokenKindKey).string() : QString();
+  };
+  EXPECT_EQ(kindAt(0), ZCKTokenPageNumberKindKey);
+  EXPECT_EQ(kindAt(1), QString());
+  EXPECT_EQ(kindAt(2), ZCKTokenPageCountKindKey);
+  EXPECT_EQ(kindAt(4), ZCKTokenDateKindKey);
+  DictionaryPtr time = text.attributeAtIndex(ZVTokenAttributeName, 4).dictionary();
+  ASSERT_TRUE(time);
+  EXPECT_EQ(time->get(ZCKTokenDateDateStylePropertyKey).toInt(), 0);
+  EXPECT_EQ(time->get(ZCKTokenDateTimeStylePropertyKey).toInt(), 2);
+  EXPECT_FALSE(time->get(ZCKTokenDateUpdateOnOpenPropertyKey).toBool());
+  ASSERT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(textOf(bubble), QStringLiteral("Hi"));
 }
 
 }  // namespace

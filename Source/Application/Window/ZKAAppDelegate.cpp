@@ -460,6 +460,12 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Draw Shape"), QStringLiteral("drawNewShape:"));
                          m.item(localized("Split Panel"), QStringLiteral("splitPanel:"));
+                         // Tokens, taken by text typed in place.
+                         m.separator();
+                         m.item(localized("Page Number"), QStringLiteral("insertPageNumber:"));
+                         m.item(localized("Page Count"), QStringLiteral("insertPageCount:"));
+                         m.item(localized("Date"), QStringLiteral("insertDate:"));
+                         m.item(localized("Time"), QStringLiteral("insertTime:"));
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));

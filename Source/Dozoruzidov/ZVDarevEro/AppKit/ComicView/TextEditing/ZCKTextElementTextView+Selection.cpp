@@ -334,9 +334,11 @@ void ZCKTextElementTextView::addFontTrait(Object* sender) {
 }
 
 bool ZCKTextElementTextView::validateUserInterfaceItem(const QString& action, Object* item) {
-  if (action == QLatin1String("changeFont:") || action == QLatin1String("modifyFont:") ||
-      action == QLatin1String("addFontTrait:") || action == QLatin1String("underline:"))
-    return m_element != nullptr;
+  static const QStringList ownActions = {QStringLiteral("changeFont:"),       QStringLiteral("modifyFont:"),
+                                         QStringLiteral("addFontTrait:"),     QStringLiteral("underline:"),
+                                         QStringLiteral("insertPageNumber:"), QStringLiteral("insertPageCount:"),
+                                         QStringLiteral("insertDate:"),       QStringLiteral("insertTime:")};
+  if (ownActions.contains(action)) return m_element != nullptr;
   return ZCKTextView::validateUserInterfaceItem(action, item);
 }
 
