@@ -186,9 +186,12 @@ void ZCKElementEditorAppKitInterface::closeTextView(bool commit) {
   auto* elementView = dynamic_cast<ZCKTextElementTextView*>(view.get());
   TextElement* element = elementView ? elementView->element() : nullptr;
   auto* threaded = dynamic_cast<ZCKThreadedTextView*>(view.get());
+  // The view lets go of the element's text container: after writing it back, before dropping it.
   if (commit) {
     view->commitEdits();
+    if (elementView) elementView->setTextContainer(nullptr);
   } else {
+    if (elementView) elementView->setTextContainer(nullptr);
     view->abandonEdits();
   }
   if (threaded)
