@@ -1,6 +1,7 @@
 #include "Platform/UI/Responder/SenderTag.h"
 
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Views/View.h"
 
