@@ -6,11 +6,13 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKNewPageViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Responder/SenderTag.h"
 #include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -24,16 +26,11 @@ const QStringList& windowCommands() {
       QStringLiteral("showToolbarTemplatePageChooser:"), QStringLiteral("showToolbarStylePicker:"),
       QStringLiteral("showToolbarCaptureMenu:"),
       QStringLiteral("modifyFont:"),            QStringLiteral("changeFont:"),
+      QStringLiteral("addFontTrait:"),          QStringLiteral("underline:"),
       QStringLiteral("saveDocumentAsTemplate:"), QStringLiteral("savePageAsLayout:"),
       QStringLiteral("startComic:"),
       QStringLiteral("assignStylesForScriptElements:")};
   return commands;
-}
-
-int64_t tagOf(Object* sender) {
-  if (auto* item = dynamic_cast<MenuItem*>(sender)) return item->tag();
-  if (auto* item = dynamic_cast<ToolbarItem*>(sender)) return item->tag();
-  return 0;
 }
 
 // Pops the menu up below the control that asked for it.
@@ -54,6 +51,8 @@ bool ZCKDocumentViewController::validateWindowCommand(const QString& action) con
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   if (action == QLatin1String("startComic:")) return document() && !comic();
   if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
+  if (action == QLatin1String("addFontTrait:") || action == QLatin1String("underline:"))
+    return !selectedElementsWithFonts().empty();
   if (action == QLatin1String("assignStylesForScriptElements:"))
     return comic() && document()->script() && scriptViewController() && !m_assignStyleController;
   if (action == QLatin1String("savePageAsLayout:")) return comic() && selectedPage();
@@ -79,7 +78,11 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
     showStylePicker(anchor);
   } else if (action == QLatin1String("modifyFont:")) {
-    changeFont(int(tagOf(sender)));
+    changeFont(int(senderTag(sender)));
+  } else if (action == QLatin1String("addFontTrait:")) {
+    toggleFontAspect(senderTag(sender) == ItalicFontMask ? ZVFontAspectItalic : ZVFontAspectBold);
+  } else if (action == QLatin1String("underline:")) {
+    toggleFontAspect(ZVFontAspectUnderline);
   } else if (action == QLatin1String("changeFont:")) {
     // The font panel: a size step, or what the panel converts each font to.
     if (Ref<FontPanel> panel(dynamic_cast<FontPanel*>(sender)); panel) {

@@ -272,6 +272,11 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // Fonts (+Fonts.cpp): a size step (ZCKSizeUpFontAction, ZCKSizeDownFontAction) or a font
   // conversion from the font panel, over the unlocked selected elements.
   void changeFont(int fontAction, const Element::FontConversion& convert = {});
+  // Bold, Italic (font aspects 8 and 7) and Underline (9) of the Format menu: on for every
+  // unlocked selected element with text, or off when the first of them has it already.
+  void toggleFontAspect(int aspect);
+  // The unlocked selected elements whose text has fonts.
+  std::vector<Element*> selectedElementsWithFonts() const;
 
   // Templates and layouts (+Templates.cpp): asked on a sheet, then added to the user's
   // folder under a new name (the path written) or saved where the save panel says.

@@ -27,6 +27,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/UI/Responder/SenderTag.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -44,12 +45,6 @@ constexpr float kZCKDefaultShapeSize = 150;
 constexpr double DefaultShapeSide = 100;
 // The random spread of insertions without an insert point.
 constexpr double InsertSquareSide = 60;
-
-int64_t senderTag(Object* sender) {
-  if (auto* item = dynamic_cast<MenuItem*>(sender)) return item->tag();
-  if (auto* view = dynamic_cast<View*>(sender)) return view->tag();
-  return 0;
-}
 
 }  // namespace
 
