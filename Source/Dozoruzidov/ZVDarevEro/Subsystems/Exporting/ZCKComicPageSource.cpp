@@ -37,9 +37,19 @@ class ComicPageSource : public ZCKPageSource {
     Ref<Page> page = m_comic.pages()[index];
     // The exporter prepares the pixels beneath: white for JPEG, clear otherwise.
     m_imager.drawPage(gc, page.get(), true);
-    // An export holds the pictures of one page at a time.
-    forEachPictureOfPage(*page, [](Image&, const Ref<ZVImageRep>& rep) { rep->purge(); });
-    page->purge();
+  }
+  // An export holds the pictures of a few pages at a time.
+  std::function<void()> lettingGoOfPage(size_t index) override {
+    if (index >= pageCount()) return {};
+    Page& page = *m_comic.pages()[index];
+    std::vector<ZVImageCacheEntryPtr> decoded;
+    forEachPictureOfPage(page, [&](Image&, const Ref<ZVImageRep>& rep) {
+      if (ZVImageCacheEntryPtr entry = ZVImageRep::cachedImageWithKey(rep->URL())) decoded.push_back(std::move(entry));
+      rep->purge();
+    });
+    page.purge();
+    if (decoded.empty()) return {};
+    return [decoded = std::move(decoded)]() mutable { decoded.clear(); };
   }
   std::function<void()> pictureDecodingForPage(size_t index, double pixelsPerPoint) override {
     if (index >= pageCount()) return {};

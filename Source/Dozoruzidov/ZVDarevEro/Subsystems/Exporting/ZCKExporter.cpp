@@ -90,14 +90,15 @@ static QString imageTypeForFileType(const QString& fileType) {
 
 namespace {
 
-// The threads of one export's pixel work (decoding, blank pages, encoding), one a
-// core the process may use; jobs run in the order given and never wait on each other.
+// The threads of one export's pixel work (decoding, blank pages, encoding, freeing),
+// one a core the process may use besides the one that draws; jobs run in the order
+// given and never wait on each other.
 class ExportWorkers {
  public:
   ExportWorkers() {
     cpu_set_t cpus;
     const int count = sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    for (int n = 0; n < std::max(count, 1); ++n) m_threads.emplace_back([this] { work(); });
+    for (int n = 0; n < std::max(count - 1, 1); ++n) m_threads.emplace_back([this] { work(); });
   }
   // Jobs not started are dropped: no one waits for them any more.
   ~ExportWorkers() {
@@ -255,6 +256,7 @@ std::optional<QString> renderAndEncodePages(
     if (i < last) nextBlank = prepareBlank();
     if (decodingThis.valid()) decodingThis.wait();
     Ref<BitmapImage> image = renderPageImage(pages, i, std::move(blank));
+    if (std::function<void()> release = pages.lettingGoOfPage(i)) workers.run(std::move(release));
     waiting.push_back({i, workers.run([recycler, image = std::move(image), type = options.fileType, dpi = options.dpi,
                                        quality = options.quality]() mutable {
                          QByteArray data = encodePageImage(image.get(), type, dpi, quality);

@@ -29,6 +29,10 @@ class ZCKPageSource {
   // pixels per point, and answers a job that decodes them ahead of the drawing on
   // any thread (touching no model); none when there is nothing to decode ahead.
   virtual std::function<void()> pictureDecodingForPage(size_t, double) { return {}; }
+  // Lets go, on the calling thread, of what drawing the page kept (the decoded copies of
+  // its pictures), and answers a job that frees their memory on any thread; none when
+  // nothing is kept.
+  virtual std::function<void()> lettingGoOfPage(size_t) { return {}; }
   // Pictures inside pages drawn from now on are resampled to this many dots per inch;
   // 0 draws them as they are.
   virtual void setCustomImageDPI(int) {}

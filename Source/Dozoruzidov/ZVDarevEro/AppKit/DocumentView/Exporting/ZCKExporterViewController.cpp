@@ -50,6 +50,11 @@ class MainThreadPageSource : public ZCKPageSource {
     onMainThread([&] { job = m_pages->pictureDecodingForPage(index, pixelsPerPoint); });
     return job;
   }
+  std::function<void()> lettingGoOfPage(size_t index) override {
+    std::function<void()> job;
+    onMainThread([&] { job = m_pages->lettingGoOfPage(index); });
+    return job;
+  }
   void setCustomImageDPI(int dpi) override {
     onMainThread([&] { m_pages->setCustomImageDPI(dpi); });
   }
