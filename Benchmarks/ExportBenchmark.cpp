@@ -15,7 +15,6 @@
 // with the number of pages.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -266,33 +265,6 @@ void BM_ExportPDF(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// libjpeg-turbo's encoding of 32-bit pixels, with the encoder's defaults as ours.
-size_t libjpegEncode(const QImage& pixels, int quality, std::vector<unsigned char>& out) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(pixels.width());
-  info.image_height = JDIMENSION(pixels.height());
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<unsigned char*>(pixels.constScanLine(int(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  out.assign(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&info);
-  return out.size();
-}
-
 // The floor of a book's pages at a resolution on the cores allowed: each thread decodes a
 // photo reduced to the frame's width, copies it onto its page's white, encodes the page
 // as ours does (quality 50) and appends it to one file.
@@ -310,16 +282,18 @@ std::function<void()> bookFloor(int threads, int dpi) {
     for (int t = 0; t < threads; ++t)
       workers.emplace_back([&] {
         QImage page(width, height, QImage::Format_RGB32);
-        std::vector<unsigned char> jpeg;
         for (int n; (n = next++) < PhotoCount;) {
           std::memset(page.bits(), 0xff, size_t(page.sizeInBytes()));
           const QImage photo = libjpegDecode(f.jpegs[size_t(n)], frameWidth);
           const int copied = std::min(photo.width(), page.width() - left);
           for (int y = 0; y < photo.height() && top + y < page.height(); ++y)
             std::memcpy(page.scanLine(top + y) + left * 4, photo.constScanLine(y), size_t(copied) * 4);
-          libjpegEncode(page, 50, jpeg);
-          std::lock_guard lock(writing);
-          benchmark::DoNotOptimize(::write(file, jpeg.data(), jpeg.size()));
+          auto [jpeg, size] = libjpegEncode(page, 50);
+          {
+            std::lock_guard lock(writing);
+            benchmark::DoNotOptimize(::write(file, jpeg, size));
+          }
+          std::free(jpeg);
         }
       });
     for (std::thread& worker : workers) worker.join();

@@ -108,6 +108,9 @@ class ExportSheetTest : public test::DocumentWindowFixture {
   static void nextAndSaveAs(ZCKExportersWindowController* sheet, const QString& path) {
     Ref<ZCKExporterViewController> exporter(sheet->currentExporter());
     click(sheet->nextButton());
+    saveAs(exporter.get(), path);
+  }
+  static void saveAs(ZCKExporterViewController* exporter, const QString& path) {
     SavePanel* panel = exporter->savePanel();
     ASSERT_TRUE(panel) << "no save panel";
     QFileDialog* dialog = panel->dialog();
@@ -326,10 +329,7 @@ TEST_F(ExportSheetTest, OnePageKeepsTheNameAsTyped) {
   click(sheet->nextButton());
   ASSERT_TRUE(exporter->savePanel());
   EXPECT_TRUE(exporter->savePanel()->allowedFileTypes().isEmpty());
-  QFileDialog* dialog = exporter->savePanel()->dialog();
-  dialog->setDirectory(folder);
-  dialog->selectFile(QStringLiteral("Cover"));
-  static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+  saveAs(exporter.get(), folder + QStringLiteral("/Cover"));
   ASSERT_TRUE(waitForExport(exporter.get()));
   EXPECT_TRUE(exporter->lastExportError().isEmpty()) << exporter->lastExportError().toStdString();
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("Cover")});

@@ -8,17 +8,9 @@
 #include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/PackageThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
-#include "Platform/Graphics/BitmapContext.h"
 
 namespace vg {
 namespace {
-
-Ref<ZVImage> solidPicture(double r, double g, double b) {
-  auto bitmap = BitmapContext::create(4, 4);
-  bitmap->setFillColor({r, g, b, 1});
-  bitmap->fillRect({{0, 0}, {4, 4}});
-  return ZVImage::imageWithCGImage(bitmap->makeImage().get());
-}
 
 TEST(PageWalk, APageLooksTheSameWhereverItIsDrawn) {
   test::ComicWindow w(1, {700, 900});
@@ -27,7 +19,7 @@ TEST(PageWalk, APageLooksTheSameWhereverItIsDrawn) {
   // A pale cyan page under a magenta texture that multiplies: blue-violet where the page is bare.
   test::setFlatFill(*page, 0.5, 1, 1);
   page->setValueForKey(Value(true), StyleTextureEnabled);
-  page->setValueForKey(Value(solidPicture(1, 0.5, 1)), StyleTextureImageHandle);
+  page->setValueForKey(Value(test::solidPicture(1, 0.5, 1)), StyleTextureImageHandle);
   page->setValueForKey(Value(1), StyleTextureBlendMode);  // multiply
   const Point bare{306, 600};
 
