@@ -302,8 +302,9 @@ TEST_F(ExportSheetTest, CancelLeavesABookOfThePagesDoneAndNothingBehind) {
   const QString tested = run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path}, &code);
   EXPECT_EQ(code, 0) << tested.toStdString();
   const QStringList names = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).split(u'\n', Qt::SkipEmptyParts);
+  // Drawing waits on this thread, so at most the pages in flight were added since the click.
   EXPECT_GE(names.size(), 24);
-  EXPECT_LE(names.size(), 48);
+  EXPECT_LT(names.size(), 48);
   for (int i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], QStringLiteral("Page-%1.jpg").arg(i + 1, 3, 10, QChar(u'0')));
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
             QStringList{QStringLiteral("Long.cbz")});
