@@ -76,24 +76,16 @@ int ZCKImageFile_Exporter::leadingZerosForPageCount(size_t pageCount) {
   return int(QString::number(qulonglong(std::max<size_t>(pageCount, 1))).size());
 }
 
-size_t ZCKImageFile_Exporter::firstPage() const { return std::max<size_t>(options().firstPage, 1); }
-
-size_t ZCKImageFile_Exporter::lastPage() const {
-  const size_t count = const_cast<ZCKImageFile_Exporter*>(this)->pages().pageCount();
-  return options().lastPage == 0 ? count : options().lastPage;
-}
-
 std::optional<QString> ZCKImageFile_Exporter::beginExport(const QString& path) {
   if (std::optional<QString> error = ZCKExporter::beginExport(path)) return error;
-  if (firstPage() > lastPage() || lastPage() > pages().pageCount())
-    return QStringLiteral("The page range %1 to %2 lies outside the comic's %3 pages")
-        .arg(firstPage()).arg(lastPage()).arg(pages().pageCount());
+  if (!pageRange()) return pageRangeError();
   return std::nullopt;
 }
 
 std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,
                                                           const ZCKExportCancel& cancel) {
-  const size_t first = firstPage(), last = lastPage(), total = last - first + 1;
+  const std::pair<size_t, size_t> range = *pageRange();
+  const size_t first = range.first, last = range.second, total = last - first + 1;
   const QFileInfo target(path);
   if (!QDir().mkpath(target.absolutePath()))
     return QStringLiteral("Unable to export image to: %1 (the folder could not be made)").arg(path);
