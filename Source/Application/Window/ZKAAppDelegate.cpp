@@ -40,6 +40,9 @@ Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocument
   delegate->m_documents->setDocumentDisplayer([weak](ZKADocument* document) {
     if (auto self = weak.lock()) self->showWindowForDocument(document);
   });
+  delegate->m_documents->setErrorPresenter([](Error* error) {
+    if (!qEnvironmentVariableIsSet("VG_NO_ALERTS")) Alert::alertWithError(error)->runModal();
+  });
   // The template chooser opens what is chosen here; the preferences choose through it.
   ZCKTemplateBrowserViewAppKitController::setTemplateOpener([weak](const QString& path, Ref<Error>* error) {
     auto self = weak.lock();
@@ -279,13 +282,14 @@ void ZKAAppDelegate::newDocumentAction(Object*) { newDocument(); }
 void ZKAAppDelegate::handleFileNew(Object* sender) {
   if (UserDefaults::standardUserDefaults().integerForKey(ZKANewDocumentTemplatePreference) == 0)
     return ZCKTemplateWindowController::sharedWindowController()->showChooser(sender);
+  // The default template as an untitled document; one that cannot be read is reported
+  // and no document is made.
   Ref<Error> error;
-  if (m_documents->openUntitledDocument(&error)) {
-    // openUntitledDocument added it: the newest document gets its window.
-    showWindowForDocument(m_documents->documents().back().get());
+  if (ZKADocument* doc = m_documents->openDocumentFromTemplate(ZKADocumentController::defaultTemplatePath(), &error)) {
+    showWindowForDocument(doc);
     return;
   }
-  if (error) Alert::alertWithError(error.get())->runModal();
+  m_documents->presentError(error.get());
 }
 
 ZKAWindowController* ZKAAppDelegate::openTemplate(const QString& path, Ref<Error>* error) {
@@ -305,8 +309,11 @@ bool ZKAAppDelegate::validateUserInterfaceItem(const QString& action, Object* it
 }
 
 void ZKAAppDelegate::openDocumentAction(Object* sender) {
-  // Asked with no sender (the desktop's "open" without files): a new comic instead.
-  if (!sender) return newDocumentAction(nullptr);
+  // Asked with no sender (the desktop's "open" without files): File New instead.
+  if (!sender) {
+    Application::shared().sendAction(QStringLiteral("handleFileNew:"), nullptr, nullptr);
+    return;
+  }
   // Comics, packages (taken whole, never walked into) and templates.
   Ref<OpenPanel> panel = OpenPanel::openPanel();
   QStringList types = ZKADocument::documentTypes();

@@ -268,9 +268,6 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
   void playSound(const QString& name) override;
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
-  // Insert Image: the chosen files become image elements and the selection.
-  void insertImage();
-  void setImageFileChooser(std::function<QStringList()> chooser) { m_chooseImageFiles = std::move(chooser); }
 
   // Fonts (+Fonts.cpp): a size step (ZCKSizeUpFontAction, ZCKSizeDownFontAction) or a font
   // conversion from the font panel, over the unlocked selected elements.
@@ -372,7 +369,6 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool m_observingDefaults = false;
   std::function<QString()> m_chooseStyleSource;
   std::function<QString()> m_chooseSavePath;
-  std::function<QStringList()> m_chooseImageFiles;
   std::function<QString()> m_chooseTemplatePath;
   std::vector<Ref<TabViewItem>> m_scriptEditingHiddenTabs;
   Ref<Menu> m_viewMenu;

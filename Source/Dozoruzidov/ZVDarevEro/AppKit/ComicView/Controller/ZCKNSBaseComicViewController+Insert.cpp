@@ -60,7 +60,7 @@ Rect ZCKNSBaseComicViewController::visibleRect() const {
 
 Point ZCKNSBaseComicViewController::currentInsertPoint() const {
   Page* page = editingPage();
-  if (ZVPointIsValid(m_insertPoint)) return ZVRoundPoint(convertPointToPage(m_insertPoint, page));
+  if (ZVPointIsValid(m_insertPoint)) return ZVRoundPoint(m_insertPoint);
   Comic* c = comic();
   const Rect pageRect = convertRectFromPage(c ? c->pageRect() : RectZero, page);
   Rect area = RectIntersection(visibleRect(), pageRect);
@@ -207,8 +207,7 @@ void ZCKNSBaseComicViewController::extendBalloonAtLocation(Point location) {
     const std::vector<Bubble*> bubbles = balloon ? balloon->bubbles() : std::vector<Bubble*>();
     if (!bubbles.empty()) return extendBalloonWithType(balloon, bubbles.back()->type());
   }
-  // The insert point is kept on the canvas.
-  changeInsertPoint(convertPointFromPage(location, page));
+  changeInsertPoint(location);
   insertBalloon(nullptr);
 }
 

@@ -122,11 +122,15 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   virtual void beginInstantAlphaProcessing() {}
   virtual bool canBecomeFirstResponder() const { return true; }
 
-  // Where the insert actions put new elements, in canvas coordinates; ZVPointInvalid
-  // when none is set.
+  // Where the insert actions put new elements, in the editing page's coordinates;
+  // ZVPointInvalid when none is set. Another editing page resets it.
   Point insertPoint() const { return m_insertPoint; }
   void changeInsertPoint(Point point) { m_insertPoint = point; }
   void resetInsertPoint();
+  // Called whenever the editing page may have changed; when it did, the insert point
+  // goes and editingPageDidChange tells of the change.
+  void editingPageMayHaveChanged();
+  virtual void editingPageDidChange(Page* /*previous*/, Page* /*current*/) {}
   // The element, clipped as the clipping preference says, on top of the editing page,
   // in the panel under its centre, and selected alone.
   void insertElement(Element* element);
@@ -291,6 +295,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Ref<ZCKTool> m_activeTool;
   Ref<ZCKSelectionTool> m_selectionTool;
   Point m_insertPoint = ZVPointInvalid;
+  WeakRef<Page> m_knownEditingPage;  // the editing page editingPageMayHaveChanged last saw
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
   Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
   Ref<ZVLRUTable> m_elementLayers;
