@@ -238,7 +238,8 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   ZCKElementLayer* layerForElement(Element* element, bool createIfNeeded = true);
   void updateElementLayersCacheSizeForZoom(float zoom);
 
-  // Drawing one page; `gc`'s user space is the page's.
+  // Drawing one page; `gc`'s user space is the page's. The page's walk runs the three
+  // steps below, then the grid is drawn over it.
   void drawPage(GraphicsContext& gc, Page* page, const Rect& rect);
   void drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect);
   void drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect);
@@ -257,6 +258,15 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Page* currentPage() const override { return m_drawingPage; }
   bool shouldEmitPictavo2Mask() const override { return false; }
   void drawElement(GraphicsContext& gc, Element& element) override;
+  void drawBackgroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect) override {
+    drawPageBackground(gc, &page, rect);
+  }
+  void drawElementsOfPage(GraphicsContext& gc, Page& page, const Rect& rect) override {
+    drawElementsForPage(gc, &page, rect);
+  }
+  void drawForegroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect) override {
+    drawPageForeground(gc, &page, rect);
+  }
 
   // Model notifications (registered by prepareForEditing).
   void prepareForEditing();
