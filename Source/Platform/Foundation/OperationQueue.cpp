@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QThreadPool>
+#include <atomic>
 #include <exception>
 
 #include "Platform/Foundation/RunLoop.h"
@@ -25,6 +26,11 @@ QThreadPool& sharedPool() {
 }
 
 thread_local OperationQueue* tCurrentQueue = nullptr;
+
+// Set once the process ends: background queues keep what is pending.
+std::atomic<bool> gExiting{false};
+// Background operations handed to the pool and not yet done.
+std::atomic<int> gBackgroundRunning{0};
 
 }  // namespace
 
@@ -112,7 +118,15 @@ void OperationQueue::waitUntilAllOperationsAreFinished() {
   Operation::stateChanged().wait(lock, idle);
 }
 
+bool OperationQueue::finishBackgroundOperationsForExit(int timeoutMs) {
+  gExiting = true;
+  auto done = [] { return gBackgroundRunning.load() == 0; };
+  if (RunLoop::isMainThread() && RunLoop::hasMainLoop()) return RunLoop::runUntil(done, timeoutMs);
+  return sharedPool().waitForDone(timeoutMs) && done();
+}
+
 void OperationQueue::scheduleLocked(Dispatches& out) {
+  if (!m_isMain && gExiting) return;
   size_t limit = m_maxConcurrent == DefaultMaxConcurrentOperationCount ? size_t(std::max(1, QThread::idealThreadCount()))
                                                                        : size_t(m_maxConcurrent);
   for (auto it = m_pending.begin(); it != m_pending.end() && m_running < limit;) {
@@ -133,9 +147,15 @@ void OperationQueue::dispatch(Dispatches& work) {
     // Copied out of the pair: clang 14 cannot capture structured bindings.
     Ref<OperationQueue> queue = entry.first;
     Ref<Operation> op = entry.second;
-    auto run = [queue, op] { queue->execute(op); };
-    if (queue->m_isMain) RunLoop::performOnMainThread(std::move(run), false);
-    else sharedPool().start(std::move(run));
+    if (queue->m_isMain) {
+      RunLoop::performOnMainThread([queue, op] { queue->execute(op); }, false);
+    } else {
+      ++gBackgroundRunning;
+      sharedPool().start([queue, op] {
+        queue->execute(op);
+        --gBackgroundRunning;
+      });
+    }
   }
   work.clear();
 }

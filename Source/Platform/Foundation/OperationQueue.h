@@ -34,6 +34,11 @@ class OperationQueue : public Object {
   // thread, runs the main loop meanwhile).
   void waitUntilAllOperationsAreFinished();
 
+  // For the end of the process: queues other than the main one start nothing more, and the
+  // operations already running are waited for (the main loop runs meanwhile, up to
+  // `timeoutMs`), so that none outlives the libraries it uses. Answers whether all ended.
+  static bool finishBackgroundOperationsForExit(int timeoutMs);
+
  private:
   friend class Operation;
   using Dispatches = std::vector<std::pair<Ref<OperationQueue>, Ref<Operation>>>;

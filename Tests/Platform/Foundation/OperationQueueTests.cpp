@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "Platform/Foundation/NotificationCenter.h"
@@ -73,6 +74,32 @@ TEST(OperationQueue, DependenciesAcrossQueuesAndCancellation) {
   EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
   first->addOperation(a.get());  // finished operations are refused
   EXPECT_EQ(first->operationCount(), 0u);
+}
+
+// Exits 0 when the running operation was waited for and the pending one never started.
+[[noreturn]] void finishQueuedWorkAsAtExit() {
+  Ref<OperationQueue> queue = make<OperationQueue>();
+  queue->setMaxConcurrentOperationCount(1);
+  std::atomic<bool> started{false};
+  std::atomic<bool> finished{false};
+  std::atomic<bool> secondRan{false};
+  queue->addOperationWithBlock([&] {
+    started = true;
+    QThread::msleep(300);
+    finished = true;
+  });
+  queue->addOperationWithBlock([&] { secondRan = true; });
+  while (!started) QThread::msleep(1);
+  const bool allEnded = OperationQueue::finishBackgroundOperationsForExit(5000);
+  const bool waited = finished.load();
+  QThread::msleep(50);
+  std::_Exit(allEnded && waited && !secondRan ? 0 : 1);
+}
+
+// A worker still decoding after exit crashed in libraries already unloaded.
+TEST(OperationQueueDeathTest, AtExitRunningWorkEndsAndPendingWorkNeverStarts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(finishQueuedWorkAsAtExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OperationQueue, MainQueueRunsOnTheMainThread) {

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/OperationQueue.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Panels/ColorPanel.h"
@@ -140,6 +141,8 @@ void Application::shutdown() {
   QApplication* app = ownedQtApplication();
   if (!app) return;
   for (const Ref<Window>& window : shared().windows()) window->close();
+  // Work still running in the background would outlive the libraries it calls.
+  OperationQueue::finishBackgroundOperationsForExit(10000);
   shared().setCurrentEvent(nullptr);
   ownedQtApplication() = nullptr;
   delete app;
