@@ -5,8 +5,8 @@
 // paragraph to the end, which runs half a second later, off the keystroke.
 #include <benchmark/benchmark.h>
 
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Document/ZCKDocument.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKNSScriptViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "InterfaceBenchmarkMain.h"

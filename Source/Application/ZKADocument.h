@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Document/ZCKDocument.h"
 
 namespace vg {
 

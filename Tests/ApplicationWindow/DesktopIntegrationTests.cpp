@@ -13,7 +13,7 @@
 #include "Application/AdminSettings.h"
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/Foundation/Documents/RecentDocuments.h"
 #include "Platform/Foundation/Documents/RecentlyUsedBookmarks.h"
 #include "Platform/Foundation/FileManager.h"

@@ -34,7 +34,7 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
-#include "Application/Window/ArrangeTools/ZCKArrangeToolsWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ArrangeTools/ZCKArrangeToolsWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Menus/MenuItem.h"

@@ -17,7 +17,7 @@
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocumentWarningsController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Document/ZCKDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"

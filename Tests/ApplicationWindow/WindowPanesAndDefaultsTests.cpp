@@ -5,7 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Application/Preferences/ZCKRulersPreferencesViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Preferences/ZCKRulersPreferencesViewController.h"
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"

@@ -23,7 +23,7 @@
 #include "Dozoruzidov/ZVAppKit/Sound/ZVSound.h"
 
 #include <csignal>
-#include "Application/Preferences/ZCKRulersPreferencesViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Preferences/ZCKRulersPreferencesViewController.h"
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
 #include "Application/Window/ZKAOpenRecentMenu.h"
 #include "Application/UncaughtExceptionHandler.h"

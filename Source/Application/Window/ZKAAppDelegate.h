@@ -6,7 +6,7 @@
 
 #include "Application/SingleInstance/ZKAFileOpenQueue.h"
 #include "Application/Window/ZKAWindowController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Application/ZCKAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Application/ZCKAppDelegate.h"
 #include "Platform/UI/Application/Application.h"
 
 namespace vg {

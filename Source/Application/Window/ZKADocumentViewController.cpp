@@ -1,6 +1,6 @@
 #include "Application/Window/ZKADocumentViewController.h"
 
-#include "Application/Window/ArrangeTools/ZCKArrangeToolsWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ArrangeTools/ZCKArrangeToolsWindowController.h"
 #include "Application/ZKADocumentController.h"
 
 namespace vg {

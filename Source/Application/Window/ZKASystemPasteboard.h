@@ -1,7 +1,7 @@
 // The document commands' general pasteboard on the system clipboard, so that copies
 // reach other windows and other programs, and their text reaches ours.
 #pragma once
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKPasteboard.h"
 
 namespace vg {
 

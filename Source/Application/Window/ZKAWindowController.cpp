@@ -8,7 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Pages/ZCKPagesCollectionViewAppKitController.h"
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocumentWarningsController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Document/ZCKDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"

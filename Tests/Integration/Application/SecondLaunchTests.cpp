@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 
 #include "Application/ZKADocument.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Application/SingleInstance/ZKASingleInstance.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Support/RawListener.h"

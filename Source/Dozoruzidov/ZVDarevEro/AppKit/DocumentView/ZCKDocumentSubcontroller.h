@@ -3,7 +3,7 @@
 // the file's inner container view.
 #pragma once
 #include "Dozoruzidov/ZVAppKit/NibControllers/ZVNibController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Document/ZCKDocument.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -2,7 +2,7 @@
 // becomes the comic's page format.
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/PageSetup/ZCKPageSetupViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Document/ZCKDocument.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <QSet>
 
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKNSBaseScriptViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Controllers/ZCKNSBaseScriptViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKScriptView.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Text/LayoutManager.h"

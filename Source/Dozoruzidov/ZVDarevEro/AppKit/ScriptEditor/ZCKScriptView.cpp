@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVAppKit/Rulers/ZVRulerView.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKNSBaseScriptViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Controllers/ZCKNSBaseScriptViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKScriptStanzaLookup.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ScriptEditor/ZCKScriptVerticalRulerView.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
@@ -19,7 +19,7 @@
 #include "Platform/Text/LayoutManager.h"
 #include "Platform/Text/ParagraphStyle.h"
 #include "Platform/Text/TextContainer.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Images/RasterImage.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../../Model/Balloons/BalloonFixtures.h"
-#include "../DocumentWindow/DocumentWindowTestSupport.h"
+#include "../DocumentBase/DocumentWindowTestSupport.h"
 #include "ComicCanvasTestSupport.h"
 #include "ComicWindowTestSupport.h"
 #include "Platform/Foundation/NotificationCenter.h"

@@ -23,7 +23,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include <QLocale>
 
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Formatters/ZCKUnitsFormatter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/BitmapContext.h"
 

@@ -3,7 +3,7 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVTabControl.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKFilesViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosViewController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKShapesViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/ZCKStampsViewController.h"
 #include "Platform/Foundation/Bundle.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "Dozoruzidov/ZVAppKit/Images/ZVImage+AppKitAdditions.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKStampFragment.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKStampFragment.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ImagesTab/DragSourceGrid.h"
 #include "Platform/Foundation/Bundle.h"

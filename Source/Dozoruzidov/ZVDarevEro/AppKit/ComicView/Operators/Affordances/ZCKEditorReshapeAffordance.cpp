@@ -8,7 +8,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/Affordances/ZCKReshapeEditing.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditor.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKElementEditorAppKitInterface.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Arranging/ZCKSmartArranger.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Arranging/ZCKSmartArranger.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Element.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Path.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
