@@ -17,11 +17,12 @@
 #include "Application/Window/ZKAWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
-#include "Platform/Text/AttributedString.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/UI/Application/Application.h"
@@ -70,12 +71,12 @@ int picture(const QString& output) {
     image->resizeToSize({size.width * scale, size.height * scale});
     image->moveToPoint(middle);
   }
-  canvas->insertBalloonWithType(0);
-  for (const auto& element : canvas->editingPage()->elements())
-    if (auto* balloon = dynamic_cast<Balloon*>(element.get())) {
-      balloon->primaryBubble()->setString(MutableAttributedString::withString(QStringLiteral("What a day for a picnic!")).get());
-      balloon->moveToPoint({panel.origin.x + panel.size.width * 0.75, panel.origin.y + panel.size.height * 0.3});
-    }
+  Comic* comic = controller->zkaDocument()->comic();
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(
+      0, comic->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Balloon")),
+      QStringLiteral("What a day for a picnic!"));
+  balloon->moveToPoint({panel.origin.x + panel.size.width * 0.75, panel.origin.y + panel.size.height * 0.3});
+  canvas->insertElement(balloon.get());
   document->insertCaptionFromPastedText(QStringLiteral("Meanwhile, at the farm…"));
   if (Element* caption = document->selectedElements().front())
     caption->moveToPoint({panel.origin.x + caption->frame().size.width / 2 + 8,
