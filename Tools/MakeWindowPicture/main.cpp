@@ -65,7 +65,12 @@ int picture(const QString& output) {
                                                panel.size.width * panel.size.height)
       panel = element->frame();
   const Point middle{panel.origin.x + panel.size.width / 2, panel.origin.y + panel.size.height / 2};
-  for (const Ref<Image>& image : canvas->insertImagesFromFiles({resources + QStringLiteral("/DefaultImage.jpg")})) {
+  const std::vector<Ref<Image>> images = canvas->insertImagesFromFiles({resources + QStringLiteral("/DefaultImage.jpg")});
+  if (RectIsEmpty(panel) || images.empty()) {
+    std::fprintf(stderr, "the page has no panel or the picture was not inserted\n");
+    return 1;
+  }
+  for (const Ref<Image>& image : images) {
     const Size size = image->frame().size;
     const double scale = std::min(panel.size.width / size.width, panel.size.height / size.height);
     image->resizeToSize({size.width * scale, size.height * scale});
