@@ -10,6 +10,7 @@
 
 #include "BrowserFixtures.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/UI/Application/Workspace.h"
 #include "Platform/UI/Containers/TabView.h"
@@ -82,6 +83,22 @@ void makeLibrary(const QString& root) {
   ASSERT_TRUE(writeFile(root + "/Trips/new.jpg", jpegTakenAt(Qt::green, {300, 400}, "2023:06:01 12:00:00")));
   ASSERT_TRUE(writeFile(root + "/Trips/Alps/wide.png", pngOf(Qt::blue, {600, 200})));
   ASSERT_TRUE(writeFile(root + "/Family/mid.jpg", jpegTakenAt(Qt::yellow, {200, 200}, "2019:03:03 12:00:00")));
+}
+
+TEST(PhotosBrowser, CollectionsThisDesktopLacksAreNotWarnedAbout) {
+  TemporaryHome home;
+  makeLibrary(home.pictures());
+  QStringList warnings;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) {
+    if (!e.text.startsWith(QStringLiteral("DEBUG")) && !e.text.startsWith(QStringLiteral("TRACE"))) warnings << e.text;
+  });
+  // No favourites, no selfies and no screenshots folder here.
+  const auto collections = ZCKPhotosViewController::loadSubcategoriesForCollectionsInCategory(home.pictures());
+  const auto mediaTypes = ZCKPhotosViewController::loadSubcategoriesForMediaTypesInCategory(home.pictures());
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_EQ(collections.size(), 2u);
+  EXPECT_EQ(mediaTypes.size(), 1u);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST(PhotosBrowser, StartsOnAllPhotosNewestFirstWithAlbumsNestedAndGroupsUnselectable) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "Platform/Foundation/StringFormat.h"
+#include "Platform/Graphics/FontConfiguration.h"
 
 namespace vg {
 
@@ -319,18 +320,31 @@ Ref<Font> Font::fontWithSize(double size) const {
   return font;
 }
 
-Ref<Font> Font::fontWithFamilyFaceSize(const QString& family, const QString& face, double size) {
-  if (family.isEmpty()) return nullptr;
-  // A family the application ships is chosen by its registered styles.
+namespace {
+
+// The face of exactly that family: a shipped one by its registered style, else an
+// installed one.
+Ref<Font> shippedOrInstalledFont(const QString& family, const QString& face, double size) {
   const auto shipped = registeredFontFaces(family);
   if (!shipped.empty()) {
     QString style = face.isEmpty() ? QStringLiteral("Regular") : face;
     for (const auto& [file, description] : shipped)
-      if (description.style.compare(style, Qt::CaseInsensitive) == 0) return fontWithFileSize(file, size);
+      if (description.style.compare(style, Qt::CaseInsensitive) == 0) return Font::fontWithFileSize(file, size);
   }
   const FaceFile file = lookUpFaceFile(QStringLiteral("family:") + family + QChar(0) + face,
                                        [&] { return installedFaceFile(family, face); });
-  return file ? fontWithFileSize(file->first, size, file->second) : nullptr;
+  return file ? Font::fontWithFileSize(file->first, size, file->second) : nullptr;
+}
+
+}  // namespace
+
+Ref<Font> Font::fontWithFamilyFaceSize(const QString& family, const QString& face, double size) {
+  if (family.isEmpty()) return nullptr;
+  if (Ref<Font> font = shippedOrInstalledFont(family, face, size)) return font;
+  // A family the program's font configuration puts another in place of.
+  const std::optional<FontStandIn> standIn = fontStandIn(family);
+  if (!standIn) return nullptr;
+  return shippedOrInstalledFont(standIn->family, face.isEmpty() ? standIn->style : face, size);
 }
 
 void forgetFontLookups() { fontLookups().clear(); }

@@ -43,7 +43,8 @@ class Font : public Object {
   // installed face has that name or the size is not positive.
   static Ref<Font> fontWithNameSize(const QString& name, double size);
   // The installed face of the family ("DejaVu Sans") and face name ("Bold"; empty
-  // for the regular face); none when no installed family has that name.
+  // for the regular face), or of the family the program's font configuration puts in
+  // its place; none when neither is installed.
   static Ref<Font> fontWithFamilyFaceSize(const QString& family, const QString& face, double size);
   // The face at `faceIndex` of a font file; none when the file holds no scalable face.
   static Ref<Font> fontWithFileSize(const QString& path, double size, int faceIndex = 0);

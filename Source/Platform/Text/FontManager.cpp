@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "Platform/Graphics/FontConfiguration.h"
 #include "Platform/Text/ParagraphShaper.h"
 
 namespace vg {
@@ -88,6 +89,17 @@ bool FontManager::addApplicationFontFile(const QString& path, const FontFaceDesc
   }
   forgetFontLookups();
   // Shaping sees the new face from its next paragraph.
+  releaseShapingCaches();
+  return added;
+}
+
+bool FontManager::addFontConfigurationFile(const QString& path) {
+  bool added = false;
+  {
+    std::lock_guard lock(fontconfigMutex());
+    added = vg::addFontConfigurationFile(path);
+  }
+  forgetFontLookups();
   releaseShapingCaches();
   return added;
 }

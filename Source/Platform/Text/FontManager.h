@@ -29,6 +29,10 @@ class FontManager {
   // Registers one font file shipped with the application under the names given, which
   // stand over the file's own: lookups, shaping and drawing choose its faces by style.
   bool addApplicationFontFile(const QString& path, const FontFaceDescription& description);
+  // Adds a fontconfig file shipped with the application: its aliases name the family
+  // that lookups, shaping and drawing take for one that is not installed. Answers
+  // whether it was read.
+  bool addFontConfigurationFile(const QString& path);
 
   QStringList availableFontFamilies() const;
   // The faces of the family in a stable order (by weight, then upright before italic);

@@ -29,6 +29,9 @@ constexpr ShippedFace kCourierPrime[] = {
 
 void ZVRegisterBundledFonts() {
   static const bool registered = [] {
+    const QString configuration = Bundle::resourcePath() + QStringLiteral("/Fonts/fonts.conf");
+    if (!FontManager::shared().addFontConfigurationFile(configuration))
+      ZVLogWarn("unable to load the font configuration %@", configuration);
     const QString folder = Bundle::resourcePath() + QStringLiteral("/Fonts/CourierPrime/");
     for (const ShippedFace& face : kCourierPrime) {
       FontFaceDescription description{QStringLiteral("Courier Prime"), QString::fromLatin1(face.style),

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include "Platform/Graphics/FontConfiguration.h"
+
 namespace vg {
 
 namespace {
@@ -11,13 +13,6 @@ namespace {
 struct Substitute {
   const char* from;
   const char* to;
-};
-
-// Families of the shipped lettering fonts and the free families that stand in for them.
-constexpr Substitute kFamilies[] = {
-    {"Lint McCree Intl BB", "Comic Neue"}, {"Anti Hero Intl BB", "Comic Neue"}, {"Hired Goons BB", "Humor Sans"},
-    {"Manga Temple", "Comic Neue"},        {"WebLetterer Pro BB", "Comic Neue"}, {"Digital Strip", "Comic Neue"},
-    {"BadaBoom BB", "Comic Neue"},
 };
 
 // Faces by PostScript name.
@@ -43,7 +38,11 @@ QString lookUp(const Substitute (&table)[N], const QString& name) {
 
 }  // namespace
 
-QString ZVSubstituteFamilyForFamily(const QString& family) { return lookUp(kFamilies, family); }
+QString ZVSubstituteFamilyForFamily(const QString& family) {
+  ZVRegisterBundledFonts();
+  const std::optional<FontStandIn> standIn = fontStandIn(family);
+  return standIn ? standIn->family : QString();
+}
 
 QString ZVSubstitutePostScriptName(const QString& postScriptName) { return lookUp(kFaces, postScriptName); }
 

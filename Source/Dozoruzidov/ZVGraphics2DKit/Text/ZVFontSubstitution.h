@@ -7,7 +7,8 @@
 
 namespace vg {
 
-// The free family for a family we cannot ship; empty when the family is not in the table.
+// The free family the shipped font configuration names for a family we cannot ship;
+// empty when it names none.
 QString ZVSubstituteFamilyForFamily(const QString& family);
 // The free PostScript name for a face we cannot ship; empty when not in the table.
 QString ZVSubstitutePostScriptName(const QString& postScriptName);

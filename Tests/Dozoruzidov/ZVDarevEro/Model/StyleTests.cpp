@@ -6,6 +6,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorStop.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Platform/Foundation/UnifiedLog.h"
+#include "Platform/Graphics/Font.h"
 #include "ModelTestSupport.h"
 
 using namespace vg;
@@ -64,6 +66,28 @@ TEST(DefaultStyles, ShapeArtPanelAndPageAdjustments) {
   ArtPanel::adjustDefaultValuesInStyle(*art);
   EXPECT_FALSE(art->includesFragmentNamed(StyleFragmentFill));
   EXPECT_FLOAT_EQ(art->floatValueForKey(StyleStrokeWidth), 1.0f);
+}
+
+TEST(DefaultStyles, EveryFontIsAShippedComicFaceFoundWithoutAWarning) {
+  QStringList warnings;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) {
+    if (e.text.startsWith(QStringLiteral("WARN")) || e.text.startsWith(QStringLiteral("ERROR"))) warnings << e.text;
+  });
+  for (const QString& type : styleTypes()) {
+    SCOPED_TRACE(type.toStdString());
+    Ref<StyleDef> style = defaultStyleForType(type);
+    for (const QString& key : {StyleFontFont, StyleDecorativeCapsFont}) {
+      if (!style->includesFragmentNamed(fragmentOfKey(key))) continue;
+      SCOPED_TRACE(key.toStdString());
+      const Value* value = style->storedValue(key);
+      ASSERT_TRUE(value);
+      auto* font = value->as<Font>();
+      ASSERT_TRUE(font);
+      EXPECT_TRUE(QStringList({"Comic Neue", "Humor Sans"}).contains(font->familyName())) << font->familyName().toStdString();
+    }
+  }
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST(StyleDef, FragmentsValidityAndEquality) {

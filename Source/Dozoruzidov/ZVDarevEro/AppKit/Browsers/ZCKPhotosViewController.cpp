@@ -282,7 +282,7 @@ std::vector<Ref<ZCKPhotosCategory>> ZCKPhotosViewController::loadSubcategoriesFo
   children.push_back(ZCKPhotosCategory::create(localized("All Photos"), nullptr, false,
                                                PhotoCollection{PhotoCollectionKind::Library, root}));
   // No desktop keeps favourite pictures.
-  ZVLogWarn("No Favorites collection found");
+  ZVLogDebug("No Favorites collection found");
   children.push_back(ZCKPhotosCategory::create(localized("Recents"), nullptr, false,
                                                PhotoCollection{PhotoCollectionKind::Recents, root}));
   return children;
@@ -291,14 +291,14 @@ std::vector<Ref<ZCKPhotosCategory>> ZCKPhotosViewController::loadSubcategoriesFo
 std::vector<Ref<ZCKPhotosCategory>> ZCKPhotosViewController::loadSubcategoriesForMediaTypesInCategory(const QString& root) {
   std::vector<Ref<ZCKPhotosCategory>> children;
   // Nothing marks a picture as a self-portrait.
-  ZVLogWarn("No Selfies collection found");
+  ZVLogDebug("No Selfies collection found");
   children.push_back(ZCKPhotosCategory::create(localized("Panoramas"), nullptr, false,
                                                PhotoCollection{PhotoCollectionKind::Panoramas, root}));
   if (!PhotoLibrary::screenshotsFolder(root).isEmpty())
     children.push_back(ZCKPhotosCategory::create(localized("Screenshots"), nullptr, false,
                                                  PhotoCollection{PhotoCollectionKind::Screenshots, root}));
   else
-    ZVLogWarn("No Screenshots collection found");
+    ZVLogDebug("No Screenshots collection found");
   return children;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVBundledFonts.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/Font.h"
 
@@ -41,6 +42,8 @@ Value styleGradientWithColorsAndLocations(std::initializer_list<std::pair<Value,
 bool styleValueIsGradient(const Value& value) { return value.as<ZVGradient>() != nullptr; }
 
 Value styleFontNamed(const QString& family, double size) {
+  // The shipped faces and the families that stand in for lettering faces not shipped.
+  ZVRegisterBundledFonts();
   return Value(Font::fontWithFamilyFaceSize(family, QString(), size));
 }
 

@@ -21,7 +21,8 @@ Value styleGradientWithSingleColor(const Value& color);
 Value styleGradientWithColorsAndLocations(std::initializer_list<std::pair<Value, double>> stops);
 bool styleValueIsGradient(const Value& value);
 
-// The installed font of the family at the size, or none.
+// The installed font of the family at the size, or of the shipped family that stands
+// in for it; none when neither is installed.
 Value styleFontNamed(const QString& family, double size);
 // The user's default font at the size.
 Value styleUserFontOfSize(double size);
