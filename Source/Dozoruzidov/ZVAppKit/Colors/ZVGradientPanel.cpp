@@ -13,6 +13,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 #include "Platform/UI/Panels/SavePanel.h"
 
 namespace vg {
@@ -232,7 +233,7 @@ void ZVGradientPanel::keyDown(Event& event) {
   const QString& characters = event.characters();
   if (characters.isEmpty()) return;
   const char16_t key = characters.at(0).unicode();
-  if (key == 0x7F || key == 0xF728 || key == 0xF73E)
+  if (key == 0x7F || key == DeleteFunctionKey || key == DeleteCharFunctionKey)
     if (ZVGradientColorEditor* editor = colorEditor()) editor->deleteSelectedColorStop();
 }
 

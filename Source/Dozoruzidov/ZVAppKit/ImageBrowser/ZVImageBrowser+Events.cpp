@@ -8,6 +8,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
@@ -31,7 +32,6 @@ bool decodeArea(void* data, size_t* index, AreaKind* kind) {
 }
 
 constexpr char16_t EnterKey = 3, ReturnKey = 13;
-constexpr char16_t UpArrow = 0xF700, DownArrow = 0xF701, LeftArrow = 0xF702, RightArrow = 0xF703;
 
 }  // namespace
 
@@ -252,10 +252,10 @@ void ZVImageBrowser::keyDown(Event& event) {
     case ReturnKey:
       if (hasSelection) sendActionNamed(m_doubleAction);
       return;
-    case UpArrow: --row; break;
-    case DownArrow: ++row; break;
-    case LeftArrow: --column; break;
-    case RightArrow: ++column; break;
+    case UpArrowFunctionKey: --row; break;
+    case DownArrowFunctionKey: ++row; break;
+    case LeftArrowFunctionKey: --column; break;
+    case RightArrowFunctionKey: ++column; break;
     default: return View::keyDown(event);
   }
   const int64_t index = hasSelection ? row * columns + column : 0;

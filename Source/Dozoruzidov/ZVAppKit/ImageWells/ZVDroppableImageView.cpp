@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/Bindings/BindingOptions.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 #include "Platform/UI/Images/RasterImage.h"
 
 namespace vg {
@@ -103,7 +104,7 @@ void ZVDroppableImageView::keyDown(Event& event) {
   const QString& characters = event.characters();
   if (characters.isEmpty()) return;
   const char16_t first = characters.at(0).unicode();
-  if (first == 8 || first == 0xF728 || first == 127) updateRepresentedObject(Value());
+  if (isDeleteKey(first)) updateRepresentedObject(Value());
 }
 
 }  // namespace vg

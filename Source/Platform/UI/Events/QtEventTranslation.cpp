@@ -1,5 +1,7 @@
 #include "Platform/UI/Events/QtEventTranslation.h"
 
+#include "Platform/UI/Events/FunctionKeys.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -115,15 +117,15 @@ int keyCodeFromQtKey(int key) {
 
 QString charactersForQtKey(int key, const QString& text) {
   switch (key) {
-    case Qt::Key_Up: return QString(QChar(0xF700));
-    case Qt::Key_Down: return QString(QChar(0xF701));
-    case Qt::Key_Left: return QString(QChar(0xF702));
-    case Qt::Key_Right: return QString(QChar(0xF703));
-    case Qt::Key_Delete: return QString(QChar(0xF728));
-    case Qt::Key_Home: return QString(QChar(0xF729));
-    case Qt::Key_End: return QString(QChar(0xF72B));
-    case Qt::Key_PageUp: return QString(QChar(0xF72C));
-    case Qt::Key_PageDown: return QString(QChar(0xF72D));
+    case Qt::Key_Up: return QString(QChar(UpArrowFunctionKey));
+    case Qt::Key_Down: return QString(QChar(DownArrowFunctionKey));
+    case Qt::Key_Left: return QString(QChar(LeftArrowFunctionKey));
+    case Qt::Key_Right: return QString(QChar(RightArrowFunctionKey));
+    case Qt::Key_Delete: return QString(QChar(DeleteFunctionKey));
+    case Qt::Key_Home: return QString(QChar(HomeFunctionKey));
+    case Qt::Key_End: return QString(QChar(EndFunctionKey));
+    case Qt::Key_PageUp: return QString(QChar(PageUpFunctionKey));
+    case Qt::Key_PageDown: return QString(QChar(PageDownFunctionKey));
     case Qt::Key_Backspace: return QString(QChar(0x7F));
     case Qt::Key_Return: return QStringLiteral("\r");
     case Qt::Key_Enter: return QString(QChar(0x03));

@@ -1,6 +1,7 @@
 #include "Platform/UI/Menus/KeyEquivalent.h"
 
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 
 namespace vg {
 
@@ -13,11 +14,11 @@ QKeySequence keySequenceForKeyEquivalent(const QString& key, uint64_t mask) {
     case 0x1B: code = Qt::Key_Escape; break;
     case 0x7F: code = Qt::Key_Backspace; break;
     case '\t': code = Qt::Key_Tab; break;
-    case 0xF700: code = Qt::Key_Up; break;
-    case 0xF701: code = Qt::Key_Down; break;
-    case 0xF702: code = Qt::Key_Left; break;
-    case 0xF703: code = Qt::Key_Right; break;
-    case 0xF728: code = Qt::Key_Delete; break;
+    case UpArrowFunctionKey: code = Qt::Key_Up; break;
+    case DownArrowFunctionKey: code = Qt::Key_Down; break;
+    case LeftArrowFunctionKey: code = Qt::Key_Left; break;
+    case RightArrowFunctionKey: code = Qt::Key_Right; break;
+    case DeleteFunctionKey: code = Qt::Key_Delete; break;
     default: code = QKeySequence(QString(c.toUpper()))[0].key(); break;
   }
   int modifiers = 0;

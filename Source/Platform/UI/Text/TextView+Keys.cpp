@@ -9,6 +9,7 @@
 #include "Platform/Text/TextContainer.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 #include "Platform/UI/Text/TextView.h"
 
 namespace vg {
@@ -30,28 +31,28 @@ QString TextView::commandForKeyEvent(const Event& event, bool fieldEditor) {
   const QString extend = shift ? QStringLiteral("AndModifySelection:") : QStringLiteral(":");
   const char16_t key = chars.at(0).unicode();
   switch (key) {
-    case 0xF702:  // left
+    case LeftArrowFunctionKey:
       return (command || option ? QStringLiteral("moveWordLeft") : QStringLiteral("moveLeft")) + extend;
-    case 0xF703:  // right
+    case RightArrowFunctionKey:
       return (command || option ? QStringLiteral("moveWordRight") : QStringLiteral("moveRight")) + extend;
-    case 0xF700:  // up
+    case UpArrowFunctionKey:
       if (command) return shift ? QStringLiteral("moveToBeginningOfDocumentAndModifySelection:") : QStringLiteral("moveToBeginningOfParagraph:");
       return QStringLiteral("moveUp") + extend;
-    case 0xF701:  // down
+    case DownArrowFunctionKey:
       if (command) return shift ? QStringLiteral("moveToEndOfDocumentAndModifySelection:") : QStringLiteral("moveToEndOfParagraph:");
       return QStringLiteral("moveDown") + extend;
-    case 0xF729:  // home
+    case HomeFunctionKey:
       return (command ? QStringLiteral("moveToBeginningOfDocument") : QStringLiteral("moveToBeginningOfLine")) + extend;
-    case 0xF72B:  // end
+    case EndFunctionKey:
       return (command ? QStringLiteral("moveToEndOfDocument") : QStringLiteral("moveToEndOfLine")) + extend;
-    case 0xF72C:
+    case PageUpFunctionKey:
       return QStringLiteral("pageUp") + extend;
-    case 0xF72D:
+    case PageDownFunctionKey:
       return QStringLiteral("pageDown") + extend;
     case 0x7F:
     case 0x08:
       return command || option ? QStringLiteral("deleteWordBackward:") : QStringLiteral("deleteBackward:");
-    case 0xF728:
+    case DeleteFunctionKey:
       return command || option ? QStringLiteral("deleteWordForward:") : QStringLiteral("deleteForward:");
     case 0x1B:
       return QStringLiteral("cancelOperation:");
@@ -97,7 +98,7 @@ void TextView::interpretKeyEvents(Event& event) {
     return;
   }
   // Function keys and controls insert nothing.
-  text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0xF700 && c.unicode() <= 0xF8FF); });
+  text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= UpArrowFunctionKey && c.unicode() <= 0xF8FF); });
   if (text.isEmpty()) {
     View::keyDown(event);
     return;

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Operators/ZCKOperatorDecorations.h"
 #include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Views/View.h"
 
@@ -23,15 +24,15 @@ bool ZCKElementEditorAppKitInterface::keyDown(Event& event) {
       return e->doubleHit({0, 0});
     case 8:
     case 127:
-    case 0xF728: {
+    case DeleteFunctionKey: {
       ZCKOperatorAffordance* a = e->activeAffordance();
       if (!a || !a->deleteSelection()) Sound::beep();
       return false;
     }
-    case 0xF700: return e->nudge(0);
-    case 0xF701: return e->nudge(1);
-    case 0xF702: return e->nudge(2);
-    case 0xF703: return e->nudge(3);
+    case UpArrowFunctionKey: return e->nudge(0);
+    case DownArrowFunctionKey: return e->nudge(1);
+    case LeftArrowFunctionKey: return e->nudge(2);
+    case RightArrowFunctionKey: return e->nudge(3);
     default: break;
   }
   if (keys.isEmpty()) return false;

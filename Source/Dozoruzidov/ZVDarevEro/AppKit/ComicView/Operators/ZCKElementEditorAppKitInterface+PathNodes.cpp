@@ -79,8 +79,8 @@ void ZCKElementEditorAppKitInterface::drawBezierHandlesForNode(const PathNode& n
     drawCPHandleAtPoint(cp);
   };
   const int type = node.type();
-  if (type == 1 || type == 3) handle(node.controlPoint1());
-  if (type == 2 || type == 3) handle(node.controlPoint2());
+  if (type == PathNodeSemiCurveIn || type == PathNodeFullCurve) handle(node.controlPoint1());
+  if (type == PathNodeSemiCurveOut || type == PathNodeFullCurve) handle(node.controlPoint2());
 }
 
 // A white circle edged in grey with a grey square of a quarter of its size inside.
@@ -101,8 +101,8 @@ void ZCKElementEditorAppKitInterface::addCursorRectsForPathNode(const PathNode& 
   const AffineTransform turn = zvdetail::rotationAroundPoint(angle, e->editingCenter());
   auto turned = [&](Point p) { return angle != 0 ? PointApplyAffineTransform(p, turn) : p; };
   const int type = node.type();
-  if (selected && (type == 1 || type == 3)) addPathNodeCursorInRect(pathNodeHandleRectAtPoint(turned(node.controlPoint1())));
-  if (selected && (type == 2 || type == 3)) addPathNodeCursorInRect(pathNodeHandleRectAtPoint(turned(node.controlPoint2())));
+  if (selected && (type == PathNodeSemiCurveIn || type == PathNodeFullCurve)) addPathNodeCursorInRect(pathNodeHandleRectAtPoint(turned(node.controlPoint1())));
+  if (selected && (type == PathNodeSemiCurveOut || type == PathNodeFullCurve)) addPathNodeCursorInRect(pathNodeHandleRectAtPoint(turned(node.controlPoint2())));
   addPathNodeCursorInRect(pathNodeHandleRectAtPoint(turned(node.location())));
 }
 

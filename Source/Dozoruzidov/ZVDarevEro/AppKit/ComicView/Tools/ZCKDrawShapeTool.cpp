@@ -57,7 +57,7 @@ bool ZCKDrawShapeTool::drag(Point p) {
   const Point q = d->convertPointToPage(p, d->editingPageForTool(this));
   auto* node = dynamic_cast<MutablePathNode*>(m_path->nodes().back().get());
   if (!node) return true;
-  if (node->type() == 0) node->changeType(3);
+  if (node->type() == PathNodeCorner) node->changeType(PathNodeFullCurve);
   node->changeColinear(keepControlPointsColinear());
   node->changeControlPoint2KeepingControlPoint1Symmetric(q, true);
   setNeedsDisplay();

@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Tools/ZCKSelectionAppKitTool.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -377,7 +378,7 @@ void ZCKSelectionAppKitTool::keyDown(Event& event) {
   const char16_t key = keys.isEmpty() ? 0 : keys.front().unicode();
   const auto editors = m_editors;
   if (editors.empty()) return ZCKSelectionTool::keyDown(event);
-  if (key >= 0xF700 && key <= 0xF703) {
+  if (isArrowFunctionKey(key)) {
     for (const auto& e : editors)
       if (ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(e)) iface->keyDown(event);
     return;
@@ -388,7 +389,7 @@ void ZCKSelectionAppKitTool::keyDown(Event& event) {
   ZCKElementEditorAppKitInterface* iface = appKitInterfaceOf(target);
   if (iface && iface->keyDown(event)) return;
   // Delete keys were answered (deleted or beeped) by the editor.
-  if (key == 8 || key == 127 || key == 0xF728) return;
+  if (isDeleteKey(key)) return;
   ZCKSelectionTool::keyDown(event);
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Containers/Toolbar.h"
+#include "Platform/UI/Events/FunctionKeys.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Screens/Screen.h"
@@ -267,7 +268,7 @@ void ZCKComicView::keyDown(Event& event) {
   if (keys.size() == 1 && !modifiers) {
     const char16_t key = keys.front().unicode();
     if (key == 0x7F || key == 0x08) return deleteBackward(this);
-    if (key == 0xF728) return deleteForward(this);
+    if (key == DeleteFunctionKey) return deleteForward(this);
   }
   ZVZoomView::keyDown(event);
 }
