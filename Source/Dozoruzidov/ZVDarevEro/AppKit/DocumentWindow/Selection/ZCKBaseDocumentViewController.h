@@ -228,6 +228,10 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   // Marks the element's page dirty when it belongs to this comic and is no template page;
   // a page whose numbering changed marks the pages numbered after it.
   void elementDidChange(Element* element, const QString& details = {});
+  // An element added to a page of this comic, about to be deleted from it or to move to
+  // another page leaves that page stale; neither change reaches elementDidChange with
+  // the page.
+  void elementEntersOrLeavesPage(Element* element);
   // The comic's pages and elements: the page list, tokens and thumbnails follow.
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
 
@@ -256,6 +260,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
 
   void observeComic(Comic* comic);
   void stopObservingComic();
+  void stopObservingElements();
   void markPagesDirty();
   void syncPagesController();
   void syncElementsController() const;
@@ -268,6 +273,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   WeakRef<Page> m_selectedPage;
   Ref<ZCKPasteboard> m_generalPasteboard;
   Ref<Object> m_elementObservation;
+  std::vector<Ref<Object>> m_pageMembershipObservations;
   std::function<void()> m_beep;
   std::function<void(Error*)> m_presentError;
   mutable QString m_styleSourceIdentifier;
