@@ -231,8 +231,6 @@ void ZCKComicViewController::viewDidAppear() {
     ZVNotificationCenter& center = ZVNotificationCenter::defaultCenter();
     center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWasAdded,
                                                  ComicElementWasAddedNotification, ZCKComicViewCategory, nullptr);
-    center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWillBeDeleted,
-                                                 ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
     center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::formatChanged, ComicChangedNotification,
                                                  ZCKComicViewCategory, nullptr);
   }
@@ -272,8 +270,6 @@ void ZCKComicViewController::setBoundsNeedAdjustment(bool needed) {
 }
 
 void ZCKComicViewController::elementWasAdded(const Notification&) { setNeedsDisplay(); }
-
-void ZCKComicViewController::elementWillBeDeleted(const Notification&) { setNeedsDisplay(); }
 
 void ZCKComicViewController::formatChanged(const Notification& notification) {
   if (notification.object() != comic() || !m_comicView) return;

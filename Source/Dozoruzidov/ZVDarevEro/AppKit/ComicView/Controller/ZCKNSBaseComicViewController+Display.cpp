@@ -25,6 +25,8 @@
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -32,8 +34,12 @@ namespace {
 
 constexpr float LayerTableCapacityAtZoom1 = 200;
 
-// The table's key of an element: its identity, without retaining it (the layer does).
-Value layerKey(const Element* element) { return Value::unsignedNumber(uint64_t(reinterpret_cast<uintptr_t>(element)), 'Q'); }
+// The table's key of an element drawn on a page: both identities mixed, without
+// retaining either. A lookup checks that the layer found is the element's on that page.
+Value layerKey(const Element* element, const Page* page) {
+  const uint64_t e = uint64_t(reinterpret_cast<uintptr_t>(element)), p = uint64_t(reinterpret_cast<uintptr_t>(page));
+  return Value::unsignedNumber(e ^ (p * 0x9E3779B97F4A7C15ull) ^ (p >> 29), 'Q');
+}
 
 Element* mainElementOf(Element* element) { return element ? element->mainElement() : nullptr; }
 
@@ -98,14 +104,24 @@ ZCKElementLayer* ZCKNSBaseComicViewController::layerForElement(Element* element,
   Element* main = mainElementOf(element);
   if (!main) return nullptr;
   ZVLRUTable* table = elementLayers();
-  const Value key = layerKey(main);
-  if (auto* layer = table->objectForKey(key).as<ZCKElementLayer>()) return layer;
+  const Value key = layerKey(main, main->page());
+  if (auto* layer = table->objectForKey(key).as<ZCKElementLayer>()) {
+    if (layer->element() == main && layer->page() == main->page()) return layer;
+    table->removeObjectForKey(key);  // another element's, or a page's since deleted
+  }
   ZVLogDebug("unable to find layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
   if (!createIfNeeded) return nullptr;
   Ref<ZCKElementLayer> layer = ZCKElementLayer::layerForElement(main, this);
   table->setObjectForKey(Value(layer), key);
   ZVLogDebug("created layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
   return layer.get();
+}
+
+void ZCKNSBaseComicViewController::dropLayerOfElement(Element* element) {
+  if (!m_elementLayers || !element || !element->isMainElement()) return;
+  const Value key = layerKey(element, element->page());
+  if (auto* layer = m_elementLayers->objectForKey(key).as<ZCKElementLayer>(); layer && layer->element() == element)
+    m_elementLayers->removeObjectForKey(key);
 }
 
 void ZCKNSBaseComicViewController::updateElementLayersCacheSizeForZoom(float zoom) {
@@ -121,10 +137,15 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
   m_drawingPage = page;
   m_drawingPageOrigin = convertPointFromPage({0, 0}, page);
   drawPageBackground(gc, page, rect);
+  // What lies off the page shows on no picture of it: it is not drawn over the canvas
+  // or over the pages beside it either.
+  gc.saveGState();
+  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
   drawElementsForPage(gc, page, rect);
   drawPageForeground(gc, page, rect);
   if (ViewSettings* s = settings(); s && s->showGrid())
     if (ZCKSmartGridSnapper* snapper = smartGridSnapper()) snapper->drawGridOnPage(gc, page);
+  gc.restoreGState();
   m_drawingPage = nullptr;
 }
 
@@ -219,6 +240,11 @@ void ZCKNSBaseComicViewController::redisplayElements(const std::vector<Element*>
 
 void ZCKNSBaseComicViewController::redisplayElementOnPage(Element*, Page*) {}
 
+void ZCKNSBaseComicViewController::invalidateCursorRects() {
+  View* view = platformComicView();
+  if (Window* window = view ? view->window() : nullptr) window->invalidateCursorRectsForView(view);
+}
+
 void ZCKNSBaseComicViewController::dirtyElement(Element* element) {
   Page* page = element ? element->page() : nullptr;
   if (!page || !comic()) return;
@@ -248,7 +274,19 @@ void ZCKNSBaseComicViewController::prepareForEditing() {
                                                StyleValueWillChangeNotification, ZCKComicViewCategory, nullptr);
   center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::styleChanged,
                                                StyleValueChangedNotification, ZCKComicViewCategory, nullptr);
+  center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::elementWillBeDeleted,
+                                               ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
   resetInsertPoint();
+}
+
+void ZCKNSBaseComicViewController::elementWillBeDeleted(const Notification& notification) {
+  auto* element = dynamic_cast<Element*>(notification.object());
+  Page* page = element ? element->page() : nullptr;
+  Comic* c = comic();
+  if (!page || !c || (page != c->masterPage() && c->indexOfPage(page) == Assembly::NotFound)) return;
+  // Its area is redrawn without it, and its layer no longer keeps it.
+  dirtyElement(element);
+  dropLayerOfElement(element);
 }
 
 namespace {
@@ -278,6 +316,8 @@ void ZCKNSBaseComicViewController::elementWillChange(const Notification& notific
   }
   Element* main = mainElementOf(element);
   if (!(main && main->isInTransaction())) dirtyElement(element);
+  // A layer draws its element on one page: moving to another takes a new one.
+  if (key == QLatin1String("page")) dropLayerOfElement(element);
   if (main && main != element && key == QLatin1String("comic"))
     if (ZCKElementLayer* layer = layerForElement(main, false)) layer->setNeedsDisplay(true);
   if (element->isClipped() && (key == QLatin1String("panel") || key == QLatin1String("comic")) &&
@@ -297,6 +337,7 @@ void ZCKNSBaseComicViewController::elementDidChange(const Notification& notifica
   }
   const QString key = detailKey(notification);
   Element* main = mainElementOf(element);
+  invalidateCursorRects();
   if (!(main && main->isInTransaction())) dirtyElement(element);
   ZCKElementLayer* layer = layerForElement(element, false);
   if (dynamic_cast<Page*>(element)) {

@@ -231,7 +231,10 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   // Cache layers.
   ZVLRUTable* elementLayers();
   OperationQueue* imageProcessingQueue();
+  // The layer of the element's main element on the page it is on.
   ZCKElementLayer* layerForElement(Element* element, bool createIfNeeded = true);
+  // Drops the layer of a main element on its page (deleted, or leaving for another page).
+  void dropLayerOfElement(Element* element);
   void updateElementLayersCacheSizeForZoom(float zoom);
 
   // Drawing one page; `gc`'s user space is the page's.
@@ -260,6 +263,9 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   void elementDidChange(const Notification& notification);
   void styleWillChange(const Notification& notification);
   void styleChanged(const Notification& notification);
+  void elementWillBeDeleted(const Notification& notification);
+  // The canvas's cursor rectangles are made again (an element changed under them).
+  void invalidateCursorRects();
 
  protected:
   // The white page with its soft shadow below; without `whiteInside` only the shadow and

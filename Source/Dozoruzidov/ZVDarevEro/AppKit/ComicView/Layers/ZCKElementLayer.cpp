@@ -29,6 +29,7 @@ Ref<ZCKElementLayer> ZCKElementLayer::layerForElement(Element* element, ZCKNSBas
   else if (dynamic_cast<Image*>(element)) layer = make<ZCKImageElementLayer>();
   else layer = make<ZCKElementLayer>();
   layer->setElement(element);
+  layer->setPage(element ? element->page() : nullptr);
   layer->setNeedsDisplay(true);
   layer->setShouldUpdateGeometry(true);
   layer->m_hasSlowRedraw = false;
@@ -229,8 +230,7 @@ bool ZCKElementLayer::isRespondingToUserInput() const {
 float ZCKElementLayer::scale() const { return m_comicViewController ? m_comicViewController->scale() : 1.0f; }
 
 Page* ZCKElementLayer::currentPage() const {
-  Element* e = element();
-  Page* page = e ? e->page() : nullptr;
+  Page* page = this->page();
   if (!m_comicViewController || !page) return page;
   Comic* comic = m_comicViewController->comic();
   if (comic && page == comic->masterPage() && m_comicViewController->editingPage())
