@@ -36,11 +36,7 @@ class CanvasShowsTheDocumentTest : public test::DocumentWindowFixture {
  protected:
   void SetUp() override {
     DocumentWindowFixture::SetUp();
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    m_window->window()->widget()->activateWindow();
-    ASSERT_TRUE(test::finishDeferredWork());
+    m_window = openKeyWindow();
   }
   ZCKComicViewController* controller() const { return m_window->comicViewController(); }
   ZCKComicView* canvas() const { return controller()->comicView(); }
@@ -53,17 +49,9 @@ class CanvasShowsTheDocumentTest : public test::DocumentWindowFixture {
     QTest::keyClick(m_window->window()->widget(), key, modifiers);
     RunLoop::runFor(0);
   }
-  static MenuItem* menuItemWithAction(Menu* menu, const QString& action) {
-    if (!menu) return nullptr;
-    for (const Ref<MenuItem>& entry : menu->items()) {
-      if (entry->actionName() == action) return entry.get();
-      if (MenuItem* inner = menuItemWithAction(entry->submenu(), action)) return inner;
-    }
-    return nullptr;
-  }
   // A shape from Insert > Shape on the page being edited, then put at `centre`.
   Shape* insertShapeAt(Page* page, Point centre) {
-    MenuItem* item = menuItemWithAction(Menu::mainMenu(), QStringLiteral("insertShape:"));
+    MenuItem* item = test::menuItemWithAction(Menu::mainMenu(), QStringLiteral("insertShape:"));
     EXPECT_TRUE(item && item->performAction());
     RunLoop::runFor(0);
     auto* shape = dynamic_cast<Shape*>(page->elements().empty() ? nullptr : page->elements().back().get());

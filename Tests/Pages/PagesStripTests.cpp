@@ -72,21 +72,13 @@ class PagesStripTest : public test::DocumentWindowFixture {
     EXPECT_TRUE(test::finishDeferredWork());
     SplitViewItem* item = c->documentSplitViewController()->splitViewItems().front().get();
     EXPECT_TRUE(item->isCollapsed());
-    MenuItem* show = menuItemWithAction(Menu::mainMenu(), QStringLiteral("toggleSidebar:"));
+    MenuItem* show = test::menuItemWithAction(Menu::mainMenu(), QStringLiteral("toggleSidebar:"));
     EXPECT_TRUE(show);
     EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("toggleSidebar:"), nullptr, show));
     EXPECT_FALSE(item->isCollapsed());
     RunLoop::runFor(0);
     EXPECT_NEAR(strip(c)->view()->frame().size.width, 152, 1);
     return c;
-  }
-  static MenuItem* menuItemWithAction(Menu* menu, const QString& action) {
-    if (!menu) return nullptr;
-    for (const Ref<MenuItem>& entry : menu->items()) {
-      if (entry->actionName() == action) return entry.get();
-      if (MenuItem* inner = menuItemWithAction(entry->submenu(), action)) return inner;
-    }
-    return nullptr;
   }
   static ZCKPagesCollectionViewAppKitController* strip(ZKAWindowController* c) { return c->pagesController(); }
   static CollectionView* grid(ZKAWindowController* c) { return strip(c)->collectionView(); }
@@ -280,7 +272,7 @@ TEST_F(PagesStripTest, PageTwosThumbnailFollowsInsertsDeletionsAndUndoIntoTheSav
   };
   // Inserted from the Insert menu; the next tick of the timer renders the page.
   auto insertAndTick = [&](const char* action) {
-    MenuItem* insert = menuItemWithAction(Menu::mainMenu(), QString::fromLatin1(action));
+    MenuItem* insert = test::menuItemWithAction(Menu::mainMenu(), QString::fromLatin1(action));
     ASSERT_TRUE(insert) << action;
     ASSERT_TRUE(insert->performAction());
     RunLoop::runFor(0);
