@@ -17,7 +17,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Imaging/ZCKPageImager.h"
-#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayerCache.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Foundation/UndoManager.h"
@@ -165,10 +165,8 @@ TEST_F(CanvasShowsTheDocumentTest, EachPageShowsWhatTheDocumentHoldsThroughEdits
   for (int i = 0; i < 20 && shapes[0]->page() != one; ++i) press(Qt::Key_Up, Qt::ShiftModifier);
   ASSERT_EQ(shapes[0]->page(), one);
   expectEveryPageMatches(QStringLiteral("moved"));
-  for (const Value& entry : controller()->elementLayers()->allValues()) {
-    auto* layer = entry.as<ZCKElementLayer>();
-    EXPECT_FALSE(layer && layer->element() == shapes[0] && layer->page() != one);
-  }
+  for (ZCKElementLayer* layer : controller()->elementLayers()->layers())
+    EXPECT_FALSE(layer->element() == shapes[0] && layer->page() != one);
 
   press(Qt::Key_Equal, Qt::ControlModifier);
   expectEveryPageMatches(QStringLiteral("zoomed"));

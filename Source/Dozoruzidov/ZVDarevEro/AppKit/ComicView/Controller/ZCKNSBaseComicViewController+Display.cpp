@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayerCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -17,7 +18,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
-#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorStop.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -32,15 +32,6 @@ namespace vg {
 
 namespace {
 
-constexpr float LayerTableCapacityAtZoom1 = 200;
-
-// The table's key of an element drawn on a page: both identities mixed, without
-// retaining either. A lookup checks that the layer found is the element's on that page.
-Value layerKey(const Element* element, const Page* page) {
-  const uint64_t e = uint64_t(reinterpret_cast<uintptr_t>(element)), p = uint64_t(reinterpret_cast<uintptr_t>(page));
-  return Value::unsignedNumber(e ^ (p * 0x9E3779B97F4A7C15ull) ^ (p >> 29), 'Q');
-}
-
 Element* mainElementOf(Element* element) { return element ? element->mainElement() : nullptr; }
 
 // Whether the element's fill paints every point of its path opaquely: one opaque colour
@@ -54,14 +45,6 @@ bool fillCoversElement(const Element& element) {
   const Ref<Color>& color = gradient->colorStops().front()->color();
   return color && color->alpha() >= 1;
 }
-
-// Answers no optional callback; the controller is the table's delegate in name.
-class LayerTableDelegate : public ZVLRUTableDelegate {
- public:
-  void lruTableWillRemoveObject(ZVLRUTable*, const Value& object) override {
-    if (auto* layer = object.as<ZCKElementLayer>()) layer->willBeEjected();
-  }
-};
 
 }  // namespace
 
@@ -82,13 +65,8 @@ ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
   if (m_elementLayers) m_elementLayers->clear();
 }
 
-ZVLRUTable* ZCKNSBaseComicViewController::elementLayers() {
-  if (!m_elementLayers) {
-    m_elementLayers = ZVLRUTable::LRUTableWithCapacity(uint64_t(LayerTableCapacityAtZoom1));
-    auto delegate = make<LayerTableDelegate>();
-    m_elementLayers->setDelegate(delegate.get());
-    m_elementLayersDelegate = delegate;
-  }
+ZCKElementLayerCache* ZCKNSBaseComicViewController::elementLayers() {
+  if (!m_elementLayers) m_elementLayers = std::make_unique<ZCKElementLayerCache>();
   return m_elementLayers.get();
 }
 
@@ -103,32 +81,34 @@ OperationQueue* ZCKNSBaseComicViewController::imageProcessingQueue() {
 ZCKElementLayer* ZCKNSBaseComicViewController::layerForElement(Element* element, bool createIfNeeded) {
   Element* main = mainElementOf(element);
   if (!main) return nullptr;
-  ZVLRUTable* table = elementLayers();
-  const Value key = layerKey(main, main->page());
-  if (auto* layer = table->objectForKey(key).as<ZCKElementLayer>()) {
-    if (layer->element() == main && layer->page() == main->page()) return layer;
-    table->removeObjectForKey(key);  // another element's, or a page's since deleted
+  ZCKElementLayerCache* cache = elementLayers();
+  Page* page = main->page();
+  if (ZCKElementLayer* layer = cache->layerFor(main, page)) {
+    if (layer->page() == page) return layer;
+    cache->remove(main, page);  // made for a page since deleted
   }
-  ZVLogDebug("unable to find layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
+  ZVLogDebug("unable to find layer for element: %@ on page: %@", main->objectClass().name(), quintptr(page));
   if (!createIfNeeded) return nullptr;
   Ref<ZCKElementLayer> layer = ZCKElementLayer::layerForElement(main, this);
-  table->setObjectForKey(Value(layer), key);
-  ZVLogDebug("created layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
+  cache->insert(main, page, layer);
+  ZVLogDebug("created layer for element: %@ on page: %@", main->objectClass().name(), quintptr(page));
   return layer.get();
 }
 
 void ZCKNSBaseComicViewController::dropLayerOfElement(Element* element) {
-  if (!m_elementLayers || !element || !element->isMainElement()) return;
-  const Value key = layerKey(element, element->page());
-  if (auto* layer = m_elementLayers->objectForKey(key).as<ZCKElementLayer>(); layer && layer->element() == element)
-    m_elementLayers->removeObjectForKey(key);
+  if (m_elementLayers && element && element->isMainElement()) m_elementLayers->remove(element, element->page());
 }
 
+// Bitmaps grow with the square of the zoom; the cache's budget is in bytes, so the
+// layers out of view leave first as they grow.
 void ZCKNSBaseComicViewController::updateElementLayersCacheSizeForZoom(float zoom) {
-  const int capacity = int(LayerTableCapacityAtZoom1 / (zoom * zoom));
-  ZVLogDebug("zoom changed setting capacity to: %d", capacity);
-  elementLayers()->setCapacity(uint64_t(std::max(capacity, 1)));
+  ZVLogDebug("zoom changed to: %@", double(zoom));
+  elementLayers()->trimToBudget();
 }
+
+void ZCKNSBaseComicViewController::beginDrawingFrame() { elementLayers()->beginFrame(); }
+
+void ZCKNSBaseComicViewController::endDrawingFrame() { elementLayers()->trimToBudget(); }
 
 // Drawing.
 
@@ -215,6 +195,7 @@ void ZCKNSBaseComicViewController::drawElement(GraphicsContext& gc, Element& ele
     element.drawWithContext(gc, *this);  // a sub-element drawn on its own
     return;
   }
+  m_elementLayers->markDrawn(&element, element.page());
   if (layer->shouldUpdateGeometry()) layer->updateLayerGeometry();
   if (!isRespondingToUserInput() && layer->shouldRedraw()) {
     layer->setNeedsDisplay(true);

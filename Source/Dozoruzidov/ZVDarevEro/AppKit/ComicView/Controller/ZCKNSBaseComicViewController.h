@@ -3,6 +3,7 @@
 // layers and the page drawing through them, and the model notifications that decide
 // which layers re-render, re-position or only redisplay.
 #pragma once
+#include <memory>
 #include <QString>
 #include <vector>
 
@@ -35,7 +36,7 @@ class ViewSettings;
 class ZCKBaseDocumentViewController;
 class ZCKCanvasInterface;
 class ZCKElementLayer;
-class ZVLRUTable;
+class ZCKElementLayerCache;
 
 class ZCKNSBaseComicViewController : public ZCKBaseViewController,
                                      public OffscreenDrawingContext,
@@ -229,13 +230,17 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   double backingScaleFactor() const;
 
   // Cache layers.
-  ZVLRUTable* elementLayers();
+  ZCKElementLayerCache* elementLayers();
   OperationQueue* imageProcessingQueue();
   // The layer of the element's main element on the page it is on.
   ZCKElementLayer* layerForElement(Element* element, bool createIfNeeded = true);
   // Drops the layer of a main element on its page (deleted, or leaving for another page).
   void dropLayerOfElement(Element* element);
   void updateElementLayersCacheSizeForZoom(float zoom);
+  // One frame of the canvas: the layers it draws stay cached; once it is painted, the
+  // others are dropped as far as the cache's budget asks.
+  void beginDrawingFrame();
+  void endDrawingFrame();
 
   // Drawing one page; `gc`'s user space is the page's.
   void drawPage(GraphicsContext& gc, Page* page, const Rect& rect);
@@ -289,8 +294,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Point m_insertPoint = ZVPointInvalid;
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
   Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
-  Ref<ZVLRUTable> m_elementLayers;
-  Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
+  std::unique_ptr<ZCKElementLayerCache> m_elementLayers;
   ZCKPageShadow m_pageShadow;
   Ref<OperationQueue> m_imageProcessingQueue;
 };

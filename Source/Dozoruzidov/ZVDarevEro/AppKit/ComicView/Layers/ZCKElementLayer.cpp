@@ -194,6 +194,11 @@ void ZCKElementLayer::draw(GraphicsContext& gc) {
   gc.restoreGState();
 }
 
+uint64_t ZCKElementLayer::cachedBytes() const {
+  const Size pixels = layerPixelSize();
+  return uint64_t(pixels.width) * uint64_t(pixels.height) * 4;
+}
+
 bool ZCKElementLayer::isReady() const { return bool(layer()); }
 
 bool ZCKElementLayer::isClean() const { return isReady() && !m_needsDisplay && !m_shouldUpdateGeometry && !m_shouldRedraw; }

@@ -49,6 +49,8 @@ class ZCKElementLayer : public Object, public OffscreenDrawingContext {
   void setNeedsDisplay(bool on);
   // How many times the bitmap content was drawn.
   int renderCount() const { return m_renderCount; }
+  // The bytes of the pictures the layer holds.
+  virtual uint64_t cachedBytes() const;
 
   void updateLayerGeometry();
   virtual void updateLayerContent();
