@@ -54,6 +54,8 @@ namespace {
 
 constexpr int Width = 2000, Height = 1500;
 constexpr float Zoom = 1.75f;  // an A4 page fills the window's height
+// Frames a run times: each is followed by the floor's paint, so the count stays fixed.
+constexpr int FrameIterations = 20;
 
 // A4 pages, each busy with the photo and `elements` shapes.
 struct ComicFixture {
@@ -151,7 +153,7 @@ void CanvasFullFrame(benchmark::State& state) {
   w.paint();
   FramesBesideTheFloor{state, w}.run([&] { w.controller->comicView()->display(); });
 }
-BENCHMARK(CanvasFullFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CanvasFullFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(FrameIterations);
 
 // A scroll of 40 pixels down or back up, as the window paints it: what stays in view is
 // copied, the strip the scroll uncovers is composited.
@@ -161,13 +163,17 @@ void CanvasScrollFrame(benchmark::State& state) {
   w.paint();
   ClipView* clip = w.controller->clipView();
   const Point start = clip->bounds().origin;
+  clip->scrollToPoint({start.x, start.y + 40.0});
+  const bool scrolls = clip->bounds().origin.y != start.y;
+  clip->scrollToPoint(start);
+  if (!scrolls) return state.SkipWithError("the page fits in the window: nothing to scroll");
   int step = 0;
   FramesBesideTheFloor{state, w}.run([&] {
     clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
     w.window->displayIfNeeded();
   });
 }
-BENCHMARK(CanvasScrollFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CanvasScrollFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(FrameIterations);
 
 // Live zoom as the wheel and the pinch zoom: the zoom kept in the settings, the canvas
 // laid out again to fill the window, the point under the pointer kept in place.
@@ -184,7 +190,7 @@ void CanvasLiveZoomFrame(benchmark::State& state) {
     canvas->display();
   });
 }
-BENCHMARK(CanvasLiveZoomFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(CanvasLiveZoomFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(FrameIterations);
 
 // The floor of compositing: the same window showing one cached bitmap of the whole view.
 class CachedImageView : public View {
