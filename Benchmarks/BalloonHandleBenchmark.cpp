@@ -48,7 +48,7 @@ struct BalloonWindow : bench::CanvasWindow {
     controller()->comicView()->display();
     RunLoop::runFor(0);
   }
-  double press(Point from, Point by) { return CanvasWindow::press(from, by, Steps); }
+  std::optional<double> press(Point from, Point by) { return CanvasWindow::press(from, by, Steps); }
 };
 
 void TailEndHandleDragStep(benchmark::State& state) {
@@ -56,7 +56,7 @@ void TailEndHandleDragStep(benchmark::State& state) {
   Tail* tail = w.balloon->tails().front();
   bool forth = true;
   for (auto _ : state) {
-    state.SetIterationTime(w.press(tail->endPoint(), forth ? Point{80, 60} : Point{-80, -60}));
+    if (!bench::recordPress(state, w.press(tail->endPoint(), forth ? Point{80, 60} : Point{-80, -60}))) return;
     forth = !forth;
   }
   state.counters["goal_ms"] = 8;
@@ -70,7 +70,7 @@ void BubbleCornerHandleDragStepWithTextRefit(benchmark::State& state) {
   int resized = 0;
   for (auto _ : state) {
     const Rect f = bubble->frame();
-    state.SetIterationTime(w.press({f.origin.x + f.size.width, f.origin.y + f.size.height}, forth ? Point{-60, 40} : Point{60, -40}));
+    if (!bench::recordPress(state, w.press({f.origin.x + f.size.width, f.origin.y + f.size.height}, forth ? Point{-60, 40} : Point{60, -40}))) return;
     resized += bubble->size().width != f.size.width;
     forth = !forth;
   }

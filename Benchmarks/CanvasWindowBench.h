@@ -1,8 +1,11 @@
 // The program's document window as the canvas benchmarks use it: a new document, its
 // window key, its first page shown at zoom 1, and presses dragged a step at a time.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
 #include <QTimer>
+#include <optional>
 
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
@@ -56,8 +59,9 @@ struct CanvasWindow {
   }
 
   // One press: the drag events come one at a time, each after the window has repainted
-  // what the previous one changed. Answers the seconds per step.
-  double press(Point from, Point by, int steps) {
+  // what the previous one changed. Answers the seconds per step; none when the press
+  // started no drag (the tool took no events after the press).
+  std::optional<double> press(Point from, Point by, int steps) {
     Window* win = w();
     int step = 0;
     QElapsedTimer clock;
@@ -80,10 +84,22 @@ struct CanvasWindow {
     feeder.start();
     Ref<Event> down = Event::mouseEvent(EventType::LeftMouseDown, inWindow(from), 0, win);
     win->sendEvent(*down);
+    if (!clock.isValid()) return std::nullopt;
     const double seconds = clock.nsecsElapsed() / 1e9;
     RunLoop::runFor(0);
     return seconds / steps;
   }
 };
+
+// The seconds per step of a press as the iteration's time; a press that started no drag
+// ends the benchmark with an error instead. False then.
+inline bool recordPress(benchmark::State& state, std::optional<double> secondsPerStep) {
+  if (!secondsPerStep) {
+    state.SkipWithError("the press started no drag");
+    return false;
+  }
+  state.SetIterationTime(*secondsPerStep);
+  return true;
+}
 
 }  // namespace vg::bench

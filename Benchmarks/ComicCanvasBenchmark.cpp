@@ -1,12 +1,18 @@
 // The comic canvas in a 2000 x 1500 window (run it in an X server:
-// `VG_XVFB_SCREEN=2400x1800x24 scripts/with-xvfb.sh build-tests/Benchmarks/ComicCanvasBenchmark`): scrolling and live
-// zoom by compositing cached element layers, a full re-render of a page with a photo
-// and 30 elements, and the first paint of a 24-page comic. Beside them, the floors: the
-// same window compositing one cached bitmap of the whole view, and the page drawn
-// headless at the same scale.
+// `VG_XVFB_SCREEN=2400x1800x24 scripts/with-xvfb.sh build-tests/Benchmarks/ComicCanvasBenchmark`), on a
+// page of a photo and 30, 500 or 2,000 elements at 100 %, 175 % and 400 %: a full frame
+// from the cached layers, a scroll as the window paints it and a frame of live zoom,
+// each beside the floor it must not be slower than, the visible part of the page painted
+// from scratch at the same scale (floor_ms, timed between ours). Also a full re-render of
+// a page, the first paint of a 24-page comic, and the floors of compositing one cached
+// bitmap of the whole view and of the page drawn headless.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,14 +35,17 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/Imaging/ZCKPageImager.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
+#include "CanvasBenchPage.h"
 #include "InterfaceBenchmarkMain.h"
 
 using namespace vg;
@@ -45,48 +54,24 @@ namespace {
 
 constexpr int Width = 2000, Height = 1500;
 constexpr float Zoom = 1.75f;  // an A4 page fills the window's height
+// Frames a run times: each is followed by the floor's paint, so the count stays fixed.
+constexpr int FrameIterations = 20;
 
+// A4 pages, each busy with the photo and `elements` shapes.
 struct ComicFixture {
   QTemporaryDir folder;
-  QString photoPath;
   Ref<Comic> comic;
   Ref<ZVCoalescingUndoManager> undo = make<ZVCoalescingUndoManager>();
 
-  explicit ComicFixture(int pages) {
+  ComicFixture(int pages, int elements) {
     registerModelClasses();
-    QImage photo(2400, 1800, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
-      for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x * 255 / 2400, y * 255 / 1800, (x ^ y) & 0xff);
-    }
-    photoPath = folder.filePath(QStringLiteral("photo.jpg"));
-    photo.save(photoPath, "JPEG", 85);
     comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("A4")).get());
     comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
-    Stylesheet* sheet = comic->stylesheet();
-    StyleDef* shapeStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));
-    StyleDef* panelStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
-    StyleDef* imageStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
-    Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(photoPath);
+    Ref<ImageHandle> photo = bench::benchPhoto(*comic, folder.path());
     for (int p = 0; p < pages; ++p) {
       Ref<Page> page = comic->newPage();
       comic->addPage(page.get());
-      const Rect photoFrame{{40, 60}, {515, 386}};
-      auto panel = Panel::panelWithStyleSize(panelStyle, photoFrame.size);
-      panel->moveToPoint({297, 253});
-      comic->addElementToAssembly(panel.get(), page.get());
-      auto image = Image::createWithSizeStyle(photoFrame.size, imageStyle);
-      image->setCenter(panel->center());
-      image->setImageHandle(handle.get());
-      comic->addElementToAssembly(image.get(), page.get());
-      image->setPanel(panel.get());
-      for (int i = 0; i < 28; ++i) {
-        Rect frame{{40 + (i % 7) * 75.0, 480 + (i / 7) * 85.0}, {60, 70}};
-        Ref<Element> e = Shape::createWithSizeStyleType(frame.size, shapeStyle, i % 9);
-        e->moveToPoint({frame.origin.x + 30, frame.origin.y + 35});
-        if (i % 4 == 0) e->setValueForKey(Value(true), StyleShadowEnabled);
-        comic->addElementToAssembly(e.get(), page.get());
-      }
+      bench::fillBusyPage(*comic, *page, elements, photo.get());
     }
     comic->viewSettings()->setZoomLevel(Zoom);
     // Tracked for undo, as in an open document.
@@ -99,13 +84,19 @@ struct CanvasWindow {
   Ref<vg::Window> window = vg::Window::create(makeRect(0, 0, Width, Height), WindowStyleTitled);
   Ref<ZCKComicViewController> controller;
 
-  explicit CanvasWindow(Comic* comic) {
+  explicit CanvasWindow(Comic* comic, float zoom = Zoom) {
+    comic->viewSettings()->setZoomLevel(zoom);
     controller = ZCKComicViewController::createWithComic(comic, makeRect(0, 0, Width, Height));
     controller->setCenterComic(true);
     window->contentView()->addSubview(controller->scrollView());
     window->makeKeyAndOrderFront();
     (void)QTest::qWaitForWindowExposed(window->widget()->windowHandle());
     controller->viewDidAppear();
+    controller->comicView()->setZoom(zoom);
+    // The busy middle of the first page in view.
+    const Rect page = controller->drawableRectForPageAtIndex(0);
+    controller->comicView()->scrollRectToVisible(
+        ZVCenterInRect(page, Rect{{0, 0}, {page.size.width / 4, page.size.height / 4}}));
   }
   ~CanvasWindow() { window->close(); }
   void paint() {
@@ -113,73 +104,93 @@ struct CanvasWindow {
     controller->imageProcessingQueue()->waitUntilAllOperationsAreFinished();
     QCoreApplication::processEvents();
   }
+  // The part of the first page in view, in its coordinates.
+  Rect visiblePage() const {
+    const Rect slot = controller->drawableRectForPageAtIndex(0);
+    return controller->convertRectToPageAtIndex(RectIntersection(controller->comicView()->visibleRect(), slot), 0);
+  }
 };
 
-ComicFixture& onePage() {
-  static ComicFixture f(1);
-  return f;
+// Times frames and, between them, the floor: the visible page painted from scratch.
+struct FramesBesideTheFloor {
+  benchmark::State& state;
+  CanvasWindow& w;
+  double floorSeconds = 0;
+  int floors = 0;
+
+  template <class Frame>
+  void run(Frame frame) {
+    for (auto _ : state) {
+      QElapsedTimer clock;
+      clock.start();
+      frame();
+      state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+      clock.restart();
+      bench::paintVisiblePageFromScratch(*w.controller->pages().front(), w.visiblePage(), w.controller->scale());
+      floorSeconds += clock.nsecsElapsed() / 1e9;
+      ++floors;
+    }
+    state.counters["floor_ms"] = floors ? floorSeconds * 1e3 / floors : 0;
+    state.counters["goal_ms"] = 8;
+  }
+};
+
+ComicFixture& busyPage(int elements) {
+  static std::map<int, std::unique_ptr<ComicFixture>> fixtures;
+  std::unique_ptr<ComicFixture>& f = fixtures[elements];
+  if (!f) f = std::make_unique<ComicFixture>(1, elements);
+  return *f;
 }
 
-// Each frame scrolls 40 pixels down or back up, then paints.
-template <class Paint>
-void scrollFrames(benchmark::State& state, Paint paint) {
-  CanvasWindow w(onePage().comic.get());
+ComicFixture& onePage() { return busyPage(28); }
+
+float zoomOf(const benchmark::State& state) { return float(state.range(1)) / 100; }
+
+// A frame of the whole view from the cached layers, as after an expose.
+void CanvasFullFrame(benchmark::State& state) {
+  CanvasWindow w(busyPage(int(state.range(0))).comic.get(), zoomOf(state));
+  w.paint();
+  w.paint();
+  FramesBesideTheFloor{state, w}.run([&] { w.controller->comicView()->display(); });
+}
+BENCHMARK(CanvasFullFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(FrameIterations);
+
+// A scroll of 40 pixels down or back up, as the window paints it: what stays in view is
+// copied, the strip the scroll uncovers is composited.
+void CanvasScrollFrame(benchmark::State& state) {
+  CanvasWindow w(busyPage(int(state.range(0))).comic.get(), zoomOf(state));
   w.paint();
   w.paint();
   ClipView* clip = w.controller->clipView();
-  const Point start{clip->bounds().origin.x, 0};
+  const Point start = clip->bounds().origin;
+  clip->scrollToPoint({start.x, start.y + 40.0});
+  const bool scrolls = clip->bounds().origin.y != start.y;
+  clip->scrollToPoint(start);
+  if (!scrolls) return state.SkipWithError("the page fits in the window: nothing to scroll");
   int step = 0;
-  for (auto _ : state) {
+  FramesBesideTheFloor{state, w}.run([&] {
     clip->scrollToPoint({start.x, start.y + (++step % 2) * 40.0});
-    paint(w);
-  }
-  state.counters["goal_ms"] = 8;
+    w.window->displayIfNeeded();
+  });
 }
-
-// Redrawn whole: the canvas composited from its cached layers over the whole window.
-void CanvasScrollByCachedLayers(benchmark::State& state) {
-  scrollFrames(state, [](CanvasWindow& w) { w.controller->comicView()->display(); });
-}
-BENCHMARK(CanvasScrollByCachedLayers)->Unit(benchmark::kMillisecond);
-
-// As the window paints a scroll: what stays in view is copied, the strip the scroll
-// uncovers is composited.
-void CanvasScrollAsTheWindowPaintsIt(benchmark::State& state) {
-  scrollFrames(state, [](CanvasWindow& w) { w.window->displayIfNeeded(); });
-}
-BENCHMARK(CanvasScrollAsTheWindowPaintsIt)->Unit(benchmark::kMillisecond);
-
-void CanvasLiveZoomByCachedLayers(benchmark::State& state) {
-  CanvasWindow w(onePage().comic.get());
-  w.paint();
-  w.paint();
-  ZCKComicView* canvas = w.controller->comicView();
-  int step = 0;
-  for (auto _ : state) {
-    // Below the cached scale: the bitmaps are drawn reduced, nothing is re-rendered.
-    canvas->zoomViewToAbsoluteScale(++step % 2 ? Zoom * 0.9f : Zoom);
-    canvas->display();
-  }
-  state.counters["goal_ms"] = 8;
-}
-BENCHMARK(CanvasLiveZoomByCachedLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasScrollFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(FrameIterations);
 
 // Live zoom as the wheel and the pinch zoom: the zoom kept in the settings, the canvas
 // laid out again to fill the window, the point under the pointer kept in place.
-void CanvasLiveZoomAroundThePointer(benchmark::State& state) {
-  CanvasWindow w(onePage().comic.get());
+void CanvasLiveZoomFrame(benchmark::State& state) {
+  const float zoom = zoomOf(state);
+  CanvasWindow w(busyPage(int(state.range(0))).comic.get(), zoom);
   w.paint();
   w.paint();
   ZCKComicView* canvas = w.controller->comicView();
   const Point pointer = canvas->centeredPointInDocView();
   int step = 0;
-  for (auto _ : state) {
-    canvas->setZoomKeepingPoint(++step % 2 ? Zoom * 0.9f : Zoom, pointer);
+  FramesBesideTheFloor{state, w}.run([&] {
+    canvas->setZoomKeepingPoint(++step % 2 ? zoom * 0.9f : zoom, pointer);
     canvas->display();
-  }
-  state.counters["goal_ms"] = 8;
+  });
 }
-BENCHMARK(CanvasLiveZoomAroundThePointer)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasLiveZoomFrame)->Apply(bench::canvasSizesAndZooms)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(FrameIterations);
 
 // The floor of compositing: the same window showing one cached bitmap of the whole view.
 class CachedImageView : public View {
@@ -230,7 +241,7 @@ void FloorHeadlessPageAtTheSameScale(benchmark::State& state) {
 BENCHMARK(FloorHeadlessPageAtTheSameScale)->Unit(benchmark::kMillisecond);
 
 void CanvasFirstPaintOf24Pages(benchmark::State& state) {
-  ComicFixture fixture(24);
+  ComicFixture fixture(24, 28);
   for (auto _ : state) {
     CanvasWindow w(fixture.comic.get());
     w.controller->comicView()->display();

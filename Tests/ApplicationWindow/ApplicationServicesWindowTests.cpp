@@ -28,14 +28,7 @@ Button* buttonTitled(View* view, const QString& title) {
   return nullptr;
 }
 
-MenuItem* menuItemWithAction(Menu* menu, const QString& action) {
-  for (const Ref<MenuItem>& item : menu->items()) {
-    if (item->actionName() == action) return item.get();
-    if (item->submenu())
-      if (MenuItem* found = menuItemWithAction(item->submenu(), action)) return found;
-  }
-  return nullptr;
-}
+using test::menuItemWithAction;
 
 class ApplicationServicesWindowTest : public test::DocumentWindowFixture {
  protected:

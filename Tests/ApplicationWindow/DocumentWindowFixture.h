@@ -1,6 +1,7 @@
 // A program started as the user would start it, in folders of its own: defaults, state,
 // settings and page formats; every window it opened is closed afterwards unchanged.
 #pragma once
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -13,6 +14,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Windows/Window.h"
 #include "TestSupport.h"
 
 namespace vg::test {
@@ -23,8 +26,28 @@ inline bool finishDeferredWork() {
   return RunLoop::runUntil([] { return RunLoop::pendingDelayedPerformCount() == 0; }, 20000);
 }
 
+// The item of the menu, or of its submenus, that sends the action; none without one.
+inline MenuItem* menuItemWithAction(Menu* menu, const QString& action) {
+  if (!menu) return nullptr;
+  for (const Ref<MenuItem>& entry : menu->items()) {
+    if (entry->actionName() == action) return entry.get();
+    if (MenuItem* inner = menuItemWithAction(entry->submenu(), action)) return inner;
+  }
+  return nullptr;
+}
+
 class DocumentWindowFixture : public ::testing::Test {
  protected:
+  // The main menu in place and a new document's window key and active, past the work its
+  // first appearance defers.
+  ZKAWindowController* openKeyWindow() {
+    m_delegate->installMainMenu();
+    ZKAWindowController* c = m_delegate->newDocument();
+    c->window()->makeKeyWindow();
+    c->window()->widget()->activateWindow();
+    EXPECT_TRUE(finishDeferredWork());
+    return c;
+  }
   void SetUp() override {
     for (const char* name : {"VG_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_DIRS", "VG_NO_ALERTS"})
       m_saved.push_back({name, qgetenv(name)});

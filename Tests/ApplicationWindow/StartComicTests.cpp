@@ -64,6 +64,7 @@ TEST_F(StartComicTest, StartComicBringsTheTemplatesComicAndTheComicWindowAndKeep
   ASSERT_TRUE(c);
   ZKADocumentViewController* dvc = c->documentViewController();
   ASSERT_FALSE(c->zkaDocument()->comic());
+  EXPECT_FALSE(c->zkaDocument()->pageCleaningIsEnabled());
   ASSERT_EQ(dvc->inspectorTabView()->numberOfTabViewItems(), 1);
   // No pages strip without a comic.
   ASSERT_TRUE(c->pagesController());
@@ -83,6 +84,7 @@ TEST_F(StartComicTest, StartComicBringsTheTemplatesComicAndTheComicWindowAndKeep
   EXPECT_EQ(comic->pages().front()->elements().size(), 1u);  // the caption
   EXPECT_EQ(c->zkaDocument()->script()->text()->string(), QStringLiteral("INT. LIGHTHOUSE - NIGHT"));
   EXPECT_TRUE(c->zkaDocument()->isDocumentEdited());
+  EXPECT_TRUE(c->zkaDocument()->pageCleaningIsEnabled());  // its thumbnails follow its edits
   // The comic toolbar is the one the window shows; Start Comic is gone from it.
   EXPECT_EQ(c->toolbar()->identifier(), ZCKComicToolbarIdentifier);
   EXPECT_FALSE(toolbarAction(c, QStringLiteral("Start Comic")));

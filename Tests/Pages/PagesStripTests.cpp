@@ -24,6 +24,7 @@
 #include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "Platform/Foundation/UserDefaults.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKPageCleaningOperation.h"
 #include "Platform/UI/Application/Application.h"
@@ -71,21 +72,13 @@ class PagesStripTest : public test::DocumentWindowFixture {
     EXPECT_TRUE(test::finishDeferredWork());
     SplitViewItem* item = c->documentSplitViewController()->splitViewItems().front().get();
     EXPECT_TRUE(item->isCollapsed());
-    MenuItem* show = menuItemWithAction(Menu::mainMenu(), QStringLiteral("toggleSidebar:"));
+    MenuItem* show = test::menuItemWithAction(Menu::mainMenu(), QStringLiteral("toggleSidebar:"));
     EXPECT_TRUE(show);
     EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("toggleSidebar:"), nullptr, show));
     EXPECT_FALSE(item->isCollapsed());
     RunLoop::runFor(0);
     EXPECT_NEAR(strip(c)->view()->frame().size.width, 152, 1);
     return c;
-  }
-  static MenuItem* menuItemWithAction(Menu* menu, const QString& action) {
-    if (!menu) return nullptr;
-    for (const Ref<MenuItem>& entry : menu->items()) {
-      if (entry->actionName() == action) return entry.get();
-      if (MenuItem* inner = menuItemWithAction(entry->submenu(), action)) return inner;
-    }
-    return nullptr;
   }
   static ZCKPagesCollectionViewAppKitController* strip(ZKAWindowController* c) { return c->pagesController(); }
   static CollectionView* grid(ZKAWindowController* c) { return strip(c)->collectionView(); }
@@ -227,6 +220,103 @@ TEST_F(PagesStripTest, ItemsFollowThePagesTheSelectionAndTheMasterPage) {
   const Rect selected = grid(c)->frameForItemAtIndexPath({0, 1});
   const QPoint corner = pixel(c, makePoint(selected.origin.x + 3, selected.origin.y + selected.size.height / 2));
   EXPECT_EQ(QColor(shot.pixel(corner)), QColor(0, 122, 255));
+}
+
+// Page 2's thumbnail follows its edits: a caption or a shape inserted from the Insert
+// menu reaches the strip once the cleaning timer ticks, and the saved thumbnail; once
+// deleted with the Delete key, or undone, a save shows the page without it, in the
+// strip, in the package and in the page read back from it.
+TEST_F(PagesStripTest, PageTwosThumbnailFollowsInsertsDeletionsAndUndoIntoTheSave) {
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(true), QStringLiteral("NewDocumentSaveAsPackage"));
+  ZKAWindowController* c = openWindow();
+  ZKADocument* doc = c->zkaDocument();
+  ASSERT_TRUE(doc->pageCleaningIsEnabled());
+  ASSERT_TRUE(RunLoop::runUntil([&] { return bool(doc->comic()->masterPage()->thumbnail()); }, 10000));
+  send("addNewPage:");
+  ASSERT_TRUE(test::finishDeferredWork());
+  Page* two = pagesOf(c).at(1);
+  ASSERT_EQ(c->documentViewController()->selectedPage(), two);
+  const QString path = m_folder.file(QStringLiteral("Thumbnails.comicdoc"));
+  const QString savedThumbnail = path + QStringLiteral("/Thumbnails/Page-002.jpg");
+  c->setSavePathChooser([path] { return path; });
+  auto save = [&] {
+    send("saveDocument:");
+    doc->waitForSaveToFinish();
+    EXPECT_FALSE(doc->isDocumentEdited());
+  };
+  save();
+  ASSERT_TRUE(QFileInfo(path).isDir());
+
+  std::vector<Page*> announced;
+  Ref<Object> token = NotificationCenter::defaultCenter().addObserverForName(
+      ZCKPageCleanedNotification, doc->comic(),
+      [&](const Notification& note) { announced.push_back(note.userInfo()->get(ZCKPageKey).asRef<Page>().get()); });
+  // The share of painted (not white) pixels where the inserted element lies, in a
+  // picture of page 2.
+  Rect where;
+  auto paintOver = [&](const QImage& picture) {
+    const double s = picture.width() / doc->comic()->pageRect().size.width;
+    const QRect box = QRectF(where.origin.x * s, where.origin.y * s, where.size.width * s, where.size.height * s).toAlignedRect();
+    int painted = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        painted += std::min({qRed(p), qGreen(p), qBlue(p)}) < 200;
+      }
+    return double(painted) / (box.width() * box.height());
+  };
+  auto stripPicture = [&] {
+    auto* item = dynamic_cast<ZCKPagesCollectionViewAppKitItem*>(grid(c)->itemAtIndexPath({0, 1}));
+    EXPECT_TRUE(item && item->imageView()->image());
+    return item && item->imageView()->image() ? item->imageView()->image()->bitmapImage()->image() : QImage();
+  };
+  // Inserted from the Insert menu; the next tick of the timer renders the page.
+  auto insertAndTick = [&](const char* action) {
+    MenuItem* insert = test::menuItemWithAction(Menu::mainMenu(), QString::fromLatin1(action));
+    ASSERT_TRUE(insert) << action;
+    ASSERT_TRUE(insert->performAction());
+    RunLoop::runFor(0);
+    ASSERT_EQ(two->elements().size(), 1u) << action;
+    where = two->elements().front()->extent();
+    announced.clear();
+    doc->pageCleaningTimer()->setFireDate(Date::now());
+    ASSERT_TRUE(RunLoop::runUntil([&] { return std::count(announced.begin(), announced.end(), two) > 0; }, 20000));
+    EXPECT_GT(paintOver(stripPicture()), 0.02) << action;
+  };
+  auto expectBlankAfterSave = [&](const char* what) {
+    announced.clear();
+    save();
+    EXPECT_EQ(announced, std::vector<Page*>{two}) << what;
+    EXPECT_LT(paintOver(stripPicture()), 0.002) << what;
+    EXPECT_LT(paintOver(QImage(savedThumbnail)), 0.002) << what;
+  };
+  auto deleteWithTheKey = [&] {
+    c->documentViewController()->selectElement(two->elements().front().get(), false);
+    QTest::keyClick(c->window()->widget(), Qt::Key_Delete);
+    RunLoop::runFor(0);
+    ASSERT_TRUE(two->elements().empty());
+  };
+
+  insertAndTick("insertCaption:");
+  save();
+  EXPECT_GT(paintOver(QImage(savedThumbnail)), 0.02);
+  deleteWithTheKey();
+  expectBlankAfterSave("caption deleted");
+
+  insertAndTick("insertShape:");
+  deleteWithTheKey();
+  expectBlankAfterSave("shape deleted");
+
+  insertAndTick("insertShape:");
+  send("undo:");
+  ASSERT_TRUE(two->elements().empty());
+  expectBlankAfterSave("shape undone");
+  auto reopened = make<ZKADocument>();
+  ASSERT_TRUE(reopened->readFromPath(path, ZCKDocumentUTIType));
+  ASSERT_TRUE(reopened->comic()->pages().at(1)->thumbnail());
+  EXPECT_LT(paintOver(QImage::fromData(reopened->comic()->pages().at(1)->thumbnail()->PNGRepresentation())), 0.002);
+  reopened->close();
+  NotificationCenter::defaultCenter().removeObserver(token.get());
 }
 
 TEST_F(PagesStripTest, DraggingPageThreeAbovePageOneReordersAsOneUndoStep) {

@@ -1,13 +1,14 @@
 // The window's content from before it appears until it goes: comic or script editing
 // prepared (toolbar, export menu, editing layout), the panes revealed, the user defaults
-// followed and the window's frame restored. A failure while preparing is reported and
-// logged; the window stays open.
+// followed, the page thumbnails kept fresh and the window's frame restored. A failure
+// while preparing is reported and logged; the window stays open.
 #include <algorithm>
 #include <exception>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/ToolbarHostView.h"
@@ -44,6 +45,7 @@ void ZCKDocumentViewController::viewWillAppear() {
 
 void ZCKDocumentViewController::viewDidAppear() {
   revealInitialEditingViews();
+  startPageCleaning();
   addDefaultsObserving();
   syncDefaults();
   _restoreWindowSettings();
@@ -52,6 +54,22 @@ void ZCKDocumentViewController::viewDidAppear() {
 void ZCKDocumentViewController::viewDidDisappear() {
   removeDefaultsObserving();
   setStyleThumbnailCache(nullptr);
+  if (ZCKBaseDocument* doc = document()) {
+    doc->disablePageCleaning();
+    doc->setRespondingToUserInputQuery(nullptr);
+  }
+}
+
+// The page thumbnails follow the edits while the window shows a comic; a tick waits
+// while a tool is busy with the user's input.
+void ZCKDocumentViewController::startPageCleaning() {
+  ZCKBaseDocument* doc = document();
+  if (!doc || !comic()) return;
+  doc->setRespondingToUserInputQuery([weak = WeakRef<ZCKDocumentViewController>(this)] {
+    Ref<ZCKDocumentViewController> self = weak.lock();
+    return self && self->isRespondingToUserInput();
+  });
+  doc->enablePageCleaning();
 }
 
 void ZCKDocumentViewController::prepareForComicEditing() {

@@ -49,6 +49,7 @@ bool ZCKDocumentViewController::startComicFromTemplate(const QString& path) {
   toggleElementWell(true);
   toggleComicEditor(true);
   prepareForComicEditing();
+  startPageCleaning();
   // Once the window has settled, the new comic offers the script's styles.
   RunLoop::performAfterDelay(0.1, [weak = WeakRef<ZCKDocumentViewController>(this)] {
     if (auto self = weak.lock()) self->promptForScriptStyles();

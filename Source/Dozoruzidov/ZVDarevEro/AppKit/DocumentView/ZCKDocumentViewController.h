@@ -91,6 +91,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   void viewWillAppear();
   void viewDidAppear();
   void viewDidDisappear();
+  // Starts the document's page-thumbnail refresh, which waits while a tool is busy.
+  void startPageCleaning();
   // The comic toolbar, the export menu and the editing layout; or the script toolbar and
   // the Format inspector tab alone.
   void prepareForComicEditing();

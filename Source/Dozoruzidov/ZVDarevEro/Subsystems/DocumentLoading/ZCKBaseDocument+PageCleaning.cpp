@@ -100,6 +100,10 @@ void ZCKBaseDocument::updatePageThumbnailFromCleaningOperation(ZCKPageCleaningOp
   if (!operation || operation->isCancelled() || !operation->page()) return;
   Ref<Page> page(operation->page());
   page->setThumbnail(operation->thumbnail());
+  announcePageThumbnail(page.get());
+}
+
+void ZCKBaseDocument::announcePageThumbnail(Page* page) {
   auto info = makeDictionary({{ZCKPageKey, Value(Ref<Object>(page))}});
   NotificationCenter::defaultCenter().postNotificationName(ZCKPageCleanedNotification, m_comic.get(), info);
 }

@@ -132,6 +132,7 @@ void ZCKBaseDocument::installComic(Ref<Comic> comic) {
   if (!m_comic || m_readOnly) return;
   m_comic->setUndoManager(dynamic_cast<ZVCoalescingUndoManager*>(undoManager()));
   m_comic->beginUndoTracking();
+  cleanPage(m_comic->masterPage());
 }
 
 void ZCKBaseDocument::setComic(Ref<Comic> comic) {
@@ -464,7 +465,11 @@ bool ZCKBaseDocument::writePackage(const QString& path, const QString& type, con
   if (!m_script->writeToPackage(path, error)) return false;
   // The save works on a snapshot: the information names the pages that were stale when it began.
   const std::vector<Ref<Page>> dirtyPages = m_dirtyPages;
-  if (m_comic && !writeComic(path, type, sources, dirtyPages, copyPictures != nullptr, error)) return false;
+  // A page queued for cleaning and not yet rendered is as stale as one still waiting.
+  std::vector<Ref<Page>> stale = dirtyPages;
+  for (const Ref<ZCKPageCleaningOperation>& operation : m_cleaningQueue)
+    if (!operation->isCancelled() && operation->page()) stale.push_back(Ref<Page>(operation->page()));
+  if (m_comic && !writeComic(path, type, sources, stale, copyPictures != nullptr, error)) return false;
   if (!m_comic) writeScriptPreview(path);
   DictionaryPtr info = packageInfo(m_comic.get(), dirtyPages);
   QByteArray plist = PropertyListSerialization::dataWithPropertyList(Value(info), PropertyListFormat::XML, error);
@@ -540,6 +545,8 @@ bool ZCKBaseDocument::writeComic(const QString& path, const QString& type, const
   std::erase_if(m_dirtyPages, [&](const Ref<Page>& page) {
     return std::find(rendered.begin(), rendered.end(), page.get()) != rendered.end();
   });
+  // The pages strip shows what the save rendered.
+  for (Page* page : rendered) announcePageThumbnail(page);
   return written;
 }
 

@@ -84,6 +84,10 @@ class ZCKBaseDocument : public Document {
   // The timer's action: queues the first page of dirtyPages still in the comic.
   void syncPageThumbnail();
   void updatePageThumbnailFromCleaningOperation(ZCKPageCleaningOperation* operation);
+  // Posts ZCKPageCleanedNotification for a page whose thumbnail was replaced.
+  void announcePageThumbnail(Page* page);
+  // The timer of the page cleaning while it is enabled.
+  Timer* pageCleaningTimer() const { return m_syncTimer.get(); }
   // Asked before each tick; while it answers yes (the user drags or types) nothing is queued.
   void setRespondingToUserInputQuery(std::function<bool()> query) { m_respondingToUserInput = std::move(query); }
 

@@ -16,7 +16,7 @@ constexpr double PageCleaningScale = 0.5;
 
 Ref<ZCKPageCleaningOperation> ZCKPageCleaningOperation::initWithDocumentAndPage(ZCKBaseDocument* document, Page* page) {
   auto operation = make<ZCKPageCleaningOperation>();
-  operation->m_document = document;
+  operation->m_document = WeakRef<ZCKBaseDocument>(document);
   operation->m_page = page;
   return operation;
 }
@@ -37,7 +37,8 @@ void ZCKPageCleaningOperation::main() {
   Ref<ZCKPageCleaningOperation> self(this);
   RunLoop::performOnMainThread(
       [self] {
-        if (self->m_document) self->m_document->updatePageThumbnailFromCleaningOperation(self.get());
+        if (Ref<ZCKBaseDocument> document = self->m_document.lock())
+          document->updatePageThumbnailFromCleaningOperation(self.get());
       },
       false);
 }

@@ -1,5 +1,6 @@
 // Renders one stale page thumbnail at half the page's scale and hands it to the
-// document on the main thread. A cancelled operation renders and delivers nothing.
+// document on the main thread. A cancelled operation renders and delivers nothing, and
+// neither does one whose document has gone: the operation does not keep it.
 #pragma once
 #include "Platform/Foundation/OperationQueue.h"
 
@@ -21,12 +22,11 @@ class ZCKPageCleaningOperation : public Operation {
 
   void main() override;
   Page* page() const { return m_page.get(); }
-  ZCKBaseDocument* document() const { return m_document.get(); }
   // The rendered image; none before rendering or when the page could not be drawn.
   Ref<ZVImage> thumbnail() const;
 
  private:
-  Ref<ZCKBaseDocument> m_document;
+  WeakRef<ZCKBaseDocument> m_document;
   Ref<Page> m_page;
   Ref<Object> m_thumbnail;
 };

@@ -11,7 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
-#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayerCache.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Platform/Graphics/BitmapContext.h"
@@ -135,7 +135,6 @@ TEST(ZCKComicView, ZoomIsRoundedClampedAndKeptInTheViewSettings) {
   canvas->zoomOut(nullptr);
   canvas->zoomOut(nullptr);
   EXPECT_FLOAT_EQ(canvas->zoom(), 0.75f);
-  EXPECT_EQ(w.controller->elementLayers()->capacity(), uint64_t(200 / (0.75f * 0.75f)));
 
   // Control with the wheel zooms by 1.1 around the pointer: the page point under it stays.
   canvas->setZoom(1);
@@ -231,16 +230,19 @@ TEST(ZCKComicView, FiveHundredPagesRenderOnlyWhatIsShownWithinTheTableBound) {
       shape->setPage(pages[p]);
     }
   w.controller->adjustBoundsIfNeeded();
+  // A budget of a few pages' layers.
+  c.elementLayers()->setBudgetBytes(uint64_t(1) << 20);
   w.grab(QStringLiteral("five-hundred-pages-first.png"));
   // Only the elements of the page in view have layers.
   EXPECT_LE(c.elementLayers()->count(), 3u);
   for (long number = 1; number <= 500; number += 7) {
     ASSERT_TRUE(c.gotoPageNumber(number));
     c.comicView()->display();
-    EXPECT_LE(c.elementLayers()->count(), c.elementLayers()->capacity());
+    EXPECT_LE(c.elementLayers()->bytes(), c.elementLayers()->budgetBytes());
   }
-  EXPECT_EQ(c.elementLayers()->count(), c.elementLayers()->capacity());
+  EXPECT_GT(c.elementLayers()->count(), 8u);  // more than the pages in view
   const size_t bytes = layerBytes(c, pages);
+  EXPECT_EQ(bytes, c.elementLayers()->bytes());
   ::testing::Test::RecordProperty("layerTableBytes", int(bytes));
   std::printf("layer table after 500 pages: %zu layers, %.1f MiB\n", size_t(c.elementLayers()->count()),
               double(bytes) / (1 << 20));
@@ -259,9 +261,9 @@ TEST(ZCKComicView, APageOfTwoThousandElementsCreatesLayersOnlyWhereItIsDrawn) {
   w.controller->comicView()->setZoom(4);
   w.controller->comicView()->scrollToBeginningOfDocument(nullptr);
   w.grab(QStringLiteral("two-thousand-elements.png"));
-  // At zoom 4 about 9 x 7 of the small shapes are in view; the table holds at most 12.
-  EXPECT_LE(w.controller->elementLayers()->count(), 12u);
-  EXPECT_GT(w.controller->elementLayers()->count(), 0u);
+  // At zoom 4 about 9 x 7 of the small shapes are in view: only those have layers.
+  EXPECT_LE(w.controller->elementLayers()->count(), 90u);
+  EXPECT_GT(w.controller->elementLayers()->count(), 20u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "ComicCanvasTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/GroupElement.h"
-#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayerCache.h"
 
 namespace vg {
 namespace {
@@ -89,26 +89,44 @@ TEST(ZCKElementLayer, AMoveReusesTheBitmapARestyleRerendersOnlyItsLayer) {
   EXPECT_EQ(layers[2]->renderCount(), 2);
 }
 
-TEST(ZCKElementLayer, TheLayerTableShrinksWithTheSquareOfTheZoom) {
+// The cache holds what a frame draws whatever its budget; past the budget, the layers
+// no frame drew for longest leave first, and forget their controller.
+TEST(ZCKElementLayer, TheLayerCacheKeepsWhatAFrameDrawsAndDropsTheLeastRecentlyDrawnPastItsBudget) {
   test::CanvasComic fixture(12);
-  fixture.canvasRender();
-  ZVLRUTable* table = fixture.controller->elementLayers();
-  EXPECT_EQ(table->count(), 12u);
-  struct Case {
-    float zoom;
-    uint64_t capacity;
+  ZCKNSBaseComicViewController& c = *fixture.controller;
+  ZCKElementLayerCache* cache = c.elementLayers();
+  Ref<BitmapContext> scratch = BitmapContext::create(10, 10);
+  auto frame = [&](std::vector<size_t> drawn) {
+    c.beginDrawingFrame();
+    for (size_t i : drawn) c.drawElement(*scratch, *fixture.shapes[i]);
+    c.endDrawingFrame();
   };
-  for (Case c : {Case{2, 50}, Case{4, 12}, Case{0.5f, 800}, Case{0.25f, 3200}, Case{1, 200}}) {
-    fixture.controller->updateElementLayersCacheSizeForZoom(c.zoom);
-    EXPECT_EQ(table->capacity(), c.capacity) << c.zoom;
-  }
-  Ref<ZCKElementLayer> oldest(fixture.controller->layerForElement(fixture.shapes[0].get(), false));
-  for (size_t i = 1; i < fixture.shapes.size(); ++i) fixture.controller->layerForElement(fixture.shapes[i].get(), false);
-  fixture.controller->updateElementLayersCacheSizeForZoom(8);  // 3: the least recently used go
-  EXPECT_EQ(table->count(), 3u);
-  EXPECT_EQ(oldest->comicViewController(), nullptr);  // a dropped layer forgets its controller
-  fixture.controller->updateElementLayersCacheSizeForZoom(1);
-  EXPECT_EQ(table->count(), 3u);
+  auto bytesOf = [&](std::vector<size_t> shapes) {
+    uint64_t total = 0;
+    for (size_t i : shapes) total += c.layerForElement(fixture.shapes[i].get(), false)->cachedBytes();
+    return total;
+  };
+  frame({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  ASSERT_EQ(cache->count(), 12u);
+  EXPECT_EQ(cache->bytes(), bytesOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  // A budget below what the frame drew drops none of it.
+  cache->setBudgetBytes(bytesOf({0, 1}));
+  EXPECT_EQ(cache->count(), 12u);
+  cache->setBudgetBytes(ZCKElementLayerCache::DefaultBudgetBytes);
+
+  frame({0, 1, 2, 3, 4});
+  frame({10, 11});
+  Ref<ZCKElementLayer> dropped(c.layerForElement(fixture.shapes[5].get(), false));
+  cache->setBudgetBytes(bytesOf({3, 4, 10, 11}));
+  // Shapes 5 to 9 were drawn longest ago, then 0, 1 and 2.
+  for (size_t i = 0; i < 12; ++i)
+    EXPECT_EQ(c.layerForElement(fixture.shapes[i].get(), false) != nullptr, i == 3 || i == 4 || i == 10 || i == 11) << i;
+  EXPECT_EQ(dropped->comicViewController(), nullptr);
+  // A zoom change keeps the bound: the layers out of view leave as the others grow.
+  fixture.comic->viewSettings()->setZoomLevel(2);
+  frame({10, 11});
+  c.updateElementLayersCacheSizeForZoom(2);
+  EXPECT_LE(cache->bytes(), std::max(cache->budgetBytes(), bytesOf({10, 11})));
 }
 
 TEST(ZCKElementLayer, GeometryAlignsTheBitmapOnDevicePixels) {

@@ -13,11 +13,14 @@ namespace vg {
 namespace {
 
 // A document of three pages with one shape each, and the pages announced as cleaned.
+// The cleaning timer is driven by bringing its next tick forward.
 struct CleaningFixture {
   Ref<ZCKBaseDocument> doc = make<ZCKBaseDocument>();
   Ref<Comic> comic = test::newLetterComic();
   std::vector<Page*> cleaned;
   Ref<Object> token;
+  bool interacting = false;
+  int ticks = 0;  // the times a tick asked whether the user is busy
 
   CleaningFixture() {
     for (int i = 0; i < 3; ++i) {
@@ -25,12 +28,16 @@ struct CleaningFixture {
       page->addElement(test::makeShape({100.0 + 20 * i, 100}, {50, 40}).get());
       comic->addPage(page.get());
     }
-    doc->setComic(comic);
     token = NotificationCenter::defaultCenter().addObserverForName(
         ZCKPageCleanedNotification, comic.get(), [this](const Notification& note) {
           EXPECT_EQ(note.object(), comic.get());
           cleaned.push_back(note.userInfo()->get(ZCKPageKey).asRef<Page>().get());
         });
+    doc->setComic(comic);
+    doc->setRespondingToUserInputQuery([this] {
+      ++ticks;
+      return interacting;
+    });
   }
   ~CleaningFixture() {
     doc->close();
@@ -40,22 +47,38 @@ struct CleaningFixture {
   bool waitForCleaned(size_t count) {
     return RunLoop::runUntil([&] { return cleaned.size() >= count && doc->pageCleaningQueue().empty(); }, 10000);
   }
+  // The timer's next tick, now; true once it ran past the question whether the user is busy.
+  bool tick() {
+    const int before = ticks;
+    if (!doc->pageCleaningTimer()) return false;
+    doc->pageCleaningTimer()->setFireDate(Date::now());
+    return RunLoop::runUntil([&] { return ticks > before; }, 10000);
+  }
 };
+
+TEST(PageCleaning, InstallingAComicGivesItsMasterPageAThumbnailAtOnce) {
+  CleaningFixture f;
+  EXPECT_TRUE(f.doc->pageCleaningQueue().empty());  // rendered on the spot
+  ASSERT_TRUE(f.waitForCleaned(1));
+  EXPECT_EQ(f.cleaned, std::vector<Page*>{f.comic->masterPage()});
+  EXPECT_TRUE(f.comic->masterPage()->thumbnail());
+}
 
 TEST(PageCleaning, EachTickQueuesOnePageAndPrunesDeletedOnes) {
   CleaningFixture f;
+  ASSERT_TRUE(f.waitForCleaned(1));  // the master page's, at installation
+  f.cleaned.clear();
+  f.comic->masterPage()->setThumbnail(nullptr);
   auto deleted = f.comic->newPage();  // marked, then never part of the comic
   f.doc->markPageAsDirty(deleted.get());
   f.doc->markPageAsDirty(f.page(1));
   f.doc->markPageAsDirty(f.comic->masterPage());
   f.doc->markPageAsDirty(f.page(2));
+  f.doc->enablePageCleaning();
 
-  f.doc->syncPageThumbnail();
-  ASSERT_EQ(f.doc->pageCleaningQueue().size(), 1u);
-  EXPECT_EQ(f.doc->pageCleaningQueue()[0]->page(), f.page(1));
+  ASSERT_TRUE(f.tick());
   ASSERT_EQ(f.doc->dirtyPages().size(), 2u);  // the deleted page and page 2 are gone
   EXPECT_EQ(f.doc->dirtyPages()[0].get(), f.comic->masterPage());
-
   ASSERT_TRUE(f.waitForCleaned(1));
   EXPECT_EQ(f.cleaned, std::vector<Page*>{f.page(1)});
   Ref<ZVImage> thumbnail = f.page(1)->thumbnail();
@@ -63,7 +86,7 @@ TEST(PageCleaning, EachTickQueuesOnePageAndPrunesDeletedOnes) {
   EXPECT_EQ(thumbnail->size().width, 306);  // half the letter page
   EXPECT_FALSE(deleted->thumbnail());
 
-  f.doc->syncPageThumbnail();  // the master page is refreshed like any other
+  ASSERT_TRUE(f.tick());  // the master page is refreshed like any other
   ASSERT_TRUE(f.waitForCleaned(2));
   EXPECT_EQ(f.cleaned.back(), f.comic->masterPage());
   EXPECT_TRUE(f.comic->masterPage()->thumbnail());
@@ -71,20 +94,25 @@ TEST(PageCleaning, EachTickQueuesOnePageAndPrunesDeletedOnes) {
 
 TEST(PageCleaning, NothingIsQueuedWhileTheUserInteracts) {
   CleaningFixture f;
-  bool interacting = true;
-  f.doc->setRespondingToUserInputQuery([&] { return interacting; });
+  ASSERT_TRUE(f.waitForCleaned(1));
+  f.cleaned.clear();
+  f.interacting = true;
   f.doc->markPageAsDirty(f.page(0));
-  f.doc->syncPageThumbnail();
+  f.doc->enablePageCleaning();
+  ASSERT_TRUE(f.tick());
   EXPECT_TRUE(f.doc->pageCleaningQueue().empty());
   EXPECT_EQ(f.doc->dirtyPages().size(), 1u);
-  interacting = false;
-  f.doc->syncPageThumbnail();
+  f.interacting = false;
+  ASSERT_TRUE(f.tick());
   EXPECT_TRUE(f.doc->dirtyPages().empty());
-  EXPECT_TRUE(f.waitForCleaned(1));
+  ASSERT_TRUE(f.waitForCleaned(1));
+  EXPECT_EQ(f.cleaned, std::vector<Page*>{f.page(0)});
 }
 
 TEST(PageCleaning, RequeueingCancelsTheEarlierRenderAndCloseDeliversNothing) {
   CleaningFixture f;
+  ASSERT_TRUE(f.waitForCleaned(1));
+  f.cleaned.clear();
   f.doc->updateThumbnailForPage(f.page(0));
   auto first = f.doc->pageCleaningQueue()[0];
   f.doc->updateThumbnailForPage(f.page(0));
@@ -108,6 +136,8 @@ TEST(PageCleaning, RequeueingCancelsTheEarlierRenderAndCloseDeliversNothing) {
 
 TEST(PageCleaning, CleanPageRendersAtOnceAndDeliversOnTheNextPass) {
   CleaningFixture f;
+  ASSERT_TRUE(f.waitForCleaned(1));
+  f.cleaned.clear();
   f.doc->markPageAsDirty(f.page(2));
   f.doc->cleanPage(f.page(2));
   EXPECT_TRUE(f.doc->dirtyPages().empty());
@@ -149,11 +179,11 @@ TEST(PageCleaning, EditingTheComicWhileCleaningRuns) {
       f.comic->addPage(added.get());
       f.doc->markPageAsDirty(added.get());
     }
-    f.doc->syncPageThumbnail();
+    ASSERT_TRUE(f.tick());
     RunLoop::runFor(round % 4 == 0 ? 5 : 0);
   }
-  ASSERT_TRUE(RunLoop::runUntil([&] { return f.doc->dirtyPages().empty() && f.doc->pageCleaningQueue().empty(); },
-                                20000));  // the timer picks one page every two seconds
+  while (!f.doc->dirtyPages().empty()) ASSERT_TRUE(f.tick());
+  ASSERT_TRUE(RunLoop::runUntil([&] { return f.doc->pageCleaningQueue().empty(); }, 20000));
   EXPECT_GE(f.cleaned.size(), 3u);
   for (const auto& page : f.comic->pages()) EXPECT_TRUE(page->thumbnail());
 }

@@ -1,4 +1,5 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
 
 #include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 
@@ -248,8 +249,6 @@ void ZCKComicViewController::viewDidAppear() {
     ZVNotificationCenter& center = ZVNotificationCenter::defaultCenter();
     center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWasAdded,
                                                  ComicElementWasAddedNotification, ZCKComicViewCategory, nullptr);
-    center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::elementWillBeDeleted,
-                                                 ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
     center.addObserverSelectorNameCategoryObject(this, &ZCKComicViewController::formatChanged, ComicChangedNotification,
                                                  ZCKComicViewCategory, nullptr);
   }
@@ -289,8 +288,6 @@ void ZCKComicViewController::setBoundsNeedAdjustment(bool needed) {
 }
 
 void ZCKComicViewController::elementWasAdded(const Notification&) { setNeedsDisplay(); }
-
-void ZCKComicViewController::elementWillBeDeleted(const Notification&) { setNeedsDisplay(); }
 
 void ZCKComicViewController::formatChanged(const Notification& notification) {
   if (notification.object() != comic() || !m_comicView) return;
@@ -449,7 +446,17 @@ bool ZCKComicViewController::validateToolbarItem(ToolbarItem& item) const { retu
 
 // Base hooks and the canvas.
 
-void ZCKComicViewController::redisplayElementOnPage(Element*, Page*) { setNeedsDisplay(); }
+// Where the element is, and where its layer last drew it, on the page shown: with a
+// margin for what goes with it (a clip indicator, smoothed edges).
+void ZCKComicViewController::redisplayElementOnPage(Element* element, Page* page) {
+  constexpr double Margin = 16;
+  if (!element || !page || indexOfPage(page) < 0) return setNeedsDisplay();
+  Rect area = element->styledExtent();
+  if (ZCKElementLayer* layer = layerForElement(element, false))
+    if (!RectIsEmpty(layer->currentStyledExtent())) area = RectUnion(area, layer->currentStyledExtent());
+  if (RectIsNull(area) || RectIsEmpty(area)) return setNeedsDisplay();
+  setNeedsDisplayInRect(convertRectFromPage(RectInset(area, -Margin, -Margin), page));
+}
 
 double ZCKComicViewController::backingScaleFactor() const {
   Window* window = m_comicView ? m_comicView->window() : nullptr;

@@ -99,9 +99,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void contentViewContentFrameDidChange();
   bool boundsNeedAdjustment() const { return m_adjustBoundsNeeded; }
   void setBoundsNeedAdjustment(bool needed);
-  // From appearance on, an element added to or deleted from the comic redisplays the canvas.
+  // From appearance on, an element added to the comic redisplays the canvas.
   void elementWasAdded(const Notification& notification);
-  void elementWillBeDeleted(const Notification& notification);
   // The page format changed: the current zoom again lays the canvas out for it.
   void formatChanged(const Notification& notification);
 

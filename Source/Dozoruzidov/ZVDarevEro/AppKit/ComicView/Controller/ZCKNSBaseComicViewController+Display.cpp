@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayer.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Layers/ZCKElementLayerCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -17,7 +18,6 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
-#include "Dozoruzidov/ZVFoundation/ZVLRUTable.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVColorStop.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -25,15 +25,12 @@
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
+#include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
 namespace {
-
-constexpr float LayerTableCapacityAtZoom1 = 200;
-
-// The table's key of an element: its identity, without retaining it (the layer does).
-Value layerKey(const Element* element) { return Value::unsignedNumber(uint64_t(reinterpret_cast<uintptr_t>(element)), 'Q'); }
 
 Element* mainElementOf(Element* element) { return element ? element->mainElement() : nullptr; }
 
@@ -48,14 +45,6 @@ bool fillCoversElement(const Element& element) {
   const Ref<Color>& color = gradient->colorStops().front()->color();
   return color && color->alpha() >= 1;
 }
-
-// Answers no optional callback; the controller is the table's delegate in name.
-class LayerTableDelegate : public ZVLRUTableDelegate {
- public:
-  void lruTableWillRemoveObject(ZVLRUTable*, const Value& object) override {
-    if (auto* layer = object.as<ZCKElementLayer>()) layer->willBeEjected();
-  }
-};
 
 }  // namespace
 
@@ -76,13 +65,8 @@ ZCKNSBaseComicViewController::~ZCKNSBaseComicViewController() {
   if (m_elementLayers) m_elementLayers->clear();
 }
 
-ZVLRUTable* ZCKNSBaseComicViewController::elementLayers() {
-  if (!m_elementLayers) {
-    m_elementLayers = ZVLRUTable::LRUTableWithCapacity(uint64_t(LayerTableCapacityAtZoom1));
-    auto delegate = make<LayerTableDelegate>();
-    m_elementLayers->setDelegate(delegate.get());
-    m_elementLayersDelegate = delegate;
-  }
+ZCKElementLayerCache* ZCKNSBaseComicViewController::elementLayers() {
+  if (!m_elementLayers) m_elementLayers = std::make_unique<ZCKElementLayerCache>();
   return m_elementLayers.get();
 }
 
@@ -97,22 +81,34 @@ OperationQueue* ZCKNSBaseComicViewController::imageProcessingQueue() {
 ZCKElementLayer* ZCKNSBaseComicViewController::layerForElement(Element* element, bool createIfNeeded) {
   Element* main = mainElementOf(element);
   if (!main) return nullptr;
-  ZVLRUTable* table = elementLayers();
-  const Value key = layerKey(main);
-  if (auto* layer = table->objectForKey(key).as<ZCKElementLayer>()) return layer;
-  ZVLogDebug("unable to find layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
+  ZCKElementLayerCache* cache = elementLayers();
+  Page* page = main->page();
+  if (ZCKElementLayer* layer = cache->layerFor(main, page)) {
+    if (layer->page() == page) return layer;
+    cache->remove(main, page);  // made for a page since deleted
+  }
+  ZVLogDebug("unable to find layer for element: %@ on page: %@", main->objectClass().name(), quintptr(page));
   if (!createIfNeeded) return nullptr;
   Ref<ZCKElementLayer> layer = ZCKElementLayer::layerForElement(main, this);
-  table->setObjectForKey(Value(layer), key);
-  ZVLogDebug("created layer for element: %@ on page: %@", main->objectClass().name(), quintptr(main->page()));
+  cache->insert(main, page, layer);
+  ZVLogDebug("created layer for element: %@ on page: %@", main->objectClass().name(), quintptr(page));
   return layer.get();
 }
 
-void ZCKNSBaseComicViewController::updateElementLayersCacheSizeForZoom(float zoom) {
-  const int capacity = int(LayerTableCapacityAtZoom1 / (zoom * zoom));
-  ZVLogDebug("zoom changed setting capacity to: %d", capacity);
-  elementLayers()->setCapacity(uint64_t(std::max(capacity, 1)));
+void ZCKNSBaseComicViewController::dropLayerOfElement(Element* element) {
+  if (m_elementLayers && element && element->isMainElement()) m_elementLayers->remove(element, element->page());
 }
+
+// Bitmaps grow with the square of the zoom; the cache's budget is in bytes, so the
+// layers out of view leave first as they grow.
+void ZCKNSBaseComicViewController::updateElementLayersCacheSizeForZoom(float zoom) {
+  ZVLogDebug("zoom changed to: %@", double(zoom));
+  elementLayers()->trimToBudget();
+}
+
+void ZCKNSBaseComicViewController::beginDrawingFrame() { elementLayers()->beginFrame(); }
+
+void ZCKNSBaseComicViewController::endDrawingFrame() { elementLayers()->trimToBudget(); }
 
 // Drawing.
 
@@ -122,8 +118,11 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
   m_drawingPageOrigin = convertPointFromPage({0, 0}, page);
   // The walk every renderer of pages takes, its steps answered below.
   page->drawPageInRectWithContext(gc, rect, *this);
+  gc.saveGState();
+  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
   if (ViewSettings* s = settings(); s && s->showGrid())
     if (ZCKSmartGridSnapper* snapper = smartGridSnapper()) snapper->drawGridOnPage(gc, page);
+  gc.restoreGState();
   m_drawingPage = nullptr;
 }
 
@@ -165,7 +164,11 @@ void ZCKNSBaseComicViewController::redrawLayersIfNeededForPage(GraphicsContext& 
   page->drawElementsInRectWithContext(gc, rect, *this);
 }
 
+// What lies off the page shows on no picture of it: it is not drawn over the canvas or
+// over the pages beside it either.
 void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {
+  gc.saveGState();
+  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
   redrawLayersIfNeededForPage(gc, page, rect);
   // Text that does not fit shows its clip indicator: a caption's, each bubble's of a balloon.
   for (const Ref<Element>& element : page->elements()) {
@@ -177,10 +180,14 @@ void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page
         if (auto* bubble = dynamic_cast<TextElement*>(part.get())) bubble->drawClipIndicatorIfNeededAtScale(gc, zoom());
     }
   }
+  gc.restoreGState();
 }
 
 void ZCKNSBaseComicViewController::drawPageForeground(GraphicsContext& gc, Page* page, const Rect& rect) {
+  gc.saveGState();
+  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
   page->drawForegroundInRectWithContext(gc, rect, *this);
+  gc.restoreGState();
 }
 
 void ZCKNSBaseComicViewController::drawElement(GraphicsContext& gc, Element& element) {
@@ -193,6 +200,7 @@ void ZCKNSBaseComicViewController::drawElement(GraphicsContext& gc, Element& ele
     element.drawWithContext(gc, *this);  // a sub-element drawn on its own
     return;
   }
+  m_elementLayers->markDrawn(&element, element.page());
   if (layer->shouldUpdateGeometry()) layer->updateLayerGeometry();
   if (!isRespondingToUserInput() && layer->shouldRedraw()) {
     layer->setNeedsDisplay(true);
@@ -217,6 +225,11 @@ void ZCKNSBaseComicViewController::redisplayElements(const std::vector<Element*>
 }
 
 void ZCKNSBaseComicViewController::redisplayElementOnPage(Element*, Page*) {}
+
+void ZCKNSBaseComicViewController::invalidateCursorRects() {
+  View* view = platformComicView();
+  if (Window* window = view ? view->window() : nullptr) window->invalidateCursorRectsForView(view);
+}
 
 void ZCKNSBaseComicViewController::dirtyElement(Element* element) {
   Page* page = element ? element->page() : nullptr;
@@ -247,7 +260,19 @@ void ZCKNSBaseComicViewController::prepareForEditing() {
                                                StyleValueWillChangeNotification, ZCKComicViewCategory, nullptr);
   center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::styleChanged,
                                                StyleValueChangedNotification, ZCKComicViewCategory, nullptr);
+  center.addObserverSelectorNameCategoryObject(this, &ZCKNSBaseComicViewController::elementWillBeDeleted,
+                                               ComicElementWillBeDeletedNotification, ZCKComicViewCategory, nullptr);
   resetInsertPoint();
+}
+
+void ZCKNSBaseComicViewController::elementWillBeDeleted(const Notification& notification) {
+  auto* element = dynamic_cast<Element*>(notification.object());
+  Page* page = element ? element->page() : nullptr;
+  Comic* c = comic();
+  if (!page || !c || (page != c->masterPage() && c->indexOfPage(page) == Assembly::NotFound)) return;
+  // Its area is redrawn without it, and its layer no longer keeps it.
+  dirtyElement(element);
+  dropLayerOfElement(element);
 }
 
 namespace {
@@ -277,6 +302,8 @@ void ZCKNSBaseComicViewController::elementWillChange(const Notification& notific
   }
   Element* main = mainElementOf(element);
   if (!(main && main->isInTransaction())) dirtyElement(element);
+  // A layer draws its element on one page: moving to another takes a new one.
+  if (key == QLatin1String("page")) dropLayerOfElement(element);
   if (main && main != element && key == QLatin1String("comic"))
     if (ZCKElementLayer* layer = layerForElement(main, false)) layer->setNeedsDisplay(true);
   if (element->isClipped() && (key == QLatin1String("panel") || key == QLatin1String("comic")) &&
@@ -296,6 +323,7 @@ void ZCKNSBaseComicViewController::elementDidChange(const Notification& notifica
   }
   const QString key = detailKey(notification);
   Element* main = mainElementOf(element);
+  invalidateCursorRects();
   if (!(main && main->isInTransaction())) dirtyElement(element);
   ZCKElementLayer* layer = layerForElement(element, false);
   if (dynamic_cast<Page*>(element)) {

@@ -3,6 +3,7 @@
 // layers and the page drawing through them, and the model notifications that decide
 // which layers re-render, re-position or only redisplay.
 #pragma once
+#include <memory>
 #include <QString>
 #include <vector>
 
@@ -35,7 +36,7 @@ class ViewSettings;
 class ZCKBaseDocumentViewController;
 class ZCKCanvasInterface;
 class ZCKElementLayer;
-class ZVLRUTable;
+class ZCKElementLayerCache;
 
 class ZCKNSBaseComicViewController : public ZCKBaseViewController,
                                      public OffscreenDrawingContext,
@@ -233,10 +234,17 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   double backingScaleFactor() const;
 
   // Cache layers.
-  ZVLRUTable* elementLayers();
+  ZCKElementLayerCache* elementLayers();
   OperationQueue* imageProcessingQueue();
+  // The layer of the element's main element on the page it is on.
   ZCKElementLayer* layerForElement(Element* element, bool createIfNeeded = true);
+  // Drops the layer of a main element on its page (deleted, or leaving for another page).
+  void dropLayerOfElement(Element* element);
   void updateElementLayersCacheSizeForZoom(float zoom);
+  // One frame of the canvas: the layers it draws stay cached; once it is painted, the
+  // others are dropped as far as the cache's budget asks.
+  void beginDrawingFrame();
+  void endDrawingFrame();
 
   // Drawing one page; `gc`'s user space is the page's. The page's walk runs the three
   // steps below, then the grid is drawn over it.
@@ -274,6 +282,9 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   void elementDidChange(const Notification& notification);
   void styleWillChange(const Notification& notification);
   void styleChanged(const Notification& notification);
+  void elementWillBeDeleted(const Notification& notification);
+  // The canvas's cursor rectangles are made again (an element changed under them).
+  void invalidateCursorRects();
 
  protected:
   // The white page with its soft shadow below; without `whiteInside` only the shadow and
@@ -298,8 +309,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   WeakRef<Page> m_knownEditingPage;  // the editing page editingPageMayHaveChanged last saw
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
   Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
-  Ref<ZVLRUTable> m_elementLayers;
-  Ref<Object> m_elementLayersDelegate;  // the table holds its delegate weakly
+  std::unique_ptr<ZCKElementLayerCache> m_elementLayers;
   ZCKPageShadow m_pageShadow;
   Ref<OperationQueue> m_imageProcessingQueue;
 };

@@ -29,6 +29,7 @@ Ref<ZCKElementLayer> ZCKElementLayer::layerForElement(Element* element, ZCKNSBas
   else if (dynamic_cast<Image*>(element)) layer = make<ZCKImageElementLayer>();
   else layer = make<ZCKElementLayer>();
   layer->setElement(element);
+  layer->setPage(element ? element->page() : nullptr);
   layer->setNeedsDisplay(true);
   layer->setShouldUpdateGeometry(true);
   layer->m_hasSlowRedraw = false;
@@ -193,6 +194,11 @@ void ZCKElementLayer::draw(GraphicsContext& gc) {
   gc.restoreGState();
 }
 
+uint64_t ZCKElementLayer::cachedBytes() const {
+  const Size pixels = layerPixelSize();
+  return uint64_t(pixels.width) * uint64_t(pixels.height) * 4;
+}
+
 bool ZCKElementLayer::isReady() const { return bool(layer()); }
 
 bool ZCKElementLayer::isClean() const { return isReady() && !m_needsDisplay && !m_shouldUpdateGeometry && !m_shouldRedraw; }
@@ -229,8 +235,7 @@ bool ZCKElementLayer::isRespondingToUserInput() const {
 float ZCKElementLayer::scale() const { return m_comicViewController ? m_comicViewController->scale() : 1.0f; }
 
 Page* ZCKElementLayer::currentPage() const {
-  Element* e = element();
-  Page* page = e ? e->page() : nullptr;
+  Page* page = this->page();
   if (!m_comicViewController || !page) return page;
   Comic* comic = m_comicViewController->comic();
   if (comic && page == comic->masterPage() && m_comicViewController->editingPage())

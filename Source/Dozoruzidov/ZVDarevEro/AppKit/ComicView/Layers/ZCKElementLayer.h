@@ -15,6 +15,7 @@ namespace vg {
 class BitmapContext;
 class BitmapImage;
 class Element;
+class Page;
 class ZCKNSBaseComicViewController;
 
 class ZCKElementLayer : public Object, public OffscreenDrawingContext {
@@ -27,6 +28,9 @@ class ZCKElementLayer : public Object, public OffscreenDrawingContext {
   Element* element() const;
   QString elementClassName() const;
   void setElement(Element* element);
+  // The page the layer draws the element on: the element's page when the layer was made.
+  Page* page() const { return m_page.lock().get(); }
+  void setPage(Page* page) { m_page = WeakRef<Page>(page); }
   ZCKNSBaseComicViewController* comicViewController() const { return m_comicViewController; }
   void setComicViewController(ZCKNSBaseComicViewController* controller) { m_comicViewController = controller; }
   // The bitmap (none before the first content update) and its pixel size.
@@ -45,6 +49,8 @@ class ZCKElementLayer : public Object, public OffscreenDrawingContext {
   void setNeedsDisplay(bool on);
   // How many times the bitmap content was drawn.
   int renderCount() const { return m_renderCount; }
+  // The bytes of the pictures the layer holds.
+  virtual uint64_t cachedBytes() const;
 
   void updateLayerGeometry();
   virtual void updateLayerContent();
@@ -83,6 +89,7 @@ class ZCKElementLayer : public Object, public OffscreenDrawingContext {
  private:
   mutable std::mutex m_atomicFields;  // element, bitmap, delta
   Ref<Element> m_element;
+  WeakRef<Page> m_page;
   Ref<BitmapImage> m_layer;
   Size m_layerPixelSize;
   ZCKNSBaseComicViewController* m_comicViewController = nullptr;

@@ -23,6 +23,12 @@ ZCKImageElementLayer::~ZCKImageElementLayer() {
   if (m_op) m_op->setLayer(nullptr);
 }
 
+uint64_t ZCKImageElementLayer::cachedBytes() const {
+  std::lock_guard guard(lock());
+  const Size picture = m_filteredImageCache ? m_filteredImageCache->size() : Size{};
+  return ZCKElementLayer::cachedBytes() + uint64_t(picture.width) * uint64_t(picture.height) * 4;
+}
+
 bool ZCKImageElementLayer::isReady() const {
   std::lock_guard guard(m_lock);
   return ZCKElementLayer::isReady() && m_filteredImageCache;

@@ -16,6 +16,8 @@ class ZCKImageElementLayer : public ZCKElementLayer {
  public:
   ~ZCKImageElementLayer() override;
   bool isReady() const override;
+  // The bitmap's and the filtered picture's.
+  uint64_t cachedBytes() const override;
   bool isClean() const override;
   void invalidateContents() override;
   void updateLayerContent() override;

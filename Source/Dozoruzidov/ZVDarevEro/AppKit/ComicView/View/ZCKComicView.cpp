@@ -139,6 +139,7 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
   if (!m_controller) return;
   Comic* comic = m_controller->comic();
   const Rect pageRect = comic ? comic->pageRect() : RectZero;
+  m_controller->beginDrawingFrame();
   for (size_t n = 0; n < shown.size(); ++n) {
     const size_t i = shown[n];
     const Rect& slot = slots[n];
@@ -150,6 +151,7 @@ void ZCKComicView::drawRect(const Rect& dirtyRect) {
     drawAlignmentGuidesInRect(*gc, pageDirty, pages[i]);
     gc->restoreGState();
   }
+  m_controller->endDrawingFrame();
   // The active tool over every page, in canvas coordinates.
   if (ZCKTool* tool = m_controller->activeTool()) {
     gc->saveGState();

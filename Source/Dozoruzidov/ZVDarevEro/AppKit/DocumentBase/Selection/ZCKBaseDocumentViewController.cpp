@@ -38,7 +38,7 @@ ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
 }
 
 ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
-  if (m_elementObservation) NotificationCenter::defaultCenter().removeObserver(m_elementObservation.get());
+  stopObservingElements();
   stopObservingComic();
   m_pagesController->removeObserver(this, SelectionIndexesKey, (void*)PageSelectionContext);
   if (m_styleThumbnailCache) m_styleThumbnailCache->close();
@@ -162,9 +162,16 @@ void ZCKBaseDocumentViewController::markPagesDirty() {
   m_document->markDirtyPagesFrom(0, int64_t(numberOfPages()));
 }
 
-void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
+void ZCKBaseDocumentViewController::stopObservingElements() {
   if (m_elementObservation) NotificationCenter::defaultCenter().removeObserver(m_elementObservation.get());
   m_elementObservation = nullptr;
+  for (const Ref<Object>& observation : m_pageMembershipObservations)
+    NotificationCenter::defaultCenter().removeObserver(observation.get());
+  m_pageMembershipObservations.clear();
+}
+
+void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
+  stopObservingElements();
   stopObservingComic();
   deselectAll();
   for (const char* key : {"elements", "pages", "comic", "script"}) willChangeValueForKey(QString::fromLatin1(key));
@@ -187,6 +194,16 @@ void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
         if (note.userInfo()) details = note.userInfo()->get(ElementChangedNotificationDetails).string();
         self->elementDidChange(dynamic_cast<Element*>(note.object()), details);
       });
+  auto membership = [weakSelf](const Notification& note) {
+    if (auto self = weakSelf.lock()) self->elementEntersOrLeavesPage(dynamic_cast<Element*>(note.object()));
+  };
+  for (const QString& name : {ComicElementWasAddedNotification, ComicElementWillBeDeletedNotification})
+    m_pageMembershipObservations.push_back(NotificationCenter::defaultCenter().addObserverForName(name, nullptr, membership));
+  m_pageMembershipObservations.push_back(NotificationCenter::defaultCenter().addObserverForName(
+      ElementWillChangeNotification, nullptr, [membership](const Notification& note) {
+        if (note.userInfo() && note.userInfo()->get(ElementChangedNotificationDetails).string() == QLatin1String("page"))
+          membership(note);
+      }));
 }
 
 // The page selected before master-page editing began is selected and shown again when
@@ -255,6 +272,15 @@ void ZCKBaseDocumentViewController::beep() const {
 
 void ZCKBaseDocumentViewController::presentError(Error* error) const {
   if (m_presentError && error) m_presentError(error);
+}
+
+void ZCKBaseDocumentViewController::elementEntersOrLeavesPage(Element* element) {
+  Comic* c = comic();
+  if (!element || !c || !m_document) return;
+  // The element may already have left the comic: its page tells which comic it was on.
+  Page* page = element->page();
+  if (!page || (page != c->masterPage() && c->indexOfPage(page) == Assembly::NotFound)) return;
+  m_document->markPageAsDirty(page);
 }
 
 void ZCKBaseDocumentViewController::elementDidChange(Element* element, const QString& details) {

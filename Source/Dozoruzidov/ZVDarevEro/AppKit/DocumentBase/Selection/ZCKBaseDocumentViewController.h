@@ -229,6 +229,10 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   // Marks the element's page dirty when it belongs to this comic and is no template page;
   // a page whose numbering changed marks the pages numbered after it.
   void elementDidChange(Element* element, const QString& details = {});
+  // An element added to a page of this comic, about to be deleted from it or to move to
+  // another page leaves that page stale; neither change reaches elementDidChange with
+  // the page.
+  void elementEntersOrLeavesPage(Element* element);
   // The comic's pages and elements: the page list, tokens and thumbnails follow.
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
 
@@ -259,6 +263,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   void stopObservingComic();
   void observePageElements();
   void stopObservingPageElements();
+  void stopObservingElements();
   void markPagesDirty();
   void syncPagesController();
   void syncElementsController() const;
@@ -272,6 +277,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   WeakRef<Page> m_pageBeforeMasterPage;  // selected again when master-page editing ends
   Ref<ZCKPasteboard> m_generalPasteboard;
   Ref<Object> m_elementObservation;
+  std::vector<Ref<Object>> m_pageMembershipObservations;
   std::function<void()> m_beep;
   std::function<void(Error*)> m_presentError;
   mutable QString m_styleSourceIdentifier;
