@@ -140,6 +140,8 @@ class Window : public Responder {
   WindowController* windowController() const;
   void setWindowController(WindowController* controller);
   Responder* naturalNextResponder() const override;
+  // The undo manager of the document of the window's controller, when it has one.
+  UndoManager* undoManager() const override;
 
   // Events: routes an event to the view or responder it is for.
   virtual void sendEvent(Event& event);

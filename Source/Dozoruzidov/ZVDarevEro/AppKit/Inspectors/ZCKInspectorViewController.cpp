@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKInspectorViewController.h"
 
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVControlUndoName.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
@@ -88,21 +89,11 @@ void ZCKInspectorViewController::bindControl(Control* control, const QString& bi
   m_bound.push_back({WeakRef<Control>(control), binding, keyPath, options});
   if (!undoName.isEmpty() && !m_undoNames.contains(control)) {
     m_undoNames.insert(control, undoName);
-    // Told before the binding writes the change and after it: the step it made is named.
     WeakRef<ZCKInspectorViewController> weak(this);
-    control->addUserChangeObserver([weak](Control&) {
+    zvNameUndoStepsOfControl(*control, [weak]() -> UndoManager* {
       Ref<ZCKInspectorViewController> self = weak.lock();
-      UndoManager* undo = self && self->dvc() ? self->dvc()->undoManager() : nullptr;
-      if (!undo) return;
-      self->m_doneBefore = undo->doneGroupCount();
-      self->m_levelBefore = undo->groupingLevel();
-      self->m_stepsBefore = undo->undoCount();
-    });
-    control->addUserChangeObserver(
-        [weak](Control& changed) {
-          if (Ref<ZCKInspectorViewController> self = weak.lock()) self->nameUndoStepOfControl(&changed);
-        },
-        true);
+      return self && self->dvc() ? self->dvc()->undoManager() : nullptr;
+    }, undoName);
   }
   if (ZCKBaseDocumentViewController* controller = dvc()) control->bind(binding, controller, keyPath, options);
 }
@@ -117,16 +108,6 @@ void ZCKInspectorViewController::bindAll() {
 void ZCKInspectorViewController::unbindAll() {
   for (const BoundControl& b : m_bound)
     if (Ref<Control> c = b.control.lock()) c->unbind(b.binding);
-}
-
-void ZCKInspectorViewController::nameUndoStepOfControl(Control* control) {
-  UndoManager* undo = dvc() ? dvc()->undoManager() : nullptr;
-  if (!undo || !control) return;
-  const QString name = m_undoNames.value(control);
-  if (name.isEmpty()) return;
-  const bool changed = undo->doneGroupCount() != m_doneBefore || undo->groupingLevel() > m_levelBefore ||
-                       undo->undoCount() != m_stepsBefore;
-  if (changed) undo->setActionName(name);
 }
 
 void ZCKInspectorViewController::setUndoActionName(const QString& name) const {
