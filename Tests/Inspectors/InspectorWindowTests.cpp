@@ -21,6 +21,7 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVHalftonePreview.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/PageSetup/ZCKPageSetupViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKCaptionInspectorViewController.h"
@@ -41,6 +42,7 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/TextField.h"
@@ -431,6 +433,31 @@ TEST_F(InspectorWindowTest, TheGradientPanelEditsTheWellItShowsAndSavesPresetsWh
   QFile::remove(ZVGradientsView::userPresetsFolder() + QStringLiteral("/Evening.gradient"));
   panel->close();
   EXPECT_EQ(panel->target(), nullptr);
+}
+
+// The Document tab shows the comic's page size from the first look, and again after
+// Page Setup turns the page.
+TEST_F(InspectorWindowTest, TheDocumentTabShowsThePageSizeAndFollowsPageSetup) {
+  TabView* tabs = dvc->inspectorTabView();
+  tabs->selectTabViewItemWithIdentifier(Value(QStringLiteral("Document")));
+  ViewController* tab = tabs->tabViewItemAtIndex(tabs->indexOfTabViewItemWithIdentifier(Value(QStringLiteral("Document"))))
+                            ->viewController();
+  ASSERT_TRUE(tab && !tab->childViewControllers().empty());
+  auto* document = dynamic_cast<ZCKDocumentInspectorViewController*>(tab->childViewControllers().front().get());
+  ASSERT_TRUE(document);
+  const QString shown = document->pageSizeLabel()->stringValue();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("612")) && shown.contains(QStringLiteral("792"))) << shown.toStdString();
+
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("runPageLayout:"), nullptr, nullptr));
+  RunLoop::runFor(0);
+  ZCKPageSetupViewController* sheet = dvc->pageSetupController();
+  ASSERT_TRUE(sheet);
+  sheet->landscapeButton()->performClick();
+  sheet->ok(nullptr);
+  RunLoop::runFor(0);
+  ASSERT_EQ(comic->pageRect().size, (Size{792, 612}));
+  EXPECT_TRUE(document->pageSizeLabel()->stringValue().startsWith(QStringLiteral("792")))
+      << document->pageSizeLabel()->stringValue().toStdString();
 }
 
 // The halftone preview shows the selection's halftone: dots of its dot colour, sized by

@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
@@ -209,7 +210,18 @@ void ZCKDocumentInspectorViewController::buildControls(FormBuilder& form) {
   m_pageSize = TextField::labelWithString(QString());
   m_pageSize->setFrameSize({150, 18});
   form.row(localized("Page size:"), m_pageSize.get());
-  observeDvcKeyPath(QStringLiteral("comic"), [this] { updatePageSize(); });
+  // Another comic, or the comic's page format (Page Setup), changes the size shown: read
+  // once the comic has laid its pages out for it.
+  observeDvcKeyPath(QStringLiteral("comic.pageFormat"), [this] {
+    RunLoop::performAtEndOfTurn([weak = WeakRef<ZCKDocumentInspectorViewController>(this)] {
+      if (Ref<ZCKDocumentInspectorViewController> self = weak.lock()) self->updatePageSize();
+    });
+  });
+}
+
+void ZCKDocumentInspectorViewController::viewDidLoad() {
+  ZCKInspectorViewController::viewDidLoad();
+  updatePageSize();
 }
 
 void ZCKDocumentInspectorViewController::updatePageSize() {

@@ -114,6 +114,7 @@ class ZCKDocumentInspectorViewController : public ZCKInspectorViewController {
   VG_OBJECT(ZCKDocumentInspectorViewController, ZCKInspectorViewController)
  public:
   void buildControls(FormBuilder& form) override;
+  void viewDidLoad() override;
   TextField* pageSizeLabel() const { return m_pageSize.get(); }
   void updatePageSize();
   template <class B> static void describe(B&) {}
