@@ -14,7 +14,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKNSBaseStyleViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStyleBrowserView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylesScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStylesScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKPasteStyleController.h"

@@ -259,6 +259,9 @@ TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
   EXPECT_FALSE(first->hasOverrideForKey(StyleStrokeWidth));
   EXPECT_DOUBLE_EQ(style->valueForKey(StyleStrokeWidth).toDouble(), 6);
   EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  // The fields show the balloon's width, now its style's.
+  EXPECT_EQ(width->displayedText(), QStringLiteral("6 pt"));
+  EXPECT_EQ(styleInspector->strokeWidthField()->displayedText(), QStringLiteral("6 pt"));
 
   const QString path = m_folder.file(QStringLiteral("Redefined.vignora"));
   ASSERT_TRUE(c->zkaDocument()->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
@@ -269,11 +272,22 @@ TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
   EXPECT_DOUBLE_EQ(saved->valueForKey(StyleStrokeWidth).toDouble(), 6);
   reread->close();
 
-  // Undo takes the style back; the override returns.
+  // Undo takes the style back; the override returns. The other balloon shows the old
+  // style's width again, and redo its new one.
   undo->undo();
   RunLoop::runFor(0);
   EXPECT_DOUBLE_EQ(style->valueForKey(StyleStrokeWidth).toDouble(), before);
   EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), before);
+  dvc->selectElement(second.get(), false);
+  RunLoop::runFor(0);
+  const QString old = styleInspector->strokeWidthField()->displayedText();
+  undo->redo();
+  RunLoop::runFor(0);
+  EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  EXPECT_EQ(styleInspector->strokeWidthField()->displayedText(), QStringLiteral("6 pt")) << "was " << old.toStdString();
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_EQ(styleInspector->strokeWidthField()->displayedText(), old);
 }
 
 // Text that is no length leaves the value and marks the field; a length in another unit

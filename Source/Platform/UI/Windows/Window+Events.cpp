@@ -3,6 +3,7 @@
 
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/View.h"

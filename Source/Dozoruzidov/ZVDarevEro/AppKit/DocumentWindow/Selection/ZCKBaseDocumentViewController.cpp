@@ -6,7 +6,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace vg {
 
@@ -20,6 +24,7 @@ const char ElementContext[] = "CKBaseDocumentViewControllerElementContext";
 const char PageSelectionContext[] = "CKBaseDocumentViewControllerPageSelectionContext";
 const QString PagesKey = QStringLiteral("pages");
 const QString SelectionIndexesKey = QStringLiteral("selectionIndexes");
+const QString StyleChangesCategory = QStringLiteral("ZCKBaseDocumentViewController.styles");
 }  // namespace
 
 ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
@@ -32,9 +37,33 @@ ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
   m_elementsController->setPreservesSelection(true);
   m_pagesController->addObserver(this, SelectionIndexesKey, 0, (void*)PageSelectionContext);
   m_textSelectionControllerStack.push_back(Ref<ZVObjectController>(m_elementsController.get()));
+  ZVNotificationCenter::defaultCenter().addObserverSelectorNameCategoryObject(
+      this, &ZCKBaseDocumentViewController::styleValueDidChange, StyleValueChangedNotification, StyleChangesCategory, nullptr);
+}
+
+// A style of the selection changed (Redefine Style, its undo and redo): what the selected
+// elements take from it changed without their announcing it, so the controllers'
+// selections read it again once the change is whole.
+void ZCKBaseDocumentViewController::styleValueDidChange(const Notification& notification) {
+  auto* style = dynamic_cast<StyleDef*>(notification.object());
+  if (!style || m_selectionRefreshPending) return;
+  bool used = selectedPage() && selectedPage()->styleDef() == style;
+  for (Element* e : selectedElements()) used = used || e->styleDef() == style;
+  if (!used) return;
+  m_selectionRefreshPending = true;
+  RunLoop::performAtEndOfTurn([weak = WeakRef<ZCKBaseDocumentViewController>(this)] {
+    Ref<ZCKBaseDocumentViewController> self = weak.lock();
+    if (!self || !self->m_selectionRefreshPending) return;
+    self->m_selectionRefreshPending = false;
+    self->m_elementsController->refreshSelection();
+    self->m_pagesController->refreshSelection();
+    if (ZVObjectController* text = self->textSelectionController(); text && text != self->m_elementsController.get())
+      text->refreshSelection();
+  });
 }
 
 ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
+  ZVNotificationCenter::defaultCenter().removeObserverCategory(this, StyleChangesCategory);
   if (m_elementObservation) NotificationCenter::defaultCenter().removeObserver(m_elementObservation.get());
   stopObservingComic();
   m_pagesController->removeObserver(this, SelectionIndexesKey, (void*)PageSelectionContext);

@@ -12,6 +12,7 @@
 
 namespace vg {
 
+class Notification;
 class ScriptMetaData;
 class ZVArrayController;
 class ZVFontAssistant;
@@ -256,6 +257,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
 
   void observeComic(Comic* comic);
   void stopObservingComic();
+  void styleValueDidChange(const Notification& notification);
   void markPagesDirty();
   void syncPagesController();
   void syncElementsController() const;
@@ -278,6 +280,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   bool m_syncingPagesController = false;
   mutable bool m_syncingElementsController = false;
   Ref<ZCKStyleThumbnailCache> m_styleThumbnailCache;
+  bool m_selectionRefreshPending = false;
 };
 
 }  // namespace vg

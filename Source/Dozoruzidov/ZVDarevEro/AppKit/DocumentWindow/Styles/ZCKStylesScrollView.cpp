@@ -1,4 +1,4 @@
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylesScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStylesScrollView.h"
 
 #include <algorithm>
 
