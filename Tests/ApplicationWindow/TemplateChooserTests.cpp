@@ -463,11 +463,13 @@ TEST_F(NewPageChooserTest, ALayoutAddsAPageWithExactlyItsPanelsInOneUndoStep) {
   EXPECT_EQ(comic->pages().size(), before);
 }
 
-TEST_F(NewPageChooserTest, MyLayoutsMarkADamagedLayoutAndAloneOfferDelete) {
+TEST_F(NewPageChooserTest, MyLayoutsLeaveOutAnUnreadableLayoutAndAloneOfferDelete) {
   const QString folder = ZCKAppDelegate::layoutsPathForDomain(ZCKUserDomainMask);
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/Panel Layouts/Basic/Four Panels.xglayout"),
                           folder + QStringLiteral("/Mine.xglayout")));
+  ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/Panel Layouts/Basic/Four Panels.xglayout"),
+                          folder + QStringLiteral("/Other.xglayout")));
   ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Broken.xglayout"), "<plist><dict><key>"));
   ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/notes.txt"), "not a layout"));
   ZKAWindowController* c = m_delegate->newDocument();
@@ -481,26 +483,18 @@ TEST_F(NewPageChooserTest, MyLayoutsMarkADamagedLayoutAndAloneOfferDelete) {
   selectRow(chooser, QStringLiteral("Basic"));
   EXPECT_FALSE(test::menuForRightClick(*chooser->collectionView(), {0, 0}));
   selectRow(chooser, QStringLiteral("My Layouts"));
-  // The text file is no layout; the damaged one is listed, marked, and adds nothing.
+  // Neither the text file nor the layout file that does not read is listed.
   ASSERT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 2);
-  const int broken = indexOfLayout(chooser, QStringLiteral("Broken"));
-  ASSERT_GE(broken, 0);
-  auto* item = dynamic_cast<ZCKNewPageCollectionViewItem*>(chooser->collectionView()->itemAtIndexPath({0, broken}));
-  ASSERT_TRUE(item);
-  EXPECT_TRUE(item->showsWarning());
-  // The badge stands in the middle of the thumbnail.
-  EXPECT_TRUE(showsWarningBadge(item->view(), (ZCKNewPageViewController::ThumbnailWidth - 30) / 2,
-                                (ZCKNewPageViewController::ThumbnailHeight - 30) / 2, 30));
-  const size_t pages = c->zkaDocument()->comic()->pages().size();
-  test::clickItem(*chooser->collectionView(), {0, broken});
-  RunLoop::runFor(0);
-  EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), pages);
+  EXPECT_LT(indexOfLayout(chooser, QStringLiteral("Broken")), 0);
+  const int other = indexOfLayout(chooser, QStringLiteral("Other"));
+  ASSERT_GE(other, 0);
   // Delete removes its file.
-  Menu* menu = test::menuForRightClick(*chooser->collectionView(), {0, broken});
+  Menu* menu = test::menuForRightClick(*chooser->collectionView(), {0, other});
   ASSERT_TRUE(menu);
   menu->itemWithTitle(QStringLiteral("Delete"))->qAction()->trigger();
-  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Broken.xglayout")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Other.xglayout")));
   EXPECT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 1);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Broken.xglayout"))) << "the chooser leaves it alone";
   // The saved layout goes where the chooser reads it.
   EXPECT_EQ(c->documentViewController()->layoutsPathForDomain(), folder);
 }
