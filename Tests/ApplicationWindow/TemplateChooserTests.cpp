@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
@@ -152,8 +153,18 @@ TEST_F(TemplateChooserTest, FileNewShowsTheBuiltInCategoriesAndBlankOpensADocume
   EXPECT_EQ(item->imageView()->frame().size.height, 176);
   EXPECT_LT(item->imageView()->frame().size.width, 176);  // a portrait page
 
-  // A double click opens it as a new untitled document; the chooser goes away.
-  const size_t windows = m_delegate->windowControllers().size();
+  // Return presses Create, as Create opens the selected template; so does a double click.
+  // Either way the chooser goes away.
+  size_t windows = m_delegate->windowControllers().size();
+  QTest::keyClick(chooser->window()->widget()->windowHandle(), Qt::Key_Return);
+  RunLoop::runFor(0);
+  ASSERT_EQ(m_delegate->windowControllers().size(), windows + 1);
+  EXPECT_FALSE(chooser->window()->isVisible());
+  fileNew->qAction()->trigger();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(chooser->window()->isVisible());
+  showCategory(split, QStringLiteral("Blank"));
+  windows = m_delegate->windowControllers().size();
   test::clickItem(*grid->collectionView(), *blank, 2);
   RunLoop::runFor(0);
   ASSERT_EQ(m_delegate->windowControllers().size(), windows + 1);
