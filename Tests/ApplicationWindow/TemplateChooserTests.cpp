@@ -237,6 +237,15 @@ TEST_F(TemplateChooserTest, NewDocumentWindowsAreTitledApart) {
   EXPECT_EQ(second->window()->title(), QStringLiteral("Saved"));
   EXPECT_EQ(first->window()->title(), QStringLiteral("Untitled"));
   EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 3"));
+  // Closing a window frees its number at once, even while something still holds its
+  // document: the next new one takes it.
+  Ref<ZKAWindowController> closing(first);
+  Ref<ZKADocument> held(first->zkaDocument());
+  first->window()->performClose();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(first->window()->isClosed());
+  EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled"));
+  EXPECT_EQ(held->displayName(), QStringLiteral("Untitled")) << "the closed one keeps its name";
 }
 
 TEST_F(TemplateChooserTest, AUserTemplateIsRenamedAndDeletedAndADamagedOneCannotBeChosen) {
