@@ -28,6 +28,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKLetteringInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKPageInspectorViewController.h"
+#include "Platform/Foundation/UnifiedLog.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStyleInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonFixtures.h"
@@ -112,6 +113,11 @@ class InspectorWindowTest : public test::DocumentWindowFixture {
 };
 
 TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
+  // Through it all no bound control is handed nothing for a number or a flag.
+  QStringList complaints;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) {
+    if (e.text.contains(QStringLiteral("cannot set nil"))) complaints << e.text;
+  });
   ASSERT_TRUE(format());
   // The tab fills itself when first shown.
   EXPECT_FALSE(format()->isViewLoaded());
@@ -168,6 +174,8 @@ TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
   EXPECT_TRUE(format()->inspectorWithIdentifier(QStringLiteral("selection")));  // an empty one until it exists
   NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ZCKComicViewDidGainFocusNotification"), dvc);
   EXPECT_EQ(titles(), (QStringList{"Style", "Caption", "Arrange"}));
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_EQ(complaints, QStringList());
 }
 
 // A stroke width typed in the balloon inspector is the balloon's override, one undo step;

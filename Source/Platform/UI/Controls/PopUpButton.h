@@ -53,6 +53,8 @@ class PopUpButton : public Control {
 
   Value objectValue() const override { return Value(m_selected); }
   void setObjectValue(const Value& value) override { selectItemAtIndex(value.toInt()); }
+  // A bound tag of nothing (no value) selects no item.
+  void setNilValueForKey(const QString& key) override;
 
   // What choosing an item does (validated first; disabled items are refused).
   void userChoseItemAtIndex(int index);
