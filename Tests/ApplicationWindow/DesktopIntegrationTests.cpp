@@ -230,7 +230,9 @@ TEST_F(DesktopIntegrationTest, AFileOpenedReplacesTheUntouchedUntitledWindowOnly
     ZKAWindowController* launched = m_delegate->newDocument();
     ASSERT_TRUE(launched);
     if (c.changed) launched->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Mine"));
-    if (c.second) ASSERT_TRUE(m_delegate->newDocument());
+    if (c.second) {
+      ASSERT_TRUE(m_delegate->newDocument());
+    }
     openWithFileOpen();
     EXPECT_EQ(openWindows(), c.expected);
     for (const Ref<ZKAWindowController>& w : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))

@@ -3,6 +3,8 @@
 // Smaller; pictures pasted from the clipboard and inserted from files; a PDF on copy;
 // the document saved as a template and the page as a layout; the window's frame. Each
 // test checks the model or the written file through the window's real path.
+#include <cstdlib>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>

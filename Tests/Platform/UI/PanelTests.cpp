@@ -247,8 +247,12 @@ TEST_F(PanelFixture, APanelOpensInItsFolderOrTheDocumentsFolderOrHome) {
                         {"a folder that is there", mine, true, mine}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    if (c.documentsThere) ASSERT_TRUE(QDir().mkpath(documents));
-    if (c.expected == mine) ASSERT_TRUE(QDir().mkpath(mine));
+    if (c.documentsThere) {
+      ASSERT_TRUE(QDir().mkpath(documents));
+    }
+    if (c.expected == mine) {
+      ASSERT_TRUE(QDir().mkpath(mine));
+    }
     for (Ref<SavePanel> panel : {SavePanel::savePanel(), Ref<SavePanel>(OpenPanel::openPanel())}) {
       panel->setDirectory(c.asked);
       EXPECT_EQ(QFileInfo(panel->dialog()->directory().absolutePath()).canonicalFilePath(),
