@@ -47,21 +47,26 @@ class CanvasCommandTest : public test::DocumentWindowFixture {
 };
 
 TEST_F(CanvasCommandTest, TheViewMenuAndItsKeysZoomTheCanvas) {
-  canvas()->setZoom(1);
-  // Ctrl+= and Ctrl+- step the zoom, stored in the document's view settings.
+  // Ctrl+0 is Actual Size, 1 on the user's scale whatever the screen's resolution; Ctrl+=
+  // and Ctrl+- step the user's scale, and the zoom is stored in the document's view settings.
+  canvas()->setZoom(2);
+  press(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_NEAR(canvas()->userZoom(), 1, 0.005);
+  EXPECT_FLOAT_EQ(canvas()->zoom(), ZCKComicView::roundedZoom(canvas()->actualSizeZoom()));
   press(Qt::Key_Equal, Qt::ControlModifier);
-  EXPECT_FLOAT_EQ(settings()->zoomLevel(), 1.25f);
+  EXPECT_NEAR(canvas()->userZoom(), 1.25, 0.005);
+  EXPECT_FLOAT_EQ(settings()->zoomLevel(), canvas()->zoom());
   press(Qt::Key_Minus, Qt::ControlModifier);
   press(Qt::Key_Minus, Qt::ControlModifier);
-  EXPECT_FLOAT_EQ(settings()->zoomLevel(), 0.75f);
+  EXPECT_NEAR(canvas()->userZoom(), 0.75, 0.005);
   // The menu's items do the same, and fit the page into the window.
   ASSERT_TRUE(viewItem("Zoom In"));
   ASSERT_TRUE(viewItem("Zoom In")->performAction());
-  EXPECT_FLOAT_EQ(canvas()->zoom(), 1.0f);
+  EXPECT_NEAR(canvas()->userZoom(), 1, 0.005);
   ASSERT_TRUE(viewItem("Zoom Out")->performAction());
-  EXPECT_FLOAT_EQ(canvas()->zoom(), 0.75f);
+  EXPECT_NEAR(canvas()->userZoom(), 0.75, 0.005);
   ASSERT_TRUE(viewItem("Actual Size")->performAction());
-  EXPECT_NEAR(canvas()->zoom(), ZCKComicView::roundedZoom(canvas()->zoom()), 1e-6);
+  EXPECT_NEAR(canvas()->userZoom(), 1, 0.005);
   canvas()->setZoom(3);
   ASSERT_TRUE(viewItem("Zoom to Fit")->performAction());
   const float fitted = canvas()->zoom();

@@ -20,6 +20,7 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "ApplicationWindow/DocumentWindowFixture.h"
@@ -181,6 +182,66 @@ TEST_F(DesktopIntegrationTest, OpenedAndSavedDocumentsJoinOpenRecentAndTheDeskto
   EXPECT_TRUE(m_delegate->documentController()->recentDocumentPaths().isEmpty());
   EXPECT_EQ(openRecent()->items().size(), 1u);
   EXPECT_EQ(RecentlyUsedBookmarks::files(xbel()).size(), 3);
+}
+
+// The untitled window the program opens with gives way to a file opened with File Open, as
+// long as nobody touched it and it is the only window.
+TEST_F(DesktopIntegrationTest, AFileOpenedReplacesTheUntouchedUntitledWindowOnly) {
+  const QString comic = m_folder.file(QStringLiteral("Opened.vignora"));
+  {
+    auto doc = make<ZKADocument>();
+    doc->initUntitled();
+    ASSERT_TRUE(doc->saveToPath(comic, ZCKArchiveUTIType, SaveOperationType::SaveAs));
+    doc->close();
+  }
+  Application::shared().setDelegate(m_delegate.get());
+  m_delegate->installMainMenu();
+  const auto openWithFileOpen = [&] {
+    QTimer::singleShot(0, [=] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->setDirectory(QFileInfo(comic).absolutePath());
+      dialog->selectFile(QFileInfo(comic).fileName());
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    MenuItem* open = nullptr;
+    for (const Ref<MenuItem>& item : Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu()->items())
+      if (item->actionName() == QLatin1String("openDocument:")) open = item.get();
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(open->performAction());
+    RunLoop::runFor(0);
+  };
+  const auto openWindows = [&] {
+    QStringList names;
+    for (const Ref<ZKAWindowController>& c : m_delegate->windowControllers())
+      if (c->isWindowLoaded() && !c->window()->isClosed()) names << c->zkaDocument()->displayName();
+    return names;
+  };
+  struct Case {
+    const char* how;
+    bool changed, second;
+    QStringList expected;
+  };
+  const Case cases[] = {{"untouched", false, false, {"Opened"}},
+                        {"changed", true, false, {"Untitled", "Opened"}},
+                        {"beside another", false, true, {"Untitled", "Untitled 2", "Opened"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ZKAWindowController* launched = m_delegate->newDocument();
+    ASSERT_TRUE(launched);
+    if (c.changed) launched->documentViewController()->insertCaptionFromPastedText(QStringLiteral("Mine"));
+    if (c.second) {
+      ASSERT_TRUE(m_delegate->newDocument());
+    }
+    openWithFileOpen();
+    EXPECT_EQ(openWindows(), c.expected);
+    for (const Ref<ZKAWindowController>& w : std::vector<Ref<ZKAWindowController>>(m_delegate->windowControllers()))
+      if (w->isWindowLoaded() && !w->window()->isClosed()) {
+        w->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+        w->window()->close();
+      }
+    RunLoop::runFor(0);
+  }
 }
 
 TEST_F(DesktopIntegrationTest, ADesktopListThatCannotBeReadIsLeftAsItWas) {

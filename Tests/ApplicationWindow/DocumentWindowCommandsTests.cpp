@@ -3,6 +3,8 @@
 // Smaller; pictures pasted from the clipboard and inserted from files; a PDF on copy;
 // the document saved as a template and the page as a layout; the window's frame. Each
 // test checks the model or the written file through the window's real path.
+#include <cstdlib>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -184,6 +186,13 @@ TEST_F(DocumentWindowCommandsTest, TheComicToolbarShowsItsDefaultItemsWithImages
 }
 
 // The Zoom item's button, its title and its menu.
+// A click at the widget's middle, through its window as the window system sends it.
+void clickInWindow(QWidget* widget) {
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+  RunLoop::runFor(0);
+}
+
 Button* zoomButton(ZKAWindowController* c) {
   for (const Ref<ToolbarItem>& item : c->toolbar()->items())
     if (item->itemIdentifier() == QLatin1String("ZCKZoomMenuToolbarItemIdentifier")) return dynamic_cast<Button*>(item->view());
@@ -195,27 +204,40 @@ TEST_F(DocumentWindowCommandsTest, TheZoomItemNamesTheZoomAndItsMenuSetsIt) {
   Button* zoom = zoomButton(c);
   ASSERT_TRUE(zoom);
   ZCKComicView* canvas = c->comicViewController()->comicView();
+  // The title is the user's scale: 100% at actual size, whatever the screen's resolution.
   const std::pair<float, const char*> cases[] = {{1.5f, "150%"}, {0.333f, "33%"}, {2.5f, "250%"}, {1.0f, "100%"}};
   for (const auto& [scale, title] : cases) {
-    canvas->setZoom(scale);
+    canvas->setUserZoom(scale);
     c->toolbar()->validateVisibleItems();
     EXPECT_EQ(zoom->title(), QLatin1String(title)) << scale;
   }
-  // The button pops up the zoom menu; its 200% item zooms through zoomToScale:.
-  ASSERT_TRUE(zoom->sendAction());
+  // A click on the button pops up the zoom menu below it; its 200% item zooms through
+  // zoomToScale:.
+  QWidget* button = zoom->widget();
+  ASSERT_TRUE(button && button->isVisible());
+  clickInWindow(button);
   Menu* menu = c->documentViewController()->zoomToolbarItemMenu();
-  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu && menu->qMenu()->isVisible());
+  EXPECT_LE((menu->qMenu()->pos() - button->mapToGlobal(QPoint(0, button->height()))).manhattanLength(), 2);
   MenuItem* twice = menu->itemWithTitle(QStringLiteral("200%"));
   ASSERT_TRUE(twice);
   EXPECT_EQ(twice->actionName(), QStringLiteral("zoomToScale:"));
   ASSERT_TRUE(twice->performAction());
-  EXPECT_FLOAT_EQ(canvas->zoom(), 2.0f);
+  EXPECT_NEAR(canvas->userZoom(), 2, 0.005);
   c->toolbar()->validateVisibleItems();  // as the window's next update does
   EXPECT_EQ(zoom->title(), QStringLiteral("200%"));
   menu->qMenu()->hide();
-  // The View item's menu holds the pane toggles, titled for what they will do.
+  // The View item's menu opens below its button and holds the pane toggles, titled for
+  // what they will do.
+  QWidget* viewButton = nullptr;
+  for (const Ref<ToolbarItem>& item : c->toolbar()->items())
+    if (item->itemIdentifier() == ZCKViewMenuToolbarItemIdentifier && item->view()) viewButton = item->view()->widget();
+  ASSERT_TRUE(viewButton && viewButton->isVisible());
+  clickInWindow(viewButton);
   Menu* view = c->documentViewController()->viewToolbarItemMenu();
-  ASSERT_TRUE(view);
+  ASSERT_TRUE(view && view->qMenu()->isVisible());
+  EXPECT_LE((view->qMenu()->pos() - viewButton->mapToGlobal(QPoint(0, viewButton->height()))).manhattanLength(), 2);
+  view->qMenu()->hide();
   MenuItem* inspector = view->itemWithTitle(QStringLiteral("Hide Inspector"));
   ASSERT_TRUE(inspector);
   view->update();
@@ -238,11 +260,18 @@ TEST_F(DocumentWindowCommandsTest, NewPageAddsAPageAndWaitsWhileTheMasterPageIsE
   ASSERT_TRUE(button);
   c->toolbar()->validateVisibleItems();
   EXPECT_TRUE(newPage->isEnabled());
-  // The comic's template pages are offered in the new-page chooser; a click on one adds it.
-  ASSERT_TRUE(button->sendAction());
+  // A click on the button offers the comic's template pages in the new-page chooser, its
+  // arrow at the button; a click on one adds it.
+  QWidget* pressed = button->widget();
+  ASSERT_TRUE(pressed && pressed->isVisible());
+  clickInWindow(pressed);
   RunLoop::runFor(0);
   Popover* chooser = c->documentViewController()->newPagePopover();
   ASSERT_TRUE(chooser && chooser->isShown());
+  const QRect bubble = chooser->popoverWindow()->widget()->frameGeometry();
+  const QPoint below = pressed->mapToGlobal(QPoint(pressed->width() / 2, pressed->height()));
+  EXPECT_LE(std::abs(bubble.center().x() - below.x()), 2) << bubble.center().x() << " for " << below.x();
+  EXPECT_LE(std::abs(bubble.top() - below.y()), 2) << bubble.top() << " for " << below.y();
   auto* pages = dynamic_cast<ZCKNewPageViewController*>(chooser->contentViewController());
   ASSERT_TRUE(pages);
   EXPECT_EQ(pages->collectionView()->numberOfItemsInSection(0), int(c->zkaDocument()->comic()->templatePages().size()));

@@ -14,7 +14,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKNSBaseStyleViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStyleBrowserView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylesScrollView.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKStylesScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKPasteStyleController.h"
@@ -131,6 +131,16 @@ TEST_F(StylePickerWindowTest, ThePickerShowsTheBalloonStylesAndAClickAppliesOneT
   EXPECT_TRUE(picker->multipleTypesLabel()->isHidden());
   ASSERT_EQ(picker->collectionView()->numberOfItemsInSection(0), 2);
   picker->collectionView()->reloadData();
+  // The popover is as large as its two styles, side by side: both within it, no row empty.
+  const Size shown = picker->view()->frame().size;
+  EXPECT_EQ(shown, (Size{12 + 64 + 6 + 64 + 12, 12 + 64 + 12}));
+  EXPECT_EQ(dvc->stylePickerPopover()->contentSize(), shown);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    dvc->stylePickerPopover()->popoverWindow()->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/style-picker.png");
+  for (int i = 0; i < 2; ++i) {
+    const Rect cell = picker->collectionView()->convertRectToView(picker->collectionView()->frameForItemAtIndexPath({0, i}), picker->view());
+    EXPECT_EQ(RectIntersection(picker->view()->bounds(), cell), cell) << i;
+  }
   // Each item shows its style's thumbnail: default first, then by name.
   auto* second = dynamic_cast<ZCKStyleThumbnailCollectionViewItem*>(picker->collectionView()->itemAtIndexPath({0, 1}));
   ASSERT_TRUE(second && second->imageView()->image());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Application/Preferences/ZKAGeneralPreferencesViewController.h"
@@ -152,8 +153,18 @@ TEST_F(TemplateChooserTest, FileNewShowsTheBuiltInCategoriesAndBlankOpensADocume
   EXPECT_EQ(item->imageView()->frame().size.height, 176);
   EXPECT_LT(item->imageView()->frame().size.width, 176);  // a portrait page
 
-  // A double click opens it as a new untitled document; the chooser goes away.
-  const size_t windows = m_delegate->windowControllers().size();
+  // Return presses Create, as Create opens the selected template; so does a double click.
+  // Either way the chooser goes away.
+  size_t windows = m_delegate->windowControllers().size();
+  QTest::keyClick(chooser->window()->widget()->windowHandle(), Qt::Key_Return);
+  RunLoop::runFor(0);
+  ASSERT_EQ(m_delegate->windowControllers().size(), windows + 1);
+  EXPECT_FALSE(chooser->window()->isVisible());
+  fileNew->qAction()->trigger();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(chooser->window()->isVisible());
+  showCategory(split, QStringLiteral("Blank"));
+  windows = m_delegate->windowControllers().size();
   test::clickItem(*grid->collectionView(), *blank, 2);
   RunLoop::runFor(0);
   ASSERT_EQ(m_delegate->windowControllers().size(), windows + 1);
@@ -226,6 +237,15 @@ TEST_F(TemplateChooserTest, NewDocumentWindowsAreTitledApart) {
   EXPECT_EQ(second->window()->title(), QStringLiteral("Saved"));
   EXPECT_EQ(first->window()->title(), QStringLiteral("Untitled"));
   EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled 3"));
+  // Closing a window frees its number at once, even while something still holds its
+  // document: the next new one takes it.
+  Ref<ZKAWindowController> closing(first);
+  Ref<ZKADocument> held(first->zkaDocument());
+  first->window()->performClose();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(first->window()->isClosed());
+  EXPECT_EQ(newWindow()->window()->title(), QStringLiteral("Untitled"));
+  EXPECT_EQ(held->displayName(), QStringLiteral("Untitled")) << "the closed one keeps its name";
 }
 
 TEST_F(TemplateChooserTest, AUserTemplateIsRenamedAndDeletedAndADamagedOneCannotBeChosen) {
@@ -463,11 +483,13 @@ TEST_F(NewPageChooserTest, ALayoutAddsAPageWithExactlyItsPanelsInOneUndoStep) {
   EXPECT_EQ(comic->pages().size(), before);
 }
 
-TEST_F(NewPageChooserTest, MyLayoutsMarkADamagedLayoutAndAloneOfferDelete) {
+TEST_F(NewPageChooserTest, MyLayoutsLeaveOutAnUnreadableLayoutAndAloneOfferDelete) {
   const QString folder = ZCKAppDelegate::layoutsPathForDomain(ZCKUserDomainMask);
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/Panel Layouts/Basic/Four Panels.xglayout"),
                           folder + QStringLiteral("/Mine.xglayout")));
+  ASSERT_TRUE(QFile::copy(Bundle::resourcePath() + QStringLiteral("/Panel Layouts/Basic/Four Panels.xglayout"),
+                          folder + QStringLiteral("/Other.xglayout")));
   ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Broken.xglayout"), "<plist><dict><key>"));
   ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/notes.txt"), "not a layout"));
   ZKAWindowController* c = m_delegate->newDocument();
@@ -481,26 +503,18 @@ TEST_F(NewPageChooserTest, MyLayoutsMarkADamagedLayoutAndAloneOfferDelete) {
   selectRow(chooser, QStringLiteral("Basic"));
   EXPECT_FALSE(test::menuForRightClick(*chooser->collectionView(), {0, 0}));
   selectRow(chooser, QStringLiteral("My Layouts"));
-  // The text file is no layout; the damaged one is listed, marked, and adds nothing.
+  // Neither the text file nor the layout file that does not read is listed.
   ASSERT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 2);
-  const int broken = indexOfLayout(chooser, QStringLiteral("Broken"));
-  ASSERT_GE(broken, 0);
-  auto* item = dynamic_cast<ZCKNewPageCollectionViewItem*>(chooser->collectionView()->itemAtIndexPath({0, broken}));
-  ASSERT_TRUE(item);
-  EXPECT_TRUE(item->showsWarning());
-  // The badge stands in the middle of the thumbnail.
-  EXPECT_TRUE(showsWarningBadge(item->view(), (ZCKNewPageViewController::ThumbnailWidth - 30) / 2,
-                                (ZCKNewPageViewController::ThumbnailHeight - 30) / 2, 30));
-  const size_t pages = c->zkaDocument()->comic()->pages().size();
-  test::clickItem(*chooser->collectionView(), {0, broken});
-  RunLoop::runFor(0);
-  EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), pages);
+  EXPECT_LT(indexOfLayout(chooser, QStringLiteral("Broken")), 0);
+  const int other = indexOfLayout(chooser, QStringLiteral("Other"));
+  ASSERT_GE(other, 0);
   // Delete removes its file.
-  Menu* menu = test::menuForRightClick(*chooser->collectionView(), {0, broken});
+  Menu* menu = test::menuForRightClick(*chooser->collectionView(), {0, other});
   ASSERT_TRUE(menu);
   menu->itemWithTitle(QStringLiteral("Delete"))->qAction()->trigger();
-  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Broken.xglayout")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Other.xglayout")));
   EXPECT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 1);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Broken.xglayout"))) << "the chooser leaves it alone";
   // The saved layout goes where the chooser reads it.
   EXPECT_EQ(c->documentViewController()->layoutsPathForDomain(), folder);
 }

@@ -60,6 +60,7 @@ TEST_F(CanvasToolTest, DrawShapeFromTheMenuMakesAClosedShapeAndReturnsToTheSelec
   EXPECT_EQ(canvas()->nextResponder(), static_cast<Responder*>(tool));
   EXPECT_EQ(tool->nextResponder(), static_cast<Responder*>(controller()->clipView()));
   ASSERT_NE(tool->infoWindow(), nullptr);
+  expectPaletteHelpWhole(tool->infoWindow(), QStringLiteral("end an open line."), QStringLiteral("draw-shape-palette.png"));
   click({100, 100});
   click({200, 100});
   // A drag after a click pulls the node's handles out: the window hands the drag to the tool.

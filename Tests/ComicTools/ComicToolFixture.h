@@ -2,6 +2,7 @@
 // releases fed to it as the window system would: the press through the window's event
 // dispatch, the rest through the event queue its tracking loops read.
 #pragma once
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -108,6 +109,21 @@ class ComicToolFixture : public DocumentWindowFixture {
     Ref<Event> down = mouse(middle ? EventType::OtherMouseDown : EventType::LeftMouseDown, inWindow(pagePoints.front()), flags);
     window()->sendEvent(*down);
     RunLoop::runFor(0);
+  }
+  // The tool palette's help text is shown whole: its label holds every line it wraps
+  // to, and lies inside the palette. The palette is saved for a look when VG_UI_GRAB_DIR is set.
+  static void expectPaletteHelpWhole(Window* palette, const QString& ending, const QString& name) {
+    ASSERT_TRUE(palette && palette->widget());
+    if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+      palette->widget()->grab().save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QLatin1Char('/') + name);
+    QLabel* help = nullptr;
+    for (QLabel* label : palette->widget()->findChildren<QLabel*>())
+      if (label->text().endsWith(ending)) help = label;
+    ASSERT_TRUE(help) << "no help ending " << ending.toStdString();
+    EXPECT_TRUE(help->wordWrap());
+    EXPECT_LE(help->heightForWidth(help->width()), help->height()) << help->text().toStdString();
+    const QRect inPalette(help->mapTo(palette->widget(), QPoint(0, 0)), help->size());
+    EXPECT_TRUE(palette->widget()->rect().contains(inPalette));
   }
   void click(Point pagePoint, uint64_t flags = 0, int clicks = 1) {
     EventSource::shared().enqueue(mouse(EventType::LeftMouseUp, inWindow(pagePoint), flags, clicks));

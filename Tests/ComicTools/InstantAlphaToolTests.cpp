@@ -67,7 +67,8 @@ TEST_F(InstantAlphaToolTest, ADragFromTheBackgroundClearsItAndIsStoredInOneUndoS
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->image(), m_image.get());
   EXPECT_EQ(tool->imageSize(), (Size{200, 150}));
-  EXPECT_NE(tool->infoWindow(), nullptr);
+  ASSERT_NE(tool->infoWindow(), nullptr);
+  expectPaletteHelpWhole(tool->infoWindow(), QStringLiteral("Press Return when done."), QStringLiteral("instant-alpha-palette.png"));
   // 150 points of drag: a tolerance of 0.5, which takes the blue and leaves the red.
   drag({at(10, 10), at(60, 10), at(160, 10)});
   ASSERT_NE(m_image->editedImageHandle(), nullptr);
@@ -90,6 +91,31 @@ TEST_F(InstantAlphaToolTest, ADragFromTheBackgroundClearsItAndIsStoredInOneUndoS
   Ref<Event> enter = Event::keyEvent(EventType::KeyDown, 0, window(), QStringLiteral("\r"), QStringLiteral("\r"), false, 36);
   window()->sendEvent(*enter);
   EXPECT_EQ(controller()->activeTool(), controller()->selectionTool());
+}
+
+// Escape, mid-stroke or after one, ends the tool: the red preview is dropped with what it
+// had not yet stored, and the palette goes.
+TEST_F(InstantAlphaToolTest, EscapeEndsTheToolDroppingThePreviewAndThePalette) {
+  for (bool midStroke : {true, false}) {
+    SCOPED_TRACE(midStroke ? "mid-stroke" : "between strokes");
+    ZCKInstantAlphaAppKitTool* tool = start();
+    ASSERT_NE(tool, nullptr);
+    Ref<ZCKInstantAlphaAppKitTool> hold(tool);
+    Ref<Window> palette(tool->infoWindow());
+    ASSERT_TRUE(palette && palette->isVisible());
+    if (midStroke) {
+      ASSERT_TRUE(tool->hit(controller()->convertPointFromPage(at(10, 10), page())));
+      tool->drag(controller()->convertPointFromPage(at(70, 10), page()));
+      ASSERT_TRUE(tool->processing());
+    }
+    Ref<Event> escape = Event::keyEvent(EventType::KeyDown, 0, window(), QString(QChar(27)), QString(QChar(27)), false, 9);
+    window()->sendEvent(*escape);
+    EXPECT_EQ(controller()->activeTool(), controller()->selectionTool());
+    EXPECT_FALSE(tool->processing());
+    EXPECT_EQ(m_image->editedImageHandle(), nullptr);
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(undo()->undoCount(), 0u);
+  }
 }
 
 TEST_F(InstantAlphaToolTest, APressOffThePictureEndsTheToolAndAPressWithoutDragChangesNothing) {

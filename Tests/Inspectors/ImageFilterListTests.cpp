@@ -9,7 +9,10 @@
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "Application/Window/ZKADocumentViewController.h"
 #include "Application/ZKADocument.h"
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionView.h"
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVImageCollectionViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAssetCollectionWell.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFilterThumbnailCollectionViewItem.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
@@ -25,6 +28,8 @@
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Menus/Menu.h"
+#include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -134,6 +139,58 @@ TEST_F(ImageFilterListTest, TheSelectionsFilterChoosesTheCollectionAndAClickChoo
   dvc->selectElement(inked.get(), false);
   RunLoop::runFor(0);
   EXPECT_EQ(inspector()->currentFilterCollection(), ZCKImageInspectorViewController::NotFound);
+}
+
+// Another collection chosen in the list's pop-up, or in the filter well's popover, shows
+// no item of its own as the picture's filter; back in the filter's collection, its item
+// is marked again. The pop-up does not offer the collection tagged 2.
+TEST_F(ImageFilterListTest, OnlyThePicturesOwnFilterIsMarkedWhateverCollectionIsShown) {
+  ZCKBundledAssetsManager& assets = ZCKAppKitBundledAssetsManager::sharedBundledAssetsManager();
+  Ref<Image> inked = addImage({400, 200}, QStringLiteral("Sketch/Pen"));
+  RunLoop::runFor(0);
+  size_t sketch = 0, pen = 0;
+  ASSERT_TRUE(assets.hasBundledAssetOfTypeWithRepresentedObject(2, Value(QStringLiteral("Sketch/Pen")), &sketch, &pen));
+  dvc->selectElement(inked.get(), false);
+  RunLoop::runFor(0);
+  ZCKImageInspectorViewController* images = inspector();
+  ASSERT_TRUE(images);
+  PopUpButton* collections = images->filterCollectionPopUpButton();
+  EXPECT_LT(collections->menu()->indexOfItemWithTag(2), 0) << "the collection tagged 2 is not offered";
+  EXPECT_EQ(collections->numberOfItems(), int(assets.countOfCollectionsOfAssetsOfType(2)) - 1);
+  // Another collection than the filter's (not the one left out).
+  const size_t other = sketch == 1 ? 0 : 1;
+  ASSERT_GE(collections->menu()->indexOfItemWithTag(int64_t(other)), 0);
+  const int stepsBefore = int(undo->undoCount());
+  collections->userChoseItemAtIndex(collections->menu()->indexOfItemWithTag(int64_t(other)));
+  RunLoop::runFor(0);
+  EXPECT_EQ(images->currentFilterCollection(), other);
+  EXPECT_TRUE(selectedItems().empty()) << "no item of another collection is the picture's filter";
+  collections->userChoseItemAtIndex(collections->menu()->indexOfItemWithTag(int64_t(sketch)));
+  RunLoop::runFor(0);
+  EXPECT_EQ(selectedItems(), (std::set<ItemIndexPath>{{0, int(pen)}}));
+  EXPECT_EQ(int(undo->undoCount()), stepsBefore) << "looking changes nothing";
+
+  // The filter well's popover: its pull-down changes the collection shown.
+  dvc->showInspectorTab(InspectorTab::Format);
+  dynamic_cast<ZCKFormatInspectorTabViewController*>(dvc->inspectorTabView()->selectedTabViewItem()->viewController())
+      ->tabView()->selectTabViewItemWithIdentifier(Value(QStringLiteral("selection")));
+  RunLoop::runFor(0);
+  ZCKAssetCollectionWell* well = images->imageWell();
+  ASSERT_TRUE(well->window());
+  Ref<Event> press = Event::mouseEvent(EventType::LeftMouseDown, well->convertPointToView({4, 4}, nullptr), 0, c->window());
+  c->window()->sendEvent(*press);
+  ZVImageCollectionViewController* popover = well->shownController();
+  ASSERT_TRUE(popover);
+  EXPECT_EQ(popover->selectedCollectionIndex(), sketch);
+  EXPECT_EQ(popover->imagesSelector()->selectionIndexPaths(), (std::set<ItemIndexPath>{{0, int(pen)}}));
+  Menu* pullDown = popover->collectionsPopUp()->menu();
+  ASSERT_TRUE(pullDown->itemWithTag(int64_t(other)));
+  pullDown->itemWithTag(int64_t(other))->performAction();
+  EXPECT_EQ(popover->selectedCollectionIndex(), other);
+  EXPECT_TRUE(popover->imagesSelector()->selectionIndexPaths().empty());
+  pullDown->itemWithTag(int64_t(sketch))->performAction();
+  EXPECT_EQ(popover->imagesSelector()->selectionIndexPaths(), (std::set<ItemIndexPath>{{0, int(pen)}}));
+  EXPECT_EQ(inked->valueForKey(StyleImageFilterID).string(), "Sketch/Pen");
 }
 
 TEST_F(ImageFilterListTest, FilterPreviewsAreDrawnByAWorkerAndCachedOnDisk) {

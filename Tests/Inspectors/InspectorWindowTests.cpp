@@ -3,6 +3,9 @@
 // step named after the control, "Multiple Values" where values differ); the style
 // commands; lengths typed in the user's units; the saved document.
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -14,15 +17,19 @@
 #include "Application/Window/ZKAWindowController.h"
 #include "Application/ZKADocument.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsView.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsViewController.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVHalftonePreview.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKAppKitStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/PageSetup/ZCKPageSetupViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKCaptionInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKLetteringInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKPageInspectorViewController.h"
+#include "Platform/Foundation/UnifiedLog.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStyleInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
@@ -39,9 +46,14 @@
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Graphics/Color.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Events/EventSource.h"
+#include "Platform/UI/Panels/Popover.h"
+#include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 
@@ -104,6 +116,11 @@ class InspectorWindowTest : public test::DocumentWindowFixture {
 };
 
 TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
+  // Through it all no bound control is handed nothing for a number or a flag.
+  QStringList complaints;
+  UnifiedLog::setCaptureSink([&](const LogEntry& e) {
+    if (e.text.contains(QStringLiteral("cannot set nil"))) complaints << e.text;
+  });
   ASSERT_TRUE(format());
   // The tab fills itself when first shown.
   EXPECT_FALSE(format()->isViewLoaded());
@@ -160,6 +177,8 @@ TEST_F(InspectorWindowTest, FormatTabsFollowSelectionLockingAndFocus) {
   EXPECT_TRUE(format()->inspectorWithIdentifier(QStringLiteral("selection")));  // an empty one until it exists
   NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ZCKComicViewDidGainFocusNotification"), dvc);
   EXPECT_EQ(titles(), (QStringList{"Style", "Caption", "Arrange"}));
+  UnifiedLog::setCaptureSink(nullptr);
+  EXPECT_EQ(complaints, QStringList());
 }
 
 // A stroke width typed in the balloon inspector is the balloon's override, one undo step;
@@ -251,6 +270,9 @@ TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
   EXPECT_FALSE(first->hasOverrideForKey(StyleStrokeWidth));
   EXPECT_DOUBLE_EQ(style->valueForKey(StyleStrokeWidth).toDouble(), 6);
   EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  // The fields show the balloon's width, now its style's.
+  EXPECT_EQ(width->displayedText(), QStringLiteral("6 pt"));
+  EXPECT_EQ(styleInspector->strokeWidthField()->displayedText(), QStringLiteral("6 pt"));
 
   const QString path = m_folder.file(QStringLiteral("Redefined.vignora"));
   ASSERT_TRUE(c->zkaDocument()->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
@@ -261,11 +283,22 @@ TEST_F(InspectorWindowTest, BalloonStrokeWidthOverrideUndoAndRedefineStyle) {
   EXPECT_DOUBLE_EQ(saved->valueForKey(StyleStrokeWidth).toDouble(), 6);
   reread->close();
 
-  // Undo takes the style back; the override returns.
+  // Undo takes the style back; the override returns. The other balloon shows the old
+  // style's width again, and redo its new one.
   undo->undo();
   RunLoop::runFor(0);
   EXPECT_DOUBLE_EQ(style->valueForKey(StyleStrokeWidth).toDouble(), before);
   EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), before);
+  dvc->selectElement(second.get(), false);
+  RunLoop::runFor(0);
+  const QString old = styleInspector->strokeWidthField()->displayedText();
+  undo->redo();
+  RunLoop::runFor(0);
+  EXPECT_DOUBLE_EQ(second->valueForKey(StyleStrokeWidth).toDouble(), 6);
+  EXPECT_EQ(styleInspector->strokeWidthField()->displayedText(), QStringLiteral("6 pt")) << "was " << old.toStdString();
+  undo->undo();
+  RunLoop::runFor(0);
+  EXPECT_EQ(styleInspector->strokeWidthField()->displayedText(), old);
 }
 
 // Text that is no length leaves the value and marks the field; a length in another unit
@@ -397,6 +430,118 @@ TEST_F(InspectorWindowTest, FillWellShowsMultipleValuesAndSetsEverySelectedFill)
   EXPECT_EQ(undo->undoCount(), steps + 1);
   EXPECT_EQ(undo->undoActionName(), QStringLiteral("Fill"));
   EXPECT_FALSE(well->showsMultipleValues());
+}
+
+// Two combo wells and the one gradient panel: a press on a well makes it the panel's well
+// and target, so the panel's edits reach the well it shows; a saved preset comes back in
+// the wells' preset grid.
+TEST_F(InspectorWindowTest, TheGradientPanelEditsTheWellItShowsAndSavesPresetsWhereTheGridReadsThem) {
+  Ref<Balloon> balloon = addBalloon(makePoint(250, 300));
+  RunLoop::runFor(0);
+  dvc->selectElement(balloon.get(), false);
+  dvc->inspectorTabView()->selectTabViewItemWithIdentifier(Value(QStringLiteral("Format")));
+  format()->tabView()->selectTabViewItemWithIdentifier(Value(QStringLiteral("style")));
+  auto* style = inspector<ZCKStyleInspectorViewController>("style");
+  ASSERT_TRUE(style);
+  ZVGradientComboWell* color = style->gradientWell();
+  ZVGradientComboWell* dots = style->halftoneForegroundGradient();
+  ASSERT_TRUE(color->window() && dots->window());
+  const auto pressWell = [](ZVGradientComboWell* well) {
+    well->window()->sendEvent(*Event::mouseEvent(EventType::LeftMouseDown, well->convertPointToView({5, 5}, nullptr), 0,
+                                                 well->window()));
+    return well->popover() && well->popover()->isShown()
+               ? dynamic_cast<ZVGradientComboViewController*>(well->popover()->contentViewController())
+               : nullptr;
+  };
+  // A preset chosen in the well's popover, as the press and release in its grid give it.
+  const auto choosePreset = [](ZVGradientComboViewController* popover, int index) {
+    ZVGradientsView* grid = popover->gradientsView();
+    const Point at{(index % ZVGradientsView::columns()) * 15 + 7.0, (index / ZVGradientsView::columns()) * 15 + 7.0};
+    EventSource::shared().enqueue(Event::mouseEvent(EventType::LeftMouseUp, grid->convertPointToView(at, nullptr), 0,
+                                                    grid->window()));
+    grid->window()->sendEvent(*Event::mouseEvent(EventType::LeftMouseDown, grid->convertPointToView(at, nullptr), 0,
+                                                 grid->window()));
+    RunLoop::runFor(0);
+    return Ref<ZVGradient>(grid->gradientAtXY(index % ZVGradientsView::columns(), index / ZVGradientsView::columns()));
+  };
+  const auto command = [](ZVGradientComboViewController* popover, const QString& title) -> Button* {
+    for (const Ref<View>& v : popover->view()->subviews())
+      if (auto* b = dynamic_cast<Button*>(v.get()); b && b->title() == title) return b;
+    return nullptr;
+  };
+  const auto fillOf = [&](const QString& key) { return Ref<ZVGradient>(balloon->valueForKey(key).as<ZVGradient>()); };
+
+  // Color ▸ Sunset, then Show Gradient Panel.
+  ZVGradientComboViewController* popover = pressWell(color);
+  ASSERT_TRUE(popover);
+  Ref<ZVGradient> sunset = choosePreset(popover, 1);
+  ASSERT_GE(sunset->countOfColorStops(), 2u);
+  EXPECT_TRUE(fillOf(StyleFillGradient)->isEqual(sunset.get()));
+  Button* show = command(popover, QStringLiteral("Show Gradient Panel…"));
+  ASSERT_TRUE(show);
+  show->performClick();
+  ZVGradientPanel* panel = ZVGradientPanel::existingSharedGradientPanel();
+  ASSERT_TRUE(panel);
+  color->popover()->close();
+  // Dots ▸ Sky: the panel shows Sky and edits Dots.
+  popover = pressWell(dots);
+  ASSERT_TRUE(popover);
+  Ref<ZVGradient> sky = choosePreset(popover, 0);
+  dots->popover()->close();
+  EXPECT_TRUE(panel->gradient()->isEqual(sky.get()));
+  EXPECT_EQ(panel->target(), dots);
+  EXPECT_FALSE(color->isGradientActive());
+  panel->reverseButton()->performClick();
+  RunLoop::runFor(0);
+  EXPECT_TRUE(fillOf(StyleFillGradient)->isEqual(sunset.get())) << "the fill is not the well shown";
+  Ref<ZVGradient> reversedSky = fillOf(StyleFillHalftoneColor);
+  ASSERT_EQ(reversedSky->countOfColorStops(), sky->countOfColorStops());
+  for (size_t i = 0; i < sky->countOfColorStops(); ++i)
+    EXPECT_NEAR(reversedSky->colorStops()[i]->offset(), 1 - sky->colorStops()[i]->offset(), 1e-6);
+
+  // Save…: the reversed sky as a preset, back in the next popover's grid.
+  ASSERT_TRUE(panel->saveButton() && panel->saveButton()->superview()) << "the panel offers Save";
+  panel->saveButton()->performClick();
+  ASSERT_TRUE(panel->presetSavePanel());
+  panel->presetSavePanel()->dialog()->selectFile(QStringLiteral("Evening.gradient"));
+  panel->presetSavePanel()->finish(ModalResponseOK);
+  EXPECT_TRUE(QFileInfo::exists(ZVGradientsView::userPresetsFolder() + QStringLiteral("/Evening.gradient")));
+  popover = pressWell(color);
+  ASSERT_TRUE(popover);
+  bool found = false;
+  for (int i = 0; i < ZVGradientsView::columns() * ZVGradientsView::rows() && !found; ++i)
+    found = popover->gradientsView()->gradientAtXY(i % ZVGradientsView::columns(), i / ZVGradientsView::columns())
+                ->isEqual(reversedSky.get());
+  EXPECT_TRUE(found) << "the saved preset is in the grid";
+  color->popover()->close();
+  QFile::remove(ZVGradientsView::userPresetsFolder() + QStringLiteral("/Evening.gradient"));
+  panel->close();
+  EXPECT_EQ(panel->target(), nullptr);
+}
+
+// The Document tab shows the comic's page size from the first look, and again after
+// Page Setup turns the page.
+TEST_F(InspectorWindowTest, TheDocumentTabShowsThePageSizeAndFollowsPageSetup) {
+  TabView* tabs = dvc->inspectorTabView();
+  tabs->selectTabViewItemWithIdentifier(Value(QStringLiteral("Document")));
+  ViewController* tab = tabs->tabViewItemAtIndex(tabs->indexOfTabViewItemWithIdentifier(Value(QStringLiteral("Document"))))
+                            ->viewController();
+  ASSERT_TRUE(tab && !tab->childViewControllers().empty());
+  auto* document = dynamic_cast<ZCKDocumentInspectorViewController*>(tab->childViewControllers().front().get());
+  ASSERT_TRUE(document);
+  const QString shown = document->pageSizeLabel()->stringValue();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("612")) && shown.contains(QStringLiteral("792"))) << shown.toStdString();
+
+  ASSERT_TRUE(Application::shared().sendAction(QStringLiteral("runPageLayout:"), nullptr, nullptr));
+  RunLoop::runFor(0);
+  ZCKPageSetupViewController* sheet = dvc->pageSetupController();
+  ASSERT_TRUE(sheet);
+  sheet->landscapeButton()->performClick();
+  sheet->ok(nullptr);
+  RunLoop::runFor(0);
+  ASSERT_EQ(comic->pageRect().size, (Size{792, 612}));
+  EXPECT_TRUE(document->pageSizeLabel()->stringValue().startsWith(QStringLiteral("792")))
+      << document->pageSizeLabel()->stringValue().toStdString();
 }
 
 // The halftone preview shows the selection's halftone: dots of its dot colour, sized by

@@ -36,6 +36,13 @@ void XTestInput::click(QPoint global) {
   XFlush(m_display);
 }
 
+void XTestInput::rightClick(QPoint global) {
+  XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), 0);
+  XTestFakeButtonEvent(m_display, 3, True, 0);
+  XTestFakeButtonEvent(m_display, 3, False, 0);
+  XFlush(m_display);
+}
+
 void XTestInput::key(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, 0);
   XFlush(m_display);

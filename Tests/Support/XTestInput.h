@@ -24,6 +24,8 @@ class XTestInput {
   void move(QPoint global);
   void button(bool down);
   void click(QPoint global);
+  // A click of the right (third) button.
+  void rightClick(QPoint global);
   // A key by its keysym (X11/keysym.h), pressed or let go.
   void key(unsigned long keysym, bool down);
   // Presses and lets go of the key with the modifiers held.

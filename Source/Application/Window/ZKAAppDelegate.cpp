@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BubbleTypes.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -190,16 +191,32 @@ ZKAWindowController* ZKAAppDelegate::showWindowForDocument(ZKADocument* document
   return controller.get();
 }
 
+namespace {
+// A window of an untitled document nobody has touched, which an opened file replaces when
+// it is the only window.
+bool showsUntouchedUntitled(ZKAWindowController& controller) {
+  ZKADocument* doc = controller.zkaDocument();
+  if (!doc || !doc->filePath().isEmpty() || doc->isDocumentEdited() || !controller.isWindowLoaded() ||
+      controller.window()->isClosed())
+    return false;
+  UndoManager* undo = doc->undoManager();
+  return !undo || !(undo->canUndo() || undo->canRedo());
+}
+}  // namespace
+
 ZKAWindowController* ZKAAppDelegate::openFile(const QString& path, Ref<Error>* error) {
   bool alreadyOpen = false;
   Ref<Error> failure;
+  Ref<ZKAWindowController> untouched = m_windows.size() == 1 && showsUntouchedUntitled(*m_windows.front()) ? m_windows.front() : nullptr;
   ZKADocument* doc = m_documents->openDocumentWithContentsOfPath(path, &alreadyOpen, &failure);
   if (!doc) {
     ZVLogError("cannot open %@: %@", path, failure ? failure->localizedDescription() : QString());
     setError(error, failure);
     return nullptr;
   }
-  return showWindowForDocument(doc);
+  ZKAWindowController* shown = showWindowForDocument(doc);
+  if (untouched && shown && untouched.get() != shown && showsUntouchedUntitled(*untouched)) untouched->window()->close();
+  return shown;
 }
 
 ZKAWindowController* ZKAAppDelegate::openFile(const QString& path) {

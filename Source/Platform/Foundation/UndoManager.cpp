@@ -19,7 +19,26 @@ const QString UndoManagerDidCloseUndoGroupNotification = QStringLiteral("NSUndoM
 
 namespace {
 void misuse(const char* what) { runtimeLog().write(LogType::Error, QStringLiteral("UndoManager: %1").arg(QLatin1String(what))); }
+
+// Event tracking (main thread): its depth and the managers whose event group waits for its end.
+int gTrackingDepth = 0;
+std::vector<WeakRef<UndoManager>>& heldEventGroups() {
+  static std::vector<WeakRef<UndoManager>> held;
+  return held;
+}
 }  // namespace
+
+void UndoManager::beginEventTracking() { ++gTrackingDepth; }
+
+void UndoManager::endEventTracking() {
+  if (gTrackingDepth == 0 || --gTrackingDepth > 0) return;
+  std::vector<WeakRef<UndoManager>> held;
+  held.swap(heldEventGroups());
+  for (const WeakRef<UndoManager>& weak : held)
+    if (Ref<UndoManager> manager = weak.lock()) manager->scheduleEndOfTurn();
+}
+
+bool UndoManager::isTrackingEvent() { return gTrackingDepth > 0; }
 
 void UndoManager::post(const QString& name) {
   // A manager being destroyed (or not owned by a reference) must not be retained by a notification.
@@ -86,8 +105,12 @@ void UndoManager::scheduleEndOfTurn() {
 
 void UndoManager::endOfTurn() {
   m_endOfTurnPending = false;
-  if (m_groupsByEvent && m_autoGroup && m_openGroups.size() == 1 && m_openGroups.front() == m_autoGroup)
-    endUndoGrouping();
+  if (!(m_groupsByEvent && m_autoGroup && m_openGroups.size() == 1 && m_openGroups.front() == m_autoGroup)) return;
+  if (gTrackingDepth > 0) {
+    heldEventGroups().emplace_back(this);
+    return;
+  }
+  endUndoGrouping();
 }
 
 void UndoManager::trim(Stack& stack, Stack& dropped) const {

@@ -42,6 +42,12 @@ class UndoManager : public Object {
   virtual void endUndoGrouping();
   size_t groupingLevel() const { return m_openGroups.size(); }
   bool groupsByEvent() const { return m_groupsByEvent; }
+  // While the user tracks a control (from the press to the release), the event's group
+  // stays open from one turn of the run loop to the next, so that the whole drag is one
+  // event and one group, as in a modal tracking loop; calls nest.
+  static void beginEventTracking();
+  static void endEventTracking();
+  static bool isTrackingEvent();
   void setGroupsByEvent(bool flag) { m_groupsByEvent = flag; }
   // How many groups each stack keeps (0: no limit); the oldest go first.
   size_t levelsOfUndo() const { return m_levelsOfUndo; }

@@ -6,6 +6,8 @@
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"
 #include "Platform/Foundation/UnifiedLog.h"
+#include "Dozoruzidov/ZVAppKit/ImageBrowser/ZVImageBrowser.h"
+#include "Platform/UI/Containers/CollectionView.h"
 #include "Platform/UI/Containers/OutlineView.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/TabView.h"
@@ -113,6 +115,23 @@ TEST(ZVAppKitAdditions, RemoveSubviewBindingsClearsTheTreeHiddenTabsIncluded) {
     field->setTarget(owner.get());
     field->setDelegate(owner.get());
   }
+  // A collection view beside them and an image browser on the hidden tab, whose target
+  // (held strongly) is a controller that nothing else keeps.
+  Ref<CollectionView> grid = CollectionView::create(makeRect(220, 10, 100, 24));
+  window->contentView()->addSubview(grid.get());
+  grid->setDelegate(owner.get());
+  grid->setDataSource(owner.get());
+  Ref<ZVImageBrowser> browser = ZVImageBrowser::create(makeRect(0, 40, 200, 100));
+  second->addSubview(browser.get());
+  browser->setDelegate(owner.get());
+  browser->setDataSource(owner.get());
+  WeakRef<TeardownModel> controller;
+  {
+    auto made = make<TeardownModel>();
+    controller = WeakRef<TeardownModel>(made.get());
+    browser->setTarget(made.get());
+  }
+  ASSERT_TRUE(controller.lock());
   // Bound twice: the teardown takes both.
   bindToObject(*shown, QStringLiteral("toolTip"), model.get(), QStringLiteral("text"));
   bindToObject(*shown, QStringLiteral("toolTip"), model.get(), QStringLiteral("text"));
@@ -128,6 +147,12 @@ TEST(ZVAppKitAdditions, RemoveSubviewBindingsClearsTheTreeHiddenTabsIncluded) {
     EXPECT_EQ(field->delegate(), nullptr);
   }
   EXPECT_EQ(tabs->delegate(), nullptr);
+  EXPECT_EQ(grid->delegate(), nullptr);
+  EXPECT_EQ(grid->dataSource(), nullptr);
+  EXPECT_EQ(browser->delegate(), nullptr);
+  EXPECT_EQ(browser->dataSource(), nullptr);
+  EXPECT_EQ(browser->target(), nullptr);
+  EXPECT_FALSE(controller.lock()) << "the browser let its controller go";
   model->setText(QStringLiteral("after"));
   EXPECT_EQ(hidden->stringValue(), QStringLiteral("before"));
   window->close();

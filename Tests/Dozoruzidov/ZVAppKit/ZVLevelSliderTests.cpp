@@ -100,7 +100,13 @@ TEST_F(SliderFixture, KnobCentresSpanTheTrackInsideHalfAKnob) {
   // Knob 17 wide after the 2-point insets: centres from 0 + 10.5 to 240 - 10.5.
   EXPECT_DOUBLE_EQ(centreOf(0).x, 10.5);
   EXPECT_DOUBLE_EQ(centreOf(1).x, 229.5);
+  // Inset by 4 above and below at the regular size, by 2 at the smaller ones.
   EXPECT_DOUBLE_EQ(slider->knobRectForValue(0.5).size.height, 22);
+  for (ControlSize size : {ControlSize::Small, ControlSize::Mini}) {
+    slider->setControlSize(size);
+    EXPECT_DOUBLE_EQ(slider->knobRectForValue(0.5).size.height, 26);
+    EXPECT_DOUBLE_EQ(centreOf(1).x, 229.5);
+  }
 }
 
 TEST_F(SliderFixture, DraggingTheGreyKnobWritesTheBoundModelValue) {

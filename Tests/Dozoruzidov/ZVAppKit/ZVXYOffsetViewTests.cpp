@@ -1,11 +1,13 @@
 // The offset pad: a scripted press and drag set the offset through its observed keys,
-// clamped to the range; a disabled pad ignores the mouse; the box variant draws the
-// box at the offset and the white resting square at zero.
+// clamped to the range; a disabled pad ignores the mouse; the pad takes its enclosing
+// view's colour and a rounded frame; the box variant draws the box at the offset and the
+// white resting square at zero.
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
+#include "Platform/Graphics/Color.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Windows/Window.h"
@@ -79,6 +81,46 @@ TEST(ZVXYOffsetView, ScriptedDragSetsTheClampedOffsetAndTellsItsObservers) {
   EXPECT_FLOAT_EQ(pad->xOffsetValue(), 20);
   pad->removeObserver(model.get(), QStringLiteral("xOffsetValue"));
   pad->removeObserver(model.get(), QStringLiteral("yOffsetValue"));
+  window->close();
+}
+
+// A view that offers its colour, as an inspector's section does.
+class ColouredView : public View {
+  VG_OBJECT(ColouredView, View)
+ public:
+  Ref<Color> colour = Color::calibratedRGB(0.2, 0.4, 0.9);
+  Ref<Color> color() const { return colour; }
+  static void describe(ClassBuilder<ColouredView>& b) { b.property("color", &ColouredView::color); }
+};
+VG_DEFINE_CLASS_NAMED(ColouredView, "OffsetPadColouredView")
+
+// The pad takes its colour from the view it sits in (light grey without one) and draws
+// its rounded frame: the corner pixel stays outside it.
+TEST(ZVXYOffsetView, TakesTheEnclosingViewsColourAndDrawsARoundedFrame) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 200, 200), WindowStyleTitled);
+  auto section = make<ColouredView>();
+  section->initWithFrame(makeRect(0, 0, 200, 200));
+  window->contentView()->addSubview(section.get());
+  Ref<ZVXYOffsetView> pad = ZVXYOffsetView::create(makeRect(20, 20, 80, 80));
+  pad->awakeFromNib();
+  pad->setEnabled(false);  // the background alone
+  section->addSubview(pad.get());
+  window->makeKeyAndOrderFront();
+  EXPECT_NEAR(pad->color().blue, 0.9, 1e-6);
+  const QImage shot = window->widget()->grab().toImage();
+  const double ratio = shot.devicePixelRatio();
+  auto at = [&](double x, double y) { return QColor(shot.pixel(int(x * ratio), int((200 - y) * ratio))); };
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR")) shot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + "/offset-pad.png");
+  const QColor middle = at(60, 60);
+  EXPECT_GT(middle.blue(), middle.red() + 60) << "the section's blue, under the shade";
+  pad->setEnabled(true);
+  const QImage framed = window->widget()->grab().toImage();
+  const QColor corner(framed.pixel(int(20 * ratio), int((200 - 20.5) * ratio)));
+  const QColor edge(framed.pixel(int(60 * ratio), int((200 - 20.5) * ratio)));
+  EXPECT_LT(edge.lightness(), 80) << "the frame along the edge";
+  EXPECT_GT(corner.lightness(), edge.lightness() + 40) << "the corner is rounded off";
+  Ref<ZVXYOffsetView> loose = ZVXYOffsetView::create(makeRect(0, 0, 40, 40));
+  EXPECT_NEAR(loose->color().red, 2.0 / 3, 1e-6);
   window->close();
 }
 

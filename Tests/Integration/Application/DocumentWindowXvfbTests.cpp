@@ -18,6 +18,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Exporting/ZCKExportersWindowController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include <QFileDialog>
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -292,6 +293,21 @@ TEST_F(DocumentWindowInXServer, ReturnTypedOnTheSaveSheetPressesItsDefaultButton
   ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
   EXPECT_EQ(reread->comic()->pages().front()->elements().size(), 1u);
   reread->close();
+}
+
+TEST_F(DocumentWindowInXServer, ReturnTypedInTheTemplateChooserCreatesTheSelectedTemplate) {
+  if (!s_windowManager) GTEST_SKIP() << "openbox is not installed (scripts/install-deps.sh installs it)";
+  ZCKTemplateWindowController* chooser = ZCKTemplateWindowController::sharedWindowController();
+  chooser->showChooser();
+  QWidget* window = chooser->window()->widget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->windowHandle(), Patience));
+  XClient x;
+  ASSERT_TRUE(waitFor([&] { return x.keysReach(window); }, Patience)) << "the chooser did not take the keyboard";
+  const size_t windows = m_delegate->windowControllers().size();
+  x.typeKey(XK_Return, {});
+  ASSERT_TRUE(waitFor([&] { return m_delegate->windowControllers().size() == windows + 1; }, Patience))
+      << "Return did not create a document";
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(DocumentWindowInXServer, TheExportKeyOpensTheSheetAndReturnExportsThroughTheSavePanel) {

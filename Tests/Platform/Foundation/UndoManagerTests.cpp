@@ -169,6 +169,35 @@ TEST(UndoManager, OneAutomaticGroupPerTurn) {
   EXPECT_EQ(undo->groupingLevel(), 0u);
 }
 
+// A drag tracked over many turns is one event: its group closes at the turn after the
+// tracking ends, the outermost of nested trackings.
+TEST(UndoManager, ATrackedEventKeepsItsGroupOpenAcrossTurns) {
+  Ref<UndoManager> undo = make<UndoManager>();
+  Ref<Counter> counter = make<Counter>(undo);
+  UndoManager::beginEventTracking();
+  UndoManager::beginEventTracking();
+  for (int v = 1; v <= 3; ++v) {
+    counter->setValue(v);
+    RunLoop::runFor(0);
+    EXPECT_EQ(undo->groupingLevel(), 1u) << v;
+  }
+  UndoManager::endEventTracking();
+  RunLoop::runFor(0);
+  EXPECT_EQ(undo->groupingLevel(), 1u);
+  UndoManager::endEventTracking();
+  EXPECT_FALSE(UndoManager::isTrackingEvent());
+  RunLoop::runFor(0);
+  EXPECT_EQ(undo->groupingLevel(), 0u);
+  EXPECT_EQ(undo->undoCount(), 1u);
+  undo->undo();
+  EXPECT_EQ(counter->value(), 0);
+  // An end without a beginning changes nothing.
+  UndoManager::endEventTracking();
+  counter->setValue(5);
+  RunLoop::runFor(0);
+  EXPECT_EQ(undo->groupingLevel(), 0u);
+}
+
 TEST(UndoManager, PostsItsNotifications) {
   Ref<UndoManager> undo = make<UndoManager>();
   Ref<Counter> counter = make<Counter>(undo);

@@ -226,6 +226,44 @@ TEST_F(PanelFixture, OpenPanelTakesAPackageFolderAndSavePanelAddsTheExtension) {
   EXPECT_EQ(answers, (std::vector<ModalResponse>{ModalResponseCancel}));
 }
 
+// A panel opens in the folder asked for, else in the documents folder, else at home: never
+// in the program's working folder.
+TEST_F(PanelFixture, APanelOpensInItsFolderOrTheDocumentsFolderOrHome) {
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+  const QString documents = home.filePath(QStringLiteral("Documents")), mine = home.filePath(QStringLiteral("Mine"));
+  struct Case {
+    const char* how;
+    QString asked;
+    bool documentsThere;
+    QString expected;
+  };
+  const Case cases[] = {{"nothing asked, no documents folder", QString(), false, home.path()},
+                        {"a missing folder, no documents folder", mine, false, home.path()},
+                        {"a missing folder", mine, true, documents},
+                        {"nothing asked", QString(), true, documents},
+                        {"a folder that is there", mine, true, mine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.documentsThere) {
+      ASSERT_TRUE(QDir().mkpath(documents));
+    }
+    if (c.expected == mine) {
+      ASSERT_TRUE(QDir().mkpath(mine));
+    }
+    for (Ref<SavePanel> panel : {SavePanel::savePanel(), Ref<SavePanel>(OpenPanel::openPanel())}) {
+      panel->setDirectory(c.asked);
+      EXPECT_EQ(QFileInfo(panel->dialog()->directory().absolutePath()).canonicalFilePath(),
+                QFileInfo(c.expected).canonicalFilePath());
+    }
+  }
+  qputenv("HOME", savedHome);
+  if (savedConfig.isNull()) qunsetenv("XDG_CONFIG_HOME");
+  else qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 // Callers keep the panel alive only through its completion, so the panel goes as the
 // completion ends: inside the dialog's own ending (a Return its completion list handed on,
 // say), which must still find the dialog there when it returns.

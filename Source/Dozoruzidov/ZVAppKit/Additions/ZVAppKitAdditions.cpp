@@ -4,6 +4,14 @@
 
 #include "Platform/Foundation/UnifiedLog.h"
 #include "Platform/Foundation/Bindings/KeyValueBinding.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVColorView.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientColorEditor.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientPositionEditor.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsView.h"
+#include "Dozoruzidov/ZVAppKit/ImageBrowser/ZVImageBrowser.h"
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVDraggableImageView.h"
+#include "Dozoruzidov/ZVAppKit/ImageWells/ZVDroppableImageView.h"
+#include "Platform/UI/Containers/CollectionView.h"
 #include "Platform/UI/Containers/OutlineView.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/TabView.h"
@@ -12,6 +20,7 @@
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Screens/Screen.h"
+#include "Platform/UI/Text/TextView.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -75,6 +84,20 @@ int compareSubviewsByX(const View* view, const View* other) {
   return mine < theirs ? -1 : mine > theirs ? 1 : 0;
 }
 
+namespace {
+// Clears the delegate, and the data source where there is one, of a view of one of the classes.
+template <class... Views>
+void clearDelegateAndDataSource(View* view) {
+  auto clear = [view]<class V>(V*) {
+    auto* v = dynamic_cast<V*>(view);
+    if (!v) return;
+    v->setDelegate(nullptr);
+    if constexpr (requires { v->setDataSource(nullptr); }) v->setDataSource(nullptr);
+  };
+  (clear(static_cast<Views*>(nullptr)), ...);
+}
+}  // namespace
+
 void removeSubviewBindings(View* view) {
   if (!view) return;
   Ref<View> hold(view);
@@ -84,15 +107,15 @@ void removeSubviewBindings(View* view) {
     // A binding may be stacked: unbind as long as it is reported.
     for (int i = 0; i < 64 && infoForBinding(*view, binding); ++i) unbind(*view, binding);
   }
+  // Target, delegate and data source: cleared wherever the view has the setter.
   if (auto* control = dynamic_cast<Control*>(view)) control->setTarget(nullptr);
-  if (auto* field = dynamic_cast<TextField*>(view)) field->setDelegate(nullptr);
-  if (auto* outline = dynamic_cast<OutlineView*>(view)) {
-    outline->setTarget(nullptr);
-    outline->setDelegate(nullptr);
-    outline->setDataSource(nullptr);
-  }
+  if (auto* outline = dynamic_cast<OutlineView*>(view)) outline->setTarget(nullptr);
+  // The browser holds its target strongly: it would keep its controller alive.
+  if (auto* browser = dynamic_cast<ZVImageBrowser*>(view)) browser->setTarget(nullptr);
+  clearDelegateAndDataSource<TextField, TabView, TextView, OutlineView, CollectionView, ZVImageBrowser, ZVColorView,
+                             ZVGradientsView, ZVGradientColorEditor, ZVGradientPositionEditor, ZVDraggableImageView,
+                             ZVDroppableImageView>(view);
   if (auto* tabs = dynamic_cast<TabView*>(view)) {
-    tabs->setDelegate(nullptr);
     // The views of the tabs not shown are not among the subviews.
     for (const Ref<TabViewItem>& item : tabs->tabViewItems()) {
       View* tab = item->view();

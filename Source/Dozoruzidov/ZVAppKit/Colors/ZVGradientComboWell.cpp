@@ -106,7 +106,16 @@ bool ZVGradientComboWell::isGradientActive() const {
   return panel && panel->target() == this;
 }
 
-void ZVGradientComboWell::deactivate() { ColorWell::deactivate(); }
+// The panel takes another well: this one lets the panel go.
+void ZVGradientComboWell::deactivate() {
+  ColorWell::deactivate();
+  ZVGradientPanel* panel = ZVGradientPanel::existingSharedGradientPanel();
+  if (panel && panel->target() == this) {
+    panel->setTarget(nullptr);
+    panel->setAction(QString());
+    setNeedsDisplay(true);
+  }
+}
 
 void ZVGradientComboWell::mouseDown(Event&) {
   if (!isEnabled()) return;
@@ -114,8 +123,12 @@ void ZVGradientComboWell::mouseDown(Event&) {
   Ref<ZVGradientComboViewController> controller = make<ZVGradientComboViewController>();
   controller->setSelectedGradient(m_gradient.get());
   controller->setSourceWell(this);
-  // The panel shows this well's gradient without taking edits back to it yet.
-  if (ZVGradientPanel* panel = ZVGradientPanel::sharedGradientPanel()) panel->setGradientWell(this);
+  // The panel shows this well's gradient, and its edits come back to this well.
+  if (ZVGradientPanel* panel = ZVGradientPanel::sharedGradientPanel()) {
+    panel->setGradientWell(this);
+    panel->setTarget(this);
+    panel->setAction(QStringLiteral("gradientChanged:"));
+  }
   m_popover = make<Popover>();
   m_popover->setBehavior(PopoverBehavior::Transient);
   m_popover->setContentViewController(controller.get());

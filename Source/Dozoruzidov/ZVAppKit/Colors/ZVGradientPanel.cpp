@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QObject>
-#include <QStandardPaths>
 #include <mutex>
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVColorWell.h"
+#include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsView.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Platform/Foundation/Bundle.h"
@@ -118,9 +118,8 @@ void ZVGradientPanel::setOutlets(ZVGradientColorEditor* colorEditor, ZVGradientP
   m_saveButton = Ref<Button>(saveButton);
 }
 
-void ZVGradientPanel::awakeFromNib() {
-  if (Button* save = saveButton()) save->removeFromSuperview();
-}
+// The save button stays: nothing else offers to save the gradient as a preset.
+void ZVGradientPanel::awakeFromNib() {}
 
 // ---- The well and the gradient -----------------------------------------------------
 
@@ -253,15 +252,17 @@ void ZVGradientPanel::exportGradient(Object*) {
   if (!m_gradient) return;
   Ref<SavePanel> save = SavePanel::savePanel();
   save->setAllowedFileTypes({QStringLiteral("gradient")});
-  // The user's own presets folder: the application's folder is not ours to write.
-  const QString folder =
-      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/gradients");
+  // The user's own presets, where the preset grid reads them: the application's folder
+  // is not the user's to write.
+  const QString folder = ZVGradientsView::userPresetsFolder();
   QDir().mkpath(folder);
   save->setDirectory(folder);
   save->setNameFieldStringValue(Bundle::localizedString(QStringLiteral("New Gradient")) + QStringLiteral(".gradient"));
+  m_savePanel = save;
   Ref<ZVGradientPanel> self(this);
   save->beginSheetModalForWindow(this, [self, save](ModalResponse code) {
     if (code == ModalResponseOK) self->writeGradientToFile(save->path());
+    if (self->m_savePanel == save) self->m_savePanel = nullptr;
   });
 }
 

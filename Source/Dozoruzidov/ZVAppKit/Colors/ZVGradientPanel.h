@@ -1,6 +1,6 @@
 // The one gradient panel: edits the gradient of one gradient well at a time (its kind,
 // its colour stops and their positions, its angle or centre, reversed), keeps its own
-// copy, and tells its target after every edit. It follows the well's "gradient" and
+// copy, and tells its target after every edit; Save… keeps it as one of the user's presets. It follows the well's "gradient" and
 // its copy's "colorStops", ignoring what comes back while it tells the target.
 #pragma once
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientColorEditor.h"
@@ -12,6 +12,7 @@
 
 namespace vg {
 
+class SavePanel;
 class ZVGradient;
 class ZVGradientPanel;
 
@@ -85,8 +86,9 @@ class ZVGradientPanel : public PanelWindow,
   SegmentedControl* segmentCtrl() const { return m_segmentCtrl.lock().get(); }
   Button* reverseButton() const { return m_reverseButton.lock().get(); }
   Button* saveButton() const { return m_saveButton.get(); }
-  // Takes the save button out of the panel: presets are saved through exportGradient:.
   void awakeFromNib() override;
+  // The save panel of a preset being saved (its sheet is up), if any.
+  SavePanel* presetSavePanel() const { return m_savePanel.get(); }
   // Writes the gradient as a preset file; false when the write failed.
   bool writeGradientToFile(const QString& path) const;
 
@@ -103,7 +105,8 @@ class ZVGradientPanel : public PanelWindow,
   WeakRef<ZVGradientPositionEditor> m_positionEditor;
   WeakRef<SegmentedControl> m_segmentCtrl;
   WeakRef<Button> m_reverseButton;
-  Ref<Button> m_saveButton;  // held: taken out of the panel while the file is still awaking
+  Ref<Button> m_saveButton;
+  Ref<SavePanel> m_savePanel;
   bool m_continuous = false;
   Ref<ZVGradient> m_gradient;
   WeakRef<Object> m_gradientWell;

@@ -1,6 +1,7 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientsView.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <cmath>
 
 #include "Dozoruzidov/ZVAppKit/Colors/ZVSwatchGrid.h"
@@ -31,14 +32,16 @@ void ZVGradientsView::initWithFrame(const Rect& frame) {
   loadGradients();
 }
 
-std::vector<Ref<ZVGradient>> ZVGradientsView::loadGradientsFromFolder(const QString& folder) {
+std::vector<Ref<ZVGradient>> ZVGradientsView::loadGradientsFromFolders(const QStringList& folders) {
   const size_t capacity = size_t(columns() * rows());
   std::vector<Ref<ZVGradient>> gradients;
-  const QStringList files = QDir(folder).entryList({QStringLiteral("*.gradient")}, QDir::Files, QDir::Name);
-  for (const QString& file : files) {
-    if (gradients.size() == capacity) break;
-    if (Ref<ZVGradient> preset = ZVGradient::gradientWithContentsOfFile(QDir(folder).filePath(file)))
-      gradients.push_back(preset);
+  for (const QString& folder : folders) {
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.gradient")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+      if (gradients.size() == capacity) break;
+      if (Ref<ZVGradient> preset = ZVGradient::gradientWithContentsOfFile(QDir(folder).filePath(file)))
+        gradients.push_back(preset);
+    }
   }
   // The system's dark grey where no preset is.
   while (gradients.size() < capacity)
@@ -46,8 +49,12 @@ std::vector<Ref<ZVGradient>> ZVGradientsView::loadGradientsFromFolder(const QStr
   return gradients;
 }
 
+QString ZVGradientsView::userPresetsFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/gradients");
+}
+
 void ZVGradientsView::loadGradients() {
-  m_gradients = loadGradientsFromFolder(Bundle::resourcePath() + QStringLiteral("/gradients"));
+  m_gradients = loadGradientsFromFolders({Bundle::resourcePath() + QStringLiteral("/gradients"), userPresetsFolder()});
 }
 
 ZVGradient* ZVGradientsView::gradientAtXY(int x, int y) const {

@@ -1,5 +1,6 @@
 // The grid of preset gradients: the application's ".gradient" files in the resource
-// folder "gradients", 12 columns by 10 rows of 15 points, dark grey where no preset is.
+// folder "gradients", then those the user saved from the gradient panel, 12 columns by
+// 10 rows of 15 points, dark grey where no preset is.
 // A press and its drags choose presets; the delegate hears each choice and the end of
 // the press, and names the gradient to frame.
 #pragma once
@@ -40,7 +41,13 @@ class ZVGradientsView : public View {
 
   // The presets of a folder in the order listed (by name), at most columns x rows of
   // them, filled up with dark grey; files that are not presets are left out.
-  static std::vector<Ref<ZVGradient>> loadGradientsFromFolder(const QString& folder);
+  // The presets of the folders in turn, in name order, filled up to the grid's size.
+  static std::vector<Ref<ZVGradient>> loadGradientsFromFolders(const QStringList& folders);
+  static std::vector<Ref<ZVGradient>> loadGradientsFromFolder(const QString& folder) {
+    return loadGradientsFromFolders({folder});
+  }
+  // Where the gradient panel saves the user's presets.
+  static QString userPresetsFolder();
   const std::vector<Ref<ZVGradient>>& gradients() const { return m_gradients; }
   // Entry x + y x 12; a default gradient beyond the list.
   ZVGradient* gradientAtXY(int x, int y) const;

@@ -174,7 +174,10 @@ void ZVImageBrowser::recalcBounds() {
   const Size size{width, std::isfinite(height) ? height : 0};
   if (frame().size != size) setFrameSize(size);
   if (bounds().size != size) setBoundsSize(size);
-  if (auto* scroll = dynamic_cast<ScrollView*>(clip ? clip->superview() : nullptr)) scroll->setLineScroll(5);
+  if (auto* scroll = dynamic_cast<ScrollView*>(clip ? clip->superview() : nullptr)) {
+    scroll->setLineScroll(5);
+    scroll->setVerticalPageScroll(m_rowHeight);  // a page is a row
+  }
   s_inLayout = false;
   updateTrackingAreas();
   setNeedsDisplay();

@@ -203,7 +203,10 @@ void ZVImageCollectionViewController::collectionChanged(Object* sender) {
   auto* item = dynamic_cast<MenuItem*>(sender);
   if (!item || item->tag() < 0) return;
   m_selectedCollectionIndex = size_t(item->tag());
-  m_selectedItemIndex = 0;
+  // Only the current choice is marked: another collection's first item is no choice.
+  Ref<Object> delegateHold(delegate());
+  ZVImageCollectionViewControllerDelegate* d = controllerDelegate();
+  m_selectedItemIndex = d ? d->itemOfChoiceInCollection(*this, m_selectedCollectionIndex) : size_t(-1);
   m_collectionsPopUp->setTitle(item->title());
   reloadCollection();
 }

@@ -40,6 +40,9 @@ class ZVImageCollectionViewControllerDelegate {
   virtual void customizeMenuForImageCollectionViewController(Menu&, ZVImageCollectionViewController&) {}
   // YES: labelled thumbnails.
   virtual bool showLabelsForImageCollectionViewController(ZVImageCollectionViewController&) { return false; }
+  // The item of a collection that is the current choice, when the collection shown
+  // changes; none (the default): that collection shows no choice.
+  virtual size_t itemOfChoiceInCollection(ZVImageCollectionViewController&, size_t) { return size_t(-1); }
 };
 
 class ZVImageCollectionViewController : public ViewController,

@@ -25,6 +25,7 @@ QString ZVPopUpButton::propertyKeyForBindingKey(const QString& binding) const {
 
 void ZVPopUpButton::setMenu(Menu* menu) {
   PopUpButton::setMenu(menu);
+  this->menu()->setDelegate(this);
   updateMenuAction(this->menu());
 }
 

@@ -8,7 +8,7 @@
 
 namespace vg {
 
-class ZVPopUpButton : public PopUpButton, public ZVBindingPropertyKeys {
+class ZVPopUpButton : public PopUpButton, public ZVBindingPropertyKeys, public MenuDelegate {
   VG_OBJECT(ZVPopUpButton, PopUpButton)
 
  public:
@@ -17,8 +17,9 @@ class ZVPopUpButton : public PopUpButton, public ZVBindingPropertyKeys {
   static void describe(ClassBuilder<ZVPopUpButton>& b);
 
   QString propertyKeyForBindingKey(const QString& binding) const override;
-  // Sets the menu and wires its items.
-  void setMenu(Menu* menu);
+  // Sets the menu, becomes its delegate and wires its items (also when set through the
+  // plain pop-up button).
+  void setMenu(Menu* menu) override;
   void updateMenuAction(Menu* menu);
   // The action of every wired item.
   void itemDidSelect(Object* sender);
@@ -26,6 +27,9 @@ class ZVPopUpButton : public PopUpButton, public ZVBindingPropertyKeys {
   void setSelectedObject(const Value& object);
 
   MenuItem* lastSelectedItem() const { return m_lastSelectedItem.lock().get(); }
+  // The item the user chose last.
+  MenuItem* selectedItem() const override { return lastSelectedItem(); }
+  void menuWillOpen(Menu&) override {}
   const Value& representedObject() const { return m_representedObject; }
 
   Value valueForKey(const QString& key) const override;

@@ -24,7 +24,7 @@ Ref<ZVToolbarSegmentedControlSegment> ZVToolbarSegmentedControlSegment::create(c
 Ref<ToolbarItem> ZVToolbarSegmentedControlSegment::toolbarItem() const {
   Ref<ToolbarItem> item = ToolbarItem::create(m_toolbarItemIdentifier);
   item->setLabel(m_label);
-  item->setPaletteLabel(m_menuTitle);
+  item->setTitle(m_menuTitle);
   item->setImage(m_menuImage.get());
   item->setAction(m_action);
   return item;

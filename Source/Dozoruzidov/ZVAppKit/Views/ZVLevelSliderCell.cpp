@@ -13,7 +13,9 @@ VG_DEFINE_CLASS(ZVLevelSliderCell)
 
 namespace {
 constexpr double PlatformKnobWidth = 21;  // the regular slider knob
-constexpr double KnobInsetX = 2, KnobInsetY = 4;
+// The knob's inset in the platform's knob rectangle: 4 vertically at the regular size, 2 smaller.
+constexpr double KnobInsetX = 2;
+double knobInsetY(ControlSize size) { return size == ControlSize::Regular ? 4 : 2; }
 constexpr double BarThickness = 4;
 
 RGBAColor towardsBlack(RGBAColor c, double amount) {
@@ -29,7 +31,8 @@ Rect ZVLevelSliderCell::knobRectForValue(double value) const {
   ZVLevelSlider* slider = sliderView();
   if (!slider) return {};
   const Rect b = slider->bounds();
-  const Rect knob = RectInset(makeRect(b.origin.x, b.origin.y, PlatformKnobWidth, b.size.height), KnobInsetX, KnobInsetY);
+  const Rect knob = RectInset(makeRect(b.origin.x, b.origin.y, PlatformKnobWidth, b.size.height), KnobInsetX,
+                              knobInsetY(slider->controlSize()));
   const double h = knob.size.width * 0.5 + 2;
   const double minX = b.origin.x, maxX = b.origin.x + b.size.width;
   const double x = minX + h + value * ((maxX - h) - (minX + h));

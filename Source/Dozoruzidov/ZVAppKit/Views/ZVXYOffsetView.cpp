@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dozoruzidov/ZVAppKit/Colors/ZVWellDrawing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Colour/ZVGradient.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/GraphicsPathZVAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -126,7 +127,9 @@ void ZVXYOffsetView::mouseDown(Event& event) {
   if (!isContinuous()) sendAction();
 }
 
-RGBAColor ZVXYOffsetView::color() const { return {0.83, 0.83, 0.83, 1}; }
+RGBAColor ZVXYOffsetView::color() const {
+  return zvEnclosingViewColor(*this, Color::calibratedWhite(2.0 / 3, 1))->rgba();
+}
 
 const ZVGradient& ZVXYOffsetView::bezelGradient() {
   static const Ref<ZVGradient> gradient = [] {
@@ -140,13 +143,21 @@ const ZVGradient& ZVXYOffsetView::bezelGradient() {
 
 void ZVXYOffsetView::fillBezel() {
   GraphicsContext* g = GraphicsContext::current();
-  const Rect r = RectInset(bounds(), 0.5, 0.5);
   g->beginPath();
-  g->addPath(bezierPathWithRoundedRectRadius(r, 2));
+  g->addPath(bezierPathWithRoundedRectRadius(bezelRect(), 2));
   g->setFillColor(color());
   g->fillPath();
-  Ref<ZVBezierPath> rounded = ZVBezierPath::bezierPathWithRoundedRectRadius(r, 2);
+  Ref<ZVBezierPath> rounded = ZVBezierPath::bezierPathWithRoundedRectRadius(bezelRect(), 2);
   bezelGradient().fillPath(rounded.get(), g);
+}
+
+void ZVXYOffsetView::strokeBezel() {
+  GraphicsContext* g = GraphicsContext::current();
+  g->setLineWidth(1);
+  g->setStrokeColor({0, 0, 0, 1});
+  g->beginPath();
+  g->addPath(bezierPathWithRoundedRectRadius(bezelRect(), 2));
+  g->strokePath();
 }
 
 void ZVXYOffsetView::drawRect(const Rect&) {
@@ -164,9 +175,7 @@ void ZVXYOffsetView::drawRect(const Rect&) {
   };
   cross(pointForOffset(m_xOffsetValue, m_yOffsetValue), {0, 0, 0, 1});
   cross(zeroPoint(), {1, 1, 1, 1});
-  g->setLineWidth(1);
-  g->setStrokeColor({0, 0, 0, 1});
-  g->strokeRect(RectInset(bounds(), 0.5, 0.5));
+  strokeBezel();
 }
 
 void ZVBoxOffsetView::drawRect(const Rect&) {
@@ -192,7 +201,7 @@ void ZVBoxOffsetView::drawRect(const Rect&) {
   g->setFillColor({1, 1, 1, 0.8});
   g->fillRect(rest);
   g->strokeRect(rest);
-  g->strokeRect(RectInset(bounds(), 0.5, 0.5));
+  strokeBezel();
 }
 
 }  // namespace vg

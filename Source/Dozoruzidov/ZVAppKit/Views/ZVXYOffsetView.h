@@ -3,6 +3,7 @@
 // bindings "xOffsetValue" and "yOffsetValue" take what the user drags.
 #pragma once
 #include "Platform/Graphics/GraphicsTypes.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Controls/DrawnControl.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 
@@ -49,8 +50,13 @@ class ZVXYOffsetView : public DrawnControl, public AwakeFromNib {
  protected:
   QStringList userBindings() const override { return {QStringLiteral("xOffsetValue"), QStringLiteral("yOffsetValue")}; }
   void processEvent(const Event& event);
+  // The rounded pad, filled with its colour and the shade, and its black frame.
+  Rect bezelRect() const { return RectInset(bounds(), 0.5, 0.5); }
   void fillBezel();
-  // The pad's colour: light grey.
+  void strokeBezel();
+
+ public:
+  // The pad's colour: the enclosing view's colour, else light grey.
   RGBAColor color() const;
 
  public:

@@ -97,6 +97,12 @@ void ZVObjectController::selectionWillChange() {
   m_selection->controllerWillChange();
 }
 
+void ZVObjectController::refreshSelection() {
+  Ref<ZVObjectController> hold(this);
+  selectionWillChange();
+  selectionDidChange();
+}
+
 void ZVObjectController::selectionDidChange() {
   m_selection->controllerDidChange();
   didChangeValueForKey(SelectionKey);

@@ -25,6 +25,9 @@ class ZVObjectController : public ZVController {
   // the selection change protocol.
   virtual void setContent(const Value& content);
   ZVControllerSelectionProxy* selection() const { return m_selection.get(); }
+  // The selected objects changed what they answer without announcing it (a value they
+  // take from elsewhere): the selection forgets what it read and its observers read again.
+  void refreshSelection();
   virtual ValueArray selectedObjects() const;
   // A value written through the selection ("selection.<key>"): by default set on every
   // selected object; subclasses may leave some of them alone.

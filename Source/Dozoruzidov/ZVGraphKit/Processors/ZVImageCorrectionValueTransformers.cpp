@@ -4,6 +4,15 @@
 
 namespace vg {
 
+VG_DEFINE_CLASS(ZVImageCorrectionValueTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionContrastValueTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionScalingTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionSaturationValueTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionHighlightValueTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionShadowValueTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionNoiseValueTransformer)
+VG_DEFINE_CLASS(ZVImageCorrectionSharpnessValueTransformer)
+
 namespace {
 bool readFloat(const Value& value, float* out) {
   if (!value.isNumber() && !value.isString()) {

@@ -34,9 +34,14 @@ Ref<Error> documentError(int64_t code, const QString& description, const QString
 namespace {
 
 // Untitled documents are numbered as they are first shown: "Untitled", "Untitled 2"…, each
-// taking the lowest number no living document holds.
+// taking the lowest number no open document holds. A closed document keeps its name but
+// gives its number up for the next.
 std::mutex gUntitledLock;
 std::map<const Document*, int>& untitledNumbers() {
+  static auto* numbers = new std::map<const Document*, int>();
+  return *numbers;
+}
+std::map<const Document*, int>& closedUntitledNumbers() {
   static auto* numbers = new std::map<const Document*, int>();
   return *numbers;
 }
@@ -45,6 +50,7 @@ int untitledNumber(const Document* document) {
   std::lock_guard lock(gUntitledLock);
   auto& numbers = untitledNumbers();
   if (auto it = numbers.find(document); it != numbers.end()) return it->second;
+  if (auto it = closedUntitledNumbers().find(document); it != closedUntitledNumbers().end()) return it->second;
   std::set<int> taken;
   for (const auto& [holder, number] : numbers) taken.insert(number);
   int number = 1;
@@ -55,15 +61,24 @@ int untitledNumber(const Document* document) {
 
 }  // namespace
 
+void giveUpUntitledNumber(const Document* document) {
+  std::lock_guard lock(gUntitledLock);
+  auto& numbers = untitledNumbers();
+  auto it = numbers.find(document);
+  closedUntitledNumbers()[document] = it != numbers.end() ? it->second : 0;
+  if (it != numbers.end()) numbers.erase(it);
+}
+
 void releaseUntitledNumber(const Document* document) {
   std::lock_guard lock(gUntitledLock);
   untitledNumbers().erase(document);
+  closedUntitledNumbers().erase(document);
 }
 
 QString Document::displayName() const {
   if (m_filePath.isEmpty()) {
     const int number = untitledNumber(this);
-    return number == 1 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(number);
+    return number <= 1 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(number);
   }
   return QFileInfo(m_filePath).completeBaseName();
 }

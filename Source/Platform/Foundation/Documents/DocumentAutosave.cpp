@@ -124,6 +124,7 @@ void Document::setAutosavingDelay(double seconds) {
 }
 
 void releaseUntitledNumber(const Document* document);  // Document.cpp
+void giveUpUntitledNumber(const Document* document);   // Document.cpp
 
 Document::~Document() {
   releaseUntitledNumber(this);
@@ -232,6 +233,7 @@ void Document::discardAutosavedContents() {
 }
 
 void Document::close() {
+  giveUpUntitledNumber(this);
   waitForSaveToFinish();
   disableAutosave();
   discardAutosavedContents();

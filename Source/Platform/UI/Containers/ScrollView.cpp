@@ -184,12 +184,20 @@ void ScrollView::reflectScrolledClipView(ClipView&) {
   auto* h = static_cast<Scroller*>(m_hScroller.get());
   // The vertical scroller counts from the top of the document.
   const double fromTop = m_clip->isFlipped() ? visible.origin.y - doc.origin.y : RectGetMaxY(doc) - RectGetMaxY(visible);
-  v->setRange(int(std::lround(doc.size.height - visible.size.height)), int(visible.size.height), int(std::lround(fromTop)));
+  const double page = m_verticalPageScroll > 0 ? std::min(m_verticalPageScroll, visible.size.height) : visible.size.height;
+  v->setRange(int(std::lround(doc.size.height - visible.size.height)), int(std::lround(page)), int(std::lround(fromTop)));
   h->setRange(int(std::lround(doc.size.width - visible.size.width)), int(visible.size.width),
               int(std::lround(visible.origin.x - doc.origin.x)));
   if (m_hRuler && m_hRuler->superview()) m_hRuler->setNeedsDisplay(true);
   if (m_vRuler && m_vRuler->superview()) m_vRuler->setNeedsDisplay(true);
   m_reflecting = false;
+}
+
+void ScrollView::setVerticalPageScroll(double amount) {
+  const double page = std::isfinite(amount) ? std::max(0.0, amount) : 0;
+  if (page == m_verticalPageScroll) return;
+  m_verticalPageScroll = page;
+  if (m_clip) reflectScrolledClipView(*m_clip);
 }
 
 void ScrollView::scrollerMoved(bool vertical, double value) {

@@ -38,6 +38,10 @@ class ScrollView : public View {
   // number of lines (QApplication::wheelScrollLines).
   double lineScroll() const { return m_lineScroll; }
   void setLineScroll(double amount) { m_lineScroll = amount; }
+  // Points a page of vertical scrolling moves (a click in the scroller's track); 0, the
+  // default, moves by the visible height.
+  double verticalPageScroll() const { return m_verticalPageScroll; }
+  void setVerticalPageScroll(double amount);
 
   // Rulers: shown in their slots when rulersVisible.
   RulerView* horizontalRulerView() const { return m_hRuler.get(); }
@@ -68,6 +72,7 @@ class ScrollView : public View {
   Ref<RulerView> m_hRuler, m_vRuler;
   bool m_hasVertical = true, m_hasHorizontal = false, m_rulersVisible = false;
   double m_lineScroll = 20;  // a line of text at the platform's font
+  double m_verticalPageScroll = 0;
   bool m_reflecting = false;
 };
 

@@ -47,6 +47,10 @@ class ToolbarItem : public Object {
   void setLabel(const QString& label);
   const QString& paletteLabel() const { return m_paletteLabel.isEmpty() ? m_label : m_paletteLabel; }
   void setPaletteLabel(const QString& label) { m_paletteLabel = label; }
+  // What a menu standing for the item shows (a group's subitem in the overflow menu);
+  // the label when unset.
+  const QString& title() const { return m_title.isEmpty() ? m_label : m_title; }
+  void setTitle(const QString& title) { m_title = title; }
   const QString& toolTip() const { return m_toolTip; }
   void setToolTip(const QString& toolTip);
   RasterImage* image() const { return m_image.get(); }
@@ -81,7 +85,7 @@ class ToolbarItem : public Object {
   friend class Toolbar;
   void updateAction();
 
-  QString m_identifier, m_label, m_paletteLabel, m_toolTip, m_action;
+  QString m_identifier, m_label, m_paletteLabel, m_title, m_toolTip, m_action;
   Ref<RasterImage> m_image;
   WeakRef<Object> m_target;
   int64_t m_tag = 0;

@@ -51,6 +51,11 @@ QString Control::stringValue() const {
   return QString();
 }
 
+void Control::setNilValueForKey(const QString& key) {
+  if (key == QLatin1String("enabled")) return;
+  View::setNilValueForKey(key);
+}
+
 void Control::setEnabled(bool enabled) {
   m_enabled = enabled;
   if (m_inner) m_inner->setEnabled(enabled);

@@ -44,6 +44,8 @@ class Control : public View, public BindingDisplay {
 
   bool isEnabled() const { return m_enabled; }
   virtual void setEnabled(bool enabled);
+  // Bound to nothing (no value), a control keeps its enabled state.
+  void setNilValueForKey(const QString& key) override;
   bool isEditable() const { return m_editable; }
   virtual void setEditable(bool editable);
   bool isContinuous() const { return m_continuous; }

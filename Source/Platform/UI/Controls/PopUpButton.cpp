@@ -140,6 +140,11 @@ int64_t PopUpButton::selectedTag() const {
   return item ? item->tag() : -1;
 }
 
+void PopUpButton::setNilValueForKey(const QString& key) {
+  if (key == QLatin1String("selectedTag")) return selectItemAtIndex(-1);
+  Control::setNilValueForKey(key);
+}
+
 void PopUpButton::selectItemAtIndex(int index) {
   if (m_pullsDown) return;
   m_markerText.clear();

@@ -30,7 +30,7 @@ class PopUpButton : public Control {
   void redisplayFace();
 
   Menu* menu() const { return m_menu.get(); }
-  void setMenu(Menu* menu);
+  virtual void setMenu(Menu* menu);
   bool pullsDown() const { return m_pullsDown; }
 
   void addItemWithTitle(const QString& title);
@@ -43,7 +43,7 @@ class PopUpButton : public Control {
   void synchronizeTitlesAndSelectedItem();
 
   int indexOfSelectedItem() const { return m_selected; }
-  MenuItem* selectedItem() const;
+  virtual MenuItem* selectedItem() const;
   QString titleOfSelectedItem() const;
   int64_t selectedTag() const;
   virtual void selectItemAtIndex(int index);
@@ -53,6 +53,8 @@ class PopUpButton : public Control {
 
   Value objectValue() const override { return Value(m_selected); }
   void setObjectValue(const Value& value) override { selectItemAtIndex(value.toInt()); }
+  // A bound tag of nothing (no value) selects no item.
+  void setNilValueForKey(const QString& key) override;
 
   // What choosing an item does (validated first; disabled items are refused).
   void userChoseItemAtIndex(int index);

@@ -125,6 +125,11 @@ void SegmentedControl::setSelected(bool selected, int segment) {
 
 int SegmentedControl::selectedSegment() const { return m_selected; }
 
+void SegmentedControl::setNilValueForKey(const QString& key) {
+  if (key == QLatin1String("selectedTag")) return setSelectedSegment(-1);
+  Control::setNilValueForKey(key);
+}
+
 void SegmentedControl::setSelectedSegment(int segment) {
   if (!valid(segment)) {
     for (Segment& s : m_segments) s.selected = false;

@@ -64,6 +64,8 @@ class SegmentedControl : public Control {
 
   Value objectValue() const override { return Value(selectedSegment()); }
   void setObjectValue(const Value& value) override { setSelectedSegment(value.toInt()); }
+  // A bound tag of nothing (no value) selects no segment.
+  void setNilValueForKey(const QString& key) override;
 
   static void describe(ClassBuilder<SegmentedControl>& b);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Foundation/UndoManager.h"
+
 namespace vg {
 
 VG_DEFINE_CLASS(Slider)
@@ -15,7 +17,14 @@ namespace {
 constexpr int SliderSteps = 10000;  // the Qt slider's integer range
 }
 
-Slider::~Slider() = default;
+Slider::~Slider() { setTrackingKnob(false); }
+
+void Slider::setTrackingKnob(bool tracking) {
+  if (tracking == m_trackingKnob) return;
+  m_trackingKnob = tracking;
+  if (tracking) UndoManager::beginEventTracking();
+  else UndoManager::endEventTracking();
+}
 
 Ref<Slider> Slider::create(const Rect& frame, double minValue, double maxValue, double value) {
   auto slider = make<Slider>();
@@ -87,8 +96,12 @@ QWidget* Slider::makeControlWidget() {
   QObject::connect(slider, &QSlider::valueChanged, [this, slider, valueAt](int position) {
     if (!m_updating) userMovedTo(valueAt(position), !slider->isSliderDown());
   });
+  // A drag of the knob is one event: what it changes is one undo step.
+  QObject::connect(slider, &QSlider::sliderPressed, [this] { setTrackingKnob(true); });
   QObject::connect(slider, &QSlider::sliderReleased, [this, slider, valueAt] {
+    Ref<Slider> hold(this);
     userMovedTo(valueAt(slider->value()), true);
+    setTrackingKnob(false);
   });
   return slider;
 }

@@ -38,8 +38,10 @@ class Slider : public Control {
 
  private:
   double clamp(double value) const;
+  void setTrackingKnob(bool tracking);
 
   double m_min = 0, m_max = 1, m_value = 0;
+  bool m_trackingKnob = false;
   int m_ticks = 0;
   bool m_ticksOnly = false;
   bool m_updating = false;

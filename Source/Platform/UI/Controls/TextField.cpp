@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "Platform/UI/Controls/Formatter.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -143,6 +145,33 @@ void TextField::endEditing() {
   if (Ref<Object> d(delegate()); auto* td = dynamic_cast<TextFieldDelegate*>(d.get())) td->controlTextDidEndEditing(*this);
 }
 
+namespace {
+// The line edit of a field: taking the keyboard makes the field its window's first
+// responder, so that keys it passes on go up the field's own responder chain.
+class FieldLineEdit : public QLineEdit {
+ public:
+  explicit FieldLineEdit(TextField* field) : m_field(field) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    Window* window = m_field ? m_field->window() : nullptr;
+    if (window && window->firstResponder() != m_field && m_field->acceptsFirstResponder()) window->makeFirstResponder(m_field);
+  }
+
+ private:
+  TextField* m_field;  // the field owns its widget
+};
+}  // namespace
+
+void TextField::keyDown(Event& event) {
+  const QString& key = event.characters();
+  if (key != QLatin1String("\r") && key != QString(QChar(0x03))) return Control::keyDown(event);
+  Ref<TextField> hold(this);
+  endEditing();
+  if (Window* w = window()) w->performButtonKeyEquivalent(event);
+}
+
 QWidget* TextField::makeControlWidget() {
   if (m_label) {
     auto* label = new QLabel();
@@ -150,7 +179,7 @@ QWidget* TextField::makeControlWidget() {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
   }
-  auto* line = new QLineEdit();
+  auto* line = new FieldLineEdit(this);
   QObject::connect(line, &QLineEdit::textEdited, [this](const QString& text) { userTyped(text); });
   QObject::connect(line, &QLineEdit::editingFinished, [this] { endEditing(); });
   return line;

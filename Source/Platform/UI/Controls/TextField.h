@@ -63,6 +63,10 @@ class TextField : public Control {
   void userTyped(const QString& text);
   // What leaving the field or Return does.
   void endEditing();
+  // An editable field becomes its window's first responder when it takes the keyboard.
+  bool acceptsFirstResponder() const override { return !m_label && isEditable() && isEnabled(); }
+  // Return and Enter end the editing there; the window's default button, if any, takes them.
+  void keyDown(Event& event) override;
   // Why the formatter refused the text last typed; the field is marked (red frame, the
   // reason as its tool tip) until a value is accepted or set.
   const QString& formatError() const { return m_formatError; }

@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/QtEventTranslation.h"
 #include "Platform/UI/UILog.h"
@@ -155,6 +156,7 @@ Ref<Event> EventSource::nextEvent(EventMask mask, double timeout, bool dequeue) 
 }
 
 void EventSource::beginSession() {
+  if (!m_sessionActive) UndoManager::beginEventTracking();
   m_sessionActive = true;
   installFilter();
 }
@@ -162,6 +164,7 @@ void EventSource::beginSession() {
 void EventSource::endSession() {
   if (!m_sessionActive) return;
   m_sessionActive = false;
+  UndoManager::endEventTracking();
   stopPeriodicEvents();
   m_hasConsumedRelease = false;
   std::deque<std::unique_ptr<Queued>> leftovers;

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QWidget>
+#include <cmath>
 
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/Event.h"
@@ -144,10 +145,11 @@ bool Menu::performKeyEquivalent(const Event& event) {
 
 void Menu::popUpAtPointInView(Point point, View* view) {
   QMenu* menu = qMenu();
-  if (!menu || !view || !view->widget()) return;
-  const Point pixels = PointApplyAffineTransform(point, view->transformToWindowPixels());
-  QWidget* top = view->widget()->window();
-  menu->popup(top->mapToGlobal(QPoint(int(pixels.x), int(pixels.y))));
+  Rect inWindow;
+  Window* window = menu && view ? view->windowShowingRect({point, {}}, &inWindow) : nullptr;
+  QWidget* top = window ? window->widget() : nullptr;
+  if (!top) return;
+  menu->popup(top->mapToGlobal(QPoint(int(std::lround(inWindow.origin.x)), int(std::lround(top->height() - inWindow.origin.y)))));
 }
 
 void Menu::popUpContextMenu(Menu* menu, const Event& event, View* view) {

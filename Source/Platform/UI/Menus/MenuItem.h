@@ -109,3 +109,6 @@ class MenuItem : public Object {
 };
 
 }  // namespace vg
+
+// The item holds its menus by reference: every file that uses it needs the whole class.
+#include "Platform/UI/Menus/Menu.h"

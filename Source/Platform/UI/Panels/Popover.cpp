@@ -176,13 +176,14 @@ Window* Popover::popoverWindow() const { return m_window.get(); }
 
 void Popover::showRelativeToRect(const Rect& rect, View* view, RectEdge preferredEdge) {
   if (!view || !m_controller) return;
-  Window* parent = view->window();
+  Rect inWindow;
+  Window* parent = view->windowShowingRect(rect, &inWindow);
   if (!parent) return;
   if (m_shown) close(ModalResponseCancel);
   Ref<Popover> hold(this);
   if (Ref<Object> d(delegate()); auto* pd = dynamic_cast<PopoverDelegate*>(d.get())) pd->popoverWillShow(*this);
 
-  const Rect anchor = parent->convertRectToScreen(view->convertRectToView(rect, nullptr));
+  const Rect anchor = parent->convertRectToScreen(inWindow);
   Ref<Screen> screen = parent->screen();
   const Rect visible = screen ? screen->visibleFrame() : makeRect(-1e6, -1e6, 2e6, 2e6);
   const Size size = contentSize();

@@ -1,8 +1,10 @@
 #include "Platform/UI/Panels/SavePanel.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "Platform/Foundation/Bundle.h"
@@ -14,6 +16,15 @@
 
 namespace vg {
 
+namespace {
+// The folder a panel opens in: the one asked for while it is there, else the user's
+// documents folder, else the home folder (never the program's working folder).
+QString startingFolder(const QString& asked) {
+  for (const QString& folder : {asked, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QDir::homePath();
+}
+}  // namespace
 
 VG_DEFINE_CLASS(SavePanel)
 VG_DEFINE_CLASS(OpenPanel)
@@ -64,7 +75,7 @@ void SavePanel::configure(QFileDialog& d) {
   }
   d.setWindowTitle(!m_title.isEmpty() ? m_title : Bundle::localizedString(QStringLiteral("Save")));
   if (!m_prompt.isEmpty()) d.setLabelText(QFileDialog::Accept, m_prompt);
-  if (!m_directory.isEmpty()) d.setDirectory(m_directory);
+  d.setDirectory(startingFolder(m_directory));
   if (!m_name.isEmpty()) d.selectFile(m_name);
   d.setOption(QFileDialog::ReadOnly, !m_canCreateDirectories);
   if (m_accessory && m_accessory->widget()) {

@@ -1,6 +1,10 @@
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Views/View.h"
 
+#include <QWidget>
+
+#include "Platform/UI/Windows/WindowWidget.h"
+
 namespace vg {
 
 // ---- Conversions -------------------------------------------------------------------
@@ -23,6 +27,26 @@ Rect View::convertRectFromView(const Rect& rect, const View* view) const {
 Rect View::convertRectToView(const Rect& rect, const View* view) const {
   const Rect inWindow = RectApplyAffineTransform(rect, transformToWindow());
   return view ? RectApplyAffineTransform(inWindow, AffineTransformInvert(view->transformToWindow())) : inWindow;
+}
+
+Window* View::windowShowingRect(const Rect& rect, Rect* inWindow) const {
+  if (Window* own = window()) {
+    if (inWindow) *inWindow = convertRectToView(rect, nullptr);
+    return own;
+  }
+  const View* root = this;
+  while (root->superview()) root = root->superview();
+  QWidget* shown = root->widget();
+  auto* top = shown && shown->isVisible() ? dynamic_cast<WindowWidget*>(shown->window()) : nullptr;
+  Window* host = top ? top->ownerWindow() : nullptr;
+  if (!host) return nullptr;
+  // Pixels of the root's widget, then of the window's widget (top down), then base (y up).
+  const Rect pixels = RectApplyAffineTransform(rect, transformToWindowPixels());
+  const QPoint offset = shown->mapTo(top, QPoint(0, 0));
+  if (inWindow)
+    *inWindow = makeRect(pixels.origin.x + offset.x(), top->height() - (pixels.origin.y + offset.y() + pixels.size.height),
+                         pixels.size.width, pixels.size.height);
+  return host;
 }
 
 Size View::convertSizeFromView(Size size, const View* view) const {

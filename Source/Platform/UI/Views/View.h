@@ -94,6 +94,10 @@ class View : public Responder {
   Point convertPointToView(Point point, const View* view) const;
   Rect convertRectFromView(const Rect& rect, const View* view) const;
   Rect convertRectToView(const Rect& rect, const View* view) const;
+  // The window that shows the view and the rectangle in its base coordinates: the view's
+  // own window, or the window whose widgets show a view that belongs to none (a toolbar
+  // item's view); none when nothing shows it.
+  Window* windowShowingRect(const Rect& rect, Rect* inWindow) const;
   Size convertSizeFromView(Size size, const View* view) const;
   Size convertSizeToView(Size size, const View* view) const;
   // Bounds coordinates to window base coordinates.

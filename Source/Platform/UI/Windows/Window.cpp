@@ -1,5 +1,7 @@
 #include "Platform/UI/Windows/Window.h"
 
+#include "Platform/Foundation/Documents/Document.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QInputMethod>
@@ -9,6 +11,7 @@
 #include <cmath>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Documents/Document.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
@@ -431,5 +434,11 @@ void Window::setWindowController(WindowController* controller) {
 }
 
 Responder* Window::naturalNextResponder() const { return windowController(); }
+
+UndoManager* Window::undoManager() const {
+  WindowController* controller = windowController();
+  if (auto* document = controller ? dynamic_cast<Document*>(controller->document()) : nullptr) return document->undoManager();
+  return Responder::undoManager();
+}
 
 }  // namespace vg

@@ -17,6 +17,7 @@ class Screen;
 class View;
 class WindowController;
 class WindowWidget;
+class Button;
 class Window;
 enum class WindowOrderingMode;
 
@@ -143,9 +144,18 @@ class Window : public Responder {
   WindowController* windowController() const;
   void setWindowController(WindowController* controller);
   Responder* naturalNextResponder() const override;
+  // The undo manager of the document of the window's controller, when it has one.
+  UndoManager* undoManager() const override;
 
   // Events: routes an event to the view or responder it is for.
   virtual void sendEvent(Event& event);
+  // A key the responders before it passed on: Return and Enter press the default button,
+  // Escape the button whose key equivalent it is.
+  void keyDown(Event& event) override;
+  // The enabled, shown button whose key equivalent is `key` ("\r" for the default button).
+  Button* buttonWithKeyEquivalent(const QString& key) const;
+  // Presses that button for a key event without command modifiers; whether one was pressed.
+  bool performButtonKeyEquivalent(const Event& event);
   bool acceptsMouseMovedEvents() const { return m_acceptsMouseMoved; }
   void setAcceptsMouseMovedEvents(bool accepts) { m_acceptsMouseMoved = accepts; }
   // The pointer in base coordinates now.

@@ -45,7 +45,8 @@ void WindowWidget::updateShape() {
   QImage drawn(size(), QImage::Format_ARGB32_Premultiplied);
   drawn.fill(Qt::transparent);
   m_shaping = true;
-  render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+  // The mask in force would clip what is drawn to the last shape.
+  render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
   m_shaping = false;
   // Each row's runs of drawn pixels, top to bottom and left to right, as the region wants.
   std::vector<QRect> runs;

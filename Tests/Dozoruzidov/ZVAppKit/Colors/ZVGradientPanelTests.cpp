@@ -105,9 +105,10 @@ TEST(ZVGradientPanel, TakesACopyOfTheWellsGradientAndHasItsControls) {
   EXPECT_TRUE(f.panel->gradient()->isEqual(f.well->held.get()));
   EXPECT_EQ(f.stops().gradient(), f.panel->gradient());
   EXPECT_EQ(f.panel->positionEditor()->gradient(), f.panel->gradient());
-  // The save button is gone from the panel; presets are saved through the action.
+  // The save button stays in the panel and saves the preset.
   ASSERT_TRUE(f.panel->saveButton());
-  EXPECT_EQ(f.panel->saveButton()->superview(), nullptr);
+  EXPECT_EQ(f.panel->saveButton()->superview(), f.panel->contentView());
+  EXPECT_EQ(f.panel->saveButton()->action(), QStringLiteral("exportGradient:"));
   // Another well: the first is let go.
   auto other = make<FakeGradientWell>();
   other->setGradient(gradientWithOffsets({0.25f}));

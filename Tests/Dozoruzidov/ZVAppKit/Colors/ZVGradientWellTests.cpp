@@ -117,13 +117,10 @@ TEST(ZVGradientComboWell, ASwatchBecomesAOneStopFillThroughTheBinding) {
   ZVGradientComboViewController* combo = w.open();
   ASSERT_TRUE(combo && combo->colorsView() && combo->gradientsView());
   EXPECT_EQ(w.well->popover()->behavior(), PopoverBehavior::Transient);
-  // The panel shows this well's gradient but takes no edits back to it yet.
+  // The panel shows this well's gradient, and its edits go to this well.
   ASSERT_TRUE(ZVGradientPanel::existingSharedGradientPanel());
   EXPECT_EQ(ZVGradientPanel::existingSharedGradientPanel()->gradientWell(), w.well.get());
-  EXPECT_FALSE(w.well->isGradientActive())
-      << (ZVGradientPanel::existingSharedGradientPanel()->target()
-              ? ZVGradientPanel::existingSharedGradientPanel()->target()->objectClass().name().toStdString()
-              : "none");
+  EXPECT_TRUE(w.well->isGradientActive());
 
   pressAndDrag(*combo->colorsView(), {makePoint(90, 135)});
   ASSERT_TRUE(w.holder->fill->isSingleColorGradient());
@@ -141,7 +138,7 @@ TEST(ZVGradientComboWell, ASwatchBecomesAOneStopFillThroughTheBinding) {
   EXPECT_TRUE(w.holder->fill->isEqual(fourteen));
   EXPECT_EQ(w.holder->writes, 2);
 
-  // The gradient panel's command: the panel now edits this well and its edits arrive.
+  // The gradient panel's command: the panel comes up editing this well.
   combo->showGradientPanel(nullptr);
   EXPECT_TRUE(w.well->isGradientActive());
   ZVGradientPanel* panel = ZVGradientPanel::existingSharedGradientPanel();
@@ -224,7 +221,7 @@ TEST(ZVGradientWell, ThePanelEditsTheActiveWellAndPresetsComeFromItsPopover) {
   other->activate(nullptr);
   EXPECT_FALSE(well->isActive());
   EXPECT_EQ(panel->target(), other.get());
-  // A combo well the panel only shows (no target) may go away too.
+  // A combo well the panel shows and edits may go away too.
   {
     Ref<ZVGradientComboWell> shown = ZVGradientComboWell::create(makeRect(100, 60, 44, 26));
     window->contentView()->addSubview(shown.get());

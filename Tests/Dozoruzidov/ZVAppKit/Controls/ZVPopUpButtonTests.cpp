@@ -46,7 +46,9 @@ TEST(ZVPopUpButton, ChosenItemsObjectIsWrittenThroughTheBinding) {
   Ref<MenuItem> moreItem = MenuItem::create("More");
   moreItem->setSubmenu(more.get());
   menu->addItem(moreItem.get());
-  popUp->setMenu(menu.get());
+  // Set through the plain pop-up button, as a builder holding it as one does.
+  static_cast<PopUpButton*>(popUp.get())->setMenu(menu.get());
+  EXPECT_EQ(menu->delegate(), popUp.get());
   // Every item, the submenu's too, is wired to the pop-up; the submenu's holder is not.
   EXPECT_EQ(more->itemAtIndex(0)->target(), popUp.get());
   EXPECT_EQ(menu->itemAtIndex(1)->actionName(), QStringLiteral("itemDidSelect:"));
@@ -67,15 +69,17 @@ TEST(ZVPopUpButton, ChosenItemsObjectIsWrittenThroughTheBinding) {
   EXPECT_EQ(model->choice(), Value(QStringLiteral("centre")));
   EXPECT_EQ(model->writes, 1);
   EXPECT_EQ(popUp->lastSelectedItem(), menu->itemAtIndex(1));
+  EXPECT_EQ(static_cast<PopUpButton*>(popUp.get())->selectedItem(), menu->itemAtIndex(1));
   EXPECT_EQ(popUp->representedObject(), Value(QStringLiteral("centre")));
 
   // The same choice again: the model already holds it, nothing is written.
   Q_EMIT combo->activated(1);
   EXPECT_EQ(model->writes, 1);
 
-  // A submenu item reports through the same action.
+  // A submenu item reports through the same action, and is the item selected.
   EXPECT_TRUE(more->itemAtIndex(0)->performAction());
   EXPECT_EQ(model->choice(), Value(QStringLiteral("justified")));
+  EXPECT_EQ(popUp->selectedItem(), more->itemAtIndex(0));
   EXPECT_EQ(model->writes, 2);
 
   // The model's change selects the item without writing back.

@@ -51,7 +51,9 @@ TEST(ZVToolbarSegmentedControl, SegmentsBecomeItemsAndClicksSendTheirActions) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(items[size_t(i)]->itemIdentifier(), QString::fromLatin1(ids[i]));
     EXPECT_EQ(items[size_t(i)]->label(), QStringLiteral("Label %1").arg(i));
-    EXPECT_EQ(items[size_t(i)]->paletteLabel(), QStringLiteral("Menu %1").arg(i));
+    // The customise palette names it as the toolbar does; the menu title is its menu form's.
+    EXPECT_EQ(items[size_t(i)]->paletteLabel(), QStringLiteral("Label %1").arg(i));
+    EXPECT_EQ(items[size_t(i)]->title(), QStringLiteral("Menu %1").arg(i));
   }
 
   auto responder = make<SegmentActionView>();

@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include "Dozoruzidov/ZVAppKit/ImageBrowser/ZVHQImageCell.h"
 #include "Dozoruzidov/ZVAppKit/ImageBrowser/ZVImageSelector.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Graphics/AffineTransform.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
@@ -422,6 +424,31 @@ TEST(ZVImageBrowser, DrawsOnlyVisibleCellsWithTheSelectionOutlineAndSmallImagesA
   window->display();
   ASSERT_FALSE(pictures->imagesAsked.empty());
   EXPECT_GE(*pictures->imagesAsked.begin(), 9980u);
+  window->close();
+}
+
+// A click in the scroller's track below its knob pages down by one row of the grid.
+TEST(ZVImageBrowser, AClickInTheScrollersTrackPagesByOneRow) {
+  Ref<Window> window = Window::create(makeRect(100, 100, 300, 300), WindowStyleTitled);
+  Ref<ScrollView> scroll = ScrollView::create(makeRect(0, 0, 300, 300));
+  window->contentView()->addSubview(scroll.get());
+  Ref<ZVImageBrowser> browser = ZVImageBrowser::create(makeRect(0, 0, 300, 300));
+  auto pictures = make<Pictures>();
+  pictures->count = 60;
+  browser->setDataSource(pictures.get());
+  browser->setAutosizeCells(false);
+  browser->setCellSize({90, 60});
+  scroll->setDocumentView(browser.get());
+  browser->reloadData();
+  window->makeKeyAndOrderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
+  EXPECT_FLOAT_EQ(browser->rowHeight(), 64);
+  auto* track = dynamic_cast<QScrollBar*>(static_cast<Control*>(scroll->verticalScroller())->controlWidget());
+  ASSERT_TRUE(track);
+  const double before = scroll->documentVisibleRect().origin.y;
+  QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() / 2, track->height() - 20));
+  RunLoop::runFor(0);
+  EXPECT_DOUBLE_EQ(scroll->documentVisibleRect().origin.y - before, 64);
   window->close();
 }
 

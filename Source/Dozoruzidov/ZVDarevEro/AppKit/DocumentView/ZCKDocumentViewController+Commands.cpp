@@ -33,12 +33,13 @@ const QStringList& windowCommands() {
   return commands;
 }
 
-// Pops the menu up below the control that asked for it.
+// Pops the menu up below the control that asked for it (a toolbar item's view too).
 void popUpBelow(Menu* menu, Object* sender) {
   auto* view = dynamic_cast<View*>(sender);
+  if (auto* item = dynamic_cast<ToolbarItem*>(sender)) view = item->view();
   if (!menu || !view) return;
   menu->update();
-  menu->popUpAtPointInView(Point{0, view->bounds().size.height}, view);
+  menu->popUpAtPointInView(Point{0, view->isFlipped() ? view->bounds().size.height : 0}, view);
 }
 
 }  // namespace
@@ -104,11 +105,11 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
 }
 
 namespace {
-// Shows the popover below the toolbar item's view. The toolbar shows copies of its
-// items' views: without one in a window, it hangs from the top edge of the window's
-// content, below the toolbar.
+// Shows the popover below the toolbar item's view, which the toolbar shows in the window;
+// with no such view, it hangs from the top edge of the window's content, below the toolbar.
 void showBelowToolbarItem(Popover* popover, View* anchor, View* content) {
-  if (anchor && anchor->window()) return popover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MaxY);
+  if (anchor && anchor->windowShowingRect(anchor->bounds(), nullptr))
+    return popover->showRelativeToRect(anchor->bounds(), anchor, RectEdge::MinY);
   if (!content || !content->window()) return;
   const Rect top = content->bounds();
   const double y = content->isFlipped() ? top.origin.y : top.origin.y + top.size.height - 1;

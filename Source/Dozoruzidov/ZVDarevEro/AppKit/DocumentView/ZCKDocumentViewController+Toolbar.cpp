@@ -299,14 +299,14 @@ QStringList ZCKDocumentViewController::toolbarDefaultItemIdentifiers(const Toolb
 }
 
 namespace {
-// "%d%%" of the canvas zoom, rounded half away from zero.
+// "%d%%" of the zoom the user reads (100 at actual size), rounded half away from zero.
 QString zoomTitle(double zoom) { return QStringLiteral("%1%").arg(qlonglong(std::round(zoom * 100))); }
 }  // namespace
 
 bool ZCKDocumentViewController::validateToolbarItem(ToolbarItem& item) {
   if (item.itemIdentifier() == ZCKZoomMenuToolbarItemIdentifier) {
     if (auto* button = dynamic_cast<Button*>(item.view()); button && m_comicController && m_comicController->comicView())
-      button->setTitle(zoomTitle(m_comicController->comicView()->zoom()));
+      button->setTitle(zoomTitle(m_comicController->comicView()->userZoom()));
   }
   auto* control = dynamic_cast<Control*>(item.view());
   const QString action = control ? control->action() : item.actionName();

@@ -74,6 +74,10 @@ void ZCKImageInspectorViewController::buildControls(FormBuilder& form) {
     m_filterCollectionPopUpButton->addItemWithTitle(assets().labelForCollectionOfType(FilterAssetType, c));
     m_filterCollectionPopUpButton->itemAtIndex(int(c))->setTag(int64_t(c));
   }
+  // The collection tagged 2 is not offered, as in the format bar.
+  if (const int photo = m_filterCollectionPopUpButton->menu()->indexOfItemWithTag(2); photo >= 0)
+    m_filterCollectionPopUpButton->menu()->removeItemAtIndex(photo);
+  m_filterCollectionPopUpButton->synchronizeTitlesAndSelectedItem();
   m_filterCollectionPopUpButton->setTarget(this);
   m_filterCollectionPopUpButton->setAction(QStringLiteral("filterCollectionDidChange:"));
   const double listWidth = 3 * ZCKFilterThumbnailCollectionViewItem::Width + 24;
@@ -115,10 +119,14 @@ void ZCKImageInspectorViewController::updateFilterControls() {
     m_filterCollectionPopUpButton->setEnabled(c != NotFound);
     if (c != NotFound) m_filterCollectionPopUpButton->selectItemWithTag(int64_t(c));
   }
+  selectFilterInShownCollection(i != NotFound && c == m_currentFilterCollection ? i : NotFound);
+}
+
+void ZCKImageInspectorViewController::selectFilterInShownCollection(size_t item) {
   std::set<ItemIndexPath> selected;
-  if (i != NotFound) selected.insert({0, int(i)});
+  if (item != NotFound) selected.insert({0, int(item)});
   m_filterCollectionView->setSelectionIndexPaths(selected);
-  if (i != NotFound) m_filterCollectionView->scrollToItem({0, int(i)});
+  if (item != NotFound) m_filterCollectionView->scrollToItem({0, int(item)});
 }
 
 void ZCKImageInspectorViewController::filterCollectionDidChange(Object* sender) {
@@ -126,6 +134,11 @@ void ZCKImageInspectorViewController::filterCollectionDidChange(Object* sender) 
   if (!popUp || popUp->selectedTag() < 0) return;
   m_currentFilterCollection = size_t(popUp->selectedTag());
   m_filterCollectionView->reloadData();
+  // The selection's filter is marked only in its own collection.
+  size_t c = NotFound, i = NotFound;
+  const Value filter = dvc() ? dvc()->valueForKeyPath(selectionKey(StyleImageFilterID)) : Value();
+  if (filter.isString()) assets().hasBundledAssetOfTypeWithRepresentedObject(FilterAssetType, filter, &c, &i);
+  selectFilterInShownCollection(c == m_currentFilterCollection ? i : NotFound);
 }
 
 QString ZCKImageInspectorViewController::labelForCollectionAtIndex(size_t collection, size_t item) {

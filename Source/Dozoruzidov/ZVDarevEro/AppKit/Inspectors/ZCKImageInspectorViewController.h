@@ -50,6 +50,8 @@ class ZCKImageInspectorViewController : public ZCKElementInspectorViewController
   void configureFilterCollectionView();
   // Shows the collection of the selection's filter with that filter selected.
   void updateFilterControls();
+  // Marks the item in the list shown (none: no item).
+  void selectFilterInShownCollection(size_t item);
   void filterCollectionDidChange(Object* sender);
   QString labelForCollectionAtIndex(size_t collection, size_t item);
   // The preview when it is ready; none while a worker draws it (the item is updated then).

@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKInspectorViewController.h"
 
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVControlUndoName.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Formatters/ZCKUnitsFormatter.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKFormatInspectorTabViewController.h"
@@ -10,6 +11,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
@@ -88,21 +90,11 @@ void ZCKInspectorViewController::bindControl(Control* control, const QString& bi
   m_bound.push_back({WeakRef<Control>(control), binding, keyPath, options});
   if (!undoName.isEmpty() && !m_undoNames.contains(control)) {
     m_undoNames.insert(control, undoName);
-    // Told before the binding writes the change and after it: the step it made is named.
     WeakRef<ZCKInspectorViewController> weak(this);
-    control->addUserChangeObserver([weak](Control&) {
+    zvNameUndoStepsOfControl(*control, [weak]() -> UndoManager* {
       Ref<ZCKInspectorViewController> self = weak.lock();
-      UndoManager* undo = self && self->dvc() ? self->dvc()->undoManager() : nullptr;
-      if (!undo) return;
-      self->m_doneBefore = undo->doneGroupCount();
-      self->m_levelBefore = undo->groupingLevel();
-      self->m_stepsBefore = undo->undoCount();
-    });
-    control->addUserChangeObserver(
-        [weak](Control& changed) {
-          if (Ref<ZCKInspectorViewController> self = weak.lock()) self->nameUndoStepOfControl(&changed);
-        },
-        true);
+      return self && self->dvc() ? self->dvc()->undoManager() : nullptr;
+    }, undoName);
   }
   if (ZCKBaseDocumentViewController* controller = dvc()) control->bind(binding, controller, keyPath, options);
 }
@@ -117,16 +109,6 @@ void ZCKInspectorViewController::bindAll() {
 void ZCKInspectorViewController::unbindAll() {
   for (const BoundControl& b : m_bound)
     if (Ref<Control> c = b.control.lock()) c->unbind(b.binding);
-}
-
-void ZCKInspectorViewController::nameUndoStepOfControl(Control* control) {
-  UndoManager* undo = dvc() ? dvc()->undoManager() : nullptr;
-  if (!undo || !control) return;
-  const QString name = m_undoNames.value(control);
-  if (name.isEmpty()) return;
-  const bool changed = undo->doneGroupCount() != m_doneBefore || undo->groupingLevel() > m_levelBefore ||
-                       undo->undoCount() != m_stepsBefore;
-  if (changed) undo->setActionName(name);
 }
 
 void ZCKInspectorViewController::setUndoActionName(const QString& name) const {
@@ -228,7 +210,18 @@ void ZCKDocumentInspectorViewController::buildControls(FormBuilder& form) {
   m_pageSize = TextField::labelWithString(QString());
   m_pageSize->setFrameSize({150, 18});
   form.row(localized("Page size:"), m_pageSize.get());
-  observeDvcKeyPath(QStringLiteral("comic"), [this] { updatePageSize(); });
+  // Another comic, or the comic's page format (Page Setup), changes the size shown: read
+  // once the comic has laid its pages out for it.
+  observeDvcKeyPath(QStringLiteral("comic.pageFormat"), [this] {
+    RunLoop::performAtEndOfTurn([weak = WeakRef<ZCKDocumentInspectorViewController>(this)] {
+      if (Ref<ZCKDocumentInspectorViewController> self = weak.lock()) self->updatePageSize();
+    });
+  });
+}
+
+void ZCKDocumentInspectorViewController::viewDidLoad() {
+  ZCKInspectorViewController::viewDidLoad();
+  updatePageSize();
 }
 
 void ZCKDocumentInspectorViewController::updatePageSize() {

@@ -57,8 +57,6 @@ class ZCKInspectorViewController : public ViewController {
   Ref<TextField> numberField(const QString& keyPath, const QString& undoName, double minimum, double maximum);
   // A checkbox bound to a boolean key path.
   Ref<Button> checkbox(const QString& title, const QString& keyPath, const QString& undoName);
-  // Names the undo step a control's change made; called after its binding wrote.
-  void nameUndoStepOfControl(Control* control);
   // Names the next change in the document's undo manager.
   void setUndoActionName(const QString& name) const;
 
@@ -91,10 +89,6 @@ class ZCKInspectorViewController : public ViewController {
   QHash<const Control*, QString> m_undoNames;
   std::vector<std::pair<QString, std::function<void()>>> m_observed;
   bool m_observing = false;
-  // The undo manager's state when the user began a change.
-  uint64_t m_doneBefore = 0;
-  size_t m_levelBefore = 0;
-  size_t m_stepsBefore = 0;
 };
 
 // Inspectors that show elements: their previews draw them with a preview's answers.
@@ -120,6 +114,7 @@ class ZCKDocumentInspectorViewController : public ZCKInspectorViewController {
   VG_OBJECT(ZCKDocumentInspectorViewController, ZCKInspectorViewController)
  public:
   void buildControls(FormBuilder& form) override;
+  void viewDidLoad() override;
   TextField* pageSizeLabel() const { return m_pageSize.get(); }
   void updatePageSize();
   template <class B> static void describe(B&) {}

@@ -77,8 +77,8 @@ void ZCKPageInspectorViewController::changeNumberingMode(Object* sender) {
   _syncNumberingRadioButtons();
 }
 
-void ZCKPageInspectorViewController::textureEnabled(Object* sender) {
-  nameUndoStepOfControl(dynamic_cast<Control*>(sender));
+// The switch's binding has written (and named) its step; the first texture joins it.
+void ZCKPageInspectorViewController::textureEnabled(Object*) {
   Page* page = selectedPage();
   Comic* c = comic();
   if (!page || !c || !page->valueForKey(StyleTextureImageHandle).isNil()) return;

@@ -12,6 +12,7 @@
 #include "Dozoruzidov/ZVAppKit/Views/ZVXYOffsetView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKStyleThumbnailCache.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKStylesScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStokePreview.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -20,7 +21,10 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Controls/TextField.h"
+#include "Platform/UI/Events/Event.h"
+#include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
@@ -33,7 +37,9 @@ namespace {
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 const QString StyleNotificationCategory = QStringLiteral("ZCKStyleNotificationCategory");
 const QString OnScreenCategory = QStringLiteral("ZCKStyleInspectorViewController:onScreen");
-constexpr double CellWidth = 72, CellHeight = 30;
+// Three cells and their two gaps make the 210 points of a bank.
+constexpr double CellGap = 3, CellHeight = 30;
+constexpr double CellWidth = (ZCKStyleInspectorViewController::BankWidth - 2 * CellGap) / 3;
 }  // namespace
 
 void ZCKStyleInspectorViewController::describe(ClassBuilder<ZCKStyleInspectorViewController>& b) {
@@ -52,7 +58,21 @@ void ZCKStyleInspectorViewController::describe(ClassBuilder<ZCKStyleInspectorVie
 }
 
 void ZCKStyleInspectorViewController::chooseStyleCell(Object* sender) {
-  if (auto* button = dynamic_cast<Button*>(sender)) chooseCellAtPosition(int(m_stylesVisibleBank) * CellsPerBank + int(button->tag()));
+  if (auto* button = dynamic_cast<Button*>(sender)) chooseCellAtPosition(int(button->tag()));
+}
+
+VG_DEFINE_CLASS(ZCKStyleStripView)
+
+// A right-click on a style's cell chooses it (without applying it) and offers the menu.
+void ZCKStyleStripView::rightMouseDown(Event& event) {
+  Ref<ZCKStyleInspectorViewController> owner = inspector.lock();
+  const Point at = convertPointFromView(event.locationInWindow(), nullptr);
+  for (const Ref<View>& cell : subviews()) {
+    auto* button = dynamic_cast<Button*>(cell.get());
+    if (!owner || !button || !RectContainsPoint(button->frame(), at)) continue;
+    if (owner->shouldPresentMenuForPosition(int(button->tag()))) Menu::popUpContextMenu(owner->styleMenu(), event, this);
+    return;
+  }
 }
 
 ZCKStyleInspectorViewController::ZCKStyleInspectorViewController() = default;
@@ -74,26 +94,27 @@ QString ZCKStyleInspectorViewController::styleTypeWhenNothingIsSelected() const 
 // ---- Building ------------------------------------------------------------------------------
 
 void ZCKStyleInspectorViewController::buildControls(FormBuilder& form) {
-  // The strip: six cells of the visible bank, the page dots and the commands' menu.
-  Ref<View> strip = View::create(makeRect(0, 0, 3 * CellWidth + 6, 2 * CellHeight + 4));
-  for (int i = 0; i < CellsPerBank; ++i) {
-    Ref<Button> cell = Button::buttonWithTitle(QString(), QStringLiteral("chooseStyleCell:"), this);
-    cell->setTag(i);
-    const int column = i % 3, row = i / 3;
-    cell->setFrame(makeRect(column * (CellWidth + 3), (1 - row) * (CellHeight + 4), CellWidth, CellHeight));
-    strip->addSubview(cell.get());
-    m_cells.push_back(cell);
-  }
-  form.fullRow(strip.get());
+  // The strip: banks of six cells side by side in a scroll view one bank wide, the page
+  // dots, and the menu a right-click on a style's cell offers.
+  m_stylesScrollView = ZCKStylesScrollView::create(makeRect(0, 0, BankWidth, 2 * CellHeight + CellGap));
+  m_stripView = make<ZCKStyleStripView>();
+  m_stripView->initWithFrame(makeRect(0, 0, BankWidth, 2 * CellHeight + CellGap));
+  m_stripView->inspector = WeakRef<ZCKStyleInspectorViewController>(this);
+  m_stylesScrollView->setDocumentView(m_stripView.get());
+  // The row is as wide as the inspector; the strip stays one bank wide in its middle.
+  Ref<View> row = View::create(makeRect(0, 0, InspectorWidth, 2 * CellHeight + CellGap));
+  m_stylesScrollView->setFrameOrigin({(InspectorWidth - BankWidth) / 2, 0});
+  m_stylesScrollView->setAutoresizingMask(ViewMinXMargin | ViewMaxXMargin);
+  row->addSubview(m_stylesScrollView.get());
+  form.fullRow(row.get());
   m_pageControl = ZVPageControl::create(makeRect(0, 0, 80, 14));
   m_pageControl->setHidesForSinglePage(true);
   m_pageControl->setTarget(this);
   m_pageControl->setAction(QStringLiteral("scrollToStylesBank:"));
   form.fullRow(m_pageControl.get());
+  layOutCells();
 
-  Ref<PopUpButton> commands = PopUpButton::create(makeRect(0, 0, 140, 24), true);
-  commands->addItemWithTitle(localized("Style"));
-  m_styleMenu = Ref<Menu>(commands->menu());
+  m_styleMenu = Menu::create(localized("Style"));
   const std::pair<const char*, const char*> items[] = {{"Apply Style", "applyStyle:"},
                                                        {"Add Style", "addStyle:"},
                                                        {"Revert Style", "revertStyle:"},
@@ -103,12 +124,31 @@ void ZCKStyleInspectorViewController::buildControls(FormBuilder& form) {
     MenuItem* item = m_styleMenu->addItem(localized(title), QString::fromLatin1(action));
     item->setTarget(this);
   }
-  commands->synchronizeTitlesAndSelectedItem();
-  form.row(localized("Commands:"), commands.get());
 
   configureFillArea(form);
   configureStrokingArea(form);
   configureShadowArea(form);
+}
+
+// Every bank's cells, the strip as wide as its banks: cell p of bank p / 6, in three
+// columns and two rows.
+void ZCKStyleInspectorViewController::layOutCells() {
+  const size_t wanted = size_t(m_stylesBankCount) * CellsPerBank;
+  while (m_cells.size() > wanted) {
+    m_cells.back()->removeFromSuperview();
+    m_cells.pop_back();
+  }
+  while (m_cells.size() < wanted) {
+    const int position = int(m_cells.size());
+    Ref<Button> cell = Button::buttonWithTitle(QString(), QStringLiteral("chooseStyleCell:"), this);
+    cell->setTag(position);
+    const int bank = position / CellsPerBank, column = position % CellsPerBank % 3, row = position % CellsPerBank / 3;
+    cell->setFrame(makeRect(bank * BankWidth + column * (CellWidth + CellGap), (1 - row) * (CellHeight + CellGap), CellWidth,
+                            CellHeight));
+    m_stripView->addSubview(cell.get());
+    m_cells.push_back(cell);
+  }
+  m_stripView->setFrameSize({m_stylesBankCount * BankWidth, 2 * CellHeight + CellGap});
 }
 
 void ZCKStyleInspectorViewController::configureFillArea(FormBuilder& form) {
@@ -295,12 +335,9 @@ void ZCKStyleInspectorViewController::styleWasRedefined(StyleDef* style, const Q
   if (ZCKStyleThumbnailCache* cache = styleThumbnailCache(); cache && style && comic())
     cache->updateThumbnailForStyle(style->name(), type, comic()->stylesheet());
   reloadStrip();
-  // The chosen cell's bank comes into view; the choice is forgotten.
-  if (m_selectedStyleIndex >= 0) {
-    m_stylesVisibleBank = std::min<unsigned>(unsigned(m_selectedStyleIndex / CellsPerBank), m_stylesBankCount - 1);
-    if (m_pageControl) m_pageControl->setCurrentPage(m_stylesVisibleBank);
-    reloadStrip();
-  }
+  // The chosen cell comes into view; the choice is forgotten.
+  if (m_selectedStyleIndex >= 0)
+    showBank(std::min<unsigned>(unsigned(m_selectedStyleIndex / CellsPerBank), m_stylesBankCount - 1), false);
   m_selectedStyleIndex = -1;
 }
 
@@ -337,7 +374,8 @@ void ZCKStyleInspectorViewController::synchronizeStyles() {
   }
   const int n = countOfStyles();
   m_stylesBankCount = unsigned(n / CellsPerBank + 1);
-  if (m_stylesVisibleBank >= m_stylesBankCount) m_stylesVisibleBank = m_stylesBankCount - 1;
+  if (m_stripView) layOutCells();
+  if (m_stylesVisibleBank >= m_stylesBankCount) showBank(m_stylesBankCount - 1, false);
   if (m_pageControl) {
     m_pageControl->setNumberOfPages(m_stylesBankCount);
     m_pageControl->setCurrentPage(m_stylesVisibleBank);
@@ -369,7 +407,7 @@ Ref<RasterImage> fittedPicture(RasterImage* picture) {
 void ZCKStyleInspectorViewController::reloadStrip() {
   const std::vector<StyleDef*> styles = stylesOfCurrentType();
   for (size_t i = 0; i < m_cells.size(); ++i) {
-    const int position = int(m_stylesVisibleBank) * CellsPerBank + int(i);
+    const int position = int(i);
     Button* cell = m_cells[i].get();
     switch (cellKindAtPosition(position)) {
       case CellKind::Style: {
@@ -423,25 +461,30 @@ bool ZCKStyleInspectorViewController::shouldPresentMenuForPosition(int position)
   return true;
 }
 
+// A bank is 210 points: the strip scrolls there, animated, and the dots follow.
+void ZCKStyleInspectorViewController::showBank(unsigned bank, bool animated) {
+  m_stylesVisibleBank = bank;
+  if (m_pageControl) m_pageControl->setCurrentPage(bank);
+  if (!m_stylesScrollView) return;
+  const double x = bank * BankWidth;
+  if (animated) m_stylesScrollView->scrollToXPosition(x);
+  else m_stylesScrollView->contentView()->scrollToPoint({x, m_stylesScrollView->contentView()->bounds().origin.y});
+}
+
 void ZCKStyleInspectorViewController::scrollNextStylesBank(Object*) {
   if (m_stylesVisibleBank + 1 >= m_stylesBankCount) return;
-  ++m_stylesVisibleBank;
-  if (m_pageControl) m_pageControl->setCurrentPage(m_stylesVisibleBank);
-  reloadStrip();
+  showBank(m_stylesVisibleBank + 1, true);
 }
 
 void ZCKStyleInspectorViewController::scrollPreviousStylesBank(Object*) {
   if (m_stylesVisibleBank == 0) return;
-  --m_stylesVisibleBank;
-  if (m_pageControl) m_pageControl->setCurrentPage(m_stylesVisibleBank);
-  reloadStrip();
+  showBank(m_stylesVisibleBank - 1, true);
 }
 
 void ZCKStyleInspectorViewController::scrollToStylesBank(Object* sender) {
   auto* control = dynamic_cast<ZVPageControl*>(sender);
   if (!control) return;
-  m_stylesVisibleBank = std::min(control->currentPage(), m_stylesBankCount - 1);
-  reloadStrip();
+  showBank(std::min(control->currentPage(), m_stylesBankCount - 1), true);
 }
 
 // ---- Commands ------------------------------------------------------------------------------

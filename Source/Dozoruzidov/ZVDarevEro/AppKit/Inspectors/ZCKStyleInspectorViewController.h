@@ -25,6 +25,17 @@ class ZVHalftonePreview;
 class ZVPageControl;
 class ZVXYOffsetView;
 class ZCKStyleThumbnailCache;
+class ZCKStyleInspectorViewController;
+class ZCKStylesScrollView;
+
+// The strip's document view: every bank's cells; a right-click on a style's cell
+// offers the style menu.
+class ZCKStyleStripView : public View {
+  VG_OBJECT(ZCKStyleStripView, View)
+ public:
+  void rightMouseDown(Event& event) override;
+  WeakRef<ZCKStyleInspectorViewController> inspector;
+};
 
 class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController {
   VG_OBJECT(ZCKStyleInspectorViewController, ZCKElementInspectorViewController)
@@ -73,10 +84,13 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   void scrollToStylesBank(Object* sender);
   void scrollPageDown(Object* sender) { scrollNextStylesBank(sender); }
   void scrollPageUp(Object* sender) { scrollPreviousStylesBank(sender); }
+  // The cell at a position of the strip (every bank's cells exist).
   Button* cellButtonAtIndex(int index) const;
+  ZCKStylesScrollView* stylesScrollView() const { return m_stylesScrollView.get(); }
   ZVPageControl* stylesPageControl() const { return m_pageControl.get(); }
   // The strip's first state: one bank, the first in view, the comic's stylesheet followed.
   void configureStylesArea();
+  // The menu a right-click on a style's cell offers.
   Menu* styleMenu() const { return m_styleMenu.get(); }
 
   // The commands, each naming its undo step.
@@ -132,6 +146,8 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
 
  private:
   void reloadStrip();
+  void layOutCells();
+  void showBank(unsigned bank, bool animated);
   void runStyleCommand(const char* undoName, void (ZCKStyleInspectorViewController::*operation)());
 
   int m_selectedStyleIndex = -1;
@@ -141,6 +157,8 @@ class ZCKStyleInspectorViewController : public ZCKElementInspectorViewController
   WeakRef<Stylesheet> m_observedStylesheet;
   bool m_onScreen = false;
   std::vector<Ref<Button>> m_cells;
+  Ref<ZCKStylesScrollView> m_stylesScrollView;
+  Ref<ZCKStyleStripView> m_stripView;
   Ref<ZVPageControl> m_pageControl;
   Ref<Menu> m_styleMenu;
   Ref<ZVGradientComboWell> m_gradientWell, m_halftoneForegroundGradient;

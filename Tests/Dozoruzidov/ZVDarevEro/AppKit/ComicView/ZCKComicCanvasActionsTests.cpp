@@ -62,14 +62,17 @@ TEST(ZCKComicCanvas, APinchZoomsWhileItChangesAndTheLimitsBeep) {
   canvas->zoomOut(nullptr);
   EXPECT_FLOAT_EQ(canvas->zoom(), 0.25f);
   EXPECT_EQ(Sound::beepCount(), beeps + 2);
+  // From the limit the steps are the user's (1 at actual size).
+  const float actual = canvas->actualSizeZoom();
   canvas->zoomIn(nullptr);
-  EXPECT_FLOAT_EQ(canvas->zoom(), 0.5f);
+  EXPECT_NEAR(canvas->userZoom(), actual > 1.01f ? 0.25 : 0.5, 0.005);
 
-  // A menu item tagged 150 zooms to 1.5.
+  // A menu item tagged 150 zooms to 1.5 times actual size.
   Ref<MenuItem> item = MenuItem::create(QStringLiteral("150%"), QStringLiteral("zoomToScale:"));
   item->setTag(150);
   ASSERT_TRUE(canvas->performAction(QStringLiteral("zoomToScale:"), item.get()));
-  EXPECT_FLOAT_EQ(w.comic.comic->viewSettings()->zoomLevel(), 1.5f);
+  EXPECT_FLOAT_EQ(w.comic.comic->viewSettings()->zoomLevel(), ZCKComicView::roundedZoom(1.5f * actual));
+  EXPECT_NEAR(canvas->userZoom(), 1.5, 0.005);
 }
 
 struct RulerDrag {

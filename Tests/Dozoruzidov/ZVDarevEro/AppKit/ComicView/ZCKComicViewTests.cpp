@@ -130,11 +130,16 @@ TEST(ZCKComicView, ZoomIsRoundedClampedAndKeptInTheViewSettings) {
 
   ComicWindow w(1, {400, 300});
   ZCKComicView* canvas = w.controller->comicView();
+  // The steps are the user's: 1 at actual size, whatever the screen's resolution.
+  canvas->zoomToActual(nullptr);
+  EXPECT_NEAR(canvas->userZoom(), 1, 0.005);
   canvas->zoomIn(nullptr);
-  EXPECT_FLOAT_EQ(canvas->zoom(), 1.25f);
+  EXPECT_NEAR(canvas->userZoom(), 1.25, 0.005);
   canvas->zoomOut(nullptr);
   canvas->zoomOut(nullptr);
-  EXPECT_FLOAT_EQ(canvas->zoom(), 0.75f);
+  EXPECT_NEAR(canvas->userZoom(), 0.75, 0.005);
+  const float z = canvas->zoom();
+  EXPECT_FLOAT_EQ(z, ZCKComicView::roundedZoom(0.75f * canvas->actualSizeZoom()));
 
   // Control with the wheel zooms by 1.1 around the pointer: the page point under it stays.
   canvas->setZoom(1);

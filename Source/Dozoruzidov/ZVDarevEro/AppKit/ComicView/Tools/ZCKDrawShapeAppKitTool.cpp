@@ -33,15 +33,10 @@ void buildDrawShapePalette(NibContext& c) {
   palette->setBecomesKeyOnlyIfNeeded(true);
   c.add(palette);
   palette->setTitle(Bundle::localizedString(QStringLiteral("Draw Shape")));
-  Ref<TextField> help = TextField::labelWithString(Bundle::localizedString(
-      QStringLiteral("Click to add points, drag to curve them. Click the first point to close the shape, "
-                     "or double-click to end an open line.")));
-  help->setFrame(makeRect(12, 40, Width - 24, 44));
-  palette->contentView()->addSubview(help.get());
-  Ref<Button> done = Button::buttonWithTitle(Bundle::localizedString(QStringLiteral("Close")),
-                                             QStringLiteral("closeInfoWindow:"), tool);
-  done->setFrame(makeRect(Width - 92, 8, 80, 26));
-  palette->contentView()->addSubview(done.get());
+  fillToolPalette(*palette,
+                  Bundle::localizedString(QStringLiteral("Click to add points, drag to curve them. Click the first point "
+                                                         "to close the shape, or double-click to end an open line.")),
+                  tool, QStringLiteral("closeInfoWindow:"));
   if (tool) tool->setInfoWindow(palette.get());
 }
 

@@ -249,15 +249,10 @@ void buildInstantAlphaPalette(NibContext& c) {
   Ref<Window> palette = Window::create(makeRect(0, 0, Width, Height), WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
   c.add(palette);
   palette->setTitle(Bundle::localizedString(QStringLiteral("Instant Alpha")));
-  Ref<TextField> help = TextField::labelWithString(Bundle::localizedString(
-      QStringLiteral("Press on a colour and drag to make it and similar colours around it transparent. "
-                     "Press Return when done.")));
-  help->setFrame(makeRect(12, 40, Width - 24, 44));
-  palette->contentView()->addSubview(help.get());
-  Ref<Button> done = Button::buttonWithTitle(Bundle::localizedString(QStringLiteral("Close")),
-                                             QStringLiteral("closeInfoWindow:"), tool);
-  done->setFrame(makeRect(Width - 92, 8, 80, 26));
-  palette->contentView()->addSubview(done.get());
+  fillToolPalette(*palette,
+                  Bundle::localizedString(QStringLiteral("Press on a colour and drag to make it and similar colours "
+                                                         "around it transparent. Press Return when done.")),
+                  tool, QStringLiteral("closeInfoWindow:"));
   if (tool) tool->setInfoWindow(palette.get());
 }
 
@@ -307,10 +302,13 @@ void ZCKInstantAlphaAppKitTool::mouseDown(Event& event) {
   else endDrag(locationInView(*last, canvas));
 }
 
+// Return and Enter end the tool; Escape drops the stroke under way, then ends it too.
 void ZCKInstantAlphaAppKitTool::keyDown(Event& event) {
   const QString keys = event.characters();
-  if (!keys.isEmpty() && (keys.front() == QChar(13) || keys.front() == QChar(3)) && m_comicViewController)
-    m_comicViewController->switchTool(nullptr);
+  if (keys.isEmpty() || !m_comicViewController) return;
+  const QChar key = keys.front();
+  if (key == QChar(27)) cancelProcessing();
+  if (key == QChar(13) || key == QChar(3) || key == QChar(27)) m_comicViewController->switchTool(nullptr);
 }
 
 void ZCKInstantAlphaAppKitTool::willBeSelected() {

@@ -2,11 +2,32 @@
 
 #include "Dozoruzidov/ZVAppKit/Additions/ZVAppKitAdditions.h"
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
+#include <QLabel>
+
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
+
+void fillToolPalette(Window& palette, const QString& help, Object* tool, const QString& closeAction) {
+  const double width = palette.contentView()->frame().size.width, margin = 12, buttonHeight = 26;
+  Ref<TextField> text = TextField::wrappingLabelWithString(help, width - 2 * margin);
+  // The label's own measure of its lines at this width, where it has one.
+  double height = text->frame().size.height;
+  if (auto* label = dynamic_cast<QLabel*>(text->controlWidget()); label && label->heightForWidth(int(width - 2 * margin)) > 0)
+    height = label->heightForWidth(int(width - 2 * margin));
+  const double bottom = 8, gap = 6;
+  palette.setContentSize(makeSize(width, bottom + buttonHeight + gap + height + margin));
+  text->setFrame(makeRect(margin, bottom + buttonHeight + gap, width - 2 * margin, height));
+  palette.contentView()->addSubview(text.get());
+  Ref<Button> close = Button::buttonWithTitle(Bundle::localizedString(QStringLiteral("Close")), closeAction, tool);
+  close->setFrame(makeRect(width - 92, bottom, 80, buttonHeight));
+  palette.contentView()->addSubview(close.get());
+}
 
 void placeToolPaletteOverCanvas(Window& palette, ZVScrollView& scroll, const Window& documentWindow) {
   const Size s = palette.frame().size;

@@ -10,6 +10,10 @@ class Notification;
 class Window;
 class ZVScrollView;
 
+// Fills a tool's palette: its help text, wrapped whole, above a Close button that sends
+// `closeAction` to `tool`; the palette takes the height they need.
+void fillToolPalette(Window& palette, const QString& help, Object* tool, const QString& closeAction);
+
 // Puts a tool's palette centred over the canvas, straddling its top edge.
 void placeToolPaletteOverCanvas(Window& palette, ZVScrollView& scroll, const Window& documentWindow);
 

@@ -207,20 +207,22 @@ void ZCKComicView::setZoomKeepingPoint(float zoom, Point anchor) {
   setNeedsDisplay(true);
 }
 
+// The steps are the user's (1 at actual size); a zoom rounded to hundredths lies within
+// half a hundredth of its step. Past the last step the zoom goes to its limit.
 void ZCKComicView::zoomIn(Object*) {
-  const float z = zoom();
-  if (z == MaximumZoom) return Sound::beep();
+  if (zoom() == MaximumZoom) return Sound::beep();
+  const float z = userZoom();
   for (float step : ZoomSteps)
-    if (step > z) return setZoom(step);
-  setZoom(z);
+    if (step > z + 0.005f) return setUserZoom(step);
+  setZoom(MaximumZoom);
 }
 
 void ZCKComicView::zoomOut(Object*) {
-  const float z = zoom();
-  if (z == MinimumZoom) return Sound::beep();
+  if (zoom() == MinimumZoom) return Sound::beep();
+  const float z = userZoom();
   for (auto it = ZoomSteps.rbegin(); it != ZoomSteps.rend(); ++it)
-    if (*it < z) return setZoom(*it);
-  setZoom(z);
+    if (*it < z - 0.005f) return setUserZoom(*it);
+  setZoom(MinimumZoom);
 }
 
 void ZCKComicView::zoomToFit(Object*) {
@@ -245,10 +247,13 @@ void ZCKComicView::zoomToFitWidth(Object*) {
   setZoom(float(clip->frame().size.width / width));
 }
 
-void ZCKComicView::zoomToActual(Object*) {
+float ZCKComicView::actualSizeZoom() const {
   Ref<Screen> screen = window() ? window()->screen() : nullptr;
-  setZoom(screen ? float(screen->dpi().width / 72.0) : 1.0f);
+  const double dpi = screen ? screen->dpi().width : 72;
+  return dpi > 0 && std::isfinite(dpi) ? float(dpi / 72.0) : 1.0f;
 }
+
+void ZCKComicView::zoomToActual(Object*) { setZoom(actualSizeZoom()); }
 
 void ZCKComicView::zoomToScale(Object* sender) {
   int64_t tag = 0;
@@ -256,7 +261,7 @@ void ZCKComicView::zoomToScale(Object* sender) {
   else if (auto* toolbarItem = dynamic_cast<ToolbarItem*>(sender)) tag = toolbarItem->tag();
   else if (auto* view = dynamic_cast<View*>(sender)) tag = view->tag();
   else return;
-  setZoom(float(tag) / 100.0f);
+  setUserZoom(float(tag) / 100.0f);
 }
 
 void ZCKComicView::magnifyWithEvent(Event& event) {

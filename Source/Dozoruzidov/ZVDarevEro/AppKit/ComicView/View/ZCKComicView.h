@@ -101,6 +101,11 @@ class ZCKComicView : public ZVZoomView, public ZVRulerClient, public DraggingDes
   // Zoom.
   float zoom() const { return userScale(); }
   float zoomLevel() const { return userScale(); }
+  // The zoom of Actual Size: a page inch as an inch of the window's screen.
+  float actualSizeZoom() const;
+  // The zoom as the user reads it (the Zoom item, its menu and its steps): 1 at actual size.
+  float userZoom() const { return zoom() / actualSizeZoom(); }
+  void setUserZoom(float zoom) { setZoom(zoom * actualSizeZoom()); }
   // Rounds to hundredths (halves away from zero) and clamps; answers the zoom set.
   static float roundedZoom(float zoom);
   void setZoom(float zoom);

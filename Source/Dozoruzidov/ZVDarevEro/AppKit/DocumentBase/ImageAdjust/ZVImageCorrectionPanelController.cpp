@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "Dozoruzidov/ZVAppKit/Bindings/ZVControlUndoName.h"
 #include "Dozoruzidov/ZVAppKit/Views/ZVLevelSlider.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/ImageAdjust/ZVCIImageView.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVObjectController.h"
 #include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionProcessor.h"
+#include "Dozoruzidov/ZVGraphKit/Processors/ZVImageCorrectionValueTransformers.h"
 #include "Dozoruzidov/ZVImageFilterKit/ZVCoreImage/ZVImageFilterKitRegistration.h"
 #include "Platform/Foundation/Bindings/BindingOptions.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/Imaging/Filter.h"
 #include "Platform/Imaging/FilterImage.h"
 #include "Platform/Imaging/FilterValues.h"
@@ -31,19 +35,46 @@ constexpr double HistogramSide = 512;
 struct SettingSlider {
   const char* key;
   const char* label;
-  double minimum, maximum;
+  double minimum, maximum;  // of the slider
+  Ref<ValueTransformer> (*transformer)();
 };
-// The settings besides the levels, each over the range its filter takes.
+template <class T>
+Ref<ValueTransformer> made() {
+  return make<T>();
+}
+// The settings besides the levels: a slider over the setting's own range, or over the
+// range its transformer maps the setting onto (contrast 1 in the middle of its slider).
 const SettingSlider SettingSliders[] = {
-    {"exposure", "Exposure", -2, 2},
-    {"contrast", "Contrast", 0.25, 4},
-    {"saturation", "Saturation", 0, 2},
-    {"brightness", "Brightness", -1, 1},
+    {"exposure", "Exposure", -2, 2, nullptr},
+    {"contrast", "Contrast", -1, 1, made<ZVImageCorrectionContrastValueTransformer>},
+    {"saturation", "Saturation", -1, 1, made<ZVImageCorrectionSaturationValueTransformer>},
+    {"brightness", "Brightness", -1, 1, nullptr},
+    {"highlights", "Highlights", 0, 1, made<ZVImageCorrectionHighlightValueTransformer>},
+    {"shadows", "Shadows", 0, 1, made<ZVImageCorrectionShadowValueTransformer>},
+    {"sharpness", "Sharpness", 0, 1, made<ZVImageCorrectionSharpnessValueTransformer>},
+    {"denoise", "Noise Reduction", 0, 1, made<ZVImageCorrectionNoiseValueTransformer>},
 };
+constexpr double RowHeight = 30;
+
+const SettingSlider* settingSlider(const QString& key) {
+  for (const SettingSlider& s : SettingSliders)
+    if (key == QLatin1String(s.key)) return &s;
+  return nullptr;
+}
 
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 
-DictionaryPtr quietOptions() { return makeDictionary({{RaisesForNotApplicableKeysBindingOption, Value(false)}}); }
+DictionaryPtr quietOptions(Ref<ValueTransformer> transformer = nullptr) {
+  DictionaryPtr options = makeDictionary({{RaisesForNotApplicableKeysBindingOption, Value(false)}});
+  if (transformer) options->set(ValueTransformerBindingOption, Value(transformer));
+  return options;
+}
+
+// The front document's undo manager, where the selected pictures' changes are registered.
+UndoManager* frontUndoManager() {
+  Window* main = Application::shared().mainWindow();
+  return main ? main->undoManager() : nullptr;
+}
 }  // namespace
 
 void ZVImageCorrectionPanelController::describe(ClassBuilder<ZVImageCorrectionPanelController>& b) {
@@ -82,12 +113,13 @@ Slider* ZVImageCorrectionPanelController::sliderForSetting(const QString& key) c
 
 void ZVImageCorrectionPanelController::loadWindow() {
   const double width = 300, margin = 12;
-  Ref<PanelWindow> panel = PanelWindow::create({{0, 0}, {width, 330}}, WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
+  const double height = 2 * margin + 120 + 30 + RowHeight * std::size(SettingSliders) + 36;
+  Ref<PanelWindow> panel = PanelWindow::create({{0, 0}, {width, height}}, WindowStyleTitled | WindowStyleClosable | WindowStyleUtility);
   panel->setTitle(localized("Adjust Image"));
   panel->setFloatingPanel(true);
   panel->setBecomesKeyOnlyIfNeeded(true);
   View* content = panel->contentView();
-  double y = 330 - margin - 120;
+  double y = height - margin - 120;
   m_histogramView = ZVCIImageView::create({{margin, y}, {width - 2 * margin, 120}});
   m_histogramView->setFrameCornerRadius(4);
   content->addSubview(m_histogramView.get());
@@ -95,12 +127,14 @@ void ZVImageCorrectionPanelController::loadWindow() {
   m_levelSlider = ZVLevelSlider::create({{margin, y}, {width - 2 * margin, 24}});
   m_levelSlider->setContinuous(true);
   content->addSubview(m_levelSlider.get());
+  zvNameUndoStepsOfControl(*m_levelSlider, frontUndoManager, localized("Levels"));
   for (const SettingSlider& s : SettingSliders) {
-    y -= 30;
+    y -= RowHeight;
     Ref<TextField> label = TextField::labelWithString(localized(s.label));
-    label->setFrame({{margin, y}, {80, 20}});
+    label->setFrame({{margin, y}, {110, 20}});
     content->addSubview(label.get());
-    Ref<Slider> slider = Slider::create({{margin + 86, y}, {width - 2 * margin - 86, 20}}, s.minimum, s.maximum);
+    Ref<Slider> slider = Slider::create({{margin + 116, y}, {width - 2 * margin - 116, 20}}, s.minimum, s.maximum);
+    zvNameUndoStepsOfControl(*slider, frontUndoManager, localized(s.label));
     slider->setContinuous(true);
     content->addSubview(slider.get());
     m_sliders.emplace_back(QString::fromLatin1(s.key), slider);
@@ -122,7 +156,11 @@ void ZVImageCorrectionPanelController::bindControls() {
   m_levelSlider->bind(QStringLiteral("whiteValue"), this, selection + QStringLiteral("whiteLevel"), quietOptions());
   m_levelSlider->bind(QStringLiteral("blackValue"), this, selection + QStringLiteral("blackLevel"), quietOptions());
   m_levelSlider->bind(QStringLiteral("grayValue"), this, selection + QStringLiteral("grayLevel"), quietOptions());
-  for (const auto& [key, slider] : m_sliders) slider->bind(ValueBinding, this, selection + key, quietOptions());
+  for (const auto& [key, slider] : m_sliders) {
+    const SettingSlider* setting = settingSlider(key);
+    slider->bind(ValueBinding, this, selection + key,
+                 quietOptions(setting && setting->transformer ? setting->transformer() : nullptr));
+  }
 }
 
 void ZVImageCorrectionPanelController::show() {

@@ -1,7 +1,9 @@
 // The image adjust panel: one floating window for the whole program that edits the
 // correction settings of the pictures selected in the front document through its
 // controller's selection ("controller.selection.<setting>"): the three-knob levels
-// slider, exposure, contrast, saturation and brightness, and a reset. With exactly one
+// slider, a slider for each of exposure, contrast, saturation, brightness, highlights,
+// shadows, sharpness and noise reduction (through the settings' value transformers), and a
+// reset. Each drag is one undo step named after its control. With exactly one
 // picture selected it shows the histogram of the corrected picture, refreshed after
 // every change of a setting while the panel shows.
 #pragma once

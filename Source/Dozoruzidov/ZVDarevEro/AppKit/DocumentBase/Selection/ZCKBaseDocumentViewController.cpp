@@ -7,7 +7,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Script/Script.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVFontAssistant.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
+#include "Dozoruzidov/ZVFoundation/ZVNotificationCenter.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Foundation/RunLoop.h"
 
 namespace vg {
 
@@ -23,6 +27,7 @@ const QString PagesKey = QStringLiteral("pages");
 const QString ElementsKey = QStringLiteral("elements");
 const QString SelectedPageKey = QStringLiteral("selectedPage");
 const QString SelectionIndexesKey = QStringLiteral("selectionIndexes");
+const QString StyleChangesCategory = QStringLiteral("ZCKBaseDocumentViewController.styles");
 }  // namespace
 
 ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
@@ -35,10 +40,34 @@ ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
   m_elementsController->setPreservesSelection(true);
   m_pagesController->addObserver(this, SelectionIndexesKey, 0, (void*)PageSelectionContext);
   m_textSelectionControllerStack.push_back(Ref<ZVObjectController>(m_elementsController.get()));
+  ZVNotificationCenter::defaultCenter().addObserverSelectorNameCategoryObject(
+      this, &ZCKBaseDocumentViewController::styleValueDidChange, StyleValueChangedNotification, StyleChangesCategory, nullptr);
+}
+
+// A style of the selection changed (Redefine Style, its undo and redo): what the selected
+// elements take from it changed without their announcing it, so the controllers'
+// selections read it again once the change is whole.
+void ZCKBaseDocumentViewController::styleValueDidChange(const Notification& notification) {
+  auto* style = dynamic_cast<StyleDef*>(notification.object());
+  if (!style || m_selectionRefreshPending) return;
+  bool used = selectedPage() && selectedPage()->styleDef() == style;
+  for (Element* e : selectedElements()) used = used || e->styleDef() == style;
+  if (!used) return;
+  m_selectionRefreshPending = true;
+  RunLoop::performAtEndOfTurn([weak = WeakRef<ZCKBaseDocumentViewController>(this)] {
+    Ref<ZCKBaseDocumentViewController> self = weak.lock();
+    if (!self || !self->m_selectionRefreshPending) return;
+    self->m_selectionRefreshPending = false;
+    self->m_elementsController->refreshSelection();
+    self->m_pagesController->refreshSelection();
+    if (ZVObjectController* text = self->textSelectionController(); text && text != self->m_elementsController.get())
+      text->refreshSelection();
+  });
 }
 
 ZCKBaseDocumentViewController::~ZCKBaseDocumentViewController() {
   stopObservingElements();
+  ZVNotificationCenter::defaultCenter().removeObserverCategory(this, StyleChangesCategory);
   stopObservingComic();
   m_pagesController->removeObserver(this, SelectionIndexesKey, (void*)PageSelectionContext);
   if (m_styleThumbnailCache) m_styleThumbnailCache->close();

@@ -12,6 +12,7 @@
 
 namespace vg {
 
+class Notification;
 class ScriptMetaData;
 class ZVArrayController;
 class ZVFontAssistant;
@@ -264,6 +265,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   void observePageElements();
   void stopObservingPageElements();
   void stopObservingElements();
+  void styleValueDidChange(const Notification& notification);
   void markPagesDirty();
   void syncPagesController();
   void syncElementsController() const;
@@ -289,6 +291,7 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   bool m_syncingPagesController = false;
   mutable bool m_syncingElementsController = false;
   Ref<ZCKStyleThumbnailCache> m_styleThumbnailCache;
+  bool m_selectionRefreshPending = false;
 };
 
 }  // namespace vg

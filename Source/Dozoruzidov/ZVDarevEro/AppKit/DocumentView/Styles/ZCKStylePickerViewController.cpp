@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
 
+#include <algorithm>
+
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKStyleThumbnailCache.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -23,6 +25,21 @@ constexpr double Margin = 12, Spacing = 6;
 constexpr int Columns = 4;
 
 QString pageStyleType() { return ComicBase::pageClass().callClassMethod(QStringLiteral("styleType")).string(); }
+
+double gridExtent(int cells) {
+  return 2 * Margin + cells * ZCKStylePickerViewController::ThumbnailSide + (cells - 1) * Spacing;
+}
+
+// The picker is as large as what it shows: its styles, up to four a row and three rows
+// (more scroll), or the note on a selection of mixed kinds.
+void fitPicker(View* view, size_t styles, const View* note) {
+  if (!view) return;
+  if (note && !note->isHidden())
+    return view->setFrameSize({gridExtent(Columns), 2 * Margin + note->frame().size.height});
+  const int columns = std::clamp(int(styles), 1, Columns);
+  const int rows = std::clamp(int((styles + Columns - 1) / Columns), 1, 3);
+  view->setFrameSize({gridExtent(columns), gridExtent(rows)});
+}
 }  // namespace
 
 // The picker's content, top down like its grid.
@@ -54,8 +71,8 @@ ZCKStyleThumbnailCache* ZCKStylePickerViewController::styleThumbnailCache() cons
 }
 
 void ZCKStylePickerViewController::loadView() {
-  const double width = 2 * Margin + Columns * ThumbnailSide + (Columns - 1) * Spacing;
-  const Rect frame{{0, 0}, {width, 2 * Margin + 3 * ThumbnailSide + 2 * Spacing}};
+  const double width = gridExtent(Columns);
+  const Rect frame{{0, 0}, {width, gridExtent(3)}};
   auto root = make<ZCKStylePickerContentView>();
   root->initWithFrame(frame);
   m_collectionView = CollectionView::create(frame);
@@ -90,9 +107,10 @@ void ZCKStylePickerViewController::synchronizeStyles() {
   const std::vector<Element*> selected = controller->selectedMainElements();
   m_currentStyleType = selected.empty() ? pageStyleType() : Element::commonStyleType(selected);
   if (m_multipleTypesLabel) m_multipleTypesLabel->setHidden(!m_currentStyleType.isEmpty());
-  if (m_currentStyleType.isEmpty()) return;
+  if (m_currentStyleType.isEmpty()) return fitPicker(m_collectionView ? view() : nullptr, 0, m_multipleTypesLabel.get());
   if (cache) {
-    cache->countOfThumbnailsForType(m_currentStyleType, comic->stylesheet());
+    const size_t count = cache->countOfThumbnailsForType(m_currentStyleType, comic->stylesheet());
+    fitPicker(m_collectionView ? view() : nullptr, count, m_multipleTypesLabel.get());
     if (!m_cacheObservation) {
       WeakRef<ZCKStylePickerViewController> weak(this);
       m_cacheObservation = ZVNotificationCenter::defaultCenter().addObserverForNameObjectQueueCategoryUsingBlock(

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "Dozoruzidov/ZVAppKit/Images/ZVImage+AppKitAdditions.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/WarningBadge.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Application/ZCKAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
@@ -46,12 +45,11 @@ QString& sharedLayoutsFolderPath() {
   return folder;
 }
 
-// A page thumbnail with its shadow (black at 25 %, 1.5 blur, 1 down); a warning badge
-// on a damaged layout.
+// A page thumbnail with its shadow (black at 25 %, 1.5 blur, 1 down).
 class ZCKNewPageItemView : public View {
   VG_OBJECT(ZCKNewPageItemView, View)
  public:
-  bool selected = false, warning = false;
+  bool selected = false;
   bool isFlipped() const override { return true; }
   void drawRect(const Rect&) override {
     GraphicsContext* g = GraphicsContext::current();
@@ -63,10 +61,6 @@ class ZCKNewPageItemView : public View {
       g->setStrokeColor(RGBAColor{0.0, 0.478, 1.0, 1.0});
       g->setLineWidth(3);
       g->strokeRect(makeRect(1.5, 1.5, b.size.width - 3, b.size.height - 3));
-    }
-    if (warning) {
-      const double s = 30;
-      drawWarningBadge(*g, {(b.size.width - s) / 2, (b.size.height - s) / 2}, s);
     }
   }
 };
@@ -108,15 +102,6 @@ void ZCKNewPageCollectionViewItem::setSelected(bool selected) {
   CollectionViewItem::setSelected(selected);
   if (auto* v = dynamic_cast<ZCKNewPageItemView*>(view())) {
     v->selected = selected;
-    v->setNeedsDisplay(true);
-  }
-}
-
-void ZCKNewPageCollectionViewItem::setWarning(bool warning) {
-  m_warning = warning;
-  if (auto* v = dynamic_cast<ZCKNewPageItemView*>(view())) {
-    v->warning = warning;
-    v->setToolTip(warning ? trNewPage("This layout is damaged and cannot be used.") : QString());
     v->setNeedsDisplay(true);
   }
 }
@@ -305,7 +290,6 @@ Ref<CollectionViewItem> ZCKNewPageViewController::itemForIndexPath(CollectionVie
   if (!pageItem) return item;
   pageItem->view();
   Ref<RasterImage> shown;
-  bool damaged = false;
   if (m_selectedCollection == 0) {
     ZCKBaseDocumentViewController* controller = dvc();
     Comic* comic = controller ? controller->comic() : nullptr;
@@ -317,11 +301,9 @@ Ref<CollectionViewItem> ZCKNewPageViewController::itemForIndexPath(CollectionVie
     }
   } else if (ZCKPanelLayoutsCollection* collection = selectedLayoutCollection()) {
     ZCKPanelLayout* layout = collection->layoutAtIndex(size_t(path.item));
-    damaged = layout && layout->isCorrupt();
     if (ZVImage* thumbnail = thumbnailForLayout(layout)) shown = nativeImage(*thumbnail);
   }
   pageItem->pageImageView()->setImage(shown.get());
-  pageItem->setWarning(damaged);
   return item;
 }
 

@@ -3,7 +3,7 @@
 // (built in, shared by the machine's users, the user's own: "My Layouts"); the grid
 // shows the selected row's pages as thumbnails. Choosing one adds it as the comic's
 // last page, in one undo step, and closes the popover. The user's layouts can be
-// deleted from the grid's context menu; a damaged layout is marked and cannot be chosen.
+// deleted from the grid's context menu.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKPanelLayoutsCollection.h"
 #include "Platform/UI/Containers/CollectionView.h"
@@ -24,12 +24,9 @@ class ZCKNewPageCollectionViewItem : public CollectionViewItem {
   void loadView() override;
   void setSelected(bool selected) override;
   ImageView* pageImageView() const { return m_pageImageView.get(); }
-  void setWarning(bool warning);
-  bool showsWarning() const { return m_warning; }
 
  private:
   Ref<ImageView> m_pageImageView;
-  bool m_warning = false;
 };
 
 // A row of the list; the first ("Template") has a separator below it.

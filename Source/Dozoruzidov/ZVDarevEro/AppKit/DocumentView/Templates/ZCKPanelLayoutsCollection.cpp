@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
@@ -41,8 +42,8 @@ void ZCKPanelLayoutsCollection::loadLayouts() {
     std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(file), MaximumLayoutBytes, FinalLink::Follow);
     DictionaryPtr dict = data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
     if (dict) layouts.push_back(ZCKPanelLayout::initWithNameLayoutDict(name, dict));
-    // A layout file that does not read is shown damaged; other files are not layouts.
-    else if (info.suffix() == ZCKLayoutTypeExtensionName) layouts.push_back(ZCKPanelLayout::initWithNameLayoutDict(name, nullptr));
+    // Other files are no layouts; a layout file that does not read is not listed either.
+    else if (info.suffix() == ZCKLayoutTypeExtensionName) ZVLogWarn("layout file %@ does not read: not listed", file);
   }
   m_collectionContents = std::move(layouts);
 }

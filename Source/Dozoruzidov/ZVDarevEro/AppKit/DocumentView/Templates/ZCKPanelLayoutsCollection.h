@@ -1,7 +1,6 @@
 // Panel layouts of the new-page chooser: a layout is a file's dictionary of panels
-// (read and written by the page); a collection is the layouts of one folder. A
-// ".xglayout" file that does not read is listed as damaged: it cannot be chosen, only
-// deleted.
+// (read and written by the page); a collection is the layouts of one folder. A file
+// that does not read as a dictionary is not a layout (a ".xglayout" one is logged).
 #pragma once
 #include <vector>
 
@@ -22,7 +21,7 @@ class ZCKPanelLayout : public Object {
   const DictionaryPtr& layoutDict() const { return m_layoutDict; }
   ZVImage* thumbnail() const { return m_thumbnail.get(); }
   void setThumbnail(ZVImage* image) { m_thumbnail = Ref<ZVImage>(image); }
-  // No dictionary: the file did not read.
+  // No dictionary: nothing to lay out.
   bool isCorrupt() const { return !m_layoutDict; }
 
  private:

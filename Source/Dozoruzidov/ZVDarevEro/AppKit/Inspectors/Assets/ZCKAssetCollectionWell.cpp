@@ -89,6 +89,12 @@ Ref<ZVImageCollectionViewController> ZCKAssetCollectionWell::imageCollectionView
   return controller;
 }
 
+size_t ZCKAssetCollectionWell::itemOfChoiceInCollection(ZVImageCollectionViewController&, size_t collection) {
+  size_t c = 0, i = 0;
+  if (assets().hasBundledAssetOfTypeWithRepresentedObject(assetType(), representedObject(), &c, &i) && c == collection) return i;
+  return size_t(-1);
+}
+
 Ref<RasterImage> ZCKAssetCollectionWell::imageForRepresentedObject() {
   size_t c = 0, i = 0;
   if (!assets().hasBundledAssetOfTypeWithRepresentedObject(assetType(), representedObject(), &c, &i)) return nullptr;

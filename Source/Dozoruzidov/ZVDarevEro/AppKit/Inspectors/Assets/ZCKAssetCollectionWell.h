@@ -33,6 +33,8 @@ class ZCKAssetCollectionWell : public ZVImageCollectionWell {
 
   // The pop-up opens on the collection and item of the well's value when it is built in.
   Ref<ZVImageCollectionViewController> imageCollectionViewController() override;
+  // The represented object's item, when it is in that collection.
+  size_t itemOfChoiceInCollection(ZVImageCollectionViewController&, size_t collection) override;
   // The thumbnail of the built-in asset the value denotes; none for any other value.
   Ref<RasterImage> imageForRepresentedObject() override;
 
