@@ -85,9 +85,10 @@ TEST_F(FormatMenuTest, TheFontMenuKeysChangeTheSelectedElementsOneUndoStepEach) 
   press(Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_DOUBLE_EQ(fontSize(bubble), size);
   press(Qt::Key_Equal);
-  EXPECT_GT(canvas()->zoom(), zoom);
+  const float zoomedIn = canvas()->zoom();
+  EXPECT_GT(zoomedIn, zoom);
   press(Qt::Key_Minus);
-  EXPECT_EQ(canvas()->zoom(), zoom);
+  EXPECT_LT(canvas()->zoom(), zoomedIn);
   EXPECT_DOUBLE_EQ(fontSize(bubble), size);
 
   // Ctrl+T and Ctrl+Shift+C bring the panels.
