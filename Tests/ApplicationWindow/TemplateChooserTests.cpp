@@ -16,6 +16,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateSplitViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Application/ZCKAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKSmartCopyPaster.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
@@ -503,6 +504,40 @@ TEST_F(NewPageChooserTest, MyLayoutsMarkADamagedLayoutAndAloneOfferDelete) {
   EXPECT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 1);
   // The saved layout goes where the chooser reads it.
   EXPECT_EQ(c->documentViewController()->layoutsPathForDomain(), folder);
+}
+
+// A layout of as many panels as a paste may bring is a layout; one more is shown
+// damaged and adds nothing, where it would have held the window for many seconds.
+TEST_F(NewPageChooserTest, MyLayoutsShowALayoutOfTooManyPanelsDamaged) {
+  const QString folder = ZCKAppDelegate::layoutsPathForDomain(ZCKUserDomainMask);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  auto crowd = [](size_t cells) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Cells</key><array>";
+    const QByteArray cell = "<dict><key>Frame</key><string>{{10, 10}, {6, 8}}</string></dict>";
+    for (size_t i = 0; i < cells; ++i) xml += cell;
+    return xml + "</array><key>Normalized To</key><string>{1000, 1000}</string></dict></plist>";
+  };
+  const size_t most = ZCKSmartCopyPaster::MaximumPastedElements;
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Most.xglayout"), crowd(most)));
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Crowd.xglayout"), crowd(most + 1)));
+  ZKAWindowController* c = m_delegate->newDocument();
+  ASSERT_TRUE(c);
+  c->window()->makeKeyWindow();
+  ZCKNewPageViewController* chooser = openChooser(c);
+  ASSERT_TRUE(chooser);
+  selectRow(chooser, QStringLiteral("My Layouts"));
+  ASSERT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 2);
+  for (const auto& [name, damaged] : {std::pair{QStringLiteral("Most"), false}, std::pair{QStringLiteral("Crowd"), true}}) {
+    const int index = indexOfLayout(chooser, name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    auto* item = dynamic_cast<ZCKNewPageCollectionViewItem*>(chooser->collectionView()->itemAtIndexPath({0, index}));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->showsWarning(), damaged) << name.toStdString();
+  }
+  const size_t pages = c->zkaDocument()->comic()->pages().size();
+  test::clickItem(*chooser->collectionView(), {0, indexOfLayout(chooser, QStringLiteral("Crowd"))});
+  RunLoop::runFor(0);
+  EXPECT_EQ(c->zkaDocument()->comic()->pages().size(), pages);
 }
 
 }  // namespace

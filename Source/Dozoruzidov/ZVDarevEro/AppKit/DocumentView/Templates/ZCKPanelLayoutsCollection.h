@@ -1,7 +1,7 @@
 // Panel layouts of the new-page chooser: a layout is a file's dictionary of panels
 // (read and written by the page); a collection is the layouts of one folder. A
-// ".xglayout" file that does not read is listed as damaged: it cannot be chosen, only
-// deleted.
+// ".xglayout" file that does not read, or holds more panels than a paste may bring, is
+// listed as damaged: it cannot be chosen, only deleted.
 #pragma once
 #include <vector>
 
