@@ -357,6 +357,22 @@ TEST_F(DocumentWindowCommandsTest, ALargePictureOnTheClipboardIsKeptAsItCameAndD
   EXPECT_TRUE(saved.readAll() == png);
 }
 
+// A picture whose data stops short of what its header declares pastes nothing, small or
+// large, instead of an empty image.
+TEST_F(DocumentWindowCommandsTest, ADamagedPictureOnTheClipboardPastesNothing) {
+  ZKAWindowController* c = newWindow();
+  for (const QSize size : {QSize(300, 200), QSize(8000, 6000)}) {
+    const QByteArray png = test::solidPNG(size.width(), size.height(), qRgb(200, 30, 40));
+    putOnClipboard("image/png", png.left(png.size() / 2));
+    choosePaste(c);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !c->documentViewController()->isReadingPastedPicture(); }, 60000));
+    RunLoop::runFor(0);
+    EXPECT_TRUE(imagesOnPage(c).empty()) << size.width();
+    EXPECT_FALSE(attachedSheet(c->window()));
+  }
+  EXPECT_TRUE(c->lastPresentedError().contains(QStringLiteral("could not be read"))) << c->lastPresentedError().toStdString();
+}
+
 TEST_F(DocumentWindowCommandsTest, AHugePictureOnTheClipboardIsRefusedWithTheImageLayersMessage) {
   ZKAWindowController* c = newWindow();
   putOnClipboard("image/png", test::pngDeclaring(30000, 30000));

@@ -70,6 +70,8 @@ Ref<BitmapImage> BitmapImage::createDeferredJPEG(QSize size, bool grey, const QB
 
 bool BitmapImage::isDecoded() const { return m_decoded.load(std::memory_order_acquire); }
 
+bool BitmapImage::isUnreadable() const { return m_unreadable.load(std::memory_order_acquire); }
+
 void BitmapImage::decodeDeferred() const {
   std::call_once(m_decodeOnce, [this] {
     QImage pixels = m_decode(1);
@@ -82,6 +84,7 @@ void BitmapImage::decodeDeferred() const {
       graphicsLogWarning(QStringLiteral("unable to decode the picture %1").arg(QString::fromUtf8(m_name)));
       pixels = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
       pixels.fill(Qt::transparent);
+      m_unreadable.store(true, std::memory_order_release);
     }
     m_image = std::move(pixels);
     m_decoded.store(true, std::memory_order_release);

@@ -50,6 +50,8 @@ class BitmapImage : public Object {
   // Rows top row first (decoded first if need be).
   const QImage& image() const;
   bool isDecoded() const;
+  // Whether decoding found that the data does not hold the pixels its header promised.
+  bool isUnreadable() const;
   // Bytes the pixels take once decoded.
   size_t byteCount() const;
 
@@ -91,6 +93,7 @@ class BitmapImage : public Object {
   Decoder m_decode;   // set for deferred images
   mutable std::once_flag m_decodeOnce;
   mutable std::atomic<bool> m_decoded{true};
+  mutable std::atomic<bool> m_unreadable{false};
   mutable QImage m_expanded;  // grey as RGB32 for Cairo
   mutable std::once_flag m_expandOnce;
   mutable std::mutex m_reducedLock;

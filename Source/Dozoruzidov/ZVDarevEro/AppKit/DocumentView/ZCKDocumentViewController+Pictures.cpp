@@ -91,6 +91,8 @@ std::optional<PictureAsPasted> pictureKeptAsPasted(const QMimeData& data) {
     Ref<ImageSource> source = ImageSource::createWithData(bytes);
     if (!source) continue;
     if (source->facts().orientation > 1) return {};  // turned upright as it is read
+    // A small picture is decoded here, to know it reads; a large one only when drawn.
+    if (!source->createImage()) return {};
     if (source->type() == u"public.png") return PictureAsPasted{bytes, QStringLiteral("png"), source->pixelSize()};
     if (source->type() == u"public.jpeg") return PictureAsPasted{bytes, QStringLiteral("jpg"), source->pixelSize()};
     return {};
@@ -98,12 +100,16 @@ std::optional<PictureAsPasted> pictureKeptAsPasted(const QMimeData& data) {
   return {};
 }
 
-// The bitmap of the handle's picture when its pixels are not decoded yet.
-Ref<BitmapImage> undecodedBitmap(const ImageHandle& handle) {
+// Pictures of at least this many pixels are decoded on a worker before they are placed.
+constexpr double PixelsReadOnAWorker = 4096.0 * 4096.0;
+
+// The bitmap of the handle's picture when it is large and its pixels are not decoded yet.
+Ref<BitmapImage> largeUndecodedBitmap(const ImageHandle& handle) {
   Ref<ZVImage> picture = handle.image();
   Ref<ZVImageRep> rep = picture ? picture->imageRep() : nullptr;
   Ref<BitmapImage> bitmap = rep ? rep->CGImage() : nullptr;
-  return bitmap && !bitmap->isDecoded() ? bitmap : nullptr;
+  if (!bitmap || bitmap->isDecoded() || double(bitmap->width()) * bitmap->height() < PixelsReadOnAWorker) return nullptr;
+  return bitmap;
 }
 
 // A sheet on the window saying a picture is being read, its bar moving; none without a window.
@@ -186,7 +192,7 @@ bool ZCKDocumentViewController::insertNewImagesFromPasteboard(ZCKPasteboard& pas
 
   const Rect frame = panel ? panel->frame() : page->frame();
   const Size drawn = sizeCovering(size, frame);
-  Ref<BitmapImage> bitmap = undecodedBitmap(*handle);
+  Ref<BitmapImage> bitmap = largeUndecodedBitmap(*handle);
   ZCKComicViewController* canvas = comicViewController();
   if (!bitmap || !canvas) {
     placePastedPicture(handle.get(), size, page, panel);
@@ -213,6 +219,13 @@ bool ZCKDocumentViewController::insertNewImagesFromPasteboard(ZCKPasteboard& pas
           Ref<ZCKDocumentViewController> self = weak.lock();
           // The comic, page or panel may have gone meanwhile: the picture goes nowhere then.
           if (!self || self->comic() != comicRef.get()) return;
+          if (bitmap->isUnreadable()) {
+            self->presentError(Error::create(ImageSourceErrorDomain, ImageSourceErrorUnreadable,
+                                             makeDictionary({{LocalizedDescriptionKey,
+                                                              Value(QStringLiteral("The picture could not be read."))}}))
+                                   .get());
+            return;
+          }
           const PageList& pages = comicRef->pages();
           if (std::find(pages.begin(), pages.end(), pageRef) == pages.end()) return;
           self->placePastedPicture(handle.get(), size, pageRef.get(),
