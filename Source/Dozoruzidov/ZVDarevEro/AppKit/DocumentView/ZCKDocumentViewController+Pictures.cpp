@@ -116,8 +116,8 @@ Ref<BitmapImage> largeUndecodedBitmap(const ImageHandle& handle) {
 Ref<Window> beginPictureReadingSheet(Window* window) {
   if (!window) return nullptr;
   Ref<PanelWindow> sheet = PanelWindow::create(makeRect(0, 0, 320, 80), WindowStyleTitled);
-  sheet->setTitle(localized("Reading the picture"));
-  Ref<TextField> label = TextField::labelWithString(localized("Reading the pasted picture\u2026"));
+  sheet->setTitle(Bundle::localizedString(QStringLiteral("Reading the picture")));
+  Ref<TextField> label = TextField::labelWithString(Bundle::localizedString(QStringLiteral("Reading the pasted picture\u2026")));
   label->setFrame(makeRect(20, 46, 280, 18));
   Ref<ProgressIndicator> bar = ProgressIndicator::create(makeRect(20, 18, 280, 18));
   bar->setIndeterminate(true);
