@@ -350,6 +350,58 @@ TEST_F(DocumentWindowCommandsTest, APictureOnTheClipboardPastesAsAnImageOfItsPix
   EXPECT_EQ(c->documentViewController()->selectedElements(), std::vector<Element*>{panel.get()});
 }
 
+TEST_F(DocumentWindowCommandsTest, ALargePictureOnTheClipboardIsKeptAsItCameAndDecodedOnAWorkerAtTheSizeShown) {
+  ZKAWindowController* c = newWindow();
+  const QByteArray png = test::solidPNG(8000, 6000, qRgb(200, 30, 40));
+  putOnClipboard("image/png", png);
+  Ref<Event> command = Event::keyEvent(EventType::KeyDown, ModifierCommand, c->window(), QStringLiteral("v"),
+                                       QStringLiteral("v"), false, 1);
+  ASSERT_TRUE(Menu::mainMenu()->performKeyEquivalent(*command));
+  // The key returns at once; a sheet shows the picture being read meanwhile.
+  EXPECT_TRUE(c->documentViewController()->isReadingPastedPicture());
+  EXPECT_TRUE(imagesOnPage(c).empty());
+  EXPECT_TRUE(attachedSheet(c->window()));
+  ASSERT_TRUE(RunLoop::runUntil([&] { return !imagesOnPage(c).empty(); }, 60000)) << c->lastPresentedError().toStdString();
+  EXPECT_FALSE(attachedSheet(c->window()));
+  Image* image = imagesOnPage(c).front();
+  const Rect page = c->zkaDocument()->comic()->pages().front()->frame();
+  EXPECT_NEAR(image->size().height, page.size.height, 0.5);  // 8000 x 6000 covering the page
+  EXPECT_NEAR(image->size().width, page.size.height * 4 / 3, 0.5);
+  ASSERT_EQ(c->documentViewController()->selectedElements(), std::vector<Element*>{image});
+
+  // Drawn on the canvas from what the worker decoded.
+  const QImage shot = grab(c, QStringLiteral("large-paste.png"));
+  ZCKComicView* view = c->comicViewController()->comicView();
+  const QPoint middle = view->widget()->mapTo(c->window()->widget(), view->widget()->rect().center());
+  EXPECT_EQ(shot.pixelColor(middle), QColor(200, 30, 40));
+
+  // Saved as the PNG it came as, byte for byte.
+  const QString path = m_folder.file(QStringLiteral("Pasted.vignora"));
+  ASSERT_TRUE(c->zkaDocument()->saveToPath(path, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  const QStringList files = QDir(path + QStringLiteral("/Images")).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files.front().endsWith(QLatin1String(".png"))) << files.front().toStdString();
+  QFile saved(path + QStringLiteral("/Images/") + files.front());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll() == png);
+}
+
+// A picture whose data stops short of what its header declares pastes nothing, small or
+// large, instead of an empty image.
+TEST_F(DocumentWindowCommandsTest, ADamagedPictureOnTheClipboardPastesNothing) {
+  ZKAWindowController* c = newWindow();
+  for (const QSize size : {QSize(300, 200), QSize(8000, 6000)}) {
+    const QByteArray png = test::solidPNG(size.width(), size.height(), qRgb(200, 30, 40));
+    putOnClipboard("image/png", png.left(png.size() / 2));
+    choosePaste(c);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return !c->documentViewController()->isReadingPastedPicture(); }, 60000));
+    RunLoop::runFor(0);
+    EXPECT_TRUE(imagesOnPage(c).empty()) << size.width();
+    EXPECT_FALSE(attachedSheet(c->window()));
+  }
+  EXPECT_TRUE(c->lastPresentedError().contains(QStringLiteral("could not be read"))) << c->lastPresentedError().toStdString();
+}
+
 TEST_F(DocumentWindowCommandsTest, AHugePictureOnTheClipboardIsRefusedWithTheImageLayersMessage) {
   ZKAWindowController* c = newWindow();
   putOnClipboard("image/png", test::pngDeclaring(30000, 30000));

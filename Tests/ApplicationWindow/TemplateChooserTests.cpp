@@ -17,6 +17,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateSplitViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Application/ZCKAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKSmartCopyPaster.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
@@ -517,6 +518,31 @@ TEST_F(NewPageChooserTest, MyLayoutsLeaveOutAnUnreadableLayoutAndAloneOfferDelet
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Broken.xglayout"))) << "the chooser leaves it alone";
   // The saved layout goes where the chooser reads it.
   EXPECT_EQ(c->documentViewController()->layoutsPathForDomain(), folder);
+}
+
+// A layout of as many panels as a paste may bring is a layout; one more is shown
+// damaged and adds nothing, where it would have held the window for many seconds.
+TEST_F(NewPageChooserTest, MyLayoutsLeaveOutALayoutOfMorePanelsThanAPasteMayBring) {
+  const QString folder = ZCKAppDelegate::layoutsPathForDomain(ZCKUserDomainMask);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  auto crowd = [](size_t cells) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Cells</key><array>";
+    const QByteArray cell = "<dict><key>Frame</key><string>{{10, 10}, {6, 8}}</string></dict>";
+    for (size_t i = 0; i < cells; ++i) xml += cell;
+    return xml + "</array><key>Normalized To</key><string>{1000, 1000}</string></dict></plist>";
+  };
+  const size_t most = ZCKSmartCopyPaster::MaximumPastedElements;
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Most.xglayout"), crowd(most)));
+  ASSERT_TRUE(FileManager::writeFileAtomically(folder + QStringLiteral("/Crowd.xglayout"), crowd(most + 1)));
+  ZKAWindowController* c = m_delegate->newDocument();
+  ASSERT_TRUE(c);
+  c->window()->makeKeyWindow();
+  ZCKNewPageViewController* chooser = openChooser(c);
+  ASSERT_TRUE(chooser);
+  selectRow(chooser, QStringLiteral("My Layouts"));
+  ASSERT_EQ(chooser->collectionView()->numberOfItemsInSection(0), 1);
+  EXPECT_GE(indexOfLayout(chooser, QStringLiteral("Most")), 0);
+  EXPECT_LT(indexOfLayout(chooser, QStringLiteral("Crowd")), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 #include <vector>
 #include <zlib.h>
 
@@ -135,6 +136,69 @@ inline QByteArray pngDeclaring(uint32_t width, uint32_t height) {
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);  // type and data of IHDR
   for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
   return png;
+}
+
+// One PNG chunk: length, type, data and the CRC of type and data.
+inline QByteArray pngChunk(const char* type, const QByteArray& data) {
+  QByteArray chunk(4, '\0');
+  qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+  chunk += QByteArray(type, 4) + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4), uInt(chunk.size() - 4));
+  QByteArray tail(4, '\0');
+  qToBigEndian<quint32>(quint32(crc), tail.data());
+  return chunk + tail;
+}
+
+// An 8-bit RGB PNG of one colour, of any size, made without holding its pixels: the
+// first row is stored plainly and every later row as "same as above" (filter Up, all
+// zeros), so groups of rows compress to one deflate block ended by a full flush, which
+// is then repeated. A 16,000-pixel square takes about 0.75 MB.
+inline QByteArray solidPNG(int width, int height, QRgb colour) {
+  QByteArray header(13, '\0');
+  qToBigEndian<quint32>(quint32(width), header.data());
+  qToBigEndian<quint32>(quint32(height), header.data() + 4);
+  header[8] = 8;  // bits per sample
+  header[9] = 2;  // RGB
+  const qsizetype rowBytes = 1 + 3 * qsizetype(width);
+  QByteArray first(rowBytes, '\0');
+  for (int x = 0; x < width; ++x) {
+    first[1 + 3 * x] = char(qRed(colour));
+    first[2 + 3 * x] = char(qGreen(colour));
+    first[3 + 3 * x] = char(qBlue(colour));
+  }
+  QByteArray up(rowBytes, '\0');
+  up[0] = 2;
+  z_stream z{};
+  deflateInit(&z, 9);
+  auto compress = [&z](const QByteArray& in, int flush) {
+    QByteArray out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = uInt(in.size());
+    do {
+      char buffer[65536];
+      z.next_out = reinterpret_cast<Bytef*>(buffer);
+      z.avail_out = sizeof buffer;
+      deflate(&z, flush);
+      out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0 || z.avail_in > 0);
+    return out;
+  };
+  constexpr int Group = 64;
+  QByteArray stream = compress(first, Z_FULL_FLUSH);
+  uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(first.constData()), uInt(rowBytes));
+  const uLong upAdler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(up.constData()), uInt(rowBytes));
+  const QByteArray block = compress(up.repeated(Group), Z_FULL_FLUSH);
+  int left = height - 1;
+  for (; left >= Group; left -= Group) {
+    stream += block;
+    for (int i = 0; i < Group; ++i) adler = adler32_combine(adler, upAdler, rowBytes);
+  }
+  stream += compress(up.repeated(left), Z_FINISH);
+  for (int i = 0; i < left; ++i) adler = adler32_combine(adler, upAdler, rowBytes);
+  deflateEnd(&z);
+  // The stream's checksum covers every row, not only those deflate saw.
+  qToBigEndian<quint32>(quint32(adler), stream.data() + stream.size() - 4);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream) + pngChunk("IEND", {});
 }
 
 }  // namespace vg::test

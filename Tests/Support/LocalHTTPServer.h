@@ -1,6 +1,7 @@
 // A web service on the loopback address for the tests: it reads each request whole
 // (headers and a Content-Length body), keeps it, and answers with the reply it was
-// given, or never answers (for time-outs), or closes the connection at once.
+// given, or never answers (for time-outs), or closes the connection at once, or
+// streams a chunked reply of a given length as fast as the client takes it.
 #pragma once
 #include <QByteArray>
 #include <QHostAddress>
@@ -8,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace vg::test {
@@ -25,7 +27,7 @@ struct HTTPRequestSeen {
 
 class LocalHTTPServer {
  public:
-  enum class Behaviour { Answer, Silent, Close };
+  enum class Behaviour { Answer, Silent, Close, Stream };
 
   LocalHTTPServer() {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -43,6 +45,15 @@ class LocalHTTPServer {
     m_replyBody = body;
     m_contentType = contentType;
   }
+  // Behaviour::Stream: a chunked reply of this many bytes of `fill`, written a chunk at a
+  // time while less than a chunk waits in the socket.
+  void setStreamedReply(qint64 bytes, char fill = 'x') {
+    m_behaviour = Behaviour::Stream;
+    m_streamBytes = bytes;
+    m_streamFill = fill;
+  }
+  // The body bytes streamed so far, over all connections.
+  qint64 bytesStreamed() const { return m_bytesStreamed; }
   const QList<HTTPRequestSeen>& requests() const { return m_requests; }
 
  private:
@@ -75,6 +86,10 @@ class LocalHTTPServer {
       buffer->clear();
       m_requests.push_back(seen);
       if (m_behaviour == Behaviour::Silent) return;
+      if (m_behaviour == Behaviour::Stream) {
+        stream(socket);
+        return;
+      }
       QByteArray reply = "HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\nContent-Type: " + m_contentType +
                          "\r\nContent-Length: " + QByteArray::number(m_replyBody.size()) + "\r\nConnection: close\r\n\r\n" +
                          m_replyBody;
@@ -83,12 +98,36 @@ class LocalHTTPServer {
     });
   }
 
+  static constexpr qint64 Chunk = 1 << 20;
+  void stream(QTcpSocket* socket) {
+    socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\nContent-Type: " + m_contentType +
+                  "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    auto left = std::make_shared<qint64>(m_streamBytes);
+    auto more = [this, socket, left] {
+      while (*left > 0 && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Chunk) {
+        const qint64 size = std::min(*left, Chunk);
+        socket->write(QByteArray::number(size, 16) + "\r\n" + QByteArray(size, m_streamFill) + "\r\n");
+        *left -= size;
+        m_bytesStreamed += size;
+      }
+      if (*left == 0) {
+        *left = -1;
+        socket->write("0\r\n\r\n");
+        socket->disconnectFromHost();
+      }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+  }
+
   QTcpServer m_server;
   Behaviour m_behaviour = Behaviour::Answer;
   int m_status = 200;
   QByteArray m_replyBody = "OK";
   QByteArray m_contentType = "text/plain";
   QList<HTTPRequestSeen> m_requests;
+  qint64 m_streamBytes = 0, m_bytesStreamed = 0;
+  char m_streamFill = 'x';
 };
 
 }  // namespace vg::test

@@ -48,31 +48,43 @@ Ref<BitmapImage> BitmapImage::create(QImage image) {
   return result;
 }
 
-Ref<BitmapImage> BitmapImage::createDeferredJPEG(QSize size, bool grey, const QByteArray& jpeg,
-                                                 const QByteArray& uniqueName, JPEGDecoder decode) {
-  if (size.isEmpty() || jpeg.isEmpty() || !decode) return nullptr;
+Ref<BitmapImage> BitmapImage::createDeferred(QSize size, DeferredPixels pixels, const QByteArray& name, Decoder decode) {
+  if (size.isEmpty() || !decode) return nullptr;
   Ref<BitmapImage> result = make<BitmapImage>();
   result->m_size = size;
-  result->m_deferredGrey = grey;
+  result->m_deferred = pixels;
+  result->m_name = name;
   result->m_decode = std::move(decode);
   result->m_decoded.store(false);
-  result->m_sourceJPEG = jpeg;
-  result->m_sourceName = uniqueName;
+  return result;
+}
+
+Ref<BitmapImage> BitmapImage::createDeferredJPEG(QSize size, bool grey, const QByteArray& jpeg,
+                                                 const QByteArray& uniqueName, JPEGDecoder decode) {
+  if (jpeg.isEmpty()) return nullptr;
+  Ref<BitmapImage> result =
+      createDeferred(size, grey ? DeferredPixels::Grey : DeferredPixels::Opaque, uniqueName, std::move(decode));
+  if (result) result->setSourceJPEG(jpeg, uniqueName);
   return result;
 }
 
 bool BitmapImage::isDecoded() const { return m_decoded.load(std::memory_order_acquire); }
 
+bool BitmapImage::isUnreadable() const { return m_unreadable.load(std::memory_order_acquire); }
+
 void BitmapImage::decodeDeferred() const {
   std::call_once(m_decodeOnce, [this] {
     QImage pixels = m_decode(1);
-    if (pixels.format() != QImage::Format_Grayscale8 && pixels.format() != QImage::Format_RGB32 && !pixels.isNull())
-      pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    const QImage::Format wanted = m_deferred == DeferredPixels::Alpha             ? QImage::Format_ARGB32_Premultiplied
+                                  : pixels.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8
+                                                                                  : QImage::Format_RGB32;
+    if (!pixels.isNull() && pixels.format() != wanted) pixels = pixels.convertToFormat(wanted);
     if (pixels.size() != m_size) {
       // The header promised pixels the data does not hold: nothing is drawn.
-      graphicsLogWarning(QStringLiteral("unable to decode the JPEG %1").arg(QString::fromUtf8(m_sourceName)));
+      graphicsLogWarning(QStringLiteral("unable to decode the picture %1").arg(QString::fromUtf8(m_name)));
       pixels = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
       pixels.fill(Qt::transparent);
+      m_unreadable.store(true, std::memory_order_release);
     }
     m_image = std::move(pixels);
     m_decoded.store(true, std::memory_order_release);
@@ -86,11 +98,11 @@ const QImage& BitmapImage::image() const {
 
 size_t BitmapImage::byteCount() const {
   if (isDecoded()) return size_t(m_image.sizeInBytes());
-  return size_t(width()) * size_t(height()) * (m_deferredGrey ? 1 : 4);
+  return size_t(width()) * size_t(height()) * (m_deferred == DeferredPixels::Grey ? 1 : 4);
 }
 
 ColorModel BitmapImage::colorModel() const {
-  if (!isDecoded()) return m_deferredGrey ? ColorModel::Monochrome : ColorModel::RGB;
+  if (!isDecoded()) return m_deferred == DeferredPixels::Grey ? ColorModel::Monochrome : ColorModel::RGB;
   return m_image.format() == QImage::Format_Grayscale8 ? ColorModel::Monochrome : ColorModel::RGB;
 }
 

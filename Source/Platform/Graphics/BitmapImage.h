@@ -29,12 +29,16 @@ class BitmapImage : public Object {
   // alpha) or opaque RGB; grey stays grey.
   static Ref<BitmapImage> create(QImage image);
 
-  // Decodes a JPEG scaled down by 1, 2, 4 or 8; a null image when it cannot.
-  using JPEGDecoder = std::function<QImage(int scaleDenominator)>;
-  // An opaque image of the given size whose pixels are decoded from the JPEG on
-  // first use, once, on whichever thread asks first. Drawn into a PDF it embeds the
-  // bytes and is never decoded; drawn much smaller it decodes a reduced copy only.
-  // Should decoding fail, the pixels are clear and a warning is logged.
+  // Decodes the picture scaled down by 1, 2, 4 or 8 (rounding up); a null image when it cannot.
+  using Decoder = std::function<QImage(int scaleDenominator)>;
+  using JPEGDecoder = Decoder;
+  // What a deferred picture's pixels hold once decoded.
+  enum class DeferredPixels { Grey, Opaque, Alpha };
+  // An image of the given size whose pixels are decoded on first use, once, on whichever
+  // thread asks first; drawn much smaller it decodes a reduced copy only. Should
+  // decoding fail, the pixels are clear and a warning naming the picture is logged.
+  static Ref<BitmapImage> createDeferred(QSize size, DeferredPixels pixels, const QByteArray& name, Decoder decode);
+  // The same for an opaque JPEG: drawn into a PDF it embeds the bytes and is never decoded.
   static Ref<BitmapImage> createDeferredJPEG(QSize size, bool grey, const QByteArray& jpeg,
                                              const QByteArray& uniqueName, JPEGDecoder decode);
 
@@ -42,10 +46,12 @@ class BitmapImage : public Object {
   int height() const { return m_size.height(); }
   Size pixelSize() const { return {double(width()), double(height())}; }
   ColorModel colorModel() const;
-  bool hasAlpha() const { return isDecoded() ? m_image.hasAlphaChannel() : false; }
+  bool hasAlpha() const { return isDecoded() ? m_image.hasAlphaChannel() : m_deferred == DeferredPixels::Alpha; }
   // Rows top row first (decoded first if need be).
   const QImage& image() const;
   bool isDecoded() const;
+  // Whether decoding found that the data does not hold the pixels its header promised.
+  bool isUnreadable() const;
   // Bytes the pixels take once decoded.
   size_t byteCount() const;
 
@@ -53,7 +59,7 @@ class BitmapImage : public Object {
   // (by 2, 4 or 8) that is still at least that large, kept for the next use; none
   // when no such copy can be had.
   Ref<BitmapImage> reducedCopyForScale(double scale) const;
-  // Whether reducedCopyForScale can give such copies (a JPEG decoded on first use).
+  // Whether reducedCopyForScale can give such copies (a picture decoded on first use).
   bool decodesReduced() const { return bool(m_decode); }
 
   // The part within the rect (pixels, origin at the top left), clamped to the
@@ -82,10 +88,12 @@ class BitmapImage : public Object {
   void decodeDeferred() const;
   mutable QImage m_image;
   QSize m_size;
-  bool m_deferredGrey = false;
-  JPEGDecoder m_decode;  // set for deferred images
+  DeferredPixels m_deferred = DeferredPixels::Opaque;
+  QByteArray m_name;  // of a deferred image, for messages
+  Decoder m_decode;   // set for deferred images
   mutable std::once_flag m_decodeOnce;
   mutable std::atomic<bool> m_decoded{true};
+  mutable std::atomic<bool> m_unreadable{false};
   mutable QImage m_expanded;  // grey as RGB32 for Cairo
   mutable std::once_flag m_expandOnce;
   mutable std::mutex m_reducedLock;

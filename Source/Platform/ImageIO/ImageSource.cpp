@@ -86,6 +86,56 @@ int scaleDenominator(double scale, int most = 8) {
   return denominator;
 }
 
+// Pictures of at least this many pixels are decoded only when their pixels are wanted,
+// and drawn much smaller from a reduced decode, where their reader decodes reduced.
+constexpr double DeferredDecodePixels = 4096.0 * 4096.0;
+
+// Decodes with Qt's reader for the format, at `scaled` when valid (readers that support
+// it scale while decoding), converting an embedded profile to sRGB.
+QImage readWithQt(const QByteArray& bytes, const QByteArray& format, QSize scaled, bool* converted) {
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return {};
+  QImageReader reader(&buffer, format);
+  prepare(reader);
+  if (scaled.isValid()) reader.setScaledSize(scaled);
+  QImage image;
+  if (!reader.read(&image)) return {};
+  QColorSpace space = image.colorSpace();
+  if (space.isValid() && space != QColorSpace(QColorSpace::SRgb) && image.format() != QImage::Format_Grayscale8 &&
+      image.format() != QImage::Format_Indexed8) {
+    image.convertToColorSpace(QColorSpace::SRgb);
+    if (converted) *converted = true;
+  }
+  return image;
+}
+
+// A picture decoded on first use, reduced where drawn much smaller, when it is large
+// and its reader scales while decoding (it never holds the whole picture then); none
+// otherwise.
+Ref<BitmapImage> deferredPicture(const QByteArray& bytes, const QByteArray& format, QSize size, const QString& name) {
+  if (double(size.width()) * size.height() < DeferredDecodePixels) return nullptr;
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+  QImageReader reader(&buffer, format);
+  if (!reader.supportsOption(QImageIOHandler::ScaledSize)) return nullptr;
+  const QImage::Format stored = reader.imageFormat();
+  if (stored == QImage::Format_Invalid) return nullptr;
+  // A palette may or may not hold transparency: kept as if it did.
+  const bool alpha = stored == QImage::Format_Indexed8 || stored == QImage::Format_Mono ||
+                     stored == QImage::Format_MonoLSB || QImage::toPixelFormat(stored).alphaUsage() == QPixelFormat::UsesAlpha;
+  const BitmapImage::DeferredPixels pixels = alpha                                  ? BitmapImage::DeferredPixels::Alpha
+                                             : stored == QImage::Format_Grayscale8 ? BitmapImage::DeferredPixels::Grey
+                                                                                    : BitmapImage::DeferredPixels::Opaque;
+  return BitmapImage::createDeferred(size, pixels, name.toUtf8(), [bytes, format, size](int denominator) {
+    const QSize reduced = denominator <= 1 ? QSize()
+                                           : QSize((size.width() + denominator - 1) / denominator,
+                                                   (size.height() + denominator - 1) / denominator);
+    return readWithQt(bytes, format, reduced, nullptr);
+  });
+}
+
 // A name that stays the same for one JPEG file, so a PDF embeds it once.
 QByteArray passThroughJPEGName(const QString& path, const QByteArray& bytes) {
   return "vg-jpeg:" + path.toUtf8() + ':' + QByteArray::number(qlonglong(bytes.size())) + ':' +
@@ -257,18 +307,11 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
     if (!image.isNull() && scaled.isValid() && image.size() != scaled)
       image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   } else {
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    QImageReader reader(&buffer, m_format);
-    prepare(reader);
-    if (scaled.isValid()) reader.setScaledSize(scaled);
-    if (!reader.read(&image)) return nullptr;
-    QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb) && image.format() != QImage::Format_Grayscale8 &&
-        image.format() != QImage::Format_Indexed8) {
-      image.convertToColorSpace(QColorSpace::SRgb);
-      converted = true;
-    }
+    const QSize stored(int(m_pixelSize.width), int(m_pixelSize.height));
+    if (!scaled.isValid())
+      if (Ref<BitmapImage> deferred = deferredPicture(bytes, m_format, stored, m_path)) return deferred;
+    image = readWithQt(bytes, m_format, scaled, &converted);
+    if (image.isNull()) return nullptr;
   }
   if (image.isNull()) return nullptr;
   if (image.format() == QImage::Format_Indexed8 && image.allGray() && !image.hasAlphaChannel())

@@ -40,7 +40,9 @@ class ImageSource : public Object {
 
   // Decodes the first image. With a positive `maxPixelSize`, the decoder may
   // scale down (JPEG DCT scaling) to about that size, keeping the aspect ratio.
-  // None when the data cannot be decoded.
+  // Without one, a plain JPEG file and a large picture whose reader decodes reduced
+  // come back undecoded: their pixels are decoded when first wanted, and only reduced
+  // when drawn much smaller. None when the data cannot be decoded.
   Ref<BitmapImage> createImage(Size maxPixelSize = {}) const;
 
   // Decoded pixels above this many bytes are refused (decompression bombs).

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/ImageIO/ImageSource.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Application/Workspace.h"
 #include "Platform/UI/Controls/Button.h"
@@ -24,6 +25,25 @@ namespace {
 QString noticeString(const DictionaryPtr& info, const char* key) {
   const Value value = info ? info->get(QString::fromLatin1(key)) : Value();
   return value.isString() ? value.string() : QString();
+}
+
+// The icon is shown 64 points wide: a bitmap declaring more pixels than this is not
+// decoded at all (the server chooses it, and a small file can declare a huge picture).
+constexpr double MaximumIconPixels = 1024.0 * 1024.0;
+
+Ref<RasterImage> noticeIcon(const QByteArray& data, const QUrl& url) {
+  if (!data.startsWith("%PDF-")) {
+    Ref<ImageSource> source = ImageSource::createWithData(data);
+    if (!source) return nullptr;
+    const Size pixels = source->pixelSize();
+    if (pixels.width * pixels.height > MaximumIconPixels) {
+      ZVLogInfo("the new-version icon at %@ is too large: %d x %d pixels", url.toString(), int(pixels.width),
+                int(pixels.height));
+      return nullptr;
+    }
+  }
+  Ref<RasterImage> image = RasterImage::createWithData(data);
+  return image && image->isValid() ? image : nullptr;
 }
 
 }  // namespace
@@ -149,10 +169,10 @@ void ZVNewVersionController::_showNewVersionInfo(const DictionaryPtr& info) {
     request.url = iconURL;
     request.timeoutSeconds = 30;
     // The notice shows without its icon until the icon comes.
-    m_iconRequest = URLConnection::start(request, [weak, info](const QByteArray& data, int, Error* error) {
+    m_iconRequest = URLConnection::start(request, [weak, info, iconURL](const QByteArray& data, int, Error* error) {
       auto self = weak.lock();
       if (!self || error || self->m_newVersionInfo != info) return;
-      if (Ref<RasterImage> image = RasterImage::createWithData(data); image && image->isValid())
+      if (Ref<RasterImage> image = noticeIcon(data, iconURL))
         if (ImageView* view = self->icon()) view->setImage(image.get());
     });
   }

@@ -57,6 +57,7 @@ class ZVNewVersionController : public WindowController {
   TextField* summaryField() const { return m_summaryField.lock().get(); }
   TextField* bodyText() const { return m_bodyText.lock().get(); }
   Button* dontTellCheckbox() const { return m_dontTellCheckbox.lock().get(); }
+  bool isFetchingIcon() const { return m_iconRequest && m_iconRequest->isRunning(); }
   void setOutlets(ImageView* icon, TextField* summary, TextField* body, Button* dontTell);
 
  private:

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace vg {
 
@@ -84,7 +86,11 @@ Ref<URLConnection> URLConnection::startWithManager(QNetworkAccessManager& manage
   auto connection = make<URLConnection>();
   connection->m_url = request.url;
   connection->m_completion = std::move(completion);
-  QNetworkReply* reply = manager.sendCustomRequest(networkRequest(request), request.method, request.body);
+  // Without a body the request starts at once, so that the read-buffer size given below
+  // reaches the network layer before the first byte of the reply.
+  QNetworkReply* reply = request.body.isEmpty()
+                             ? manager.sendCustomRequest(networkRequest(request), request.method)
+                             : manager.sendCustomRequest(networkRequest(request), request.method, request.body);
   connection->m_reply = reply;
   URLConnection* self = connection.get();
   auto* timer = new QTimer(reply);
@@ -94,24 +100,54 @@ Ref<URLConnection> URLConnection::startWithManager(QNetworkAccessManager& manage
     self->finish({}, 0, errorWithCode(URLErrorTimedOut, QStringLiteral("The request timed out."), self->m_url));
   });
   timer->start(int(std::max(0.0, request.timeoutSeconds) * 1000));
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [self, reply](qint64 received, qint64) {
-    if (received > MaximumReplyBytes || reply->bytesAvailable() > MaximumReplyBytes)
-      self->finish({}, 0, errorWithCode(URLErrorDataLengthExceedsMaximum, QStringLiteral("The reply was too large."), self->m_url));
+  // The reply is read as it comes, through a small buffer, so that a reply of unknown
+  // length (chunked) stops at the limit instead of filling the memory first.
+  reply->setReadBufferSize(ReadBufferBytes);
+  auto tooLarge = [self] {
+    self->finish({}, 0, errorWithCode(URLErrorDataLengthExceedsMaximum, QStringLiteral("The reply was too large."), self->m_url));
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaximumReplyBytes) {
+      tooLarge();
+      return;
+    }
+    // Said again now that the network layer has the reply: a size given before it
+    // started does not reach the layer that reads the socket.
+    reply->setReadBufferSize(ReadBufferBytes);
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [self, reply] {
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [self, reply, tooLarge] {
+    if (!self->appendReplyBytes(*reply)) tooLarge();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [self, reply, tooLarge] {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError && status == 0) {
       self->finish({}, 0, errorWithCode(codeForReplyError(reply->error()), reply->errorString(), self->m_url));
       return;
     }
+    if (!self->appendReplyBytes(*reply)) {
+      tooLarge();
+      return;
+    }
     // A server that answers with an error status still answered.
-    self->finish(reply->read(MaximumReplyBytes), status, nullptr);
+    self->finish(std::exchange(self->m_received, {}), status, nullptr);
   });
   return connection;
 }
 
+bool URLConnection::appendReplyBytes(QNetworkReply& reply) {
+  while (reply.bytesAvailable() > 0) {
+    // One byte past the limit is enough to know the reply is too large.
+    const QByteArray chunk = reply.read(std::min<qint64>(reply.bytesAvailable(), MaximumReplyBytes + 1 - m_received.size()));
+    if (chunk.isEmpty()) break;
+    m_received += chunk;
+    if (m_received.size() > MaximumReplyBytes) return false;
+  }
+  return true;
+}
+
 void URLConnection::finish(const QByteArray& data, int status, Ref<Error> error) {
   if (!m_reply) return;
+  m_received.clear();
   Ref<URLConnection> hold(this);
   QNetworkReply* reply = m_reply;
   m_reply = nullptr;
@@ -123,6 +159,7 @@ void URLConnection::finish(const QByteArray& data, int status, Ref<Error> error)
 
 void URLConnection::cancel() {
   if (!m_reply) return;
+  m_received.clear();
   QNetworkReply* reply = m_reply;
   m_reply = nullptr;
   m_completion = nullptr;

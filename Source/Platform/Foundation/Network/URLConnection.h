@@ -45,6 +45,8 @@ class URLConnection : public Object {
   // The reply's bytes and HTTP status, or the error; called once, on the starting thread.
   using Completion = std::function<void(const QByteArray& data, int status, Error* error)>;
   static constexpr qint64 MaximumReplyBytes = 4 * 1024 * 1024;
+  // How much of a reply the network layer holds before it is read.
+  static constexpr qint64 ReadBufferBytes = 256 * 1024;
 
   URLConnection() = default;
   ~URLConnection() override;
@@ -65,12 +67,15 @@ class URLConnection : public Object {
  private:
   static Ref<URLConnection> startWithManager(QNetworkAccessManager& manager, const URLRequest& request,
                                              Completion completion, Ref<Error>* error);
+  // Moves what has arrived into the reply's bytes; false once they pass the limit.
+  bool appendReplyBytes(QNetworkReply& reply);
   void finish(const QByteArray& data, int status, Ref<Error> error);
   void detach(QNetworkReply* reply);
   QNetworkReply* m_reply = nullptr;
   QPointer<QTimer> m_timer;
   Completion m_completion;
   QUrl m_url;
+  QByteArray m_received;
 };
 
 inline const QString URLErrorFailingURLStringKey = QStringLiteral("NSErrorFailingURLStringKey");

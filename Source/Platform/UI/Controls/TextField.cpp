@@ -175,6 +175,8 @@ void TextField::keyDown(Event& event) {
 QWidget* TextField::makeControlWidget() {
   if (m_label) {
     auto* label = new QLabel();
+    // A label shows its string as it is: never markup, links or pictures it names.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(m_wraps);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

@@ -2,6 +2,7 @@
 // address: which addresses Join accepts, the request it sends, the notice fetched off the
 // main thread and dismissed for good, and the background check that shows either.
 #include <QUrlQuery>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "Dozoruzidov/ZVAppKit/MailingList/ZVNewVersionController.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/UI/Application/Workspace.h"
+#include "Support/ImageFixtures.h"
 #include "Support/LocalHTTPServer.h"
 #include "Dozoruzidov/ZVAppKit/Services/ServicesTestSupport.h"
 
@@ -160,6 +162,47 @@ TEST_F(ZVMailingListTest, TheNoticeIsFetchedOffTheMainThreadShownAndDismissedFor
   EXPECT_FALSE(notice.window()->isVisible());
 }
 
+QByteArray noticeWith(const QString& summary, const QString& body, const QString& iconURL) {
+  return PropertyListSerialization::dataWithPropertyList(
+      Value(makeDictionary({{QStringLiteral("NewVersionID"), Value(QStringLiteral("NewVersion7"))},
+                            {QStringLiteral("Title"), Value(QStringLiteral("Vignora 7"))},
+                            {QStringLiteral("Summary"), Value(summary)},
+                            {QStringLiteral("Body"), Value(body)},
+                            {QStringLiteral("IconURL"), Value(iconURL)}})),
+      PropertyListFormat::XML);
+}
+
+TEST_F(ZVMailingListTest, TheNoticeShowsItsTextAsWrittenAndOnlyAnIconOfModestSize) {
+  // Markup from the server is shown as its characters: no link, no picture it names.
+  const QString red = m_folder.file(QStringLiteral("red.png"));
+  ASSERT_TRUE(test::writeBytes(red, test::solidPNG(300, 90, qRgb(255, 0, 0))));
+  const QString summary = QStringLiteral("<a href=\"file:///etc/passwd\">Read me</a>");
+  const QString body = QStringLiteral("<img src=\"%1\" width=\"300\" height=\"90\">").arg(QUrl::fromLocalFile(red).toString());
+  test::LocalHTTPServer icons;
+  // A small file that declares a 16,000-pixel square.
+  icons.setReply(200, test::solidPNG(16000, 16000, qRgb(0, 0, 255)), "image/png");
+  const QByteArray list = noticeWith(summary, body, icons.url(QStringLiteral("/icon.png")).toString());
+  ZVNewVersionController& notice = ZVNewVersionController::sharedNewVersionController();
+  notice._showNewVersionInfo(PropertyListSerialization::propertyListWithData(list).dictionary());
+  ASSERT_TRUE(RunLoop::runUntil([&] { return notice.isWindowLoaded() && notice.window()->isVisible(); }, 5000));
+  EXPECT_EQ(notice.summaryField()->stringValue(), summary);
+  EXPECT_EQ(notice.bodyText()->stringValue(), body);
+  ASSERT_TRUE(RunLoop::runUntil([&] { return icons.requests().size() == 1 && !notice.isFetchingIcon(); }, 15000));
+  EXPECT_FALSE(notice.icon()->image()) << "the huge icon is not decoded";
+  const QImage shown = notice.window()->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(shown.isNull());
+  int reddish = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (QColor c = shown.pixelColor(x, y); c.red() > 200 && c.green() < 60 && c.blue() < 60) ++reddish;
+  EXPECT_EQ(reddish, 0) << "the picture the body names was drawn";
+  // An icon of a sensible size still shows.
+  icons.setReply(200, test::solidPNG(128, 128, qRgb(0, 0, 255)), "image/png");
+  notice._showNewVersionInfo(PropertyListSerialization::propertyListWithData(list).dictionary());
+  ASSERT_TRUE(RunLoop::runUntil([&] { return notice.icon()->image() != nullptr; }, 15000));
+  EXPECT_EQ(notice.icon()->image()->size().width, 128);
+}
+
 TEST_F(ZVMailingListTest, TheBackgroundCheckShowsTheNoticeOrTheMailingListAndIsSilentWithoutServices) {
   auto delegate = make<ZVAppDelegate>();
   ZVNewVersionController& notice = ZVNewVersionController::sharedNewVersionController();
@@ -228,6 +271,61 @@ TEST(URLConnection, OnlySecureAddressesLeaveTheMachineAndRepliesStaySmall) {
   ASSERT_TRUE(connection);
   ASSERT_TRUE(RunLoop::runUntil([&] { return done; }, 15000));
   EXPECT_EQ(code, URLErrorDataLengthExceedsMaximum);
+}
+
+// What a server gets to send before a reply over the limit is given up: the limit, what
+// the network layer may hold, and the kernel's socket buffers on both sides.
+constexpr qint64 StreamedBound = 16 * URLConnection::MaximumReplyBytes;
+
+// A reply of unknown length is read as it comes and given up once past the limit: the
+// server is not read to its end and nothing holds much more than the limit.
+TEST(URLConnection, AChunkedReplyIsReadUpToTheLimitOnly) {
+  constexpr qint64 Huge = qint64(3) << 30;
+  struct Case {
+    qint64 bytes;
+    bool whole;
+  };
+  for (const Case& c : {Case{3 << 20, true}, Case{URLConnection::MaximumReplyBytes, true},
+                        Case{URLConnection::MaximumReplyBytes + 1, false}, Case{Huge, false}}) {
+    test::LocalHTTPServer server;
+    server.setStreamedReply(c.bytes);
+    URLRequest request;
+    request.url = server.url(QStringLiteral("/stream"));
+    bool done = false;
+    qint64 received = -1;
+    int64_t code = 0;
+    Ref<URLConnection> connection = URLConnection::start(request, [&](const QByteArray& data, int, Error* e) {
+      done = true;
+      received = data.size();
+      code = e ? e->code() : 0;
+    });
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return done; }, 60000)) << c.bytes;
+    if (c.whole) {
+      EXPECT_EQ(code, 0) << c.bytes;
+      EXPECT_EQ(received, c.bytes);
+    } else {
+      EXPECT_EQ(code, URLErrorDataLengthExceedsMaximum) << c.bytes;
+      EXPECT_EQ(received, 0);
+      EXPECT_LT(server.bytesStreamed(), StreamedBound) << c.bytes;
+    }
+  }
+}
+
+TEST(URLConnection, TheNewVersionFetchGivesUpAnEndlessReplyOffTheMainThread) {
+  test::LocalHTTPServer server;
+  server.setStreamedReply(qint64(3) << 30);
+  std::atomic<bool> fetched = false;
+  DictionaryPtr info = makeDictionary();
+  std::thread fetch([&] {
+    info = ZVNewVersionController::newVersionInfoAtURL(server.url(QStringLiteral("/notice.plist")));
+    fetched = true;
+  });
+  const bool done = RunLoop::runUntil([&] { return fetched.load(); }, 60000);
+  fetch.join();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(info);
+  EXPECT_LT(server.bytesStreamed(), StreamedBound);
 }
 
 }  // namespace

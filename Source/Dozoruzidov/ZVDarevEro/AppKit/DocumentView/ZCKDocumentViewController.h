@@ -22,7 +22,9 @@
 namespace vg {
 
 class Color;
+class ImageHandle;
 class MenuItem;
+class OperationQueue;
 class Popover;
 class View;
 class Window;
@@ -268,6 +270,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   // Pictures (+Pictures.cpp): a picture on the clipboard becomes an image element, in the
   // selected panel or in the middle of the page; copy adds a PDF of the copied elements.
   bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
+  // Whether a pasted picture is still being decoded before it is placed.
+  bool isReadingPastedPicture() const;
   void playSound(const QString& name) override;
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
 
@@ -317,6 +321,8 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
 
  private:
   void buildPanes(const Rect& frame);
+  // A pasted picture as an image element: covering the panel, else in the middle of the page.
+  void placePastedPicture(ImageHandle* handle, Size size, Page* page, Panel* panel);
   void layoutFormatBar();
   Ref<ToolbarItem> makeInspectorItem();
   // The makers of the items, one per identifier, over the item table.
@@ -356,6 +362,7 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   void chooseSavePath(const QString& extension, const QString& name, std::function<void(const QString&)> done);
 
   Ref<ZCKComicViewController> m_comicController;
+  Ref<OperationQueue> m_pictureReadingQueue;  // pasted pictures decoded before they are placed
   Ref<Toolbar> m_toolbar;
   Ref<SplitViewController> m_mainSplit;
   Ref<SplitViewController> m_editingSplit;

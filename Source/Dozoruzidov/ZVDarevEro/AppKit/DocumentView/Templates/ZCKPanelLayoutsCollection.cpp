@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKSmartCopyPaster.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
@@ -16,6 +17,17 @@ VG_DEFINE_CLASS(ZCKPanelLayoutsCollection)
 namespace {
 // A layout is a few panels; anything much larger is not one.
 constexpr qint64 MaximumLayoutBytes = 4 * 1024 * 1024;
+// No more panels than a paste may bring at once.
+constexpr size_t MaximumLayoutCells = ZCKSmartCopyPaster::MaximumPastedElements;
+
+// The file's layout dictionary; none when it does not read or holds too many panels.
+DictionaryPtr readLayout(const QString& file) {
+  std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(file), MaximumLayoutBytes, FinalLink::Follow);
+  DictionaryPtr dict = data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
+  if (!dict) return nullptr;
+  ArrayPtr cells = dict->get(QStringLiteral("Cells")).array();
+  return cells && cells->size() > MaximumLayoutCells ? nullptr : dict;
+}
 }  // namespace
 
 Ref<ZCKPanelLayout> ZCKPanelLayout::initWithNameLayoutDict(const QString& name, const DictionaryPtr& layoutDict) {
@@ -39,10 +51,10 @@ void ZCKPanelLayoutsCollection::loadLayouts() {
     const QFileInfo info(file);
     if (info.isDir()) continue;
     const QString name = info.completeBaseName();
-    std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(file), MaximumLayoutBytes, FinalLink::Follow);
-    DictionaryPtr dict = data ? PropertyListSerialization::propertyListWithData(*data).dictionary() : nullptr;
+    DictionaryPtr dict = readLayout(file);
     if (dict) layouts.push_back(ZCKPanelLayout::initWithNameLayoutDict(name, dict));
-    // Other files are no layouts; a layout file that does not read is not listed either.
+    // Other files are no layouts; a layout file that does not read, or holds more panels
+    // than a paste may bring, is not listed either.
     else if (info.suffix() == ZCKLayoutTypeExtensionName) ZVLogWarn("layout file %@ does not read: not listed", file);
   }
   m_collectionContents = std::move(layouts);

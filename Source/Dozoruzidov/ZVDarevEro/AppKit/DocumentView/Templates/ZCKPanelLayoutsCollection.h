@@ -1,6 +1,7 @@
 // Panel layouts of the new-page chooser: a layout is a file's dictionary of panels
 // (read and written by the page); a collection is the layouts of one folder. A file
-// that does not read as a dictionary is not a layout (a ".xglayout" one is logged).
+// that does not read as a dictionary, or holds more panels than a paste may bring, is
+// not a layout (a ".xglayout" one is logged).
 #pragma once
 #include <vector>
 
