@@ -370,13 +370,24 @@ int bernsteinRoots(const double c[4], double touch, double roots[3]) {
     }
     if (v1 == 0) continue;  // taken as the next stretch's start, or below at the end
     if ((v0 < 0) == (v1 < 0)) continue;
+    // Newton steps kept inside the bracket, halving it where a step would leave it.
     const bool rising = v0 < v1;
-    for (int step = 0; step < 80; ++step) {
-      const double mid = 0.5 * (t0 + t1);
-      if (mid == t0 || mid == t1) break;
-      ((bernstein(c, mid) < 0) == rising ? t0 : t1) = mid;
+    double t = t0 + (t1 - t0) * v0 / (v0 - v1);
+    for (int step = 0; step < 60; ++step) {
+      const double value = bernstein(c, t);
+      if (value == 0) break;
+      ((value < 0) == rising ? t0 : t1) = t;
+      const double u = 1 - t;
+      const double slope = 3 * (u * u * (c[1] - c[0]) + 2 * u * t * (c[2] - c[1]) + t * t * (c[3] - c[2]));
+      double next = slope != 0 ? t - value / slope : 0.5 * (t0 + t1);
+      if (!(next > t0 && next < t1)) next = 0.5 * (t0 + t1);
+      if (std::fabs(next - t) <= 1e-15 || next == t0 || next == t1) {
+        t = next;
+        break;
+      }
+      t = next;
     }
-    add(0.5 * (t0 + t1));
+    add(t);
   }
   if (bernstein(c, 1) == 0) add(1);
   return found;
@@ -403,8 +414,13 @@ bool ZVBezierEdgeClipping::intersectionsOfLineAndCurve(const ZVBezierEdgeData* u
   // A curve lying along the line is an overlap: the clipping search finds its range.
   const double scale = std::max({length, std::fabs(a.x), std::fabs(a.y), 1.0});
   if (reach <= 1e-9 * scale) return false;
+  // Wholly to one side, and clear of it: no meeting.
+  const double touch = 1e-12 * scale;
+  if (std::all_of(distance, distance + 4, [touch](double d) { return d > touch; }) ||
+      std::all_of(distance, distance + 4, [touch](double d) { return d < -touch; }))
+    return true;
   double roots[3];
-  const int count = bernsteinRoots(distance, 1e-12 * scale, roots);
+  const int count = bernsteinRoots(distance, touch, roots);
   for (int i = 0; i < count && !stop; ++i) {
     const double t = roots[i];
     const Point p = curve->pointOnCurveAtParameter(t);

@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg {
@@ -210,11 +211,25 @@ void finish(ZVBezierGraph* a, ZVBezierGraph* b) {
   b->removeOverlaps();
 }
 
+// Graphs whose bounds do not meet share nothing: neither crosses, holds or matches the
+// other, and the operations keep whole graphs.
+bool apart(ZVBezierGraph* a, ZVBezierGraph* b) {
+  return a->contours().empty() || b->contours().empty() || !ZVLineBoundsMightOverlap(a->bounds(), b->bounds());
+}
+
+Ref<ZVBezierGraph> graphOf(std::initializer_list<const ZVBezierGraph*> graphs) {
+  Ref<ZVBezierGraph> result = make<ZVBezierGraph>();
+  for (const ZVBezierGraph* graph : graphs)
+    for (const auto& contour : graph->contours()) result->addContour(contour.get());
+  return result;
+}
+
 }  // namespace
 
 Ref<ZVBezierGraph> ZVBezierGraph::unionWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return graphOf({this, other});
   prepare(this, other);
   markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, false);
   other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, false);
@@ -227,6 +242,7 @@ Ref<ZVBezierGraph> ZVBezierGraph::unionWith(ZVBezierGraph* other) {
 Ref<ZVBezierGraph> ZVBezierGraph::intersectWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return make<ZVBezierGraph>();
   prepare(this, other);
   markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, true);
   other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, true);
@@ -260,6 +276,7 @@ Ref<ZVBezierGraph> walkedDifference(ZVBezierGraph* a, ZVBezierGraph* b) {
 Ref<ZVBezierGraph> ZVBezierGraph::subtractWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return graphOf({this});
   prepare(this, other);
   Ref<ZVBezierGraph> result = walkedDifference(this, other);
   finish(this, other);
@@ -271,6 +288,7 @@ Ref<ZVBezierGraph> ZVBezierGraph::subtractWith(ZVBezierGraph* other) {
 Ref<ZVBezierGraph> ZVBezierGraph::differenceWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return graphOf({this, other});
   prepare(this, other);
   Ref<ZVBezierGraph> result = walkedDifference(this, other);
   markAllCrossingsAsUnprocessed();

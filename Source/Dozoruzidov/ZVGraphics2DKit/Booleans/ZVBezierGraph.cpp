@@ -162,8 +162,12 @@ void ZVBezierGraph::insertCrossingsWithBezierGraph(ZVBezierGraph* other) {
   const ZVBezierIntersectionBlock insert = crossingInserter(&pair, false);
   for (const auto& contour1 : ours) {
     for (const auto& contour2 : theirs) {
+      // Contours and edges whose boxes miss the other contour's meet nothing there.
+      const Rect box2 = contour2->boundingRect();
+      if (!ZVLineBoundsMightOverlap(contour1->boundingRect(), box2)) continue;
       Ref<ZVBezierContourOverlap> overlap = make<ZVBezierContourOverlap>();
       for (const auto& edge1 : contour1->edges()) {
+        if (!ZVLineBoundsMightOverlap(edge1->boundingRect(), box2)) continue;
         for (const auto& edge2 : contour2->edges()) {
           Ref<ZVBezierIntersectRange> range;
           pair = {edge1.get(), edge2.get()};
@@ -331,10 +335,12 @@ void ZVBezierGraph::settleCrossingsNearVertices() {
   for (const auto& contour : m_contours) {
     const auto& edges = contour->edges();
     if (edges.size() < 2) continue;
-    for (const auto& edge : edges) {
-      ZVBezierEdge* next = edge->next();
-      if (!next || next == edge.get() || edge->isPoint() || next->isPoint()) continue;
-      settleNearVertex(edge.get(), next);
+    for (size_t i = 0; i < edges.size(); ++i) {
+      ZVBezierEdge* edge = edges[i].get();
+      ZVBezierEdge* next = edges[(i + 1) % edges.size()].get();
+      if (!edge->hasCrossings() && !next->hasCrossings()) continue;
+      if (edge->isPoint() || next->isPoint()) continue;
+      settleNearVertex(edge, next);
     }
   }
 }
