@@ -120,6 +120,7 @@ bool segmentsCross(Point a, Point b, Point c, Point d) {
 // Whether one cubic loops over itself, found on a polyline along it (the curve
 // intersection search does not look for a curve's own loop).
 bool curveLoops(const ZVBezierCurve& curve) {
+  if (curve.runsOneWay()) return false;
   constexpr int steps = 24;
   Point line[steps + 1];
   for (int k = 0; k <= steps; ++k) line[k] = pointForParameter(&curve, double(k) / steps);

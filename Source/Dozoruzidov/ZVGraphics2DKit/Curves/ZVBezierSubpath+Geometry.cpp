@@ -49,9 +49,18 @@ bool ZVBezierSubpath::containsBezierSubpath(ZVBezierSubpath* other) {
   if (!other) return false;
   float needed = std::max(1.0f, std::ceil(float(other->bezierCurveCount()) / 2.0f));
   float votes = 0;
+  // The curves lie within their control boxes: a point more than 1 beyond all of them
+  // is outside and far.
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const Ref<ZVBezierCurve>& curve : m_bezierCurves)
+    for (int k = 0; k < 4; ++k) {
+      const Point q = curve->points()[k];
+      minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    }
   ZVBezierCurveArray curves = other->m_bezierCurves;
   for (const Ref<ZVBezierCurve>& curve : curves) {
     Point s = curve->from();
+    if (s.x < minX - 1 || s.x > maxX + 1 || s.y < minY - 1 || s.y > maxY + 1) return false;
     float distance = 0;
     if (containsPoint(s)) {
       votes += 1;
