@@ -8,6 +8,7 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVPathPointsBox.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVSharedEdges.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
@@ -28,22 +29,6 @@ Ref<ZVBezierGraph> operandGraph(const ZVBezierPath* path) {
     if (!(first == last)) contour->addEdge(ZVBezierEdge::bezierEdgeWithLineStartPointEndPoint(last, first).get());
   }
   return graph;
-}
-
-// The box of every point of the path, control points included; none for no points.
-std::optional<Rect> pointsBox(const ZVBezierPath* path) {
-  if (!path) return std::nullopt;
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (int64_t i = 0; i < path->elementCount(); ++i) {
-    Point p[3];
-    const uint64_t kind = path->elementAtIndexAssociatedPoints(i, p);
-    const int count = kind == ZVCurveToBezierPathElement ? 3 : kind == ZVClosePathBezierPathElement ? 0 : 1;
-    for (int k = 0; k < count; ++k)
-      minX = std::min(minX, p[k].x), minY = std::min(minY, p[k].y), maxX = std::max(maxX, p[k].x),
-      maxY = std::max(maxY, p[k].y);
-  }
-  if (!(minX <= maxX)) return std::nullopt;
-  return Rect{{minX, minY}, {maxX - minX, maxY - minY}};
 }
 
 Point onTenThousandths(Point p) { return {std::round(p.x * 10000.0) / 10000.0, std::round(p.y * 10000.0) / 10000.0}; }
@@ -110,8 +95,7 @@ enum class WhenApart { Neither, Receiver, Both };
 template <class Operation>
 Ref<ZVBezierPath> combine(const ZVBezierPath* receiver, const ZVBezierPath* other, Operation operation,
                           WhenApart whenApart) {
-  const std::optional<Rect> receiverBox = pointsBox(receiver), otherBox = pointsBox(other);
-  if (receiverBox && otherBox && !ZVLineBoundsMightOverlap(*receiverBox, *otherBox)) {
+  if (ZVPathsLieApart(receiver, other)) {
     Ref<ZVBezierPath> result = ZVBezierPath::bezierPath();
     result->setWindingRule(4);
     if (whenApart != WhenApart::Neither) appendKeptWhole(*result, receiver);

@@ -13,6 +13,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathVertex.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVPathPointsBox.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathIntersections.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathPositions.h"
@@ -347,11 +348,9 @@ bool outlineLiesInside(const ZVBezierPath* inner, const ZVBezierPath* outer) {
   return inside > outside;
 }
 
-// Outlines that meet at most once: each lies inside the other or apart from it,
-// which decides the answer without tracing.
-Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
-  const bool aInB = !a->isEmpty() && !b->isEmpty() && outlineLiesInside(a.get(), b.get());
-  const bool bInA = !aInB && !a->isEmpty() && !b->isEmpty() && outlineLiesInside(b.get(), a.get());
+// The answer for outlines of which each lies inside the other or apart from it.
+Ref<ZVBezierPath> resultPlaced(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b, bool aInB,
+                               bool bInA) {
   if (operation == 1) {
     if (aInB) return a;
     if (bInA) return b;
@@ -367,6 +366,18 @@ Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPa
   }
   result->setWindingRule(1);
   return result;
+}
+
+Ref<ZVBezierPath> resultApart(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
+  return resultPlaced(operation, a, b, false, false);
+}
+
+// Outlines that meet at most once: each lies inside the other or apart from it,
+// which decides the answer without tracing.
+Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
+  const bool aInB = !a->isEmpty() && !b->isEmpty() && outlineLiesInside(a.get(), b.get());
+  const bool bInA = !aInB && !a->isEmpty() && !b->isEmpty() && outlineLiesInside(b.get(), a.get());
+  return resultPlaced(operation, a, b, aInB, bInA);
 }
 
 // A copy turning clockwise with y up; a path turning the other way is reversed as
@@ -389,6 +400,7 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithBooleanOperationWithBezierPath(int
     return empty;
   }
 
+  if (ZVPathsLieApart(pathA.get(), pathB.get())) return resultApart(operation, pathA, pathB);
   const std::vector<OABezierPathIntersection> records = distinctIntersections(pathA.get(), pathB.get());
   if (records.size() <= 1) return resultWithoutCrossings(operation, pathA, pathB);
 
