@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVEdgeMath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 
@@ -139,25 +140,9 @@ uint64_t crossingsOfLine(const ZVBezierEdge& edge, double y, double low, double 
   // Wholly between low and high: where along the stretch it crosses does not matter.
   const bool within = minX >= low && maxX < high;
   // Where the edge turns in y: the roots of y'(t) inside (0, 1).
-  double splits[4] = {0, 1, 1, 1};
-  int count = 1;
-  const double d0 = p1.y - p0.y, d1 = p2.y - p1.y, d2 = p3.y - p2.y;
-  const double qa = d0 - 2 * d1 + d2, qb = 2 * (d1 - d0), qc = d0;
-  auto addRoot = [&](double t) {
-    if (t > 0 && t < 1) splits[count++] = t;
-  };
-  if (std::fabs(qa) < 1e-12 * (std::fabs(d0) + std::fabs(d1) + std::fabs(d2))) {
-    if (qb != 0) addRoot(-qc / qb);
-  } else {
-    const double disc = qb * qb - 4 * qa * qc;
-    if (disc >= 0) {
-      const double root = std::sqrt(disc), q = -0.5 * (qb + (qb < 0 ? -root : root));
-      addRoot(q / qa);
-      if (q != 0) addRoot(qc / q);
-    }
-  }
-  std::sort(splits + 1, splits + count);
-  splits[count] = 1;
+  const double ys[4] = {p0.y, p1.y, p2.y, p3.y};
+  double splits[4];
+  const int count = ZVCubicMonotoneStretches(ys, splits);
   uint64_t crossings = 0;
   for (int i = 0; i < count; ++i) {
     double t0 = splits[i], t1 = splits[i + 1];

@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVEdgeMath.h"
 
 namespace vg {
 
@@ -337,25 +338,8 @@ double bernstein(const double c[4], double t) {
 // order: sign changes found by bisection on the stretches where it runs one way, and
 // the turning points where it just touches 0.
 int bernsteinRoots(const double c[4], double touch, double roots[3]) {
-  double splits[4] = {0, 1, 1, 1};
-  int count = 1;
-  const double d0 = c[1] - c[0], d1 = c[2] - c[1], d2 = c[3] - c[2];
-  const double qa = d0 - 2 * d1 + d2, qb = 2 * (d1 - d0), qc = d0;
-  auto addSplit = [&](double t) {
-    if (t > 0 && t < 1) splits[count++] = t;
-  };
-  if (std::fabs(qa) <= 1e-12 * (std::fabs(d0) + std::fabs(d1) + std::fabs(d2))) {
-    if (qb != 0) addSplit(-qc / qb);
-  } else {
-    const double disc = qb * qb - 4 * qa * qc;
-    if (disc >= 0) {
-      const double root = std::sqrt(disc), q = -0.5 * (qb + (qb < 0 ? -root : root));
-      addSplit(q / qa);
-      if (q != 0) addSplit(qc / q);
-    }
-  }
-  std::sort(splits + 1, splits + count);
-  splits[count] = 1;
+  double splits[4];
+  const int count = ZVCubicMonotoneStretches(c, splits);
   int found = 0;
   auto add = [&](double t) {
     if (found > 0 && std::fabs(roots[found - 1] - t) < 1e-9) return;
