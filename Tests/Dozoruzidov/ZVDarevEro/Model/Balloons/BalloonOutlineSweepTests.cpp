@@ -194,4 +194,17 @@ TEST(BalloonOutlineSweep, NearTangentMeetingsLeaveCleanOutlines) {
                                 at(l.origin, l.tailEnd), at(l.origin, l.second)});
 }
 
+// The balloon each kind starts as, with its own tail: the outline parts it from the page.
+TEST(BalloonOutlineSweep, NewBalloonsOfEveryKindHaveCleanOutlines) {
+  registerModelClasses();
+  for (int type = 0; type < kBubbleTypeCount; ++type) {
+    auto balloon = Balloon::balloonWithTypeStyleAndText(
+        type, balloonStyle().get(),
+        QStringLiteral("Long text that fills the balloon from side to side, and then some more words."));
+    const std::vector<Point> stray = strayStretches(*balloon->unitedOutline(), piecesOf(*balloon));
+    EXPECT_TRUE(stray.empty()) << "type " << type << ": " << stray.size() << " stray points, first at "
+                               << (stray.empty() ? 0 : stray.front().x) << ", " << (stray.empty() ? 0 : stray.front().y);
+  }
+}
+
 }  // namespace
