@@ -1,6 +1,7 @@
 // The platform path, area, containment and closest point of a subpath.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
@@ -50,24 +51,33 @@ bool ZVBezierSubpath::containsBezierSubpath(ZVBezierSubpath* other) {
   float needed = std::max(1.0f, std::ceil(float(other->bezierCurveCount()) / 2.0f));
   float votes = 0;
   // The curves lie within their control boxes: a point more than 1 beyond all of them
-  // is outside and far.
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-  for (const Ref<ZVBezierCurve>& curve : m_bezierCurves)
-    for (int k = 0; k < 4; ++k) {
-      const Point q = curve->points()[k];
-      minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
-    }
+  // is farther than 1 from the outline, and one beyond the box of them all is outside.
+  constexpr double reach = 1.001;
+  std::vector<Rect> boxes;
+  boxes.reserve(m_bezierCurves.size());
+  Rect all = RectNull;
+  for (const Ref<ZVBezierCurve>& curve : m_bezierCurves) {
+    boxes.push_back(curve->controlBounds());
+    all = RectUnion(all, boxes.back());
+  }
+  auto beyond = [](const Rect& box, Point p) {
+    return p.x < box.minX() - reach || p.x > box.maxX() + reach || p.y < box.minY() - reach || p.y > box.maxY() + reach;
+  };
+  auto farFromOutline = [&](Point p) {
+    return std::all_of(boxes.begin(), boxes.end(), [&](const Rect& box) { return beyond(box, p); });
+  };
   ZVBezierCurveArray curves = other->m_bezierCurves;
   for (const Ref<ZVBezierCurve>& curve : curves) {
     Point s = curve->from();
-    if (s.x < minX - 1 || s.x > maxX + 1 || s.y < minY - 1 || s.y > maxY + 1) return false;
+    if (!boxes.empty() && beyond(all, s)) return false;
     float distance = 0;
     if (containsPoint(s)) {
       votes += 1;
-      if (votes >= needed) return true;
+      if (votes >= needed || farFromOutline(s)) return true;
       closestPointDistance(s, &distance);
       if (distance > 1) return true;
     } else {
+      if (farFromOutline(s)) return false;
       closestPointDistance(s, &distance);
       if (distance > 1) return false;
     }
