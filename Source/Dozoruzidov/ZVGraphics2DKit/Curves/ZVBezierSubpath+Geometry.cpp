@@ -50,8 +50,8 @@ bool ZVBezierSubpath::containsBezierSubpath(ZVBezierSubpath* other) {
   if (!other) return false;
   float needed = std::max(1.0f, std::ceil(float(other->bezierCurveCount()) / 2.0f));
   float votes = 0;
-  // The curves lie within their control boxes: a point more than 1 beyond all of them
-  // is farther than 1 from the outline, and one beyond the box of them all is outside.
+  // The curves lie within their control boxes: a point more than 1 beyond a box is
+  // farther than 1 from its curve, and one beyond the box of them all is outside.
   constexpr double reach = 1.001;
   std::vector<Rect> boxes;
   boxes.reserve(m_bezierCurves.size());
@@ -63,23 +63,25 @@ bool ZVBezierSubpath::containsBezierSubpath(ZVBezierSubpath* other) {
   auto beyond = [](const Rect& box, Point p) {
     return p.x < box.minX() - reach || p.x > box.maxX() + reach || p.y < box.minY() - reach || p.y > box.maxY() + reach;
   };
-  auto farFromOutline = [&](Point p) {
-    return std::all_of(boxes.begin(), boxes.end(), [&](const Rect& box) { return beyond(box, p); });
+  // Farther than 1 from every curve, measuring only those whose boxes it comes near.
+  auto fartherThanOne = [&](Point p) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (beyond(boxes[i], p)) continue;
+      float d = 0;
+      m_bezierCurves[i]->closestPointOnBezierCurveParameterDistance(p, nullptr, &d);
+      if (d <= 1) return false;
+    }
+    return true;
   };
   ZVBezierCurveArray curves = other->m_bezierCurves;
   for (const Ref<ZVBezierCurve>& curve : curves) {
     Point s = curve->from();
     if (!boxes.empty() && beyond(all, s)) return false;
-    float distance = 0;
     if (containsPoint(s)) {
       votes += 1;
-      if (votes >= needed || farFromOutline(s)) return true;
-      closestPointDistance(s, &distance);
-      if (distance > 1) return true;
-    } else {
-      if (farFromOutline(s)) return false;
-      closestPointDistance(s, &distance);
-      if (distance > 1) return false;
+      if (votes >= needed || fartherThanOne(s)) return true;
+    } else if (fartherThanOne(s)) {
+      return false;
     }
   }
   return false;
