@@ -111,29 +111,6 @@ struct Case {
   std::function<Ref<ZVBezierPath>()> theirsResult;  // empty without lib2geom
 };
 
-#ifdef VG_HAVE_LIB2GEOM
-Ref<ZVBezierPath> fromGeom(const Geom::PathVector& paths) {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  for (const Geom::Path& path : paths) {
-    p->moveToPoint({path.initialPoint()[Geom::X], path.initialPoint()[Geom::Y]});
-    for (const Geom::Curve& curve : path) {
-      if (auto* cubic = dynamic_cast<const Geom::CubicBezier*>(&curve)) {
-        p->curveToPointControlPoint1ControlPoint2({(*cubic)[3][Geom::X], (*cubic)[3][Geom::Y]},
-                                                  {(*cubic)[1][Geom::X], (*cubic)[1][Geom::Y]},
-                                                  {(*cubic)[2][Geom::X], (*cubic)[2][Geom::Y]});
-      } else {
-        for (int k = 1; k <= 16; ++k) {
-          Geom::Point q = curve.pointAt(k / 16.0);
-          p->lineToPoint({q[Geom::X], q[Geom::Y]});
-        }
-      }
-    }
-    p->closePath();
-  }
-  return p;
-}
-#endif
-
 // Operation names of the two engines and lib2geom's counterpart of each.
 enum class Operation { Union, Intersection, Subtraction, ExclusiveOr };
 const char* nameOf(Operation operation) {

@@ -78,23 +78,6 @@ Ref<ZVBezierPath> graphResult(const ZVBezierPath& a, const ZVBezierPath& b, int 
 }
 
 #ifdef VG_HAVE_LIB2GEOM
-Ref<ZVBezierPath> fromGeom(const Geom::PathVector& paths) {
-  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
-  for (const Geom::Path& path : paths) {
-    p->moveToPoint({path.initialPoint()[Geom::X], path.initialPoint()[Geom::Y]});
-    for (const Geom::Curve& curve : path) {
-      if (auto* cubic = dynamic_cast<const Geom::CubicBezier*>(&curve))
-        p->curveToPointControlPoint1ControlPoint2({(*cubic)[3][Geom::X], (*cubic)[3][Geom::Y]},
-                                                  {(*cubic)[1][Geom::X], (*cubic)[1][Geom::Y]},
-                                                  {(*cubic)[2][Geom::X], (*cubic)[2][Geom::Y]});
-      else
-        p->lineToPoint({curve.finalPoint()[Geom::X], curve.finalPoint()[Geom::Y]});
-    }
-    p->closePath();
-  }
-  return p;
-}
-
 Ref<ZVBezierPath> lib2geomResult(const ZVBezierPath& a, const ZVBezierPath& b, int operation) {
   Geom::PathIntersectionGraph graph(toGeom(a), toGeom(b));
   switch (operation) {
