@@ -140,7 +140,9 @@ TEST(ZVBezierCurveGeometry, RunsOneWayOnlyWithoutLoops) {
     const bool crosses = crossesItself(*c);
     loops += crosses;
     oneWay += c->runsOneWay();
-    if (c->runsOneWay()) EXPECT_FALSE(crosses) << c->description().toStdString();
+    if (c->runsOneWay()) {
+      EXPECT_FALSE(crosses) << c->description().toStdString();
+    }
   }
   EXPECT_GT(loops, 100);
   EXPECT_GT(oneWay, 1000);

@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+#include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
