@@ -1,5 +1,5 @@
 // The balloon shapes the boolean benchmarks combine: ellipses, a 12-spike burst, a
-// speech tail and the 12 puffs of a cloud. The tests check the unions of the same shapes.
+// speech tail, the 12 puffs of a cloud and lobed blobs. The tests check the unions of the same shapes.
 #pragma once
 #include <cmath>
 #include <vector>
@@ -50,6 +50,28 @@ inline std::vector<Ref<ZVBezierPath>> ellipses() {
   std::vector<Ref<ZVBezierPath>> list;
   for (int i = 0; i < 50; ++i) list.push_back(ellipse(i * 12, 20 * std::sin(i * 0.5), 20, 12));
   return list;
+}
+
+// A closed smooth blob of `lobes` lobes round (cx, cy): radius r(1 + depth cos(lobes θ)),
+// through 4 × lobes points (at least 8) joined by Catmull-Rom cubics, turning
+// counter-clockwise with y up.
+inline Ref<ZVBezierPath> blob(double cx, double cy, double r, int lobes, double depth, double phase = 0) {
+  const int n = lobes * 4 < 8 ? 8 : lobes * 4;
+  std::vector<Point> at(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double angle = 2 * kPi * i / n + phase, radius = r * (1 + depth * std::cos(lobes * (angle - phase)));
+    at[size_t(i)] = {cx + radius * std::cos(angle), cy + radius * std::sin(angle)};
+  }
+  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
+  p->moveToPoint(at[0]);
+  for (int i = 0; i < n; ++i) {
+    const Point p0 = at[size_t((i + n - 1) % n)], p1 = at[size_t(i)], p2 = at[size_t((i + 1) % n)],
+                p3 = at[size_t((i + 2) % n)];
+    p->curveToPointControlPoint1ControlPoint2(p2, {p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6},
+                                              {p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6});
+  }
+  p->closePath();
+  return p;
 }
 
 // Twelve puffs round a ring, each overlapping its neighbours.

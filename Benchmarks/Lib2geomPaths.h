@@ -1,4 +1,5 @@
-// Our paths as lib2geom path vectors, for the benchmarks that compare with it.
+// Our paths as lib2geom path vectors and back, for the benchmarks and tests that compare
+// with it.
 #pragma once
 #include <2geom/intersection-graph.h>
 #include <2geom/path-sink.h>
@@ -24,6 +25,28 @@ inline Geom::PathVector toGeom(const ZVBezierPath& path) {
   }
   builder.flush();
   return result;
+}
+
+// Curves other than cubics (lib2geom writes lines) become 16 chords.
+inline Ref<ZVBezierPath> fromGeom(const Geom::PathVector& paths) {
+  Ref<ZVBezierPath> p = ZVBezierPath::bezierPath();
+  for (const Geom::Path& path : paths) {
+    p->moveToPoint({path.initialPoint()[Geom::X], path.initialPoint()[Geom::Y]});
+    for (const Geom::Curve& curve : path) {
+      if (auto* cubic = dynamic_cast<const Geom::CubicBezier*>(&curve)) {
+        p->curveToPointControlPoint1ControlPoint2({(*cubic)[3][Geom::X], (*cubic)[3][Geom::Y]},
+                                                  {(*cubic)[1][Geom::X], (*cubic)[1][Geom::Y]},
+                                                  {(*cubic)[2][Geom::X], (*cubic)[2][Geom::Y]});
+      } else {
+        for (int k = 1; k <= 16; ++k) {
+          Geom::Point q = curve.pointAt(k / 16.0);
+          p->lineToPoint({q[Geom::X], q[Geom::Y]});
+        }
+      }
+    }
+    p->closePath();
+  }
+  return p;
 }
 
 }  // namespace vg

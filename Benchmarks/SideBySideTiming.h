@@ -26,15 +26,20 @@ inline double threadCPUNanoseconds() {
   return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
-// CPU nanoseconds per call, over at least a fifth of a second and three calls.
+// CPU nanoseconds per call, over at least a fifth of a second and three calls. The
+// clock is read between batches that each take a tenth of a millisecond or more, so that
+// reading it (a system call) does not weigh on calls of a few microseconds.
 inline double cpuNanosecondsPerCall(const std::function<void()>& operation) {
   const double start = threadCPUNanoseconds();
-  int64_t calls = 0;
-  double elapsed = 0;
+  int64_t calls = 0, batch = 1;
+  double elapsed = 0, last = start;
   do {
-    operation();
-    ++calls;
-    elapsed = threadCPUNanoseconds() - start;
+    for (int64_t i = 0; i < batch; ++i) operation();
+    calls += batch;
+    const double now = threadCPUNanoseconds();
+    if (now - last < 1e5 && batch < (int64_t(1) << 20)) batch *= 2;
+    last = now;
+    elapsed = now - start;
   } while (elapsed < 2e8 || calls < 3);
   return elapsed / double(calls);
 }
@@ -58,7 +63,7 @@ inline std::map<std::string, double> printSideBySide(const char* peerName, const
                             const std::string& filter) {
   std::regex selected(filter.empty() || filter == "all" ? std::string(".") : filter);
   std::map<std::string, double> oursByCase;
-  std::printf("\n%-22s %14s %14s %8s   (medians of three alternating rounds, CPU time)\n", "case", "ours ns",
+  std::printf("\n%-34s %14s %14s %8s   (medians of three alternating rounds, CPU time)\n", "case", "ours ns",
               peerName, "ratio");
   for (const SideBySideCase& c : cases) {
     if (!std::regex_search(prefix + c.name, selected)) continue;
@@ -68,7 +73,7 @@ inline std::map<std::string, double> printSideBySide(const char* peerName, const
       if (c.theirs) theirs.push_back(cpuNanosecondsPerCall(c.theirs));
     }
     oursByCase[c.name] = median3(ours);
-    std::printf("%-22s %14.0f", c.name.c_str(), median3(ours));
+    std::printf("%-34s %14.0f", c.name.c_str(), median3(ours));
     if (c.theirs)
       std::printf(" %14.0f %8.2f\n", median3(theirs), median3(ours) / median3(theirs));
     else

@@ -99,6 +99,55 @@ TEST(ZVBezierCurveGeometry, CloserThan) {
   EXPECT_FALSE(line->pointIsCloserThan({12, 0}, 2));
 }
 
+// A curve said to run one way never crosses itself: checked on the named shapes and on
+// random curves, on a polyline of 60 chords along each.
+TEST(ZVBezierCurveGeometry, RunsOneWayOnlyWithoutLoops) {
+  struct Case {
+    Point a, b, c, d;
+    bool oneWay;
+  } cases[] = {
+      {{0, 0}, {0, 10}, {10, 10}, {10, 0}, true},         // arch
+      {{0, 0}, {100, 0}, {0, 100}, {100, 100}, true},     // S
+      {{0, 0}, {100, 100}, {0, 100}, {100, 0}, false},    // loop
+      {{0, 0}, {100, 0}, {100, 10}, {0, 10}, true},       // hairpin, rising throughout
+      {{0, 0}, {100, 0}, {100, 10}, {-20, -5}, false},    // hairpin turning past half round
+      {{5, 5}, {5, 5}, {5, 5}, {5, 5}, false},            // a point
+      {{0, 0}, {0, 0}, {10, 10}, {20, 0}, true},          // first control on the start
+  };
+  for (const Case& k : cases) EXPECT_EQ(curve(k.a, k.b, k.c, k.d)->runsOneWay(), k.oneWay) << k.b.x << ", " << k.b.y;
+
+  auto crossesItself = [](const ZVBezierCurve& c) {
+    constexpr int steps = 60;
+    Point line[steps + 1];
+    for (int k = 0; k <= steps; ++k) line[k] = pointForParameter(&c, double(k) / steps);
+    auto side = [](Point p, Point q, Point r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    for (int i = 0; i < steps; ++i)
+      for (int j = i + 2; j < steps; ++j) {
+        const double d1 = side(line[i], line[i + 1], line[j]), d2 = side(line[i], line[i + 1], line[j + 1]);
+        const double d3 = side(line[j], line[j + 1], line[i]), d4 = side(line[j], line[j + 1], line[i + 1]);
+        if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+      }
+    return false;
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24) * 100;
+  };
+  int loops = 0, oneWay = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Ref<ZVBezierCurve> c = curve({next(), next()}, {next(), next()}, {next(), next()}, {next(), next()});
+    const bool crosses = crossesItself(*c);
+    loops += crosses;
+    oneWay += c->runsOneWay();
+    if (c->runsOneWay()) {
+      EXPECT_FALSE(crosses) << c->description().toStdString();
+    }
+  }
+  EXPECT_GT(loops, 100);
+  EXPECT_GT(oneWay, 1000);
+}
+
 TEST(ZVBezierCurveIntersections, CurvePairs) {
   float a[9], b[9];
   Ref<ZVBezierCurve> line = ZVBezierCurve::bezierCurveWithStraightLineFromTo({0, 0}, {10, 10});

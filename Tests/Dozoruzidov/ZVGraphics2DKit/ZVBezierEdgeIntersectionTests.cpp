@@ -247,12 +247,12 @@ TEST(ZVBezierEdgeIntersectionLimits, TangentTouchIsOneIntersection) {
     return false;
   });
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_NEAR(found[0]->parameter1(), 0.5, 1e-6);
-  EXPECT_NEAR(found[0]->parameter2(), 0.5, 1e-6);
-  // The touch is found 2e-7 from the top, where the hump's direction differs from the
-  // line's by more than the 1e-7 of the tangency test: it does not count as tangent.
-  EXPECT_FALSE(found[0]->isTangent());
-  EXPECT_TRUE(ZVBezierIntersection::initWithEdge1Param1Edge2Param2(hump.get(), 0.5, top.get(), 0.5)->isTangent());
+  EXPECT_NEAR(found[0]->parameter1(), 0.5, 1e-9);
+  EXPECT_NEAR(found[0]->parameter2(), 0.5, 1e-9);
+  // A line meets a curve where the curve's distance from it is 0: the touch is found
+  // at the top itself, where the directions agree.
+  EXPECT_TRUE(found[0]->isTangent());
+  EXPECT_FALSE(hump->crossesEdgeAtIntersection(top.get(), found[0].get()));
   EXPECT_EQ(range, nullptr);
 }
 
@@ -311,17 +311,17 @@ TEST(ZVBezierEdgeIntersectionLimits, DisjointClipsGiveAnInvertedRange) {
   EXPECT_EQ(intersect(a.get(), b.get()).range, nullptr);
 }
 
-TEST(ZVBezierEdgeIntersectionLimits, CrossingsCloserThanThePointToleranceAreOne) {
-  // The line crosses the hump twice, 3.6e-4 apart in parameter; pieces count as points
-  // below 0.001, so one intersection between the two comes out.
+TEST(ZVBezierEdgeIntersectionLimits, LineCrossingsCloseTogetherStayTwo) {
+  // A line just below the hump's top crosses it twice, 3.6e-4 apart in parameter (the
+  // clipping search would take pieces that short for points): both crossings are
+  // roots of the hump's distance from the line, at 0.5 ± √(1e-7 / 3).
   Ref<ZVBezierEdge> hump = curve({0, 0}, {0, 1}, {1, 1}, {1, 0});
-  Search search = intersect(hump.get(), line({-1, 0.75 - 1e-7}, {2, 0.75 - 1e-7}).get());
-  ASSERT_EQ(search.points.size(), 1u);
-  double half = std::sqrt(1e-7 / 3);
-  EXPECT_GE(search.points[0].t1, 0.5 - half - 1e-6);
-  EXPECT_LE(search.points[0].t1, 0.5 + half + 1e-6);
-  // 1e-5 lower the two crossings come apart.
-  EXPECT_EQ(intersect(hump.get(), line({-1, 0.75 - 1e-5}, {2, 0.75 - 1e-5}).get()).points.size(), 2u);
+  for (double below : {1e-7, 1e-5}) {
+    Search search = intersect(hump.get(), line({-1, 0.75 - below}, {2, 0.75 - below}).get());
+    ASSERT_EQ(search.points.size(), 2u) << below;
+    EXPECT_NEAR(search.points[0].t1, 0.5 - std::sqrt(below / 3), 1e-9) << below;
+    EXPECT_NEAR(search.points[1].t1, 0.5 + std::sqrt(below / 3), 1e-9) << below;
+  }
 }
 
 TEST(ZVBezierEdgeIntersectionLimits, TwoCrossingsOfNearlyEqualCurvesAreOneOverlap) {

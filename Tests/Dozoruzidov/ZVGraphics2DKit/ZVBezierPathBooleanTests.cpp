@@ -212,6 +212,32 @@ TEST(ZVBezierPathBooleanTests, OpenSubpathsComeBackClosedAndCoordinatesRounded) 
   expectElements(*result, {M(0, 0), L(10.0, 0), L(10.0001, 10), L(-10.0001, 10), L(0, 0), Z()});
 }
 
+// Operands apart are written as the contour graph writes them, element for element: an
+// open subpath closed, a line of no length left out, a close after every outline, and
+// coordinates on ten-thousandths.
+TEST(ZVBezierPathBooleanTests, OperandsApartComeBackAsTheGraphWritesThem) {
+  Ref<ZVBezierPath> a = pathOf({M(0, 0), L(10.00004, 0), L(10.00004, 0), C({12, 2}, {12, 8}, {10, 10}), L(0, 10), Z(),
+                                M(2, 2), L(4, 2), L(4, 4)});
+  Ref<ZVBezierPath> b = pathOf({M(50, 0), C({60, 0}, {60, 10}, {50, 10}), Z(), M(70, 0), L(80, 0), L(80, 10), L(70, 0), Z()});
+  auto graphWritten = [](const Ref<ZVBezierPath>& path) { return ZVBezierPath::unionOfPaths({path}); };
+  auto expectSame = [](const ZVBezierPath& ours, const ZVBezierPath& expected, const char* what) {
+    ASSERT_EQ(ours.elementCount(), expected.elementCount()) << what;
+    for (int64_t i = 0; i < ours.elementCount(); ++i) {
+      Point p[3], q[3];
+      ASSERT_EQ(ours.elementAtIndexAssociatedPoints(i, p), expected.elementAtIndexAssociatedPoints(i, q)) << what << i;
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k], q[k]) << what << " element " << i;
+    }
+    EXPECT_EQ(ours.windingRule(), expected.windingRule()) << what;
+  };
+  Ref<ZVBezierPath> both = graphWritten(a);
+  both->appendBezierPath(graphWritten(b).get());
+  expectSame(*a->unionWith(b.get()), *ZVBezierPath::unionOfPaths({a, b}), "union");
+  expectSame(*a->differenceWith(b.get()), *ZVBezierPath::unionOfPaths({a, b}), "exclusive or");
+  expectSame(*a->subtractWith(b.get()), *graphWritten(a), "subtraction");
+  EXPECT_TRUE(a->intersectWith(b.get())->isEmpty());
+  EXPECT_EQ(subpathCount(*both), 4);
+}
+
 TEST(ZVBezierPathBooleanTests, OpenOperandsCountAsClosedAndNeverLoseTheOther) {
   // A band drawn without its close element, crossing a circle or beside it.
   auto band = [](double x) { return pathOf({M(x, -10), L(x + 100, -20), L(x + 100, 20), L(x, 10)}); };

@@ -5,6 +5,7 @@
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVEdgeMath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 
@@ -120,12 +121,62 @@ double ZVBezierContour::length() const {
 
 Point ZVBezierContour::firstPoint() const { return m_edges.empty() ? Point{} : m_edges.front()->endPoint1(); }
 
+namespace {
+
+double cubicValue(double a, double b, double c, double d, double t) {
+  const double u = 1 - t;
+  return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+}
+
+// How often the edge crosses the horizontal line at y with x in [low, high). Each
+// stretch of the edge that runs up or down counts once when y lies in the half-open
+// range from its lower end, so that a vertex on the line counts once for the two
+// edges meeting there and a touch from one side counts twice or not at all.
+uint64_t crossingsOfLine(const ZVBezierEdge& edge, double y, double low, double high) {
+  const Point p0 = edge.endPoint1(), p1 = edge.controlPoint1(), p2 = edge.controlPoint2(), p3 = edge.endPoint2();
+  if (y < std::min({p0.y, p1.y, p2.y, p3.y}) || y > std::max({p0.y, p1.y, p2.y, p3.y})) return 0;
+  const double minX = std::min({p0.x, p1.x, p2.x, p3.x}), maxX = std::max({p0.x, p1.x, p2.x, p3.x});
+  if (maxX < low || minX >= high) return 0;
+  // Wholly between low and high: where along the stretch it crosses does not matter.
+  const bool within = minX >= low && maxX < high;
+  // Where the edge turns in y: the roots of y'(t) inside (0, 1).
+  const double ys[4] = {p0.y, p1.y, p2.y, p3.y};
+  double splits[4];
+  const int count = ZVCubicMonotoneStretches(ys, splits);
+  uint64_t crossings = 0;
+  for (int i = 0; i < count; ++i) {
+    double t0 = splits[i], t1 = splits[i + 1];
+    double y0 = cubicValue(p0.y, p1.y, p2.y, p3.y, t0), y1 = cubicValue(p0.y, p1.y, p2.y, p3.y, t1);
+    if (y0 == y1) continue;
+    if (y0 > y1) std::swap(t0, t1), std::swap(y0, y1);
+    if (!(y0 <= y && y < y1)) continue;
+    if (within) {
+      ++crossings;
+      continue;
+    }
+    // Bisection on the rising stretch from t0 (lower end) to t1.
+    for (int step = 0; step < 60; ++step) {
+      const double mid = 0.5 * (t0 + t1);
+      if (mid == t0 || mid == t1) break;
+      (cubicValue(p0.y, p1.y, p2.y, p3.y, mid) <= y ? t0 : t1) = mid;
+    }
+    const double x = cubicValue(p0.x, p1.x, p2.x, p3.x, 0.5 * (t0 + t1));
+    if (x >= low && x < high) ++crossings;
+  }
+  return crossings;
+}
+
+}  // namespace
+
 bool ZVBezierContour::containsPoint(Point p) const {
   if (!RectContainsPoint(boundingRect(), p) || !RectContainsPoint(bounds(), p)) return false;
-  Rect b = bounds();
-  double x = b.minX() < p.x ? b.minX() - 10 : b.maxX() + 10;
-  Ref<ZVBezierEdge> ray = make<ZVBezierEdge>(p, Point{x, p.y});
-  return numberOfIntersectionsWithRay(ray.get()) % 2 == 1;
+  return crossingsOfHorizontalLine(p.y, -INFINITY, p.x) % 2 == 1;
+}
+
+uint64_t ZVBezierContour::crossingsOfHorizontalLine(double y, double low, double high) const {
+  uint64_t crossings = 0;
+  for (const auto& edge : m_edges) crossings += crossingsOfLine(*edge, y, low, high);
+  return crossings;
 }
 
 uint64_t ZVBezierContour::numberOfIntersectionsWithRay(ZVBezierEdge* ray) const {

@@ -49,6 +49,9 @@ class ZVBezierContour : public Object {
 
   // Even-odd containment by a horizontal ray.
   bool containsPoint(Point p) const;
+  // Crossings of the horizontal line at y with x in [low, high), found on the curves
+  // themselves: right in parity everywhere, a touch counting 0 or 2.
+  uint64_t crossingsOfHorizontalLine(double y, double low, double high) const;
   uint64_t numberOfIntersectionsWithRay(ZVBezierEdge* ray) const;
   // Reports each proper crossing of the ray with the contour once.
   void intersectionsWithRayWithBlock(ZVBezierEdge* ray, const std::function<void(ZVBezierIntersection*)>& block) const;

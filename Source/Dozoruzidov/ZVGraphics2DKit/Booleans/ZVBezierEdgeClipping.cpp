@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeDataOverlap.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersectRange.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVEdgeMath.h"
 
 namespace vg {
 
@@ -78,6 +79,8 @@ void ZVBezierEdge::intersectionsWithBezierEdgeOverlapRangeWithBlock(ZVBezierEdge
   Ref<ZVBezierIntersectRange>& range = overlapRange ? *overlapRange : local;
   ZVParameterRange usRange{0, 1}, themRange{0, 1};
   bool stop = false;
+  if (ZVBezierEdgeClipping::intersectionsOfLineAndCurve(m_data.get(), other->m_data.get(), this, other, stop, block))
+    return;
   ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(m_data.get(), other->m_data.get(), usRange, themRange, this,
                                                       other, range, 0, stop, block);
 }
@@ -216,12 +219,11 @@ void ZVBezierEdgeClipping::pfIntersectionsWithBezierEdge(const ZVBezierEdgeData*
   }
 
   double usT = ZVParameterRangeMiddle(usRange), themT = ZVParameterRangeMiddle(themRange);
-  if (needsAgreement) {
-    Point usPoint = usData->pointOnCurveAtParameter(usT), themPoint = themData->pointOnCurveAtParameter(themT);
-    if (!(std::fabs(usPoint.x - themPoint.x) <= AgreementTolerance &&
-          std::fabs(usPoint.y - themPoint.y) <= AgreementTolerance))
-      return;
-  }
+  // Points that do not meet are no intersection, however the ranges narrowed: a search
+  // stopped at an end of one edge can leave it parted from the other.
+  const double tolerance = needsAgreement ? AgreementTolerance : PartingTolerance;
+  Point usPoint = usData->pointOnCurveAtParameter(usT), themPoint = themData->pointOnCurveAtParameter(themT);
+  if (!(std::fabs(usPoint.x - themPoint.x) <= tolerance && std::fabs(usPoint.y - themPoint.y) <= tolerance)) return;
   Ref<ZVBezierIntersection> intersection =
       ZVBezierIntersection::initWithEdge1Param1Edge2Param2(originalUs, usT, originalThem, themT);
   output(intersection.get(), stop, outputBlock);
@@ -323,6 +325,99 @@ void ZVBezierEdgeClipping::refineIntersectionsOverIterations(int iterations, ZVP
     if (!them->isPoint()) nonpointThem = them;
     if (!us->isPoint()) nonpointUs = us;
   }
+}
+
+namespace {
+
+double bernstein(const double c[4], double t) {
+  const double u = 1 - t;
+  return u * u * u * c[0] + 3 * u * u * t * c[1] + 3 * u * t * t * c[2] + t * t * t * c[3];
+}
+
+// The parameters in [0, 1] where the cubic with Bernstein coefficients c is 0, in
+// order: sign changes found by bisection on the stretches where it runs one way, and
+// the turning points where it just touches 0.
+int bernsteinRoots(const double c[4], double touch, double roots[3]) {
+  double splits[4];
+  const int count = ZVCubicMonotoneStretches(c, splits);
+  int found = 0;
+  auto add = [&](double t) {
+    if (found > 0 && std::fabs(roots[found - 1] - t) < 1e-9) return;
+    if (found < 3) roots[found++] = t;
+  };
+  for (int i = 0; i < count; ++i) {
+    double t0 = splits[i], t1 = splits[i + 1];
+    const double v0 = bernstein(c, t0), v1 = bernstein(c, t1);
+    if (v0 == 0 || (i > 0 && std::fabs(v0) <= touch)) {
+      add(t0);
+      continue;
+    }
+    if (v1 == 0) continue;  // taken as the next stretch's start, or below at the end
+    if ((v0 < 0) == (v1 < 0)) continue;
+    // Newton steps kept inside the bracket, halving it where a step would leave it.
+    const bool rising = v0 < v1;
+    double t = t0 + (t1 - t0) * v0 / (v0 - v1);
+    for (int step = 0; step < 60; ++step) {
+      const double value = bernstein(c, t);
+      if (value == 0) break;
+      ((value < 0) == rising ? t0 : t1) = t;
+      const double u = 1 - t;
+      const double slope = 3 * (u * u * (c[1] - c[0]) + 2 * u * t * (c[2] - c[1]) + t * t * (c[3] - c[2]));
+      double next = slope != 0 ? t - value / slope : 0.5 * (t0 + t1);
+      if (!(next > t0 && next < t1)) next = 0.5 * (t0 + t1);
+      if (std::fabs(next - t) <= 1e-15 || next == t0 || next == t1) {
+        t = next;
+        break;
+      }
+      t = next;
+    }
+    add(t);
+  }
+  if (bernstein(c, 1) == 0) add(1);
+  return found;
+}
+
+}  // namespace
+
+bool ZVBezierEdgeClipping::intersectionsOfLineAndCurve(const ZVBezierEdgeData* us, const ZVBezierEdgeData* them,
+                                                       ZVBezierEdge* originalUs, ZVBezierEdge* originalThem,
+                                                       bool& stop, const ZVBezierIntersectionBlock& outputBlock) {
+  if (us->isStraightLine() == them->isStraightLine()) return false;
+  const ZVBezierEdgeData* line = us->isStraightLine() ? us : them;
+  const ZVBezierEdgeData* curve = us->isStraightLine() ? them : us;
+  const Point a = line->endPoint1(), b = line->endPoint2(), ab = ZVSubtractPoint(b, a);
+  const double length2 = ab.x * ab.x + ab.y * ab.y;
+  if (!(length2 > 0) || !std::isfinite(length2)) return false;
+  const double length = std::sqrt(length2);
+  const Point points[4] = {curve->endPoint1(), curve->controlPoint1(), curve->controlPoint2(), curve->endPoint2()};
+  double distance[4], reach = 0;
+  for (int i = 0; i < 4; ++i) {
+    distance[i] = (ab.x * (points[i].y - a.y) - ab.y * (points[i].x - a.x)) / length;
+    reach = std::max(reach, std::fabs(distance[i]));
+  }
+  // A curve lying along the line is an overlap: the clipping search finds its range.
+  const double scale = std::max({length, std::fabs(a.x), std::fabs(a.y), 1.0});
+  if (reach <= 1e-9 * scale) return false;
+  // Wholly to one side, and clear of it: no meeting.
+  const double touch = 1e-12 * scale;
+  if (std::all_of(distance, distance + 4, [touch](double d) { return d > touch; }) ||
+      std::all_of(distance, distance + 4, [touch](double d) { return d < -touch; }))
+    return true;
+  double roots[3];
+  const int count = bernsteinRoots(distance, touch, roots);
+  for (int i = 0; i < count && !stop; ++i) {
+    const double t = roots[i];
+    const Point p = curve->pointOnCurveAtParameter(t);
+    double s = (ZVSubtractPoint(p, a).x * ab.x + ZVSubtractPoint(p, a).y * ab.y) / length2;
+    const double slack = 1e-9;
+    if (s < -slack || s > 1 + slack) continue;
+    s = std::clamp(s, 0.0, 1.0);
+    Ref<ZVBezierIntersection> intersection =
+        line == us ? ZVBezierIntersection::initWithEdge1Param1Edge2Param2(originalUs, s, originalThem, t)
+                   : ZVBezierIntersection::initWithEdge1Param1Edge2Param2(originalUs, t, originalThem, s);
+    output(intersection.get(), stop, outputBlock);
+  }
+  return true;
 }
 
 bool ZVBezierEdgeClipping::intersectionsWithStraightLines(const ZVBezierEdgeData* us, const ZVBezierEdgeData* them,

@@ -20,6 +20,8 @@ struct ZVBezierEdgeClipping {
   static constexpr double StallFraction = 0.2;
   static constexpr uint64_t MaximumSplitDepth = 9;
   static constexpr double AgreementTolerance = 0.001;
+  // Farther apart than this, the two points of a converged search are no meeting.
+  static constexpr double PartingTolerance = 0.01;
 
   // The search on the pieces us and them of the whole edges; ranges are in the whole
   // edges' parameters. Reports intersections to the block; an overlap goes to
@@ -44,6 +46,12 @@ struct ZVBezierEdgeClipping {
                                                 ZVParameterRange& themRange, const ZVBezierEdgeData* originalUs,
                                                 const ZVBezierEdgeData* originalThem, Piece& us, Piece& them,
                                                 Piece& nonpointUs, Piece& nonpointThem);
+  // The meetings of a straight edge and a curved one, as the roots of the curve's
+  // distance from the line; NO (nothing reported) unless exactly one edge is straight
+  // and the curve leaves the line.
+  static bool intersectionsOfLineAndCurve(const ZVBezierEdgeData* us, const ZVBezierEdgeData* them,
+                                          ZVBezierEdge* originalUs, ZVBezierEdge* originalThem, bool& stop,
+                                          const ZVBezierIntersectionBlock& outputBlock);
   // The crossing of two straight pieces, reported with unclamped parameters.
   static bool intersectionsWithStraightLines(const ZVBezierEdgeData* us, const ZVBezierEdgeData* them,
                                              ZVParameterRange& usRange, ZVParameterRange& themRange,

@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 
 namespace vg {
@@ -210,11 +211,25 @@ void finish(ZVBezierGraph* a, ZVBezierGraph* b) {
   b->removeOverlaps();
 }
 
+// Graphs whose bounds do not meet share nothing: neither crosses, holds or matches the
+// other, and the operations keep whole graphs.
+bool apart(ZVBezierGraph* a, ZVBezierGraph* b) {
+  return a->contours().empty() || b->contours().empty() || !ZVLineBoundsMightOverlap(a->bounds(), b->bounds());
+}
+
+Ref<ZVBezierGraph> graphOf(std::initializer_list<const ZVBezierGraph*> graphs) {
+  Ref<ZVBezierGraph> result = make<ZVBezierGraph>();
+  for (const ZVBezierGraph* graph : graphs)
+    for (const auto& contour : graph->contours()) result->addContour(contour.get());
+  return result;
+}
+
 }  // namespace
 
 Ref<ZVBezierGraph> ZVBezierGraph::unionWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return graphOf({this, other});
   prepare(this, other);
   markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, false);
   other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, false);
@@ -227,6 +242,7 @@ Ref<ZVBezierGraph> ZVBezierGraph::unionWith(ZVBezierGraph* other) {
 Ref<ZVBezierGraph> ZVBezierGraph::intersectWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return make<ZVBezierGraph>();
   prepare(this, other);
   markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, true);
   other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, true);
@@ -236,45 +252,51 @@ Ref<ZVBezierGraph> ZVBezierGraph::intersectWith(ZVBezierGraph* other) {
   return result;
 }
 
+namespace {
+
+// The first graph less the second, both crossed and cleaned up already: the walk, and
+// the contours that cross nothing kept by containment.
+Ref<ZVBezierGraph> walkedDifference(ZVBezierGraph* a, ZVBezierGraph* b) {
+  a->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(b, false);
+  b->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(a, true);
+  Ref<ZVBezierGraph> result = a->bezierGraphFromIntersections();
+  Contours ours = a->nonintersectingContours();
+  Contours theirs = b->nonintersectingContours();
+  Contours kept = subtractEquivalentNonintersectingContours(ours, theirs);
+  for (const auto& contour : ours)
+    if (!b->containsContour(contour.get())) kept.push_back(contour);
+  for (const auto& contour : theirs)
+    if (a->containsContour(contour.get())) kept.push_back(contour);
+  for (const auto& contour : kept) result->addContour(contour.get());
+  return result;
+}
+
+}  // namespace
+
 Ref<ZVBezierGraph> ZVBezierGraph::subtractWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return graphOf({this});
   prepare(this, other);
-  markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, false);
-  other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, true);
-  Ref<ZVBezierGraph> result = bezierGraphFromIntersections();
-
-  Contours ours = nonintersectingContours();
-  Contours theirs = other->nonintersectingContours();
-  Contours kept = subtractEquivalentNonintersectingContours(ours, theirs);
-  for (const auto& contour : ours)
-    if (!other->containsContour(contour.get())) kept.push_back(contour);
-  for (const auto& contour : theirs)
-    if (containsContour(contour.get())) kept.push_back(contour);
-  for (const auto& contour : kept) result->addContour(contour.get());
-
+  Ref<ZVBezierGraph> result = walkedDifference(this, other);
   finish(this, other);
   return result;
 }
 
+// The two differences walked on the same crossings: their outlines meet only at
+// crossings, so nothing is matched along shared stretches a second time.
 Ref<ZVBezierGraph> ZVBezierGraph::differenceWith(ZVBezierGraph* other) {
   Ref<ZVBezierGraph> empty;
   if (!other) other = (empty = make<ZVBezierGraph>()).get();
+  if (apart(this, other)) return graphOf({this, other});
   prepare(this, other);
-  markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, false);
-  other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, false);
-  Ref<ZVBezierGraph> unionGraph = bezierGraphFromIntersections();
-  unionNonintersectingPartsIntoGraphWithGraph(unionGraph.get(), other);
-
+  Ref<ZVBezierGraph> result = walkedDifference(this, other);
   markAllCrossingsAsUnprocessed();
   other->markAllCrossingsAsUnprocessed();
-  markCrossingsAsEntryOrExitWithBezierGraphMarkInside(other, true);
-  other->markCrossingsAsEntryOrExitWithBezierGraphMarkInside(this, true);
-  Ref<ZVBezierGraph> intersectGraph = bezierGraphFromIntersections();
-  intersectNonintersectingPartsIntoGraphWithGraph(intersectGraph.get(), other);
-
+  Ref<ZVBezierGraph> theirs = walkedDifference(other, this);
+  for (const auto& contour : theirs->contours()) result->addContour(contour.get());
   finish(this, other);
-  return unionGraph->subtractWith(intersectGraph.get());
+  return result;
 }
 
 Ref<ZVBezierPath> ZVBezierGraph::bezierPath() const {

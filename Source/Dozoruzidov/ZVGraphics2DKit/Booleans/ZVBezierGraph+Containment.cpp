@@ -4,6 +4,7 @@
 // that meet a container at the joint of two of its edges are not trusted.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
@@ -162,10 +163,33 @@ bool eliminateContainersThatDontContainContourUsingRay(Contours& containers, con
   return true;
 }
 
+// The even-odd count of the graph's contours around three points of the contour (the
+// middles of edges spread along it): a contour crossing none of them lies wholly in or
+// out, so points that agree answer for it. A point on a contour it touches may count
+// either way; disagreeing points leave the answer to the rays.
+std::optional<bool> insideAtPointsOf(const Contours& contours, const ZVBezierContour* contour) {
+  const auto& edges = contour->edges();
+  std::optional<bool> answer;
+  for (size_t k = 0; k < 3; ++k) {
+    const ZVBezierEdge* edge = edges[k * edges.size() / 3].get();
+    const Point p = edge->pointOnCurveAtParameter(0.5);
+    uint64_t crossings = 0;
+    for (const auto& other : contours) {
+      const Rect b = other->bounds();
+      if (p.y < b.minY() || p.y > b.maxY() || p.x < b.minX()) continue;
+      crossings += other->crossingsOfHorizontalLine(p.y, -INFINITY, p.x);
+    }
+    const bool inside = crossings % 2 == 1;
+    if (answer && *answer != inside) return std::nullopt;
+    answer = inside;
+  }
+  return answer;
+}
+
 }  // namespace
 
 bool ZVBezierGraph::containsContour(ZVBezierContour* testContour) const {
-  if (!testContour) return false;
+  if (!testContour || testContour->edges().empty()) return false;
   Rect graphBounds = bounds();
   Rect contourBounds = testContour->bounds();
   if (!ZVLineBoundsMightOverlap(graphBounds, contourBounds)) return false;
@@ -176,6 +200,7 @@ bool ZVBezierGraph::containsContour(ZVBezierContour* testContour) const {
   double larger = width > height ? width : height;
   // Non-finite or absurd sizes would cast no usable ray in any reasonable time.
   if (!(larger > 0) || !std::isfinite(larger)) return false;
+  if (std::optional<bool> inside = insideAtPointsOf(m_contours, testContour)) return *inside;
   const int64_t count = int64_t(std::min(larger, 1.0e6));
 
   double left = std::min(graphBounds.minX(), contourBounds.minX()) - 10;

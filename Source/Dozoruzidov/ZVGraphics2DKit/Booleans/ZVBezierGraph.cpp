@@ -3,6 +3,7 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierEdgeCrossing.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierIntersection.h"
@@ -161,8 +162,12 @@ void ZVBezierGraph::insertCrossingsWithBezierGraph(ZVBezierGraph* other) {
   const ZVBezierIntersectionBlock insert = crossingInserter(&pair, false);
   for (const auto& contour1 : ours) {
     for (const auto& contour2 : theirs) {
+      // Contours and edges whose boxes miss the other contour's meet nothing there.
+      const Rect box2 = contour2->boundingRect();
+      if (!ZVLineBoundsMightOverlap(contour1->boundingRect(), box2)) continue;
       Ref<ZVBezierContourOverlap> overlap = make<ZVBezierContourOverlap>();
       for (const auto& edge1 : contour1->edges()) {
+        if (!ZVLineBoundsMightOverlap(edge1->boundingRect(), box2)) continue;
         for (const auto& edge2 : contour2->edges()) {
           Ref<ZVBezierIntersectRange> range;
           pair = {edge1.get(), edge2.get()};
@@ -216,12 +221,11 @@ uint64_t ZVBezierGraph::contourInsides(ZVBezierContour* contour) const {
   Point testPoint = contour->testPointForContainment();
   Rect graphBounds = bounds();
   double x = graphBounds.minX() < testPoint.x ? graphBounds.minX() - 10 : graphBounds.maxX() + 10;
-  Ref<ZVBezierEdge> ray = make<ZVBezierEdge>(testPoint, Point{x, testPoint.y});
   uint64_t count = 0;
   for (const auto& other : m_contours) {
     if (other.get() == contour || other->edges().empty()) continue;
     if (other->crossesOwnContour(contour)) continue;
-    count += other->numberOfIntersectionsWithRay(ray.get());
+    count += other->crossingsOfHorizontalLine(testPoint.y, std::min(x, testPoint.x), std::max(x, testPoint.x));
   }
   return count % 2 == 1 ? 1 : 0;
 }
@@ -231,6 +235,8 @@ void ZVBezierGraph::cleanupCrossingsWithBezierGraph(ZVBezierGraph* other) {
   if (other) other->removeDuplicateCrossings();
   removeCrossingsInOverlaps();
   if (other) other->removeCrossingsInOverlaps();
+  removeUnpairedCrossings();
+  if (other) other->removeUnpairedCrossings();
 }
 
 namespace {
@@ -256,6 +262,127 @@ void ZVBezierGraph::removeDuplicateCrossings() {
         if (first && crossing->isAtEnd() && first->isAtStart()) removePair(first);
         return false;
       });
+    }
+  }
+  settleCrossingsNearVertices();
+}
+
+namespace {
+
+struct NearCrossing {
+  Ref<ZVBezierEdgeCrossing> crossing;
+  double distance;
+};
+
+// The crossings of the two edges meeting at the vertex that lie within reach of it,
+// meet the other edge (any, for none) and do not come from a shared stretch.
+std::vector<NearCrossing> crossingsNearVertex(ZVBezierEdge* into, ZVBezierEdge* outOf, Point vertex, double reach,
+                                              const ZVBezierEdge* other) {
+  std::vector<NearCrossing> near;
+  for (ZVBezierEdge* edge : {into, outOf})
+    for (const Ref<ZVBezierEdgeCrossing>& crossing : edge->crossings()) {
+      if (crossing->fromCrossingOverlap()) continue;
+      Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+      if (!counterpart || !counterpart->edge()) continue;
+      if (other && counterpart->edge() != other) continue;
+      const Point at = crossing->location();
+      const double distance = std::hypot(at.x - vertex.x, at.y - vertex.y);
+      if (distance <= reach) near.push_back({crossing, distance});
+    }
+  return near;
+}
+
+// The tolerance of the search leaves a curve (one edge of the other outline) passing
+// close by a vertex crossing one edge there, both, or the vertex itself, found from one
+// edge or from both. How often it
+// really crosses near the vertex is read from the corner: odd when it parts the two
+// edges' points a little way off. A count of the other parity loses the crossing
+// nearest the vertex.
+void settleNearVertex(ZVBezierEdge* into, ZVBezierEdge* outOf) {
+  constexpr double hair = 1e-2;
+  const Point vertex = into->endPoint2();
+  std::vector<NearCrossing> close = crossingsNearVertex(into, outOf, vertex, hair, nullptr);
+  while (!close.empty()) {
+    const ZVBezierEdge* other = close.front().crossing->counterpart()->edge();
+    double farthest = 0;
+    for (const NearCrossing& n : close)
+      if (n.crossing->counterpart()->edge() == other) farthest = std::max(farthest, n.distance);
+    std::erase_if(close, [other](const NearCrossing& n) { return n.crossing->counterpart()->edge() == other; });
+    const double reach = std::max(4 * farthest, 1e-7);
+    if (2 * reach > std::min(into->length(), outOf->length())) continue;
+    std::vector<NearCrossing> group = crossingsNearVertex(into, outOf, vertex, reach, other);
+    if (group.empty()) continue;
+    const NearCrossing& nearest = *std::min_element(
+        group.begin(), group.end(), [](const NearCrossing& a, const NearCrossing& b) { return a.distance < b.distance; });
+    // The other outline is taken for straight here, so it may have no corner nearby.
+    Ref<ZVBezierEdgeCrossing> counterpart = nearest.crossing->counterpart();
+    ZVBezierEdge* crossed = counterpart->edge();
+    const Point q = counterpart->location();
+    const Point ends[2] = {crossed->endPoint1(), crossed->endPoint2()};
+    if (std::any_of(ends, ends + 2, [&](Point e) { return std::hypot(e.x - q.x, e.y - q.y) < reach; })) continue;
+    const double t = counterpart->parameter(), step = 1e-4;
+    const Point before = crossed->pointOnCurveAtParameter(std::max(0.0, t - step));
+    const Point after = crossed->pointOnCurveAtParameter(std::min(1.0, t + step));
+    auto side = [&](Point p) { return (after.x - before.x) * (p.y - q.y) - (after.y - before.y) * (p.x - q.x); };
+    const bool odd = side(into->pointFromRightOffset(reach)) * side(outOf->pointFromLeftOffset(reach)) < 0;
+    if ((group.size() % 2 == 1) != odd) removePair(nearest.crossing.get());
+  }
+}
+
+}  // namespace
+
+void ZVBezierGraph::settleCrossingsNearVertices() {
+  for (const auto& contour : m_contours) {
+    const auto& edges = contour->edges();
+    if (edges.size() < 2) continue;
+    for (size_t i = 0; i < edges.size(); ++i) {
+      ZVBezierEdge* edge = edges[i].get();
+      ZVBezierEdge* next = edges[(i + 1) % edges.size()].get();
+      if (!edge->hasCrossings() && !next->hasCrossings()) continue;
+      if (edge->isPoint() || next->isPoint()) continue;
+      settleNearVertex(edge, next);
+    }
+  }
+}
+
+namespace {
+
+// How nearly the two edges run alike at a crossing: the sine of the angle between them.
+double crossingAngle(const ZVBezierEdgeCrossing* crossing) {
+  Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+  auto direction = [](const ZVBezierEdgeCrossing* at) {
+    const double t = at->parameter(), step = 1e-4;
+    const Point before = at->edge()->pointOnCurveAtParameter(std::max(0.0, t - step));
+    const Point after = at->edge()->pointOnCurveAtParameter(std::min(1.0, t + step));
+    return Point{after.x - before.x, after.y - before.y};
+  };
+  const Point a = direction(crossing), b = direction(counterpart.get());
+  const double lengths = std::hypot(a.x, a.y) * std::hypot(b.x, b.y);
+  return lengths > 0 ? std::fabs(a.x * b.y - a.y * b.x) / lengths : 0;
+}
+
+}  // namespace
+
+void ZVBezierGraph::removeUnpairedCrossings() {
+  for (const auto& contour : m_contours) {
+    // This contour's crossings, by the contour they cross.
+    std::vector<std::pair<const ZVBezierContour*, std::vector<ZVBezierEdgeCrossing*>>> byContour;
+    for (const auto& edge : contour->edges())
+      for (const auto& crossing : edge->crossings()) {
+        Ref<ZVBezierEdgeCrossing> counterpart = crossing->counterpart();
+        if (!counterpart || !counterpart->edge()) continue;
+        const ZVBezierContour* other = counterpart->edge()->contour().get();
+        auto it = std::find_if(byContour.begin(), byContour.end(), [other](const auto& e) { return e.first == other; });
+        if (it == byContour.end()) byContour.push_back({other, {crossing.get()}});
+        else it->second.push_back(crossing.get());
+      }
+    for (auto& [other, crossings] : byContour) {
+      if (crossings.size() % 2 == 0) continue;
+      ZVBezierEdgeCrossing* flattest = *std::min_element(crossings.begin(), crossings.end(),
+                                                         [](const ZVBezierEdgeCrossing* a, const ZVBezierEdgeCrossing* b) {
+                                                           return crossingAngle(a) < crossingAngle(b);
+                                                         });
+      removePair(flattest);
     }
   }
 }

@@ -34,7 +34,12 @@ class ZVBezierGraph : public Object {
   uint64_t contourInsides(ZVBezierContour* contour) const;
   void cleanupCrossingsWithBezierGraph(ZVBezierGraph* other);
   void removeDuplicateCrossings();
+  // Crossings a hair from a vertex brought to the count the corner shows.
+  void settleCrossingsNearVertices();
   void removeCrossingsInOverlaps();
+  // Two closed outlines cross an even number of times: where a search near a tangent
+  // left an odd count, the crossing at the flattest angle goes.
+  void removeUnpairedCrossings();
 
   // Containment of a contour that crosses none of the graph's contours
   // (ZVBezierGraph+Containment.cpp).

@@ -4,13 +4,16 @@
 // orientation and parentage suit the operation make up the result.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathEdge.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVBezierPathVertex.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Booleans/ZVPathPointsBox.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathIntersections.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVPathPositions.h"
@@ -59,7 +62,7 @@ bool isSegmentKind(uint64_t kind) {
 }
 
 bool ringHolds(const Ring& ring, const ZVBezierPathVertex* vertex) {
-  return std::any_of(ring.begin(), ring.end(), [&](const Ref<ZVBezierPathVertex>& v) { return v->isEqual(vertex); });
+  return std::any_of(ring.begin(), ring.end(), [&](const Ref<ZVBezierPathVertex>& v) { return v->isSameVertex(vertex); });
 }
 
 void addUnlessPresent(Ring& ring, const Ref<ZVBezierPathVertex>& vertex) {
@@ -188,7 +191,7 @@ void addRingEdges(const Ring& ring, const Ref<ZVBezierPath>& path, bool original
       startParameter = t;
     }
   }
-  if (!ring.back()->isEqual(ring.front().get())) {
+  if (!ring.back()->isSameVertex(ring.front().get())) {
     Ref<ZVBezierPathEdge> closing = ZVBezierPathEdge::edgeFromVertexToVertex(ring.back().get(), ring.front().get());
     closing->setOriginal(original);
     ZVBezierPathEdge::addEdgeToEdgesList(closing.get(), edges);
@@ -197,7 +200,7 @@ void addRingEdges(const Ring& ring, const Ref<ZVBezierPath>& path, bool original
 
 bool polygonContains(const ZVBezierPathEdgeList& polygon, const ZVBezierPathEdge* edge) {
   return std::any_of(polygon.begin(), polygon.end(),
-                     [&](const Ref<ZVBezierPathEdge>& e) { return e->isEqual(edge); });
+                     [&](const Ref<ZVBezierPathEdge>& e) { return e->isSameEdge(edge); });
 }
 
 // Brought into (-180, 180].
@@ -208,52 +211,121 @@ float turnBetween(float from, float to) {
   return d;
 }
 
+// The edges still to be traced, in their order, found by where they start: kept in
+// cells of a millionth by the first vertex's location (vertices that are the same lie
+// within a billionth, or are one intersection's two vertices at one location).
+class EdgePool {
+ public:
+  explicit EdgePool(const ZVBezierPathEdgeList& edges) : m_edges(edges), m_taken(edges.size(), false), m_left(edges.size()) {
+    for (size_t i = 0; i < edges.size(); ++i) {
+      const ZVBezierPathVertex* first = edges[i]->firstVertex().get();
+      if (!first) continue;
+      if (auto key = keyOf(first->location())) m_byStart[*key].push_back(i);
+      else m_unplaced.push_back(i);
+    }
+  }
+  bool empty() const { return m_left == 0; }
+  const Ref<ZVBezierPathEdge>& edge(size_t index) const { return m_edges[index]; }
+  size_t first() {
+    while (m_taken[m_cursor]) ++m_cursor;
+    return m_cursor;
+  }
+  void take(size_t index) {
+    m_taken[index] = true;
+    --m_left;
+  }
+  // The indices of the edges left that start at the vertex, in order.
+  std::vector<size_t> startingAt(const ZVBezierPathVertex* vertex) const {
+    std::vector<size_t> found;
+    auto consider = [&](size_t i) {
+      if (!m_taken[i] && m_edges[i]->firstVertex()->isSameVertex(vertex)) found.push_back(i);
+    };
+    if (auto key = keyOf(vertex->location())) {
+      for (int64_t dx = -1; dx <= 1; ++dx)
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+          auto it = m_byStart.find({key->first + dx, key->second + dy});
+          if (it != m_byStart.end())
+            for (size_t i : it->second) consider(i);
+        }
+    } else {
+      for (const auto& [cell, indices] : m_byStart)
+        for (size_t i : indices) consider(i);
+    }
+    for (size_t i : m_unplaced) consider(i);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+  }
+
+ private:
+  using Key = std::pair<int64_t, int64_t>;
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<int64_t>()(k.first * 1000003 ^ k.second); }
+  };
+  static std::optional<Key> keyOf(Point p) {
+    constexpr double cell = 1e-6, reach = 1e12;
+    if (!(std::fabs(p.x) < reach && std::fabs(p.y) < reach)) return std::nullopt;
+    return Key{int64_t(std::floor(p.x / cell)), int64_t(std::floor(p.y / cell))};
+  }
+
+  const ZVBezierPathEdgeList& m_edges;
+  std::vector<bool> m_taken;
+  size_t m_left, m_cursor = 0;
+  std::unordered_map<Key, std::vector<size_t>, KeyHash> m_byStart;
+  std::vector<size_t> m_unplaced;
+};
+
 // The next edge of a polygon: of the edges that continue it, the one that turns
 // most to the left; none when nothing continues it.
-Ref<ZVBezierPathEdge> nextEdge(const ZVBezierPathEdgeList& edges, const ZVBezierPathEdgeList& polygon,
+std::optional<size_t> nextEdge(const EdgePool& pool, const ZVBezierPathEdgeList& polygon,
                                const ZVBezierPathEdge* current) {
-  ZVBezierPathEdgeList candidates;
-  for (const Ref<ZVBezierPathEdge>& c : edges) {
+  std::vector<size_t> candidates;
+  const ZVBezierPathVertex* end = current->secondVertex().get();
+  if (!end) return std::nullopt;
+  for (size_t i : pool.startingAt(end)) {
+    const Ref<ZVBezierPathEdge>& c = pool.edge(i);
     Ref<ZVBezierPathEdge> twin = c->existingReversedEdge();
     if (twin.get() == current) continue;
-    if (!c->firstVertex() || !c->firstVertex()->isEqual(current->secondVertex().get())) continue;
     if (polygonContains(polygon, c.get()) || (twin && polygonContains(polygon, twin.get()))) continue;
-    candidates.push_back(c);
+    candidates.push_back(i);
   }
   const float a0 = float(ZVAngleBetweenPoints(current->to(), current->from()));
   float best = 99999;
-  Ref<ZVBezierPathEdge> winner;
-  for (const Ref<ZVBezierPathEdge>& c : candidates) {
+  std::optional<size_t> winner;
+  for (size_t i : candidates) {
+    const Ref<ZVBezierPathEdge>& c = pool.edge(i);
     const float turn = turnBetween(a0, float(ZVAngleBetweenPoints(c->to(), c->from())));
     if (turn < best) {
       best = turn;
-      winner = c;
+      winner = i;
     }
   }
   if (!winner && !candidates.empty()) {
     auto list = std::make_shared<ValueArray>();
-    for (const Ref<ZVBezierPathEdge>& c : candidates) list->push_back(Value(c));
+    for (size_t i : candidates) list->push_back(Value(pool.edge(i)));
     ZVLogDebug("  No candidate found %@ %@", Value(list), current);
   }
   return winner;
 }
 
 // Traces the edges into polygons and keeps those of the operation's orientation.
-std::vector<ZVBezierPathEdgeList> tracePolygons(ZVBezierPathEdgeList& edges, int32_t operation) {
+std::vector<ZVBezierPathEdgeList> tracePolygons(const ZVBezierPathEdgeList& edges, int32_t operation) {
   std::vector<ZVBezierPathEdgeList> kept;
-  while (!edges.empty()) {
-    Ref<ZVBezierPathEdge> start = edges.front();
-    edges.erase(edges.begin());
+  EdgePool pool(edges);
+  while (!pool.empty()) {
+    const size_t startIndex = pool.first();
+    pool.take(startIndex);
+    Ref<ZVBezierPathEdge> start = pool.edge(startIndex);
     ZVBezierPathEdgeList polygon{start};
     Ref<ZVBezierPathEdge> current = start;
     bool closed = false;
-    while (!closed && !edges.empty()) {
-      Ref<ZVBezierPathEdge> winner = nextEdge(edges, polygon, current.get());
+    while (!closed && !pool.empty()) {
+      std::optional<size_t> winner = nextEdge(pool, polygon, current.get());
       if (!winner) break;
-      polygon.push_back(winner);
-      edges.erase(std::find(edges.begin(), edges.end(), winner));
-      current = winner;
-      closed = winner->secondVertex() && winner->secondVertex()->isEqual(start->firstVertex().get());
+      pool.take(*winner);
+      current = pool.edge(*winner);
+      polygon.push_back(current);
+      closed = current->secondVertex() && current->secondVertex()->isSameVertex(start->firstVertex().get());
     }
     const float area = ZVBezierPathEdge::area(polygon);
     const bool oriented = operation == 2 ? area < 0 : area > 0;
@@ -276,11 +348,9 @@ bool outlineLiesInside(const ZVBezierPath* inner, const ZVBezierPath* outer) {
   return inside > outside;
 }
 
-// Outlines that meet at most once: each lies inside the other or apart from it,
-// which decides the answer without tracing.
-Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
-  const bool aInB = !a->isEmpty() && !b->isEmpty() && outlineLiesInside(a.get(), b.get());
-  const bool bInA = !aInB && !a->isEmpty() && !b->isEmpty() && outlineLiesInside(b.get(), a.get());
+// The answer for outlines of which each lies inside the other or apart from it.
+Ref<ZVBezierPath> resultPlaced(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b, bool aInB,
+                               bool bInA) {
   if (operation == 1) {
     if (aInB) return a;
     if (bInA) return b;
@@ -296,6 +366,18 @@ Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPa
   }
   result->setWindingRule(1);
   return result;
+}
+
+Ref<ZVBezierPath> resultApart(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
+  return resultPlaced(operation, a, b, false, false);
+}
+
+// Outlines that meet at most once: each lies inside the other or apart from it,
+// which decides the answer without tracing.
+Ref<ZVBezierPath> resultWithoutCrossings(int32_t operation, const Ref<ZVBezierPath>& a, const Ref<ZVBezierPath>& b) {
+  const bool aInB = !a->isEmpty() && !b->isEmpty() && outlineLiesInside(a.get(), b.get());
+  const bool bInA = !aInB && !a->isEmpty() && !b->isEmpty() && outlineLiesInside(b.get(), a.get());
+  return resultPlaced(operation, a, b, aInB, bInA);
 }
 
 // A copy turning clockwise with y up; a path turning the other way is reversed as
@@ -318,6 +400,7 @@ Ref<ZVBezierPath> ZVBezierPath::bezierPathWithBooleanOperationWithBezierPath(int
     return empty;
   }
 
+  if (ZVPathsLieApart(pathA.get(), pathB.get())) return resultApart(operation, pathA, pathB);
   const std::vector<OABezierPathIntersection> records = distinctIntersections(pathA.get(), pathB.get());
   if (records.size() <= 1) return resultWithoutCrossings(operation, pathA, pathB);
 

@@ -120,6 +120,7 @@ bool segmentsCross(Point a, Point b, Point c, Point d) {
 // Whether one cubic loops over itself, found on a polyline along it (the curve
 // intersection search does not look for a curve's own loop).
 bool curveLoops(const ZVBezierCurve& curve) {
+  if (curve.runsOneWay()) return false;
   constexpr int steps = 24;
   Point line[steps + 1];
   for (int k = 0; k <= steps; ++k) line[k] = pointForParameter(&curve, double(k) / steps);
@@ -140,6 +141,41 @@ bool meetsItself(const SubpathList& subpaths) {
            std::any_of(s->bezierCurveArray().begin(), s->bezierCurveArray().end(),
                        [](const Ref<ZVBezierCurve>& c) { return curveLoops(*c); });
   });
+}
+
+// Whether a stretch of one curve lies on the other: two of its ends and middle within
+// a thousandth of it. Lines along one line meet at no single point, so the crossings
+// do not show them.
+bool liesAlong(ZVBezierCurve& piece, ZVBezierCurve& curve) {
+  int on = 0;
+  for (Point p : {piece.from(), piece.pointForParameter(0.5f), piece.to()})
+    if (curve.pointIsCloserThan(p, 1e-3f)) ++on;
+  return on >= 2;
+}
+
+bool boxesMeet(const Rect& a, const Rect& b) {
+  return a.minX() <= b.maxX() && b.minX() <= a.maxX() && a.minY() <= b.maxY() && b.minY() <= a.maxY();
+}
+
+Rect boundsOf(const ZVBezierSubpath& subpath) {
+  Rect bounds = RectNull;
+  for (const Ref<ZVBezierCurve>& curve : subpath.bezierCurveArray()) bounds = RectUnion(bounds, curve->bounds());
+  return bounds;
+}
+
+// Whether two subpaths run along each other somewhere. The walk would take such a
+// shared stretch twice or not at all.
+bool sharesAStretch(const SubpathList& subpaths) {
+  std::vector<Rect> bounds;
+  for (const Ref<ZVBezierSubpath>& s : subpaths) bounds.push_back(boundsOf(*s));
+  for (size_t i = 0; i < subpaths.size(); ++i)
+    for (size_t j = i + 1; j < subpaths.size(); ++j) {
+      if (!boxesMeet(bounds[i], bounds[j])) continue;
+      for (const Ref<ZVBezierCurve>& a : subpaths[i]->bezierCurveArray())
+        for (const Ref<ZVBezierCurve>& b : subpaths[j]->bezierCurveArray())
+          if (boxesMeet(a->bounds(), b->bounds()) && (liesAlong(*a, *b) || liesAlong(*b, *a))) return true;
+    }
+  return false;
 }
 
 // The union as the contour graph finds it, written the way the walk writes its
@@ -191,7 +227,7 @@ Ref<ZVBezierPath> _mergeBezierPathsKeepHoles(const std::vector<Ref<ZVBezierPath>
     inputs.push_back(ZVBezierSubpath::bezierSubpathWithBezierCurveArray(s->bezierCurveArray()));
   try {
     _intersectAllSubpaths(subpaths);
-    if (meetsItself(subpaths)) return contourGraphUnion(turned, keepHoles);
+    if (meetsItself(subpaths) || sharesAStretch(subpaths)) return contourGraphUnion(turned, keepHoles);
     SubpathList crossing, single;
     for (const Ref<ZVBezierSubpath>& s : subpaths) (s->intersections().size() > 1 ? crossing : single).push_back(s);
     SubpathList pieces = _buildSubpathsFromIntersections(crossing);

@@ -46,7 +46,7 @@ size_t hashOfSum(double sum) {
 
 ZVBezierPathEdge* findEqual(const ZVBezierPathEdgeList& list, const ZVBezierPathEdge* edge) {
   for (const Ref<ZVBezierPathEdge>& e : list)
-    if (e->isEqual(edge)) return e.get();
+    if (e->isSameEdge(edge)) return e.get();
   return nullptr;
 }
 
@@ -252,10 +252,15 @@ void ZVBezierPathEdge::updateParenthood() {
 bool ZVBezierPathEdge::isEqual(const Object* other) const {
   if (other == this) return true;
   auto* e = dynamic_cast<const ZVBezierPathEdge*>(other);
+  return e && isSameEdge(e);
+}
+
+bool ZVBezierPathEdge::isSameEdge(const ZVBezierPathEdge* e) const {
+  if (e == this) return true;
   if (!e) return false;
   if (m_firstVertex) {
-    return e->m_firstVertex && e->m_secondVertex && m_secondVertex && m_firstVertex->isEqual(e->m_firstVertex.get()) &&
-           m_secondVertex->isEqual(e->m_secondVertex.get());
+    return e->m_firstVertex && e->m_secondVertex && m_secondVertex &&
+           m_firstVertex->isSameVertex(e->m_firstVertex.get()) && m_secondVertex->isSameVertex(e->m_secondVertex.get());
   }
   return m_to.x == e->m_to.x && m_to.y == e->m_to.y && m_from.x == e->m_from.x && m_from.y == e->m_from.y &&
          m_isBezier == e->m_isBezier;

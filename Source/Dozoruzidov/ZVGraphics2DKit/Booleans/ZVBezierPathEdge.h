@@ -60,6 +60,8 @@ class ZVBezierPathEdge : public Object {
   void updateParenthood();
 
   bool isEqual(const Object* other) const override;
+  // isEqual for an edge, without the class test.
+  bool isSameEdge(const ZVBezierPathEdge* other) const;
   size_t hash() const override;
   QString description() const override;
 

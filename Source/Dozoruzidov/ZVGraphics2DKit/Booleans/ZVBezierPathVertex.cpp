@@ -58,10 +58,18 @@ void ZVBezierPathVertex::updateOtherSegmentOtherParameter(int32_t segment, float
 bool ZVBezierPathVertex::isEqual(const Object* other) const {
   if (other == this) return true;
   auto* v = dynamic_cast<const ZVBezierPathVertex*>(other);
+  return v && isSameVertex(v);
+}
+
+bool ZVBezierPathVertex::isSameVertex(const ZVBezierPathVertex* v) const {
+  if (v == this) return true;
   if (!v) return false;
   if (m_connected.identity() == v) return true;
   if (m_path == v->m_path && m_segment == v->m_segment && m_parameter == v->m_parameter) return true;
-  return std::hypot(m_location.x - v->m_location.x, m_location.y - v->m_location.y) < 1e-9;
+  const double dx = m_location.x - v->m_location.x, dy = m_location.y - v->m_location.y;
+  // Closer than 1e-9; far apart (or not numbers) without the square root.
+  if (!(std::fabs(dx) < 1e-9 && std::fabs(dy) < 1e-9)) return false;
+  return std::hypot(dx, dy) < 1e-9;
 }
 
 size_t ZVBezierPathVertex::hash() const {

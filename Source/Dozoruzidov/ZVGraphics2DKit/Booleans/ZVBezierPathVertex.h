@@ -27,6 +27,8 @@ class ZVBezierPathVertex : public Object {
   // The same object, its connected vertex, the same position on the same path, or a
   // location less than 1e-9 away.
   bool isEqual(const Object* other) const override;
+  // isEqual for a vertex, without the class test.
+  bool isSameVertex(const ZVBezierPathVertex* other) const;
   size_t hash() const override;
   // By segment, then parameter: -1, 0 or 1.
   int compare(const ZVBezierPathVertex* other) const;

@@ -369,4 +369,28 @@ uint64_t ZVCountBezierCrossings(const Point* points, uint64_t degree) {
   return count;
 }
 
+int ZVCubicMonotoneStretches(const double c[4], double splits[4]) {
+  splits[0] = 0;
+  splits[1] = splits[2] = splits[3] = 1;
+  int count = 1;
+  const double d0 = c[1] - c[0], d1 = c[2] - c[1], d2 = c[3] - c[2];
+  const double qa = d0 - 2 * d1 + d2, qb = 2 * (d1 - d0), qc = d0;
+  auto addSplit = [&](double t) {
+    if (t > 0 && t < 1) splits[count++] = t;
+  };
+  if (std::fabs(qa) <= 1e-12 * (std::fabs(d0) + std::fabs(d1) + std::fabs(d2))) {
+    if (qb != 0) addSplit(-qc / qb);
+  } else {
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc >= 0) {
+      const double root = std::sqrt(disc), q = -0.5 * (qb + (qb < 0 ? -root : root));
+      addSplit(q / qa);
+      if (q != 0) addSplit(qc / q);
+    }
+  }
+  std::sort(splits + 1, splits + count);
+  splits[count] = 1;
+  return count;
+}
+
 }  // namespace vg

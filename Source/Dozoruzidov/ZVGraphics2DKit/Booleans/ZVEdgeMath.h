@@ -158,4 +158,9 @@ double ZVGaussQuadratureComputeCurveLengthForCubic(uint64_t n, double t, Point p
 double ZVSign(double x);
 uint64_t ZVCountBezierCrossings(const Point* points, uint64_t degree);
 
+// Cuts a cubic with Bernstein coefficients c where its derivative has a root inside
+// (0, 1): splits[0] = 0 < splits[1] < ... < splits[n] = 1, each stretch running one way.
+// Answers n (1 to 3).
+int ZVCubicMonotoneStretches(const double c[4], double splits[4]);
+
 }  // namespace vg

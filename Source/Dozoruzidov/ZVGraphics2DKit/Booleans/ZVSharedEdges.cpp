@@ -219,6 +219,21 @@ Ref<ZVBezierPath> pathDissolvingSharedEdges(const Ref<ZVBezierPath>& path) {
   for (int64_t i = 0; i < path->elementCount() && subpaths < 2; ++i)
     if (path->elementAtIndex(i) == ZVMoveToBezierPathElement) ++subpaths;
   if (subpaths < 2) return path;
+  // Outlines whose boxes (of all their points) do not meet share no stretch.
+  std::vector<Rect> boxes;
+  for (int64_t i = 0; i < path->elementCount(); ++i) {
+    Point pts[3];
+    const uint64_t kind = path->elementAtIndexAssociatedPoints(i, pts);
+    const int count = kind == ZVCurveToBezierPathElement ? 3 : kind == ZVClosePathBezierPathElement ? 0 : 1;
+    if (kind == ZVMoveToBezierPathElement || boxes.empty()) boxes.push_back(RectNull);
+    for (int k = 0; k < count; ++k) boxes.back() = RectUnion(boxes.back(), Rect{pts[k], {0, 0}});
+  }
+  bool meet = false;
+  for (size_t i = 0; i < boxes.size() && !meet; ++i)
+    for (size_t j = i + 1; j < boxes.size() && !meet; ++j)
+      meet = boxes[i].minX() <= boxes[j].maxX() + kTolerance && boxes[j].minX() <= boxes[i].maxX() + kTolerance &&
+             boxes[i].minY() <= boxes[j].maxY() + kTolerance && boxes[j].minY() <= boxes[i].maxY() + kTolerance;
+  if (!meet) return path;
   std::vector<Piece> pieces = cutAtEnds(piecesOf(*path));
   if (!removeSharedPairs(pieces)) return path;
   Ref<ZVBezierPath> relinked = relink(pieces, path->windingRule());

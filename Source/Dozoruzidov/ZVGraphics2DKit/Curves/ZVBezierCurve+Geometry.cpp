@@ -146,4 +146,35 @@ bool ZVBezierCurve::pointIsCloserThan(Point p, float distance) const {
   return distance > found;
 }
 
+bool ZVBezierCurve::runsOneWay() const {
+  // The derivative is a blend of these three with weights positive inside the curve:
+  // when none points against a direction and one points along it, the curve advances
+  // along that direction throughout.
+  Point unit[3];
+  int count = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Point d{m_point[i + 1].x - m_point[i].x, m_point[i + 1].y - m_point[i].y};
+    const double length = std::hypot(d.x, d.y);
+    if (length > 0 && std::isfinite(length)) unit[count++] = {d.x / length, d.y / length};
+  }
+  if (count == 0) return false;
+  auto advancesAlong = [&](Point w) {
+    bool along = false;
+    for (int i = 0; i < count; ++i) {
+      const double d = unit[i].x * w.x + unit[i].y * w.y;
+      if (!(d >= 0)) return false;
+      along = along || d > 1e-9;
+    }
+    return along;
+  };
+  // The halfway direction of the two vectors farthest apart, or one of them, is the one
+  // to try.
+  for (int i = 0; i < count; ++i) {
+    if (advancesAlong(unit[i])) return true;
+    for (int j = i + 1; j < count; ++j)
+      if (advancesAlong({unit[i].x + unit[j].x, unit[i].y + unit[j].y})) return true;
+  }
+  return false;
+}
+
 }  // namespace vg

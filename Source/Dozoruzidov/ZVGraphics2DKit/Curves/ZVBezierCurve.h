@@ -113,6 +113,9 @@ class ZVBezierCurve : public Object {
   double distanceFromStartToEnd() const;
   // Whether the curve comes closer to the point than the distance.
   bool pointIsCloserThan(Point p, float distance) const;
+  // Whether the curve moves steadily along one direction, so that it never comes back
+  // to a point it passed (no loop); false when that cannot be shown.
+  bool runsOneWay() const;
 
   // Intersections. The parameter arrays need room for 9 entries; either may be none.
   // Pairs are aligned and unsorted; overlapping curves give 0.

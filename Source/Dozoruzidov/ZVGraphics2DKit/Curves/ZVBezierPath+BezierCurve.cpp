@@ -83,12 +83,25 @@ void setToBezierCurveArray(ZVBezierPath* path, const ZVBezierCurveArray& curves)
   setToBezierCurveArrayClose(path, curves, true);
 }
 
+namespace {
+
+// Whether the curve has a length above 0: a finite curve that bends has one unless its
+// points all coincide, without measuring it.
+bool hasLength(ZVBezierCurve& curve) {
+  const Point* p = curve.points();
+  const bool finite = std::all_of(p, p + 4, [](Point q) { return std::isfinite(q.x) && std::isfinite(q.y); });
+  if (curve.isStraight() || !finite) return ZVBezierCurveArcLength(&curve) > 0;
+  return !curve.hasZeroLength();
+}
+
+}  // namespace
+
 void addBezierCurveArrayClose(ZVBezierPath* path, const ZVBezierCurveArray& curves, bool close) {
   if (!path) return;
   Point lastEnd{-1e10, -1e10}, firstPoint;
   size_t written = 0;
   for (const Ref<ZVBezierCurve>& curve : curves) {
-    if (!curve || !(ZVBezierCurveArcLength(curve.get()) > 0)) continue;
+    if (!curve || !hasLength(*curve)) continue;
     Point start = roundToHundredths(curve->from());
     if (!ZVEqualPoints(start, lastEnd, 0.5)) {
       if (written > 0) path->closePath();

@@ -1,9 +1,11 @@
 // The platform path, area, containment and closest point of a subpath.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+#include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
@@ -49,18 +51,38 @@ bool ZVBezierSubpath::containsBezierSubpath(ZVBezierSubpath* other) {
   if (!other) return false;
   float needed = std::max(1.0f, std::ceil(float(other->bezierCurveCount()) / 2.0f));
   float votes = 0;
+  // The curves lie within their control boxes: a point more than 1 beyond a box is
+  // farther than 1 from its curve, and one beyond the box of them all is outside.
+  constexpr double reach = 1.001;
+  std::vector<Rect> boxes;
+  boxes.reserve(m_bezierCurves.size());
+  Rect all = RectNull;
+  for (const Ref<ZVBezierCurve>& curve : m_bezierCurves) {
+    boxes.push_back(curve->controlBounds());
+    all = RectUnion(all, boxes.back());
+  }
+  auto beyond = [](const Rect& box, Point p) {
+    return p.x < box.minX() - reach || p.x > box.maxX() + reach || p.y < box.minY() - reach || p.y > box.maxY() + reach;
+  };
+  // Farther than 1 from every curve, measuring only those whose boxes it comes near.
+  auto fartherThanOne = [&](Point p) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (beyond(boxes[i], p)) continue;
+      float d = 0;
+      m_bezierCurves[i]->closestPointOnBezierCurveParameterDistance(p, nullptr, &d);
+      if (d <= 1) return false;
+    }
+    return true;
+  };
   ZVBezierCurveArray curves = other->m_bezierCurves;
   for (const Ref<ZVBezierCurve>& curve : curves) {
     Point s = curve->from();
-    float distance = 0;
+    if (!boxes.empty() && beyond(all, s)) return false;
     if (containsPoint(s)) {
       votes += 1;
-      if (votes >= needed) return true;
-      closestPointDistance(s, &distance);
-      if (distance > 1) return true;
-    } else {
-      closestPointDistance(s, &distance);
-      if (distance > 1) return false;
+      if (votes >= needed || fartherThanOne(s)) return true;
+    } else if (fartherThanOne(s)) {
+      return false;
     }
   }
   return false;

@@ -1,6 +1,7 @@
 // Crossings of subpaths and the walk from one unvisited crossing to the next.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Curves/ZVBezierSubpath.h"
@@ -22,6 +23,33 @@ int sideOf(Point a, Point b) {
   const double cross = (a.x * b.y - a.y * b.x) / (lengthA * lengthB);
   if (std::fabs(cross) < 1e-6) return 0;
   return cross > 0 ? 1 : -1;
+}
+
+// Whether curve b follows curve a and the two meet only where they join: the joint's
+// line across their direction there has a's other points strictly behind it and b's
+// strictly ahead.
+bool meetOnlyAtJoint(const ZVBezierCurve& a, const ZVBezierCurve& b) {
+  const Point* pa = a.points();
+  const Point* pb = b.points();
+  const Point joint = pa[3];
+  if (joint != pb[0]) return false;
+  auto unitTowards = [](Point from, Point to) -> std::optional<Point> {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+    return Point{(to.x - from.x) / length, (to.y - from.y) / length};
+  };
+  std::optional<Point> in, out;
+  for (int k = 2; k >= 0 && !in; --k) in = unitTowards(pa[k], joint);
+  for (int k = 1; k <= 3 && !out; ++k) out = unitTowards(joint, pb[k]);
+  if (!in || !out) return false;
+  auto parts = [&](Point d) {
+    for (int k = 0; k < 3; ++k)
+      if (!((pa[k].x - joint.x) * d.x + (pa[k].y - joint.y) * d.y < 0)) return false;
+    for (int k = 1; k < 4; ++k)
+      if (!((pb[k].x - joint.x) * d.x + (pb[k].y - joint.y) * d.y > 0)) return false;
+    return true;
+  };
+  return parts({in->x + out->x, in->y + out->y}) || parts(*in) || parts(*out);
 }
 
 }  // namespace
@@ -61,8 +89,16 @@ void ZVBezierSubpath::intersectSubpathWithSubpath(ZVBezierSubpath* first, ZVBezi
   std::vector<Ref<ZVBezierSubpathIntersection>> found;
   for (size_t i = 0; i < curves1.size(); ++i) {
     ZVBezierCurve* a = curves1[i].get();
+    // A curve meets itself only where it loops, which a curve running one way never does.
+    const bool ownLoop = first == second && !a->runsOneWay();
     for (size_t j = 0; j < curves2.size(); ++j) {
+      if (first == second && j == i && !ownLoop) continue;
       ZVBezierCurve* b = curves2[j].get();
+      // Neighbours meet where they join, which is no crossing.
+      if (first == second && ((j == i + 1 || (i + 1 == curves1.size() && j == 0)) ? meetOnlyAtJoint(*a, *b)
+                              : (i == j + 1 || (j + 1 == curves1.size() && i == 0)) ? meetOnlyAtJoint(*b, *a)
+                                                                                     : false))
+        continue;
       if (!boxesOverlap(a->controlBounds(), b->controlBounds()) || !boxesOverlap(a->bounds(), b->bounds())) continue;
       float ta[9], tb[9];
       int n = a->intersectWithBezierCurveParamsBezParams(b, ta, tb);

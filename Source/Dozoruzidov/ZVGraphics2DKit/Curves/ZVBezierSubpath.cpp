@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
-#include "Dozoruzidov/ZVFoundation/ZVObjectAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Platform/Foundation/StringFormat.h"
 
@@ -114,11 +113,10 @@ void ZVBezierSubpath::appendBezierSubPath(const ZVBezierSubpath* other) {
 void ZVBezierSubpath::addBezierSubPath(const ZVBezierSubpath* other) {
   if (!other) return;
   ZVBezierCurveArray curves = other->m_bezierCurves;
-  for (const Ref<ZVBezierCurve>& curve : curves) {
-    if (Ref<ZVBezierCurve> copy = dynamicCast<ZVBezierCurve>(zvDeepCopy(curve.get()))) {
-      m_bezierCurves.push_back(std::move(copy));
-    }
-  }
+  // Copies as coding would make them: the points, with the caches and the straight flag
+  // worked out afresh.
+  for (const Ref<ZVBezierCurve>& curve : curves)
+    if (curve) m_bezierCurves.push_back(make<ZVBezierCurve>(curve->points()));
   _resetCache();
 }
 

@@ -92,6 +92,8 @@ void Bubble::purge() {
   BubbleTextBase::purge();
 }
 
+void Bubble::elementImageChanged() { m_imageHelper->setNeedsRefiltering(true); }
+
 void Bubble::comicWillClose() {
   m_imageHelper->setElement(nullptr);
   BubbleTextBase::comicWillClose();
@@ -117,6 +119,7 @@ void Bubble::imageCorrectionProcessorWillChangeValueForKey(ZVImageCorrectionProc
 }
 
 void Bubble::imageCorrectionProcessorDidChangeValueForKey(ZVImageCorrectionProcessor*, const QString& key) {
+  elementImageChanged();
   didChangeValueForKey(key);
 }
 

@@ -164,6 +164,7 @@ Value Bubble::valueForUndefinedKey(const QString& key) const {
 }
 
 void Bubble::setValueForUndefinedKey(const Value& value, const QString& key) {
+  if (key.startsWith(QLatin1String("image"))) m_imageHelper->setNeedsRefiltering(true);
   if (isBubbleOwnStyleKey(key)) return BubbleTextBase::setValueForUndefinedKey(value, key);
   if (Balloon* b = balloon()) b->setValueForKey(value, key);
 }

@@ -112,6 +112,8 @@ class Bubble : public BubbleTextBase,
   void reconnectImagesFromComic(ComicBase* comic) override;
   void purge() override;
   void comicWillClose() override;
+  // The picture is scaled and corrected afresh at the next draw.
+  void elementImageChanged() override;
   // Every correction back to its default, and no source picture.
   void initImageCorrection();
   void reset();

@@ -33,47 +33,6 @@ constexpr BubbleRecipe kRecipes[kBubbleTypeCount] = {
     {tvBubblePathOfSizeWithVariety, tvBubblePathOfSizeWithVariety, true, 0},
 };
 
-// Points along the path: every end point and 15 more between on each line and curve.
-template <class Visit>
-void forEachPointAlong(const ZVBezierPath& path, Visit visit) {
-  Point current{};
-  for (int64_t i = 0; i < path.elementCount(); ++i) {
-    Point p[3];
-    switch (path.elementAtIndexAssociatedPoints(i, p)) {
-      case ZVMoveToBezierPathElement: current = p[0]; visit(current); break;
-      case ZVLineToBezierPathElement:
-        for (int k = 1; k <= 16; ++k) {
-          double t = k / 16.0;
-          visit(Point{current.x + t * (p[0].x - current.x), current.y + t * (p[0].y - current.y)});
-        }
-        current = p[0];
-        break;
-      case ZVCurveToBezierPathElement:
-        for (int k = 1; k <= 16; ++k) {
-          double t = k / 16.0, u = 1 - t;
-          visit(Point{u * u * u * current.x + 3 * u * u * t * p[0].x + 3 * u * t * t * p[1].x + t * t * t * p[2].x,
-                      u * u * u * current.y + 3 * u * u * t * p[0].y + 3 * u * t * t * p[1].y + t * t * t * p[2].y});
-        }
-        current = p[2];
-        break;
-      default: break;
-    }
-  }
-}
-
-// The largest factor, at most 1, by which the oval filling `area`'s bounds can be
-// scaled about its centre and still lie inside the outline (which holds that centre).
-double ovalShareInside(const ZVBezierPath& area, const ZVBezierPath& outline) {
-  if (area.isEmpty() || outline.isEmpty()) return 1;
-  Rect b = area.bounds();
-  double a = b.size.width / 2, h = b.size.height / 2;
-  if (a <= 0 || h <= 0) return 1;
-  Point c{b.origin.x + a, b.origin.y + h};
-  double share = 1;
-  forEachPointAlong(outline, [&](Point q) { share = std::min(share, std::hypot((q.x - c.x) / a, (q.y - c.y) / h)); });
-  return std::max(share, 0.0);
-}
-
 }  // namespace
 
 BubblePathGenerator bubbleOutlineGeneratorForType(int32_t type) {
@@ -116,25 +75,7 @@ Ref<ZVBezierPath> generatedBubbleOutline(int32_t type, float variety, const Bubb
 Ref<ZVBezierPath> generatedBubbleTextArea(int32_t type, float variety, const BubbleFrame& frame) {
   auto recipe = bubbleTextAreaRecipeForType(type, variety);
   if (!recipe) return nullptr;
-  if (recipe->generator == kRecipes[type].outline)
-    return placeBubblePath(recipe->generator(frame.size, recipe->variety).get(), frame, recipe->margin, true);
-  // An oval text area is kept inside the outline: puffs and spikes reach in further
-  // than the margin alone allows for.
-  BubbleFrame upright = frame;
-  upright.angle = 0;
-  auto area = placeBubblePath(recipe->generator(frame.size, recipe->variety).get(), upright, recipe->margin, false);
-  auto outline = placeBubblePath(kRecipes[type].outline(frame.size, variety).get(), upright, 0, false);
-  double share = ovalShareInside(*area, *outline);
-  auto place = ZVAffineTransform::transform();
-  if (share < 1) {
-    place->translateXByYBy(frame.center.x, frame.center.y);
-    place->scaleXByYBy(share, share);
-    place->translateXByYBy(-frame.center.x, -frame.center.y);
-  }
-  if (frame.angle != 0)
-    place->appendTransform(ZVAffineTransform::transformToRotateByDegreesAroundPoint(frame.angle, frame.center).get());
-  area->transformUsingAffineTransform(place->transformStruct());
-  return area;
+  return placeBubblePath(recipe->generator(frame.size, recipe->variety).get(), frame, recipe->margin, true);
 }
 
 }  // namespace vg

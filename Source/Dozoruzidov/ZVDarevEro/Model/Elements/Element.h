@@ -153,6 +153,8 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   virtual bool isUsingImage(const Value& handle) const;
   virtual ValueArray imageHandles() const;
   virtual void reconnectImagesFromComic(ComicBase* comic);
+  // The element's picture changed (a correction of it, say): what is kept of it is made again.
+  virtual void elementImageChanged() {}
 
   virtual void recache() {}
   virtual void purge() {}

@@ -108,6 +108,12 @@ void ImageHelper::setImageHandle(ImageHandle* handle) {
   if (handle) m_needsRescaling = true;
 }
 
+void ImageHelper::setNeedsRefiltering(bool needs) {
+  if (!needs) return;
+  removeScaledImageFromCache();
+  m_needsRescaling = true;
+}
+
 Size ImageHelper::imageSize() {
   if (m_imageSize.width == 0) m_imageSize.width = 1;
   if (m_imageSize.height == 0) m_imageSize.height = 1;

@@ -43,6 +43,8 @@ class ImageHelper : public Object {
   Size actualSize();
   void setActualSize(Size size) { m_actualSize = size; }
   bool needsRescaling() const { return m_needsRescaling; }
+  // YES drops the kept copies: the next draw scales and filters the picture afresh.
+  void setNeedsRefiltering(bool needs);
   void setNeedsRescaling(bool needs) { m_needsRescaling = needs; }
   bool flippedVerticalAxis() const { return m_flipVertical; }
   void setFlippedVerticalAxis(bool flip) { m_flipVertical = flip; }

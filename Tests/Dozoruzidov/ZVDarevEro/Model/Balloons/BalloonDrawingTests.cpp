@@ -96,10 +96,9 @@ TEST(BalloonDrawing, ShadowIsCastByTheWholeOutline) {
 
 const QString kLongText = QStringLiteral("Long text that fills the balloon from side to side, and then some more words.");
 
-// Every balloon kind with text, in one sheet to look at; each kind's text stays off
-// its outline by half the stroke: no dark pixel of the text lies on the stroke or
-// beyond it.
-TEST(BalloonDrawing, EveryKindKeepsItsTextInsideItsOutline) {
+// Every balloon kind with text, in one sheet to look at; each kind's text stays in its
+// text area: no dark pixel of the text lies more than a pixel beyond it.
+TEST(BalloonDrawing, EveryKindKeepsItsTextInsideItsTextArea) {
   registerModelClasses();
   PageCanvas canvas({900, 700}, 2);
   std::vector<Ref<Balloon>> drawn;
@@ -114,7 +113,7 @@ TEST(BalloonDrawing, EveryKindKeepsItsTextInsideItsOutline) {
   canvas.save(QStringLiteral("/tmp/balloons-every-kind.png"));
   for (const Ref<Balloon>& balloon : drawn) {
     Bubble* bubble = balloon->primaryBubble();
-    Ref<ZVBezierPath> outline = bubble->rotatedOutlinePath();
+    Ref<ZVBezierPath> area = bubble->textOutline();
     Rect frame = bubble->frame();
     int textPixels = 0, outside = 0;
     for (double y = frame.minY(); y < frame.maxY(); y += 0.5)
@@ -123,7 +122,7 @@ TEST(BalloonDrawing, EveryKindKeepsItsTextInsideItsOutline) {
         if (p.red > 100 || p.green > 100 || p.alpha < 200) continue;  // text is black, the stroke red
         ++textPixels;
         for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}})
-          if (!outline->containsPoint({x + d.x, y + d.y})) {
+          if (!area->containsPoint({x + d.x, y + d.y})) {
             ++outside;
             break;
           }

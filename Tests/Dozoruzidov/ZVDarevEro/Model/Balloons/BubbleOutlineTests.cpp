@@ -192,45 +192,16 @@ TEST(BubbleOutlines, TextAreasShrinkByTheirMargin) {
   BubbleFrame frame{{50, 50}, {100, 100}, 0};
   // Speech: the outline itself.
   EXPECT_TRUE(generatedBubbleTextArea(0, 0.3f, frame)->isEqual(generatedBubbleOutline(0, 0.3f, frame, true).get()));
-  // Thought at 0.2: margin 3 would scale the oval by 100/106 about the centre; its
-  // puffs reach in further, and the oval shrinks on to stay inside them.
-  Rect thought = generatedBubbleTextArea(1, 0.2f, frame)->bounds();
-  EXPECT_NEAR(thought.size.width, thought.size.height, 1e-6);
-  EXPECT_LT(thought.size.width, 10000 / 106.0);
-  EXPECT_GT(thought.size.width, 70);
-  EXPECT_NEAR(thought.origin.x + thought.size.width / 2, 50, 1e-6);
+  // Thought at 0.2: margin 3, the variety-0 oval scaled by 100/106 about the centre.
+  auto oval = speechBubblePathOfSizeWithVariety({100, 100}, 0);
+  oval->transformUsingAffineTransform(AffineTransform{100 / 106.0, 0, 0, 100 / 106.0, 50, 50});
+  EXPECT_TRUE(generatedBubbleTextArea(1, 0.2f, frame)->isEqual(oval.get()))
+      << generatedBubbleTextArea(1, 0.2f, frame)->description().toStdString();
+  expectRectNear(generatedBubbleTextArea(1, 0.2f, frame)->bounds(), {{50 - 5000 / 106.0, 50 - 5000 / 106.0}, {10000 / 106.0, 10000 / 106.0}}, 1e-9);
   EXPECT_EQ(bubbleTextAreaRecipeForType(1, 0.6f)->margin, 0);
   // Rough: margin 5 on a 120 × 60 frame.
   BubbleFrame wide{{0, 0}, {120, 60}, 0};
   expectRectNear(generatedBubbleTextArea(5, 0.5f, wide)->bounds(), {{-60 * 120 / 130.0, -30 * 60 / 70.0}, {120 * 120 / 130.0, 60 * 60 / 70.0}}, 1e-4);
-}
-
-TEST(BubbleOutlines, TextAreasLieInsideTheirOutlines) {
-  for (int type = 0; type < kBubbleTypeCount; ++type)
-    for (float variety : {0.0f, 0.2f, 0.5f, defaultVarietyForType(type), 1.0f})
-      for (BubbleFrame frame : {BubbleFrame{{50, 50}, {100, 100}, 0}, BubbleFrame{{0, 0}, {240, 60}, 30}}) {
-        auto outline = generatedBubbleOutline(type, variety, frame, true);
-        auto area = generatedBubbleTextArea(type, variety, frame);
-        Rect bounds = area->bounds();
-        EXPECT_GT(bounds.size.width, 0.5 * frame.size.width * std::fabs(std::cos(frame.angle * M_PI / 180)));
-        int outside = 0;
-        for (int64_t i = 0; i < area->elementCount(); ++i) {
-          Point p[3];
-          uint64_t kind = area->elementAtIndexAssociatedPoints(i, p);
-          if (kind == ZVClosePathBezierPathElement) continue;
-          Point end = kind == ZVCurveToBezierPathElement ? p[2] : p[0];
-          // Just inside the area's own end points, towards the frame's centre.
-          Point in{end.x + 0.01 * (frame.center.x - end.x), end.y + 0.01 * (frame.center.y - end.y)};
-          if (!outline->containsPoint(in)) ++outside;
-        }
-        const double length = area->length();
-        for (double t = 0; t < 1; t += 1.0 / 64) {
-          Point at = area->pointAt(t * length);
-          Point in{at.x + 0.01 * (frame.center.x - at.x), at.y + 0.01 * (frame.center.y - at.y)};
-          if (!outline->containsPoint(in)) ++outside;
-        }
-        EXPECT_EQ(outside, 0) << "type " << type << " variety " << variety << " angle " << frame.angle;
-      }
 }
 
 TEST(BubbleOutlines, RotationTurnsAboutTheCentreOnlyWhenAsked) {

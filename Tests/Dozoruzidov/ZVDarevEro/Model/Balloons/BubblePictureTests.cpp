@@ -83,6 +83,43 @@ TEST(BubblePicture, CorrectionsAreTheBubblesKeysAndReachOnlyTheirOwnBubble) {
   EXPECT_FALSE(bubble->isImage());
 }
 
+// A correction, or a picture key of the bubble's own, drops the scaled copy kept for
+// the canvas, so the next draw makes the picture again, and the draw shows the change.
+TEST(BubblePicture, CorrectionsAndPictureKeysHaveThePictureMadeAgain) {
+  PictureComic fixture;
+  QImage grey(100, 100, QImage::Format_ARGB32);
+  grey.fill(qRgb(100, 100, 100));
+  ASSERT_TRUE(grey.save(fixture.folder.file(QStringLiteral("grey.png"))));
+  auto balloon = pictureBalloon(fixture.track(fixture.folder.file(QStringLiteral("grey.png"))).get());
+  Bubble* bubble = balloon->primaryBubble();
+  ImageHelper* helper = bubble->imageHelper();
+  PageCanvas before({300, 300}, 1);
+  before.draw(*balloon);
+  auto keepScaledCopy = [helper] {
+    helper->addScaledImageToCache(helper->scaledImage());
+    return bool(helper->scaledImageFromCache()) && !helper->needsRescaling();
+  };
+  ASSERT_TRUE(keepScaledCopy());
+
+  auto recorder = make<KeyRecorder>();
+  bubble->addObserver(recorder.get(), QStringLiteral("exposure"));
+  bubble->setValueForKey(Value(1.0), QStringLiteral("exposure"));
+  bubble->removeObserver(recorder.get(), QStringLiteral("exposure"));
+  EXPECT_EQ(recorder->keys, QStringList{QStringLiteral("exposure")});
+  EXPECT_FALSE(helper->scaledImageFromCache()) << "the kept copy is dropped";
+  EXPECT_TRUE(helper->needsRescaling());
+  PageCanvas after({300, 300}, 1);
+  after.draw(*balloon);
+  after.save(QStringLiteral("/tmp/balloons-picture-exposed.png"));
+  EXPECT_GT(after.at(150, 150).red, before.at(150, 150).red + 30) << "drawn brighter";
+
+  ASSERT_TRUE(keepScaledCopy());
+  bubble->setValueForKey(Value(true), StyleImageInvert);
+  EXPECT_FALSE(helper->scaledImageFromCache());
+  EXPECT_TRUE(helper->needsRescaling());
+  EXPECT_TRUE(bubble->valueForKey(StyleImageInvert).toBool());
+}
+
 // The picture is clipped to the oval and covers its bounds: the left half of the
 // 200 × 100 picture is red, the right half blue.
 TEST(BubblePicture, DrawsClippedToTheOutlineAndMirrored) {
