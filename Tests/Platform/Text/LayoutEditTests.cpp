@@ -34,6 +34,30 @@ struct TextSystem {
   }
 };
 
+// Every shaped glyph of the text with its character, its advance in its run and its offset.
+struct ShapedGlyphAt {
+  Glyph glyph;
+  size_t character;
+  double advance;
+  float dx, dy;
+};
+
+std::vector<ShapedGlyphAt> shapedGlyphs(LayoutManager& manager) {
+  manager.numberOfGlyphs();
+  std::vector<ShapedGlyphAt> glyphs;
+  size_t start = 0;
+  for (const auto& block : manager.state().blocks) {
+    const ShapedParagraph& p = *block->shaped;
+    for (const ShapedRun& run : p.runs)
+      for (size_t g = run.glyphStart; g < run.glyphEnd; ++g) {
+        const GlyphOffset offset = p.offsetOfGlyph(g);
+        glyphs.push_back({p.glyphs[g].glyph, start + p.glyphs[g].character, advanceOf(run, p.glyphs[g]), offset.dx, offset.dy});
+      }
+    start += block->length;
+  }
+  return glyphs;
+}
+
 // The edited system's layout beside a fresh one of the same text.
 void expectSameLayout(TextSystem& edited, const std::string& step) {
   SCOPED_TRACE(step);
@@ -68,22 +92,14 @@ void expectSameLayout(TextSystem& edited, const std::string& step) {
   }
   EXPECT_EQ(a.overflowGlyphRange(), b.overflowGlyphRange());
   // The shaped glyphs themselves: advances, kerning and the offsets drawing uses.
-  const auto& pa = a.state().paragraphs;
-  const auto& pb = b.state().paragraphs;
-  ASSERT_EQ(pa.size(), pb.size());
-  for (size_t i = 0; i < pa.size(); ++i) {
-    const ShapedParagraph& x = *pa[i];
-    const ShapedParagraph& y = *pb[i];
-    ASSERT_EQ(x.glyphs.size(), y.glyphs.size()) << "paragraph " << i;
-    ASSERT_EQ(x.offsets.size(), y.offsets.size()) << "paragraph " << i;
-    for (size_t r = 0; r < y.runs.size() && r < x.runs.size(); ++r)
-      for (size_t g = y.runs[r].glyphStart; g < y.runs[r].glyphEnd; ++g) {
-        ASSERT_EQ(x.glyphs[g].glyph, y.glyphs[g].glyph) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(x.glyphs[g].character, y.glyphs[g].character) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(advanceOf(x.runs[r], x.glyphs[g]), advanceOf(y.runs[r], y.glyphs[g])) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(x.offsetOfGlyph(g).dx, y.offsetOfGlyph(g).dx) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(x.offsetOfGlyph(g).dy, y.offsetOfGlyph(g).dy) << "paragraph " << i << " glyph " << g;
-      }
+  const std::vector<ShapedGlyphAt> ga = shapedGlyphs(a), gb = shapedGlyphs(b);
+  ASSERT_EQ(ga.size(), gb.size());
+  for (size_t g = 0; g < gb.size(); ++g) {
+    ASSERT_EQ(ga[g].glyph, gb[g].glyph) << "glyph " << g;
+    ASSERT_EQ(ga[g].character, gb[g].character) << "glyph " << g;
+    ASSERT_EQ(ga[g].advance, gb[g].advance) << "glyph " << g;
+    ASSERT_EQ(ga[g].dx, gb[g].dx) << "glyph " << g;
+    ASSERT_EQ(ga[g].dy, gb[g].dy) << "glyph " << g;
   }
 }
 
@@ -147,7 +163,7 @@ TEST(LayoutEdits, MarksAndKerningInALongParagraphSurviveEditsAsAFreshTextShapesT
   TextSystem edited(*AttributedString::withString(text, attributes), true);
   edited.manager->ensureLayout();
   size_t offsets = 0;
-  for (const auto& paragraph : edited.manager->state().paragraphs) offsets += paragraph->offsets.size();
+  for (const auto& block : edited.manager->state().blocks) offsets += block->shaped->offsets.size();
   ASSERT_GT(offsets, 600u);
   expectSameLayout(edited, "start");
   const size_t middle = size_t(text.size()) / 3;
