@@ -199,3 +199,57 @@ TEST(LayoutEdits, AnEditThatOverflowsTheContainerLeavesTheSameGlyphsOutside) {
   edited.storage->replaceCharactersInRange({30, 500}, *AttributedString::withString(QString(), bodyAttributes()));
   expectSameLayout(edited, "fitting again");
 }
+
+namespace {
+
+size_t blocksLaidOut(LayoutManager& manager) {
+  size_t laid = 0;
+  for (const auto& block : manager.state().blocks) laid += block->lines.empty() ? 0 : 1;
+  return laid;
+}
+
+}  // namespace
+
+TEST(LayoutEdits, ALongTextShowsAScreenAnywhereWithoutBeingLaidOutThroughIt) {
+  const QString text = words(3000, QStringLiteral("Line %1 has words enough to wrap once in the narrow container.\n"));
+  TextSystem edited(*AttributedString::withString(text, bodyAttributes()), true);
+  edited.manager->setAllowsNonContiguousLayout(true);
+  TextSystem fresh(*edited.storage, false);
+
+  // The first screen: the same glyphs and lines as a full layout, the rest untouched.
+  const Rect screen{{0, 0}, {260, 400}};
+  const Range shown = edited.manager->glyphRangeForBoundingRect(screen, edited.container.get());
+  EXPECT_EQ(shown, fresh.manager->glyphRangeForBoundingRect(screen, fresh.container.get()));
+  for (size_t g = shown.location; g < shown.end(); g += 13)
+    ASSERT_EQ(edited.manager->lineFragmentRectForGlyphAtIndex(g), fresh.manager->lineFragmentRectForGlyphAtIndex(g)) << g;
+  const size_t blocks = edited.manager->state().blocks.size();
+  EXPECT_EQ(blocks, 3000u);
+  EXPECT_GT(blocksLaidOut(*edited.manager), 0u);
+  EXPECT_LT(blocksLaidOut(*edited.manager), 100u);
+  // A view's height before the rest is laid out: an estimate near the real one.
+  const double estimated = edited.manager->usedRectForTextContainer(edited.container.get()).size.height;
+  const double real = fresh.manager->usedRectForTextContainer(fresh.container.get()).size.height;
+  EXPECT_NEAR(estimated, real, real * 0.1);
+  EXPECT_LT(blocksLaidOut(*edited.manager), 100u);
+
+  // The caret at the end and a letter typed in the middle lay out only around them.
+  const size_t last = edited.storage->length() - 1;
+  const LayoutManager::InsertionPoint end = edited.manager->insertionPointForCharacterIndex(last);
+  ASSERT_TRUE(end.valid);
+  const Range atEnd = edited.manager->glyphRangeForBoundingRect(end.lineRect, edited.container.get());
+  EXPECT_EQ(edited.manager->characterRangeForGlyphRange(atEnd).end(), last + 1);
+  const size_t middle = edited.storage->length() / 2;
+  edited.storage->replaceCharactersInRange({middle, 0}, *AttributedString::withString(QStringLiteral("x"), bodyAttributes()));
+  const LayoutManager::InsertionPoint caret = edited.manager->insertionPointForCharacterIndex(middle + 1);
+  ASSERT_TRUE(caret.valid);
+  const Range aroundCaret = edited.manager->glyphRangeForBoundingRect(caret.lineRect, edited.container.get());
+  EXPECT_LE(edited.manager->characterRangeForGlyphRange(aroundCaret).location, middle);
+  EXPECT_GT(edited.manager->characterRangeForGlyphRange(aroundCaret).end(), middle);
+  EXPECT_LT(blocksLaidOut(*edited.manager), 200u);
+  EXPECT_EQ(blocks, edited.manager->state().blocks.size());
+
+  // Laid out to the end, everything stands where a full layout puts it.
+  edited.manager->ensureLayout();
+  EXPECT_EQ(blocksLaidOut(*edited.manager), blocks);
+  expectSameLayout(edited, "laid out to the end after a keystroke");
+}
