@@ -622,22 +622,30 @@ Range LayoutManager::overflowGlyphRange() {
 
 namespace {
 
-// The union of the used rects of the container's lines that hold glyphs of the range.
-Rect usedRectOfFragments(const std::vector<LineFragment>& lines, size_t container, Range glyphRange) {
+// A union of rects, empty until one is added.
+struct Extent {
   bool any = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  for (const LineFragment& line : lines) {
-    if (line.container != container || line.glyphRange.end() <= glyphRange.location ||
-        line.glyphRange.location >= glyphRange.end())
-      continue;
-    const Rect& r = line.usedRect;
+  void add(const Rect& r) {
     x0 = any ? std::min(x0, r.minX()) : r.minX();
     y0 = any ? std::min(y0, r.minY()) : r.minY();
     x1 = any ? std::max(x1, r.maxX()) : r.maxX();
     y1 = any ? std::max(y1, r.maxY()) : r.maxY();
     any = true;
   }
-  return any ? Rect{{x0, y0}, {x1 - x0, y1 - y0}} : Rect{};
+  Rect rect() const { return any ? Rect{{x0, y0}, {x1 - x0, y1 - y0}} : Rect{}; }
+};
+
+// The union of the used rects of the container's lines that hold glyphs of the range.
+Rect usedRectOfFragments(const std::vector<LineFragment>& lines, size_t container, Range glyphRange) {
+  Extent used;
+  for (const LineFragment& line : lines) {
+    if (line.container != container || line.glyphRange.end() <= glyphRange.location ||
+        line.glyphRange.location >= glyphRange.end())
+      continue;
+    used.add(line.usedRect);
+  }
+  return used.rect();
 }
 
 }  // namespace
@@ -670,6 +678,16 @@ Rect LayoutManager::usedRectForTextContainer(TextContainer* container) {
     const double height = Work::textHeight(*this);
     if (!s.usedXKnown) return {{0, 0}, {0, height}};
     return {{s.usedMinX, 0}, {s.usedMaxX - s.usedMinX, height}};
+  }
+  ensureLayout();
+  if (s.relative) {
+    // Straight from the lines: a long text's fragments are not made again after each edit.
+    if (s.blocks.empty() || indexOfContainer(container) != 0) return {};
+    Work::ensureTops(*this, s.blocks.size());
+    Extent used;
+    for (size_t b = 0; b < s.blocks.size(); ++b)
+      for (size_t l = 0; l < s.blocks[b]->lines.size(); ++l) used.add(Work::usedRectOfLine(*this, {b, l}));
+    return used.rect();
   }
   return usedRectOfFragments(lineFragments(), indexOfContainer(container), {0, SIZE_MAX});
 }

@@ -91,6 +91,19 @@ void expectSameLayout(TextSystem& edited, const std::string& step) {
     ASSERT_NEAR(ia.lineRect.minY(), ib.lineRect.minY(), 1e-6) << "character " << c;
   }
   EXPECT_EQ(a.overflowGlyphRange(), b.overflowGlyphRange());
+  // The used rect: the union of the lines' used rects.
+  const Rect ua = a.usedRectForTextContainer(edited.container.get());
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const LineFragment& line : lb) {
+    x0 = std::min(x0, line.usedRect.minX()), y0 = std::min(y0, line.usedRect.minY());
+    x1 = std::max(x1, line.usedRect.maxX()), y1 = std::max(y1, line.usedRect.maxY());
+  }
+  if (!lb.empty()) {
+    EXPECT_NEAR(ua.minX(), x0, 1e-6);
+    EXPECT_NEAR(ua.maxX(), x1, 1e-6);
+    EXPECT_NEAR(ua.minY(), y0, 1e-6);
+    EXPECT_NEAR(ua.maxY(), y1, 1e-6);
+  }
   // The shaped glyphs themselves: advances, kerning and the offsets drawing uses.
   const std::vector<ShapedGlyphAt> ga = shapedGlyphs(a), gb = shapedGlyphs(b);
   ASSERT_EQ(ga.size(), gb.size());
