@@ -24,7 +24,7 @@ for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so libvi
 done
 # A sanitized build loads them at start (its leak checker cannot follow later loads).
 if [ "$mode" = release ] && command -v readelf >/dev/null; then
-  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_objdetect\|poppler\|libcups\|Multimedia\|Qml\|libsecret' || fail "the program links a module's libraries"
+  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_\|poppler\|libcups\|Multimedia\|Qml\|libsecret' || fail "the program links a module's libraries"
 fi
 
 desktop="$share/applications/vignora.desktop"
