@@ -75,6 +75,7 @@ struct TextBlock {
   size_t contentLength = 0;  // without the separator
   bool startsParagraph = true, endsParagraph = true;
   std::shared_ptr<ShapedParagraph> shaped;  // null until shaped
+  size_t shapedGlyphCount = 0;  // the shaped piece's, kept here for the walks over all blocks
   bool shapedStartsParagraph = true, shapedEndsParagraph = true;  // as it was shaped
   std::vector<LaidLine> lines;  // lines that start here, in order
   std::vector<LaidLine> oldLines;  // see ParagraphProgress
@@ -82,7 +83,7 @@ struct TextBlock {
   ParagraphProgress progress;  // in a paragraph's first block
   bool headKnown = false;  // in a paragraph's first block: `head` is the paragraph's
   ParagraphHead head;
-  size_t glyphCount() const { return shaped ? shaped->glyphCount : length; }
+  size_t glyphCount() const { return shaped ? shapedGlyphCount : length; }
 };
 
 struct TemporaryAttribute {

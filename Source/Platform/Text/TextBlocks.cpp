@@ -175,6 +175,7 @@ ShapedParagraph& LayoutManager::Work::shape(LayoutManager& m, size_t b) {
                                         shaped.startsParagraph, shaped.endsParagraph);
   shaped.shapedStartsParagraph = shaped.startsParagraph;
   shaped.shapedEndsParagraph = shaped.endsParagraph;
+  shaped.shapedGlyphCount = shaped.shaped->glyphCount;
   shaped.glyphX.assign(shaped.shaped->glyphCount, 0);
   invalidateStartsAfter(m, b);
   return *shaped.shaped;
@@ -371,16 +372,6 @@ void LayoutManager::Work::edited(LayoutManager& m, Range newRange, int64_t delta
     p = end + 1;
   }
 
-  {  // DEBUG
-    size_t sum = 0;
-    for (size_t b = 0; b < s.blocks.size(); ++b) {
-      sum += s.blocks[b]->length;
-      if (s.blocks[b]->startsParagraph != (b == 0 || isParagraphSeparator(text[qsizetype(sum - s.blocks[b]->length - 1)]))) qFatal("start flag %zu", b);
-      if (s.blocks[b]->endsParagraph != (b + 1 == s.blocks.size() || isParagraphSeparator(text[qsizetype(sum - 1)]))) qFatal("end flag %zu", b);
-      if (s.blocks[b]->length == 0) qFatal("empty %zu", b);
-    }
-    if (sum != newLength) qFatal("sum %zu %zu", sum, newLength);
-  }
   if (!s.relative || !m.m_incrementalLayout) {
     if (s.relative) clearLayout(m);
     if (hadLaidOut && m.m_delegate) m.m_delegate->layoutManagerDidInvalidateLayout(m);
