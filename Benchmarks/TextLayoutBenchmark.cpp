@@ -1,6 +1,7 @@
 // Text layout: a balloon text in an oval (relayout after the balloon is resized,
-// shaping reused; a fresh layout with shaping) and a caption thread over twenty
-// containers, beside the floor: one PangoLayout of the same text at one fixed width.
+// shaping reused; a fresh layout with shaping; a keystroke in a balloon of 2,000
+// characters, goal 2 ms) and a caption thread over twenty containers, beside the floor:
+// one PangoLayout of the same text at one fixed width.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -30,15 +31,15 @@ Attributes balloonAttributes() {
 }
 
 struct BalloonLayout {
-  Ref<TextStorage> storage = TextStorage::withString(sampleText(200), balloonAttributes());
-  Ref<ZVVerticalLayoutManager> manager = make<ZVVerticalLayoutManager>();
-  Ref<ZVShapeTextContainer> container = ZVShapeTextContainer::withContainerSize({100, 100});
-  BalloonLayout() {
+  explicit BalloonLayout(int characters = 200) : storage(TextStorage::withString(sampleText(characters), balloonAttributes())) {
     storage->addLayoutManager(manager);
     manager->addTextContainer(container);
     container->setMargin(8);
     manager->setJustification(1);
   }
+  Ref<TextStorage> storage;
+  Ref<ZVVerticalLayoutManager> manager = make<ZVVerticalLayoutManager>();
+  Ref<ZVShapeTextContainer> container = ZVShapeTextContainer::withContainerSize({100, 100});
 };
 
 void BM_BalloonRelayoutAfterResize(benchmark::State& state) {
@@ -72,6 +73,22 @@ void BM_BalloonFreshLayoutWithShaping(benchmark::State& state) {
 }
 BENCHMARK(BM_BalloonFreshLayoutWithShaping)->Unit(benchmark::kMillisecond);
 
+// A letter typed in the middle of a balloon of 2,000 characters, and the layout after it.
+void BM_KeystrokeIn2000CharacterBalloon(benchmark::State& state) {
+  BalloonLayout b(2000);
+  b.container->setShape(ZVBezierPath::bezierPathWithOvalInRect({{0, 0}, {640, 440}}));
+  b.manager->ensureLayoutForTextContainer(b.container.get());
+  Ref<AttributedString> letter = AttributedString::withString(QStringLiteral("x"), balloonAttributes());
+  size_t caret = 1000;
+  for (auto _ : state) {
+    b.storage->replaceCharactersInRange({caret++, 0}, *letter);
+    b.manager->ensureLayoutForTextContainer(b.container.get());
+    benchmark::DoNotOptimize(b.manager->glyphRangeForTextContainer(b.container.get()));
+  }
+  state.counters["goal_ms"] = 2;
+}
+BENCHMARK(BM_KeystrokeIn2000CharacterBalloon)->Unit(benchmark::kMillisecond);
+
 // The floor: Pango's own layout and wrap of the same text at one width.
 void BM_PangoLayoutFloor(benchmark::State& state) {
   PangoFontMap* map = pango_cairo_font_map_new();
@@ -94,7 +111,7 @@ void BM_PangoLayoutFloor(benchmark::State& state) {
   g_object_unref(context);
   g_object_unref(map);
 }
-BENCHMARK(BM_PangoLayoutFloor)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PangoLayoutFloor)->Arg(200)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 struct CaptionThread {
   Ref<TextStorage> storage = TextStorage::withString(sampleText(5000), balloonAttributes());

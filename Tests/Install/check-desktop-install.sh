@@ -18,13 +18,13 @@ share="$prefix/share"
 [ -f "$share/vignora/Resources/en.lproj/Localizable.plist" ] || fail "no resources in share/vignora/Resources"
 [ ! -e "$share/vignora/Resources/Linux" ] || fail "the desktop files were copied among the resources"
 # The modules where the installed program looks for them, and only loaded on use.
-for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so libvignora-sound.so libvignora-script.so; do
+for module in libvignora-objdetect.so libvignora-pdf.so libvignora-cups.so libvignora-sound.so libvignora-script.so libvignora-secret.so; do
   found=$(find "$prefix" -name "$module")
   [ -n "$found" ] && [ "$(basename "$(dirname "$found")")" = vignora ] || fail "no $module in a lib folder of its own"
 done
 # A sanitized build loads them at start (its leak checker cannot follow later loads).
 if [ "$mode" = release ] && command -v readelf >/dev/null; then
-  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_objdetect\|poppler\|libcups\|Multimedia\|Qml' || fail "the program links a module's libraries"
+  ! readelf -d "$prefix/bin/vignora" | grep -q 'opencv_\|poppler\|libcups\|Multimedia\|Qml\|libsecret' || fail "the program links a module's libraries"
 fi
 
 desktop="$share/applications/vignora.desktop"

@@ -1,20 +1,17 @@
-// What the OpenCV detectors share (engine-internal: include only from .cpp files): the
-// Haar cascades of Debian's opencv-data, and the picture they look at.
+// What the detectors share on this side of the detection module (engine-internal: include
+// only from .cpp files): the cascades' folder and the picture they look at.
 #pragma once
-#include <memory>
-#include <opencv2/core.hpp>
-
 #include "Platform/Imaging/ObjectDetectors.h"
 #include "Platform/Imaging/PixelBuffer.h"
 
 namespace vg {
 
-// The named cascade file of the package; none, with a log line, when the file is missing
-// or unreadable or the detection module is not there.
-std::unique_ptr<HaarCascade> loadHaarCascade(const char* file);
+// The cascades of Debian's opencv-data package, at its fixed place; each file named that
+// is missing gets a log line.
+std::string haarCascadeFolder(std::initializer_list<const char*> files);
 
-// The picture (premultiplied RGBA, y up) as straight 8-bit BGR, rows top first, reduced
-// by area averaging to at most `maximumSide` pixels a side; empty for an empty picture.
-cv::Mat detectionPicture(const PixelBuffer& picture, int maximumSide);
+// The picture (premultiplied RGBA, y up) as straight 8-bit BGR, rows top first; empty
+// for an empty picture.
+BGRPicture detectionPicture(const PixelBuffer& picture);
 
 }  // namespace vg

@@ -1,34 +1,43 @@
-// OpenCV's Haar cascades and HOG people detector, in a module of their own loaded on
-// first use: the detection libraries and what they pull in cost more at launch than
-// the rest of the program's libraries. Engine-internal: include only from .cpp files.
+// Face and people detection (OpenCV's Haar cascades, HOG people detector and GrabCut), in
+// a module of its own loaded on first use: OpenCV and what it pulls in cost more at launch
+// than the rest of the program's libraries. Engine-internal: include only from .cpp files.
 #pragma once
-#include <memory>
-#include <opencv2/core.hpp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vg {
 
-class HaarCascade {
- public:
-  virtual ~HaarCascade() = default;
-  // Objects at least `minimumSide` pixels a side in the 8-bit grey picture.
-  virtual std::vector<cv::Rect> detect(const cv::Mat& grey, double scaleStep, int neighbours, int minimumSide) = 0;
+// A straight 8-bit BGR picture, rows top first.
+struct BGRPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 3
 };
 
-class HOGPeopleDetector {
- public:
-  virtual ~HOGPeopleDetector() = default;
-  // Upright people in the 8-bit BGR picture.
-  virtual std::vector<cv::Rect> detect(const cv::Mat& picture) = 0;
+struct FoundFace {
+  // In the upright picture, as fractions of its size, origin at the top left.
+  double x = 0, y = 0, width = 0, height = 0;
+  // Mean colour of the middle of the face, 0 to 1.
+  float red = 0, green = 0, blue = 0;
 };
 
+struct FoundPeople {
+  int width = 0, height = 0;
+  std::vector<uint8_t> person;  // non-zero where a person is; rows top first
+  std::string error;  // when refining the mask failed (the mask is then the rough one)
+};
+
+// The detectors read their cascades from `cascadeFolder` (a fixed folder of the system);
+// a cascade that is missing or unreadable is left out. Safe to call from several threads.
 class ObjectDetectors {
  public:
   virtual ~ObjectDetectors() = default;
-  // None when the file is missing or not a cascade.
-  virtual std::unique_ptr<HaarCascade> loadCascade(const std::string& path) = 0;
-  virtual std::unique_ptr<HOGPeopleDetector> peopleDetector() = 0;
+  // The faces of the picture reduced to at most `maximumSide` pixels a side and turned
+  // upright by the EXIF orientation (1 to 8; anything else is taken as 1).
+  virtual std::vector<FoundFace> detectFaces(const BGRPicture& picture, int maximumSide, int64_t orientation,
+                                             const std::string& cascadeFolder) = 0;
+  // The mask of the people in the picture reduced to at most `maximumSide` pixels a side.
+  virtual FoundPeople detectPeople(const BGRPicture& picture, int maximumSide, const std::string& cascadeFolder) = 0;
 };
 
 // The module's detectors, loaded once; none, with a log line, when the module cannot be

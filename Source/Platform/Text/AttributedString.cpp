@@ -147,13 +147,9 @@ void AttributedString::enumerateAttributes(Range range,
   }
 }
 
-namespace {
-
 bool isParagraphSeparator(QChar c) {
   return c == u'\n' || c == u'\r' || c == QChar(0x2029) || c == QChar(0x0085);
 }
-
-}  // namespace
 
 Range AttributedString::paragraphRangeForRange(Range range) const {
   range = clampRange(range, length());

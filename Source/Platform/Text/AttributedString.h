@@ -12,6 +12,9 @@ namespace vg {
 
 using Attributes = Dictionary;
 
+// The characters that end a paragraph (LF, CR, U+2029, U+0085; CR LF ends one as a pair).
+bool isParagraphSeparator(QChar c);
+
 class MutableAttributedString;
 
 class AttributedString : public Object {

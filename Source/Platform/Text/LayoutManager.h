@@ -4,7 +4,8 @@
 // glyphs, line fragments, used rects and glyph ranges per container, tells its
 // delegate when a container is complete or the text overflows, and draws.
 // Geometry changes re-run only the line breaker; text edits reshape the edited
-// paragraphs.
+// paragraphs. In one tall rectangular container (a text view's) it shapes and lays
+// out only as far as it is asked, paragraph by paragraph.
 #pragma once
 #include <memory>
 #include <vector>
@@ -63,10 +64,15 @@ class LayoutManager : public Object {
   LayoutManagerDelegate* delegate() const { return m_delegate; }
   void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
   virtual bool backgroundLayoutEnabled() const { return false; }
-  // With one rectangular container: after an edit, lay out again only from the edited
-  // lines until a line starts where an old one did, and move the old lines after it.
+  // With one tall rectangular container: after an edit, lay out again only the edited
+  // lines (in a long paragraph until a line starts where an old one did) and keep the rest.
   bool incrementalLayout() const { return m_incrementalLayout; }
   void setIncrementalLayout(bool incremental) { m_incrementalLayout = incremental; }
+  // With one tall rectangular container: a question about a place lays out only the
+  // paragraphs it needs, wherever they are; the paragraphs before them stand at their
+  // estimated heights until laid out. Otherwise layout goes from the start to the place.
+  bool allowsNonContiguousLayout() const { return m_allowsNonContiguousLayout; }
+  void setAllowsNonContiguousLayout(bool allows);
 
   // Invalidation.
   virtual void textContainerChangedGeometry(TextContainer* container);
@@ -91,6 +97,8 @@ class LayoutManager : public Object {
 
   // Questions that lay out as far as needed.
   Range glyphRangeForTextContainer(TextContainer* container);
+  // With non-contiguous layout, what is laid out and an estimate for the rest (nothing
+  // more is laid out).
   Rect usedRectForTextContainer(TextContainer* container);
   // None for glyphs that did not fit in any container.
   TextContainer* textContainerForGlyphAtIndex(size_t glyphIndex, Range* effectiveGlyphRange = nullptr);
@@ -150,22 +158,18 @@ class LayoutManager : public Object {
   // Internal state, shared with the drawing code.
   struct State;
   State& state() { return *m_state; }
+  // The work on the state (LayoutState.h).
+  struct Work;
 
  private:
-  void ensureShaped();
-  void layoutThrough(size_t containerIndex);
-  struct Restart;
-  bool prepareRestart(Restart& restart);
-  bool takeOverOldLines(Restart& restart, size_t storageCharacter, double y);
   size_t indexOfContainer(const TextContainer* container) const;
   void layoutInvalidated();
-  void rebuildGlyphStarts();
-  bool reshapeInPlace(Range newRange, int64_t changeInLength, bool reusable);
 
   TextStorage* m_textStorage = nullptr;
   std::vector<Ref<TextContainer>> m_containers;
   LayoutManagerDelegate* m_delegate = nullptr;
   bool m_incrementalLayout = false;
+  bool m_allowsNonContiguousLayout = false;
   std::unique_ptr<State> m_state;
 };
 

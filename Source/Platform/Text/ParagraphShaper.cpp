@@ -71,8 +71,6 @@ Ref<Font> lookUpFontOfPangoFont(PangoFont* pangoFont, double size, const Ref<Fon
   return font ? font : asked;
 }
 
-bool isSeparator(QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2029) || c == QChar(0x0085); }
-
 // What the last run shaped resolved, used again while runs come in the same font (most
 // paragraphs of a text): its PangoFont's reference, our font for it, the font's
 // description. Used under the Pango lock.
@@ -144,10 +142,6 @@ void releaseShapingCaches() {
 
 namespace {
 
-// Paragraphs longer than this are shaped in pieces of about ChunkLength characters.
-constexpr size_t ChunkLength = 1024;
-constexpr size_t LongParagraph = 2 * ChunkLength;
-
 bool isStrongLetter(QChar c, bool rightToLeft) {
   if (!c.isLetter()) return false;
   const QChar::Direction d = c.direction();
@@ -166,34 +160,15 @@ PangoDirection baseDirectionOf(const ParagraphStyle& style, QStringView content)
     case WritingDirection::RightToLeft: return PANGO_DIRECTION_RTL;
     case WritingDirection::LeftToRight: return PANGO_DIRECTION_LTR;
     default:
-      // The first strong character decides (rule P2 of the bidi algorithm).
+      // The paragraph's first strong character decides (rule P2 of the bidi algorithm).
       for (QChar c : content) {
+        if (isParagraphSeparator(c)) break;
         QChar::Direction d = c.direction();
         if (d == QChar::DirL) break;
         if (d == QChar::DirR || d == QChar::DirAL) return PANGO_DIRECTION_RTL;
       }
       return PANGO_DIRECTION_LTR;
   }
-}
-
-// What a paragraph's first character decides for all of it.
-struct ParagraphHead {
-  Ref<ParagraphStyle> style;
-  double ascent = 0, descent = 0, leading = 0;
-  PangoDirection direction = PANGO_DIRECTION_LTR;
-};
-
-ParagraphHead headOf(const AttributedString& text, Range paragraph, size_t content) {
-  ParagraphHead head;
-  Ref<ParagraphStyle> style = text.attributeAtIndex(ParagraphStyleAttributeName, paragraph.location).asRef<ParagraphStyle>();
-  head.style = style ? style : ParagraphStyle::defaultParagraphStyle();
-  Ref<Font> firstFont = text.attributeAtIndex(FontAttributeName, paragraph.location).asRef<Font>();
-  if (!firstFont) firstFont = Font::userFontOfSize(12);
-  head.ascent = firstFont->ascender();
-  head.descent = -firstFont->descender();
-  head.leading = firstFont->leading();
-  head.direction = baseDirectionOf(*head.style, QStringView(text.string()).mid(qsizetype(paragraph.location), qsizetype(content)));
-  return head;
 }
 
 // One glyph string for every shaping (used under the Pango lock).
@@ -375,28 +350,14 @@ void shapePiece(const AttributedString& text, ShapedParagraph& p, size_t from, s
   pango_attr_list_unref(attributes);
 }
 
-// firstGlyph of the characters the runs [runFrom, runTo) hold, the first run's first
-// glyph being `glyph`; answers the glyph after them.
-size_t fillFirstGlyphs(ShapedParagraph& p, size_t runFrom, size_t runTo, size_t glyph) {
-  for (size_t r = runFrom; r < runTo; ++r) {
-    const ShapedRun& run = p.runs[r];
+// firstGlyph of the characters the runs hold.
+size_t fillFirstGlyphs(ShapedParagraph& p) {
+  size_t glyph = 0;
+  for (const ShapedRun& run : p.runs)
     for (size_t g = run.glyphStart; g < run.glyphEnd; ++g, ++glyph)
       if (g == run.glyphStart || p.glyphs[g].character != p.glyphs[g - 1].character)
         p.firstGlyph[p.glyphs[g].character] = uint32_t(glyph);
-  }
   return glyph;
-}
-
-// Shapes the pieces of content [from, to) that `cuts` (inside it) separate.
-void shapePieces(const AttributedString& text, ShapedParagraph& p, size_t from, size_t to,
-                 const std::vector<uint32_t>& cuts, PangoDirection direction, size_t runBase,
-                 std::vector<ShapedRun>& runs, GlyphSink& sink) {
-  size_t at = from;
-  for (size_t k = 0; k <= cuts.size(); ++k) {
-    const size_t end = k < cuts.size() ? cuts[k] : to;
-    shapePiece(text, p, at, end, end == p.contentLength, direction, runBase, runs, sink);
-    at = end;
-  }
 }
 
 }  // namespace
@@ -408,180 +369,70 @@ GlyphOffset ShapedParagraph::offsetOfGlyph(size_t glyph) const {
   return found != offsets.end() && found->glyph == glyph ? *found : GlyphOffset{uint32_t(glyph), 0, 0};
 }
 
-std::vector<uint32_t> chunkBoundaries(QStringView content, size_t from, size_t to, bool rightToLeft) {
-  std::vector<uint32_t> cuts;
-  for (size_t i = from + ChunkLength; i + 2 < to;) {
-    if (isSafeCut(content, i, rightToLeft)) {
-      cuts.push_back(uint32_t(i));
-      i += ChunkLength;
-    } else {
-      ++i;
-    }
-  }
-  return cuts;
+size_t pieceEndAfter(QStringView content, size_t from, bool rightToLeft) {
+  const size_t to = size_t(content.size());
+  for (size_t i = from + ChunkLength; i + 2 < to; ++i)
+    if (isSafeCut(content, i, rightToLeft)) return i;
+  return to;
 }
 
-std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph) {
+bool isSafePieceCut(QStringView text, size_t i, bool rightToLeft) { return isSafeCut(text, i, rightToLeft); }
+
+ParagraphHead paragraphHeadOf(const AttributedString& text, size_t start) {
+  ParagraphHead head;
+  Ref<ParagraphStyle> style = text.attributeAtIndex(ParagraphStyleAttributeName, start).asRef<ParagraphStyle>();
+  head.style = style ? style : ParagraphStyle::defaultParagraphStyle();
+  Ref<Font> firstFont = text.attributeAtIndex(FontAttributeName, start).asRef<Font>();
+  if (!firstFont) firstFont = Font::userFontOfSize(12);
+  head.ascent = firstFont->ascender();
+  head.descent = -firstFont->descender();
+  head.leading = firstFont->leading();
+  head.rightToLeft = baseDirectionOf(*head.style, QStringView(text.string()).mid(qsizetype(std::min<size_t>(start, text.length())))) ==
+                     PANGO_DIRECTION_RTL;
+  return head;
+}
+
+std::shared_ptr<ShapedParagraph> shapePieceOfParagraph(const AttributedString& text, Range piece, size_t content,
+                                                       const ParagraphHead& head, bool firstPiece, bool lastPiece) {
   auto result = std::make_shared<ShapedParagraph>();
   ShapedParagraph& p = *result;
-  p.start = paragraph.location;
-  p.length = paragraph.length;
-  const QString& all = text.string();
-  size_t content = paragraph.length;
-  while (content > 0 && isSeparator(all[qsizetype(paragraph.location + content - 1)])) --content;
+  p.start = piece.location;
+  p.length = piece.length;
   p.contentLength = content;
   const size_t n = content;
-  if (n > LongParagraph) {
-    // Room to grow, so that typing does not move the arrays (pages not touched cost nothing).
-    const size_t room = paragraph.length + paragraph.length / 8 + 64;
-    p.breakBefore.reserve(room);
-    p.charBreakBefore.reserve(room);
-    p.whitespace.reserve(room);
-    p.advance.reserve(room);
-    p.runOfCharacter.reserve(room);
-    p.firstGlyph.reserve(room);
-    p.glyphs.reserve(room);
-  } else {
-    p.glyphs.reserve(n);
-  }
+  p.glyphs.reserve(n);
   p.breakBefore.assign(n + 1, NoBreak);
   p.charBreakBefore.assign(n + 1, 0);
   p.whitespace.assign(n, 0);
   p.advance.assign(n, 0);
   p.runOfCharacter.assign(n, 0);
-  ParagraphHead head = headOf(text, paragraph, n);
   p.style = head.style;
   p.ascent = head.ascent;
   p.descent = head.descent;
   p.leading = head.leading;
-  p.rightToLeft = head.direction == PANGO_DIRECTION_RTL;
-  p.chunkStarts.assign(1, 0);
+  p.rightToLeft = head.rightToLeft;
   if (n > 0) {
-    std::vector<uint32_t> cuts;
-    if (n > LongParagraph)
-      cuts = chunkBoundaries(QStringView(all).mid(qsizetype(paragraph.location), qsizetype(n)), 0, n, p.rightToLeft);
-    p.chunkStarts.insert(p.chunkStarts.end(), cuts.begin(), cuts.end());
     std::lock_guard lock(pangoMutex());
     GlyphSink sink{p.glyphs, p.offsets, 0};
-    shapePieces(text, p, 0, n, cuts, head.direction, 0, p.runs, sink);
+    shapePiece(text, p, 0, n, lastPiece, head.rightToLeft ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR,
+               0, p.runs, sink);
+  }
+  if (!firstPiece) {
+    p.breakBefore[0] = AllowedBreak;
+    p.charBreakBefore[0] = 1;
   }
   p.firstGlyph.assign(p.length + 1, 0);
-  size_t runGlyphs = fillFirstGlyphs(p, 0, p.runs.size(), 0);
+  const size_t runGlyphs = fillFirstGlyphs(p);
   for (size_t c = p.contentLength; c <= p.length; ++c) p.firstGlyph[c] = uint32_t(runGlyphs + (c - p.contentLength));
-  p.glyphCount = runGlyphs + (paragraph.length - content);
+  p.glyphCount = runGlyphs + (p.length - content);
   return result;
 }
 
-bool reshapeEditedParagraph(ShapedParagraph& p, const AttributedString& text, Range paragraph, size_t editStart,
-                            size_t oldEditEnd, ReshapedPieces* reshaped) {
-  if (p.chunkStarts.size() < 2) return false;
+std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph) {
   const QString& all = text.string();
   size_t content = paragraph.length;
-  while (content > 0 && isSeparator(all[qsizetype(paragraph.location + content - 1)])) --content;
-  if (paragraph.length - content != p.length - p.contentLength || content <= LongParagraph) return false;
-  ParagraphHead head = headOf(text, paragraph, content);
-  if (head.style.get() != p.style.get() || head.ascent != p.ascent || head.descent != p.descent ||
-      head.leading != p.leading || (head.direction == PANGO_DIRECTION_RTL) != p.rightToLeft)
-    return false;
-  const QStringView newContent = QStringView(all).mid(qsizetype(paragraph.location), qsizetype(content));
-  const size_t oldN = p.contentLength;
-  const int64_t delta = int64_t(paragraph.length) - int64_t(p.length);
-  editStart = std::min(editStart, oldN);
-  oldEditEnd = std::clamp(oldEditEnd, editStart, oldN);
-
-  // The pieces around the edit: the one before it to the one after it.
-  const std::vector<uint32_t>& chunks = p.chunkStarts;
-  size_t k0 = size_t(std::upper_bound(chunks.begin(), chunks.end(), uint32_t(editStart)) - chunks.begin()) - 1;
-  if (k0 > 0) --k0;
-  size_t k1 = size_t(std::upper_bound(chunks.begin(), chunks.end(), uint32_t(oldEditEnd)) - chunks.begin()) - 1;
-  k1 = std::min(k1 + 1, chunks.size() - 1);
-  const size_t from = chunks[k0];
-  size_t oldTo = oldN, newTo = content;
-  for (; k1 + 1 < chunks.size(); ++k1) {
-    // A cut past the edit stays where it is when it is still a safe one.
-    oldTo = chunks[k1 + 1];
-    if (int64_t(oldTo) + delta > int64_t(from) && isSafeCut(newContent, size_t(int64_t(oldTo) + delta), p.rightToLeft)) {
-      newTo = size_t(int64_t(oldTo) + delta);
-      break;
-    }
-    oldTo = oldN;
-    newTo = content;
-  }
-  const size_t oldRunFrom = from < oldN ? p.runOfCharacter[from] : p.runs.size();
-  const size_t oldRunTo = oldTo < oldN ? p.runOfCharacter[oldTo] : p.runs.size();
-  const size_t glyphFrom = p.firstGlyph[from];
-  const size_t oldGlyphTo = p.firstGlyph[oldTo];
-
-  // The per-character arrays make room for the reshaped characters.
-  const size_t oldSpan = oldTo - from, newSpan = newTo - from;
-  auto splice = [&](auto& array, auto fill) {
-    array.erase(array.begin() + qsizetype(from), array.begin() + qsizetype(oldTo));
-    array.insert(array.begin() + qsizetype(from), newSpan, fill);
-  };
-  splice(p.breakBefore, uint8_t(NoBreak));
-  splice(p.charBreakBefore, uint8_t(0));
-  splice(p.whitespace, uint8_t(0));
-  splice(p.advance, 0.0);
-  splice(p.runOfCharacter, uint32_t(0));
-  splice(p.firstGlyph, uint32_t(0));
-  p.start = paragraph.location;
-  p.length = paragraph.length;
-  p.contentLength = content;
-
-  std::vector<uint32_t> cuts = chunkBoundaries(newContent, from, newTo, p.rightToLeft);
-  std::vector<ShapedRun> runs;
-  std::vector<ShapedGlyph> glyphs;
-  std::vector<GlyphOffset> offsets;
-  {
-    std::lock_guard lock(pangoMutex());
-    GlyphSink sink{glyphs, offsets, glyphFrom};
-    shapePieces(text, p, from, newTo, cuts, head.direction, oldRunFrom, runs, sink);
-  }
-  const int64_t runDelta = int64_t(runs.size()) - int64_t(oldRunTo - oldRunFrom);
-  p.runs.erase(p.runs.begin() + qsizetype(oldRunFrom), p.runs.begin() + qsizetype(oldRunTo));
-  p.runs.insert(p.runs.begin() + qsizetype(oldRunFrom), std::make_move_iterator(runs.begin()),
-                std::make_move_iterator(runs.end()));
-  // The new glyphs over the old ones, the glyphs after them moved once.
-  const size_t oldGlyphSpan = std::min(oldGlyphTo, p.glyphs.size()) - glyphFrom;
-  if (glyphs.size() > oldGlyphSpan)
-    p.glyphs.insert(p.glyphs.begin() + qsizetype(glyphFrom + oldGlyphSpan), glyphs.size() - oldGlyphSpan, ShapedGlyph());
-  else if (glyphs.size() < oldGlyphSpan)
-    p.glyphs.erase(p.glyphs.begin() + qsizetype(glyphFrom + glyphs.size()), p.glyphs.begin() + qsizetype(glyphFrom + oldGlyphSpan));
-  std::copy(glyphs.begin(), glyphs.end(), p.glyphs.begin() + qsizetype(glyphFrom));
-  const int64_t movedGlyphs = int64_t(glyphs.size()) - int64_t(oldGlyphSpan);
-  const size_t newRunTo = oldRunFrom + runs.size();
-  for (size_t r = newRunTo; r < p.runs.size(); ++r) {
-    ShapedRun& run = p.runs[r];
-    run.start = size_t(int64_t(run.start) + delta);
-    run.end = size_t(int64_t(run.end) + delta);
-    run.glyphStart = size_t(int64_t(run.glyphStart) + movedGlyphs);
-    run.glyphEnd = size_t(int64_t(run.glyphEnd) + movedGlyphs);
-  }
-  if (delta != 0)
-    for (size_t g = glyphFrom + glyphs.size(); g < p.glyphs.size(); ++g)
-      p.glyphs[g].character = uint32_t(int64_t(p.glyphs[g].character) + delta);
-  // The offsets likewise: the reshaped glyphs' offsets replace the old ones, the later ones move.
-  auto byGlyph = [](const GlyphOffset& o, size_t g) { return o.glyph < g; };
-  auto offsetsFrom = std::lower_bound(p.offsets.begin(), p.offsets.end(), glyphFrom, byGlyph);
-  auto offsetsTo = std::lower_bound(offsetsFrom, p.offsets.end(), glyphFrom + oldGlyphSpan, byGlyph);
-  for (auto o = offsetsTo; o != p.offsets.end(); ++o) o->glyph = uint32_t(int64_t(o->glyph) + movedGlyphs);
-  offsetsFrom = p.offsets.erase(offsetsFrom, offsetsTo);
-  p.offsets.insert(offsetsFrom, offsets.begin(), offsets.end());
-  if (runDelta != 0)
-    for (size_t c = newTo; c < content; ++c) p.runOfCharacter[c] = uint32_t(int64_t(p.runOfCharacter[c]) + runDelta);
-  const size_t newGlyphTo = fillFirstGlyphs(p, oldRunFrom, newRunTo, glyphFrom);
-  const int64_t glyphDelta = int64_t(newGlyphTo) - int64_t(oldGlyphTo);
-  if (glyphDelta != 0)
-    for (size_t c = newTo; c <= p.length; ++c) p.firstGlyph[c] = uint32_t(int64_t(p.firstGlyph[c]) + glyphDelta);
-  p.glyphCount = size_t(int64_t(p.glyphCount) + glyphDelta);
-
-  std::vector<uint32_t> chunkStarts(chunks.begin(), chunks.begin() + qsizetype(k0) + 1);
-  chunkStarts.insert(chunkStarts.end(), cuts.begin(), cuts.end());
-  for (size_t k = k1 + 1; k < chunks.size(); ++k) chunkStarts.push_back(uint32_t(int64_t(chunks[k]) + delta));
-  p.chunkStarts = std::move(chunkStarts);
-  (void)oldSpan;
-  if (reshaped) *reshaped = {from, oldTo, newTo, runDelta, glyphDelta};
-  return true;
+  while (content > 0 && isParagraphSeparator(all[qsizetype(paragraph.location + content - 1)])) --content;
+  return shapePieceOfParagraph(text, paragraph, content, paragraphHeadOf(text, paragraph.location), true, true);
 }
 
 }  // namespace vg

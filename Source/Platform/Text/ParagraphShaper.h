@@ -61,9 +61,11 @@ constexpr Glyph NullGlyphValue = 0xFFFF;
 
 enum BreakKind : uint8_t { NoBreak = 0, AllowedBreak = 1, MandatoryBreak = 2 };
 
+// One paragraph, or one piece of a long paragraph cut where a line may break between
+// two words, shaped on its own: indexes are relative to its first character.
 struct ShapedParagraph {
-  size_t start = 0;  // storage index of the first character
-  size_t length = 0;  // separator included
+  size_t start = 0;  // storage index of the first character when it was shaped
+  size_t length = 0;  // separator included (when the piece ends its paragraph)
   size_t contentLength = 0;  // separator excluded
   std::vector<ShapedRun> runs;
   std::vector<ShapedGlyph> glyphs;  // the runs' glyphs one after the other (no separator glyphs)
@@ -73,14 +75,11 @@ struct ShapedParagraph {
   std::vector<uint8_t> charBreakBefore;  // grapheme boundaries, for emergency breaks
   std::vector<double> advance;  // per character: its cluster's advance on the cluster's first character
   std::vector<uint32_t> runOfCharacter;  // per character
-  // Per character of the paragraph (separators included) and one past its end: the
-  // paragraph-relative index of the character's first glyph.
+  // Per character (separators included) and one past the end: the index of the
+  // character's first glyph.
   std::vector<uint32_t> firstGlyph;
-  // A long paragraph is shaped in pieces cut where a line may break between two words,
-  // so that an edit reshapes only the pieces around it; the start of each piece.
-  std::vector<uint32_t> chunkStarts;
   size_t glyphCount = 0;  // glyphs of the runs plus one null glyph per separator character
-  bool rightToLeft = false;
+  bool rightToLeft = false;  // the paragraph's base direction
   Ref<ParagraphStyle> style;
   // Metrics of the paragraph's first font, for empty paragraphs.
   double ascent = 0, descent = 0, leading = 0;
@@ -89,23 +88,41 @@ struct ShapedParagraph {
   GlyphOffset offsetOfGlyph(size_t glyph) const;
 };
 
-std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph);
-// After an edit inside one paragraph that kept its separator: reshapes only the pieces of
-// a long paragraph around the edit, in place. `editStart` and `oldEditEnd` are relative
-// to the paragraph (the old text's end of the replaced characters), `paragraph` its new
-// range. False when the paragraph is not shaped in pieces or its first character's
-// style, font or direction changed: the caller shapes it afresh.
-struct ReshapedPieces {
-  size_t start = 0;  // the first character reshaped
-  size_t oldEnd = 0, newEnd = 0;  // the end of the reshaped characters before and after
-  int64_t runDelta = 0, glyphDelta = 0;
+// What a paragraph's first character decides for all its pieces.
+struct ParagraphHead {
+  Ref<ParagraphStyle> style;
+  double ascent = 0, descent = 0, leading = 0;
+  bool rightToLeft = false;
+  bool operator==(const ParagraphHead& other) const {
+    return style.get() == other.style.get() && ascent == other.ascent && descent == other.descent &&
+           leading == other.leading && rightToLeft == other.rightToLeft;
+  }
+  // Whether a piece was shaped under this head.
+  bool shaped(const ShapedParagraph& p) const {
+    return style.get() == p.style.get() && ascent == p.ascent && descent == p.descent && leading == p.leading &&
+           rightToLeft == p.rightToLeft;
+  }
 };
-bool reshapeEditedParagraph(ShapedParagraph& shaped, const AttributedString& text, Range paragraph, size_t editStart,
-                            size_t oldEditEnd, ReshapedPieces* reshaped = nullptr);
-// Where a long paragraph's pieces begin after `from` (paragraph-relative, in its content
-// `piece`): cuts between a space and a letter that follows a letter, every `length`
-// characters or so.
-std::vector<uint32_t> chunkBoundaries(QStringView content, size_t from, size_t to, bool rightToLeft);
+
+// Paragraphs longer than this are shaped in pieces of about ChunkLength characters.
+constexpr size_t ChunkLength = 1024;
+constexpr size_t LongParagraph = 2 * ChunkLength;
+
+// The head of the paragraph that starts at `start`.
+ParagraphHead paragraphHeadOf(const AttributedString& text, size_t start);
+// Shapes `content` characters of `piece` (which also holds the paragraph's separator when
+// it is the paragraph's last); a piece after the paragraph's first begins with a break
+// opportunity.
+std::shared_ptr<ShapedParagraph> shapePieceOfParagraph(const AttributedString& text, Range piece, size_t content,
+                                                       const ParagraphHead& head, bool firstPiece, bool lastPiece);
+// A whole paragraph shaped as one piece.
+std::shared_ptr<ShapedParagraph> shapeParagraph(const AttributedString& text, Range paragraph);
+// Where the piece of a long paragraph's content that starts at `from` ends: the first
+// place at least ChunkLength further where a line may break between a space and a
+// letter that follows a letter, or the content's end.
+size_t pieceEndAfter(QStringView content, size_t from, bool rightToLeft);
+// Whether a long paragraph may be cut before `i` of `text`.
+bool isSafePieceCut(QStringView text, size_t i, bool rightToLeft);
 // Drops the shared Pango context and its font map (at exit, before fontconfig is
 // finalised; shaped paragraphs still alive keep their fonts).
 void releaseShapingCaches();

@@ -67,64 +67,97 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin) {
   if (GraphicsContext* context = GraphicsContext::current()) drawGlyphsForGlyphRange(glyphRange, origin, *context);
 }
 
+namespace {
+
+// The laid-out lines that hold glyphs of the range, in order: laid out first as far as
+// needed (in relative layout only the paragraphs at the range's ends).
+template <typename Body>
+void forLinesOfGlyphRange(LayoutManager& m, Range glyphRange, Body body) {
+  using Work = LayoutManager::Work;
+  LayoutManager::State& s = m.state();
+  const size_t count = Work::glyphCountSoFar(m);
+  if (glyphRange.length == 0 || glyphRange.location >= count) return;
+  const size_t lastGlyph = std::min(glyphRange.end(), count) - 1;
+  Work::layOutThrough(m, Work::characterAt(m, Work::positionOfGlyph(m, lastGlyph, nullptr)));
+  Work::layOutThrough(m, Work::characterAt(m, Work::positionOfGlyph(m, glyphRange.location, nullptr)));
+  if (s.relative) Work::ensureTops(m, s.blocks.size() - 1);
+  LineRef ref;
+  const TextPosition from = Work::positionOfGlyph(m, glyphRange.location, nullptr);
+  if (!Work::lineHolding(m, from, ref)) return;
+  const TextPosition last = Work::positionOfGlyph(m, lastGlyph, nullptr);
+  do {
+    const Range glyphs = Work::glyphRangeOfLine(m, ref);
+    if (glyphs.location >= glyphRange.end()) break;
+    if (glyphs.end() > glyphRange.location) body(ref);
+  } while (Work::nextLine(m, ref, last.block));
+}
+
+}  // namespace
+
 void LayoutManager::drawBackgroundForGlyphRange(Range glyphRange, Point origin, GraphicsContext& context) {
-  ensureLayout();
   State& s = *m_state;
   cairo_t* cr = context.cairoContext();
   if (!cr || !m_textStorage) return;
   double alpha = context.alpha();
   // Temporary attributes (a find highlight) show on the screen only, never in print or export.
   const bool temporary = context.isDrawingToScreen() && !s.temporaryAttributes.empty();
-  for (size_t li = s.firstLineEndingAfterGlyph(glyphRange.location); li < s.lines.size(); ++li) {
-    const LineFragment& line = s.lines[li];
-    if (line.glyphRange.location >= glyphRange.end()) break;
-    if (line.glyphRange.end() <= glyphRange.location) continue;
-    const ShapedParagraph& p = *s.paragraphs[s.lineLayouts[li].paragraph];
-    const std::vector<uint32_t>& firstGlyph = p.firstGlyph;
-    size_t pi = s.lineLayouts[li].paragraph;
-    for (const LinePiece& piece : s.lineLayouts[li].pieces) {
+  forLinesOfGlyphRange(*this, glyphRange, [&](LineRef ref) {
+    const LaidLine& line = Work::line(*this, ref);
+    const Rect rect = Work::rectOfLine(*this, ref);
+    const double usedTop = rect.minY() + (line.usedRect.minY() - line.rect.minY());
+    const size_t lastBlock = ref.block + line.endBlock;
+    for (const LinePiece& piece : line.pieces) {
+      const size_t b = ref.block + piece.block;
+      const TextBlock& block = s.block(b);
+      const ShapedParagraph& p = *block.shaped;
+      const size_t base = Work::characterAt(*this, {b, 0});
       for (size_t c = piece.start; c < piece.end; ++c) {
-        size_t g = s.glyphStart[pi] + firstGlyph[c];
-        size_t next = s.glyphStart[pi] + firstGlyph[c + 1];
-        double x0 = s.glyphX[g], x1 = next < line.glyphRange.end() ? s.glyphX[next] : x0 + p.advance[c];
+        const double x0Raw = block.glyphX[p.firstGlyph[c]];
+        // The pen at the next character, when it is on this line.
+        const size_t next = p.firstGlyph[c + 1];
+        double x1Raw = x0Raw + p.advance[c];
+        if (next < block.glyphX.size() && (b < lastBlock || next < p.firstGlyph[line.end]))
+          x1Raw = block.glyphX[next];
+        else if (next >= block.glyphX.size() && b < lastBlock && !s.block(b + 1).glyphX.empty() &&
+                 (b + 1 < lastBlock || line.end > 0))
+          x1Raw = s.block(b + 1).glyphX[0];
+        double x0 = x0Raw, x1 = x1Raw;
         if (x1 < x0) std::swap(x0, x1);
         RGBAColor color;
-        Value highlight = temporary ? temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, p.start + c) : Value();
+        Value highlight = temporary ? temporaryAttributeAtCharacterIndex(BackgroundColorAttributeName, base + c) : Value();
         if (!colorOf(highlight, color) &&
-            !colorOf(m_textStorage->attributeAtIndex(BackgroundColorAttributeName, p.start + c), color))
+            !colorOf(m_textStorage->attributeAtIndex(BackgroundColorAttributeName, base + c), color))
           continue;
         setSource(cr, color, alpha);
-        cairo_rectangle(cr, origin.x + line.rect.minX() + x0, origin.y + line.usedRect.minY(), x1 - x0,
-                        line.usedRect.size.height);
+        cairo_rectangle(cr, origin.x + rect.minX() + x0, origin.y + usedTop, x1 - x0, line.usedRect.size.height);
         cairo_fill(cr);
       }
     }
-  }
+  });
 }
 
 void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, GraphicsContext& context) {
-  ensureLayout();
   State& s = *m_state;
   cairo_t* cr = context.cairoContext();
   if (!cr || !m_textStorage) return;
   double alpha = context.alpha();
   bool flip = userSpaceIsYUp(cr);
   const QString& text = m_textStorage->string();
-  for (size_t li = s.firstLineEndingAfterGlyph(glyphRange.location); li < s.lines.size(); ++li) {
-    const LineFragment& line = s.lines[li];
-    if (line.glyphRange.location >= glyphRange.end()) break;
-    if (line.glyphRange.end() <= glyphRange.location) continue;
-    size_t pi = s.lineLayouts[li].paragraph;
-    const ShapedParagraph& p = *s.paragraphs[pi];
-    const std::vector<uint32_t>& firstGlyph = p.firstGlyph;
-    double baselineY = origin.y + line.rect.minY() + line.baseline;
-    double lineX = origin.x + line.rect.minX();
-    for (const LinePiece& piece : s.lineLayouts[li].pieces) {
+  forLinesOfGlyphRange(*this, glyphRange, [&](LineRef ref) {
+    const LaidLine& line = Work::line(*this, ref);
+    const Rect rect = Work::rectOfLine(*this, ref);
+    double baselineY = origin.y + rect.minY() + line.baseline;
+    double lineX = origin.x + rect.minX();
+    for (const LinePiece& piece : line.pieces) {
+      const size_t b = ref.block + piece.block;
+      const TextBlock& block = s.block(b);
+      const ShapedParagraph& p = *block.shaped;
+      const size_t base = Work::characterAt(*this, {b, 0});
       const ShapedRun& run = p.runs[piece.run];
-      const Attributes& attrs = m_textStorage->attributesAtIndex(p.start + piece.start);
+      const Attributes& attrs = m_textStorage->attributesAtIndex(base + piece.start);
       bool rtl = run.level % 2;
-      size_t g0 = firstGlyph[piece.start], g1 = firstGlyph[piece.end];
-      Utf8Mapping mapping = utf8Mapping(text, p.start + piece.start, p.start + piece.end);
+      size_t g0 = p.firstGlyph[piece.start], g1 = p.firstGlyph[piece.end];
+      Utf8Mapping mapping = utf8Mapping(text, base + piece.start, base + piece.end);
       const QByteArray& utf8 = mapping.utf8;
       const std::vector<int>& byteOfUnit = mapping.byteOfUnit;
       // The glyph string in visual order, positioned from our layout.
@@ -134,15 +167,15 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       // Ligature tails and tabs (whose room the layout gives) draw nothing.
       std::erase_if(order, [&](size_t g) {
         const ShapedGlyph& glyph = p.glyphs[g];
-        return glyph.glyph == NullGlyphValue || text[qsizetype(p.start + glyph.character)] == u'\t';
+        return glyph.glyph == NullGlyphValue || text[qsizetype(base + glyph.character)] == u'\t';
       });
       pango_glyph_string_set_size(glyphs, int(order.size()));
-      double startX = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.front()];
+      double startX = order.empty() ? 0 : block.glyphX[order.front()];
       double expansion = std::exp(std::clamp(attrs.get(ExpansionAttributeName).toDouble(), -5.0, 5.0));
       for (size_t k = 0; k < order.size(); ++k) {
         const ShapedGlyph& glyph = p.glyphs[order[k]];
-        double x = s.glyphX[s.glyphStart[pi] + order[k]];
-        double nextX = k + 1 < order.size() ? s.glyphX[s.glyphStart[pi] + order[k + 1]] : x + advanceOf(run, glyph);
+        double x = block.glyphX[order[k]];
+        double nextX = k + 1 < order.size() ? block.glyphX[order[k + 1]] : x + advanceOf(run, glyph);
         PangoGlyphInfo& info = glyphs->glyphs[k];
         info.glyph = glyph.glyph;
         info.geometry.width = int(std::lround((nextX - x) / expansion * PANGO_SCALE));
@@ -210,7 +243,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       cairo_restore(cr);
 
       // Underline and strikethrough, thick for style 2.
-      double width = order.empty() ? 0 : s.glyphX[s.glyphStart[pi] + order.back()] + advanceOf(run, p.glyphs[order.back()]) - startX;
+      double width = order.empty() ? 0 : block.glyphX[order.back()] + advanceOf(run, p.glyphs[order.back()]) - startX;
       auto drawLine = [&](int style, double offsetUp, const Value& colorValue) {
         if (style == 0 || width <= 0) return;
         RGBAColor color = fill;
@@ -232,7 +265,7 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, Point origin, Grap
       pango_item_free(item);
       pango_glyph_string_free(glyphs);
     }
-  }
+  });
 }
 
 }  // namespace vg

@@ -34,6 +34,30 @@ struct TextSystem {
   }
 };
 
+// Every shaped glyph of the text with its character, its advance in its run and its offset.
+struct ShapedGlyphAt {
+  Glyph glyph;
+  size_t character;
+  double advance;
+  float dx, dy;
+};
+
+std::vector<ShapedGlyphAt> shapedGlyphs(LayoutManager& manager) {
+  manager.numberOfGlyphs();
+  std::vector<ShapedGlyphAt> glyphs;
+  size_t start = 0;
+  for (const auto& block : manager.state().blocks) {
+    const ShapedParagraph& p = *block->shaped;
+    for (const ShapedRun& run : p.runs)
+      for (size_t g = run.glyphStart; g < run.glyphEnd; ++g) {
+        const GlyphOffset offset = p.offsetOfGlyph(g);
+        glyphs.push_back({p.glyphs[g].glyph, start + p.glyphs[g].character, advanceOf(run, p.glyphs[g]), offset.dx, offset.dy});
+      }
+    start += block->length;
+  }
+  return glyphs;
+}
+
 // The edited system's layout beside a fresh one of the same text.
 void expectSameLayout(TextSystem& edited, const std::string& step) {
   SCOPED_TRACE(step);
@@ -67,23 +91,28 @@ void expectSameLayout(TextSystem& edited, const std::string& step) {
     ASSERT_NEAR(ia.lineRect.minY(), ib.lineRect.minY(), 1e-6) << "character " << c;
   }
   EXPECT_EQ(a.overflowGlyphRange(), b.overflowGlyphRange());
+  // The used rect: the union of the lines' used rects.
+  const Rect ua = a.usedRectForTextContainer(edited.container.get());
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const LineFragment& line : lb) {
+    x0 = std::min(x0, line.usedRect.minX()), y0 = std::min(y0, line.usedRect.minY());
+    x1 = std::max(x1, line.usedRect.maxX()), y1 = std::max(y1, line.usedRect.maxY());
+  }
+  if (!lb.empty()) {
+    EXPECT_NEAR(ua.minX(), x0, 1e-6);
+    EXPECT_NEAR(ua.maxX(), x1, 1e-6);
+    EXPECT_NEAR(ua.minY(), y0, 1e-6);
+    EXPECT_NEAR(ua.maxY(), y1, 1e-6);
+  }
   // The shaped glyphs themselves: advances, kerning and the offsets drawing uses.
-  const auto& pa = a.state().paragraphs;
-  const auto& pb = b.state().paragraphs;
-  ASSERT_EQ(pa.size(), pb.size());
-  for (size_t i = 0; i < pa.size(); ++i) {
-    const ShapedParagraph& x = *pa[i];
-    const ShapedParagraph& y = *pb[i];
-    ASSERT_EQ(x.glyphs.size(), y.glyphs.size()) << "paragraph " << i;
-    ASSERT_EQ(x.offsets.size(), y.offsets.size()) << "paragraph " << i;
-    for (size_t r = 0; r < y.runs.size() && r < x.runs.size(); ++r)
-      for (size_t g = y.runs[r].glyphStart; g < y.runs[r].glyphEnd; ++g) {
-        ASSERT_EQ(x.glyphs[g].glyph, y.glyphs[g].glyph) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(x.glyphs[g].character, y.glyphs[g].character) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(advanceOf(x.runs[r], x.glyphs[g]), advanceOf(y.runs[r], y.glyphs[g])) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(x.offsetOfGlyph(g).dx, y.offsetOfGlyph(g).dx) << "paragraph " << i << " glyph " << g;
-        ASSERT_EQ(x.offsetOfGlyph(g).dy, y.offsetOfGlyph(g).dy) << "paragraph " << i << " glyph " << g;
-      }
+  const std::vector<ShapedGlyphAt> ga = shapedGlyphs(a), gb = shapedGlyphs(b);
+  ASSERT_EQ(ga.size(), gb.size());
+  for (size_t g = 0; g < gb.size(); ++g) {
+    ASSERT_EQ(ga[g].glyph, gb[g].glyph) << "glyph " << g;
+    ASSERT_EQ(ga[g].character, gb[g].character) << "glyph " << g;
+    ASSERT_EQ(ga[g].advance, gb[g].advance) << "glyph " << g;
+    ASSERT_EQ(ga[g].dx, gb[g].dx) << "glyph " << g;
+    ASSERT_EQ(ga[g].dy, gb[g].dy) << "glyph " << g;
   }
 }
 
@@ -147,7 +176,7 @@ TEST(LayoutEdits, MarksAndKerningInALongParagraphSurviveEditsAsAFreshTextShapesT
   TextSystem edited(*AttributedString::withString(text, attributes), true);
   edited.manager->ensureLayout();
   size_t offsets = 0;
-  for (const auto& paragraph : edited.manager->state().paragraphs) offsets += paragraph->offsets.size();
+  for (const auto& block : edited.manager->state().blocks) offsets += block->shaped->offsets.size();
   ASSERT_GT(offsets, 600u);
   expectSameLayout(edited, "start");
   const size_t middle = size_t(text.size()) / 3;
@@ -182,4 +211,58 @@ TEST(LayoutEdits, AnEditThatOverflowsTheContainerLeavesTheSameGlyphsOutside) {
   EXPECT_EQ(edited.manager->textContainerForGlyphAtIndex(outside - 1), edited.container.get());
   edited.storage->replaceCharactersInRange({30, 500}, *AttributedString::withString(QString(), bodyAttributes()));
   expectSameLayout(edited, "fitting again");
+}
+
+namespace {
+
+size_t blocksLaidOut(LayoutManager& manager) {
+  size_t laid = 0;
+  for (const auto& block : manager.state().blocks) laid += block->lines.empty() ? 0 : 1;
+  return laid;
+}
+
+}  // namespace
+
+TEST(LayoutEdits, ALongTextShowsAScreenAnywhereWithoutBeingLaidOutThroughIt) {
+  const QString text = words(3000, QStringLiteral("Line %1 has words enough to wrap once in the narrow container.\n"));
+  TextSystem edited(*AttributedString::withString(text, bodyAttributes()), true);
+  edited.manager->setAllowsNonContiguousLayout(true);
+  TextSystem fresh(*edited.storage, false);
+
+  // The first screen: the same glyphs and lines as a full layout, the rest untouched.
+  const Rect screen{{0, 0}, {260, 400}};
+  const Range shown = edited.manager->glyphRangeForBoundingRect(screen, edited.container.get());
+  EXPECT_EQ(shown, fresh.manager->glyphRangeForBoundingRect(screen, fresh.container.get()));
+  for (size_t g = shown.location; g < shown.end(); g += 13)
+    ASSERT_EQ(edited.manager->lineFragmentRectForGlyphAtIndex(g), fresh.manager->lineFragmentRectForGlyphAtIndex(g)) << g;
+  const size_t blocks = edited.manager->state().blocks.size();
+  EXPECT_EQ(blocks, 3000u);
+  EXPECT_GT(blocksLaidOut(*edited.manager), 0u);
+  EXPECT_LT(blocksLaidOut(*edited.manager), 100u);
+  // A view's height before the rest is laid out: an estimate near the real one.
+  const double estimated = edited.manager->usedRectForTextContainer(edited.container.get()).size.height;
+  const double real = fresh.manager->usedRectForTextContainer(fresh.container.get()).size.height;
+  EXPECT_NEAR(estimated, real, real * 0.1);
+  EXPECT_LT(blocksLaidOut(*edited.manager), 100u);
+
+  // The caret at the end and a letter typed in the middle lay out only around them.
+  const size_t last = edited.storage->length() - 1;
+  const LayoutManager::InsertionPoint end = edited.manager->insertionPointForCharacterIndex(last);
+  ASSERT_TRUE(end.valid);
+  const Range atEnd = edited.manager->glyphRangeForBoundingRect(end.lineRect, edited.container.get());
+  EXPECT_EQ(edited.manager->characterRangeForGlyphRange(atEnd).end(), last + 1);
+  const size_t middle = edited.storage->length() / 2;
+  edited.storage->replaceCharactersInRange({middle, 0}, *AttributedString::withString(QStringLiteral("x"), bodyAttributes()));
+  const LayoutManager::InsertionPoint caret = edited.manager->insertionPointForCharacterIndex(middle + 1);
+  ASSERT_TRUE(caret.valid);
+  const Range aroundCaret = edited.manager->glyphRangeForBoundingRect(caret.lineRect, edited.container.get());
+  EXPECT_LE(edited.manager->characterRangeForGlyphRange(aroundCaret).location, middle);
+  EXPECT_GT(edited.manager->characterRangeForGlyphRange(aroundCaret).end(), middle);
+  EXPECT_LT(blocksLaidOut(*edited.manager), 200u);
+  EXPECT_EQ(blocks, edited.manager->state().blocks.size());
+
+  // Laid out to the end, everything stands where a full layout puts it.
+  edited.manager->ensureLayout();
+  EXPECT_EQ(blocksLaidOut(*edited.manager), blocks);
+  expectSameLayout(edited, "laid out to the end after a keystroke");
 }

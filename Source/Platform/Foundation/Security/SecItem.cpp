@@ -1,43 +1,19 @@
 #include "Platform/Foundation/Security/SecItem.h"
 
-// GLib names a structure member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <libsecret/secret.h>
-#pragma pop_macro("signals")
-
-#include <memory>
+#include "Platform/Foundation/ProgramModule.h"
+#include "Platform/Foundation/Security/SecretService.h"
 
 namespace vg {
 
 namespace {
 
-// Items of this program carry its own schema, so a search never meets another
-// program's passwords that happen to use the same attribute names.
-const SecretSchema* genericPasswordSchema() {
-  static const SecretSchema schema = [] {
-    SecretSchema s{};
-    s.name = "com.zevrant.Vignora.GenericPassword";
-    s.flags = SECRET_SCHEMA_NONE;
-    s.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    s.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
-    return s;
+SecretService* secretService() {
+  static SecretService* const loaded = [] {
+    using Entry = SecretService* (*)();
+    auto entry = reinterpret_cast<Entry>(programModuleEntry("libvignora-secret.so", "vgSecretService"));
+    return entry ? entry() : nullptr;
   }();
-  return &schema;
-}
-
-struct ErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
-
-OSStatus statusForError(const GError* error) {
-  if (!error) return errSecSuccess;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return errSecUserCanceled;
-  if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return errSecAuthFailed;
-  if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) return errSecItemNotFound;
-  // No session bus, no service on it, or a service that failed: nothing to keep items in.
-  return errSecNotAvailable;
+  return loaded;
 }
 
 // The service and account a query names; false unless it is a generic-password query
@@ -67,46 +43,28 @@ OSStatus SecItemAdd(const Dictionary& attributes) {
   if (found == errSecSuccess) return errSecDuplicateItem;
   if (found != errSecItemNotFound) return found;
 
-  const QByteArray& bytes = data.dataValue();
-  SecretValue* value = secret_value_new(bytes.constData(), bytes.size(), "application/octet-stream");
-  const QByteArray label = QByteArrayLiteral("Vignora: ") + service;
-  GError* raw = nullptr;
-  secret_password_store_binary_sync(genericPasswordSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value,
-                                    nullptr, &raw, "service", service.constData(), "account", account.constData(),
-                                    nullptr);
-  secret_value_unref(value);
-  ErrorPtr error(raw);
-  return statusForError(error.get());
+  SecretService* secrets = secretService();
+  if (!secrets) return errSecNotAvailable;
+  return secrets->store(service, account, QByteArrayLiteral("Vignora: ") + service, data.dataValue());
 }
 
 OSStatus SecItemCopyMatching(const Dictionary& query, Value* result) {
   if (result) *result = Value();
   QByteArray service, account;
   if (!itemNames(query, &service, &account)) return errSecParam;
-  GError* raw = nullptr;
-  SecretValue* value = secret_password_lookup_binary_sync(genericPasswordSchema(), nullptr, &raw, "service",
-                                                          service.constData(), "account", account.constData(), nullptr);
-  ErrorPtr error(raw);
-  if (error) return statusForError(error.get());
-  if (!value) return errSecItemNotFound;
-  if (result && query.get(kSecReturnData).toBool()) {
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value, &length);
-    *result = Value::data(QByteArray(bytes, qsizetype(length)));
-  }
-  secret_value_unref(value);
-  return errSecSuccess;
+  SecretService* secrets = secretService();
+  if (!secrets) return errSecNotAvailable;
+  QByteArray bytes;
+  const OSStatus status = secrets->lookup(service, account, &bytes);
+  if (status == errSecSuccess && result && query.get(kSecReturnData).toBool()) *result = Value::data(bytes);
+  return status;
 }
 
 OSStatus SecItemDelete(const Dictionary& query) {
   QByteArray service, account;
   if (!itemNames(query, &service, &account)) return errSecParam;
-  GError* raw = nullptr;
-  gboolean removed = secret_password_clear_sync(genericPasswordSchema(), nullptr, &raw, "service", service.constData(),
-                                                "account", account.constData(), nullptr);
-  ErrorPtr error(raw);
-  if (error) return statusForError(error.get());
-  return removed ? errSecSuccess : errSecItemNotFound;
+  SecretService* secrets = secretService();
+  return secrets ? secrets->clear(service, account) : errSecNotAvailable;
 }
 
 }  // namespace vg

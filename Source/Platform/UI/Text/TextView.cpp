@@ -76,6 +76,8 @@ void TextView::setUpOwnTextSystem() {
   m_ownStorage = TextStorage::withString();
   m_ownManager = make<LayoutManager>();
   m_ownManager->setIncrementalLayout(true);
+  // A long text shows its first screen without being laid out to its end.
+  m_ownManager->setAllowsNonContiguousLayout(true);
   m_ownStorage->addLayoutManager(m_ownManager);
   Ref<TextContainer> container = TextContainer::withSize({std::max(1.0, bounds().size.width - 2 * m_inset.width), 1e7});
   container->setWidthTracksTextView(true);
@@ -522,18 +524,40 @@ void TextView::drawViewBackgroundInRect(const Rect& rect) {
   gc->fillRect(rect);
 }
 
-void TextView::drawSelectionInRect(const Rect&) {
+void TextView::drawSelectionInRect(const Rect& rect) {
   GraphicsContext* gc = GraphicsContext::current();
+  // Only the part of a range that meets the rect (a selection of a long text is not
+  // laid out to its end to draw a screen of it).
+  const Range shown = characterRangeInRect(rect);
+  auto within = [&](Range range) {
+    // One character past what shows, so that a line the range runs on past is filled to its end.
+    const size_t start = std::max(range.location, shown.location), end = std::min(range.end(), shown.end() + 1);
+    return end > start ? Range{start, end - start} : Range{start, 0};
+  };
   if (m_selection.length > 0 && !hasMarkedText()) {
     RGBAColor color = m_selectionColor ? m_selectionColor->rgba() : RGBAColor{0.7, 0.84, 1, 1};
     if (!isFirstResponder()) color = {0.85, 0.85, 0.85, 1};
     gc->setFillColor(color);
-    for (const Rect& r : selectionRectsForCharacterRange(m_selection)) gc->fillRect(r);
+    for (const Rect& r : selectionRectsForCharacterRange(within(m_selection))) gc->fillRect(r);
   }
   if (m_findIndicator.length > 0) {
     gc->setFillColor({1.0, 0.9, 0.2, 1});
-    for (const Rect& r : selectionRectsForCharacterRange(m_findIndicator)) gc->fillRect(r);
+    for (const Rect& r : selectionRectsForCharacterRange(within(m_findIndicator))) gc->fillRect(r);
   }
+}
+
+Range TextView::characterRangeInRect(const Rect& rect) {
+  LayoutManager* manager = layoutManager();
+  if (!manager || !m_container) return {0, 0};
+  const Point origin = textContainerOrigin();
+  const Rect inContainer{{rect.minX() - origin.x, rect.minY() - origin.y}, rect.size};
+  const Range glyphs = manager->glyphRangeForBoundingRect(RectInset(inContainer, 0, -4), m_container.get());
+  if (glyphs.length == 0) {
+    // Past the last line (the extra line of a text ending with a paragraph break).
+    const size_t length = string().size();
+    return {length, 0};
+  }
+  return manager->characterRangeForGlyphRange(glyphs);
 }
 
 void TextView::drawTextInRect(const Rect& rect) {

@@ -341,6 +341,8 @@ class TextView : public View, public TextInputClient {
   friend class TextViewUndo;
   void setUpOwnTextSystem();
   void trackViewWidth();
+  // The characters of the lines that meet a rect (bounds coordinates).
+  Range characterRangeInRect(const Rect& rect);
   void selectionChanged(Range old);
   void setNeedsDisplayForSelection();
   void ensureUndoState();
