@@ -46,32 +46,11 @@
 namespace vg {
 namespace {
 
-class CanvasDropTest : public test::DocumentWindowFixture {
+class CanvasDropTest : public test::EmptyPageWindowFixture {
  protected:
-  void SetUp() override {
-    DocumentWindowFixture::SetUp();
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    ASSERT_TRUE(test::finishDeferredWork());
-    // An empty page, with nothing to undo.
-    std::vector<Element*> all;
-    for (const Ref<Element>& e : page()->elements()) all.push_back(e.get());
-    comic()->removeElementsFromOwners(all);
-    RunLoop::runFor(0);
-    undo()->removeAllActions();
-  }
-  Comic* comic() const { return m_window->zkaDocument()->comic(); }
-  Page* page() const { return m_window->documentViewController()->selectedPage(); }
   UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
   ZCKComicViewController* controller() const { return m_window->comicViewController(); }
   std::vector<Element*> selected() const { return m_window->documentViewController()->selectedElements(); }
-  template <class T> std::vector<T*> onPage() const {
-    std::vector<T*> found;
-    for (const Ref<Element>& e : page()->elements())
-      if (auto* t = dynamic_cast<T*>(e.get())) found.push_back(t);
-    return found;
-  }
 
   // A point of the editing page in the window widget's pixels (y down).
   QPoint widgetPoint(Point pagePoint) const {
@@ -126,8 +105,6 @@ class CanvasDropTest : public test::DocumentWindowFixture {
     }
     return item;
   }
-
-  ZKAWindowController* m_window = nullptr;
 };
 
 TEST_F(CanvasDropTest, ADroppedPictureFileBecomesAnImageWhereItWasDroppedAndIsSaved) {

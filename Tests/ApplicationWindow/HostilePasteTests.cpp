@@ -47,27 +47,9 @@ QByteArray solidPNG(QRgb colour, int width, int height) {
   return test::encodeQImage(image, "png");
 }
 
-class HostilePasteTest : public test::DocumentWindowFixture {
+class HostilePasteTest : public test::EmptyPageWindowFixture {
  protected:
-  void SetUp() override {
-    DocumentWindowFixture::SetUp();
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    ASSERT_TRUE(test::finishDeferredWork());
-    std::vector<Element*> all;
-    for (const Ref<Element>& e : page()->elements()) all.push_back(e.get());
-    comic()->removeElementsFromOwners(all);
-    RunLoop::runFor(0);
-  }
-  Comic* comic() const { return m_window->zkaDocument()->comic(); }
-  Page* page() const { return m_window->documentViewController()->selectedPage(); }
-  std::vector<Image*> images() const {
-    std::vector<Image*> found;
-    for (const Ref<Element>& e : page()->elements())
-      if (auto* image = dynamic_cast<Image*>(e.get())) found.push_back(image);
-    return found;
-  }
+  std::vector<Image*> images() const { return onPage<Image>(); }
   static void setClipboard(const std::vector<std::pair<QString, QByteArray>>& items) {
     auto* data = new QMimeData;
     for (const auto& [type, bytes] : items) data->setData(mimeTypeForPasteboardType(type), bytes);
@@ -97,8 +79,6 @@ class HostilePasteTest : public test::DocumentWindowFixture {
       for (int x = 0; x < shot.width(); ++x) count += (shot.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
     return count;
   }
-
-  ZKAWindowController* m_window = nullptr;
 };
 
 // A stranger's file list as the clipboard holds it, with the items it may name: a pipe
