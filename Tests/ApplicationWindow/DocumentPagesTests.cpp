@@ -224,6 +224,21 @@ TEST_F(DocumentPagesTest, NewPageGrowsTheCanvasAndScrollsToIt) {
   const Rect visible = canvas->clipView()->documentVisibleRect();
   EXPECT_GT(visible.origin.y + visible.size.height, third.origin.y);
   EXPECT_LT(visible.origin.y, third.origin.y + third.size.height);
+
+  // Undone, the canvas shrinks back and shows the page left, not where the others were.
+  send("undo:");
+  send("undo:");
+  ASSERT_EQ(pagesOf(c).size(), 1u);
+  ASSERT_TRUE(test::finishDeferredWork());
+  EXPECT_LT(canvas->comicView()->bounds().size.height, tall + canvas->pageSizeInPoints().height);
+  const Rect first = canvas->drawableRectForPageAtIndex(0);
+  const Rect shown = canvas->clipView()->documentVisibleRect();
+  EXPECT_LT(shown.origin.y, first.origin.y + first.size.height);
+  EXPECT_GT(shown.origin.y + shown.size.height, first.origin.y);
+  // No part of what shows lies past the canvas.
+  const Rect document = canvas->comicView()->frame(), clip = canvas->clipView()->bounds();
+  EXPECT_GE(clip.origin.y, document.origin.y - 0.5);
+  EXPECT_LE(clip.origin.y + clip.size.height, document.origin.y + document.size.height + 0.5);
 }
 
 }  // namespace

@@ -120,6 +120,11 @@ class PrintingWindowTest : public test::DocumentWindowFixture {
         return dialog;
     return nullptr;
   }
+  // The sheet once it is up: panels may open a turn of the run loop after their button.
+  template <class Dialog> static Dialog* waitForSheetOf(ZKAWindowController* c) {
+    (void)QTest::qWaitFor([c] { return sheetOf<Dialog>(c) != nullptr; }, 20000);
+    return sheetOf<Dialog>(c);
+  }
 
   static void clickOK(QDialog* dialog) {
     auto* buttons = dialog->findChild<QDialogButtonBox*>();
@@ -197,7 +202,7 @@ TEST_F(PrintingWindowTest, WithoutAPrinterThePanelSaysSoAndSavesAPDFOfTheModeCho
   withoutPrinters();
   ZKAWindowController* c = windowWithBalloons(3);
   chooseFileMenuItem(c, QStringLiteral("Print…"));
-  QPointer<QPrintDialog> dialog = sheetOf<QPrintDialog>(c);
+  QPointer<QPrintDialog> dialog = waitForSheetOf<QPrintDialog>(c);
   ASSERT_TRUE(dialog) << "the print panel is a sheet on the window";
   auto* notice = dialog->findChild<QLabel*>(QStringLiteral("noPrinterLabel"));
   ASSERT_TRUE(notice);
@@ -286,7 +291,7 @@ TEST_F(PrintingWindowTest, TheToolbarsPrintItemSendsAJobWithTheCopiesAndPagesCho
   ASSERT_TRUE(print->isEnabled());
   QTest::mouseClick(print, Qt::LeftButton);
   RunLoop::runFor(0);
-  QPrintDialog* dialog = sheetOf<QPrintDialog>(c);
+  QPrintDialog* dialog = waitForSheetOf<QPrintDialog>(c);
   ASSERT_TRUE(dialog);
   EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("noPrinterLabel")));
   choosePrinter(dialog, QLatin1String(test::TestCupsScheduler::Printer));
@@ -323,7 +328,7 @@ TEST_F(PrintingWindowTest, APrinterThatRefusesTheJobIsReportedWithTheSchedulersR
   ASSERT_TRUE(scheduler.start(&error)) << error.toStdString();
   ZKAWindowController* c = windowWithBalloons(1);
   chooseFileMenuItem(c, QStringLiteral("Print…"));
-  QPrintDialog* dialog = sheetOf<QPrintDialog>(c);
+  QPrintDialog* dialog = waitForSheetOf<QPrintDialog>(c);
   ASSERT_TRUE(dialog);
   choosePrinter(dialog, QLatin1String(test::TestCupsScheduler::RefusingPrinter));
   clickOK(dialog);
@@ -341,7 +346,6 @@ void openPrinterPageLayout(ZKAWindowController* c) {
   ASSERT_TRUE(sheet->pageSetupButton()->isEnabled());
   sheet->pageSetupButton()->performClick();
   EXPECT_FALSE(c->documentViewController()->pageSetupController());
-  QTest::qWait(150);
 }
 
 TEST_F(PrintingWindowTest, PageSetupTurnsTheComicToThePaperChosen) {
@@ -351,7 +355,7 @@ TEST_F(PrintingWindowTest, PageSetupTurnsTheComicToThePaperChosen) {
   EXPECT_EQ(comic->pageRect().size, (Size{612, 792}));
   chooseFileMenuItem(c, QStringLiteral("Page Setup…"));
   openPrinterPageLayout(c);
-  QPointer<QPageSetupDialog> dialog = sheetOf<QPageSetupDialog>(c);
+  QPointer<QPageSetupDialog> dialog = waitForSheetOf<QPageSetupDialog>(c);
   ASSERT_TRUE(dialog);
   auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
   auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
@@ -367,7 +371,7 @@ TEST_F(PrintingWindowTest, PageSetupTurnsTheComicToThePaperChosen) {
   // Cancel changes nothing.
   chooseFileMenuItem(c, QStringLiteral("Page Setup…"));
   openPrinterPageLayout(c);
-  dialog = sheetOf<QPageSetupDialog>(c);
+  dialog = waitForSheetOf<QPageSetupDialog>(c);
   ASSERT_TRUE(dialog);
   dialog->findChild<QRadioButton*>(QStringLiteral("portrait"))->setChecked(true);
   dialog->reject();

@@ -4,16 +4,24 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocumentWarningsController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -260,6 +268,54 @@ TEST_F(WindowLifecycleTest, MissingPicturesAreFoundAgainInTheChosenFolderAllAtOn
   EXPECT_EQ(files[0]->path(), moved + QStringLiteral("/sky.png"));
   EXPECT_EQ(files[1]->path(), moved + QStringLiteral("/sea.png"));
   controller->close();
+}
+
+// A document's pictures kept outside it that have gone are listed in a panel kept in
+// front of the document's window; the folder they are in now brings them back.
+TEST_F(WindowLifecycleTest, MissingPicturesOfADocumentAreListedAboveItsWindowAndBroughtBack) {
+  ZKAWindowController* c = m_delegate->newDocument();
+  ASSERT_TRUE(c);
+  Comic* comic = c->zkaDocument()->comic();
+  comic->setImportImages(false);
+  // Outside the temporary folders, whose pictures are always copied in: the home folder,
+  // or the build tree where home itself lies in the temporary folder.
+  const QString lasting = isTemporaryPath(QDir::homePath()) ? QDir::currentPath() : QDir::homePath();
+  QTemporaryDir home(lasting + QStringLiteral("/.vignora-warnings-XXXXXX"));
+  const QString gone = home.filePath(QStringLiteral("gone")), moved = home.filePath(QStringLiteral("moved"));
+  QImage blue(40, 30, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(QDir().mkpath(gone) && QDir().mkpath(moved));
+  ASSERT_TRUE(blue.save(gone + QStringLiteral("/blue.png")) && blue.save(moved + QStringLiteral("/blue.png")));
+  Ref<ImageHandle> handle = comic->imageManager()->trackImageAtLocation(gone + QStringLiteral("/blue.png"));
+  ASSERT_TRUE(handle);
+  ASSERT_TRUE(FileManager::removeItem(gone + QStringLiteral("/blue.png")));
+
+  c->showDocumentWarnings();
+  Ref<ZCKDocumentWarningsController> warnings(dynamic_cast<ZCKDocumentWarningsController*>(c->documentWarningsController()));
+  ASSERT_TRUE(warnings && warnings->isVisible());
+  QWindow* panel = warnings->panel()->widget()->windowHandle();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->transientParent(), c->window()->widget()->window()->windowHandle());
+  ASSERT_EQ(warnings->warnings().size(), 1u);
+  EXPECT_EQ(warnings->warnings()[0]->get(QStringLiteral("type")).string(), QStringLiteral("Missing Image"));
+  EXPECT_EQ(warnings->warnings()[0]->get(QStringLiteral("description")).string(),
+            QStringLiteral("blue.png not found in directory: %1").arg(gone));
+
+  warnings->table()->selectRowIndexes({0});
+  ASSERT_TRUE(warnings->resolveButton()->isEnabled());
+  warnings->resolveWarning(nullptr);
+  ASSERT_TRUE(warnings->folderPanel() && warnings->folderPanel()->dialog());
+  warnings->folderPanel()->dialog()->setDirectory(moved);
+  warnings->folderPanel()->dialog()->selectFile(moved);
+  warnings->folderPanel()->finish(ModalResponseOK);
+  RunLoop::runFor(0);
+  EXPECT_TRUE(warnings->warnings().empty());
+  ImageManager* images = comic->imageManager();
+  EXPECT_EQ(images->imagePathForID(handle->imageID()), moved + QStringLiteral("/blue.png"));
+  Ref<ZVImage> image = images->imageForID(handle->imageID());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size().width, 40);
+  EXPECT_TRUE(images->missingExternalImages().empty());
 }
 
 TEST_F(WindowLifecycleTest, TheDelegateLayersStartBaseFirstAndOpenWithoutSenderMakesANewComic) {

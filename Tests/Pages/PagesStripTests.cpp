@@ -24,6 +24,7 @@
 #include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Foundation/UndoManager.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKPageCleaningOperation.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/ScrollView.h"
@@ -410,7 +411,8 @@ TEST_F(PagesStripTest, StrangersDataAndPagesWhosePicturesCannotComeAreRefused) {
     EXPECT_FALSE(dropOn(target, nullptr, gapBefore(target, 0))) << k.name;
     EXPECT_EQ(pagesOf(target).size(), pages) << k.name;
   }
-  // A page whose pictures cannot be brought (its document closed meanwhile): nothing is added.
+  // A page whose pictures cannot be brought (its document closed meanwhile, and its
+  // working folder gone as at the next start): nothing is added.
   ZKAWindowController* source = openWindow();
   Comic* from = source->zkaDocument()->comic();
   const QString png = m_folder.file(QStringLiteral("gone.png"));
@@ -421,8 +423,10 @@ TEST_F(PagesStripTest, StrangersDataAndPagesWhosePicturesCannotComeAreRefused) {
   dragOut(source, 0);
   ASSERT_FALSE(Pasteboard::dragPasteboard()->dataForType(ZCKDraggablePageDataUTI).isEmpty());
   source->zkaDocument()->updateChangeCount(DocumentChangeType::Cleared);
+  const QString working = source->zkaDocument()->workingStorage();
   source->window()->close();
   RunLoop::runFor(0);
+  WorkingStorage::remove(working);
   EXPECT_FALSE(dropOn(target, nullptr, gapBefore(target, 0)));
   EXPECT_EQ(pagesOf(target).size(), pages);
   EXPECT_FALSE(target->zkaDocument()->undoManager()->canUndo());

@@ -282,7 +282,9 @@ void ZKAWindowController::showDocumentWarnings() {
   const bool missingPictures = comic && comic->imageManager() && !comic->imageManager()->missingExternalImages().empty();
   if (m_document->loadWarnings().empty() && !missingPictures) return;
   if (!m_warningsController) m_warningsController = ZCKDocumentWarningsController::create(m_document->loadWarnings(), comic);
-  if (!m_warningsController->isVisible()) m_warningsController->toggleVisibility();
+  // In front of the document's window and kept with it.
+  if (PanelWindow* panel = m_warningsController->panel(); panel && !panel->isVisible())
+    panel->orderFrontAboveWindow(window());
 }
 
 void ZKAWindowController::windowWillClose(Window&) {

@@ -24,7 +24,11 @@ QString describeFileIOError(const Error& error);
 }  // namespace
 
 Ref<ZVFileIOError> ZVFileIOError::fileIOErrorWithPathMessage(int32_t code, const QString& path, const QString& message) {
-  const int systemError = errno;
+  return fileIOErrorWithPathMessageSystemError(code, path, message, errno);
+}
+
+Ref<ZVFileIOError> ZVFileIOError::fileIOErrorWithPathMessageSystemError(int32_t code, const QString& path,
+                                                                        const QString& message, int systemError) {
   static std::once_flag described;
   std::call_once(described, [] { registerErrorDescriber(ZVFileIOErrorDomain, describeFileIOError); });
   auto info = std::make_shared<Dictionary>();

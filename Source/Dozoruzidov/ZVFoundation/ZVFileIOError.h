@@ -26,6 +26,10 @@ class ZVFileIOError : public Error {
   // An empty path or message counts as none. The failure text is
   // "\n<reason> (<file name>)", or "\n\n<reason>\n\n<message> (<file name>)".
   static Ref<ZVFileIOError> fileIOErrorWithPathMessage(int32_t code, const QString& path, const QString& message);
+  // The same with the system error given (0 for none), for failures of another thread
+  // or of a library whose message says why.
+  static Ref<ZVFileIOError> fileIOErrorWithPathMessageSystemError(int32_t code, const QString& path,
+                                                                  const QString& message, int systemError);
   static Ref<ZVFileIOError> fileIOErrorWithPath(int32_t code, const QString& path) {
     return fileIOErrorWithPathMessage(code, path, QString());
   }

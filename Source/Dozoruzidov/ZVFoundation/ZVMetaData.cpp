@@ -124,16 +124,17 @@ bool ZVHasMetaData(const QByteArray& data) {
   return data.size() > MarkerSize && data.startsWith(QByteArrayView(ZVMetaDataMarker, MarkerSize));
 }
 
-std::optional<QByteArray> ZVMetaData(const QByteArray& data) {
+QByteArray ZVMetaData(const QByteArray& data) {
   if (!ZVHasMetaData(data)) return data;
   const qsizetype length = data.size() - MarkerSize;
   if (length % BlockSize) {
     ZVLogError("enveloped data of %lld bytes is not whole cipher blocks", static_cast<long long>(length));
-    return std::nullopt;
+    return data;
   }
   std::optional<QByteArray> plain = crypt(false, data.constData() + MarkerSize, length);
-  if (!plain) ZVLogError("enveloped data cannot be deciphered");
-  return plain;
+  if (plain) return *plain;
+  ZVLogError("enveloped data cannot be deciphered");
+  return data;
 }
 
 std::optional<QByteArray> ZVMetaDataUTF8(const QByteArray& data) {
@@ -145,19 +146,15 @@ std::optional<QByteArray> ZVMetaDataUTF8(const QByteArray& data) {
 Value ZVDictionaryWithMetaDataFile(const QString& path) {
   std::optional<QByteArray> bytes = FileManager::readFile(path);
   if (!bytes) return {};
-  std::optional<QByteArray> plain = ZVMetaData(*bytes);
-  if (!plain) return {};
-  Value list = PropertyListSerialization::propertyListWithData(*plain);
+  Value list = PropertyListSerialization::propertyListWithData(ZVMetaData(*bytes));
   return list.isDictionary() || list.isArray() ? list : Value();
 }
 
 std::optional<QString> ZVStringWithMetaDataFile(const QString& path, QStringConverter::Encoding encoding) {
   std::optional<QByteArray> bytes = FileManager::readFile(path);
   if (!bytes) return std::nullopt;
-  std::optional<QByteArray> plain = ZVMetaData(*bytes);
-  if (!plain) return std::nullopt;
   QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-  QString text = decoder.decode(*plain);
+  QString text = decoder.decode(ZVMetaData(*bytes));
   if (decoder.hasError()) return std::nullopt;
   return text;
 }

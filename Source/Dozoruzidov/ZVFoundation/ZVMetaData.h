@@ -35,14 +35,15 @@ std::optional<QByteArray> ZVGetMetaDataUTF8();
 
 // Whether the data is at least 5 bytes long and begins with the marker.
 bool ZVHasMetaData(const QByteArray& data);
-// Plain data unchanged; enveloped data deciphered. None when enveloped data cannot be
-// deciphered (no key, a wrong key, a length that is not whole blocks, bad padding).
-std::optional<QByteArray> ZVMetaData(const QByteArray& data);
+// Plain data unchanged; enveloped data deciphered. Enveloped data that cannot be
+// deciphered (no key, a wrong key, a length that is not whole blocks, bad padding)
+// comes back unchanged, marker included, and fails whatever parses it.
+QByteArray ZVMetaData(const QByteArray& data);
 // The data enveloped: the marker followed by the ciphertext; none without a key.
 std::optional<QByteArray> ZVMetaDataUTF8(const QByteArray& data);
 
 // The property list (dictionary or array) in the file, plain or enveloped; nil when
-// the file cannot be read or deciphered or does not parse.
+// the file cannot be read, or deciphered data does not parse.
 Value ZVDictionaryWithMetaDataFile(const QString& path);
 // The text of the file, plain or enveloped, in the encoding; none when the file cannot
 // be read or deciphered or its bytes are not valid in the encoding.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -41,8 +42,9 @@ Ref<Error> cannotEnter(const QString& folder) {
   return ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotEnterFolder, folder);
 }
 
+// The library's message says why; the system error of this thread has nothing to do with it.
 Ref<Error> libraryError(int code, const QString& path, const QString& message) {
-  return ZVFileIOError::fileIOErrorWithPathMessage(code, path, message);
+  return ZVFileIOError::fileIOErrorWithPathMessageSystemError(code, path, message, 0);
 }
 
 Ref<Error> libraryError(struct archive* a, const QString& path) {
@@ -60,43 +62,110 @@ void removeItemsAddedTo(const QString& folder, const QStringList& before) {
     if (!before.contains(name)) FileManager::removeItem(folder + QLatin1Char('/') + name);
 }
 
-// The entry for an item of the package, named `name`, from its status (links not
-// followed); its content is written by the caller. None, with the library's error set,
-// when the item's status cannot be read.
-struct archive_entry* entryForItem(struct archive* a, const QByteArray& fullPath, const QByteArray& name) {
-  struct stat st;
-  if (::lstat(fullPath.constData(), &st) != 0) {
-    archive_set_error(a, errno, "%s", name.constData());
-    return nullptr;
-  }
-  struct archive_entry* entry = archive_entry_new();
-  archive_entry_copy_stat(entry, &st);
-  archive_entry_set_pathname(entry, name.constData());
-  if (S_ISLNK(st.st_mode)) {
-    QByteArray target(qsizetype(st.st_size > 0 ? st.st_size + 1 : 4096), '\0');
-    const ssize_t n = ::readlink(fullPath.constData(), target.data(), size_t(target.size()));
-    if (n < 0 || n >= target.size()) {
-      archive_set_error(a, n < 0 ? errno : ENAMETOOLONG, "%s", name.constData());
-      archive_entry_free(entry);
-      return nullptr;
+// The package being packed: its path, its canonical path and an open descriptor.
+struct PackageFolder {
+  explicit PackageFolder(const QString& folder) : path(QFile::encodeName(folder)) {
+    fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (char* real = ::realpath(path.constData(), nullptr)) {
+      canonical = real;
+      std::free(real);
     }
-    target.truncate(n);
-    archive_entry_set_symlink(entry, target.constData());
-    archive_entry_set_size(entry, 0);
-  } else if (!S_ISREG(st.st_mode)) {
-    archive_entry_set_size(entry, 0);
   }
-  return entry;
+  ~PackageFolder() {
+    if (fd >= 0) ::close(fd);
+  }
+  PackageFolder(const PackageFolder&) = delete;
+  PackageFolder& operator=(const PackageFolder&) = delete;
+  QByteArray path;
+  QByteArray canonical;
+  int fd = -1;
+};
+
+// An item of the package as packing writes it: its entry and, for a file, its content.
+struct PackageItem {
+  ~PackageItem() {
+    if (entry) archive_entry_free(entry);
+    if (content >= 0) ::close(content);
+  }
+  struct archive_entry* entry = nullptr;  // none: the item is left out
+  int content = -1;
+};
+
+// The package's folder that holds `relative`, opened without going through a link.
+int openParentFolder(const PackageFolder& package, const QByteArray& relative) {
+  const qsizetype slash = relative.lastIndexOf('/');
+  if (slash < 0) return ::fcntl(package.fd, F_DUPFD_CLOEXEC, 0);
+  return zvtar::openBelowFolder(package.fd, relative.left(slash) + "/.", O_RDONLY | O_DIRECTORY, 0, false);
 }
 
-// Copies a regular file's content as the entry's data: whole or in chunks. False when
-// the library reports an error (the file's own read errors set one).
-bool writeContent(struct archive* a, const QByteArray& fullPath, const QByteArray& name, bool whole) {
-  const int fd = ::open(fullPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    archive_set_error(a, errno, "%s", name.constData());
-    return false;
+// Opens a regular file below the package (never through a link): its descriptor and
+// status, or -1 when it is not one.
+int openPackageFile(int folder, const QByteArray& relative, struct stat* st) {
+  // Not blocking on a pipe put in the file's place since it was listed.
+  const int fd = zvtar::openBelowFolder(folder, relative, O_RDONLY | O_NONBLOCK, 0, false);
+  if (fd < 0) return -1;
+  if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
   }
+  return fd;
+}
+
+// The package path a link leads to, all links resolved; empty when it leads outside
+// the package or nowhere.
+QByteArray linkTargetInPackage(const PackageFolder& package, const QByteArray& relative) {
+  char* real = ::realpath((package.path + '/' + relative).constData(), nullptr);
+  if (!real) return {};
+  const QByteArray target(real);
+  std::free(real);
+  const QByteArray prefix = package.canonical + '/';
+  if (package.canonical.isEmpty() || !target.startsWith(prefix)) return {};
+  return target.mid(prefix.size());
+}
+
+// Reads the item named `name` in the archive: a folder, a file, or a link whose target
+// lies inside the package, which is stored as the target's content. Any other link and
+// any other kind of item is left out with a warning, never followed. False, with the
+// library's error set, when the item cannot be read.
+bool readPackageItem(struct archive* a, const PackageFolder& package, const QByteArray& relative,
+                     const QByteArray& name, PackageItem& item) {
+  auto failed = [&](int error) {
+    archive_set_error(a, error, "%s", name.constData());
+    return false;
+  };
+  const int parent = openParentFolder(package, relative);
+  if (parent < 0) return failed(errno);
+  struct stat st;
+  const QByteArray leaf = relative.mid(relative.lastIndexOf('/') + 1);
+  const bool found = ::fstatat(parent, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const int error = errno;
+  if (found && S_ISREG(st.st_mode)) item.content = openPackageFile(parent, leaf, &st);
+  ::close(parent);
+  if (!found) return failed(error);
+  if (S_ISLNK(st.st_mode)) {
+    const QByteArray target = linkTargetInPackage(package, relative);
+    item.content = target.isEmpty() ? -1 : openPackageFile(package.fd, target, &st);
+    if (item.content < 0) {
+      ZVLogWarn("%s is a link to no file of the package; left out of the archive", name.constData());
+      return true;
+    }
+  } else if (S_ISREG(st.st_mode)) {
+    if (item.content < 0) return failed(errno);
+  } else if (!S_ISDIR(st.st_mode)) {
+    ZVLogWarn("%s is neither a file nor a folder; left out of the archive", name.constData());
+    return true;
+  }
+  item.entry = archive_entry_new();
+  archive_entry_copy_stat(item.entry, &st);
+  archive_entry_set_pathname(item.entry, name.constData());
+  if (S_ISDIR(st.st_mode)) archive_entry_set_size(item.entry, 0);
+  return true;
+}
+
+// Copies a file's content as the entry's data: whole or in chunks. False when the
+// library reports an error (the file's own read errors set one).
+bool writeContent(struct archive* a, int fd, const QByteArray& name, bool whole) {
   std::vector<char> buffer;
   if (whole) {
     struct stat st;
@@ -104,23 +173,16 @@ bool writeContent(struct archive* a, const QByteArray& fullPath, const QByteArra
   } else {
     buffer.resize(CopyChunk);
   }
-  bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       archive_set_error(a, errno, "%s", name.constData());
-      ok = false;
-      break;
+      return false;
     }
-    if (n == 0) break;
-    if (archive_write_data(a, buffer.data(), size_t(n)) < 0) {
-      ok = false;
-      break;
-    }
+    if (n == 0) return true;
+    if (archive_write_data(a, buffer.data(), size_t(n)) < 0) return false;
   }
-  ::close(fd);
-  return ok;
 }
 
 // Entries whose data is compressed already (pictures, gzip streams) are stored as they
@@ -130,6 +192,26 @@ bool isCompressedAlready(const QByteArray& name) {
   const QByteArray lower = name.toLower();
   return std::any_of(std::begin(extensions), std::end(extensions),
                      [&](const char* extension) { return lower.endsWith(extension); });
+}
+
+// Writes one item of the package: its header and a file's content. False, with the
+// library's error set, when it fails; a left-out item writes nothing.
+bool packItem(struct archive* a, const PackageFolder& package, const QString& relative, const QByteArray& name,
+              bool whole) {
+  PackageItem item;
+  if (!readPackageItem(a, package, QFile::encodeName(relative), name, item)) return false;
+  if (!item.entry) return true;
+  if (isCompressedAlready(name)) archive_write_zip_set_compression_store(a);
+  else archive_write_zip_set_compression_deflate(a);
+  if (archive_write_header(a, item.entry) < ARCHIVE_WARN) {
+    ZVLogError("Couldn't write header file '%@' '%s' '%s'", relative, name.constData(), archive_error_string(a));
+    return false;
+  }
+  if (item.content >= 0 && !writeContent(a, item.content, name, whole)) {
+    ZVLogError("Couldn't write content of file '%@'", relative);
+    return false;
+  }
+  return true;
 }
 
 bool isDirectory(const QByteArray& fullPath) {
@@ -171,29 +253,13 @@ bool ZVTarchive::archivePathToPathProgressDelegateProgressSelector(const QString
     setError(error, libraryError(code, toPath, message));
     return false;
   }
-  const QByteArray root = QFile::encodeName(path);
+  const PackageFolder package(path);
   const qsizetype count = items->size();
   bool ok = true;
   for (qsizetype i = 0; i < count && ok; ++i) {
     const QString& relative = (*items)[i];
     ZVLogInfo("archiving file (%@) %zd of %zd", relative, i + 1, count);
-    const QByteArray fullPath = root + '/' + QFile::encodeName(relative);
-    const QByteArray name = relative.normalized(QString::NormalizationForm_C).toUtf8();
-    struct archive_entry* entry = entryForItem(a, fullPath, name);
-    if (!entry) {
-      ok = false;
-      break;
-    }
-    if (isCompressedAlready(name)) archive_write_zip_set_compression_store(a);
-    else archive_write_zip_set_compression_deflate(a);
-    if (archive_write_header(a, entry) < ARCHIVE_WARN) {
-      ZVLogError("Couldn't write header file '%@' '%s' '%s'", relative, name.constData(), archive_error_string(a));
-      ok = false;
-    } else if (archive_entry_filetype(entry) == AE_IFREG && !writeContent(a, fullPath, name, true)) {
-      ZVLogError("Couldn't write content of file '%@'", relative);
-      ok = false;
-    }
-    archive_entry_free(entry);
+    ok = packItem(a, package, relative, relative.normalized(QString::NormalizationForm_C).toUtf8(), true);
     if (progress) progress(double(i) / double(count));
   }
   if (progress) progress(1.0);
@@ -212,34 +278,34 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
     return false;
   }
   setError(error, nullptr);
-  zvtar::ConfinedThread worker;
-  if (!worker.start(toPath)) {
+  zvtar::ExtractionSite site;
+  if (!site.open(toPath)) {
     const int code = errno;
     ZVLogError("cannot extract into '%@': %s", toPath, std::strerror(code));
     setError(error, libraryError(code, toPath, QString::fromLocal8Bit(std::strerror(code))));
     return false;
   }
-  // Absolute: the file is opened on the worker, whose working directory is the destination.
+  // Absolute: with a confined thread the file is opened where the destination is the working directory.
   zvtar::ArchiveFile file(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
   int code = 0;
   QString message;
   struct archive* a = nullptr;
-  struct archive* disk = nullptr;
-  worker.run([&] {
+  std::unique_ptr<zvtar::EntryTarget> target;
+  site.run([&] {
     a = zvtar::openReader(file, &code, &message);
-    if (a) disk = zvtar::newDiskWriter();
+    if (a) target = site.newTarget();
   });
   if (!a) {
     ZVLogError("Archive failure '%@'", message);
     return false;
   }
-  // Every entry in one stretch on the worker, up to the end or the first failure.
+  // Every entry in one stretch, up to the end or the first failure.
   const QStringList before = itemsOf(toPath);
-  zvtar::UnpackBudget budget(path);
+  zvtar::UnpackBudget budget(QFileInfo(toPath).absoluteFilePath());
   bool ok = true;
   QByteArray name;
   QStringList skippedNames;
-  worker.run([&] {
+  site.run([&] {
     for (;;) {
       struct archive_entry* entry = nullptr;
       const int header = archive_read_next_header(a, &entry);
@@ -248,7 +314,7 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
       if (header < ARCHIVE_WARN) break;
       ZVLogDebug("Archive entry %s", name.constData());
       bool passedOver = false;
-      if (zvtar::extractEntry(a, disk, entry, budget, &passedOver) < ARCHIVE_WARN) break;
+      if (zvtar::extractEntry(a, *target, entry, budget, &passedOver) < ARCHIVE_WARN) break;
       if (passedOver) skippedNames.push_back(QString::fromUtf8(name));
     }
     ok = false;
@@ -266,8 +332,8 @@ bool ZVTarchive::unarchivePathToPathProgressDelegate(const QString& path, const 
       removeItemsAddedTo(toPath, before);
     }
   }
-  worker.run([&] {
-    archive_write_free(disk);
+  site.run([&] {
+    target.reset();
     archive_read_free(a);
   });
   if (skipped) *skipped = ok ? skippedNames : QStringList();
@@ -375,20 +441,12 @@ void ZVTarchive::_archivePath(const QString& fromPath, const QString& toPath) {
   }
   bool finished = false;
   if (a) {
+    const PackageFolder package(fromPath);
     const qsizetype count = items.size();
     qsizetype i = 0;
     for (; i < count; ++i) {
       const QString& relative = items[i];
-      const QByteArray fullPath = root + '/' + QFile::encodeName(relative);
-      const QByteArray name = QFile::encodeName(relative);
-      struct archive_entry* entry = entryForItem(a, fullPath, name);
-      if (!entry) {
-        failed = true;
-        break;
-      }
-      if (archive_write_header(a, entry) < ARCHIVE_WARN) failed = true;
-      else if (archive_entry_filetype(entry) == AE_IFREG && !writeContent(a, fullPath, name, false)) failed = true;
-      archive_entry_free(entry);
+      if (!packItem(a, package, relative, QFile::encodeName(relative), false)) failed = true;
       const double progress = double(i) / double(count);
       report([this, progress](ZVTarchiveDelegate& d) { d.archiveProgress(this, progress); }, false);
       if (failed || !shouldContinue()) {
@@ -452,38 +510,38 @@ void ZVTarchive::_readArchive(const QString& fromPath, const QString& toPath, in
     return;
   }
   bool failed = false;
-  zvtar::ConfinedThread worker;
-  if (!FileManager::createDirectory(toPath, true) || !worker.start(toPath)) {
+  zvtar::ExtractionSite site;
+  if (!FileManager::createDirectory(toPath, true) || !site.open(toPath)) {
     ZVLogError("cannot extract into '%@'", toPath);
     failed = true;
   }
   zvtar::ArchiveFile file(QFile::encodeName(QFileInfo(fromPath).absoluteFilePath()));
   struct archive* a = nullptr;
-  struct archive* disk = nullptr;
+  std::unique_ptr<zvtar::EntryTarget> target;
   if (!failed) {
     int code = 0;
     QString message;
-    worker.run([&] {
+    site.run([&] {
       a = zvtar::openReader(file, &code, &message);
-      if (a) disk = zvtar::newDiskWriter();
+      if (a) target = site.newTarget();
     });
     if (!a) {
       ZVLogError("Archive failure '%@'", message);
       failed = true;
     }
   }
-  zvtar::UnpackBudget budget(fromPath);
+  zvtar::UnpackBudget budget(QFileInfo(toPath).absoluteFilePath());
   int64_t done = 0;
   while (a) {
     int header = ARCHIVE_OK, extracted = ARCHIVE_OK;
     QByteArray name;
-    worker.run([&] {
+    site.run([&] {
       struct archive_entry* entry = nullptr;
       header = archive_read_next_header(a, &entry);
       if (header < ARCHIVE_WARN || header == ARCHIVE_EOF) return;
       name = archive_entry_pathname(entry);
       ZVLogDebug("Archive entry %s", name.constData());
-      extracted = zvtar::extractEntry(a, disk, entry, budget);
+      extracted = zvtar::extractEntry(a, *target, entry, budget);
     });
     if (header == ARCHIVE_EOF) break;
     if (header < ARCHIVE_WARN || extracted < ARCHIVE_WARN) {
@@ -502,8 +560,8 @@ void ZVTarchive::_readArchive(const QString& fromPath, const QString& toPath, in
     }
   }
   if (a) {
-    worker.run([&] {
-      archive_write_free(disk);
+    site.run([&] {
+      target.reset();
       archive_read_free(a);
     });
   }

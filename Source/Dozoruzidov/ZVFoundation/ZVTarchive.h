@@ -3,11 +3,13 @@
 // opening; jobs run on the calling thread or a thread of their own and report to a
 // delegate on the main thread.
 //
-// Packing stores symbolic links as links and never reads through them. Unpacking
-// refuses entries with absolute names, ".." components or paths through links, makes
-// only files and folders (links, pipes, devices and sockets are skipped), and a
-// truncated or damaged archive fails instead of ending early. Unpacking stops past a
-// size budget (user defaults) or when free space runs short, and removes what it wrote.
+// Packing stores a link whose target lies inside the package as the target's content
+// and leaves any other link out, with a warning, never following it; pictures and gzip
+// streams are stored as they are, everything else deflated. Unpacking refuses entries
+// with absolute names, ".." components or paths through links, makes only files and
+// folders (links, pipes, devices and sockets are skipped), and a truncated or damaged
+// archive fails instead of ending early. Unpacking stops past a total size (user
+// defaults) or when free space runs short, and removes what it wrote.
 #pragma once
 #include <QString>
 #include <QStringList>

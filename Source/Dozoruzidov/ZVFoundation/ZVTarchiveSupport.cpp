@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
-#include <limits>
+#include <mutex>
+#include <thread>
 
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchive.h"
@@ -27,6 +29,8 @@ namespace {
 // Bytes handed to the library per read. The zip reader seeks to each entry, and every
 // read after a seek fills the buffer again: larger reads cost more than they save.
 constexpr size_t ReadBufferSize = size_t(1) << 20;
+// The error number libarchive gives errors of its own, such as a refused name.
+constexpr int OwnError = -1;
 
 // Names of the folder's items in byte order; none when it cannot be listed.
 std::optional<std::vector<std::string>> folderNames(const QByteArray& folder) {
@@ -217,38 +221,20 @@ struct archive* openReader(ArchiveFile& file, int* code, QString* message) {
   return a;
 }
 
-struct archive* newDiskWriter() {
-  struct archive* disk = archive_write_disk_new();
-  if (!disk) return nullptr;
-  archive_write_disk_set_options(disk, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                           ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
-  archive_write_disk_set_standard_lookup(disk);
-  return disk;
-}
+UnpackBudget::UnpackBudget(const QString& destination, int64_t limit)
+    : m_destination(QFile::encodeName(destination)), m_remaining(std::max<int64_t>(limit, 0)) {}
 
-int64_t unpackLimit(int64_t archiveSize, int64_t maximumSize, int64_t ratio) {
-  const int64_t size = std::max<int64_t>(archiveSize, 0);
-  const int64_t byRatio = ratio > 0 && size > std::numeric_limits<int64_t>::max() / ratio
-                              ? std::numeric_limits<int64_t>::max()
-                              : size * std::max<int64_t>(ratio, 0);
-  return std::min(std::max<int64_t>(maximumSize, 0), std::max(byRatio, UnpackRatioFloor));
-}
-
-UnpackBudget::UnpackBudget(const QString& archivePath) {
-  const UserDefaults& defaults = UserDefaults::standardUserDefaults();
-  auto setting = [&](const char* key, int64_t fallback) {
-    const Value v = defaults.objectForKey(QString::fromLatin1(key));
-    return v.isNil() ? fallback : v.toInt64();
-  };
-  m_remaining = unpackLimit(QFileInfo(archivePath).size(), setting(MaximumUnpackedSizeKey, DefaultMaximumUnpackedSize),
-                            setting(MaximumUnpackRatioKey, DefaultMaximumUnpackRatio));
-}
+UnpackBudget::UnpackBudget(const QString& destination)
+    : UnpackBudget(destination, [] {
+        const Value v = UserDefaults::standardUserDefaults().objectForKey(QString::fromLatin1(MaximumUnpackedSizeKey));
+        return v.isNil() ? DefaultMaximumUnpackedSize : v.toInt64();
+      }()) {}
 
 int UnpackBudget::charge(uint64_t size) {
   if (size > uint64_t(m_remaining)) return EFBIG;
   m_remaining -= int64_t(size);
   struct statvfs fs;
-  if (::statvfs(".", &fs) == 0 &&
+  if (::statvfs(m_destination.constData(), &fs) == 0 &&
       uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize) < uint64_t(size) + uint64_t(UnpackFreeSpaceReserve))
     return ENOSPC;
   return 0;
@@ -260,7 +246,7 @@ bool isPlainEntry(struct archive_entry* entry) {
   return (type == AE_IFREG || type == AE_IFDIR) && !archive_entry_hardlink(entry) && !archive_entry_symlink(entry);
 }
 
-int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget,
+int extractEntry(struct archive* reader, EntryTarget& target, struct archive_entry* entry, UnpackBudget& budget,
                  bool* skipped) {
   if (skipped) *skipped = false;
   if (!isPlainEntry(entry)) {
@@ -269,8 +255,8 @@ int extractEntry(struct archive* reader, struct archive* disk, struct archive_en
     if (skipped) *skipped = true;
     return archive_read_data_skip(reader);
   }
-  auto fromDisk = [&](int status) {
-    archive_set_error(reader, archive_errno(disk), "%s", archive_error_string(disk) ? archive_error_string(disk) : "");
+  auto fromTarget = [&](int status) {
+    archive_set_error(reader, target.errorNumber(), "%s", target.errorText().constData());
     return status;
   };
   auto refuse = [&](int refused) {
@@ -286,8 +272,8 @@ int extractEntry(struct archive* reader, struct archive* disk, struct archive_en
     if (const int refused = budget.charge(uint64_t(declared))) return refuse(refused);
     charged = declared;
   }
-  int status = archive_write_header(disk, entry);
-  if (status < ARCHIVE_WARN) return fromDisk(status);
+  int status = target.writeHeader(entry);
+  if (status < ARCHIVE_WARN) return fromTarget(status);
   if (!isFolder && (!archive_entry_size_is_set(entry) || archive_entry_size(entry) > 0)) {
     for (;;) {
       const void* block = nullptr;
@@ -302,61 +288,277 @@ int extractEntry(struct archive* reader, struct archive* disk, struct archive_en
         if (const int refused = budget.charge(uint64_t(end - charged))) return refuse(refused);
         charged = end;
       }
-      if (archive_write_data_block(disk, block, size, offset) < ARCHIVE_WARN) return fromDisk(ARCHIVE_FAILED);
+      if (target.writeBlock(block, size, offset) < ARCHIVE_WARN) return fromTarget(ARCHIVE_FAILED);
     }
   }
-  const int finished = archive_write_finish_entry(disk);
-  if (finished < ARCHIVE_WARN) return fromDisk(finished);
+  const int finished = target.finishEntry();
+  if (finished < ARCHIVE_WARN) return fromTarget(finished);
   return std::min(status, finished);
 }
 
-bool ConfinedThread::start(const QString& folder) {
-  m_thread = std::thread(&ConfinedThread::loop, this, QFile::encodeName(folder));
-  std::unique_lock lock(m_mutex);
-  m_wake.wait(lock, [this] { return m_ready; });
-  if (!m_started) errno = m_startError;
-  return m_started;
-}
-
-ConfinedThread::~ConfinedThread() {
-  if (!m_thread.joinable()) return;
-  {
-    std::lock_guard lock(m_mutex);
-    m_stop = true;
+int openBelowFolder(int folder, const QByteArray& relative, int flags, mode_t mode, bool makeFolders) {
+  QList<QByteArray> parts = relative.split('/');
+  // "." stays only as the last component, where it names the folder itself.
+  for (qsizetype i = parts.size(); i-- > 0;)
+    if (parts[i].isEmpty() || (parts[i] == "." && i + 1 < parts.size())) parts.removeAt(i);
+  if (relative.isEmpty() || relative.startsWith('/') || parts.isEmpty() || parts.contains("..")) {
+    errno = EINVAL;
+    return -1;
   }
-  m_wake.notify_all();
-  m_thread.join();
-}
-
-void ConfinedThread::run(const std::function<void()>& task) {
-  std::unique_lock lock(m_mutex);
-  if (!m_started) return;
-  m_task = &task;
-  m_wake.notify_all();
-  m_wake.wait(lock, [this] { return m_task == nullptr; });
-}
-
-void ConfinedThread::loop(QByteArray folder) {
-  // A working directory of this thread's own, so that changing it moves no other thread.
-  bool confined = ::unshare(CLONE_FS) == 0 && ::chdir(folder.constData()) == 0;
-  const int error = confined ? 0 : errno;
-  Utf8Locale locale;
-  std::unique_lock lock(m_mutex);
-  m_started = confined;
-  m_startError = error;
-  m_ready = true;
-  m_wake.notify_all();
-  if (!confined) return;
-  for (;;) {
-    m_wake.wait(lock, [this] { return m_stop || m_task; });
-    if (m_task) {
-      (*m_task)();
-      m_task = nullptr;
-      m_wake.notify_all();
-      continue;
+  int at = folder;
+  auto release = [&] {
+    const int error = errno;
+    if (at != folder) ::close(at);
+    errno = error;
+  };
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+    if (makeFolders && ::mkdirat(at, parts[i].constData(), 0777) != 0 && errno != EEXIST) {
+      release();
+      return -1;
     }
-    if (m_stop) return;
+    const int next = ::openat(at, parts[i].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    release();
+    if (next < 0) return -1;
+    at = next;
   }
+  const int fd = ::openat(at, parts.last().constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+  release();
+  return fd;
+}
+
+namespace {
+
+// libarchive's disk writer, relative to the working directory of the confined thread.
+class DiskWriterTarget final : public EntryTarget {
+ public:
+  DiskWriterTarget() : m_disk(archive_write_disk_new()) {
+    archive_write_disk_set_options(m_disk, ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                               ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+    archive_write_disk_set_standard_lookup(m_disk);
+  }
+  ~DiskWriterTarget() override { archive_write_free(m_disk); }
+  int writeHeader(struct archive_entry* entry) override { return archive_write_header(m_disk, entry); }
+  int writeBlock(const void* bytes, size_t size, int64_t offset) override {
+    return archive_write_data_block(m_disk, bytes, size, offset) < ARCHIVE_WARN ? ARCHIVE_FAILED : ARCHIVE_OK;
+  }
+  int finishEntry() override { return archive_write_finish_entry(m_disk); }
+  int errorNumber() const override { return archive_errno(m_disk); }
+  QByteArray errorText() const override {
+    const char* text = archive_error_string(m_disk);
+    return text ? QByteArray(text) : QByteArray();
+  }
+
+ private:
+  struct archive* m_disk;
+};
+
+// Files and folders made below an open folder, one component at a time, never through
+// a link; permissions under the file-creation mask, times and owners not restored.
+class FolderTarget final : public EntryTarget {
+ public:
+  explicit FolderTarget(int folder) : m_folder(folder) {}
+  ~FolderTarget() override { closeFile(); }
+
+  int writeHeader(struct archive_entry* entry) override {
+    closeFile();
+    const char* name = archive_entry_pathname(entry);
+    const QByteArray path = name ? QByteArray(name) : QByteArray();
+    if (path.startsWith('/')) return fail(OwnError, "Path is absolute");
+    QList<QByteArray> parts = path.split('/');
+    if (parts.contains("..")) return fail(OwnError, "Path contains '..'");
+    parts.removeIf([](const QByteArray& part) { return part.isEmpty() || part == "."; });
+    if (parts.isEmpty()) return fail(OwnError, "Invalid empty pathname");
+    const QByteArray leaf = parts.takeLast();
+    const int parent = parts.isEmpty() ? ::fcntl(m_folder, F_DUPFD_CLOEXEC, 0)
+                                       : openBelowFolder(m_folder, parts.join('/') + "/.", O_RDONLY | O_DIRECTORY, 0, true);
+    if (parent < 0) return systemFailure(path);
+    const mode_t mode = archive_entry_perm(entry) & 0777;
+    int result = ARCHIVE_OK;
+    if (archive_entry_filetype(entry) == AE_IFDIR) {
+      // The owner may always fill the folders it made; one already there stays as it is.
+      int fd = -1;
+      if ((::mkdirat(parent, leaf.constData(), mode | 0700) != 0 && errno != EEXIST) ||
+          (fd = ::openat(parent, leaf.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) < 0)
+        result = systemFailure(path);
+      if (fd >= 0) ::close(fd);
+    } else if (::unlinkat(parent, leaf.constData(), 0) != 0 && errno != ENOENT) {
+      // An item already there is replaced, never written through (it may be a hard link).
+      result = systemFailure(path);
+    } else {
+      m_file = ::openat(parent, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (m_file < 0) result = systemFailure(path);
+      m_path = path;
+      m_size = archive_entry_size_is_set(entry) ? std::max<int64_t>(archive_entry_size(entry), 0) : 0;
+    }
+    ::close(parent);
+    return result;
+  }
+
+  int writeBlock(const void* bytes, size_t size, int64_t offset) override {
+    if (m_file < 0) return fail(OwnError, "No file to write to");
+    const char* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+      const ssize_t n = ::pwrite(m_file, p, size, off_t(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        return systemFailure(m_path);
+      }
+      p += n;
+      size -= size_t(n);
+      offset += n;
+    }
+    return ARCHIVE_OK;
+  }
+
+  int finishEntry() override {
+    if (m_file < 0) return ARCHIVE_OK;
+    // A file is as long as its header says, a hole at its end included.
+    struct stat st;
+    int result = ARCHIVE_OK;
+    if (::fstat(m_file, &st) != 0 || (st.st_size < m_size && ::ftruncate(m_file, off_t(m_size)) != 0))
+      result = systemFailure(m_path);
+    if (::close(m_file) != 0 && result == ARCHIVE_OK) result = systemFailure(m_path);
+    m_file = -1;
+    return result;
+  }
+
+  int errorNumber() const override { return m_error; }
+  QByteArray errorText() const override { return m_text; }
+
+ private:
+  int fail(int error, const char* text) {
+    m_error = error;
+    m_text = text;
+    return ARCHIVE_FAILED;
+  }
+  int systemFailure(const QByteArray& path) {
+    const int error = errno;
+    m_error = error;
+    m_text = error == ELOOP || error == ENOTDIR ? "Cannot extract through symlink " + path
+                                                : QByteArray(std::strerror(error)) + " : " + path;
+    return ARCHIVE_FAILED;
+  }
+  void closeFile() {
+    if (m_file >= 0) ::close(m_file);
+    m_file = -1;
+  }
+
+  int m_folder;
+  int m_file = -1;
+  QByteArray m_path;
+  int64_t m_size = 0;
+  int m_error = 0;
+  QByteArray m_text;
+};
+
+}  // namespace
+
+// A thread with a working directory of its own, the destination folder.
+class ExtractionSite::ConfinedThread {
+ public:
+  // False, with errno set, when the thread cannot have a working directory of its own
+  // (`denied`) or cannot enter the folder.
+  bool start(const QByteArray& folder, bool* denied) {
+    m_thread = std::thread(&ConfinedThread::loop, this, folder);
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return m_ready; });
+    *denied = m_denied;
+    if (!m_started) errno = m_startError;
+    return m_started;
+  }
+  ~ConfinedThread() {
+    if (!m_thread.joinable()) return;
+    {
+      std::lock_guard lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+  }
+  void run(const std::function<void()>& task) {
+    std::unique_lock lock(m_mutex);
+    if (!m_started) return;
+    m_task = &task;
+    m_wake.notify_all();
+    m_wake.wait(lock, [this] { return m_task == nullptr; });
+  }
+
+ private:
+  void loop(QByteArray folder) {
+    // A working directory of this thread's own, so that changing it moves no other thread.
+    const bool own = ::unshare(CLONE_FS) == 0;
+    const bool confined = own && ::chdir(folder.constData()) == 0;
+    const int error = confined ? 0 : errno;
+    Utf8Locale locale;
+    std::unique_lock lock(m_mutex);
+    m_started = confined;
+    m_denied = !own;
+    m_startError = error;
+    m_ready = true;
+    m_wake.notify_all();
+    if (!confined) return;
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_stop || m_task; });
+      if (m_task) {
+        (*m_task)();
+        m_task = nullptr;
+        m_wake.notify_all();
+        continue;
+      }
+      if (m_stop) return;
+    }
+  }
+
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  const std::function<void()>* m_task = nullptr;
+  bool m_ready = false;
+  bool m_started = false;
+  bool m_denied = false;
+  bool m_stop = false;
+  int m_startError = 0;
+};
+
+ExtractionSite::ExtractionSite() = default;
+
+ExtractionSite::~ExtractionSite() {
+  m_thread.reset();
+  if (m_folder >= 0) ::close(m_folder);
+}
+
+bool ExtractionSite::open(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  auto thread = std::make_unique<ConfinedThread>();
+  bool denied = false;
+  if (thread->start(path, &denied)) {
+    m_thread = std::move(thread);
+    return true;
+  }
+  const int why = errno;
+  thread.reset();
+  if (!denied) {
+    errno = why;
+    return false;
+  }
+  ZVLogInfo("no working directory of its own for the unpacking (%s); extracting through the folder", std::strerror(why));
+  m_folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return m_folder >= 0;
+}
+
+bool ExtractionSite::isConfined() const { return m_thread != nullptr; }
+
+void ExtractionSite::run(const std::function<void()>& task) {
+  if (m_thread) return m_thread->run(task);
+  if (m_folder < 0) return;
+  Utf8Locale locale;
+  task();
+}
+
+std::unique_ptr<EntryTarget> ExtractionSite::newTarget() {
+  if (m_thread) return std::make_unique<DiskWriterTarget>();
+  return std::make_unique<FolderTarget>(m_folder);
 }
 
 }  // namespace vg::zvtar

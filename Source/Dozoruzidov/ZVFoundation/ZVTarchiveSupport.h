@@ -1,18 +1,16 @@
 // Pieces of the package archiver: listing a package, the client callbacks of the
-// archive reader and writer, and a worker thread confined to the destination folder
-// in which entries are extracted.
+// archive reader and writer, and the place where unpacked entries are made.
 #pragma once
 #include <locale.h>
+#include <sys/types.h>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <memory>
 #include <vector>
 
 struct archive;
@@ -54,72 +52,86 @@ struct archive* openWriter(ArchiveFile& file, int* code, QString* message);
 // header; none as for the writer.
 struct archive* openReader(ArchiveFile& file, int* code, QString* message);
 
-// User defaults bounding what one unpacking may write: a total in bytes, and a multiple
-// of the archive file's size (never below UnpackRatioFloor).
+// The user default bounding the bytes one unpacking may write; the destination's free
+// space bounds it too. Archives compress too well for their own size to say anything.
 inline constexpr char MaximumUnpackedSizeKey[] = "ZVTarchiveMaximumUnpackedSize";
-inline constexpr char MaximumUnpackRatioKey[] = "ZVTarchiveMaximumUnpackRatio";
-inline constexpr int64_t DefaultMaximumUnpackedSize = int64_t(4) << 30;
-inline constexpr int64_t DefaultMaximumUnpackRatio = 100;
-inline constexpr int64_t UnpackRatioFloor = int64_t(64) << 20;
+inline constexpr int64_t DefaultMaximumUnpackedSize = int64_t(64) << 30;
 // Bytes kept free on the destination's file system.
-inline constexpr int64_t UnpackFreeSpaceReserve = int64_t(1) << 20;
-
-// The bytes an archive of `archiveSize` bytes may unpack to.
-int64_t unpackLimit(int64_t archiveSize, int64_t maximumSize, int64_t ratio);
+inline constexpr int64_t UnpackFreeSpaceReserve = int64_t(64) << 20;
 
 // What is left of the bytes one unpacking may write, and the free space check of the
-// working directory's file system.
+// destination's file system.
 class UnpackBudget {
  public:
-  // From the user defaults and the archive file's size.
-  explicit UnpackBudget(const QString& archivePath);
-  explicit UnpackBudget(int64_t limit) : m_remaining(limit) {}
+  // From the user default, for the destination folder.
+  explicit UnpackBudget(const QString& destination);
+  UnpackBudget(const QString& destination, int64_t limit);
   // Takes `size` bytes: 0, or EFBIG past the limit, or ENOSPC when the file system
   // would be left with less than the reserve.
   int charge(uint64_t size);
 
  private:
+  QByteArray m_destination;
   int64_t m_remaining;
+};
+
+// Where the entries of one unpacking are made, below the destination folder.
+class EntryTarget {
+ public:
+  virtual ~EntryTarget() = default;
+  // Each answers an ARCHIVE_ status; below ARCHIVE_WARN the error says why.
+  virtual int writeHeader(struct archive_entry* entry) = 0;
+  virtual int writeBlock(const void* bytes, size_t size, int64_t offset) = 0;
+  virtual int finishEntry() = 0;
+  virtual int errorNumber() const = 0;
+  virtual QByteArray errorText() const = 0;
 };
 
 // Whether the entry is a plain file or folder: no link (symbolic or hard), pipe,
 // device or socket.
 bool isPlainEntry(struct archive_entry* entry);
-// Writes the entry (just read from the reader) below the working directory through
-// the disk writer, its data included.
+// Writes the entry (just read from the reader) through the target, its data included.
 // An entry that is not plain is skipped (`skipped` set) and its data passed over. Its
 // declared size is charged before anything is written. ARCHIVE_OK or ARCHIVE_WARN when
 // it was written or skipped; a refused name, unreadable data or data past the budget is
 // worse, with the error copied to the reader (ARCHIVE_FATAL and EFBIG or ENOSPC for the
 // budget).
-int extractEntry(struct archive* reader, struct archive* disk, struct archive_entry* entry, UnpackBudget& budget,
+int extractEntry(struct archive* reader, EntryTarget& target, struct archive_entry* entry, UnpackBudget& budget,
                  bool* skipped = nullptr);
-// A disk writer with libarchive's checks against absolute names, ".." and paths
-// through links; permissions under the file-creation mask, times and owners not restored.
-struct archive* newDiskWriter();
 
-// A thread whose working directory is the destination folder and whose locale is
-// UTF-8: relative entry names are extracted below the folder, and libarchive's checks
-// against absolute names, ".." and paths through links apply to them. The working
-// directory of the rest of the process does not change.
-class ConfinedThread {
+// Opens `relative` (components joined by "/") below the open folder, never through a
+// link: every folder on the way is opened with O_NOFOLLOW, and so is the item itself.
+// With `makeFolders`, missing folders on the way are made (mode 0777 under the
+// file-creation mask). -1 with errno set otherwise: ELOOP or ENOTDIR for a link or a
+// file on the way, EINVAL for an absolute name, an empty one or a ".." component.
+int openBelowFolder(int folder, const QByteArray& relative, int flags, mode_t mode, bool makeFolders);
+
+// The place of an unpacking. Where the process may have a working directory of its own
+// per thread, entries are extracted by libarchive's disk writer on a thread whose
+// working directory is the destination, with libarchive's checks against absolute
+// names, ".." and paths through links. Where that is denied (sandboxes refuse
+// unshare), they are made on the calling thread relative to an open descriptor of the
+// destination, one component at a time, never through a link. Either way entry names
+// are converted as UTF-8 and the working directory of the rest of the process stays.
+class ExtractionSite {
  public:
-  // False, with errno set, when the thread cannot be confined to the folder.
-  bool start(const QString& folder);
-  ~ConfinedThread();
-  // Runs the task on the thread and waits for it.
+  ExtractionSite();
+  ~ExtractionSite();
+  ExtractionSite(const ExtractionSite&) = delete;
+  ExtractionSite& operator=(const ExtractionSite&) = delete;
+  // False, with errno set, when the folder cannot be used.
+  bool open(const QString& folder);
+  // Whether entries go through the confined thread (else through the folder descriptor).
+  bool isConfined() const;
+  // Runs the task where entries are extracted and waits for it.
   void run(const std::function<void()>& task);
+  // A target for the entries of one archive; call within run().
+  std::unique_ptr<EntryTarget> newTarget();
 
  private:
-  void loop(QByteArray folder);
-  std::thread m_thread;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  const std::function<void()>* m_task = nullptr;
-  bool m_ready = false;
-  bool m_started = false;
-  bool m_stop = false;
-  int m_startError = 0;
+  class ConfinedThread;
+  std::unique_ptr<ConfinedThread> m_thread;
+  int m_folder = -1;
 };
 
 }  // namespace vg::zvtar

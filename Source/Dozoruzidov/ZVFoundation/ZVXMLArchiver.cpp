@@ -19,6 +19,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverStack.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/IndexPath.h"
 
@@ -85,6 +86,8 @@ QString valueClassName(Value::Type type) {
   return {};
 }
 
+QString shortestText(double value) { return QString::fromLatin1(zvxml::formatShortestDouble(value).c_str()); }
+
 // Built-in coders: each appends one element to the current element.
 void encodeNSString(ZVXMLArchiver& a, const Value& v) {
   std::string encoded;
@@ -119,8 +122,38 @@ void encodeNSValue(ZVXMLArchiver& a, const Value& v) {
     case Value::Type::Size: e->SetAttribute("zva:type", "{CGSize=dd}"); break;
     case Value::Type::Rect: e->SetAttribute("zva:type", "{CGRect={CGPoint=dd}{CGSize=dd}}"); break;
     case Value::Type::Range: e->SetAttribute("zva:type", "{_NSRange=QQ}"); break;
-    default: break;
+    default: return;
   }
+  if (v.type() == Value::Type::Point) return;
+  // Other values write their own keyed coding inside the element: the kind, then the
+  // value in the platform's text form (ranges as two numbers).
+  XMLNode* parent = a.element();
+  a.setElement(e);
+  switch (v.type()) {
+    case Value::Type::Size:
+      a.encodeInt32ForKey(2, QStringLiteral("NS.special"));
+      a.encodeObjectForKey(Value(QStringLiteral("{%1, %2}").arg(shortestText(v.size().width),
+                                                                shortestText(v.size().height))),
+                           QStringLiteral("NS.sizeval"));
+      break;
+    case Value::Type::Rect: {
+      const Rect r = v.rect();
+      a.encodeInt32ForKey(3, QStringLiteral("NS.special"));
+      a.encodeObjectForKey(Value(QStringLiteral("{{%1, %2}, {%3, %4}}")
+                                     .arg(shortestText(r.origin.x), shortestText(r.origin.y),
+                                          shortestText(r.size.width), shortestText(r.size.height))),
+                           QStringLiteral("NS.rectval"));
+      break;
+    }
+    default: {
+      const Range r = v.range();
+      a.encodeInt32ForKey(4, QStringLiteral("NS.special"));
+      a.encodeInt64ForKey(int64_t(r.location), QStringLiteral("NS.rangeval.location"));
+      a.encodeInt64ForKey(int64_t(r.length), QStringLiteral("NS.rangeval.length"));
+      break;
+    }
+  }
+  a.setElement(parent);
 }
 
 // One "zv:index" per position; positions keep their full width.
@@ -190,12 +223,15 @@ QString systemVersion() {
   return QStringLiteral("%1.%2.%3").arg(parts[0]).arg(parts[1]).arg(parts[2]);
 }
 
+// The bundle's version and identifier, as the log banner reads them.
 QString bundleVersion() {
-  QString version = QCoreApplication::instance() ? QCoreApplication::applicationVersion() : QString();
+  const QString version = Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion"));
   return version.isEmpty() ? QStringLiteral("1.0") : version;
 }
 
-QString processName() {
+QString generatorName() {
+  const QString identifier = Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier"));
+  if (!identifier.isEmpty()) return identifier;
   if (QCoreApplication::instance()) return QCoreApplication::applicationName();
   return QString::fromLocal8Bit(program_invocation_short_name);
 }
@@ -511,7 +547,7 @@ void ZVXMLArchiver::addDocumentAttributes() {
   root->SetAttribute("zv:app_build_date", __DATE__);
   root->SetAttribute("zv:system-version", systemVersion().toUtf8().constData());
   root->SetAttribute("zv:version", bundleVersion().toUtf8().constData());
-  root->SetAttribute("zv:generator", processName().toUtf8().constData());
+  root->SetAttribute("zv:generator", generatorName().toUtf8().constData());
   root->SetAttribute("zv:platform", "macOS");
 }
 

@@ -38,7 +38,7 @@ class ZVMetaDataTest : public test::CapturedLogTest {
   test::TemporaryFolder m_folder;
 };
 
-TEST_F(ZVMetaDataTest, WithoutAKeyPlainDataPassesAndEnvelopesFail) {
+TEST_F(ZVMetaDataTest, WithoutAKeyPlainDataAndEnvelopesComeBackUnchanged) {
   EXPECT_FALSE(ZVGetMetaData());
   EXPECT_FALSE(ZVGetMetaDataUTF8());
   for (const QByteArray& plain : {QByteArray(), QByteArray("vzkt"), QByteArray("<plist/>"), QByteArray("vzk\0t123", 8)}) {
@@ -47,7 +47,7 @@ TEST_F(ZVMetaDataTest, WithoutAKeyPlainDataPassesAndEnvelopesFail) {
   }
   const QByteArray enveloped = QByteArray("vzkt") + QByteArray(16, 'x');
   EXPECT_TRUE(ZVHasMetaData(enveloped));
-  EXPECT_FALSE(ZVMetaData(enveloped));  // a failure, not the enveloped bytes as if plain
+  EXPECT_EQ(ZVMetaData(enveloped), enveloped);  // unchanged, marker included: no parser takes it
   EXPECT_FALSE(ZVMetaDataUTF8("data"));
 }
 
@@ -77,7 +77,7 @@ TEST_F(ZVMetaDataTest, KnownCiphertextWithTheKeyAsVector) {
   EXPECT_EQ(ZVMetaData(enveloped), "hello");
 }
 
-TEST_F(ZVMetaDataTest, WrongKeyAndDamagedEnvelopesFail) {
+TEST_F(ZVMetaDataTest, WrongKeyAndDamagedEnvelopesComeBackUnchanged) {
   ZVSetMetaData(TestKey);
   const QByteArray enveloped = *ZVMetaDataUTF8("a resource of some length, two blocks");
   const QByteArray cases[] = {
@@ -85,9 +85,10 @@ TEST_F(ZVMetaDataTest, WrongKeyAndDamagedEnvelopesFail) {
       enveloped.left(enveloped.size() - 16),  // a whole block missing: bad padding
       enveloped.left(4 + 1),
   };
-  for (const QByteArray& damaged : cases) EXPECT_FALSE(ZVMetaData(damaged)) << damaged.size();
+  // Each comes back as it was.
+  for (const QByteArray& damaged : cases) EXPECT_EQ(ZVMetaData(damaged), damaged) << damaged.size();
   ZVSetMetaData("another key");
-  EXPECT_FALSE(ZVMetaData(enveloped));
+  EXPECT_EQ(ZVMetaData(enveloped), enveloped);
 }
 
 TEST_F(ZVMetaDataTest, ShortKeysArePaddedAndSettingsApplyInOrder) {
@@ -104,7 +105,7 @@ TEST_F(ZVMetaDataTest, ShortKeysArePaddedAndSettingsApplyInOrder) {
   EXPECT_EQ(ZVMetaData(enveloped), "text");
   qputenv(ZVResourceKeyEnvironmentVariable, TestKey.toHex());
   EXPECT_EQ(*ZVGetMetaData(), TestKey);
-  EXPECT_FALSE(ZVMetaData(enveloped));
+  EXPECT_EQ(ZVMetaData(enveloped), enveloped);
   qputenv(ZVResourceKeyEnvironmentVariable, "not hex");
   EXPECT_EQ(*ZVGetMetaData(), QByteArray("12345") + QByteArray(11, '\0'));
   ZVSetMetaData(TestKey);

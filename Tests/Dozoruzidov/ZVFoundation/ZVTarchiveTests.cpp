@@ -3,9 +3,16 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +21,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVTarchiveSupport.h"
@@ -26,6 +36,35 @@
 
 namespace vg {
 namespace {
+
+// Set in a child process of the test that runs every test of this file with unshare
+// denied, as sandboxes deny it.
+constexpr char DenyUnshareVariable[] = "VG_TARCHIVE_DENY_UNSHARE";
+
+// A seccomp filter that fails unshare with EPERM, for this thread and every thread it
+// starts; installed before main, so for the whole process.
+bool denyUnshare() {
+#if defined(__x86_64__)
+  constexpr uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unshare, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+const bool unshareDenied = qEnvironmentVariableIsSet(DenyUnshareVariable) && denyUnshare();
 
 struct Entry {
   std::string name;
@@ -191,13 +230,18 @@ TEST_F(ZVTarchiveTest, CompressedEntriesAreStoredOthersDeflated) {
   writeFile(package + "/script.rtf", QByteArray(5000, 'r'));
   const QString zip = m_folder.file("doc.zip");
   ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
-  const std::map<std::string, int> methods = compressionMethods(readFile(zip));
+  const QString jobZip = m_folder.file("job.zip");
+  make<ZVTarchive>()->archiveInBackgroundFromPathToPath(false, package, jobZip);
   constexpr int Stored = 0, Deflated = 8;
-  EXPECT_EQ(methods.at("Images/picture.png"), Stored);
-  EXPECT_EQ(methods.at("Thumbnails/Page-001.JPG"), Stored);
-  EXPECT_EQ(methods.at("index.xml.gz"), Stored);
-  EXPECT_EQ(methods.at("script.rtf"), Deflated);
-  EXPECT_EQ(methods.at("Contents/PkgInfo"), Deflated);
+  for (const QString& written : {zip, jobZip}) {
+    SCOPED_TRACE(written.toStdString());
+    const std::map<std::string, int> methods = compressionMethods(readFile(written));
+    EXPECT_EQ(methods.at("Images/picture.png"), Stored);
+    EXPECT_EQ(methods.at("Thumbnails/Page-001.JPG"), Stored);
+    EXPECT_EQ(methods.at("index.xml.gz"), Stored);
+    EXPECT_EQ(methods.at("script.rtf"), Deflated);
+    EXPECT_EQ(methods.at("Contents/PkgInfo"), Deflated);
+  }
   // Every reader reads both kinds: the entries unpack as they were.
   const std::vector<Entry> entries = readEntries(zip);
   for (const Entry& e : entries) {
@@ -227,33 +271,52 @@ TEST_F(ZVTarchiveTest, DecomposedNamesAreStoredPrecomposed) {
   EXPECT_EQ(readFile(out + QStringLiteral("/Caf\u00e9 na\u00efve.txt")), "x");
 }
 
-// Packing stores links as links; unpacking makes only files and folders and names
-// the links it skipped.
-TEST_F(ZVTarchiveTest, PackAndUnpackRoundTripSkipsLinks) {
+// Packing stores a link to a file of the package as that file's content and leaves
+// every other link out, never reading through it; both forms of packing do.
+TEST_F(ZVTarchiveTest, LinksInsideThePackageAreStoredAsContentOthersLeftOut) {
   const QString package = makePackage();
-  ASSERT_EQ(::symlink("picture.png", QFile::encodeName(package + "/Images/alias.png").constData()), 0);
+  auto linkTo = [&](const QByteArray& target, const QString& name) {
+    ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(package + "/" + name).constData()), 0) << name.toStdString();
+  };
   writeFile(m_folder.file("outside/secret.txt"), "secret");
-  ASSERT_EQ(::symlink(QFile::encodeName(m_folder.file("outside")).constData(),
-                      QFile::encodeName(package + "/Linked").constData()), 0);
-  const QString zip = m_folder.file("links.zip");
-  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
-  for (const Entry& e : readEntries(zip)) {
-    EXPECT_EQ(e.name.find("secret"), std::string::npos);  // the link was not followed
-    if (e.name == "Linked") {
-      EXPECT_EQ(e.type, AE_IFLNK);
-      EXPECT_EQ(e.content, QFile::encodeName(m_folder.file("outside")).toStdString());
+  linkTo("picture.png", "Images/alias.png");                                               // relative, inside
+  linkTo(QFile::encodeName(package + "/Contents/PkgInfo"), "Info");                        // absolute, inside
+  linkTo("../Images/alias.png", "Contents/chained.png");                                   // through another link
+  linkTo(QFile::encodeName(m_folder.file("outside")), "Linked");                           // a folder outside
+  linkTo("../../outside/secret.txt", "Images/secret.txt");                                 // a file outside
+  linkTo("Images", "Pictures");                                                            // a folder inside
+  linkTo("missing.png", "Images/dangling.png");                                            // nowhere
+  const std::map<std::string, std::string> expected = {
+      {"Contents/", ""}, {"Contents/PkgInfo", "APPL????"}, {"Contents/chained.png", std::string(70000, 'p')},
+      {"Images/", ""}, {"Images/alias.png", std::string(70000, 'p')}, {"Images/picture.png", std::string(70000, 'p')},
+      {"Info", "APPL????"}, {"index.xml.gz", "index"}};
+  for (bool job : {false, true}) {
+    SCOPED_TRACE(job ? "job" : "synchronous");
+    const QString zip = m_folder.file(job ? "links-job.zip" : "links.zip");
+    if (job) {
+      Ref<RecordingDelegate> delegate = make<RecordingDelegate>();
+      auto archiver = make<ZVTarchive>();
+      archiver->setDelegate(delegate.get());
+      archiver->archiveInBackgroundFromPathToPath(false, package, zip);
+      EXPECT_EQ(delegate->finalEvents(), QStringList({"archived"}));
+    } else {
+      ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
     }
+    std::map<std::string, std::string> entries;
+    for (const Entry& e : readEntries(zip)) {
+      EXPECT_NE(e.type, unsigned(AE_IFLNK)) << e.name;
+      entries[e.name] = e.content;
+    }
+    EXPECT_EQ(entries, expected);
+    // Read back, the stored links are plain files.
+    const QString out = newFolder(job ? "links-job-out" : "links-out");
+    QStringList skipped;
+    ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, nullptr, &skipped));
+    EXPECT_TRUE(skipped.isEmpty());
+    EXPECT_EQ(readFile(out + "/Images/alias.png"), readFile(package + "/Images/picture.png"));
+    EXPECT_FALSE(QFileInfo(out + "/Images/alias.png").isSymLink());
+    EXPECT_EQ(readFile(out + "/Info"), "APPL????");
   }
-  const QString out = newFolder("out");
-  Ref<Error> error;
-  QStringList skipped;
-  ASSERT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error, &skipped))
-      << (error ? error->localizedDescription().toStdString() : "");
-  EXPECT_EQ(readFile(out + "/Images/picture.png"), readFile(package + "/Images/picture.png"));
-  EXPECT_EQ(readFile(out + "/Contents/PkgInfo"), "APPL????");
-  EXPECT_FALSE(QFileInfo::exists(out + "/Images/alias.png") || QFileInfo(out + "/Images/alias.png").isSymLink());
-  EXPECT_FALSE(QFileInfo(out + "/Linked").isSymLink());
-  EXPECT_EQ(skipped, QStringList({"Linked", "Images/alias.png"}));
 }
 
 TEST_F(ZVTarchiveTest, ForeignZipsWithAndWithoutTheLegacyHeader) {
@@ -324,8 +387,12 @@ TEST_F(ZVTarchiveTest, HostileAndDamagedArchivesFailWithoutWritingOutside) {
     const std::string name = QFileInfo(zip).baseName().toStdString();
     const QString out = newFolder(QString::fromStdString("out-" + name));
     Ref<Error> error;
+    errno = ENOENT;  // left by something else: not the reason
     EXPECT_FALSE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error)) << name;
-    EXPECT_TRUE(error) << name;
+    ASSERT_TRUE(error) << name;
+    const QString said = error->localizedDescription();
+    EXPECT_TRUE(said.contains(name == "dotdot" ? "Path contains '..'" : "Path is absolute")) << said.toStdString();
+    EXPECT_FALSE(said.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << said.toStdString();
     EXPECT_TRUE(QDir(outside).isEmpty()) << name;
     EXPECT_FALSE(QFile::exists(absolute)) << name;
   }
@@ -405,11 +472,11 @@ TEST_F(ZVTarchiveTest, LinksPipesDevicesAndSocketsAreNeverMade) {
 }
 
 // A file whose header declares far more than its data is charged its declared size
-// before anything is written.
+// before anything is written: past the total allowed, nothing is.
 TEST_F(ZVTarchiveTest, DeclaredSizesAreChargedBeforeWriting) {
   const QString archive = m_folder.file("bomb.tar");
   ASSERT_TRUE(test::writeArchive(archive, {test::fileItem("small.txt", "ok"),
-                                           test::sparseItem("script.rtf", "{\\rtf1 hi}", int64_t(1) << 30)}));
+                                           test::sparseItem("script.rtf", "{\\rtf1 hi}", zvtar::DefaultMaximumUnpackedSize + 1)}));
   ASSERT_LT(QFileInfo(archive).size(), 64 * 1024);
   const QString out = newFolder("bomb-out");
   Ref<Error> error;
@@ -533,12 +600,30 @@ TEST_F(ZVTarchiveTest, UnpackingStopsPastItsBudgetAndRemovesWhatItWrote) {
   defaults.removeObjectForKey(QString::fromLatin1(zvtar::MaximumUnpackedSizeKey));
   EXPECT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr));
 
-  // The ratio to the archive's size applies above a floor; the total caps both.
-  const int64_t MiB = int64_t(1) << 20, GiB = int64_t(1) << 30;
-  EXPECT_EQ(zvtar::unpackLimit(10 * MiB, 16 * GiB, 100), 1000 * MiB);
-  EXPECT_EQ(zvtar::unpackLimit(1000, 16 * GiB, 100), zvtar::UnpackRatioFloor);
-  EXPECT_EQ(zvtar::unpackLimit(1 * GiB, 4 * GiB, 100), 4 * GiB);
-  EXPECT_EQ(zvtar::unpackLimit(int64_t(1) << 62, int64_t(1) << 62, 100), int64_t(1) << 62);
+  // The free space left on the destination bounds it too.
+  zvtar::UnpackBudget budget(out, int64_t(1) << 62);
+  EXPECT_EQ(budget.charge(uint64_t(1) << 61), ENOSPC);
+}
+
+// What the packer writes, the unpacker reads back, however well it compressed: a
+// mostly blank scan deflates far beyond any ratio of sizes.
+TEST_F(ZVTarchiveTest, WhatIsPackedUnpacksHoweverWellItCompressed) {
+  const QString package = newFolder("Scan.package");
+  const qsizetype size = qsizetype(80) << 20;
+  {
+    QFile scan(package + "/scan.tiff");
+    ASSERT_TRUE(scan.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(scan.resize(size));  // zeros
+  }
+  const QString zip = m_folder.file("scan.zip");
+  ASSERT_TRUE(ZVTarchive::archivePathToPathProgressDelegateProgressSelector(package, zip, {}));
+  ASSERT_LT(QFileInfo(zip).size(), size / 500);
+  QFile::remove(package + "/scan.tiff");
+  const QString out = newFolder("scan-out");
+  Ref<Error> error;
+  EXPECT_TRUE(ZVTarchive::unarchivePathToPathProgressDelegate(zip, out, nullptr, &error))
+      << (error ? error->localizedDescription().toStdString() : "");
+  EXPECT_EQ(QFileInfo(out + "/scan.tiff").size(), size);
 }
 
 TEST_F(ZVTarchiveTest, DelegateGoneBeforeTheJobReportsHearsNothing) {
@@ -569,6 +654,38 @@ TEST_F(ZVTarchiveTest, BackgroundJobsReportOnTheMainThread) {
   EXPECT_EQ(readEntries(zip).size(), 5u);
   // Let the job's thread finish with the archiver before the delegate goes away.
   RunLoop::runUntil([&] { return archiver->retainCount() == 1; }, 20000);
+}
+
+// Where unshare is denied, entries are made through the destination's descriptor, with
+// the same refusals: every test of this file passes in a process that denies it.
+TEST_F(ZVTarchiveTest, EveryTestPassesWhereConfinementIsDenied) {
+  if (qEnvironmentVariableIsSet(DenyUnshareVariable)) GTEST_SKIP() << "the child itself";
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_OUTPUT", "XML_OUTPUT_FILE"})
+    environment.remove(QString::fromLatin1(name));
+  environment.insert(QString::fromLatin1(DenyUnshareVariable), "1");
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ZVTarchiveTest.*"});
+  ASSERT_TRUE(child.waitForFinished(600000));
+  const QString said = QString::fromUtf8(child.readAll());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("[  PASSED  ]")) << said.toStdString();
+}
+
+TEST_F(ZVTarchiveTest, ExtractionIsConfinedWhereAllowedAndNotWhereDenied) {
+  const QString out = newFolder("site");
+  zvtar::ExtractionSite site;
+  ASSERT_TRUE(site.open(out));
+  EXPECT_EQ(site.isConfined(), !unshareDenied);
+  if (qEnvironmentVariableIsSet(DenyUnshareVariable)) {
+    ASSERT_TRUE(unshareDenied) << "the filter could not be installed";
+    std::thread([] { EXPECT_NE(::unshare(CLONE_FS), 0); }).join();
+  }
+  zvtar::ExtractionSite missing;
+  EXPECT_FALSE(missing.open(m_folder.file("no-such-folder")));
 }
 
 }  // namespace

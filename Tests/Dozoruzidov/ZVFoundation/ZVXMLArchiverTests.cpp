@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstring>
 
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiverFormat.h"
+#include "Platform/Foundation/Bundle.h"
 #include "TestSupport.h"
 #include "XMLArchiveTestModel.h"
 
@@ -135,6 +137,9 @@ TEST(ZVXMLArchiver, WritesASmallGraphByteForByte) {
   expected.replace("{DATE}", m.captured(1)).replace("{SYSTEM}", m.captured(2));
   expected.replace("{VERSION}", m.captured(3)).replace("{GENERATOR}", m.captured(4));
   EXPECT_EQ(written.toStdString(), expected.toStdString());
+  // The program's bundle says who wrote the file, as it says in the log's banner.
+  EXPECT_EQ(m.captured(3), Bundle::objectForInfoDictionaryKey("CFBundleVersion"));
+  EXPECT_EQ(m.captured(4), "com.zevrant.vignora");
   EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\"?>\n<"));  // the 22-byte declaration line
 }
 
@@ -299,6 +304,37 @@ TEST(ZVXMLArchiver, PlatformValuesWithoutCoderAreLeftOutOfCollections) {
   ASSERT_TRUE(map->FirstChildElement());
   EXPECT_EQ(attribute(map->FirstChildElement(), "zva:value"), "n");
   EXPECT_FALSE(map->FirstChildElement()->NextSiblingElement());
+}
+
+// A value other than a point writes its own coding inside "zv:value"; readers take
+// it as nothing.
+TEST(ZVXMLArchiver, OtherValuesWriteTheirOwnCoding) {
+  auto archiver = make<ZVXMLArchiver>();
+  archiver->encodeRootObject(Value(makeArray({Value(Size{2.5, 4}), Value(Rect{{1, 2}, {3, 4.5}}), Value(Range{7, 3})})));
+  struct Expected {
+    const char* type;
+    const char* special;
+    std::vector<std::pair<const char*, const char*>> values;  // key, attribute text (strings percent-encoded)
+  };
+  const Expected expected[] = {
+      {"{CGSize=dd}", "2", {{"NS.sizeval", "%7B2.5,%204%7D"}}},
+      {"{CGRect={CGPoint=dd}{CGSize=dd}}", "3", {{"NS.rectval", "%7B%7B1,%202%7D,%20%7B3,%204.5%7D%7D"}}},
+      {"{_NSRange=QQ}", "4", {{"NS.rangeval.location", "7"}, {"NS.rangeval.length", "3"}}},
+  };
+  const XMLElement* value = root(archiver)->FirstChildElement();
+  for (const Expected& e : expected) {
+    ASSERT_TRUE(value) << e.type;
+    EXPECT_STREQ(value->Name(), "zv:value");
+    EXPECT_EQ(attribute(value, "zva:type"), e.type);
+    EXPECT_EQ(attribute(valueUnder(value, "NS.special"), "zva:number"), e.special) << e.type;
+    for (const auto& [key, text] : e.values) {
+      const XMLElement* held = valueUnder(value, key);
+      ASSERT_TRUE(held) << key;
+      EXPECT_EQ(attribute(held, std::strcmp(held->Name(), "zv:string") == 0 ? "zva:string" : "zva:number"), text) << key;
+    }
+    value = value->NextSiblingElement();
+  }
+  EXPECT_FALSE(value);
 }
 
 TEST(ZVXMLArchiver, RenamingMapsRenameOrSkipDictionaryKeys) {

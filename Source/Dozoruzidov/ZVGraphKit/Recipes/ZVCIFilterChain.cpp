@@ -56,9 +56,7 @@ Ref<ZVCIFilterChain> ZVCIFilterChain::filterChainWithContentsOfFile(const QStrin
 Ref<ZVCIFilterChain> ZVCIFilterChain::filterChainWithData(const QByteArray& data) {
   auto chain = make<ZVCIFilterChain>();
   chain->m_name.clear();
-  DictionaryPtr description;
-  if (auto plain = ZVMetaData(data)) description = PropertyListSerialization::propertyListWithData(*plain).dictionary();
-  chain->setDescription(std::move(description));
+  chain->setDescription(PropertyListSerialization::propertyListWithData(ZVMetaData(data)).dictionary());
   return chain;
 }
 

@@ -86,7 +86,7 @@ Ref<ZVCIFilterGraph> ZVCIFilterGraph::filterGraphWithContentsOfFile(const QStrin
 Ref<ZVCIFilterGraph> ZVCIFilterGraph::filterGraphWithData(const QByteArray& data) {
   auto graph = make<ZVCIFilterGraph>();
   graph->m_name.clear();
-  if (auto plain = ZVMetaData(data); plain && !plain->isEmpty()) graph->m_graphNode = ZGKGraphNodeFromArchiveData(*plain);
+  if (const QByteArray plain = ZVMetaData(data); !plain.isEmpty()) graph->m_graphNode = ZGKGraphNodeFromArchiveData(plain);
   return graph;
 }
 

@@ -52,10 +52,22 @@ void drawInWidth(GraphicsContext& gc, const AttributedString& text, Point origin
   layout.manager->drawGlyphsForGlyphRange(layout.glyphs(), origin, gc);
 }
 
-Size sizeWithZVFont(const QString& string, const Font* font) {
+namespace {
+Ref<AttributedString> stringWithFont(const QString& string, const Font* font) {
   Attributes attributes;
   if (font) attributes.set(FontAttributeName, Ref<Font>(const_cast<Font*>(font)));
-  return sizeForRect(*AttributedString::withString(string, attributes), {});
+  return AttributedString::withString(string, attributes);
+}
+}  // namespace
+
+Size sizeWithFont(const QString& string, const Font* font) { return sizeForRect(*stringWithFont(string, font), {}); }
+
+void drawInRectWithFont(GraphicsContext& gc, const QString& string, const Rect& rect, const Font* font) {
+  if (string.isEmpty() || rect.size.width <= 0 || rect.size.height <= 0) return;
+  gc.saveGState();
+  gc.clipToRect(rect);
+  drawInWidth(gc, *stringWithFont(string, font), rect.origin, rect.size.width);
+  gc.restoreGState();
 }
 
 Ref<ZVBezierPath> bezierPath(const AttributedString& text) {

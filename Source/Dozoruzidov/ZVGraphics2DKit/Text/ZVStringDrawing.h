@@ -16,8 +16,13 @@ class ZVBezierPath;
 // The drawing size of the text with no width limit (each paragraph one line);
 // the rectangle is not used.
 Size sizeForRect(const AttributedString& text, const Rect& rect);
-// The drawing size of the plain string in the font (none: the default font).
-Size sizeWithZVFont(const QString& string, const Font* font);
+// The drawing size of the plain string with only the font as attribute (none: the
+// default font), each paragraph one line.
+Size sizeWithFont(const QString& string, const Font* font);
+inline Size sizeWithZVFont(const QString& string, const Font* font) { return sizeWithFont(string, font); }
+// Draws the plain string with only the font as attribute in the rectangle (its origin
+// the top-left corner of a top-down space): wrapped to its width and cut at its edges.
+void drawInRectWithFont(GraphicsContext& gc, const QString& string, const Rect& rect, const Font* font);
 
 // The drawing size of the text wrapped to the width.
 Size sizeForWidth(const AttributedString& text, double width);

@@ -60,7 +60,11 @@ void ClipView::setBounds(const Rect& rect) {
 }
 
 void ClipView::subviewGeometryDidChange(View& subview) {
-  if (&subview == documentView() && superview()) superview()->reflectScrolledClipView(*this);
+  if (&subview != documentView()) return;
+  // A document that shrank takes the scroll position with it: nothing past its end shows.
+  const Point constrained = constrainScrollPoint(bounds().origin);
+  if (constrained != bounds().origin) setBoundsOrigin(constrained);
+  else if (superview()) superview()->reflectScrolledClipView(*this);
 }
 
 void ClipView::scrollToPoint(Point point) { setBoundsOrigin(constrainScrollPoint(point)); }

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QInputMethod>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -211,6 +212,14 @@ void Window::orderFront(Object*) {
     m_widget->show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) m_widget->raise();
   }
+}
+
+void Window::orderFrontAboveWindow(Window* owner) {
+  orderFront();
+  QWidget* above = owner && owner != this ? owner->widget() : nullptr;
+  // Made transient once shown: before, the window manager may keep it unpainted.
+  if (m_widget && above && m_widget->windowHandle() && above->window()->windowHandle())
+    m_widget->windowHandle()->setTransientParent(above->window()->windowHandle());
 }
 
 void Window::orderOut(Object*) {

@@ -89,6 +89,9 @@ class Window : public Responder {
   // Ordering, key and main status.
   void makeKeyAndOrderFront(Object* sender = nullptr);
   void orderFront(Object* sender = nullptr);
+  // Orders the window front and keeps it above `owner`: the window manager takes it as
+  // belonging to that window (transient for it), not to the application as a whole.
+  void orderFrontAboveWindow(Window* owner);
   void orderOut(Object* sender = nullptr);
   bool isVisible() const;
   bool isKeyWindow() const;

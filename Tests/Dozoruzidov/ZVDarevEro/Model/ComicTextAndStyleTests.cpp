@@ -102,6 +102,10 @@ TEST(ComicStyles, PastedElementsJoinThisStylesheet) {
   auto first = foreignPanel(theirDefault);
   comic->updateStylesForElements({first.get()});
   EXPECT_EQ(first->styleDef()->name(), QStringLiteral("New Style"));
+  // A copy was added: the other document's style keeps its name and stays its own.
+  EXPECT_EQ(theirDefault->name(), StyleNameDefault);
+  EXPECT_NE(first->styleDef(), theirDefault);
+  EXPECT_EQ(styleOf(*other, QStringLiteral("Panel")), theirDefault);
   EXPECT_EQ(sheet->stylesForType(QStringLiteral("Panel"))->size(), panelStyles + 1);
 
   Ref<StyleDef> sameValues = dynamicCast<StyleDef>(styleOf(*newLetterComic(), QStringLiteral("Panel"))->copy());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -132,6 +134,32 @@ TEST(ElementNotifications, PostedOncePerOutermostChangeAndOnlyOnAPage) {
   e->removeObserver(watcher.get(), ElementKey::center);
   e->removeObserver(watcher.get(), ElementKey::transactionName);
   e->removeObserver(watcher.get(), ElementKey::transactionLevel);
+}
+
+// Moving, resizing and rotating an element on a page tell of it whether or not anything
+// observes the element (one on a template page, or after undo tracking ended).
+TEST(ElementNotifications, GeometryChangesOnAPageAreToldUnobserved) {
+  struct Case {
+    const char* key;
+    std::function<void(Element&)> change;
+  };
+  const Case cases[] = {
+      {"center", [](Element& e) { e.moveToPoint({40, 40}); }},
+      {"size", [](Element& e) { e.setSize({30, 20}); }},
+      {"angle", [](Element& e) { e.rotateByDegrees(15); }},
+  };
+  auto page = make<Page>();
+  for (const Case& c : cases) {
+    auto e = Element::create({10, 10}, shapeStyle().get());
+    ASSERT_FALSE(e->hasObservers());
+    NotificationLog log{ElementWillChangeNotification, ElementDidChangeNotification};
+    c.change(*e);
+    EXPECT_TRUE(log.entries.empty()) << c.key << ": no page, no notification";
+    e->setPage(page.get());
+    c.change(*e);
+    EXPECT_EQ(log.entries, (std::vector<QString>{ElementWillChangeNotification + ":" + c.key,
+                                                 QStringLiteral("ElementChangedNotification:") + c.key}));
+  }
 }
 
 TEST(ElementStyle, OverridesStayMinimal) {

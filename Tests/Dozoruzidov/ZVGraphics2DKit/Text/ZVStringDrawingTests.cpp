@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/Font.h"
@@ -74,4 +76,29 @@ TEST(ZVStringDrawing, TextInAWidthWrapsAndIsDrawnFromItsTopLeftCorner) {
   EXPECT_EQ(inkInRows(0, 100) - inkInRows(0, 100, 18), 0);
   EXPECT_GT(inkInRows(10, 10 + int(line.height)), 20);
   EXPECT_GT(inkInRows(10 + int(line.height), 10 + int(2 * line.height)), 20);
+}
+
+// Text with only a font, in a rectangle: wrapped to its width, nothing past its edges.
+TEST(ZVStringDrawing, TextInARectIsWrappedAndCutAtItsEdges) {
+  Ref<Font> font = Font::fontWithNameSize("ComicNeue-Regular", 20);
+  ASSERT_TRUE(font);
+  const Size line = sizeWithFont("Hello there", font.get());
+  Ref<BitmapContext> bitmap = BitmapContext::create(200, 100);
+  bitmap->translateCTM(0, 100);
+  bitmap->scaleCTM(1, -1);
+  // Room for one of the two wrapped lines.
+  const Rect rect{{20, 10}, {line.width * 0.7, line.height}};
+  drawInRectWithFont(*bitmap, "Hello there", rect, font.get());
+  if (qEnvironmentVariableIsSet("VG_GRAB_DIR"))
+    QImage(bitmap->data(), 200, 100, bitmap->bytesPerRow(), QImage::Format_ARGB32_Premultiplied)
+        .save(qEnvironmentVariable("VG_GRAB_DIR") + "/string-in-rect.png");
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      if (bitmap->pixelAt(x, 99 - y).alpha == 0) continue;
+      const bool in = x >= rect.minX() - 1 && x <= rect.maxX() + 1 && y >= rect.minY() - 1 && y <= rect.maxY() + 1;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
 }

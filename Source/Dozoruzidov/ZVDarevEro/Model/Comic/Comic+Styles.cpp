@@ -60,19 +60,19 @@ void Comic::updateStylesForElements(const std::vector<Element*>& list) {
         sheet->addStyleType(style, type);
       } else if (style->isEqualToStyleDef(found)) {
         e->switchToStyle(found);
-      } else {
-        if (style->name() == StyleNameDefault)
-          style->setName(Bundle::localizedString(QStringLiteral("New Style")));
-        bool switched = false;
-        while (StyleDef* held = sheet->styleWithNameType(style->name(), type)) {
-          if (held->isEqualToStyleDef(style)) {
-            e->switchToStyle(held);
-            switched = true;
+      } else if (Ref<StyleDef> copy = dynamicCast<StyleDef>(style->copy())) {
+        // A copy takes the free name: the element's own style may be another comic's.
+        if (copy->name() == StyleNameDefault) copy->setName(Bundle::localizedString(QStringLiteral("New Style")));
+        StyleDef* chosen = copy.get();
+        while (StyleDef* held = sheet->styleWithNameType(copy->name(), type)) {
+          if (held->isEqualToStyleDef(copy.get())) {
+            chosen = held;
             break;
           }
-          style->setName(nextString(style->name()));
+          copy->setName(nextString(copy->name()));
         }
-        if (!switched) sheet->addStyleType(style, type);
+        if (chosen == copy.get()) sheet->addStyleType(copy.get(), type);
+        e->switchToStyle(chosen);
       }
     }
     if (e->isAssembly())

@@ -35,6 +35,12 @@ bool Comic::shouldRegisterUndo() const {
 
 void Comic::changeUndoTrackingOfObjectForKeys(Object* object, const QStringList& keys, bool start) {
   if (!object) return;
+  // An object is tracked once: starting again, or stopping what is not tracked, does nothing.
+  auto found = m_undoTracked.find(object);
+  const bool tracked = found != m_undoTracked.end() && found->lock().get() == object;
+  if (tracked == start) return;
+  if (start) m_undoTracked.insert(object, WeakRef<Object>(object));
+  else m_undoTracked.erase(found);
   for (const QString& key : keys) {
     if (start) object->addObserver(this, key, TrackingOptions, ComicUndoTrackingContext);
     else object->removeObserver(this, key, ComicUndoTrackingContext);

@@ -276,6 +276,9 @@ class Comic : public ComicBase, public ZVUndoer {
   WeakRef<ZVCoalescingUndoManager> m_undoManager;
   // Observations are registered (begun and not ended); registering steps is a separate switch.
   bool m_observing = false;
+  // The objects whose undoable keys this comic observes, each once; an entry whose
+  // object has gone counts for nothing.
+  QHash<const Object*, WeakRef<Object>> m_undoTracked;
   bool m_undoTrackingIsActive = false;
 };
 

@@ -133,34 +133,37 @@ void Element::didChangeKeys(std::initializer_list<const QString*> keys) {
   for (const QString* k : keys) didChangeValueForKey(*k);
 }
 
+// Unobserved and on no page, nobody hears of a change; otherwise the element's own key
+// is announced too, so that an element on a page tells of its change to whoever
+// listens (the page's view), observed or not.
 void Element::setCenter(Point c) {
-  if (!hasObservers()) {
+  if (!hasObservers() && !page()) {
     m_center = c;
     return;
   }
-  willChangeKeys({&K::extentX, &K::extentY});
-  announce(K::center, [&] { m_center = c; });
-  didChangeKeys({&K::extentX, &K::extentY});
+  willChangeKeys({&K::extentX, &K::extentY, &K::center});
+  m_center = c;
+  didChangeKeys({&K::center, &K::extentX, &K::extentY});
 }
 
 void Element::setSize(Size s) {
-  if (!hasObservers()) {
+  if (!hasObservers() && !page()) {
     m_size = s;
     return;
   }
-  willChangeKeys({&K::width, &K::height, &K::extentX, &K::extentY});
-  announce(K::size, [&] { m_size = s; });
-  didChangeKeys({&K::width, &K::height, &K::extentX, &K::extentY});
+  willChangeKeys({&K::width, &K::height, &K::extentX, &K::extentY, &K::size});
+  m_size = s;
+  didChangeKeys({&K::size, &K::width, &K::height, &K::extentX, &K::extentY});
 }
 
 void Element::setAngle(float a) {
-  if (!hasObservers()) {
+  if (!hasObservers() && !page()) {
     m_angle = a;
     return;
   }
-  willChangeKeys({&K::rotation, &K::extentX, &K::extentY});
-  announce(K::angle, [&] { m_angle = a; });
-  didChangeKeys({&K::extentX, &K::extentY, &K::rotation});
+  willChangeKeys({&K::rotation, &K::extentX, &K::extentY, &K::angle});
+  m_angle = a;
+  didChangeKeys({&K::angle, &K::extentX, &K::extentY, &K::rotation});
 }
 
 void Element::setStyleDef(StyleDef* style) {

@@ -734,6 +734,11 @@ std::vector<Ref<ImageFile>> ImageManager::missingExternalImages() const {
   return out;
 }
 
+void ImageManager::releaseLoadedImages() {
+  Lock lock(m_lock);
+  for (const auto& file : m_images) file->setImage(nullptr);
+}
+
 // Consolidation.
 
 bool ImageManager::consolidateImageFile(ImageFile* file) {

@@ -40,7 +40,8 @@ class ImageManager : public Object {
   QString packagedImageDir() const;
   void setPackagedImageDir(const QString& path);
   // The manager of this process whose working image folder, or packaged folder, is the
-  // folder: a document this program itself has open. None for any other folder.
+  // folder: a document this program itself has open, or had open (a closed document's
+  // records are kept with its working folder). None for any other folder.
   static Ref<ImageManager> openManagerWithWorkingImageDir(const QString& folder);
   static Ref<ImageManager> openManagerWithPackagedImageDir(const QString& folder);
 
@@ -97,6 +98,8 @@ class ImageManager : public Object {
   // removes their files. Stray files of the working folder are swept in any case.
   bool discardUnusedImagesAndDelete(bool deleteFiles, const std::vector<Element*>& preserving);
   std::vector<Ref<ImageFile>> missingExternalImages() const;
+  // Drops every loaded picture; each is read from its file again when next asked for.
+  void releaseLoadedImages();
   // Consolidation: a picture outside the document is copied into the working folder
   // under a free name and becomes the document's. Only picture files are copied.
   bool consolidateImageFile(ImageFile* file);

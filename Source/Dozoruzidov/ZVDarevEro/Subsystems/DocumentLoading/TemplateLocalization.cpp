@@ -29,19 +29,19 @@ QStringList preferredLanguages() {
   return languages;
 }
 
-QString localizedStringsFile(const QString& templatePath) {
+}  // namespace
+
+QString localizedTemplateResource(const QString& templatePath, const QString& fileName) {
   for (const QString& language : preferredLanguages())
     for (const char* folder : {"/", "/Contents/Resources/"}) {
-      const QString path = templatePath + QLatin1String(folder) + language + QStringLiteral(".lproj/Localizable.strings");
+      const QString path = templatePath + QLatin1String(folder) + language + QStringLiteral(".lproj/") + fileName;
       if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) return path;
     }
   return {};
 }
 
-}  // namespace
-
 bool applyTemplateLocalization(Comic& comic, const QString& templatePath) {
-  const QString path = localizedStringsFile(templatePath);
+  const QString path = localizedTemplateResource(templatePath, QStringLiteral("Localizable.strings"));
   ZVLogInfo("Checking for localized strings at path: '%@' ...", path);
   if (path.isEmpty()) {
     ZVLogInfo("no localized strings file found...");

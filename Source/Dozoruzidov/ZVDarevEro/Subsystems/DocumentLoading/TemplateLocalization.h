@@ -1,5 +1,6 @@
-// The translation table a template package carries ("<language>.lproj/Localizable.strings")
-// and the one a template save may emit for translators.
+// A template package's localized files: the translation table it carries
+// ("<language>.lproj/Localizable.strings"), its script, and the table a template save
+// may emit for translators.
 #pragma once
 #include <QString>
 
@@ -7,6 +8,10 @@
 
 namespace vg {
 
+// The template's file of that name for the user's language, else English
+// ("<language>.lproj/<name>" in the package or its "Contents/Resources"); empty when
+// there is none. What is there may be anything: the caller checks it.
+QString localizedTemplateResource(const QString& templatePath, const QString& fileName);
 // Applies the template's table for the user's language (else English) to the comic's
 // texts; a missing, linked, oversized or unreadable table is logged and changes nothing.
 // Answers whether a table was applied.

@@ -41,6 +41,11 @@ namespace {
 constexpr uint64_t OldestDocumentModelVersion = 100;
 constexpr int32_t UnreadableDocumentArchiveError = -1006;
 
+// The archive is there but could not be read: whatever the system last said is not why.
+Ref<Error> damagedArchiveError(const QString& path) {
+  return ZVFileIOError::fileIOErrorWithPathMessageSystemError(UnreadableDocumentArchiveError, path, QString(), 0);
+}
+
 bool isTemplateDocumentType(const QString& type) { return type == ZCKTemplateUTIType || type == ZCK2TemplateUTIType; }
 
 bool fileStartsAsDocumentArchive(const QString& path) {
@@ -145,7 +150,15 @@ void ZCKBaseDocument::close() {
   shutdownPageCleaning();
   Document::close();
   if (m_workingStorage.isEmpty()) return;
-  WorkingStorage::remove(m_workingStorage);
+  if (m_readOnly) {
+    // Read only to be looked into: nothing of it was shown, nothing copied.
+    WorkingStorage::remove(m_workingStorage);
+  } else if (ImageManager* images = m_comic ? m_comic->imageManager() : nullptr) {
+    // Pictures copied from this document paste after it has closed: its working folder
+    // and its picture records stay until the program quits, the pictures unloaded.
+    images->releaseLoadedImages();
+    WorkingStorage::keepWithFolder(m_workingStorage, Ref<Object>(images));
+  }
   m_workingStorage.clear();
 }
 
@@ -221,7 +234,7 @@ bool ZCKBaseDocument::readComicFromURL(const QString& path, const QString& type,
     QStringList skipped;
     if (!ZVTarchive::unarchivePathToPathProgressDelegate(path, unpacked, nullptr, &unpackError, &skipped)) {
       WorkingStorage::remove(unpacked);
-      setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+      setError(error, unpackError ? unpackError : damagedArchiveError(path));
       return false;
     }
     package = unpacked;
@@ -250,13 +263,13 @@ bool ZCKBaseDocument::readArchiveOrPackage(const QString& path, bool isDirectory
   Ref<Error> unpackError;
   QStringList skipped;
   bool unpacked = ZVTarchive::unarchivePathToPathProgressDelegate(path, storage, nullptr, &unpackError, &skipped);
-  if (!unpacked) ZVLogError("unable to unarchive file: %@", path);
-  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
-  if (!ok && error && !*error) {
-    // The archive is there but damaged: whatever the system last said is not why.
-    errno = 0;
-    setError(error, ZVFileIOError::fileIOErrorWithPath(UnreadableDocumentArchiveError, path));
+  if (!unpacked) {
+    ZVLogError("unable to unarchive file: %@", path);
+    // The unpacking's own reason, when it gave one, is what the user is told.
+    if (unpackError) setError(error, unpackError);
   }
+  bool ok = unpacked && readFromPackage(storage, ZCKDocumentUTIType, storage, error, skipped);
+  if (!ok && error && !*error) setError(error, damagedArchiveError(path));
   // A document read from a single file is saved next in the preferred type.
   m_readFromArchive = ok;
   return ok;
@@ -290,11 +303,16 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
   // Everything is read aside and installed only when the whole read has succeeded.
   Ref<Script> script;
   if (isRegularFileItem(Script::scriptXMLForPath(path))) script = Script::scriptWithContentsOfFile(path);
-  if (!script) {
-    script = make<Script>();
-    if (auto rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes))
-      script->setText(attributedStringFromRTF(*rtf).get());
+  if (!script) script = make<Script>();
+  // A template's script in the user's language comes first; else the package's own.
+  std::optional<QByteArray> rtf;
+  if (type == ZCKTemplateUTIType) {
+    const QString localized = localizedTemplateResource(path, QStringLiteral("script.rtf"));
+    if (!localized.isEmpty() && isItemBelowRealFolders(path, localized, ZVItemKind::RegularFile))
+      rtf = readRegularFile(localized, ZVDocumentScriptMaximumBytes);
   }
+  if (!rtf) rtf = readRegularFile(Script::scriptRTFForPath(path), ZVDocumentScriptMaximumBytes);
+  if (rtf) script->setText(attributedStringFromRTF(*rtf).get());
 
   Ref<Comic> comic;
   std::vector<Ref<Page>> dirty;

@@ -11,6 +11,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
@@ -226,9 +227,10 @@ TEST(CopyPaste, CraftedPictureListCopiesNothingPlantsNoLinkLeavesNothing) {
   EXPECT_TRUE(ZCKSmartCopyPaster::importImagesFromDirectory(open.comic(), QByteArray("junk"), &error));
 }
 
-// After the source document has closed, its pictures come from the package the list
-// names, read as a document: the files of its own records, whatever names the list
-// gives. Without a package, nothing is copied and the paste says so.
+// After the source document has closed, its pictures come from its working folder, kept
+// until the program quits, or, once that has gone, from the package the list names, read
+// as a document: the files of its own records, whatever names the list gives. Without
+// either, nothing is copied and the paste says so.
 TEST(CopyPaste, PicturesOfAClosedDocumentComeFromItsPackage) {
   test::TemporaryFolder folder;
   QString package = folder.file(QStringLiteral("Source.vignora"));
@@ -253,6 +255,8 @@ TEST(CopyPaste, PicturesOfAClosedDocumentComeFromItsPackage) {
     closedWorking = images->workingImageDir();
     reopened->close();
   }
+  // Gone as at the next start.
+  WorkingStorage::remove(QFileInfo(closedWorking).path());
   ASSERT_FALSE(FileManager::fileExists(closedWorking));
   QByteArray photo = *FileManager::readFile(photoPath());
 
@@ -272,6 +276,40 @@ TEST(CopyPaste, PicturesOfAClosedDocumentComeFromItsPackage) {
   EXPECT_FALSE(ZCKSmartCopyPaster::importImagesFromDirectory(other.comic(), noPackage, &error));
   EXPECT_TRUE(error);
   EXPECT_TRUE(itemsBelow(other.comic().imageManager()->workingImageDir()).isEmpty());
+}
+
+// A picture copied from a document that then closes without being saved pastes into
+// another: the closed document's working folder stays until the program quits.
+TEST(CopyPaste, APictureCopiedFromADocumentClosedUnsavedStillPastes) {
+  ZCKPasteboard* board = ZCKPasteboard::pasteboardWithName(QStringLiteral("test-closed"));
+  QString closedFolder;
+  {
+    test::OpenDocument source;
+    ASSERT_NE(addPhoto(source, {200, 200}), nullptr);
+    source.dvc->selectAll();
+    source.dvc->copySelectedElementsToPasteboard(*board);
+    closedFolder = source.doc->workingStorage();
+  }  // closed, never saved
+  EXPECT_TRUE(FileManager::fileExists(closedFolder));
+  test::OpenDocument target;
+  target.dvc->pasteFromPasteboard(*board);
+  test::OpenDocument::endTurn();
+  ASSERT_EQ(target.page()->elements().size(), 1u);
+  auto* pasted = dynamic_cast<Image*>(target.page()->elements().front().get());
+  ASSERT_TRUE(pasted && pasted->imageHandle());
+  ImageManager* images = target.comic().imageManager();
+  const QString path = images->pathForID(pasted->imageHandle()->imageID());
+  EXPECT_TRUE(path.startsWith(images->workingImageDir())) << path.toStdString();
+  const QByteArray photo = *FileManager::readFile(photoPath());
+  EXPECT_EQ(FileManager::readFile(path).value_or(QByteArray()), photo);
+  // Saved, the picture is in the file.
+  test::TemporaryFolder folder;
+  const QString saved = folder.file(QStringLiteral("Target.vignora"));
+  ASSERT_TRUE(target.doc->saveToPath(saved, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  EXPECT_EQ(picturesIn(saved + QStringLiteral("/Images")), std::vector<QByteArray>{photo});
+  // The folder goes when the program quits, as at the next start.
+  WorkingStorage::remove(closedFolder);
+  EXPECT_FALSE(FileManager::fileExists(closedFolder));
 }
 
 // Remembers the sounds the window would play.

@@ -228,5 +228,33 @@ TEST(DocumentViewController, PageCommandsFollowTheSelectedPageAndUndo) {
   EXPECT_FALSE(open.dvc->editingMasterPage());
 }
 
+// A page added from the menu is watched once, and nothing of it once it is deleted:
+// changing it then is no change of the document.
+TEST(DocumentViewController, ADeletedPageIsWatchedNoMore) {
+  test::OpenDocument open;
+  Comic& comic = open.comic();
+  const size_t watched = open.page()->observationCount();
+  open.perform("addNewPage:");
+  ASSERT_EQ(comic.pages().size(), 2u);
+  Ref<Page> added = comic.pages()[1];
+  EXPECT_EQ(added->observationCount(), watched);
+  open.addShape({100, 100});
+  Ref<Element> shape = added->elements().front();
+  open.perform("deletePage:");
+  ASSERT_EQ(comic.pages().size(), 1u);
+  EXPECT_EQ(added->observationCount(), 0u);
+  EXPECT_EQ(shape->observationCount(), 0u);
+  comic.setDirty(false);
+  added->setUseMasterPage(!added->useMasterPage());
+  shape->setHidden(true);
+  open.endTurn();
+  EXPECT_FALSE(comic.isDirty());
+  // The one step to undo is the delete, which brings the page back, watched again.
+  open.perform("undo:");
+  ASSERT_EQ(comic.pages().size(), 2u);
+  EXPECT_EQ(comic.pages()[1], added);
+  EXPECT_EQ(added->observationCount(), watched);
+}
+
 }  // namespace
 }  // namespace vg

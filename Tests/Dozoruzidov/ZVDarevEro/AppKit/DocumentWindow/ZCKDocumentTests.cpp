@@ -2,6 +2,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/ViewSettings.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "Platform/Printing/PrintOperation.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace vg {
 namespace {
@@ -78,6 +83,38 @@ TEST(ZCKDocument, PageSetupTurnsTheComicToTheFormat) {
   open.doc->setPrintInfo(a4);
   EXPECT_FALSE(open.doc->printInfo().portrait);
   EXPECT_EQ(open.comic().pageRect().size, (Size{842, 595}));
+}
+
+// Printing prints on the comic's own pages, turned as they are, whatever paper the
+// printer had: a comic-book page on letter paper comes out comic-book sized.
+TEST(ZCKDocument, PrintingUsesTheComicsPageSize) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo missing";
+  test::TemporaryFolder folder;
+  test::OpenDocument open;
+  ASSERT_EQ(open.doc->printInfo().paperSize, (Size{612, 792}));
+  for (bool portrait : {true, false}) {
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    Ref<PageFormat> comicBook = PageFormat::createWithPaper({477, 738}, {{18, 18}, {441, 702}}, true);
+    comicBook->setPortrait(portrait ? 1 : 0);
+    open.doc->adaptToNewFormat(comicBook.get());
+    const Size page = open.comic().pageRect().size;
+    ASSERT_EQ(page.width > page.height, !portrait);
+    Ref<PrintOperation> operation = open.doc->printOperationWithSettings();
+    EXPECT_EQ(operation->printInfo().paperSize, page);
+    EXPECT_EQ(operation->printInfo().portrait, portrait);
+    // Printed to a file, each sheet is the page.
+    const QString pdf = folder.file(portrait ? QStringLiteral("portrait.pdf") : QStringLiteral("landscape.pdf"));
+    operation->printInfo().jobDisposition = PrintJobDisposition::Save;
+    operation->printInfo().jobSavingPath = pdf;
+    operation->setShowsPrintPanel(false);
+    ASSERT_TRUE(operation->runOperation()) << operation->error().toStdString();
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString said = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("Page size:\\s+%1 x %2 pts").arg(page.width).arg(page.height))))
+        << said.toStdString();
+  }
 }
 
 }  // namespace

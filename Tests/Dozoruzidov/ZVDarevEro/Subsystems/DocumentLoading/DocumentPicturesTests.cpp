@@ -17,8 +17,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
-#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Warnings/ZCKDocumentWarnings.h"
 #include "Dozoruzidov/ZVFoundation/ZVGzipStream.h"
+#include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
 #include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
@@ -47,11 +47,17 @@ QMap<QString, QByteArray> folderContents(const QString& folder) {
   return out;
 }
 
+// A folder that is not a temporary place: the home folder, or the build tree where home
+// itself lies in the temporary folder (as under some CI runners).
+QString lastingFolder() {
+  return isTemporaryPath(QDir::homePath()) ? QDir::currentPath() : QDir::homePath();
+}
+
 // A document with a panel and a caption on its first page, a picture copied in from the
-// temporary folder and a picture referred to where it lies in the home folder, with
+// temporary folder and a picture referred to where it lies in a lasting folder, with
 // importing off, and a filter on the default picture style.
 struct PictureDocument {
-  PictureDocument() : home(QDir::homePath() + QStringLiteral("/.vignora-doc-XXXXXX")) {
+  PictureDocument() : home(lastingFolder() + QStringLiteral("/.vignora-doc-XXXXXX")) {
     doc = make<ZCKBaseDocument>();
     auto comic = test::newLetterComic();
     comic->setImportImages(false);
@@ -316,44 +322,6 @@ TEST(DocumentPictures, LostPictureIsRecoveredOrFailsTheSave) {
   doc->close();
 }
 
-// Pictures kept outside that have gone are listed after the load warnings; a folder that
-// holds them reconnects every one at once, a folder without them changes nothing.
-TEST(DocumentPictures, MissingPicturesAreListedAndReconnectedFromAFolder) {
-  PictureDocument fixture;
-  auto second = fixture.comic()->imageManager()->trackImageAtLocation(fixture.home.filePath(QStringLiteral("blue.png")));
-  ASSERT_TRUE(FileManager::removeItem(fixture.home.filePath(QStringLiteral("blue.png"))));
-  auto loadWarning = makeDictionary({{DocumentWarningTypeKey, Value(QStringLiteral("Warning"))},
-                                     {DocumentWarningDescriptionKey, Value(QStringLiteral("A style was unknown"))}});
-  ZCKDocumentWarnings warnings({loadWarning}, fixture.comic());
-  int changes = 0;
-  warnings.warningsChanged = [&] { ++changes; };
-  ASSERT_EQ(warnings.warnings().size(), 3u);
-  EXPECT_FALSE(warnings.canResolveWarningAt(0));
-  EXPECT_TRUE(warnings.canResolveWarningAt(1));
-  EXPECT_FALSE(warnings.canResolveWarningAt(3));
-  EXPECT_EQ(warnings.warnings()[1]->get(DocumentWarningTypeKey).string(), QStringLiteral("Missing Image"));
-  EXPECT_EQ(warnings.warnings()[1]->get(DocumentWarningDescriptionKey).string(),
-            QStringLiteral("blue.png not found in directory: %1").arg(fixture.home.path()));
-
-  test::TemporaryFolder empty, moved;
-  EXPECT_EQ(warnings.reconnectImagesFromFolder(empty.path()), 0u);
-  EXPECT_EQ(warnings.warnings().size(), 3u);
-  EXPECT_EQ(changes, 0);
-
-  ASSERT_TRUE(FileManager::writeFileAtomically(moved.file(QStringLiteral("blue.png")), fixture.blue));
-  EXPECT_EQ(warnings.reconnectImagesFromFolder(moved.path()), 2u);
-  ASSERT_EQ(warnings.warnings().size(), 1u);
-  EXPECT_EQ(changes, 1);
-  ImageManager* images = fixture.comic()->imageManager();
-  for (const auto& handle : {fixture.external, second}) {
-    EXPECT_EQ(images->imagePathForID(handle->imageID()), moved.file(QStringLiteral("blue.png")));
-    EXPECT_EQ(images->imageForID(handle->imageID())->size().width, 40);
-  }
-  EXPECT_TRUE(images->missingExternalImages().empty());
-  warnings.clearAllDocumentWarnings();
-  EXPECT_TRUE(warnings.warnings().empty());
-}
-
 }  // namespace
 // The warnings of reading the index start the document's warning list; a clean read
 // leaves none.
@@ -385,10 +353,8 @@ TEST(DocumentPictures, ReadWarningsReachTheDocument) {
   auto read = make<ZCKBaseDocument>();
   ASSERT_TRUE(read->readFromPath(path, ZCKDocumentUTIType, nullptr));
   ASSERT_FALSE(read->loadWarnings().empty());
-  EXPECT_EQ(read->loadWarnings()[0]->get(DocumentWarningTypeKey).string(), QStringLiteral("Invalid object"));
-  EXPECT_TRUE(read->loadWarnings()[0]->get(DocumentWarningDescriptionKey).string().startsWith(QStringLiteral("Invalid object of class")));
-  ZCKDocumentWarnings warnings(read->loadWarnings(), read->comic());
-  EXPECT_GE(warnings.warnings().size(), read->loadWarnings().size());
+  EXPECT_EQ(read->loadWarnings()[0]->get(QStringLiteral("type")).string(), QStringLiteral("Invalid object"));
+  EXPECT_TRUE(read->loadWarnings()[0]->get(QStringLiteral("description")).string().startsWith(QStringLiteral("Invalid object of class")));
   read->close();
 }
 

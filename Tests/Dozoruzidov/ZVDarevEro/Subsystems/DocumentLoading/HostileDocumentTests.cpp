@@ -14,6 +14,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
+#include "Dozoruzidov/ZVFoundation/ZVTarchiveSupport.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Support/ArchiveWriting.h"
@@ -219,11 +220,12 @@ TEST_F(HostileDocument, LinksToDevicesPipesAndDevicesAreNotRead) {
   EXPECT_EQ(snapshot(outside), before);
 }
 
-// An archive whose script declares a gigabyte in a few bytes is refused before anything
-// is written, and the document is not opened.
+// An archive whose script declares, in a few bytes, more than may be unpacked is refused
+// before anything is written, and the document is not opened.
 TEST_F(HostileDocument, DeclaredSizeBombIsRefused) {
   const QString archive = writeDocumentArchive(
-      QStringLiteral("bomb"), packageItems({{"script.rtf", test::sparseItem("script.rtf", "{\\rtf1 x}", int64_t(1) << 30)}}));
+      QStringLiteral("bomb"),
+      packageItems({{"script.rtf", test::sparseItem("script.rtf", "{\\rtf1 x}", zvtar::DefaultMaximumUnpackedSize + 1)}}));
   ASSERT_LT(QFileInfo(archive).size(), 1 << 20);
   auto doc = make<ZCKBaseDocument>();
   Ref<Error> error;

@@ -107,8 +107,9 @@ TEST(WorkingStorage, SameNamedDocumentsGetPrivateSiblings) {
   EXPECT_TRUE(WorkingStorage::registeredFolders().isEmpty());
 }
 
-// A document keeps its pictures in its working folder and removes it when closed.
-TEST(WorkingStorage, DocumentWorkingFolderLivesUntilClose) {
+// A document keeps its pictures in its working folder, which outlives it until the
+// program quits (what was copied from it still pastes).
+TEST(WorkingStorage, DocumentWorkingFolderLivesUntilQuit) {
   test::TemporaryFolder folder;
   TemporaryFolderScope scope(folder.path());
   auto doc = make<ZCKBaseDocument>();
@@ -118,6 +119,9 @@ TEST(WorkingStorage, DocumentWorkingFolderLivesUntilClose) {
   EXPECT_EQ(doc->comic()->imageManager()->workingImageDir(), storage + QStringLiteral("/Images"));
   EXPECT_TRUE(FileManager::fileExists(storage + QStringLiteral("/Images")));
   doc->close();
+  EXPECT_TRUE(FileManager::fileExists(storage + QStringLiteral("/Images")));
+  EXPECT_TRUE(WorkingStorage::registeredFolders().contains(storage));
+  WorkingStorage::removeAll();
   EXPECT_FALSE(FileManager::fileExists(storage));
 }
 
@@ -171,6 +175,8 @@ TEST(WorkingStorage, ConcurrentArchiveSavesOfSameNamedDocuments) {
     back->close();
   }
   for (auto& doc : docs) doc->close();
+  // Only the documents' own folders, which go at quit.
+  WorkingStorage::removeAll();
   EXPECT_TRUE(FileManager::contentsOfDirectory(working.path())->isEmpty());
 }
 

@@ -175,7 +175,7 @@ Ref<Font> decorationFont() {
 
 // The text's box at the point: its size grown by 8 left and right, 6 above and below.
 Rect decorationTextRectWithMargins(const QString& text, Point point, const Font* font) {
-  const Size size = sizeWithZVFont(text, font);
+  const Size size = sizeWithFont(text, font);
   return {{point.x - 8, point.y - 6}, {size.width + 16, size.height + 12}};
 }
 

@@ -93,15 +93,13 @@ void ZCKDocument::runPageLayout(Window* window) {
 
 Ref<PrintOperation> ZCKDocument::printOperationWithSettings() {
   PrintInfo info = m_printInfo;
-  Size size = info.paperSize;
   if (Comic* c = comic(); c && c->pageFormat()) {
+    // The comic's pages are the paper, turned as its page format is.
+    info.paperSize = c->pageRect().size;
+    info.imageableArea = {{0, 0}, info.paperSize};
     info.portrait = c->pageFormat()->portrait();
-    // The paper lies the way the pages do.
-    const double shortSide = std::min(info.paperSize.width, info.paperSize.height);
-    const double longSide = std::max(info.paperSize.width, info.paperSize.height);
-    info.paperSize = info.portrait ? Size{shortSide, longSide} : Size{longSide, shortSide};
-    size = c->pageRect().size;
   }
+  const Size size = info.paperSize;
   info.headerAndFooter = true;
   Script* script = this->script();
   auto view = std::make_unique<ZCKPrintView>(comic(), size, script ? script->text().get() : nullptr,
@@ -115,6 +113,7 @@ Ref<PrintOperation> ZCKDocument::printOperationWithSettings() {
     panel->addAccessoryController(accessory.get());
     operation->setPrintPanel(panel.get());
     printView->setPrintAccessoryViewController(accessory.get());
+    comic()->recache();
   }
   return operation;
 }

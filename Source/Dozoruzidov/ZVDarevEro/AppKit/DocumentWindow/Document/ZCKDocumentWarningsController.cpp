@@ -6,6 +6,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImagePaths.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/Bundle.h"
@@ -93,10 +94,9 @@ int ZCKDocumentWarningsController::replaceImagesFromFolder(const QString& folder
   int resolved = 0;
   for (const DictionaryPtr& warning : list) {
     Ref<ImageFile> file = imageFileOf(warning);
-    // Only the file's own name is looked for, inside the chosen folder.
-    const QString name = file ? QFileInfo(file->name()).fileName() : QString();
-    const QString candidate = name.isEmpty() ? QString() : QDir(folder).filePath(name);
-    if (file && QFileInfo(candidate).isFile()) {
+    // The name comes from the document: it may only name a file directly in the folder.
+    const QString candidate = file ? joinInsideFolder(folder, file->name()) : QString();
+    if (!candidate.isEmpty() && QFileInfo(candidate).isFile()) {
       ZVLogInfo("replacing image with file at: %@ ...", candidate);
       file->setPath(candidate);
       file->setImage(nullptr);

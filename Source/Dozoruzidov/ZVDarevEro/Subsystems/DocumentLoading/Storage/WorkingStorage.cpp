@@ -37,6 +37,13 @@ Registry& registry() {
   return instance;
 }
 
+// What is kept with each folder; never destroyed with the other statics at exit, when
+// what it holds may no longer be destroyable.
+QHash<QString, Ref<Object>>& keepers() {
+  static auto* kept = new QHash<QString, Ref<Object>>;
+  return *kept;
+}
+
 bool makePrivateFolder(QByteArray& path, bool unique) {
   if (unique) return ::mkdtemp(path.data()) != nullptr;
   return ::mkdir(path.constData(), 0700) == 0;
@@ -134,11 +141,19 @@ void setFolderMadeObserver(std::function<void(const QString& folder)> observer) 
   r.folderMade = std::move(observer);
 }
 
+void keepWithFolder(const QString& folder, Ref<Object> keeper) {
+  Registry& r = registry();
+  std::lock_guard guard(r.lock);
+  if (keeper && r.folders.contains(folder)) keepers().insert(folder, std::move(keeper));
+}
+
 void remove(const QString& folder) {
   Registry& r = registry();
+  Ref<Object> kept;
   {
     std::lock_guard guard(r.lock);
     if (!r.folders.removeOne(folder)) return;
+    kept = keepers().take(folder);
   }
   FileManager::removeItem(folder);
 }
@@ -146,9 +161,11 @@ void remove(const QString& folder) {
 void removeAll() {
   Registry& r = registry();
   QStringList folders;
+  QHash<QString, Ref<Object>> kept;
   {
     std::lock_guard guard(r.lock);
     folders.swap(r.folders);
+    kept.swap(keepers());
   }
   for (const QString& folder : folders) FileManager::removeItem(folder);
 }

@@ -1,6 +1,7 @@
 // The application's private temporary folder and the documents' working folders in it.
-// Each working folder is registered when made and removed when its document closes or,
-// at the latest, when the application quits.
+// Each working folder is registered when made and removed when the application quits
+// (a document's folder outlives the document, so that what was copied from it still
+// pastes), or sooner when it is given up.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ QString createForDisplayName(const QString& displayName, Ref<Error>* error = nul
 // clean-up at quit); none stops it.
 void setFolderMadeObserver(std::function<void(const QString& folder)> observer);
 
+// Keeps `keeper` (what describes the folder's content, such as a closed document's
+// picture records) alive as long as the folder is registered.
+void keepWithFolder(const QString& folder, Ref<Object> keeper);
 // Removes a working folder made above and forgets it; other paths are left alone.
 void remove(const QString& folder);
 // Removes every working folder still registered (run when the application quits).
