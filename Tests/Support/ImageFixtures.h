@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <vector>
+#include <sys/resource.h>
 #include <zlib.h>
 
 namespace vg::test {
@@ -135,6 +136,25 @@ inline QByteArray pngDeclaring(uint32_t width, uint32_t height) {
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);  // type and data of IHDR
   for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
   return png;
+}
+
+// A small PNG with a text chunk that declares `length` bytes and holds a few, placed
+// before the image data or after it: a reader that believes the length allocates it.
+inline QByteArray pngWithTextDeclaring(uint32_t length, bool afterImageData) {
+  const QByteArray png = encodeQImage(quadrantImage(8, 8), "png");
+  QByteArray chunk(8, '\0');
+  for (int i = 0; i < 4; ++i) chunk[i] = char(length >> (24 - 8 * i));
+  chunk.replace(4, 4, "tEXt");
+  chunk += QByteArray("Thumb::URI\0file:///x.png", 25) + QByteArray(4, '\0');
+  const qsizetype at = afterImageData ? png.indexOf("IEND") - 4 : 33;  // before IEND, or after IHDR
+  return png.left(at) + chunk + png.mid(at);
+}
+
+// The process's peak resident memory so far, in kilobytes.
+inline long peakResidentKilobytes() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 }  // namespace vg::test

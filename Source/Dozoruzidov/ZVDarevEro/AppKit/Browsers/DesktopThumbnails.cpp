@@ -21,6 +21,7 @@
 #include "Platform/Foundation/RegularFile.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageSource.h"
+#include "Platform/ImageIO/PNGChunkCheck.h"
 
 namespace vg {
 
@@ -148,7 +149,7 @@ QImage cachedDesktopThumbnail(const QString& file, int pixels) {
   std::optional<QByteArray> bytes = readEntry(file, pixels, kLargestEntryBytes);
   if (!bytes) return {};
   QBuffer buffer(&*bytes);
-  buffer.open(QIODevice::ReadOnly);
+  if (!buffer.open(QIODevice::ReadOnly) || !pngChunksLieWithin(buffer, false)) return {};
   QImageReader reader(&buffer, "png");
   reader.setAllocationLimit(16);
   reader.setAutoTransform(false);
