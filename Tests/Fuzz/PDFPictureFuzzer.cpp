@@ -19,14 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vg::Ref<vg::ZVImage> image = vg::ZVImage::createWithData(bytes);
   if (!image || !image->isValid()) {
     vg::ZVPDFImageRep::createWithData(bytes);
-    return 0;
-  }
-  image->size();
-  vg::Ref<vg::BitmapContext> context = vg::BitmapContext::create(24, 24);
-  {
+  } else {
+    image->size();
+    vg::Ref<vg::BitmapContext> context = vg::BitmapContext::create(24, 24);
     vg::CurrentGraphicsContextScope scope(context.get());
     image->drawInRect(vg::makeRect(0, 0, 24, 24));
   }
+  // Each input starts with no picture of the last one kept.
   vg::ZVImageRep::clearImageRepCache();
   return 0;
 }
