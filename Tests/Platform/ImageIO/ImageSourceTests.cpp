@@ -148,7 +148,7 @@ TEST(ImageSourceTest, AChunkDeclaringMoreThanThePictureHoldsIsRefusedUnallocated
     const QString file = folder.file(QStringLiteral("declares.png"));
     ASSERT_TRUE(test::writeBytes(file, png));
     for (Ref<ImageSource> source : {ImageSource::createWithData(png), ImageSource::createWithURL(file)})
-      if (source) EXPECT_FALSE(source->createImage()) << "the header is read only up to the image data";
+      if (source) { EXPECT_FALSE(source->createImage()) << "the header is read only up to the image data"; }
   }
   EXPECT_LT(test::peakResidentKilobytes() - before, 256 * 1024) << "the declared length was allocated";
   // The same chunk declaring what it holds: the picture reads as any other.
