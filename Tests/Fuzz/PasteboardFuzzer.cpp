@@ -122,7 +122,10 @@ struct Scratch {
     if (Ref<ImageHandle> handle = comic->imageManager()->trackExternalImageFileWithID(*record, CraftedImageID))
       comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), comic->pages().front().get(), {100, 100}, false);
     writer->saveToPath(outside + QStringLiteral("/Crafted.vignora"), ZCKDocumentUTIType, SaveOperationType::SaveAs);
+    // Written as another program would: nothing of the writer stays open here.
+    const QString storage = writer->workingStorage();
     writer->close();
+    WorkingStorage::remove(storage);
   }
 };
 
@@ -180,7 +183,10 @@ void paste(const QByteArray& elements, const QByteArray& pictures, const QByteAr
   dvc->performAction(QStringLiteral("undo:"));
   RunLoop::runFor(0);
   dvc->setDocument(nullptr);
+  const QString targetStorage = target->workingStorage();
   target->close();
+  // A closed document's working folder stays until the program quits; then it goes.
+  WorkingStorage::remove(targetStorage);
   ZVImageRep::clearImageRepCache();
   // Only the source document's working storage remains.
   if (QDir(s.storage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) !=

@@ -14,6 +14,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
+#include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 
 namespace vg::test {
@@ -39,7 +40,10 @@ inline CraftedPackage writePackageWithOutsidePicture(const QString& package, con
     if (!handle) return crafted;
     comic->addImageHandleToPageAtPointResizeImageToFit(handle.get(), comic->pages().front().get(), {200, 200}, false);
     EXPECT_TRUE(writer->saveToPath(package, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+    // Written as another program would: nothing of the writer stays open here.
+    const QString storage = writer->workingStorage();
     writer->close();
+    WorkingStorage::remove(storage);
   }
   auto reader = make<ZCKBaseDocument>();
   reader->setReadOnly(true);
