@@ -3,17 +3,19 @@
 // package folder (the floor: what is left is model time). Pictures are 640 x 480 JPEG
 // files of noise so that they do not compress away. The data lives in a temporary folder.
 // Then saving a comic of 24 pages with one 12 MP photo each, beside `cp -r` of its
-// package folder and `zip -0 -r` of it, once with nothing changed and once after an
-// edit of one page (whose thumbnail is rendered again). Last, the saves of comics of 24
-// and 96 such pages beside anchors that write and flush the same bytes, alternating in
-// one run with the file system flushed (syncfs) before each timed run: a package saved
-// over itself and one saved to a new path beside `cp -r --reflink=auto` of the package
-// and `sync -f`, an archive beside `zip -0 -r` of the package and `sync -f`; each save
-// is followed by syncfs. Medians of the rounds, their ratio and the load average.
+// package folder and the writing of the saved archive's bytes, once with nothing changed
+// and once after an edit of one page (whose thumbnail is rendered again). Last, the saves
+// of comics of 24 and 96 such pages beside anchors that write and flush the same bytes,
+// alternating in one run with the file system flushed (syncfs) before each timed run: a
+// package saved over itself and one saved to a new path beside `cp -r --reflink=auto` of
+// the package and `sync -f`, an archive beside the writing of the bytes of the archive
+// it saved, from memory into a new file, and syncfs; each save is followed by syncfs.
+// Medians of the rounds, their ratio and the load average.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -244,7 +246,7 @@ void BM_SavePhotoComicAsPackageAfterAnEdit(benchmark::State& state) { savePhotoC
 void BM_SavePhotoComicAsArchive(benchmark::State& state) { savePhotoComic(state, ZCKArchiveUTIType, false); }
 void BM_SavePhotoComicAsArchiveAfterAnEdit(benchmark::State& state) { savePhotoComic(state, ZCKArchiveUTIType, true); }
 
-// The anchors: copying the saved package folder, and zipping it without compression.
+// The anchors: copying the saved package folder, and writing the saved archive's bytes.
 void BM_AnchorCopyPackageFolder(benchmark::State& state) {
   PhotoComicData& d = photoComicData();
   for (auto _ : state) {
@@ -258,15 +260,35 @@ void BM_AnchorCopyPackageFolder(benchmark::State& state) {
   }
 }
 
-void BM_AnchorZipStorePackage(benchmark::State& state) {
+// Writes the bytes into a new file at the path; false when that failed.
+bool writeBytes(const QByteArray& bytes, const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool written = true;
+  for (qsizetype done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    written = n > 0;
+    done += n > 0 ? n : 0;
+  }
+  return ::close(fd) == 0 && written;
+}
+
+// The bytes of the archive the comic saves as, saved once when not yet there.
+QByteArray savedArchiveBytes(PhotoComicData& d) {
+  if (!QFileInfo::exists(d.archive)) d.document->saveToPath(d.archive, ZCKArchiveUTIType, SaveOperationType::SaveTo);
+  QFile archive(d.archive);
+  return archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
+}
+
+void BM_AnchorWriteArchiveBytes(benchmark::State& state) {
   PhotoComicData& d = photoComicData();
+  const QByteArray bytes = savedArchiveBytes(d);
   for (auto _ : state) {
     state.PauseTiming();
     FileManager::removeItem(d.zipped);
     state.ResumeTiming();
-    if (!runTool(QStringLiteral("zip"), {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), d.zipped, QStringLiteral(".")},
-                 d.package)) {
-      state.SkipWithError("zip failed");
+    if (bytes.isEmpty() || !writeBytes(bytes, d.zipped)) {
+      state.SkipWithError("no archive, or writing failed");
       break;
     }
   }
@@ -314,11 +336,9 @@ void BM_SaveBesideAnchor(benchmark::State& state) {
       saved = d.document->saveToPath(d.archive, ZCKArchiveUTIType, SaveOperationType::SaveTo);
     return saved && flushFileSystem(folder);
   };
+  const QByteArray archiveBytes = kind == SaveKind::Archive ? savedArchiveBytes(d) : QByteArray();
   auto anchor = [&] {
-    if (kind == SaveKind::Archive)
-      return runTool(QStringLiteral("zip"), {QStringLiteral("-0"), QStringLiteral("-r"), QStringLiteral("-q"), d.zipped, QStringLiteral(".")},
-                     d.package) &&
-             runTool(QStringLiteral("sync"), {QStringLiteral("-f"), d.zipped});
+    if (kind == SaveKind::Archive) return !archiveBytes.isEmpty() && writeBytes(archiveBytes, d.zipped) && flushFileSystem(folder);
     return runTool(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral("--reflink=auto"), d.package, d.copied}) &&
            runTool(QStringLiteral("sync"), {QStringLiteral("-f"), d.copied});
   };
@@ -348,7 +368,7 @@ void BM_SaveBesideAnchor(benchmark::State& state) {
   state.counters["load"] = (loadBefore + loadAfter) / 2;
   static const char* const names[] = {"package saved over itself", "package saved to a new path", "archive"};
   std::printf("%-28s %3d pages: ours %7.0f ms, %s %7.0f ms, ratio %.2f (goal 1.5), load average %.1f -> %.1f\n",
-              names[int(kind)], int(state.range(1)), o * 1e3, kind == SaveKind::Archive ? "zip -0 -r + sync -f" : "cp -r --reflink=auto + sync -f",
+              names[int(kind)], int(state.range(1)), o * 1e3, kind == SaveKind::Archive ? "its bytes written + syncfs" : "cp -r --reflink=auto + sync -f",
               b * 1e3, o / b, loadBefore, loadAfter);
 }
 BENCHMARK(BM_SaveBesideAnchor)
@@ -363,7 +383,7 @@ BENCHMARK(BM_SavePhotoComicAsPackageAfterAnEdit)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_AnchorCopyPackageFolder)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SavePhotoComicAsArchive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_SavePhotoComicAsArchiveAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_AnchorZipStorePackage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AnchorWriteArchiveBytes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 BENCHMARK(BM_SaveAsPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SaveAsArchive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,20 +1,27 @@
 // Exporting a 24-page comic (US Letter, one 12-megapixel JPEG photograph in a panel on
 // every page). Every timed export starts with nothing decoded: the decoded-image cache
-// and the pictures' copies are cleared before it. PDF prints its floor beside it: the
-// same JPEG files read and passed through into a bare Cairo PDF written to a file, in
-// the same run (goal: at least 50 pages/s). CBZ (2244 x 2904 pages)
-// and EPUB (1122 x 1452) run on 1, 2, 4 and all cores the process may use (goal:
-// near-linear scaling up to 4 cores). Every run reports pages_per_s, and the CPU time
-// per page of the whole process and of the calling thread, which draws every page.
-// Beside them, the machine's own scaling: the same decoding, encoding and compressing
-// of each CBZ page, the pages shared out among as many threads with nothing between
-// them.
+// and the pictures' copies are cleared before it. Each export alternates, round by
+// round, with its floor on the same cores, and prints the medians and their ratio:
+// - PDF: the same JPEG bytes, already in memory, passed through into a bare Cairo PDF
+//   written to a file (goal: at least 50 pages/s).
+// - CBZ (2244 x 2904 pages) and EPUB (1122 x 1452), on 1, 2, 4 and all the cores the
+//   process may use: libjpeg-turbo decoding each photo reduced, copying it onto the
+//   page's white, encoding the page and appending it to one file, the pages shared out
+//   among as many threads with nothing between them (goal on all cores: at most 1.2 x
+//   the floor's time).
+// Every export run also reports its CPU time per page, of the whole process and of the
+// calling thread, which draws every page, and the floor's. Last, the peak memory of a CBZ and an EPUB
+// export of 10, 100 and 500 pages (the photographs taken in turn): it should not grow
+// with the number of pages.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -25,9 +32,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
-#include <libdeflate.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,17 +49,40 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKExporter.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImageRep.h"
-#include "Platform/ImageIO/CMYKJPEGDecoder.h"
-#include "Platform/ImageIO/JPEGEncoder.h"
+#include "LibjpegFloor.h"
+#include "SideBySideTiming.h"
 
 namespace {
 
 using namespace vg;
 
-constexpr int ExportPageCount = 24;
+constexpr int PhotoCount = 24;
 constexpr int PhotoWidth = 4000, PhotoHeight = 3000;
 constexpr double LetterWidth = 612, LetterHeight = 792;
 const Rect ExportPhotoFrame{{36, 36}, {540, 405}};
+
+// A comic of `pages` pages, page n showing photo n modulo the photos' count.
+Ref<Comic> makeComic(const QString& folder, const std::vector<QString>& photos, int pages) {
+  Ref<Comic> comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
+  comic->imageManager()->setWorkingImageDir(folder + QStringLiteral("/Images-%1").arg(pages));
+  Stylesheet* sheet = comic->stylesheet();
+  StyleDef* panelStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
+  StyleDef* imageStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
+  for (int n = 0; n < pages; ++n) {
+    Ref<Page> page = comic->newPage();
+    comic->addPage(page.get());
+    auto panel = Panel::panelWithStyleSize(panelStyle, ExportPhotoFrame.size);
+    panel->moveToPoint({ExportPhotoFrame.origin.x + ExportPhotoFrame.size.width / 2,
+                        ExportPhotoFrame.origin.y + ExportPhotoFrame.size.height / 2});
+    comic->addElementToAssembly(panel.get(), page.get());
+    auto image = Image::createWithSizeStyle(ExportPhotoFrame.size, imageStyle);
+    image->setCenter(panel->center());
+    image->setImageHandle(comic->imageManager()->trackImageAtLocation(photos[size_t(n % PhotoCount)]).get());
+    comic->addElementToAssembly(image.get(), page.get());
+    image->setPanel(panel.get());
+  }
+  return comic;
+}
 
 struct ExportFixture {
   QTemporaryDir folder;
@@ -61,13 +93,8 @@ struct ExportFixture {
 
   ExportFixture() {
     registerModelClasses();
-    comic = Comic::createWithPageFormat(PageFormat::pageFormatWithName(QStringLiteral("US Letter")).get());
-    comic->imageManager()->setWorkingImageDir(folder.filePath(QStringLiteral("Images")));
-    Stylesheet* sheet = comic->stylesheet();
-    StyleDef* panelStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
-    StyleDef* imageStyle = sheet->styleWithNameType(StyleNameDefault, QStringLiteral("Image"));
     QImage photo(PhotoWidth, PhotoHeight, QImage::Format_RGB32);
-    for (int n = 0; n < ExportPageCount; ++n) {
+    for (int n = 0; n < PhotoCount; ++n) {
       // A different picture on every page, so nothing is shared between pages.
       for (int y = 0; y < PhotoHeight; ++y) {
         auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
@@ -79,19 +106,8 @@ struct ExportFixture {
       file.open(QIODevice::ReadOnly);
       jpegs.push_back(file.readAll());
       jpegPaths.push_back(path);
-
-      Ref<Page> page = comic->newPage();
-      comic->addPage(page.get());
-      auto panel = Panel::panelWithStyleSize(panelStyle, ExportPhotoFrame.size);
-      panel->moveToPoint({ExportPhotoFrame.origin.x + ExportPhotoFrame.size.width / 2,
-                          ExportPhotoFrame.origin.y + ExportPhotoFrame.size.height / 2});
-      comic->addElementToAssembly(panel.get(), page.get());
-      auto image = Image::createWithSizeStyle(ExportPhotoFrame.size, imageStyle);
-      image->setCenter(panel->center());
-      image->setImageHandle(comic->imageManager()->trackImageAtLocation(path).get());
-      comic->addElementToAssembly(image.get(), page.get());
-      image->setPanel(panel.get());
     }
+    comic = makeComic(folder.path(), jpegPaths, PhotoCount);
     pages = makeComicPageSource(*comic);
     // The pool takes its size from the CPUs of its first use, before any run limits them.
     tbb::parallel_for(0, 1, [](int) {});
@@ -150,6 +166,12 @@ double exportCPUMilliseconds(int who) {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+double wallMilliseconds(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Nothing decoded stays from one export to the next.
 void forgetDecodedPictures(Comic& comic) {
   for (const auto& page : comic.pages())
@@ -157,75 +179,127 @@ void forgetDecodedPictures(Comic& comic) {
   ZVImageRep::clearImageRepCache();
 }
 
-void runExport(benchmark::State& state, const char* name) {
+// One export of the fixture's comic, from nothing decoded; false (the benchmark skipped)
+// on failure.
+bool exportOnce(benchmark::State& state, const char* name, const QString& path) {
+  ExportFixture& f = exportFixture();
+  forgetDecodedPictures(*f.comic);
+  std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
+  if (std::optional<QString> error = exporter->exportTo(path)) {
+    state.SkipWithError(error->toStdString().c_str());
+    return false;
+  }
+  return true;
+}
+
+// Ours and the floor in three alternating rounds of wall time; ours' CPU time per page.
+void runBesideFloor(benchmark::State& state, const char* name, const std::function<void()>& floor) {
   ExportFixture& f = exportFixture();
   const QString path = f.folder.filePath(QStringLiteral("out.") + QString::fromLatin1(name).toLower());
-  // One export untimed first: the steady state, not the process's first touch of its memory.
-  ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages)->exportTo(path);
-  const double processCPU = exportCPUMilliseconds(RUSAGE_SELF), drawingCPU = exportCPUMilliseconds(RUSAGE_THREAD);
+  // Both once untimed first: the steady state, not the process's first touch of its memory.
+  if (!exportOnce(state, name, path)) return;
+  floor();
+  std::vector<double> ours, theirs;
+  double processCPU = 0, callerCPU = 0, floorCPU = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    forgetDecodedPictures(*f.comic);
-    state.ResumeTiming();
-    std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *f.pages);
-    if (std::optional<QString> error = exporter->exportTo(path)) {
-      state.SkipWithError(error->toStdString().c_str());
-      break;
+    for (int round = 0; round < 3; ++round) {
+      const double process = exportCPUMilliseconds(RUSAGE_SELF), caller = exportCPUMilliseconds(RUSAGE_THREAD);
+      bool exported = true;
+      ours.push_back(wallMilliseconds([&] { exported = exportOnce(state, name, path); }));
+      if (!exported) return;
+      processCPU += exportCPUMilliseconds(RUSAGE_SELF) - process;
+      callerCPU += exportCPUMilliseconds(RUSAGE_THREAD) - caller;
+      const double beforeFloor = exportCPUMilliseconds(RUSAGE_SELF);
+      theirs.push_back(wallMilliseconds(floor));
+      floorCPU += exportCPUMilliseconds(RUSAGE_SELF) - beforeFloor;
     }
+    state.SetIterationTime(bench::median3(ours) * 1e-3);
   }
-  state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
-  const double pages = double(ExportPageCount) * double(state.iterations());
-  state.counters["cpu_ms_per_page"] = (exportCPUMilliseconds(RUSAGE_SELF) - processCPU) / pages;
-  state.counters["caller_cpu_ms_per_page"] = (exportCPUMilliseconds(RUSAGE_THREAD) - drawingCPU) / pages;
+  const double pages = double(PhotoCount);
+  state.counters["pages_per_s"] = pages * 1e3 / bench::median3(ours);
+  state.counters["floor_pages_per_s"] = pages * 1e3 / bench::median3(theirs);
+  state.counters["vs_floor"] = bench::median3(ours) / bench::median3(theirs);
+  state.counters["cpu_ms_per_page"] = processCPU / (pages * double(ours.size()));
+  state.counters["caller_cpu_ms_per_page"] = callerCPU / (pages * double(ours.size()));
+  state.counters["floor_cpu_ms_per_page"] = floorCPU / (pages * double(theirs.size()));
+  double load[1] = {0};
+  getloadavg(load, 1);
+  state.counters["load"] = load[0];
 }
 
-void BM_ExportPDF(benchmark::State& state) {
-  runExport(state, "PDF");
-  state.counters["goal_pages_per_s"] = 50;
-}
-BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-
-// The floor: 24 pages, each with its JPEG file read and passed through into a bare
+// The PDF floor: 24 pages, each with its photo's JPEG bytes passed through into a bare
 // Cairo PDF written to a file, the panel's border stroked. Each photo is an empty
 // recording of the picture's size carrying the JPEG, so nothing is decoded and no
 // pixels exist to be copied.
-void BM_ExportPDFCairoFloor(benchmark::State& state) {
+void pdfFloor() {
   ExportFixture& f = exportFixture();
   const QByteArray path = QFile::encodeName(f.folder.filePath(QStringLiteral("floor.pdf")));
   const cairo_rectangle_t photoExtents{0, 0, double(PhotoWidth), double(PhotoHeight)};
-  for (auto _ : state) {
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.constData(), LetterWidth, LetterHeight);
-    cairo_t* cr = cairo_create(surface);
-    std::vector<QByteArray> read;  // kept until the PDF is finished, as Cairo embeds them then
-    read.reserve(f.jpegPaths.size());
-    for (const QString& jpegPath : f.jpegPaths) {
-      QFile file(jpegPath);
-      file.open(QIODevice::ReadOnly);
-      read.push_back(file.readAll());
-      const QByteArray& jpeg = read.back();
-      cairo_surface_t* photo = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &photoExtents);
-      cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                                  (unsigned long)(jpeg.size()), nullptr, nullptr);
-      cairo_save(cr);
-      cairo_translate(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y);
-      cairo_scale(cr, ExportPhotoFrame.size.width / PhotoWidth, ExportPhotoFrame.size.height / PhotoHeight);
-      cairo_set_source_surface(cr, photo, 0, 0);
-      cairo_paint(cr);
-      cairo_restore(cr);
-      cairo_rectangle(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y, ExportPhotoFrame.size.width,
-                      ExportPhotoFrame.size.height);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_stroke(cr);
-      cairo_show_page(cr);
-      cairo_surface_destroy(photo);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.constData(), LetterWidth, LetterHeight);
+  cairo_t* cr = cairo_create(surface);
+  for (const QByteArray& jpeg : f.jpegs) {
+    cairo_surface_t* photo = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &photoExtents);
+    cairo_surface_set_mime_data(photo, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                                (unsigned long)(jpeg.size()), nullptr, nullptr);
+    cairo_save(cr);
+    cairo_translate(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y);
+    cairo_scale(cr, ExportPhotoFrame.size.width / PhotoWidth, ExportPhotoFrame.size.height / PhotoHeight);
+    cairo_set_source_surface(cr, photo, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_rectangle(cr, ExportPhotoFrame.origin.x, ExportPhotoFrame.origin.y, ExportPhotoFrame.size.width,
+                    ExportPhotoFrame.size.height);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_stroke(cr);
+    cairo_show_page(cr);
+    cairo_surface_destroy(photo);
   }
-  state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_ExportPDFCairoFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ExportPDF(benchmark::State& state) {
+  runBesideFloor(state, "PDF", pdfFloor);
+  state.counters["goal_pages_per_s"] = 50;
+}
+BENCHMARK(BM_ExportPDF)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The floor of a book's pages at a resolution on the cores allowed: each thread decodes a
+// photo reduced to the frame's width, copies it onto its page's white, encodes the page
+// as ours does (quality 50) and appends it to one file.
+std::function<void()> bookFloor(int threads, int dpi) {
+  return [threads, dpi] {
+    ExportFixture& f = exportFixture();
+    const int width = int(std::lround(LetterWidth * dpi / 72)), height = int(std::lround(LetterHeight * dpi / 72));
+    const int left = int(ExportPhotoFrame.origin.x * dpi / 72), top = int(ExportPhotoFrame.origin.y * dpi / 72);
+    const double frameWidth = ExportPhotoFrame.size.width * dpi / 72;
+    const int file = ::open(QFile::encodeName(f.folder.filePath(QStringLiteral("floor.book"))).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::mutex writing;
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+      workers.emplace_back([&] {
+        QImage page(width, height, QImage::Format_RGB32);
+        for (int n; (n = next++) < PhotoCount;) {
+          std::memset(page.bits(), 0xff, size_t(page.sizeInBytes()));
+          const QImage photo = libjpegDecode(f.jpegs[size_t(n)], frameWidth);
+          const int copied = std::min(photo.width(), page.width() - left);
+          for (int y = 0; y < photo.height() && top + y < page.height(); ++y)
+            std::memcpy(page.scanLine(top + y) + left * 4, photo.constScanLine(y), size_t(copied) * 4);
+          auto [jpeg, size] = libjpegEncode(page, 50);
+          {
+            std::lock_guard lock(writing);
+            benchmark::DoNotOptimize(::write(file, jpeg, size));
+          }
+          std::free(jpeg);
+        }
+      });
+    for (std::thread& worker : workers) worker.join();
+    ::close(file);
+  };
+}
 
 void coreCounts(benchmark::internal::Benchmark* b) {
   const int all = ExportCoreLimit::available();
@@ -236,51 +310,66 @@ void coreCounts(benchmark::internal::Benchmark* b) {
 
 void BM_ExportCBZOnCores(benchmark::State& state) {
   ExportCoreLimit limit(int(state.range(0)));
-  runExport(state, "CBZ");
+  runBesideFloor(state, "CBZ", bookFloor(int(state.range(0)), 264));
+  state.counters["goal_vs_floor"] = 1.2;
 }
-BENCHMARK(BM_ExportCBZOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportCBZOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_ExportEPUBOnCores(benchmark::State& state) {
   ExportCoreLimit limit(int(state.range(0)));
-  runExport(state, "EPUB");
+  runBesideFloor(state, "EPUB", bookFloor(int(state.range(0)), 132));
+  state.counters["goal_vs_floor"] = 1.2;
 }
-BENCHMARK(BM_ExportEPUBOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportEPUBOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// One CBZ page's codec work on the calling thread: the photo decoded at half size and
-// copied into the page's white pixels, the page encoded as JPEG and the JPEG deflated.
-size_t independentPageWork(const QByteArray& photoJPEG, QImage& page, libdeflate_compressor* compressor) {
-  std::memset(page.bits(), 0xff, size_t(page.sizeInBytes()));
-  const QImage photo = decodeJPEG(photoJPEG, 1024, 2);
-  const int left = int(ExportPhotoFrame.origin.x * 264 / 72), top = int(ExportPhotoFrame.origin.y * 264 / 72);
-  const int width = std::min(photo.width(), page.width() - left);
-  for (int y = 0; y < photo.height() && top + y < page.height(); ++y)
-    std::memcpy(page.scanLine(top + y) + left * 4, photo.constScanLine(y), size_t(width) * 4);
-  const QByteArray jpeg = encodeJPEGPixels(page, 50, 264.0);
-  std::vector<char> deflated(libdeflate_deflate_compress_bound(compressor, size_t(jpeg.size())));
-  return libdeflate_deflate_compress(compressor, jpeg.constData(), size_t(jpeg.size()), deflated.data(), deflated.size());
+// Megabytes of the process's memory: now (VmRSS) or at its peak since the last reset (VmHWM).
+double processMegabytes(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+    if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').front().toDouble() / 1024;
+  return 0;
 }
 
-void BM_ScalingFloorOnCores(benchmark::State& state) {
+// Peak memory while one book of N pages is exported (0: CBZ, 1: EPUB): the process's
+// peak over the export, and how far it rose above what the process held before.
+void BM_ExportPeakMemory(benchmark::State& state) {
   ExportFixture& f = exportFixture();
-  ExportCoreLimit limit(int(state.range(0)));
-  auto runPages = [&] {
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < state.range(0); ++t)
-      threads.emplace_back([&] {
-        QImage page(2244, 2904, QImage::Format_ARGB32_Premultiplied);
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
-        for (int n; (n = next++) < ExportPageCount;)
-          benchmark::DoNotOptimize(independentPageWork(f.jpegs[size_t(n)], page, compressor));
-        libdeflate_free_compressor(compressor);
-      });
-    for (std::thread& thread : threads) thread.join();
-  };
-  runPages();  // untimed, as the exports
-  for (auto _ : state) runPages();
-  state.counters["pages_per_s"] = benchmark::Counter(double(ExportPageCount), benchmark::Counter::kIsIterationInvariantRate);
+  const char* name = state.range(0) == 0 ? "CBZ" : "EPUB";
+  const int count = int(state.range(1));
+  static std::map<int, Ref<Comic>> comics;
+  Ref<Comic>& comic = comics[count];
+  if (!comic) comic = makeComic(f.folder.path(), f.jpegPaths, count);
+  std::unique_ptr<ZCKPageSource> pages = makeComicPageSource(*comic);
+  const QString path = f.folder.filePath(QStringLiteral("memory.") + QString::fromLatin1(name).toLower());
+  double before = 0, peak = 0;
+  for (auto _ : state) {
+    forgetDecodedPictures(*comic);
+    before = processMegabytes("VmRSS:");
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+      state.SkipWithError("the peak of the process's memory cannot be reset here");
+      return;
+    }
+    clear.close();
+    std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(QString::fromLatin1(name), *pages);
+    if (std::optional<QString> error = exporter->exportTo(path)) {
+      state.SkipWithError(error->toStdString().c_str());
+      return;
+    }
+    peak = processMegabytes("VmHWM:");
+  }
+  state.counters["peak_MB"] = peak;
+  state.counters["above_start_MB"] = peak - before;
+  state.counters["book_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
+  QFile::remove(path);
 }
-BENCHMARK(BM_ScalingFloorOnCores)->Apply(coreCounts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportPeakMemory)
+    ->ArgsProduct({{0, 1}, {10, 100, 500}})
+    ->ArgNames({"epub", "pages"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "Application/Window/ZKAWindowController.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/Storage/WorkingStorage.h"
@@ -187,6 +188,14 @@ void ZKADocumentController::restoreWindowWithIdentifier(const QString& identifie
 
 void ZKADocumentController::showDocument(ZKADocument* document) const {
   if (document && m_displayer) m_displayer(document);
+}
+
+void ZKADocumentController::presentError(Error* error) {
+  Ref<Error> shown(error);
+  if (!shown) shown = Error::posix(EIO);
+  m_lastPresentedError = shown->localizedDescription();
+  ZVLogError("%@", m_lastPresentedError);
+  if (m_errorPresenter) m_errorPresenter(shown.get());
 }
 
 void ZKADocumentController::addDocument(Ref<ZKADocument> document) {

@@ -45,8 +45,8 @@ class ZKADocumentController : public Object {
   void noteNewRecentDocument(ZKADocument* document);
   QStringList recentDocumentPaths() const;
   void clearRecentDocuments();
-  // File New: the default template as an untitled document; the program's own blank
-  // comic when the template is not there.
+  // A new document at start: the default template as an untitled document; the
+  // program's own blank comic when the template is not there.
   ZKADocument* openUntitledDocument(Ref<Error>* error = nullptr);
   // The template as a new untitled document (saved under a new name).
   ZKADocument* openDocumentFromTemplate(const QString& path, Ref<Error>* error = nullptr);
@@ -74,6 +74,11 @@ class ZKADocumentController : public Object {
   // one, documents open unseen.
   void setDocumentDisplayer(std::function<void(ZKADocument*)> displayer) { m_displayer = std::move(displayer); }
   void showDocument(ZKADocument* document) const;
+  // Tells the user why no document came: the reason is logged and kept, and the
+  // program's delegate shows it in an alert.
+  void presentError(Error* error);
+  void setErrorPresenter(std::function<void(Error*)> presenter) { m_errorPresenter = std::move(presenter); }
+  const QString& lastPresentedError() const { return m_lastPresentedError; }
   void addDocument(Ref<ZKADocument> document);
   void closeDocument(ZKADocument* document);
   bool hasEditedDocuments() const;
@@ -84,6 +89,8 @@ class ZKADocumentController : public Object {
  private:
   std::vector<Ref<ZKADocument>> m_documents;
   std::function<void(ZKADocument*)> m_displayer;
+  std::function<void(Error*)> m_errorPresenter;
+  QString m_lastPresentedError;
 };
 
 }  // namespace vg

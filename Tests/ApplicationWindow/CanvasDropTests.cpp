@@ -349,6 +349,13 @@ TEST_F(CanvasDropTest, ElementWellCodesMakeTheirElements) {
   EXPECT_EQ(undo()->undoCount(), 5u);
 }
 
+// The sounds that drops play: a new panel, text, a picture and a bubble added to a
+// balloon, each among the program's own sounds.
+TEST(CanvasDropSounds, EverySoundADropPlaysIsAmongTheProgramsSounds) {
+  for (const char* name : {"r new frame", "r new text", "r new photo", "Inflate"})
+    EXPECT_TRUE(Sound::soundNamed(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(CanvasDropTest, AScriptBalloonWithContinuationsBecomesOneBalloonOfThreeBubbles) {
   Ref<ZCKScriptFragment> fragment = ZCKScriptFragment::scriptFragmentWithTextTypeSubtype(
       *AttributedString::withString(QStringLiteral("Look out!")), ZCKScriptFragment::Balloon, 0);

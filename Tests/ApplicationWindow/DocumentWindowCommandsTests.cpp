@@ -35,6 +35,8 @@
 #include "Platform/Foundation/RunLoop.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Controls/Button.h"
+#include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Views/ViewSnapshot.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -169,6 +171,16 @@ TEST_F(DocumentWindowCommandsTest, TheComicToolbarShowsItsDefaultItemsWithImages
       EXPECT_GT(pixelsDrawn(shot, window, widget), 60) << id.toStdString();
     }
   }
+  // The inspector's three segments: 40 points tall, each with its picture.
+  SegmentedControl* segments = c->documentViewController()->inspectorSegmentedControl();
+  ASSERT_TRUE(segments);
+  EXPECT_EQ(segments->frame().size.height, 40);
+  for (int i = 0; i < segments->segmentCount(); ++i)
+    EXPECT_TRUE(segments->imageForSegment(i) && segments->imageForSegment(i)->isValid()) << i;
+  const QImage segmentsShot = snapshotOfView(segments);
+  EXPECT_GE(segmentsShot.height() / segmentsShot.devicePixelRatio(), 40);
+  if (!qEnvironmentVariableIsEmpty("VG_UI_GRAB_DIR"))
+    segmentsShot.save(qEnvironmentVariable("VG_UI_GRAB_DIR") + QStringLiteral("/inspector-segments.png"));
 }
 
 // The Zoom item's button, its title and its menu.
@@ -326,7 +338,7 @@ TEST_F(DocumentWindowCommandsTest, InsertImageInsertsTheChosenFilesAndSelectsThe
   ASSERT_TRUE(test::writeBytes(second, test::encodeQImage(test::quadrantImage(40, 40), "jpeg")));
   const QString huge = m_folder.file(QStringLiteral("huge.png"));
   ASSERT_TRUE(test::writeBytes(huge, test::pngDeclaring(30000, 30000)));
-  c->documentViewController()->setImageFileChooser([=] { return QStringList{first, huge, second}; });
+  c->comicViewController()->setImageFileChooser([=] { return QStringList{first, huge, second}; });
   // Insert ▸ Image…, as the user chooses it.
   Menu* insert = Menu::mainMenu()->itemWithTitle(QStringLiteral("Insert"))->submenu();
   insert->update();

@@ -596,7 +596,8 @@ TEST_F(DocumentWindowTest, TheMenuBarShowsTheMainMenuValidatedForTheWindow) {
   view->update();
   EXPECT_EQ(grid->state(), ControlStateValue::On);
   EXPECT_EQ(snap->state(), ControlStateValue::On);
-  EXPECT_TRUE(Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find…")));
+  MenuItem* find = Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find"));
+  EXPECT_TRUE(find && find->submenu() && find->submenu()->itemWithTitle(QStringLiteral("Find…")));
   Menu::setMainMenu(nullptr);
 }
 

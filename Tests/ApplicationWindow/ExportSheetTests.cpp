@@ -19,6 +19,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Exporting/ZCKPDFExporterViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Controls/ProgressIndicator.h"
@@ -107,6 +108,9 @@ class ExportSheetTest : public test::DocumentWindowFixture {
   static void nextAndSaveAs(ZCKExportersWindowController* sheet, const QString& path) {
     Ref<ZCKExporterViewController> exporter(sheet->currentExporter());
     click(sheet->nextButton());
+    saveAs(exporter.get(), path);
+  }
+  static void saveAs(ZCKExporterViewController* exporter, const QString& path) {
     SavePanel* panel = exporter->savePanel();
     ASSERT_TRUE(panel) << "no save panel";
     QFileDialog* dialog = panel->dialog();
@@ -174,7 +178,7 @@ TEST_F(ExportSheetTest, ClicksInTheSheetWritePagesTwoToThreeInEveryFormat) {
   EXPECT_NEAR(page2.height(), points.height, 1);
   EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(QStringLiteral("ImageExporterFormat")), 4);
 
-  // EPUB, then CBZ.
+  // EPUB, then CBZ: books of every page, with no page range to choose.
   for (const char* label : {"ePub", "CBZ"}) {
     SCOPED_TRACE(label);
     sheet = openSheet(c, "ZCKPDF_Exporter");
@@ -185,7 +189,9 @@ TEST_F(ExportSheetTest, ClicksInTheSheetWritePagesTwoToThreeInEveryFormat) {
       type(book->titleField(), QStringLiteral("Ben & Ann's"));
       EXPECT_FALSE(book->authorField()->stringValue().isEmpty());
     }
-    choosePages(exporter.get(), 2, 3);
+    EXPECT_FALSE(exporter->fromField());
+    for (const Ref<View>& view : exporter->optionsView()->subviews())
+      EXPECT_FALSE(dynamic_cast<Button*>(view.get()) && view->tag() == 1) << "a range button";
     const QString path = folder + (QLatin1String(label) == u"CBZ" ? QStringLiteral("/Pages.cbz") : QStringLiteral("/Pages.epub"));
     nextAndSaveAs(sheet, path);
     ASSERT_TRUE(waitForExport(exporter.get()));
@@ -195,13 +201,13 @@ TEST_F(ExportSheetTest, ClicksInTheSheetWritePagesTwoToThreeInEveryFormat) {
     EXPECT_EQ(code, 0) << listing.toStdString();
     if (QLatin1String(label) == u"CBZ") {
       EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}),
-                QStringLiteral("Page-002.jpg\nPage-003.jpg\n"));
+                QStringLiteral("Page-001.jpg\nPage-002.jpg\nPage-003.jpg\nPage-004.jpg\n"));
     } else {
       const QString check = run(QStringLiteral("java"), {QStringLiteral("-jar"), QStringLiteral("/usr/share/java/epubcheck.jar"), path}, &code);
       EXPECT_EQ(code, 0) << check.toStdString();
       const QString entries = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
-      EXPECT_TRUE(entries.contains(QStringLiteral("Page_1.jpg")) && !entries.contains(QStringLiteral("Page_2.jpg")))
-          << "two pages: " << entries.toStdString();
+      EXPECT_TRUE(entries.contains(QStringLiteral("Page_3.jpg")) && !entries.contains(QStringLiteral("Page_4.jpg")))
+          << "four pages: " << entries.toStdString();
       EXPECT_TRUE(run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("content.opf")})
                       .contains(QStringLiteral("<dc:title>Ben &amp; Ann&apos;s</dc:title>")));
     }
@@ -252,7 +258,8 @@ TEST_F(ExportSheetTest, PageFieldsKeepARangeOfTheComicAndCancelledPanelsRemember
   }
 }
 
-TEST_F(ExportSheetTest, CancelLeavesEverythingAsItWasAndNothingBehind) {
+// Cancel keeps the pages done as a whole book over the file chosen, and leaves nothing else.
+TEST_F(ExportSheetTest, CancelLeavesABookOfThePagesDoneAndNothingBehind) {
   ZKAWindowController* c = comicWindow(1);
   for (int i = 1; i < 48; ++i) c->performAction(QStringLiteral("addNewPage:"), nullptr);
   RunLoop::runFor(0);
@@ -266,10 +273,6 @@ TEST_F(ExportSheetTest, CancelLeavesEverythingAsItWasAndNothingBehind) {
   Ref<ZCKExporterViewController> exporter(sheet->currentExporter());
   nextAndSaveAs(sheet, path);
   ASSERT_TRUE(waitForExport(exporter.get()));
-  QFile first(path);
-  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-  const QByteArray before = first.readAll();
-  first.close();
   EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).count(QChar(u'\n')), 48);
 
   // Again over the same file, cancelled half-way through.
@@ -295,9 +298,14 @@ TEST_F(ExportSheetTest, CancelLeavesEverythingAsItWasAndNothingBehind) {
   ASSERT_TRUE(waitForExport(exporter.get()));
   EXPECT_FALSE(attachedSheet(c->window())) << "the progress sheet ended";
   EXPECT_TRUE(exporter->lastExportError().isEmpty()) << "a cancel is no failure";
-  QFile after(path);
-  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(after.readAll() == before) << "the previous archive is byte for byte as it was";
+  int code = -1;
+  const QString tested = run(QStringLiteral("unzip"), {QStringLiteral("-tq"), path}, &code);
+  EXPECT_EQ(code, 0) << tested.toStdString();
+  const QStringList names = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).split(u'\n', Qt::SkipEmptyParts);
+  // Drawing waits on this thread, so at most the pages in flight were added since the click.
+  EXPECT_GE(names.size(), 24);
+  EXPECT_LT(names.size(), 48);
+  for (int i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], QStringLiteral("Page-%1.jpg").arg(i + 1, 3, 10, QChar(u'0')));
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
             QStringList{QStringLiteral("Long.cbz")});
 
@@ -309,6 +317,65 @@ TEST_F(ExportSheetTest, CancelLeavesEverythingAsItWasAndNothingBehind) {
   EXPECT_FALSE(attachedSheet(c->window()));
 }
 
+// One page of a longer comic is written under the name as typed; the one page of a
+// one-page comic gets the type's extension.
+TEST_F(ExportSheetTest, OnePageKeepsTheNameAsTyped) {
+  ZKAWindowController* c = comicWindow(3);
+  const QString folder = m_folder.file(QStringLiteral("single"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ZCKExportersWindowController* sheet = openSheet(c, "ZCKImageFile_Exporter");
+  ASSERT_TRUE(sheet);
+  Ref<ZCKExporterViewController> exporter(sheet->currentExporter());
+  choosePages(exporter.get(), 2, 2);
+  click(sheet->nextButton());
+  ASSERT_TRUE(exporter->savePanel());
+  EXPECT_TRUE(exporter->savePanel()->allowedFileTypes().isEmpty());
+  saveAs(exporter.get(), folder + QStringLiteral("/Cover"));
+  ASSERT_TRUE(waitForExport(exporter.get()));
+  EXPECT_TRUE(exporter->lastExportError().isEmpty()) << exporter->lastExportError().toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("Cover")});
+  EXPECT_FALSE(QImage(folder + QStringLiteral("/Cover"), "JPEG").isNull());
+
+  ZKAWindowController* one = comicWindow(1);
+  sheet = openSheet(one, "ZCKImageFile_Exporter");
+  ASSERT_TRUE(sheet);
+  exporter = Ref<ZCKExporterViewController>(sheet->currentExporter());
+  nextAndSaveAs(sheet, folder + QStringLiteral("/Only"));
+  ASSERT_TRUE(waitForExport(exporter.get()));
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Only.jpg")).isFile());
+}
+
+// A folder with something in it at the chosen path is replaced only when the user says so.
+TEST_F(ExportSheetTest, AFullFolderIsReplacedOnlyWhenTheUserSaysSo) {
+  ZKAWindowController* c = comicWindow(2);
+  const QString pages = m_folder.file(QStringLiteral("Pages"));
+  ASSERT_TRUE(QDir().mkpath(pages));
+  ASSERT_TRUE(FileManager::writeFileAtomically(pages + QStringLiteral("/notes.txt"), "mine"));
+  for (const char* answer : {"Cancel", "Replace"}) {
+    SCOPED_TRACE(answer);
+    ZCKExportersWindowController* sheet = openSheet(c, "ZCKImageFile_Exporter");
+    ASSERT_TRUE(sheet);
+    Ref<ZCKExporterViewController> exporter(sheet->currentExporter());
+    nextAndSaveAs(sheet, pages);
+    ASSERT_TRUE(RunLoop::runUntil([&] { return attachedSheet(c->window()) != nullptr; }, 30000));
+    Alert* asked = exporter->lastAlert();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(attachedSheet(c->window()), asked->window());
+    EXPECT_EQ(asked->messageText(), QStringLiteral("\u201CPages\u201D already exists. Do you want to replace it?"));
+    EXPECT_FALSE(exporter->isExporting()) << "nothing written before the answer";
+    Button* button = nullptr;
+    for (const Ref<Button>& b : asked->buttons())
+      if (b->title() == QLatin1String(answer)) button = b.get();
+    ASSERT_TRUE(button);
+    click(button);
+    ASSERT_TRUE(waitForExport(exporter.get()));
+    const QStringList expected = std::string_view(answer) == "Cancel"
+                                     ? QStringList{QStringLiteral("notes.txt")}
+                                     : QStringList{QStringLiteral("Page_1.jpg"), QStringLiteral("Page_2.jpg")};
+    EXPECT_EQ(QDir(pages).entryList(QDir::Files), expected);
+  }
+}
+
 TEST_F(ExportSheetTest, AFolderThatCannotBeWrittenOrAFullDiskIsReportedAndLeavesNothing) {
   qunsetenv("VG_NO_ALERTS");
   ZKAWindowController* c = comicWindow(2);
@@ -317,7 +384,8 @@ TEST_F(ExportSheetTest, AFolderThatCannotBeWrittenOrAFullDiskIsReportedAndLeaves
     const char* name;
   };
   // A folder no one may write in, not even the administrator.
-  for (const Case& k : {Case{"ZCKCBZ_Exporter", "Book.cbz"}, Case{"ZCKPDF_Exporter", "Book.pdf"}}) {
+  for (const Case& k : {Case{"ZCKCBZ_Exporter", "Book.cbz"}, Case{"ZCKPDF_Exporter", "Book.pdf"},
+                        Case{"ZCKImageFile_Exporter", "Pages"}}) {
     SCOPED_TRACE(k.className);
     ZCKExportersWindowController* sheet = openSheet(c, k.className);
     ASSERT_TRUE(sheet);
@@ -330,7 +398,9 @@ TEST_F(ExportSheetTest, AFolderThatCannotBeWrittenOrAFullDiskIsReportedAndLeaves
     ASSERT_TRUE(alert) << "an alert on the window";
     Alert* shown = exporter->lastAlert();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->messageText(), QStringLiteral("Export Failed"));
+    EXPECT_EQ(shown->messageText(), std::string_view(k.className) == "ZCKImageFile_Exporter"
+                                        ? QStringLiteral("Export to Image failed")
+                                        : QStringLiteral("Export Failed"));
     EXPECT_EQ(shown->informativeText(), exporter->lastExportError());
     EXPECT_TRUE(shown->informativeText().contains(QStringLiteral("/proc"))) << shown->informativeText().toStdString();
     EXPECT_FALSE(shown->informativeText().contains(QStringLiteral("disk is full"))) << "the reason, not a guess";

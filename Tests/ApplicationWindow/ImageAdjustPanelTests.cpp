@@ -76,7 +76,7 @@ class ImageAdjustPanelTest : public test::DocumentWindowFixture {
     const QString big = m_folder.file(QStringLiteral("big.jpg")), small = m_folder.file(QStringLiteral("small.png"));
     EXPECT_TRUE(photo.scaled(4000, 3000).save(big, "JPEG", 90));
     EXPECT_TRUE(photo.scaled(300, 200).save(small, "PNG"));
-    dvc->setImageFileChooser([=] { return QStringList{big, small}; });
+    dvc->comicViewController()->setImageFileChooser([=] { return QStringList{big, small}; });
     EXPECT_TRUE(Application::shared().sendAction(QStringLiteral("insertImage:"), nullptr, nullptr));
     RunLoop::runFor(0);
     std::vector<Image*> images;

@@ -16,12 +16,14 @@
 
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateWindowController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocumentWarningsController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageFile.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVFoundation/ZVStringAdditions.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
@@ -318,7 +320,7 @@ TEST_F(WindowLifecycleTest, MissingPicturesOfADocumentAreListedAboveItsWindowAnd
   EXPECT_TRUE(images->missingExternalImages().empty());
 }
 
-TEST_F(WindowLifecycleTest, TheDelegateLayersStartBaseFirstAndOpenWithoutSenderMakesANewComic) {
+TEST_F(WindowLifecycleTest, TheDelegateLayersStartBaseFirstAndOpenWithoutSenderRunsFileNew) {
   EXPECT_EQ(ZVAppDelegate::appController(), m_delegate.get());
   EXPECT_EQ(m_delegate->documentTypes(), (QStringList{ZCKArchiveUTIType, ZCKDocumentUTIType}));
   m_delegate->installMainMenu();
@@ -338,11 +340,42 @@ TEST_F(WindowLifecycleTest, TheDelegateLayersStartBaseFirstAndOpenWithoutSenderM
   EXPECT_TRUE(ZCKAppDelegate::pageFormatsPathForDomain(ZCKUserDomainMask).endsWith(QStringLiteral("/PageFormats.plist")));
   EXPECT_TRUE(ZCKAppDelegate::layoutsPathForDomain(ZCKUserDomainMask).endsWith(QStringLiteral("/User Layouts")));
 
-  // Open with no sender (the desktop asking without files): a new comic, no panel.
+  // Open with no sender (the desktop asking without files) runs File New: the template
+  // chooser, as the preferences say, and no open panel.
+  Application::shared().setDelegate(m_delegate.get());
   EXPECT_TRUE(m_delegate->windowControllers().empty());
+  Window* chooser = ZCKTemplateWindowController::sharedWindowController()->window();
+  ASSERT_TRUE(objectPerformAction(m_delegate.get(), QStringLiteral("openDocument:"), nullptr));
+  RunLoop::runFor(0);
+  EXPECT_TRUE(chooser->isVisible());
+  EXPECT_TRUE(m_delegate->windowControllers().empty());
+  chooser->orderOut();
+  // With the default template chosen in the preferences: the template, untitled.
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey(Value(1), ZKANewDocumentTemplatePreference);
   ASSERT_TRUE(objectPerformAction(m_delegate.get(), QStringLiteral("openDocument:"), nullptr));
   ASSERT_EQ(m_delegate->windowControllers().size(), 1u);
   EXPECT_TRUE(m_delegate->windowControllers().front()->zkaDocument()->filePath().isEmpty());
+  EXPECT_FALSE(chooser->isVisible());
+}
+
+// File ▸ New with the default template chosen but its file gone: the reason is shown and
+// no document is made.
+TEST_F(WindowLifecycleTest, FileNewWithTheDefaultTemplateMissingSaysSoAndMakesNoDocument) {
+  Application::shared().setDelegate(m_delegate.get());
+  m_delegate->installMainMenu();
+  UserDefaults& defaults = UserDefaults::standardUserDefaults();
+  defaults.setObjectForKey(Value(1), ZKANewDocumentTemplatePreference);
+  defaults.setObjectForKey(Value(m_folder.file(QStringLiteral("Gone.xgtemplate"))), ZKANewDocumentDefaultTemplatePreference);
+  Menu* file = Menu::mainMenu()->itemWithTitle(QStringLiteral("File"))->submenu();
+  file->update();
+  MenuItem* fileNew = file->itemWithTitle(QStringLiteral("New"));
+  ASSERT_TRUE(fileNew);
+  ASSERT_TRUE(fileNew->performAction());
+  RunLoop::runFor(0);
+  EXPECT_TRUE(m_delegate->windowControllers().empty());
+  EXPECT_TRUE(m_delegate->documentController()->documents().empty());
+  EXPECT_FALSE(m_delegate->documentController()->lastPresentedError().isEmpty());
 }
 
 }  // namespace

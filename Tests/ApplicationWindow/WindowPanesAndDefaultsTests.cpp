@@ -235,14 +235,28 @@ TEST_F(WindowPanesTest, AScriptOnlyDocumentDisablesTheComicPaneCommands) {
     writer->close();
     ASSERT_TRUE(FileManager::removeItem(path + QStringLiteral("/index.xml.gz")));
   }
+  m_delegate->installMainMenu();
   ZKAWindowController* c = m_delegate->openFile(path);
   ASSERT_TRUE(c);
+  c->window()->makeKeyWindow();
   for (const char* action : {"showImagesInspector:", "showDocumentInspector:", "toggleElementWell:", "toggleEditingLayout:",
                              "twoPagesDisplay:", "singlePageDisplay:", "toggleComicEditor:", "toggleScriptEditor:"}) {
     Ref<MenuItem> item = MenuItem::create(QStringLiteral("?"), QString::fromLatin1(action));
     EXPECT_FALSE(c->validateUserInterfaceItem(item->actionName(), item.get())) << action;
   }
   EXPECT_EQ(c->documentViewController()->inspectorTabView()->numberOfTabViewItems(), 1);
+  // The View menu as the user opens it: no pages to show or hide.
+  MenuItem* pages = menuItem(QStringLiteral("View"), "toggleSidebar:");
+  ASSERT_TRUE(pages);
+  pages->menu()->update();
+  EXPECT_FALSE(pages->isEnabled());
+  // A comic of two pages shows and hides its pages.
+  ZKAWindowController* comic = m_delegate->newDocument();
+  comic->documentViewController()->addNewPage();
+  comic->window()->makeKeyWindow();
+  RunLoop::runFor(0);
+  pages->menu()->update();
+  EXPECT_TRUE(pages->isEnabled());
 }
 
 // A subcontroller whose interface file gives it an inner container with a bound control.

@@ -14,6 +14,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
@@ -60,6 +61,14 @@ class ComicToolFixture : public DocumentWindowFixture {
     notNew(balloon.get());
     settle();
     return balloon;
+  }
+  Ref<Panel> addPanel(const Rect& frame) {
+    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
+    Ref<Panel> panel = Panel::panelWithStyleSize(style, frame.size);
+    comic()->addElementToAssembly(panel.get(), page());
+    panel->moveToPoint({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    settle();
+    return panel;
   }
   Ref<Shape> addShape(const Rect& frame) {
     StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Shape"));

@@ -162,6 +162,29 @@ TEST_F(ElementEditorTest, ArrowKeysNudgeTheSelectionByOneAndShiftArrowsByTen) {
   EXPECT_DOUBLE_EQ(shape->center().x, c.x);
 }
 
+// A panel nudged together with an element inside it does not carry that element: each
+// moves once. Nudged alone, the panel takes its contents along.
+TEST_F(ElementEditorTest, APanelNudgedWithAnElementInsideMovesItOnce) {
+  Ref<Panel> panel = addPanel({{100, 100}, {200, 200}});
+  Ref<Shape> inside = addShape({{150, 150}, {40, 40}});
+  inside->setPanel(panel.get());
+  settle();
+  ASSERT_EQ(inside->panel(), panel.get());
+  const Point p = panel->center(), s = inside->center();
+  dvc()->selectElements({panel.get(), inside.get()}, false);
+  settle();
+  key(QString(QChar(0xF703)));
+  EXPECT_DOUBLE_EQ(panel->center().x, p.x + 1);
+  EXPECT_DOUBLE_EQ(inside->center().x, s.x + 1);
+  key(QString(QChar(0xF701)), 0x20000);
+  EXPECT_DOUBLE_EQ(panel->center().y, p.y + 10);
+  EXPECT_DOUBLE_EQ(inside->center().y, s.y + 10);
+  select(panel.get());
+  key(QString(QChar(0xF702)));
+  EXPECT_DOUBLE_EQ(panel->center().x, p.x);
+  EXPECT_DOUBLE_EQ(inside->center().x, s.x);
+}
+
 TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHandles) {
   Ref<Shape> shape = addShape({{100, 100}, {120, 80}});
   shape->setLocked(true);
@@ -186,12 +209,19 @@ TEST_F(ElementEditorTest, ALockedElementShowsOnlyItsLockBadgeAndRefusesKeysAndHa
   settle();
   EXPECT_NE(editor->affordanceWithTag(ZCKOperatorResizeAffordanceTag), nullptr);
   EXPECT_EQ(editor->affordanceWithTag(ZCKEditorLockedAffordanceTag), nullptr);
-  // A pinned element shows the pin's red head at the same corner.
+  // A pinned element shows a 20 by 20 pin badge centred on it, in page points.
   shape->setPinned(true);
   settle();
-  const QColor pin = pixelAt(grab(), {221.4, 97.9});
-  EXPECT_GT(pin.red(), 180);
-  EXPECT_LT(pin.green(), 80);
+  ZCKOperatorDecoration* badge = editor->decorationWithTag(ZCKElementEditorPinnedDecorationTag);
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->extent(), (Rect{{150, 130}, {20, 20}}));
+  const QImage pinned = grab();
+  const QColor head = pixelAt(pinned, {162, 137});
+  EXPECT_GT(head.red(), 180);
+  EXPECT_LT(head.green(), 80);
+  EXPECT_GT(pixelAt(pinned, {221.4, 97.9}).green(), 200) << "nothing at the corner";
+  canvas()->setZoom(2);
+  EXPECT_EQ(badge->extent(), (Rect{{150, 130}, {20, 20}}));
 }
 
 TEST_F(ElementEditorTest, ARotateGestureTurnsByTheNegatedAmountWithARotateReadout) {

@@ -14,6 +14,8 @@
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Sound/Sound.h"
+#include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
 
 namespace vg::test {
 namespace {
@@ -49,10 +51,11 @@ class FindSelectionTest : public ComicToolFixture {
     return lettering;
   }
 
-  // The panel, opened through Edit > Find… with the canvas focused.
+  // The panel, opened through Edit > Find > Find… with the canvas focused.
   ZVFindPanel* openFindPanel() {
     window()->makeFirstResponder(canvas());
-    MenuItem* item = Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find…"));
+    MenuItem* find = Menu::mainMenu()->itemWithTitle(QStringLiteral("Edit"))->submenu()->itemWithTitle(QStringLiteral("Find"));
+    MenuItem* item = find && find->submenu() ? find->submenu()->itemWithTitle(QStringLiteral("Find…")) : nullptr;
     EXPECT_NE(item, nullptr);
     if (!item || !item->performAction()) return nullptr;
     return ZVFindPanel::sharedFindPanel();
@@ -142,6 +145,52 @@ TEST_F(FindSelectionTest, EachHitInABalloonCaptionOrLetteringIsSelectedInTurnAcr
   for (const Ref<Element>& e : again->zkaDocument()->comic()->pages()[1]->elements())
     if (auto* l = dynamic_cast<Lettering*>(e.get())) reread = l->string();
   EXPECT_EQ(reread, QStringLiteral("KA-ZAP"));
+}
+
+// Replace with nothing found yet replaces nothing and beeps, on the canvas and in text
+// typed in place; after a Find it replaces the match.
+TEST_F(FindSelectionTest, ReplaceWithoutACurrentMatchChangesNothingAndBeeps) {
+  Ref<Balloon> balloon = addBalloon({200, 150}, QStringLiteral("Look, a bat!"));
+  Bubble* bubble = balloon->primaryBubble();
+  const size_t steps = undo()->undoCount();
+  ZVFindPanel* panel = openFindPanel();
+  ASSERT_NE(panel, nullptr);
+  type(panel->findTextField(), QStringLiteral("bat"));
+  type(panel->replaceTextField(), QStringLiteral("cat"));
+  uint64_t beeps = Sound::beepCount();
+  press(panel, "Replace");
+  EXPECT_EQ(Sound::beepCount(), beeps + 1);
+  EXPECT_EQ(bubble->string()->string(), QStringLiteral("Look, a bat!"));
+  EXPECT_EQ(undo()->undoCount(), steps);
+
+  // The balloon's text open in place: the panel now searches that text.
+  click(bubble->center());
+  click(bubble->center(), 0, 2);
+  ASSERT_TRUE(RunLoop::runUntil([&] { return dynamic_cast<ZVTextView*>(window()->firstResponder()) != nullptr; }, 5000));
+  auto* view = dynamic_cast<ZVTextView*>(window()->firstResponder());
+  QTest::keyClick(window()->widget(), Qt::Key_F, Qt::ControlModifier);
+  RunLoop::runFor(0);
+  ASSERT_EQ(panel->delegate(), view);
+  // The edit's undo group stays open until the text is committed.
+  auto pressWhileEditing = [&](const char* title) {
+    Button* button = buttonTitled(panel->contentView(), QString::fromUtf8(title));
+    ASSERT_NE(button, nullptr) << title;
+    QTest::mouseClick(button->controlWidget(), Qt::LeftButton);
+    RunLoop::runFor(0);
+  };
+  beeps = Sound::beepCount();
+  pressWhileEditing("Replace");
+  EXPECT_EQ(Sound::beepCount(), beeps + 1);
+  EXPECT_EQ(view->string(), QStringLiteral("Look, a bat!"));
+  pressWhileEditing("Next");
+  pressWhileEditing("Replace");
+  EXPECT_EQ(view->string(), QStringLiteral("Look, a cat!"));
+  panel->orderOut();
+  Ref<Event> enter = Event::keyEvent(EventType::KeyDown, 0, window(), QString(QChar(3)), QString(QChar(3)), false, 76);
+  window()->sendEvent(*enter);
+  settle();
+  EXPECT_EQ(bubble->string()->string(), QStringLiteral("Look, a cat!"));
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
 }
 
 }  // namespace

@@ -110,15 +110,26 @@ TEST_F(HandleTest, ShiftCornerDragKeepsTheAspectRatioAndTheOppositeCorner) {
   EXPECT_EQ(shape->center(), (Point{160, 130}));
 }
 
-TEST_F(HandleTest, OptionDragResizesAboutTheCentre) {
-  Ref<Shape> shape = addShape(makeRect(100, 100, 120, 60));
-  select(shape.get());
+// Option leaves a panel's contents as they are; the opposite edge stays put either way.
+TEST_F(HandleTest, OptionDragResizesWithoutSubElementsKeepingTheOppositeEdge) {
+  Ref<Panel> panel = addPanel(makeRect(100, 100, 120, 60));
+  Ref<Shape> inside = addShape(makeRect(110, 110, 30, 20));
+  inside->setPanel(panel.get());
+  settle();
+  select(panel.get());
+  const Rect insideBefore = inside->frame();
   const size_t steps = undo()->undoCount();
   drag({{220, 130}, {240, 133}, {250, 136}}, Option);  // right middle handle
   expectFiniteModel();
-  EXPECT_EQ(shape->center(), (Point{160, 130}));
-  EXPECT_EQ(shape->size(), (Size{180, 60}));
+  EXPECT_EQ(panel->frame(), makeRect(100, 100, 150, 60));
+  EXPECT_EQ(inside->frame(), insideBefore);
   EXPECT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
+  EXPECT_EQ(panel->frame(), makeRect(100, 100, 120, 60));
+  // Without Option the contents follow the panel.
+  drag({{220, 130}, {240, 133}, {250, 136}});
+  EXPECT_EQ(panel->frame(), makeRect(100, 100, 150, 60));
+  EXPECT_NE(inside->frame(), insideBefore);
 }
 
 TEST_F(HandleTest, ARightHandleDraggedPastTheLeftEdgeContinuesFromThere) {
@@ -186,6 +197,16 @@ TEST_F(HandleTest, OptionClickOnAnEdgeAddsOneNodeThereAndDeleteRemovesIt) {
   RunLoop::runFor(0);
   EXPECT_EQ(nodeCount(shape.get()), before);
   expectFiniteModel();
+  // With the handles still shown and no node selected, the key deletes nothing and beeps.
+  ASSERT_TRUE(reshape->selectedIndexPaths().empty());
+  const uint64_t beeps = Sound::beepCount();
+  const size_t afterDelete = undo()->undoCount();
+  window()->sendEvent(*key);
+  RunLoop::runFor(0);
+  EXPECT_EQ(Sound::beepCount(), beeps + 1);
+  EXPECT_EQ(nodeCount(shape.get()), before);
+  EXPECT_EQ(undo()->undoCount(), afterDelete);
+  EXPECT_EQ(page()->elements().size(), 1u) << "the shape stays";
   undo()->undo();
   EXPECT_EQ(nodeCount(shape.get()), before + 1);
 }

@@ -171,7 +171,7 @@ TEST_F(SelectionToolTest, ShiftDuringAMoveLocksTheDominantAxis) {
   EXPECT_EQ(shape->center().x, 180);
 }
 
-TEST_F(SelectionToolTest, ADragLetGoOutsideTheWindowLeavesTheModelAsItWas) {
+TEST_F(SelectionToolTest, ADragLetGoOutsideTheWindowKeepsTheMoveAsOneUndoStep) {
   Ref<Shape> shape = addShape({{100, 100}, {40, 40}});
   const Point before = shape->center();
   const size_t steps = undo()->undoCount();
@@ -183,9 +183,10 @@ TEST_F(SelectionToolTest, ADragLetGoOutsideTheWindowLeavesTheModelAsItWas) {
   Ref<Event> down = mouse(EventType::LeftMouseDown, inWindow({120, 120}));
   window()->sendEvent(*down);
   RunLoop::runFor(0);
+  EXPECT_NE(shape->center(), before);
+  EXPECT_EQ(undo()->undoCount(), steps + 1);
+  undo()->undo();
   EXPECT_EQ(shape->center(), before);
-  // Nothing to undo of the drag.
-  EXPECT_EQ(undo()->undoCount(), steps);
 }
 
 TEST_F(SelectionToolTest, AWindowClosedMidDragLeavesTheModelAsItWas) {

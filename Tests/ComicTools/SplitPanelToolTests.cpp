@@ -15,14 +15,6 @@ namespace {
 
 class SplitPanelToolTest : public test::ComicToolFixture {
  protected:
-  Ref<Panel> addPanel(const Rect& frame) {
-    StyleDef* style = comic()->stylesheet()->styleWithNameType(StyleNameDefault, QStringLiteral("Panel"));
-    Ref<Panel> panel = Panel::panelWithStyleSize(style, frame.size);
-    comic()->addElementToAssembly(panel.get(), page());
-    panel->moveToPoint({RectGetMidX(frame), RectGetMidY(frame)});
-    settle();
-    return panel;
-  }
   ZCKSplitPanelTool* startTool() {
     MenuItem* item = Menu::mainMenu()->itemWithTitle(QStringLiteral("Insert"))->submenu()->itemWithTitle(QStringLiteral("Split Panel"));
     EXPECT_NE(item, nullptr);

@@ -16,6 +16,7 @@
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientComboWell.h"
 #include "Dozoruzidov/ZVAppKit/Colors/ZVHalftonePreview.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKAppKitStyleThumbnailCache.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKArrangeInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKCaptionInspectorViewController.h"
@@ -24,11 +25,13 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKPageInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKStyleInspectorViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/BalloonFixtures.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/ComicTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Platform/Graphics/Font.h"
@@ -304,6 +307,65 @@ TEST_F(InspectorWindowTest, LengthFieldsRefuseBadTextAndConvertUnits) {
   EXPECT_FALSE(arrange->widthField()->isMarkedInvalid());
   EXPECT_NEAR(balloon->width(), 5 / 0.03528, 0.01);
   EXPECT_EQ(undo->undoActionName(), QStringLiteral("Width"));
+}
+
+// On page 2 of two: a locked panel, and the bubble of a locked balloon, keep their size
+// whatever the Arrange tab is told, and still take the format bar's stroke width;
+// unlocked, the panel takes the width. The saved document holds them so.
+TEST_F(InspectorWindowTest, ALockedElementKeepsItsSizeButTakesStyleValues) {
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(2), UnitsKey);  // centimetres
+  dvc->addNewPage();
+  RunLoop::runFor(0);
+  Page* second = comic->pages()[1].get();
+  ASSERT_EQ(dvc->selectedPage(), second);
+  Ref<Panel> panel = Panel::panelWithStyleSize(defaultStyle(Panel::staticClass().name()), makeSize(200, 150));
+  comic->addElementToAssembly(panel.get(), second);
+  panel->moveToPoint(makePoint(200, 200));
+  Ref<Balloon> balloon = addBalloon(makePoint(300, 500));
+  comic->moveElementToPage(balloon.get(), second);
+  panel->setLocked(true);
+  balloon->setLocked(true);
+  RunLoop::runFor(0);
+  dvc->selectElement(panel.get(), false);
+  RunLoop::runFor(0);
+  // The Arrange tab of the selection at hand: each selection builds its own.
+  auto arrange = [this] { return inspector<ZCKArrangeInspectorViewController>("arrange"); };
+  ASSERT_TRUE(arrange());
+  type(arrange()->widthField(), QStringLiteral("12 cm"));
+  type(arrange()->heightField(), QStringLiteral("2 cm"));
+  EXPECT_EQ(panel->size(), makeSize(200, 150));
+
+  // A bubble counts as locked with its balloon; its stroke is a style value.
+  Bubble* bubble = balloon->primaryBubble();
+  const Size bubbleSize = bubble->size(), balloonSize = balloon->size();
+  dvc->selectElement(bubble, false);
+  RunLoop::runFor(0);
+  ASSERT_TRUE(arrange());
+  type(arrange()->widthField(), QStringLiteral("12 cm"));
+  EXPECT_EQ(bubble->size(), bubbleSize);
+  EXPECT_EQ(balloon->size(), balloonSize);
+  // The format bar still sets its stroke.
+  dvc->toggleFormatBar();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(dvc->formatBarViewController()->isBound());
+  type(dvc->formatBarViewController()->strokeWidthField(), QStringLiteral("600"));  // hundredths of a point
+  EXPECT_DOUBLE_EQ(bubble->valueForKey(StyleStrokeWidth).toDouble(), 6);
+
+  dvc->selectElement(panel.get(), false);
+  dvc->unlock();
+  RunLoop::runFor(0);
+  ASSERT_TRUE(arrange());
+  type(arrange()->widthField(), QStringLiteral("12 cm"));
+  EXPECT_NEAR(panel->size().width, 12 / 0.03528, 0.01);
+
+  const QString path = m_folder.file(QStringLiteral("Locked.vignora"));
+  ASSERT_TRUE(c->zkaDocument()->saveToPath(path, ZCKArchiveUTIType, SaveOperationType::SaveAs));
+  auto reread = make<ZKADocument>();
+  ASSERT_TRUE(reread->readFromPath(path, ZCKArchiveUTIType));
+  std::vector<Size> sizes;
+  for (const Ref<Element>& e : reread->comic()->pages()[1]->elements()) sizes.push_back(e->size());
+  EXPECT_EQ(sizes, (std::vector<Size>{panel->size(), balloonSize}));
+  reread->close();
 }
 
 // Two balloons of different fills: the fill well shows several values; a colour chosen

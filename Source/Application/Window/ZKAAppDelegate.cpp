@@ -14,7 +14,9 @@
 #include "Platform/UI/Menus/MainMenuShortcuts.h"
 #include "Platform/UI/Menus/MenuBuilder.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Panels/SavePanel.h"
+#include "Platform/Graphics/Font.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Panels/Alert.h"
 #include "Dozoruzidov/ZVAppKit/BugReporter/ZVBugReporter.h"
@@ -39,6 +41,9 @@ Ref<ZKAAppDelegate> ZKAAppDelegate::createWithDocumentController(Ref<ZKADocument
   WeakRef<ZKAAppDelegate> weak(delegate.get());
   delegate->m_documents->setDocumentDisplayer([weak](ZKADocument* document) {
     if (auto self = weak.lock()) self->showWindowForDocument(document);
+  });
+  delegate->m_documents->setErrorPresenter([](Error* error) {
+    if (!qEnvironmentVariableIsSet("VG_NO_ALERTS")) Alert::alertWithError(error)->runModal();
   });
   // The template chooser opens what is chosen here; the preferences choose through it.
   ZCKTemplateBrowserViewAppKitController::setTemplateOpener([weak](const QString& path, Ref<Error>* error) {
@@ -279,13 +284,14 @@ void ZKAAppDelegate::newDocumentAction(Object*) { newDocument(); }
 void ZKAAppDelegate::handleFileNew(Object* sender) {
   if (UserDefaults::standardUserDefaults().integerForKey(ZKANewDocumentTemplatePreference) == 0)
     return ZCKTemplateWindowController::sharedWindowController()->showChooser(sender);
+  // The default template as an untitled document; one that cannot be read is reported
+  // and no document is made.
   Ref<Error> error;
-  if (m_documents->openUntitledDocument(&error)) {
-    // openUntitledDocument added it: the newest document gets its window.
-    showWindowForDocument(m_documents->documents().back().get());
+  if (ZKADocument* doc = m_documents->openDocumentFromTemplate(ZKADocumentController::defaultTemplatePath(), &error)) {
+    showWindowForDocument(doc);
     return;
   }
-  if (error) Alert::alertWithError(error.get())->runModal();
+  m_documents->presentError(error.get());
 }
 
 ZKAWindowController* ZKAAppDelegate::openTemplate(const QString& path, Ref<Error>* error) {
@@ -305,8 +311,11 @@ bool ZKAAppDelegate::validateUserInterfaceItem(const QString& action, Object* it
 }
 
 void ZKAAppDelegate::openDocumentAction(Object* sender) {
-  // Asked with no sender (the desktop's "open" without files): a new comic instead.
-  if (!sender) return newDocumentAction(nullptr);
+  // Asked with no sender (the desktop's "open" without files): File New instead.
+  if (!sender) {
+    Application::shared().sendAction(QStringLiteral("handleFileNew:"), nullptr, nullptr);
+    return;
+  }
   // Comics, packages (taken whole, never walked into) and templates.
   Ref<OpenPanel> panel = OpenPanel::openPanel();
   QStringList types = ZKADocument::documentTypes();
@@ -392,14 +401,19 @@ void ZKAAppDelegate::installMainMenu() {
                                 ModifierCommand | ModifierOption);
                          m.item(localized("Deselect All"), QStringLiteral("deselectAll:"), QStringLiteral("A"));
                          m.separator();
-                         m.item(localized("Find…"), QStringLiteral("findAll:"));
+                         m.submenu(localized("Find"), [&](MenuBuilder& f) {
+                           f.item(localized("Find…"), QStringLiteral("findAll:"), QStringLiteral("f"));
+                         });
                          m.separator();
                          m.item(localized("Preferences…"), QStringLiteral("showPreferences:"), QStringLiteral(","));
                        })
                        .submenu(localized("Arrange"), [&](MenuBuilder& m) {
                          m.item(localized("Bring to Front"), QStringLiteral("bringToFront:"), QStringLiteral("F"));
-                         m.item(localized("Bring Forward"), QStringLiteral("bringForward:"), QStringLiteral("f"));
-                         m.item(localized("Send Backward"), QStringLiteral("sendBackward:"), QStringLiteral("b"));
+                         // Ctrl+F and Ctrl+B are Find and Bold: the one-step moves take Ctrl+Alt.
+                         m.item(localized("Bring Forward"), QStringLiteral("bringForward:"), QStringLiteral("f"),
+                                ModifierCommand | ModifierOption);
+                         m.item(localized("Send Backward"), QStringLiteral("sendBackward:"), QStringLiteral("b"),
+                                ModifierCommand | ModifierOption);
                          m.item(localized("Send to Back"), QStringLiteral("sendToBack:"), QStringLiteral("B"));
                          m.separator();
                          m.item(localized("Group"), QStringLiteral("group:"), QStringLiteral("g"));
@@ -453,6 +467,12 @@ void ZKAAppDelegate::installMainMenu() {
                          m.separator();
                          m.item(localized("Draw Shape"), QStringLiteral("drawNewShape:"));
                          m.item(localized("Split Panel"), QStringLiteral("splitPanel:"));
+                         // Tokens, taken by text typed in place.
+                         m.separator();
+                         m.item(localized("Page Number"), QStringLiteral("insertPageNumber:"));
+                         m.item(localized("Page Count"), QStringLiteral("insertPageCount:"));
+                         m.item(localized("Date"), QStringLiteral("insertDate:"));
+                         m.item(localized("Time"), QStringLiteral("insertTime:"));
                        })
                        .submenu(localized("Page"), [&](MenuBuilder& m) {
                          m.item(localized("New Page"), QStringLiteral("addNewPage:"));
@@ -503,8 +523,22 @@ void ZKAAppDelegate::installMainMenu() {
                          m.item(localized("Show Format Bar"), QStringLiteral("toggleFormatBar:"));
                          m.separator();
                          m.item(localized("Arrange Tools"), QStringLiteral("showArrangeTools:"));
+                         m.item(localized("Customize Toolbar…"), QStringLiteral("runToolbarCustomizationPalette:"));
                        })
                        .submenu(localized("Format"), [&](MenuBuilder& m) {
+                         // Bigger and Smaller are Ctrl++ and Ctrl+_: zoom keeps Ctrl+= and Ctrl+-.
+                         m.submenu(localized("Font"), [&](MenuBuilder& f) {
+                           f.item(localized("Show Fonts"), QStringLiteral("orderFrontFontPanel:"), QStringLiteral("t"));
+                           f.item(localized("Bold"), QStringLiteral("addFontTrait:"), QStringLiteral("b")).tag(BoldFontMask);
+                           f.item(localized("Italic"), QStringLiteral("addFontTrait:"), QStringLiteral("i")).tag(ItalicFontMask);
+                           f.item(localized("Underline"), QStringLiteral("underline:"), QStringLiteral("u"));
+                           f.separator();
+                           f.item(localized("Bigger"), QStringLiteral("modifyFont:"), QStringLiteral("+")).tag(int64_t(FontAction::SizeUp));
+                           f.item(localized("Smaller"), QStringLiteral("modifyFont:"), QStringLiteral("_")).tag(int64_t(FontAction::SizeDown));
+                           f.separator();
+                           f.item(localized("Show Colors"), QStringLiteral("orderFrontColorPanel:"), QStringLiteral("C"));
+                         });
+                         m.separator();
                          m.item(localized("Add Style"), QStringLiteral("addStyle:"));
                          m.item(localized("Update Style"), QStringLiteral("updateStyle:"));
                          m.item(localized("Revert to Style"), QStringLiteral("revertStyle:"));

@@ -37,7 +37,7 @@ QString localized(const char* text) { return Bundle::localizedString(QString::fr
 bool isWindowAction(const QString& action) {
   return action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||
          action == QLatin1String("revertDocumentToSaved:") || action == QLatin1String("performClose:") ||
-         action == QLatin1String("printDocument:");
+         action == QLatin1String("printDocument:") || action == QLatin1String("runToolbarCustomizationPalette:");
 }
 
 Point nextCascadePoint() {
@@ -328,6 +328,10 @@ bool ZKAWindowController::performAction(const QString& action, Object* sender) {
     if (isWindowLoaded()) window()->performClose(sender);
     return true;
   }
+  if (action == QLatin1String("runToolbarCustomizationPalette:")) {
+    if (Toolbar* bar = toolbar(); bar && isWindowLoaded()) bar->runCustomizationPalette(window());
+    return true;
+  }
   if (action == QLatin1String("printDocument:")) {
     WeakRef<ZKAWindowController> weak(this);
     if (m_document && isWindowLoaded())
@@ -373,6 +377,10 @@ bool ZKAWindowController::validateUserInterfaceItem(const QString& action, Objec
   }
   if (action == QLatin1String("revertDocumentToSaved:"))
     return m_document && !m_document->filePath().isEmpty() && m_document->isDocumentEdited();
+  if (action == QLatin1String("runToolbarCustomizationPalette:")) {
+    Toolbar* bar = toolbar();
+    return bar && isWindowLoaded() && bar->allowsUserCustomization() && !bar->customizationSheet();
+  }
   if (isWindowAction(action)) return true;
   if (m_viewController && m_viewController->handlesAction(action))
     return m_viewController->validateUserInterfaceItem(action, item);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -55,26 +58,28 @@ PixelRect inset(const PixelRect& r, int dx, int dy) {
 }
 
 namespace {
-// Freed pixel memory kept for reuse: fresh pages cost a fault each, which for large
-// buffers outweighs the work done on them.
+// Freed pixel memory kept for reuse: fresh pages cost a fault each and the kernel's
+// zeroing, which for large buffers outweighs the work done on them. A block no render
+// takes back within a minute goes back to the system.
 class BlockPool {
  public:
-  // Enough for the buffers of one render of a large picture (a 48 MP blur holds two of
-  // 768 MB), within an eighth of the memory: between 512 MB and 4 GB.
+  // Enough for the buffers of one render of the largest pictures (a 96 MP blur holds two
+  // of 1.5 GB), within a quarter of the memory: between 512 MB and 8 GB.
   static size_t maximumBytes() {
     static const size_t bytes = [] {
       const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
       const size_t physical = pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) : 0;
-      return std::clamp(physical / 8, size_t(512) << 20, size_t(4) << 30);
+      return std::clamp(physical / 4, size_t(512) << 20, size_t(8) << 30);
     }();
     return bytes;
   }
+  static constexpr std::chrono::seconds IdleLife{60};
 
   float* take(size_t bytes) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
-      if (it->first == bytes) {
-        float* p = it->second;
+      if (it->bytes == bytes) {
+        float* p = it->pixels;
         m_total -= bytes;
         m_blocks.erase(it);
         return p;
@@ -83,34 +88,73 @@ class BlockPool {
   }
 
   void give(float* p, size_t bytes) {
-    std::lock_guard lock(m_mutex);
     const size_t maximum = maximumBytes();
     if (bytes > maximum / 2) {
       std::free(p);
       return;
     }
-    m_blocks.emplace_back(bytes, p);
-    m_total += bytes;
-    while (m_total > maximum) {
-      std::free(m_blocks.front().second);
-      m_total -= m_blocks.front().first;
-      m_blocks.erase(m_blocks.begin());
+    std::vector<float*> dropped;
+    {
+      std::lock_guard lock(m_mutex);
+      m_blocks.push_back({bytes, p, std::chrono::steady_clock::now()});
+      m_total += bytes;
+      while (m_total > maximum) {
+        dropped.push_back(m_blocks.front().pixels);
+        m_total -= m_blocks.front().bytes;
+        m_blocks.erase(m_blocks.begin());
+      }
+      if (!m_reaping) {
+        m_reaping = true;
+        // Lives as long as the process; the pool is never destroyed.
+        std::thread([this] { reap(); }).detach();
+      }
     }
-  }
-
-  ~BlockPool() {
-    for (auto& b : m_blocks) std::free(b.second);
+    m_kept.notify_one();
+    for (float* block : dropped) std::free(block);
   }
 
  private:
+  struct Block {
+    size_t bytes;
+    float* pixels;
+    std::chrono::steady_clock::time_point given;
+  };
+
+  // Frees the blocks kept longer than their idle life, oldest first.
+  void reap() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      if (m_blocks.empty()) {
+        m_kept.wait(lock);
+        continue;
+      }
+      const auto due = m_blocks.front().given + IdleLife;
+      if (std::chrono::steady_clock::now() < due) {
+        m_kept.wait_until(lock, due);
+        continue;
+      }
+      std::vector<float*> expired;
+      while (!m_blocks.empty() && m_blocks.front().given + IdleLife <= std::chrono::steady_clock::now()) {
+        expired.push_back(m_blocks.front().pixels);
+        m_total -= m_blocks.front().bytes;
+        m_blocks.erase(m_blocks.begin());
+      }
+      lock.unlock();
+      for (float* block : expired) std::free(block);
+      lock.lock();
+    }
+  }
+
   std::mutex m_mutex;
-  std::vector<std::pair<size_t, float*>> m_blocks;
+  std::condition_variable m_kept;
+  std::vector<Block> m_blocks;  // oldest first
   size_t m_total = 0;
+  bool m_reaping = false;
 };
 
 BlockPool& pool() {
-  static BlockPool p;
-  return p;
+  static BlockPool* p = new BlockPool;  // lives for the whole run, with its reaper
+  return *p;
 }
 
 constexpr size_t HugePageBytes = size_t(2) << 20;

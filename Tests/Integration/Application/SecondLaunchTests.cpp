@@ -279,7 +279,8 @@ class GarbageListener {
         const int client = ::accept(m_listener.descriptor(), nullptr, nullptr);
         if (client < 0) continue;
         const char garbage[] = "no\x01\xff garbage\n";
-        (void)!::write(client, garbage, sizeof garbage - 1);
+        // The program may have hung up already: no SIGPIPE for this process.
+        (void)!::send(client, garbage, sizeof garbage - 1, MSG_NOSIGNAL);
         ::close(client);
       }
     });

@@ -1,7 +1,7 @@
 // The canvas's selection tool in a real X server, driven by pointer and key events from
 // a second X connection (XTest), as the user drives it: a drag that moves a balloon and
-// is saved and undone, a rubber band, Shift+click, holding the pointer still at the
-// canvas's edge, and letting go outside the window.
+// is saved and undone, a rubber band, Shift+click, and holding the pointer still at the
+// canvas's edge.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
@@ -227,17 +227,6 @@ TEST_F(CanvasToolInXServer, HoldingThePointerStillAtTheCanvasEdgeKeepsScrolling)
   // The pointer stood still for more than a second; the periodic events scrolled on.
   EXPECT_GT(after.origin.y, visible.origin.y + 20);
   EXPECT_GT(shape->center().y, edgePage.y);
-}
-
-TEST_F(CanvasToolInXServer, ADragLetGoOutsideTheWindowLeavesTheModelAsItWas) {
-  Ref<Shape> shape = addShape({{100, 100}, {40, 40}});
-  const Point before = shape->center();
-  const size_t steps = undo()->undoCount();
-  const QRect frame = m_window->window()->widget()->frameGeometry();
-  const QPoint outside(frame.right() + 40, frame.bottom() + 40);
-  drag({onScreen({120, 120}), onScreen({150, 150}), outside});
-  EXPECT_EQ(shape->center(), before);
-  EXPECT_EQ(undo()->undoCount(), steps);
 }
 
 

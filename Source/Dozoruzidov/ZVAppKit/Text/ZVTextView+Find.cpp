@@ -2,6 +2,7 @@
 // backwards (case-insensitively), replacing the match, and replacing all in one step.
 #include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
+#include "Platform/UI/Sound/Sound.h"
 #include "Platform/Text/TextStorage.h"
 
 namespace vg {
@@ -52,7 +53,9 @@ void ZVTextView::unhighlightSearchResult() { showFindIndicatorForRange({0, 0}); 
 
 void ZVTextView::findPanelReplaceOccurrenceWithText(ZVFindPanel&, const QString& text) {
   Range current = m_currentFindResultRange;
-  if (current.location == Range::NotFound || current.end() > size_t(string().size())) return;
+  // Nothing found: there is nothing to replace.
+  if (current.location == Range::NotFound || current.length == 0 || current.end() > size_t(string().size()))
+    return Sound::beep();
   QString replacement = sanitizedText(text);
   if (!shouldChangeTextInRange(current, &replacement)) return;
   breakUndoCoalescing();

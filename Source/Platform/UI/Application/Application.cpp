@@ -14,6 +14,7 @@
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Panels/ColorPanel.h"
 #include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Text/TextView.h"
 #include "Platform/UI/Panels/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -286,6 +287,9 @@ void Application::orderFrontFontPanel(Object* sender) {
   FontPanel& panel = FontPanel::shared();
   panel.updateEnabledModes();
   panel.orderFront(sender);
+  // Text being edited shows its font in the panel.
+  for (Window* window : {keyWindow(), mainWindow()})
+    if (auto* text = window ? dynamic_cast<TextView*>(window->firstResponder()) : nullptr) return text->updateFontPanel();
 }
 
 void Application::terminate(Object*) {

@@ -69,7 +69,10 @@ bool MenuItem::matchesKeyEvent(const Event& event) const {
   uint64_t wanted = m_keyModifiers & relevant;
   const QChar key = m_keyEquivalent.at(0);
   if (key.isLetter() && key.isUpper()) wanted |= ModifierShift;
-  if ((event.modifierFlags() & relevant) != wanted) return false;
+  uint64_t flags = event.modifierFlags() & relevant;
+  // A symbol typed with Shift ("+", "_") says so itself: the Shift is not asked for again.
+  if (!key.isLetter() && !(wanted & ModifierShift)) flags &= ~ModifierShift;
+  if (flags != wanted) return false;
   return event.charactersIgnoringModifiers().compare(QString(key), Qt::CaseInsensitive) == 0;
 }
 

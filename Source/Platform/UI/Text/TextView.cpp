@@ -15,6 +15,7 @@
 #include "Platform/Text/TextContainer.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Cursors/Cursor.h"
+#include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -304,6 +305,23 @@ void TextView::selectionChanged(Range old) {
   setNeedsDisplay(true);
   if (m_delegate) m_delegate->textViewDidChangeSelection(*this, old);
   NotificationCenter::defaultCenter().postNotificationName(TextViewDidChangeSelectionNotification, this);
+  if (isFirstResponder()) updateFontPanel();
+}
+
+void TextView::updateFontPanel() {
+  if (!FontPanel::sharedFontPanelExists() || !FontPanel::shared().isVisible()) return;
+  Ref<Font> font = typingAttributes().get(FontAttributeName).asRef<Font>();
+  bool multiple = false;
+  TextStorage* storage = textStorage();
+  if (storage && m_selection.length > 0) {
+    font = nullptr;
+    storage->enumerateAttribute(FontAttributeName, m_selection, [&](const Value& value, Range, bool& stop) {
+      Ref<Font> run = value.asRef<Font>();
+      if (!font) font = run;
+      else if (run && (run->fontName() != font->fontName() || run->pointSize() != font->pointSize())) multiple = stop = true;
+    });
+  }
+  if (font) FontPanel::shared().setPanelFont(font.get(), multiple);
 }
 
 Range TextView::selectionRangeForProposedRange(Range proposed, SelectionGranularity granularity) {
@@ -553,6 +571,7 @@ bool TextView::isFirstResponder() const {
 bool TextView::becomeFirstResponder() {
   m_editing = false;
   setNeedsDisplay(true);
+  updateFontPanel();
   return true;
 }
 

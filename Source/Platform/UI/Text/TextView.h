@@ -183,6 +183,8 @@ class TextView : public View, public TextInputClient {
   // Responder.
   bool acceptsFirstResponder() const override { return isSelectable(); }
   bool becomeFirstResponder() override;
+  // A shown font panel shows the font of the selection (the typing font at a caret).
+  void updateFontPanel();
   bool resignFirstResponder() override;
   void keyDown(Event& event) override;
   void mouseDown(Event& event) override;

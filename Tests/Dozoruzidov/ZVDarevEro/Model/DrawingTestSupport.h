@@ -73,4 +73,12 @@ inline void setFlatFill(Element& e, double r, double g, double b, double a = 1) 
   e.setValueForKey(Value(false), StyleShadowEnabled);
 }
 
+// A 4 x 4 picture of one opaque colour.
+inline Ref<ZVImage> solidPicture(double r, double g, double b) {
+  auto bitmap = BitmapContext::create(4, 4);
+  bitmap->setFillColor({r, g, b, 1});
+  bitmap->fillRect({{0, 0}, {4, 4}});
+  return ZVImage::imageWithCGImage(bitmap->makeImage().get());
+}
+
 }  // namespace vg::test

@@ -333,13 +333,6 @@ TEST(ElementDrawing, EndPointsAndDashes) {
 
 namespace {
 
-Ref<ZVImage> solidPicture(double r, double g, double b) {
-  auto bitmap = BitmapContext::create(4, 4);
-  bitmap->setFillColor({r, g, b, 1});
-  bitmap->fillRect({{0, 0}, {4, 4}});
-  return ZVImage::imageWithCGImage(bitmap->makeImage().get());
-}
-
 TEST(ElementDrawing, TextureBlendsOverTheElementWithinItsExtent) {
   PageCanvas canvas({100, 100}, 1);
   auto shape = square({{20, 20}, {40, 40}});

@@ -1,20 +1,19 @@
 // The window's own commands: the menus and popovers of the toolbar's items, the font
-// size steps, Insert Image, and saving as a template or a layout.
+// size steps, and saving as a template or a layout.
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKComicViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Styles/ZCKStylePickerViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKNewPageViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
-#include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
-#include "Platform/Foundation/Bundle.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Responder/SenderTag.h"
 #include "Platform/UI/Panels/Popover.h"
-#include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -27,16 +26,11 @@ const QStringList& windowCommands() {
       QStringLiteral("showToolbarTemplatePageChooser:"), QStringLiteral("showToolbarStylePicker:"),
       QStringLiteral("showToolbarCaptureMenu:"),
       QStringLiteral("modifyFont:"),            QStringLiteral("changeFont:"),
-      QStringLiteral("insertImage:"),           QStringLiteral("saveDocumentAsTemplate:"),
-      QStringLiteral("savePageAsLayout:"),      QStringLiteral("startComic:"),
+      QStringLiteral("addFontTrait:"),          QStringLiteral("underline:"),
+      QStringLiteral("saveDocumentAsTemplate:"), QStringLiteral("savePageAsLayout:"),
+      QStringLiteral("startComic:"),
       QStringLiteral("assignStylesForScriptElements:")};
   return commands;
-}
-
-int64_t tagOf(Object* sender) {
-  if (auto* item = dynamic_cast<MenuItem*>(sender)) return item->tag();
-  if (auto* item = dynamic_cast<ToolbarItem*>(sender)) return item->tag();
-  return 0;
 }
 
 // Pops the menu up below the control that asked for it.
@@ -57,10 +51,11 @@ bool ZCKDocumentViewController::validateWindowCommand(const QString& action) con
   if (action == QLatin1String("showToolbarTemplatePageChooser:")) return comic() && !editingMasterPage();
   if (action == QLatin1String("startComic:")) return document() && !comic();
   if (action == QLatin1String("modifyFont:")) return !unlockedSelectedElements().empty();
+  if (action == QLatin1String("addFontTrait:") || action == QLatin1String("underline:"))
+    return !selectedElementsWithFonts().empty();
   if (action == QLatin1String("assignStylesForScriptElements:"))
     return comic() && document()->script() && scriptViewController() && !m_assignStyleController;
-  if (action == QLatin1String("insertImage:") || action == QLatin1String("savePageAsLayout:"))
-    return comic() && selectedPage();
+  if (action == QLatin1String("savePageAsLayout:")) return comic() && selectedPage();
   return comic() != nullptr;
 }
 
@@ -83,7 +78,11 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
     if (auto* item = dynamic_cast<ToolbarItem*>(sender)) anchor = item->view();
     showStylePicker(anchor);
   } else if (action == QLatin1String("modifyFont:")) {
-    changeFont(int(tagOf(sender)));
+    changeFont(int(senderTag(sender)));
+  } else if (action == QLatin1String("addFontTrait:")) {
+    toggleFontAspect(senderTag(sender) == ItalicFontMask ? ZVFontAspectItalic : ZVFontAspectBold);
+  } else if (action == QLatin1String("underline:")) {
+    toggleFontAspect(ZVFontAspectUnderline);
   } else if (action == QLatin1String("changeFont:")) {
     // The font panel: a size step, or what the panel converts each font to.
     if (Ref<FontPanel> panel(dynamic_cast<FontPanel*>(sender)); panel) {
@@ -92,8 +91,6 @@ bool ZCKDocumentViewController::performWindowCommand(const QString& action, Obje
         return f ? Value(panel->convertFont(*f).get()) : font;
       });
     }
-  } else if (action == QLatin1String("insertImage:")) {
-    insertImage();
   } else if (action == QLatin1String("saveDocumentAsTemplate:")) {
     saveDocumentAsTemplate();
   } else if (action == QLatin1String("savePageAsLayout:")) {
@@ -143,27 +140,6 @@ void ZCKDocumentViewController::showTemplatePageChooser(View* anchor, Object* se
     if (auto popover = weak.lock()) popover->performClose();
   });
   showBelowToolbarItem(m_newPagePopover.get(), anchor, view());
-}
-
-void ZCKDocumentViewController::insertImage() {
-  if (!m_comicController) return;
-  auto insert = [weak = WeakRef<ZCKDocumentViewController>(this)](const QStringList& paths) {
-    auto self = weak.lock();
-    if (!self || paths.isEmpty() || !self->m_comicController) return;
-    std::vector<Element*> inserted;
-    for (const Ref<Image>& image : self->m_comicController->insertImagesFromFiles(paths)) inserted.push_back(image.get());
-    if (!inserted.empty()) self->selectElements(inserted, false);
-  };
-  if (m_chooseImageFiles) return insert(m_chooseImageFiles());
-  Ref<OpenPanel> panel = OpenPanel::openPanel();
-  panel->setAllowsMultipleSelection(true);
-  panel->setAllowedFileTypes(ZCKComicViewController::insertableImageExtensions());
-  panel->setPrompt(Bundle::localizedString(QStringLiteral("Choose")));
-  auto ended = [panel, insert](ModalResponse response) {
-    if (response == ModalResponseOK) insert(panel->paths());
-  };
-  if (Window* window = documentWindow()) panel->beginSheetModalForWindow(window, ended);
-  else ended(panel->runModal());
 }
 
 }  // namespace vg

@@ -1,5 +1,5 @@
-// Font changes from the toolbar's Bigger and Smaller items and from the font panel, over
-// the unlocked selected elements.
+// Font changes from the toolbar's and the Format menu's items and from the font panel,
+// over the unlocked selected elements.
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Lettering/Lettering.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
@@ -29,6 +29,20 @@ void ZCKDocumentViewController::changeFont(int fontAction, const Element::FontCo
       lettering->setSelectedFontStyle(Value(ZVFontAssistant::sharedFontAssistant().localizedStyleNameOfFont(*chosen)));
     }
   }
+}
+
+std::vector<Element*> ZCKDocumentViewController::selectedElementsWithFonts() const {
+  std::vector<Element*> found;
+  for (Element* element : unlockedSelectedElements())
+    if (element->fontFamilyValid()) found.push_back(element);
+  return found;
+}
+
+void ZCKDocumentViewController::toggleFontAspect(int aspect) {
+  const std::vector<Element*> elements = selectedElementsWithFonts();
+  if (elements.empty()) return;
+  const bool on = !elements.front()->valueForFontAspect(aspect).toBool();
+  for (Element* element : elements) element->setValueForFontAspect(Value(on), aspect);
 }
 
 }  // namespace vg

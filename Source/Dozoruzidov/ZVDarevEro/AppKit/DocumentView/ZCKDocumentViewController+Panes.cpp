@@ -14,6 +14,7 @@
 #include "Platform/UI/Containers/SplitViewController.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
+#include "Platform/UI/Images/SymbolImages.h"
 #include "Platform/UI/Menus/MenuItem.h"
 
 namespace vg {
@@ -38,14 +39,25 @@ class ZCKPaneSplitViewController : public SplitViewController {
   template <class B> static void describe(B& b) {
     b.action("toggleSidebar:", &ZCKPaneSplitViewController::passSidebarToggleOn);
   }
+  // The pages are shown or hidden only in a comic document: the window's controller says.
+  bool validateUserInterfaceItem(const QString& action, Object* item) override {
+    if (Ref<ZCKDocumentViewController> owner = m_owner.lock(); owner && action == QLatin1String("toggleSidebar:"))
+      return owner->validateUserInterfaceItem(action, item);
+    return SplitViewController::validateUserInterfaceItem(action, item);
+  }
+  void setOwner(ZCKDocumentViewController* owner) { m_owner = WeakRef<ZCKDocumentViewController>(owner); }
+
+ private:
+  WeakRef<ZCKDocumentViewController> m_owner;
 };
 
 VG_DEFINE_CLASS(ZCKPaneSplitViewController)
 
 namespace {
 
-Ref<SplitViewController> splitController(const Rect& frame, bool vertical) {
-  Ref<SplitViewController> controller = make<ZCKPaneSplitViewController>();
+Ref<SplitViewController> splitController(ZCKDocumentViewController* owner, const Rect& frame, bool vertical) {
+  Ref<ZCKPaneSplitViewController> controller = make<ZCKPaneSplitViewController>();
+  controller->setOwner(owner);
   controller->view()->setFrame(frame);
   controller->splitView()->setVertical(vertical);
   controller->view()->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
@@ -127,11 +139,11 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   inspector->setTitle(localized("Inspector"));
   inspector->setView(m_inspectorTabs.get());
 
-  m_scriptComicSplit = splitController(Rect{{0, 0}, frame.size}, true);
+  m_scriptComicSplit = splitController(this, Rect{{0, 0}, frame.size}, true);
   m_scriptComicSplit->addSplitViewItem(collapsibleItem(m_comicEditor.get(), 200).get());
   m_scriptComicSplit->addSplitViewItem(collapsibleItem(m_scriptEditor.get(), 150).get());
 
-  m_editingSplit = splitController(Rect{{0, 0}, frame.size}, true);
+  m_editingSplit = splitController(this, Rect{{0, 0}, frame.size}, true);
   m_editingSplit->addSplitViewItem(SplitViewItem::create(m_scriptComicSplit.get()).get());
   // The element well and the inspector keep their widths as the window changes size;
   // the editors take the change.
@@ -143,7 +155,7 @@ void ZCKDocumentViewController::buildPanes(const Rect& frame) {
   well->setHoldingPriority(SidebarHoldingPriority);
   m_editingSplit->addSplitViewItem(well.get());
 
-  m_mainSplit = splitController(frame, true);
+  m_mainSplit = splitController(this, frame, true);
   m_mainSplit->addSplitViewItem(SplitViewItem::create(m_editingSplit.get()).get());
   Ref<SplitViewItem> inspectorItem = collapsibleItem(inspector.get(), 180);
   inspectorItem->setHoldingPriority(SidebarHoldingPriority);
@@ -193,12 +205,14 @@ void ZCKDocumentViewController::toggleFormatBar() {
 
 Ref<ToolbarItem> ZCKDocumentViewController::makeInspectorItem() {
   const char* const labels[] = {"Images", "Format", "Document"};
+  const char* const images[] = {"photo.on.rectangle.angled", "paintbrush", "doc.badge.gearshape"};
   QStringList titles;
   for (const char* label : labels) titles << localized(label);
-  m_inspectorSegments = SegmentedControl::create(Rect{{0, 0}, {190, 28}}, titles, SegmentSwitchTracking::SelectOne);
+  m_inspectorSegments = SegmentedControl::create(Rect{{0, 0}, {190, 40}}, titles, SegmentSwitchTracking::SelectOne);
   for (int i = 0; i < 3; ++i) {
     m_inspectorSegments->setWidth(60, i);
     m_inspectorSegments->setTag(i, i);
+    m_inspectorSegments->setImage(imageWithSystemSymbolName(QString::fromLatin1(images[i]), 16).get(), i);
   }
   m_inspectorSegments->sizeToFit();  // "Document" is wider than 60 points in some fonts
   m_inspectorSegments->setTarget(this);
@@ -371,6 +385,7 @@ bool ZCKDocumentViewController::validatePaneAction(const QString& action, Object
         menuItem->setTitle(localized(visible[i] ? PaneToggles[i].hide : PaneToggles[i].show));
   }
   const bool comic = !isScriptEditing();
+  if (action == QLatin1String("toggleSidebar:")) return comic;
   // The last editor shown cannot be hidden.
   if (action == QLatin1String("toggleScriptEditor:")) return comic && comicEditorIsVisible();
   if (action == QLatin1String("toggleComicEditor:")) return comic && scriptEditorIsVisible();

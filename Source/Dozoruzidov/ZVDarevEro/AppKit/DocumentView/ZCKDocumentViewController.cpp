@@ -139,7 +139,7 @@ bool ZCKDocumentViewController::validateUserInterfaceItem(const QString& action,
     return comic() != nullptr;
   if (action == QLatin1String("moveToZIndex:")) return validateAction(action);
   if (action == QLatin1String("updateSidebar:") || action == QLatin1String("runPageLayout:")) return true;
-  if (isPaneAction(action)) return validatePaneAction(action, item);
+  if (isPaneAction(action) || action == QLatin1String("toggleSidebar:")) return validatePaneAction(action, item);
   if (isWindowCommand(action)) return validateWindowCommand(action);
   if (ZCKBaseDocumentViewController::respondsToAction(action)) return validateAction(action);
   if (m_comicController && m_comicController->objectClass().respondsToAction(action)) {

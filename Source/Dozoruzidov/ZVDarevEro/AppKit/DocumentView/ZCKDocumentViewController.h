@@ -268,13 +268,15 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool insertNewImagesFromPasteboard(ZCKPasteboard& pasteboard) override;
   void playSound(const QString& name) override;
   void copySelectedElementsToPasteboard(ZCKPasteboard& pasteboard) const override;
-  // Insert Image: the chosen files become image elements and the selection.
-  void insertImage();
-  void setImageFileChooser(std::function<QStringList()> chooser) { m_chooseImageFiles = std::move(chooser); }
 
   // Fonts (+Fonts.cpp): a size step (ZCKSizeUpFontAction, ZCKSizeDownFontAction) or a font
   // conversion from the font panel, over the unlocked selected elements.
   void changeFont(int fontAction, const Element::FontConversion& convert = {});
+  // Bold, Italic (font aspects 8 and 7) and Underline (9) of the Format menu: on for every
+  // unlocked selected element with text, or off when the first of them has it already.
+  void toggleFontAspect(int aspect);
+  // The unlocked selected elements whose text has fonts.
+  std::vector<Element*> selectedElementsWithFonts() const;
 
   // Templates and layouts (+Templates.cpp): asked on a sheet, then added to the user's
   // folder under a new name (the path written) or saved where the save panel says.
@@ -372,7 +374,6 @@ class ZCKDocumentViewController : public ZCKBaseDocumentViewController,
   bool m_observingDefaults = false;
   std::function<QString()> m_chooseStyleSource;
   std::function<QString()> m_chooseSavePath;
-  std::function<QStringList()> m_chooseImageFiles;
   std::function<QString()> m_chooseTemplatePath;
   std::vector<Ref<TabViewItem>> m_scriptEditingHiddenTabs;
   Ref<Menu> m_viewMenu;

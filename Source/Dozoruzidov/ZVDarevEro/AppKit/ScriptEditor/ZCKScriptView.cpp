@@ -379,7 +379,9 @@ void ZCKScriptView::unhighlightSearchResult() { showFindIndicatorForRange({m_fin
 
 void ZCKScriptView::findPanelReplaceOccurrenceWithText(ZVFindPanel&, const QString& text) {
   TextStorage* storage = textStorage();
-  if (!storage || m_findResult.location == Range::NotFound || m_findResult.end() > storage->length()) return;
+  if (!storage || m_findResult.location == Range::NotFound || m_findResult.length == 0 ||
+      m_findResult.end() > storage->length())
+    return Sound::beep();
   if (!shouldChangeTextInRange(m_findResult, &text)) return;
   const Attributes attributes =
       storage->length() ? storage->attributesAtIndex(std::min<uint64_t>(m_findResult.location, storage->length() - 1))

@@ -91,9 +91,12 @@ Ref<ZVImage> ZCKComicImager::_imageOfElementsWithSizeOkToEnlargeScaleUseScreenSc
     // The page's space grows downwards; the bitmap's grows upwards.
     gc->concatCTM(transformToScaleXByYByAroundPoint(1, -1, ZVCenterOfRect(destination)));
     gc->concatCTM(transformFromRectToRect(extent, destination));
-    if (page) page->drawBackgroundInRectWithContext(*gc, comicPageRectOf(*page), *this);
-    for (Element* element : elements)
-      if (element) element->drawWithContext(*gc, *this);
+    if (page) {
+      page->drawPageInRectWithContext(*gc, comicPageRectOf(*page), *this);
+    } else {
+      for (Element* element : elements)
+        if (element) element->drawWithContext(*gc, *this);
+    }
     gc->restoreGState();
     failed = gc->drawingFailed();
   }

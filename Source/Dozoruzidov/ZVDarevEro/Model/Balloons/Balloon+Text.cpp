@@ -91,6 +91,15 @@ void Balloon::setKerning(double kerning) {
   for (Bubble* b : bubbles()) b->setKerning(kerning);
 }
 
+Value Balloon::valueForFontAspect(int aspect) const {
+  const std::vector<Bubble*> all = bubbles();
+  if (all.empty()) return {};
+  const Value first = all.front()->valueForFontAspect(aspect);
+  for (Bubble* b : all)
+    if (!b->valueForFontAspect(aspect).isEqual(first)) return {};
+  return first;
+}
+
 void Balloon::setValueForFontAspect(const Value& value, int aspect) {
   for (Bubble* b : bubbles()) b->setValueForFontAspect(value, aspect);
 }

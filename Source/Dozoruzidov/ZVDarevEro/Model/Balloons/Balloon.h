@@ -46,6 +46,8 @@ class Balloon : public Assembly, public BalloonCoordination {
   void setParagraphSpacingBefore(double spacing);
   double kerning() const;
   void setKerning(double kerning);
+  // The bubbles' common value of the aspect; none when they differ.
+  Value valueForFontAspect(int aspect) const override;
   void setValueForFontAspect(const Value& value, int aspect) override;
   void relayoutText() override;
 

@@ -175,6 +175,11 @@ void Bubble::_setValueForFontKey(const Value& value, const QString& key) {
 
 void Bubble::removeOverrideForKey(const QString& key) { removeOverrideSilently(key); }
 
+void Bubble::didChangeValueForKey(const QString& key) {
+  BubbleTextBase::didChangeValueForKey(key);
+  relayoutText();
+}
+
 void Bubble::keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue) {
   if (keyPath == CurvatureKey) return;
   if (keyPath == ElementKey::panel) relayoutText();
@@ -207,6 +212,7 @@ Ref<Object> Bubble::initWithCoder(Coder& coder) {
     if (coder.containsValueForKey(CurvatureKey)) m_curvature = decodeNode(CurvatureKey);
     if (coder.containsValueForKey(IsTailEditedKey)) m_tailIsEdited = coder.decodeBoolForKey(IsTailEditedKey);
     decodeOlderPicture(coder);
+    setNeedsRelayout();
     return Ref<Object>(this);
   }
   if (coder.containsValueForKey(BalloonKey))
@@ -216,6 +222,9 @@ Ref<Object> Bubble::initWithCoder(Coder& coder) {
   if (coder.containsValueForKey(TypeKey)) m_type = coder.decodeInt32ForKey(TypeKey);
   if (coder.containsValueForKey(VarietyKey)) m_variety = decodeVariety();
   if (coder.containsValueForKey(TailIsEditedKey)) m_tailIsEdited = coder.decodeBoolForKey(TailIsEditedKey);
+  // Laid out on first use with the type and variety read: a layout made while reading
+  // (the picture's change notices) had neither.
+  setNeedsRelayout();
   return Ref<Object>(this);
 }
 
@@ -228,6 +237,8 @@ Ref<Object> Bubble::copy() const {
     b->m_tailIsEdited = m_tailIsEdited;
     b->m_balloon = m_balloon;
     copyPictureTo(*b);
+    // The base copy laid the text out before the copy had its type and variety.
+    b->setNeedsRelayout();
   }
   return made;
 }

@@ -77,6 +77,8 @@ class Bubble : public BubbleTextBase,
   // Drops the bubble's own override of the key without notifications.
   void removeOverrideForKey(const QString& key);
   void keyPathChangedFromValueToValue(const QString& keyPath, const Value& oldValue, const Value& newValue) override;
+  // Every change lays the text out again: the type and variety choose the text area.
+  void didChangeValueForKey(const QString& key) override;
 
   // Replaces the text by a plain string restyled from the style.
   void setPlainText(const QString& text);

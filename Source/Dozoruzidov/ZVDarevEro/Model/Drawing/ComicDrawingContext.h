@@ -4,6 +4,7 @@
 // that does not implement them.
 #pragma once
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/ZVDrawingContext.h"
+#include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Runtime.h"
 
 namespace vg {
@@ -38,6 +39,11 @@ class ComicDrawingContext : public ZVDrawingContext {
   // Draws one element of a page's element walk: the element itself by default; a canvas
   // composites it from its cache.
   virtual void drawElement(GraphicsContext& gc, Element& element);
+  // The steps of a page's walk (Page::drawPageInRectWithContext): the page's own by
+  // default; a canvas adds its paper, its cached layers and its marks.
+  virtual void drawBackgroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect);
+  virtual void drawElementsOfPage(GraphicsContext& gc, Page& page, const Rect& rect);
+  virtual void drawForegroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect);
 };
 
 }  // namespace vg

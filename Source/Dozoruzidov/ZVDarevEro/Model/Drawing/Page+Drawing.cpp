@@ -53,6 +53,18 @@ std::vector<Element*> rawElements(const ElementList& list) {
 
 void ComicDrawingContext::drawElement(GraphicsContext& gc, Element& element) { element.drawWithContext(gc, *this); }
 
+void ComicDrawingContext::drawBackgroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect) {
+  page.drawBackgroundInRectWithContext(gc, rect, *this);
+}
+
+void ComicDrawingContext::drawElementsOfPage(GraphicsContext& gc, Page& page, const Rect& rect) {
+  page.drawElementsInRectWithContext(gc, rect, *this);
+}
+
+void ComicDrawingContext::drawForegroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect) {
+  page.drawForegroundInRectWithContext(gc, rect, *this);
+}
+
 void Page::drawBackgroundInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context) {
   CurrentContextForDrawing current(gc);
   Ref<ZVBezierPath> framePath = ZVBezierPath::bezierPathWithRect(frame());
@@ -100,12 +112,15 @@ void Page::drawForegroundInRectWithContext(GraphicsContext& gc, const Rect&, Com
   if (!context.shouldEmitPictavo2Mask()) composeTextureOverlayWithContext(gc, context);
 }
 
+void Page::drawPageInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context) {
+  context.drawBackgroundOfPage(gc, *this, rect);
+  context.drawElementsOfPage(gc, *this, rect);
+  // The texture overlay is the foreground, composed once over everything.
+  context.drawForegroundOfPage(gc, *this, rect);
+}
+
 void Page::drawPageWithContext(GraphicsContext& gc, ComicDrawingContext& context) {
-  Rect pageFrame = frame();
-  drawBackgroundInRectWithContext(gc, pageFrame, context);
-  // The elements as cachable aspects; the texture overlay is the foreground, composed once.
-  drawCachableAspectsWithContext(gc, context);
-  drawForegroundInRectWithContext(gc, pageFrame, context);
+  drawPageInRectWithContext(gc, frame(), context);
 }
 
 std::vector<Element*> Page::elementsToDraw() const {

@@ -118,6 +118,11 @@ class Page : public Assembly {
                                      ComicDrawingContext& context);
   void drawElementsInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
   void drawForegroundInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
+  // The one walk every renderer of a page takes (canvas, imagers, thumbnails, exports,
+  // printing): background, elements culled by the rect, foreground, each step through
+  // the context (ComicDrawingContext::drawBackgroundOfPage and the two after it).
+  void drawPageInRectWithContext(GraphicsContext& gc, const Rect& rect, ComicDrawingContext& context);
+  // The walk over the whole page.
   void drawPageWithContext(GraphicsContext& gc, ComicDrawingContext& context);
   void drawCachableAspectsWithContext(GraphicsContext& gc, ComicDrawingContext& context) override;
   // The elements with every group replaced, recursively, by its members.

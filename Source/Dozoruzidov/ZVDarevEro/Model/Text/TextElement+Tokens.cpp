@@ -46,8 +46,9 @@ bool TextElement::hasNumberOfPagesToken() const { return hasTokenOfKind(ZCKToken
 void TextElement::updateAllTokensForPage(Page* page) {
   // Tokens are model state: another thread leaves them, and the layout, alone.
   if (!RunLoop::isMainThread()) return;
-  Ref<MutableAttributedString> text = string()->mutableAttributedStringCopy();
-  bool found = anyToken(*text, [](const Dictionary&) { return true; });
+  // Text without tokens, the most, is not copied.
+  const bool found = anyToken(*string(), [](const Dictionary&) { return true; });
+  Ref<MutableAttributedString> text = found ? string()->mutableAttributedStringCopy() : nullptr;
   _setCurrentPage(page);
   if (found) {
     Attributes defaults = text->attributesAtIndex(0);
@@ -57,7 +58,8 @@ void TextElement::updateAllTokensForPage(Page* page) {
           return tokenValueForKindProperties(kind, properties, attributes);
         },
         defaults);
-    setString(text.get());
+    // Unchanged values leave the element as it is: no change notices, no undo step.
+    if (!text->isEqualToAttributedString(*string())) setString(text.get());
   }
   Contour::updateAllTokensForPage(page);
   _setCurrentPage(nullptr);

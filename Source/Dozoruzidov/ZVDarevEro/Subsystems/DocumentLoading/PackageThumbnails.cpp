@@ -6,13 +6,12 @@
 #include <cmath>
 #include <future>
 
-#include "Dozoruzidov/ZVDarevEro/Model/Drawing/ExportDrawingContext.h"
+#include "Dozoruzidov/ZVDarevEro/Logic/Imaging/ZCKComicImager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
-#include "Platform/Graphics/BitmapContext.h"
 #include "Platform/ImageIO/ImageDestination.h"
 
 namespace vg {
@@ -118,22 +117,9 @@ QString templatePageThumbnailName(size_t index) {
 }
 
 Ref<BitmapImage> renderPageThumbnail(Page& page, double maximumSide) {
-  Size size = page.size();
-  if (!(size.width > 0 && size.height > 0)) return nullptr;
-  double scale = std::min(1.0, maximumSide / std::max(size.width, size.height));
-  int width = std::max(1, int(std::floor(size.width * scale)));
-  int height = std::max(1, int(std::floor(size.height * scale)));
-  auto bitmap = BitmapContext::create(width, height);
-  if (!bitmap) return nullptr;
-  bitmap->setFillColor({1, 1, 1, 1});
-  bitmap->fillRect({{0, 0}, {double(width), double(height)}});
-  bitmap->translateCTM(0, height);
-  bitmap->scaleCTM(scale, -scale);
-  ExportDrawingContext context;
-  context.settings.scale = float(scale);
-  page.drawPageWithContext(*bitmap, context);
-  if (bitmap->drawingFailed()) return nullptr;
-  return bitmap->makeImage();
+  ZCKComicImager imager;
+  Ref<ZVImage> image = imager.imageOfElementWithMaximumSizeUseScreenScale(&page, {maximumSide, maximumSide}, false);
+  return image ? image->CGImage() : nullptr;
 }
 
 bool writePackageThumbnails(Comic& comic, const QString& packagePath, const QString& store,

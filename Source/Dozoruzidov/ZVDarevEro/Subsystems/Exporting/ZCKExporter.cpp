@@ -1,7 +1,11 @@
 #include "ZCKExporter.h"
 
 #include <QSaveFile>
+#include <sched.h>
+
 #include <cmath>
+#include <condition_variable>
+#include <thread>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -44,6 +48,7 @@ QString ZCKExporter::pageRangeError() const {
 
 std::optional<QString> ZCKExporter::exportTo(const QString& path, const ZCKExportProgress& progress,
                                              const ZCKExportCancel& cancel) {
+  m_warnings.clear();
   if (std::optional<QString> error = beginExport(path)) return error;
   return exportPages(path, progress, cancel);
 }
@@ -84,6 +89,60 @@ static QString imageTypeForFileType(const QString& fileType) {
 }
 
 namespace {
+
+// The threads of one export's pixel work (decoding, blank pages, encoding, freeing),
+// one a core the process may use besides the one that draws; jobs run in the order
+// given and never wait on each other.
+class ExportWorkers {
+ public:
+  ExportWorkers() {
+    cpu_set_t cpus;
+    const int count = sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    for (int n = 0; n < std::max(count - 1, 1); ++n) m_threads.emplace_back([this] { work(); });
+  }
+  // Jobs not started are dropped: no one waits for them any more.
+  ~ExportWorkers() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_jobs.clear();
+      m_ending = true;
+    }
+    m_ready.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+  template <class Job>
+  auto run(Job job) -> std::future<decltype(job())> {
+    auto task = std::make_shared<std::packaged_task<decltype(job())()>>(std::move(job));
+    std::future<decltype(job())> result = task->get_future();
+    {
+      std::lock_guard lock(m_mutex);
+      m_jobs.emplace_back([task] { (*task)(); });
+    }
+    m_ready.notify_one();
+    return result;
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+        if (m_jobs.empty()) return;
+        job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::deque<std::function<void()>> m_jobs;
+  bool m_ending = false;
+  std::vector<std::thread> m_threads;
+};
 
 // Page buffers let go by encoded pages, kept for the pages after them: a fresh mapping
 // costs the kernel a zeroing pass and its unmapping a flush on every core.
@@ -157,7 +216,10 @@ QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fil
 std::optional<QString> renderAndEncodePages(
     ZCKPageSource& pages, size_t first, size_t last, const ZCKExportOptions& options, const ZCKExportCancel& cancel,
     const std::function<std::optional<QString>(size_t index, const QByteArray& data)>& sink) {
+  // Pages drawn and not yet written: each holds its pixels until encoded, so these few
+  // bound the memory of an export of any length.
   constexpr size_t MaxWaiting = 3;
+  ExportWorkers workers;
   struct Pending {
     size_t index;
     std::future<QByteArray> data;
@@ -166,9 +228,7 @@ std::optional<QString> renderAndEncodePages(
   auto writeOldest = [&]() -> std::optional<QString> {
     Pending oldest = std::move(waiting.front());
     waiting.pop_front();
-    const QByteArray data = oldest.data.get();
-    if (data.isEmpty()) return QStringLiteral("Unable to render page %1").arg(oldest.index + 1);
-    return sink(oldest.index, data);
+    return sink(oldest.index, oldest.data.get());
   };
   // The pictures of the next few pages decode on workers while this page is drawn.
   const double pixelsPerPoint = pixelSizeForPage(pages.pageSize(), options.dpi).width / std::max(1.0, pages.pageSize().width);
@@ -177,28 +237,28 @@ std::optional<QString> renderAndEncodePages(
   auto decodeAhead = [&](size_t through) {
     for (; nextToDecode <= std::min(through, last); ++nextToDecode) {
       std::function<void()> job = pages.pictureDecodingForPage(nextToDecode, pixelsPerPoint);
-      decodingAhead.push_back(job ? std::async(std::launch::async, std::move(job)) : std::future<void>());
+      decodingAhead.push_back(job ? workers.run(std::move(job)) : std::future<void>());
     }
   };
   // The next page's blank pixels are prepared on a worker while this page is drawn,
   // in the buffer of a page already encoded when there is one.
   auto recycler = std::make_shared<PagePixelsRecycler>();
-  auto prepareBlank = [&recycler, size = pages.pageSize(), type = options.fileType, dpi = options.dpi] {
-    return std::async(std::launch::async,
-                      [recycler, size, type, dpi] { return blankPagePixels(size, type, dpi, recycler->take()); });
+  auto prepareBlank = [&workers, &recycler, size = pages.pageSize(), type = options.fileType, dpi = options.dpi] {
+    return workers.run([recycler, size, type, dpi] { return blankPagePixels(size, type, dpi, recycler->take()); });
   };
   std::future<QImage> nextBlank = prepareBlank();
   for (size_t i = first; i <= last; ++i) {
-    if (cancel && cancel()) return ZCKExportCancelledError;  // waiting encodings finish as the futures go
+    if (cancel && cancel()) return ZCKExportCancelledError;  // pages in flight are dropped
     decodeAhead(i + MaxWaiting);
     std::future<void> decodingThis = std::move(decodingAhead.front());
     decodingAhead.pop_front();
     QImage blank = nextBlank.get();
     if (i < last) nextBlank = prepareBlank();
-    Ref<BitmapImage> image = renderPageImage(pages, i, std::move(blank));
     if (decodingThis.valid()) decodingThis.wait();
-    waiting.push_back({i, std::async(std::launch::async, [recycler, image = std::move(image), type = options.fileType,
-                                                         dpi = options.dpi, quality = options.quality]() mutable {
+    Ref<BitmapImage> image = renderPageImage(pages, i, std::move(blank));
+    if (std::function<void()> release = pages.lettingGoOfPage(i)) workers.run(std::move(release));
+    waiting.push_back({i, workers.run([recycler, image = std::move(image), type = options.fileType, dpi = options.dpi,
+                                       quality = options.quality]() mutable {
                          QByteArray data = encodePageImage(image.get(), type, dpi, quality);
                          QImage pixels = image ? image->image() : QImage();
                          image = nullptr;

@@ -1,8 +1,10 @@
 // Headless exporters: a comic's pages written as image files, archives or PDF.
-// Pages are rendered on the calling thread through a page source.
+// Pages are drawn on the calling thread through a page source; their pixels are
+// prepared, encoded and written on the export's workers.
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +29,10 @@ class ZCKPageSource {
   // pixels per point, and answers a job that decodes them ahead of the drawing on
   // any thread (touching no model); none when there is nothing to decode ahead.
   virtual std::function<void()> pictureDecodingForPage(size_t, double) { return {}; }
+  // Lets go, on the calling thread, of what drawing the page kept (the decoded copies of
+  // its pictures), and answers a job that frees their memory on any thread; none when
+  // nothing is kept.
+  virtual std::function<void()> lettingGoOfPage(size_t) { return {}; }
   // Pictures inside pages drawn from now on are resampled to this many dots per inch;
   // 0 draws them as they are.
   virtual void setCustomImageDPI(int) {}
@@ -53,11 +59,14 @@ class ZCKExporter {
   virtual ~ZCKExporter() = default;
 
   // Writes the export to `path`; the error text, or none on success. A cancelled
-  // export answers the error "cancelled" and leaves nothing it wrote behind.
+  // export answers the error "cancelled": image files leave nothing they wrote behind,
+  // archives a complete book of the pages done.
   std::optional<QString> exportTo(const QString& path, const ZCKExportProgress& progress = {},
                                   const ZCKExportCancel& cancel = {});
 
   const ZCKExportOptions& options() const { return m_options; }
+  // What went wrong without ending the last export (a page that could not be written).
+  const QStringList& warnings() const { return m_warnings; }
 
  protected:
   virtual std::optional<QString> beginExport(const QString& path);
@@ -67,10 +76,12 @@ class ZCKExporter {
   // The options' first and last page (one-based) within the pages; none when outside.
   std::optional<std::pair<size_t, size_t>> pageRange() const;
   QString pageRangeError() const;
+  void warn(const QString& warning) { m_warnings << warning; }
 
  private:
   ZCKPageSource& m_pages;
   ZCKExportOptions m_options;
+  QStringList m_warnings;
 };
 
 struct ZCKExporterDescription;
@@ -87,9 +98,10 @@ class ZCKExporterFactory {
 // Renders one page at a resolution and encodes it; pixel size = page size x dpi / 72.
 // JPEG pages get a white background; the other types stay transparent.
 QByteArray renderPageData(ZCKPageSource& pages, size_t index, const QString& fileType, int dpi, double quality);
-// Renders pages first..last (zero-based, inclusive) in order on the calling thread,
-// encodes them on worker threads with at most a few pages waiting, and hands each
-// page's data to `sink` in page order. The first error (or cancellation) ends it.
+// Draws pages first..last (zero-based, inclusive) in order on the calling thread,
+// encodes them on workers with at most a few pages waiting, and hands each page's
+// data to `sink` in page order (empty for a page that could not be rendered). The
+// first error the sink answers (or a cancellation) ends it.
 std::optional<QString> renderAndEncodePages(
     ZCKPageSource& pages, size_t first, size_t last, const ZCKExportOptions& options, const ZCKExportCancel& cancel,
     const std::function<std::optional<QString>(size_t index, const QByteArray& data)>& sink);

@@ -18,17 +18,14 @@ TEST(ZCKAffordanceGeometry, EachHandleResizesItsOwnSidesAndNeverBelowOnePoint) {
   struct Case {
     int64_t handle;
     Point delta;
-    bool aboutCentre;
     Size expected;
   } cases[] = {
-      {1, {5, -10}, false, {100, 60}}, {2, {10, 7}, false, {90, 50}},  {3, {10, 7}, false, {110, 50}},
-      {4, {3, 10}, false, {100, 60}},  {5, {10, 10}, false, {90, 40}}, {6, {10, 10}, false, {110, 40}},
-      {7, {10, 10}, false, {90, 60}},  {8, {10, 10}, false, {110, 60}}, {8, {10, 10}, true, {120, 70}},
-      {3, {-500, 0}, false, {1, 50}},  {4, {0, -80}, true, {100, 1}},  {0, {10, 10}, false, {100, 50}},
-      {8, {NAN, INFINITY}, false, {100, 50}},
+      {1, {5, -10}, {100, 60}}, {2, {10, 7}, {90, 50}},  {3, {10, 7}, {110, 50}},  {4, {3, 10}, {100, 60}},
+      {5, {10, 10}, {90, 40}},  {6, {10, 10}, {110, 40}}, {7, {10, 10}, {90, 60}},  {8, {10, 10}, {110, 60}},
+      {3, {-500, 0}, {1, 50}},  {4, {0, -80}, {100, 1}},  {0, {10, 10}, {100, 50}}, {8, {NAN, INFINITY}, {100, 50}},
   };
   for (const Case& c : cases) {
-    const Size s = ZCKResizeSizeByDelta({100, 50}, c.delta, c.handle, c.aboutCentre);
+    const Size s = ZCKResizeSizeByDelta({100, 50}, c.delta, c.handle);
     EXPECT_EQ(s.width, c.expected.width) << "handle " << c.handle;
     EXPECT_EQ(s.height, c.expected.height) << "handle " << c.handle;
   }

@@ -242,8 +242,8 @@ TEST(ZCKComicControllerAnswers, PicturesGoToTheCentreOfThePageOnScreen) {
   EXPECT_EQ(inserted[0]->page(), second);
   EXPECT_EQ(inserted[0]->center(), second->center());
   EXPECT_EQ(inserted[0]->size(), (Size{120, 80}));
-  // The insert point is kept on the canvas: the centre of the second page's slot.
-  EXPECT_EQ(w.controller->insertPoint(), w.controller->convertPointFromPage(second->center(), second));
+  // The insert point is kept on the page: its centre.
+  EXPECT_EQ(w.controller->insertPoint(), second->center());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BalloonFixtures.h"
 #include "BalloonTestSupport.h"
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVAffineTransform.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Text/ZVShapeTextContainer.h"
 
 using namespace vg;
 using namespace vg::test;
@@ -58,6 +62,27 @@ TEST(BalloonModel, BubbleTypeChangesReachTailsOnlyFromThePrimary) {
   EXPECT_TRUE(tail->isThoughtTail());  // the balloon's kind is now bubbles
   primary->changeType(5);
   EXPECT_FALSE(tail->storedThoughtFlag());
+}
+
+// A bubble's type and variety choose its text area: each change lays the text out there at
+// once, as a fresh copy of the bubble would.
+TEST(BalloonModel, ATypeOrVarietyChangeLaysTheTextOutInTheNewArea) {
+  Ref<Balloon> balloon = Balloon::balloonWithTypeStyleAndText(0, balloonStyle().get(), QStringLiteral("Hmm, what now then?"));
+  Bubble* bubble = balloon->primaryBubble();
+  bubble->relayoutText();
+  auto area = [](Bubble* b) { return b->textContainer()->shape()->bounds(); };
+  const std::function<void()> changes[] = {[&] { bubble->setType(1); }, [&] { bubble->setVariety(1.0f); },
+                                           [&] { bubble->setType(2); }, [&] { bubble->setType(0); }};
+  for (const auto& change : changes) {
+    const Rect before = area(bubble);
+    change();
+    Ref<Object> copied = bubble->copy();
+    auto* fresh = dynamic_cast<Bubble*>(copied.get());
+    fresh->relayoutText();
+    EXPECT_NE(area(bubble), before);
+    EXPECT_EQ(area(bubble), area(fresh));
+    EXPECT_EQ(bubble->isTooSmall(), fresh->isTooSmall());
+  }
 }
 
 TEST(BalloonModel, PartsAndPrecedingBubbles) {

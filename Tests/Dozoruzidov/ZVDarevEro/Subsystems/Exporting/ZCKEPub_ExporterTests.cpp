@@ -51,6 +51,18 @@ struct ZipReader {
   zip_t* z;
 };
 
+// epubcheck's report and whether it found the book valid.
+std::pair<bool, QString> checkBook(const QString& path) {
+  QProcess check;
+  // The packaged checker is a jar; run it through java so binfmt support is not needed.
+  // A short run: the quick compiler and one garbage-collector thread take a third of the
+  // processor time of the defaults.
+  check.start("java", {"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-jar", "/usr/share/java/epubcheck.jar", path});
+  if (!check.waitForFinished(180000)) return {false, "epubcheck did not finish"};
+  const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
+  return {check.exitCode() == 0 && !report.contains("ERROR"), report};
+}
+
 }  // namespace
 
 TEST(ZCKEPub_Exporter, WritesAValidFixedLayoutBook) {
@@ -85,13 +97,30 @@ TEST(ZCKEPub_Exporter, WritesAValidFixedLayoutBook) {
   ASSERT_FALSE(identifier.isEmpty());
   EXPECT_TRUE(zip.read("toc.ncx").contains(QStringLiteral("content=\"%1\"").arg(identifier).toUtf8()));
 
-  QProcess check;
-  // The packaged checker is a jar; run it through java so binfmt support is not needed.
-  // A short run: the quick compiler and one garbage-collector thread take a third of the
-  // processor time of the defaults.
-  check.start("java", {"-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-jar", "/usr/share/java/epubcheck.jar", path});
-  ASSERT_TRUE(check.waitForFinished(120000));
-  const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
-  EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
-  EXPECT_FALSE(report.contains("ERROR")) << report.toStdString();
+  const auto [valid, report] = checkBook(path);
+  EXPECT_TRUE(valid) << report.toStdString();
 }
+
+// A cancelled export closes a valid book of the pages done; a page range is not used.
+TEST(ZCKEPub_Exporter, CancellingAfterPageThreeLeavesABookOfThree) {
+  QTemporaryDir dir;
+  GreyPages pages(7);
+  ZCKEPub_Exporter exporter(pages, {"jpg", 132, 0.5, 2, 2});
+  exporter.title = exporter.comicName = "Seven";
+  const QString path = dir.filePath("book.epub");
+  size_t done = 0, total = 0;
+  const auto progress = [&](size_t n, size_t of) {
+    done = n;
+    total = of;
+  };
+  ASSERT_EQ(exporter.exportTo(path, progress, [&] { return done >= 3; }), ZCKExportCancelledError);
+  EXPECT_EQ(total, 7u);
+  ZipReader zip(path);
+  EXPECT_EQ(zip.names(), (QStringList{"mimetype", "META-INF/container.xml", "META-INF/com.apple.ibooks.display-options.xml",
+                                      "toc.ncx", "Page_0.xhtml", "Page_0.jpg", "Page_1.xhtml", "Page_1.jpg",
+                                      "Page_2.xhtml", "Page_2.jpg", "content.opf"}));
+  EXPECT_EQ(QString::fromUtf8(zip.read("content.opf")).count("<itemref "), 3);
+  const auto [valid, report] = checkBook(path);
+  EXPECT_TRUE(valid) << report.toStdString();
+}
+

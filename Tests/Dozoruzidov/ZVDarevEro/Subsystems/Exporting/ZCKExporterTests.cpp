@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -126,31 +127,44 @@ TEST(ZCKImageFile_Exporter, SizeResolutionAndBackground) {
   EXPECT_TRUE(renderPageData(pages, 0, "bogus", 72, 0.5).isEmpty());
 }
 
-TEST(ZCKImageFile_Exporter, NeverDeletesWhatWasThere) {
+// What is at the chosen path is replaced, and only once the export is complete: a
+// cancelled or failed export leaves it as it was, and nothing of its own.
+TEST(ZCKImageFile_Exporter, ReplacesWhatWasThereOnlyOnceComplete) {
   QTemporaryDir dir;
   SquarePages pages(3, {72, 72});
-  const QString folder = dir.filePath("comic");
-  QDir().mkpath(folder);
-  QFile keep(folder + "/notes.txt");
-  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
-  keep.write("mine");
-  keep.close();
   auto exporter = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 1, 0});
-  EXPECT_TRUE(exporter->exportTo(folder).has_value());
-  EXPECT_EQ(filesIn(folder), QStringList{"notes.txt"});
+  const QString folder = dir.filePath("comic");
+  QDir().mkpath(folder + "/drafts");
+  QFile old(folder + "/drafts/notes.txt");
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("mine");
+  old.close();
+  const QStringList everything{"comic"};
+  auto entries = [&] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
 
-  // A cancelled export leaves nothing of its own behind.
   int calls = 0;
-  const QString fresh = dir.filePath("fresh");
-  EXPECT_EQ(exporter->exportTo(fresh, {}, [&] { return ++calls > 2; }), ZCKExportCancelledError);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"comic"});
+  EXPECT_EQ(exporter->exportTo(folder, {}, [&] { return ++calls > 2; }), ZCKExportCancelledError);
+  EXPECT_EQ(entries(), everything);
+  EXPECT_TRUE(QFile::exists(folder + "/drafts/notes.txt"));
 
-  // An empty folder is used; a range outside the comic is refused.
-  QDir().mkpath(fresh);
-  EXPECT_EQ(exporter->exportTo(fresh), std::nullopt);
-  EXPECT_EQ(filesIn(fresh).size(), 3);
+  EXPECT_EQ(exporter->exportTo(folder), std::nullopt);
+  EXPECT_EQ(entries(), everything);
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"Page_1.png", "Page_2.png", "Page_3.png"}));
+
+  // One page over a folder, and a folder of pages over a file; a link is replaced, never followed.
+  auto one = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 2, 2});
+  EXPECT_EQ(one->exportTo(folder), std::nullopt);
+  EXPECT_EQ(QImage(folder).size(), QSize(72, 72));
+  const QString kept = dir.filePath("kept");
+  QDir().mkpath(kept + "/inside");
+  ASSERT_TRUE(QFile::link(kept, dir.filePath("link")));
+  EXPECT_EQ(exporter->exportTo(dir.filePath("link")), std::nullopt);
+  EXPECT_TRUE(QFileInfo(dir.filePath("link")).isDir() && !QFileInfo(dir.filePath("link")).isSymLink());
+  EXPECT_TRUE(QFileInfo(kept + "/inside").isDir());
+
   auto outside = ZCKExporterFactory::exporterNamed("Images", pages, {"png", 72, 0.5, 2, 7});
   EXPECT_TRUE(outside->exportTo(dir.filePath("x")).has_value());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("x")));
   EXPECT_EQ(ZCKExporterFactory::exporterNamed("Nope", pages), nullptr);
 }
 
@@ -198,27 +212,40 @@ TEST(ZCKExporter, AFullDiskIsReportedAsFull) {
   }
 }
 
-TEST(ZCKCBZ_Exporter, JPEGPagesOnlyInOrder) {
+// Every page, whatever range is asked for, stored as JPEG; a cancelled export leaves a
+// whole archive of the pages done.
+TEST(ZCKCBZ_Exporter, EveryPageStoredInOrderAndCancelKeepsThePagesDone) {
   EXPECT_EQ(ZCKCBZ_Exporter::entryNameForPageNumber(1), "Page-001.jpg");
   EXPECT_EQ(ZCKCBZ_Exporter::entryNameForPageNumber(1000), "Page-1000.jpg");
   QTemporaryDir dir;
   SquarePages pages(3, {612, 792});
   const QString path = dir.filePath("comic.cbz");
-  auto exporter = ZCKExporterFactory::exporterNamed("CBZ", pages);
+  auto exporter = ZCKExporterFactory::exporterNamed("CBZ", pages, {"png", 72, 0.5, 2, 2});
   EXPECT_EQ(exporter->exportTo(path), std::nullopt);
   EXPECT_EQ(zipEntries(path), (QStringList{"Page-001.jpg", "Page-002.jpg", "Page-003.jpg"}));
   EXPECT_EQ(zipImage(path, "Page-002.jpg").size(), QSize(2244, 2904));
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_TRUE(z);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat_index(z, 0, 0, &st), 0);
+  EXPECT_EQ(st.comp_method, ZIP_CM_STORE);
+  zip_close(z);
 
-  // A cancelled export leaves the previous archive as it was, and no temporary file.
-  const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-  int calls = 0;
-  SquarePages more(5, {72, 72});
+  size_t done = 0;
+  SquarePages more(8, {72, 72});
   auto again = ZCKExporterFactory::exporterNamed("CBZ", more);
-  EXPECT_EQ(again->exportTo(path, {}, [&] { return ++calls > 3; }), ZCKExportCancelledError);
-  QFile after(path);
-  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-  EXPECT_EQ(after.readAll(), before);
+  EXPECT_EQ(again->exportTo(path, [&](size_t n, size_t) { done = n; }, [&] { return done >= 2; }),
+            ZCKExportCancelledError);
+  EXPECT_EQ(zipEntries(path), (QStringList{"Page-001.jpg", "Page-002.jpg"}));
+  QProcess unzip;
+  unzip.start("unzip", {"-tq", path});
+  ASSERT_TRUE(unzip.waitForFinished(60000));
+  EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAll().toStdString();
   EXPECT_EQ(filesIn(dir.path()), QStringList{"comic.cbz"});
+
+  // A cancel before any page is done still leaves the first.
+  EXPECT_EQ(again->exportTo(path, {}, [] { return true; }), ZCKExportCancelledError);
+  EXPECT_EQ(zipEntries(path), QStringList{"Page-001.jpg"});
 }
 
 TEST(ZCKCBZ_Exporter, LaterPagesStartBlankWhateverCameBefore) {

@@ -2,6 +2,7 @@
 // all reach the file as text, and an export whose drawing Cairo refused fails.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -105,9 +106,20 @@ TEST(PDFText, ExportsFailWhenCairoRefusesTheDrawing) {
     ZCKExportOptions options;
     options.fileType = QStringLiteral("png");
     options.dpi = 72;
-    std::optional<QString> failure = ZCKExporterFactory::exporterNamed(kind, pages, options)->exportTo(path);
-    EXPECT_NE(failure, std::nullopt);
-    EXPECT_FALSE(QFile::exists(path));
+    std::unique_ptr<ZCKExporter> exporter = ZCKExporterFactory::exporterNamed(kind, pages, options);
+    std::optional<QString> failure = exporter->exportTo(path);
+    if (std::string_view(kind) != "Images") {
+      EXPECT_NE(failure, std::nullopt);
+      EXPECT_FALSE(QFile::exists(path));
+      continue;
+    }
+    // Image files: the page that failed is named, and the others are written.
+    EXPECT_EQ(failure, std::nullopt);
+    ASSERT_EQ(exporter->warnings().size(), 1);
+    EXPECT_TRUE(exporter->warnings().front().startsWith(QStringLiteral("Unable to export image to: %1/Page_1.png").arg(path)))
+        << exporter->warnings().front().toStdString();
+    EXPECT_TRUE(exporter->warnings().front().endsWith(QStringLiteral("Reducing the DPI might help.")));
+    EXPECT_EQ(QDir(path).entryList(QDir::Files), QStringList{QStringLiteral("Page_2.png")});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <iterator>
+#include <random>
 
 #include "Dozoruzidov/ZVDarevEro/Subsystems/Exporting/ZCKZipWriter.h"
 
@@ -26,54 +27,75 @@ QByteArray zipEntryBytes(zip_t* z, const char* name) {
 
 }  // namespace
 
-// Deflated entries are compressed on workers and handed to the archive as they are:
-// another reader must find the same bytes, sizes, CRCs and methods.
-TEST(ZCKZipWriter, DeflatedAndStoredEntriesReadBackIntact) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("out.zip"));
+// Another reader finds the same bytes, sizes, CRCs and methods; what deflating does not
+// make smaller is stored. With a small ZIP64 limit, the ZIP64 forms of sizes and offsets
+// are read back the same.
+TEST(ZCKZipWriter, EntriesReadBackIntactInBothForms) {
   QByteArray repetitive;
   for (int i = 0; i < 200000; ++i) repetitive += char('a' + i % 7);
   QByteArray noisy(300000, '\0');
-  for (int i = 0; i < noisy.size(); ++i) noisy[i] = char((i * 2654435761u) >> 13);
+  std::mt19937 random(7);
+  for (char& byte : noisy) byte = char(random());
   struct Entry {
     const char* name;
     QByteArray data;
     ZCKZipWriter::Compression compression;
+    int method;
   };
-  const Entry entries[] = {{"mimetype", "application/epub+zip", ZCKZipWriter::Stored},
-                           {"empty.txt", QByteArray(), ZCKZipWriter::Deflated},
-                           {"repetitive.txt", repetitive, ZCKZipWriter::Deflated},
-                           {"noisy.bin", noisy, ZCKZipWriter::Deflated},
-                           {"stored.bin", noisy.left(1000), ZCKZipWriter::Stored}};
-  {
-    ZCKZipWriter zip(path);
-    ASSERT_FALSE(zip.open());
-    for (const Entry& e : entries) ASSERT_FALSE(zip.add(QString::fromLatin1(e.name), e.data, e.compression));
-    ASSERT_FALSE(zip.commit());
-  }
-
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
-  ASSERT_TRUE(z);
-  ASSERT_EQ(zip_get_num_entries(z, 0), zip_int64_t(std::size(entries)));
-  for (size_t i = 0; i < std::size(entries); ++i) {
-    const Entry& e = entries[i];
-    SCOPED_TRACE(e.name);
-    EXPECT_STREQ(zip_get_name(z, i, 0), e.name);
+  const Entry entries[] = {{"mimetype", "application/epub+zip", ZCKZipWriter::Stored, ZIP_CM_STORE},
+                           {"empty.txt", QByteArray(), ZCKZipWriter::Deflated, ZIP_CM_STORE},
+                           {"repetitive.txt", repetitive, ZCKZipWriter::Deflated, ZIP_CM_DEFLATE},
+                           {"noisy.bin", noisy, ZCKZipWriter::Deflated, ZIP_CM_STORE},
+                           {"stored.bin", noisy.left(1000), ZCKZipWriter::Stored, ZIP_CM_STORE},
+                           {"d\xC3\xA9j\xC3\xA0 vu/page.txt", "words", ZCKZipWriter::Deflated, ZIP_CM_STORE}};
+  for (uint64_t limit : {uint64_t(0xFFFFFFFEu), uint64_t(1000)}) {
+    SCOPED_TRACE(limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.zip"));
+    {
+      ZCKZipWriter zip(path, limit);
+      ASSERT_FALSE(zip.open());
+      for (const Entry& e : entries) ASSERT_FALSE(zip.add(QString::fromUtf8(e.name), e.data, e.compression));
+      ASSERT_FALSE(zip.commit());
+    }
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+    ASSERT_TRUE(z);
+    ASSERT_EQ(zip_get_num_entries(z, 0), zip_int64_t(std::size(entries)));
+    for (size_t i = 0; i < std::size(entries); ++i) {
+      const Entry& e = entries[i];
+      SCOPED_TRACE(e.name);
+      EXPECT_STREQ(zip_get_name(z, i, 0), e.name);
+      zip_stat_t st;
+      ASSERT_EQ(zip_stat_index(z, i, 0, &st), 0);
+      EXPECT_EQ(st.comp_method, e.method);
+      EXPECT_EQ(zipEntryBytes(z, e.name), e.data);
+    }
     zip_stat_t st;
-    ASSERT_EQ(zip_stat_index(z, i, 0, &st), 0);
-    EXPECT_EQ(st.comp_method, e.compression == ZCKZipWriter::Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
-    EXPECT_EQ(zipEntryBytes(z, e.name), e.data);
-  }
-  zip_stat_t st;
-  ASSERT_EQ(zip_stat(z, "repetitive.txt", 0, &st), 0);
-  EXPECT_LT(st.comp_size, st.size / 100);
-  zip_close(z);
+    ASSERT_EQ(zip_stat(z, "repetitive.txt", 0, &st), 0);
+    EXPECT_LT(st.comp_size, st.size / 100);
+    zip_close(z);
 
-  // An independent reader tests every entry's CRC.
-  QProcess unzip;
-  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
-  ASSERT_TRUE(unzip.waitForFinished(30000));
-  EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+    // An independent reader tests every entry's CRC.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+  }
+}
+
+// An entry reaches the file when it is added, before the archive is finished.
+TEST(ZCKZipWriter, EntriesReachTheFileAsTheyAreAdded) {
+  QTemporaryDir dir;
+  ZCKZipWriter zip(dir.filePath(QStringLiteral("out.zip")));
+  ASSERT_FALSE(zip.open());
+  const QStringList reserved = QDir(dir.path()).entryList({QStringLiteral(".out.zip-*")}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(reserved.size(), 1);
+  const QString file = dir.filePath(reserved.first());
+  for (int page = 1; page <= 3; ++page) {
+    ASSERT_FALSE(zip.add(QStringLiteral("page%1.jpg").arg(page), QByteArray(3 << 20, char(page)), ZCKZipWriter::Stored));
+    EXPECT_GE(QFileInfo(file).size(), qint64(page) * (3 << 20));
+  }
+  ASSERT_FALSE(zip.commit());
 }
 
 // The archive is written into a file reserved beside the target: when that file cannot be

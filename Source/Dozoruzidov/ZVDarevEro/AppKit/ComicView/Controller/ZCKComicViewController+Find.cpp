@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextElement.h"
+#include "Platform/UI/Sound/Sound.h"
 #include "Platform/Text/AttributedString.h"
 
 namespace vg {
@@ -58,10 +59,11 @@ bool ZCKComicViewController::findPanelFindTextOptions(ZVFindPanel&, const QStrin
 
 void ZCKComicViewController::findPanelReplaceOccurrenceWithText(ZVFindPanel&, const QString& text) {
   Element* element = comicTextSearcher()->currentElement();
-  if (!element) return;
+  // Nothing found (or the match is gone): nothing is replaced.
+  if (!element) return Sound::beep();
   Ref<Element> hold(element);
   unhighlightSearchResult();
-  comicTextSearcher()->replaceText(text);
+  if (!comicTextSearcher()->replaceText(text)) Sound::beep();
   redisplayElement(element);
 }
 

@@ -48,8 +48,10 @@ Ref<ZCKComicViewController> ZCKComicViewController::createWithDocumentViewContro
     ZCKBaseDocumentViewController* documentViewController, const Rect& frame) {
   auto controller = make<ZCKComicViewController>();
   controller->initWithDocumentViewController(documentViewController);
-  if (documentViewController)
+  if (documentViewController) {
     documentViewController->addObserver(controller.get(), QStringLiteral("pages"), 0, nullptr);
+    documentViewController->addObserver(controller.get(), QStringLiteral("selectedPage"), 0, nullptr);
+  }
   controller->finishLoading(frame);
   return controller;
 }
@@ -125,9 +127,21 @@ void ZCKComicViewController::observeValueForKeyPath(const QString& keyPath, Obje
     // Pages added, removed or switched to the master page: a new layout, drawn at once.
     adjustBoundsIfNeeded();
     setNeedsDisplay();
+    editingPageMayHaveChanged();
+    return;
+  }
+  if (keyPath == QLatin1String("selectedPage") && object == documentViewController()) {
+    editingPageMayHaveChanged();
     return;
   }
   ZCKNSBaseComicViewController::observeValueForKeyPath(keyPath, object, change, context);
+}
+
+// The page outline and the smart guides show on the editing page only: both pages
+// are drawn again.
+void ZCKComicViewController::editingPageDidChange(Page* previous, Page* current) {
+  for (Page* page : {previous, current})
+    if (const long index = indexOfPage(page); index >= 0) setNeedsDisplayInRect(drawableRectForPageAtIndex(size_t(index)));
 }
 
 void ZCKComicViewController::documentDidChange() {
@@ -143,7 +157,10 @@ ZCKComicViewController::~ZCKComicViewController() {
   viewDidDisappear();
   // The active tool leaves the canvas's chain while the canvas is still here.
   deactivateTools();
-  if (ZCKBaseDocumentViewController* dvc = documentViewController()) dvc->removeObserver(this, QStringLiteral("pages"));
+  if (ZCKBaseDocumentViewController* dvc = documentViewController()) {
+    dvc->removeObserver(this, QStringLiteral("pages"));
+    dvc->removeObserver(this, QStringLiteral("selectedPage"));
+  }
   if (m_comicView) m_comicView->setController(nullptr);
 }
 
@@ -404,6 +421,10 @@ bool ZCKComicViewController::validateAction(const QString& action) const {
   if (action == QLatin1String("showGrid:") || action == QLatin1String("snapToGrid:") ||
       action == QLatin1String("setGridSpacing:"))
     return settings() != nullptr;
+  if (action == QLatin1String("insertImage:")) {
+    ZCKBaseDocumentViewController* dvc = documentViewController();
+    return comic() && editingPage() && !(dvc && dvc->isScriptEditing());
+  }
   if (action == QLatin1String("splitPanel:")) {
     ZCKBaseDocumentViewController* dvc = documentViewController();
     return editingPage() && !(dvc && dvc->isScriptEditing());

@@ -4,6 +4,7 @@
 // the stored zoom when the view appears, and carries the page navigation actions.
 #pragma once
 #include <QStringList>
+#include <functional>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKCanvasInterface.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Controller/ZCKNSBaseComicViewController.h"
@@ -44,6 +45,8 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   void documentDidChange() override;
   // The document view controller's page list changed: the canvas is laid out again.
   void observeValueForKeyPath(const QString& keyPath, Object* object, const Change& change, void* context) override;
+  // Another page is edited: both pages are redisplayed.
+  void editingPageDidChange(Page* previous, Page* current) override;
   ~ZCKComicViewController() override;
   ZVScrollView* scrollView() const { return m_scrollView.get(); }
   ClipView* clipView() const;
@@ -208,7 +211,14 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
     b.action("insertBalloonTail:", &ZCKComicViewController::insertBalloonTail);
     b.action("insertShape:", &ZCKComicViewController::insertShape);
     b.action("insertLineShape:", &ZCKComicViewController::insertLineShape);
+    b.action("insertImage:", &ZCKComicViewController::insertImage);
   }
+
+  // Insert Image: an open panel on the canvas's window for picture files; the chosen
+  // pictures are inserted as insertImagesFromFiles does and become the selection.
+  void insertImage(Object* sender);
+  // Where the chosen files come from instead of the open panel (tests).
+  void setImageFileChooser(std::function<QStringList()> chooser) { m_chooseImageFiles = std::move(chooser); }
 
   // Inserting pictures from files (the open panel's choice, as local paths or file
   // URLs): each is placed on the editing page from its centre, fitted to a third of the
@@ -255,6 +265,7 @@ class ZCKComicViewController : public ZCKNSBaseComicViewController,
   };
   std::vector<EchoLine> m_rulerEchoLines;
   Ref<Element> m_droppingContext;
+  std::function<QStringList()> m_chooseImageFiles;
   Ref<ViewController> m_sheetController;
   Ref<Window> m_sheetWindow;
 };

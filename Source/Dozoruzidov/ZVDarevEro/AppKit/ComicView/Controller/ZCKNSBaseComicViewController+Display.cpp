@@ -120,9 +120,8 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
   if (!page) return;
   m_drawingPage = page;
   m_drawingPageOrigin = convertPointFromPage({0, 0}, page);
-  drawPageBackground(gc, page, rect);
-  drawElementsForPage(gc, page, rect);
-  drawPageForeground(gc, page, rect);
+  // The walk every renderer of pages takes, its steps answered below.
+  page->drawPageInRectWithContext(gc, rect, *this);
   if (ViewSettings* s = settings(); s && s->showGrid())
     if (ZCKSmartGridSnapper* snapper = smartGridSnapper()) snapper->drawGridOnPage(gc, page);
   m_drawingPage = nullptr;

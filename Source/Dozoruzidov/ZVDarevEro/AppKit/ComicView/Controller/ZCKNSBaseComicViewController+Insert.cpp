@@ -27,6 +27,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
+#include "Platform/UI/Responder/SenderTag.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Menus/Menu.h"
@@ -45,12 +46,6 @@ constexpr double DefaultShapeSide = 100;
 // The random spread of insertions without an insert point.
 constexpr double InsertSquareSide = 60;
 
-int64_t senderTag(Object* sender) {
-  if (auto* item = dynamic_cast<MenuItem*>(sender)) return item->tag();
-  if (auto* view = dynamic_cast<View*>(sender)) return view->tag();
-  return 0;
-}
-
 }  // namespace
 
 Rect ZCKNSBaseComicViewController::visibleRect() const {
@@ -60,7 +55,7 @@ Rect ZCKNSBaseComicViewController::visibleRect() const {
 
 Point ZCKNSBaseComicViewController::currentInsertPoint() const {
   Page* page = editingPage();
-  if (ZVPointIsValid(m_insertPoint)) return ZVRoundPoint(convertPointToPage(m_insertPoint, page));
+  if (ZVPointIsValid(m_insertPoint)) return ZVRoundPoint(m_insertPoint);
   Comic* c = comic();
   const Rect pageRect = convertRectFromPage(c ? c->pageRect() : RectZero, page);
   Rect area = RectIntersection(visibleRect(), pageRect);
@@ -207,8 +202,7 @@ void ZCKNSBaseComicViewController::extendBalloonAtLocation(Point location) {
     const std::vector<Bubble*> bubbles = balloon ? balloon->bubbles() : std::vector<Bubble*>();
     if (!bubbles.empty()) return extendBalloonWithType(balloon, bubbles.back()->type());
   }
-  // The insert point is kept on the canvas.
-  changeInsertPoint(convertPointFromPage(location, page));
+  changeInsertPoint(location);
   insertBalloon(nullptr);
 }
 

@@ -35,6 +35,15 @@ void removeFrom(std::vector<Element*>& list, const Element* element) {
 
 void ZCKNSBaseComicViewController::resetInsertPoint() { m_insertPoint = ZVPointInvalid; }
 
+void ZCKNSBaseComicViewController::editingPageMayHaveChanged() {
+  Page* current = editingPage();
+  Ref<Page> previous = m_knownEditingPage.lock();
+  if (previous.get() == current) return;
+  m_knownEditingPage = WeakRef<Page>(current);
+  resetInsertPoint();
+  editingPageDidChange(previous.get(), current);
+}
+
 bool ZCKNSBaseComicViewController::insertedElementsShouldClip() {
   return UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ClipElementsPreference"));
 }

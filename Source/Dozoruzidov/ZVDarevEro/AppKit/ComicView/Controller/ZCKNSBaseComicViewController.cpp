@@ -52,6 +52,7 @@ void ZCKNSBaseComicViewController::documentDidChange() {
   }
   if (m_elementLayers) m_elementLayers->clear();
   m_editingPage = nullptr;
+  editingPageMayHaveChanged();
 }
 
 Comic* ZCKNSBaseComicViewController::comic() const {
@@ -82,6 +83,7 @@ Page* ZCKNSBaseComicViewController::editingPage() const {
 void ZCKNSBaseComicViewController::switchEditingPage(Page* page) {
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->selectPage(page);
   m_editingPage = WeakRef<Page>(page);
+  editingPageMayHaveChanged();
 }
 
 bool ZCKNSBaseComicViewController::editingMasterPage() const {
@@ -92,6 +94,7 @@ bool ZCKNSBaseComicViewController::editingMasterPage() const {
 void ZCKNSBaseComicViewController::setEditingMasterPage(bool on) {
   if (ZCKBaseDocumentViewController* dvc = documentViewController()) return dvc->setEditingMasterPage(on);
   m_editingMasterPage = on;
+  editingPageMayHaveChanged();
 }
 
 void ZCKNSBaseComicViewController::setRespondingToUserInput(bool on) { m_respondingToUserInput = on; }

@@ -122,11 +122,15 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   virtual void beginInstantAlphaProcessing() {}
   virtual bool canBecomeFirstResponder() const { return true; }
 
-  // Where the insert actions put new elements, in canvas coordinates; ZVPointInvalid
-  // when none is set.
+  // Where the insert actions put new elements, in the editing page's coordinates;
+  // ZVPointInvalid when none is set. Another editing page resets it.
   Point insertPoint() const { return m_insertPoint; }
   void changeInsertPoint(Point point) { m_insertPoint = point; }
   void resetInsertPoint();
+  // Called whenever the editing page may have changed; when it did, the insert point
+  // goes and editingPageDidChange tells of the change.
+  void editingPageMayHaveChanged();
+  virtual void editingPageDidChange(Page* /*previous*/, Page* /*current*/) {}
   // The element, clipped as the clipping preference says, on top of the editing page,
   // in the panel under its centre, and selected alone.
   void insertElement(Element* element);
@@ -234,7 +238,8 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   ZCKElementLayer* layerForElement(Element* element, bool createIfNeeded = true);
   void updateElementLayersCacheSizeForZoom(float zoom);
 
-  // Drawing one page; `gc`'s user space is the page's.
+  // Drawing one page; `gc`'s user space is the page's. The page's walk runs the three
+  // steps below, then the grid is drawn over it.
   void drawPage(GraphicsContext& gc, Page* page, const Rect& rect);
   void drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect);
   void drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect);
@@ -253,6 +258,15 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Page* currentPage() const override { return m_drawingPage; }
   bool shouldEmitPictavo2Mask() const override { return false; }
   void drawElement(GraphicsContext& gc, Element& element) override;
+  void drawBackgroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect) override {
+    drawPageBackground(gc, &page, rect);
+  }
+  void drawElementsOfPage(GraphicsContext& gc, Page& page, const Rect& rect) override {
+    drawElementsForPage(gc, &page, rect);
+  }
+  void drawForegroundOfPage(GraphicsContext& gc, Page& page, const Rect& rect) override {
+    drawPageForeground(gc, &page, rect);
+  }
 
   // Model notifications (registered by prepareForEditing).
   void prepareForEditing();
@@ -281,6 +295,7 @@ class ZCKNSBaseComicViewController : public ZCKBaseViewController,
   Ref<ZCKTool> m_activeTool;
   Ref<ZCKSelectionTool> m_selectionTool;
   Point m_insertPoint = ZVPointInvalid;
+  WeakRef<Page> m_knownEditingPage;  // the editing page editingPageMayHaveChanged last saw
   Ref<ZCKSmartGridSnapper> m_smartGridSnapper;
   Ref<ZCKSmartGuideLiner> m_smartGuideLiner;
   Ref<ZVLRUTable> m_elementLayers;

@@ -69,10 +69,7 @@ Page* ZCKElementEditor::page() const {
 
 void ZCKElementEditor::setPlatformInterface(ZCKOperatorInterface* platformInterface, Object* owner) {
   ZCKOperator::setPlatformInterface(platformInterface, owner);
-  if (m_element && m_element->locked())
-    updateEditorForLockedElement();
-  else
-    updateEditorForUnlockedElement();
+  rebuildAffordances();
   auto& center = ZVNotificationCenter::defaultCenter();
   center.removeObserverCategory(this, editorNotificationCategory());
   if (!m_element) return;
@@ -122,6 +119,13 @@ void ZCKElementEditor::updateEditorForUnlockedElement() {
   if (ZCKOperatorInterface* iface = platformInterface()) iface->reset();
   if (m_outlineOnly) return removeAllAffordances();
   updateAffordancesForUnlockedElement();
+}
+
+void ZCKElementEditor::rebuildAffordances() {
+  if (m_element && m_element->locked())
+    updateEditorForLockedElement();
+  else
+    updateEditorForUnlockedElement();
 }
 
 void ZCKElementEditor::updateAffordancesForLockedElement() {
@@ -238,9 +242,10 @@ void ZCKElementEditor::wasSelected() {
   ZCKOperator::wasSelected();
 }
 
+// Inactive first: a text edit committed on the way out rebuilds no handles.
 void ZCKElementEditor::wasDeactivated() {
-  ZCKOperator::wasDeactivated();
   m_state = Inactive;
+  ZCKOperator::wasDeactivated();
 }
 
 void ZCKElementEditor::beginEditing() {
@@ -394,7 +399,9 @@ bool ZCKElementEditor::nudge(int direction) {
         comic->moveElementToPage(moved, found);
     }
   }
-  if (auto* sub = dynamic_cast<GeometricOperationsWithSubElements*>(moved); sub && moved->isAssembly())
+  // A panel carries its contents only as the sub-element rule says, as an assembly does.
+  if (auto* sub = dynamic_cast<GeometricOperationsWithSubElements*>(moved);
+      sub && (moved->isAssembly() || dynamic_cast<Panel*>(moved)))
     sub->moveToPointWithSubElements(target, withSubElements);
   else
     moved->moveToPoint(target);

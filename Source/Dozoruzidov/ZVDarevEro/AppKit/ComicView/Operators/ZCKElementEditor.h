@@ -82,6 +82,8 @@ class ZCKElementEditor : public ZCKOperator {
   void setOutlineOnly(bool outlineOnly) { m_outlineOnly = outlineOnly; }
   void updateEditorForLockedElement();
   void updateEditorForUnlockedElement();
+  // The locked or the unlocked set, as the element is now.
+  void rebuildAffordances();
   virtual void updateAffordancesForLockedElement();
   virtual void updateAffordancesForUnlockedElement();
   virtual void elementWillChange(const Notification& note);

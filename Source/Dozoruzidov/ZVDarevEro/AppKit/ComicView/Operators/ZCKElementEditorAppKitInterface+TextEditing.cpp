@@ -96,7 +96,11 @@ void ZCKElementEditorAppKitInterface::showTextView() {
     dvc->pushTextSelectionController(m_textSelectionController.get());
   }
   if (canvas) makeFirstResponderSoon(canvas, m_textView.get());
-  if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
+  // No handles while the text is edited: hidden ones would still take presses.
+  if (ZCKElementEditor* e = editor()) {
+    e->updateAffordancesForUnlockedElement();
+    e->setNeedsDisplay();
+  }
 }
 
 void ZCKElementEditorAppKitInterface::presentTextEditorForElement(Element* element) {
@@ -125,7 +129,6 @@ void ZCKElementEditorAppKitInterface::presentTextEditorForElement(Element* eleme
   view->setDelegate(this);
   view->setContinuousSpellCheckingEnabled(c && c->spellCheck());
   showTextView();
-  if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
 }
 
 void ZCKElementEditorAppKitInterface::presentLetteringTextEditorForElement(Element* element) {
@@ -172,7 +175,6 @@ void ZCKElementEditorAppKitInterface::presentLetteringTextEditorForElement(Eleme
   view->setDelegate(this);
   view->setContinuousSpellCheckingEnabled(c && c->spellCheck());
   showTextView();
-  if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
 }
 
 // Closing.
@@ -184,9 +186,12 @@ void ZCKElementEditorAppKitInterface::closeTextView(bool commit) {
   auto* elementView = dynamic_cast<ZCKTextElementTextView*>(view.get());
   TextElement* element = elementView ? elementView->element() : nullptr;
   auto* threaded = dynamic_cast<ZCKThreadedTextView*>(view.get());
+  // The view lets go of the element's text container: after writing it back, before dropping it.
   if (commit) {
     view->commitEdits();
+    if (elementView) elementView->setTextContainer(nullptr);
   } else {
+    if (elementView) elementView->setTextContainer(nullptr);
     view->abandonEdits();
   }
   if (threaded)
@@ -203,6 +208,8 @@ void ZCKElementEditorAppKitInterface::closeTextView(bool commit) {
   View* canvas = comicView();
   if (canvas && canvas->window()) canvas->window()->makeFirstResponder(canvas);
   if (element) needsDisplayInRect(element->extent());
+  // The handles come back, unless the editor is on its way out.
+  if (Ref<ZCKElementEditor> e(editor()); e && e->state() != ZCKElementEditor::Inactive) e->rebuildAffordances();
   if (ZCKElementEditor* e = editor()) e->setNeedsDisplay();
 }
 
@@ -302,12 +309,9 @@ void ZCKElementEditorAppKitInterface::textViewTypingAttributesDidChange(TextView
   }
 }
 
-UndoManager* ZCKElementEditorAppKitInterface::undoManagerForTextView(TextView& textView) {
-  if (dynamic_cast<ZCKThreadedTextView*>(&textView)) {
-    ZCKComicViewController* c = comicViewController();
-    ZCKBaseDocumentViewController* dvc = c ? c->documentViewController() : nullptr;
-    return dvc ? dvc->undoManager() : nullptr;
-  }
+// Every text view's typing goes to the private manager, whose steps target the view and
+// end with it; the document records the edit as one change of the model at commit.
+UndoManager* ZCKElementEditorAppKitInterface::undoManagerForTextView(TextView&) {
   if (!m_textViewUndoMananger) {
     m_textViewUndoMananger = make<UndoManager>();
     m_textViewUndoMananger->setGroupsByEvent(true);

@@ -79,13 +79,8 @@ void ZCKElementEditorPinnedDecoration::initWithOperator(ZCKOperator* op) {
 Rect ZCKElementEditorPinnedDecoration::badgeRect() const {
   ZCKOperator* op = operatorObject();
   if (!op) return RectZero;
-  ZCKOperatorDelegate* d = op->delegate();
-  const double scale = d && d->scaleForOperator(op) > 0 ? double(d->scaleForOperator(op)) : 1.0;
-  const double side = 14.0 / scale;
-  // The top right corner of the element as it shows, turned by its angle.
-  const Rect f = op->extentWithoutAffordances();
-  if (RectIsNull(f)) return RectZero;
-  return {{f.origin.x + f.size.width - side / 2, f.origin.y - side / 2}, {side, side}};
+  const Point c = op->center();
+  return {{c.x - BadgeSide / 2, c.y - BadgeSide / 2}, {BadgeSide, BadgeSide}};
 }
 
 // A drawing pin: a red head with a short grey needle, drawn in page units.

@@ -46,13 +46,14 @@ class ZCKEditorMatchSizeDecoration : public ZCKOperatorTextDecoration {
   QString text() const override;
 };
 
-// The pin badge at the element's top right corner, enabled while the element is pinned.
+// The pin badge over the element's centre, enabled while the element is pinned.
 class ZCKElementEditorPinnedDecoration : public ZCKOperatorDecoration {
   VG_OBJECT(ZCKElementEditorPinnedDecoration, ZCKOperatorDecoration)
 
  public:
+  static constexpr double BadgeSide = 20;
   void initWithOperator(ZCKOperator* op) override;
-  // Page rectangle of the badge, a constant 14 screen points.
+  // The badge's square of page points, centred on the operator's centre.
   Rect badgeRect() const;
   Rect extent() const override { return badgeRect(); }
   void draw() override;

@@ -9,7 +9,10 @@
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributeNames.h"
+#include "Platform/Text/FontManager.h"
 #include "Platform/Text/TextStorage.h"
+#include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Responder/SenderTag.h"
 
 namespace vg {
 
@@ -41,7 +44,10 @@ void ZCKLetteringTextView::describe(ClassBuilder<ZCKLetteringTextView>& b) {
                 &ZCKLetteringTextView::setSelectedFontStyle)
       .property("bold", &ZCKLetteringTextView::bold, &ZCKLetteringTextView::setBold)
       .property("italic", &ZCKLetteringTextView::italic, &ZCKLetteringTextView::setItalic)
-      .property("selection", &ZCKLetteringTextView::selection);
+      .property("selection", &ZCKLetteringTextView::selection)
+      .action("changeFont:", &ZCKLetteringTextView::changeFont)
+      .action("modifyFont:", &ZCKLetteringTextView::modifyFont)
+      .action("addFontTrait:", &ZCKLetteringTextView::addFontTrait);
 }
 
 void ZCKLetteringTextView::setElement(Lettering* lettering) { m_element = Ref<Lettering>(lettering); }
@@ -141,27 +147,79 @@ Value ZCKLetteringTextView::selectedFontFamily() const { return m_element ? m_el
 
 void ZCKLetteringTextView::setSelectedFontFamily(const Value& family) {
   if (m_element) m_element->setSelectedFontFamily(family);
-  setNeedsDisplay(true);
+  followLetteringFace();
 }
 
 Value ZCKLetteringTextView::selectedFontStyle() const { return m_element ? m_element->selectedFontStyle() : Value(); }
 
 void ZCKLetteringTextView::setSelectedFontStyle(const Value& style) {
   if (m_element) m_element->setSelectedFontStyle(style);
-  setNeedsDisplay(true);
+  followLetteringFace();
 }
 
 bool ZCKLetteringTextView::bold() const { return m_element && m_element->bold(); }
 
 void ZCKLetteringTextView::setBold(bool flag) {
   if (m_element) m_element->setBold(flag);
-  setNeedsDisplay(true);
+  followLetteringFace();
 }
 
 bool ZCKLetteringTextView::italic() const { return m_element && m_element->italic(); }
 
 void ZCKLetteringTextView::setItalic(bool flag) {
   if (m_element) m_element->setItalic(flag);
+  followLetteringFace();
+}
+
+void ZCKLetteringTextView::followLetteringFace() {
+  Ref<Font> lettering = m_element ? m_element->effectiveStyleValue(StyleFontFont).asRef<Font>() : nullptr;
+  Ref<Font> own = font();
+  if (lettering && own && lettering->fontName() != own->fontName())
+    setFont(FontManager::shared().convertFontToSize(lettering, own->pointSize()));
+  setNeedsDisplay(true);
+}
+
+// Fonts from the font panel and the Format menu.
+
+// A family or face goes to the lettering at once, as the format bar's choices do; a size
+// chosen in the panel leaves it as it is.
+void ZCKLetteringTextView::changeFont(Object* sender) {
+  Ref<FontPanel> panel(dynamic_cast<FontPanel*>(sender));
+  if (!panel || !m_element) return;
+  if (panel->currentFontAction() == FontAction::SizeUp) return stepFontSize(1);
+  if (panel->currentFontAction() == FontAction::SizeDown) return stepFontSize(-1);
+  Ref<Font> current = m_element->effectiveStyleValue(StyleFontFont).asRef<Font>();
+  Ref<Font> converted = current ? panel->convertFont(*current) : nullptr;
+  if (!converted || converted->fontName() == current->fontName()) return;
+  m_element->setValueForKey(Value(FontManager::shared().convertFontToSize(converted, current->pointSize())), StyleFontFont);
+  followLetteringFace();
+}
+
+void ZCKLetteringTextView::modifyFont(Object* sender) {
+  const int64_t tag = senderTag(sender);
+  if (tag == int64_t(FontAction::SizeUp)) stepFontSize(1);
+  else if (tag == int64_t(FontAction::SizeDown)) stepFontSize(-1);
+}
+
+void ZCKLetteringTextView::stepFontSize(int step) {
+  if (!m_element) return;
+  if (step > 0) m_element->makeFontBigger();
+  else m_element->makeFontSmaller();
+  setNeedsDisplay(true);
+}
+
+void ZCKLetteringTextView::addFontTrait(Object* sender) {
+  if (senderTag(sender) == ItalicFontMask)
+    setItalic(!italic());
+  else
+    setBold(!bold());
+}
+
+bool ZCKLetteringTextView::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (action == QLatin1String("changeFont:") || action == QLatin1String("modifyFont:") ||
+      action == QLatin1String("addFontTrait:"))
+    return m_element != nullptr;
+  return ZCKTextView::validateUserInterfaceItem(action, item);
 }
 
 }  // namespace vg

@@ -49,7 +49,20 @@ class ZCKLetteringTextView : public ZCKTextView {
   void setItalic(bool flag);
   Value valueForUndefinedKey(const QString&) const override { return {}; }
 
+  // The font panel's family and face and its size steps, Bigger and Smaller
+  // ("modifyFont:") and Bold and Italic ("addFontTrait:") change the lettering at once;
+  // the view follows its face.
+  void changeFont(Object* sender);
+  void modifyFont(Object* sender);
+  void addFontTrait(Object* sender);
+  bool validateUserInterfaceItem(const QString& action, Object* item) override;
+
  private:
+  // After the lettering's font changed through the view: the view takes its family and
+  // face, keeping its own size, so that commit does not put the old face back.
+  void followLetteringFace();
+  void stepFontSize(int step);
+
   Ref<Lettering> m_element;
 };
 

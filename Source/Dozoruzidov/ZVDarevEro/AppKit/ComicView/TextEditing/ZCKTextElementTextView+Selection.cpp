@@ -11,6 +11,8 @@
 #include "Platform/Text/AttributeNames.h"
 #include "Platform/Text/FontManager.h"
 #include "Platform/Text/TextStorage.h"
+#include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Responder/SenderTag.h"
 
 namespace vg {
 
@@ -48,7 +50,10 @@ void ZCKTextElementTextView::describe(ClassBuilder<ZCKTextElementTextView>& b) {
       .action("insertDate:", &ZCKTextElementTextView::insertDate)
       .action("insertTime:", &ZCKTextElementTextView::insertTime)
       .action("underline:", &ZCKTextElementTextView::underline)
-      .action("pasteAndMatchStyle:", &ZCKTextElementTextView::pasteAndMatchStyle);
+      .action("pasteAndMatchStyle:", &ZCKTextElementTextView::pasteAndMatchStyle)
+      .action("changeFont:", &ZCKTextElementTextView::changeFont)
+      .action("modifyFont:", &ZCKTextElementTextView::modifyFont)
+      .action("addFontTrait:", &ZCKTextElementTextView::addFontTrait);
 }
 
 ValueArray ZCKTextElementTextView::selectedObjects() const {
@@ -273,6 +278,69 @@ void ZCKTextElementTextView::setParagraphSpacingBefore(double spacing) {
 }
 
 void ZCKTextElementTextView::pasteAndMatchStyle(Object* sender) { pasteAsPlainText(sender); }
+
+// Fonts from the font panel and the Format menu.
+
+void ZCKTextElementTextView::convertSelectedFonts(const std::function<Ref<Font>(const Ref<Font>&)>& convert) {
+  TextStorage* storage = textStorage();
+  if (!storage || !m_element) return;
+  const Range selection = selectedRange();
+  announcingChanges({QStringLiteral("selectedFontFamily"), QStringLiteral("selectedFontStyle"),
+                     QStringLiteral("selectedFontSize")},
+                    [&] {
+                      if (selection.length == 0) {
+                        Ref<Font> typing = typingAttributes().get(FontAttributeName).asRef<Font>();
+                        if (!typing) typing = elementFont();
+                        if (Ref<Font> converted = typing ? convert(typing) : nullptr)
+                          _updateTypingAttributesWithValueAttributeName(Value(converted), FontAttributeName);
+                        return;
+                      }
+                      const Ref<Font> fallback = elementFont();
+                      std::vector<std::pair<Range, Ref<Font>>> runs;
+                      storage->enumerateAttribute(FontAttributeName, selection, [&](const Value& value, Range run, bool&) {
+                        Ref<Font> font = value.asRef<Font>();
+                        if (!font) font = fallback;
+                        if (Ref<Font> converted = font ? convert(font) : nullptr) runs.emplace_back(run, converted);
+                      });
+                      if (runs.empty()) return;
+                      storage->beginEditing();
+                      for (const auto& [run, font] : runs) storage->addAttribute(FontAttributeName, Value(font), run);
+                      storage->endEditing();
+                      didChangeText();
+                    });
+  setNeedsDisplay(true);
+}
+
+void ZCKTextElementTextView::changeFont(Object* sender) {
+  Ref<FontPanel> panel(dynamic_cast<FontPanel*>(sender));
+  if (!panel) return;
+  convertSelectedFonts([panel](const Ref<Font>& font) { return panel->convertFont(*font); });
+}
+
+void ZCKTextElementTextView::modifyFont(Object* sender) {
+  const int64_t tag = senderTag(sender);
+  const int step = tag == int64_t(FontAction::SizeUp) ? 1 : tag == int64_t(FontAction::SizeDown) ? -1 : 0;
+  if (!step) return;
+  convertSelectedFonts([step](const Ref<Font>& font) {
+    return FontManager::shared().convertFontToSize(font, std::max(1.0, font->pointSize() + double(step)));
+  });
+}
+
+void ZCKTextElementTextView::addFontTrait(Object* sender) {
+  if (senderTag(sender) == ItalicTrait)
+    setItalic(!italic());
+  else
+    setBold(!bold());
+}
+
+bool ZCKTextElementTextView::validateUserInterfaceItem(const QString& action, Object* item) {
+  static const QStringList ownActions = {QStringLiteral("changeFont:"),       QStringLiteral("modifyFont:"),
+                                         QStringLiteral("addFontTrait:"),     QStringLiteral("underline:"),
+                                         QStringLiteral("insertPageNumber:"), QStringLiteral("insertPageCount:"),
+                                         QStringLiteral("insertDate:"),       QStringLiteral("insertTime:")};
+  if (ownActions.contains(action)) return m_element != nullptr;
+  return ZCKTextView::validateUserInterfaceItem(action, item);
+}
 
 // Keys the view does not have.
 

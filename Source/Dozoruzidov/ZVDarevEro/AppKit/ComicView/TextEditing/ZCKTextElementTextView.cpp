@@ -41,15 +41,7 @@ void ZCKTextElementTextView::prepareForEditing() {
   setDrawsBackground(false);
   setAllowsUndo(true);
   setMinSize(frame().size);
-  selectAll(nullptr);
-  if (!m_element) return;
-  if (m_element->emptyString()) {
-    Attributes typing;
-    if (Value font = m_element->effectiveStyleValue(StyleFontFont)) typing.set(FontAttributeName, font);
-    if (Value color = m_element->effectiveStyleValue(StyleFontColor)) typing.set(ForegroundColorAttributeName, color);
-    if (m_element->effectiveStyleValue(StyleFontUnderlined).toBool()) typing.set(UnderlineStyleAttributeName, Value(2));
-    setTypingAttributes(typing);
-  }
+  if (!m_element) return selectAll(nullptr);
   m_centerBeforeEditing = m_element->center();
   m_sizeBeforeEditing = m_element->size();
   m_hasGeometry = true;
@@ -57,6 +49,15 @@ void ZCKTextElementTextView::prepareForEditing() {
   m_element->setTextIsBeingEdited(true);
   m_element->syncTextStorage();
   m_element->setNeedsRelayout();
+  // All of what the element shows (an empty one's placeholder too), once the storage holds it.
+  selectAll(nullptr);
+  if (m_element->emptyString()) {
+    Attributes typing;
+    if (Value font = m_element->effectiveStyleValue(StyleFontFont)) typing.set(FontAttributeName, font);
+    if (Value color = m_element->effectiveStyleValue(StyleFontColor)) typing.set(ForegroundColorAttributeName, color);
+    if (m_element->effectiveStyleValue(StyleFontUnderlined).toBool()) typing.set(UnderlineStyleAttributeName, Value(2));
+    setTypingAttributes(typing);
+  }
 }
 
 void ZCKTextElementTextView::restoreGeometryFromBeforeEditing() {

@@ -78,6 +78,15 @@ class ZCKTextElementTextView : public ZCKTextView {
   bool textAlignmentValid() const { return true; }
   bool text_valid() const { return true; }
   void pasteAndMatchStyle(Object* sender);
+  // The font panel's choice, Bigger and Smaller ("modifyFont:", tags 3 and 4), Bold and
+  // Italic ("addFontTrait:", tags 2 and 1): on the selected characters only, or on what
+  // is typed next at a caret.
+  void changeFont(Object* sender);
+  void modifyFont(Object* sender);
+  void addFontTrait(Object* sender);
+  // The fonts of the selected characters (the typing font at a caret) through `convert`.
+  void convertSelectedFonts(const std::function<Ref<Font>(const Ref<Font>&)>& convert);
+  bool validateUserInterfaceItem(const QString& action, Object* item) override;
   Value valueForUndefinedKey(const QString& key) const override;
   void setValueForUndefinedKey(const Value& value, const QString& key) override;
 

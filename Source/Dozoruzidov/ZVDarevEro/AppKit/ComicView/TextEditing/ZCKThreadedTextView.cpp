@@ -7,6 +7,8 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Text/CaptionThread.h"
 #include "Dozoruzidov/ZVFoundation/ZVCoalescingUndoManager.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVShapeTextContainer.h"
+#include "Platform/Foundation/UndoManager.h"
+#include "Platform/Text/AttributedString.h"
 
 namespace vg {
 
@@ -55,11 +57,37 @@ void ZCKThreadedTextView::removeFromSuperviewWithOtherViews() {
 void ZCKThreadedTextView::prepareForEditing() {
   setDrawsBackground(true);
   setAllowsUndo(true);
+  auto* caption = dynamic_cast<Caption*>(element());
+  m_thread = Ref<CaptionThread>(caption ? caption->thread() : nullptr);
+  m_textBeforeEditing = m_thread ? m_thread->text() : nullptr;
   beginEditUndoGroup(comicUndoManager());
 }
 
-void ZCKThreadedTextView::commitEdits() { endEditUndoGroup(QStringLiteral("Typing")); }
+// The views typed into the thread's own text; the document learns of it here, as the
+// thread's text changing once from what it was to what it is now.
+void ZCKThreadedTextView::recordEditInModel() {
+  if (!m_thread || !m_textBeforeEditing) return;
+  Ref<MutableAttributedString> typed = m_thread->text();
+  if (!typed->isEqualToAttributedString(*m_textBeforeEditing)) {
+    UndoManager* undo = comicUndoManager();
+    if (undo) undo->disableUndoRegistration();
+    m_thread->setText(m_textBeforeEditing.get());
+    if (undo) undo->enableUndoRegistration();
+    m_thread->setText(typed.get());
+  }
+  m_thread = nullptr;
+  m_textBeforeEditing = nullptr;
+}
 
-void ZCKThreadedTextView::abandonEdits() { endEditUndoGroup(); }
+void ZCKThreadedTextView::commitEdits() {
+  recordEditInModel();
+  endEditUndoGroup(QStringLiteral("Typing"));
+}
+
+// What was typed stays, as one step.
+void ZCKThreadedTextView::abandonEdits() {
+  recordEditInModel();
+  endEditUndoGroup(QStringLiteral("Typing"));
+}
 
 }  // namespace vg

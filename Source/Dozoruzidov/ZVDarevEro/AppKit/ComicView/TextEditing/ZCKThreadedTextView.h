@@ -1,7 +1,7 @@
 // The in-place editor of a caption thread: this view over the first edited caption and one
 // plain text view over each other caption, all on the thread's shared layout manager, so
-// text typed in one flows on through the others. The views edit the thread's text itself:
-// nothing is copied back at the end, and abandoning keeps what was typed (one undo step).
+// text typed in one flows on through the others. The views edit the thread's text itself;
+// commit and abandon both keep what was typed, recorded as one change of the thread's text.
 #pragma once
 #include <vector>
 
@@ -10,6 +10,8 @@
 namespace vg {
 
 class Caption;
+class CaptionThread;
+class MutableAttributedString;
 class TextViewDelegate;
 class ZCKComicViewController;
 
@@ -34,8 +36,12 @@ class ZCKThreadedTextView : public ZCKTextElementTextView {
   void abandonEdits() override;
 
  private:
+  void recordEditInModel();
+
   std::vector<Ref<TextView>> m_otherCaptionViews;
   WeakRef<ZCKComicViewController> m_controller;
+  Ref<CaptionThread> m_thread;
+  Ref<MutableAttributedString> m_textBeforeEditing;
 };
 
 }  // namespace vg

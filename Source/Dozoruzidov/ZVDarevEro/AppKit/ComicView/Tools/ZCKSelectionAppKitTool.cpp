@@ -629,9 +629,9 @@ void ZCKSelectionAppKitTool::processMoveSelectedElements(Event& event, bool dupl
   }
   EventSource::shared().stopPeriodicEvents();
   if (echoing) stopEchoingRectToRulers();
-  // Let go outside the window, or ended by the window going: nothing moved after all.
-  const bool cancelled = moved && (!last || last->isSynthetic() || !canvas->window() ||
-                                   !RectContainsPoint(canvas->window()->contentView()->frame(), last->locationInWindow()));
+  // A release keeps the move wherever the pointer is; a loop ended by the window or the
+  // canvas going, with no release of the user's, moved nothing after all.
+  const bool cancelled = moved && (!last || last->isSynthetic() || !canvas->window());
   if (undoManager) {
     undoManager->endUndoGrouping();
     if (cancelled) {

@@ -95,16 +95,6 @@ Page* ZCKSplitPanelTool::editingPage() const {
   return d ? d->editingPageForTool(const_cast<ZCKSplitPanelTool*>(this)) : nullptr;
 }
 
-Point ZCKSplitPanelTool::convertPointToPage(Point point, const Page* page) const {
-  ZCKToolDelegate* d = toolDelegate();
-  return d ? d->convertPointToPage(point, page) : point;
-}
-
-Point ZCKSplitPanelTool::convertPointFromPage(Point point, const Page* page) const {
-  ZCKToolDelegate* d = toolDelegate();
-  return d ? d->convertPointFromPage(point, page) : point;
-}
-
 Rect ZCKSplitPanelTool::currentFrame() const {
   return m_drawingState == Dragging ? ZVMakeRectFromPoints(m_firstPoint, secondPoint()) : RectNull;
 }

@@ -10,6 +10,7 @@ namespace vg {
 
 class Event;
 class Panel;
+class ZVBezierPath;
 class ZCKComicViewController;
 
 // The cut of one panel along the line from `start` to `end` (page coordinates): the
@@ -51,8 +52,6 @@ class ZCKSplitPanelTool : public ZCKCoreGraphicsTool, public ZCKToolAppKitInterf
   Point snapSecondPoint(Point point) const;
   Rect hitRectForPoint(Point point) const;
   Rect extent() const override;
-  Point convertPointToPage(Point point, const Page* page) const override;
-  Point convertPointFromPage(Point point, const Page* page) const override;
   void splitPanels();
   // The dashed black and white line, one screen pixel wide at any zoom.
   void drawRect(const Rect& rect) override;

@@ -15,6 +15,29 @@ void ZCKTool::setNeedsDisplay() {
   if (ZCKToolDelegate* d = toolDelegate()) d->toolNeedsRedisplayInRect(this, r);
 }
 
+Point ZCKTool::convertPointToPage(Point point, const Page* page) const {
+  ZCKToolDelegate* d = toolDelegate();
+  return d ? d->convertPointToPage(point, page) : point;
+}
+
+Point ZCKTool::convertPointFromPage(Point point, const Page* page) const {
+  ZCKToolDelegate* d = toolDelegate();
+  return d ? d->convertPointFromPage(point, page) : point;
+}
+
+Rect ZCKTool::convertRectToPage(const Rect& rect, const Page* page) const {
+  return {convertPointToPage(rect.origin, page), rect.size};
+}
+
+Rect ZCKTool::convertRectFromPage(const Rect& rect, const Page* page) const {
+  return {convertPointFromPage(rect.origin, page), rect.size};
+}
+
+Page* ZCKTool::pageAtPoint(Point point) const {
+  ZCKToolDelegate* d = toolDelegate();
+  return d ? d->toolPageUnderPoint(const_cast<ZCKTool*>(this), point) : nullptr;
+}
+
 void ZCKCoreGraphicsTool::saveGraphicsState() {
   if (GraphicsContext* gc = GraphicsContext::current()) gc->saveGState();
 }

@@ -76,7 +76,8 @@ class ZCKTool : public ZCKOperator, public ZCKOperatorInterface {
   Rect extent() const override { return ZCKOperator::extent(); }
   virtual Rect adjustRedisplayExtentForElement(const Rect& rect, Element*) const { return rect; }
 
-  // The tool's own platform interface: identity conversions and quiet defaults.
+  // The tool's own platform interface: conversions between the canvas and a page go
+  // through the delegate (identity without one); the rest are quiet defaults.
   Rect adjustExtentIfNeeded(const Rect& rect) const override { return rect; }
   void endEditing() override {}
   void reset() override {}
@@ -85,11 +86,11 @@ class ZCKTool : public ZCKOperator, public ZCKOperatorInterface {
   void saveGraphicsState() override {}
   void restoreGraphicsState() override {}
   Rect editingBounds() const override { return RectNull; }
-  Rect convertRectToPage(const Rect& rect, const Page*) const override { return rect; }
-  Point convertPointToPage(Point point, const Page*) const override { return point; }
-  Rect convertRectFromPage(const Rect& rect, const Page*) const override { return rect; }
-  Point convertPointFromPage(Point point, const Page*) const override { return point; }
-  Page* pageAtPoint(Point) const override { return nullptr; }
+  Rect convertRectToPage(const Rect& rect, const Page* page) const override;
+  Point convertPointToPage(Point point, const Page* page) const override;
+  Rect convertRectFromPage(const Rect& rect, const Page* page) const override;
+  Point convertPointFromPage(Point point, const Page* page) const override;
+  Page* pageAtPoint(Point point) const override;
   Point bestLocationForDecorationType(int64_t) const override { return ZVPointInvalid; }
   Rect displayRectForDecorationText(const QString&, Point) const override { return RectNull; }
   void displayDecorationText(const QString&, Point) override {}

@@ -213,19 +213,19 @@ void buildImageFileOptions(NibContext& c) {
 void buildEPubOptions(NibContext& c) {
   auto* owner = dynamic_cast<ZCKEPubExporterViewController*>(c.owner());
   if (!owner) return;
-  Ref<View> view = makeOptionsView(c, owner, 186);
-  Ref<TextField> title = addTextRow(view.get(), "Title:", 150);
-  Ref<TextField> author = addTextRow(view.get(), "Author:", 116);
-  addLabel(view.get(), "Genre:", 82);
+  // A book holds every page: no page range.
+  Ref<View> view = makeOptionsView(c, owner, 152);
+  Ref<TextField> title = addTextRow(view.get(), "Title:", 116);
+  Ref<TextField> author = addTextRow(view.get(), "Author:", 82);
+  addLabel(view.get(), "Genre:", 48);
   const QStringList genres = {localized("Action"),  localized("Adventure"), localized("Comedy"),
                               localized("Drama"),   localized("Fantasy"),   localized("Horror"),
                               localized("Manga"),   localized("Mystery"),   localized("Romance"),
                               localized("Science Fiction"), localized("Superhero"), localized("Western")};
-  Ref<ComboBox> genre = ComboBox::create(makeRect(ControlX, 82, 200, 26), genres);
+  Ref<ComboBox> genre = ComboBox::create(makeRect(ControlX, 48, 200, 26), genres);
   view->addSubview(genre.get());
   Ref<Slider> quality;
-  Ref<View> box = addQualityBox(view.get(), 48, &quality);
-  addPageRangeRow(view.get(), owner, 12);
+  Ref<View> box = addQualityBox(view.get(), 14, &quality);
   owner->setImageOutlets(nullptr, nullptr, quality.get(), box.get());
   owner->setBookOutlets(title.get(), author.get(), genre.get());
   buildProgressSheet(c, owner);
@@ -234,10 +234,10 @@ void buildEPubOptions(NibContext& c) {
 void buildCBZOptions(NibContext& c) {
   auto* owner = dynamic_cast<ZCKCBZExporterViewController*>(c.owner());
   if (!owner) return;
-  Ref<View> view = makeOptionsView(c, owner, 84);
+  // An archive holds every page: no page range.
+  Ref<View> view = makeOptionsView(c, owner, 50);
   Ref<Slider> quality;
-  Ref<View> box = addQualityBox(view.get(), 48, &quality);
-  addPageRangeRow(view.get(), owner, 12);
+  Ref<View> box = addQualityBox(view.get(), 14, &quality);
   owner->setImageOutlets(nullptr, nullptr, quality.get(), box.get());
   buildProgressSheet(c, owner);
 }

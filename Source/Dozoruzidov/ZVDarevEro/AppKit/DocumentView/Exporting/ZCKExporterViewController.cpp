@@ -50,6 +50,11 @@ class MainThreadPageSource : public ZCKPageSource {
     onMainThread([&] { job = m_pages->pictureDecodingForPage(index, pixelsPerPoint); });
     return job;
   }
+  std::function<void()> lettingGoOfPage(size_t index) override {
+    std::function<void()> job;
+    onMainThread([&] { job = m_pages->lettingGoOfPage(index); });
+    return job;
+  }
   void setCustomImageDPI(int dpi) override {
     onMainThread([&] { m_pages->setCustomImageDPI(dpi); });
   }
@@ -222,9 +227,11 @@ void ZCKExporterViewController::exportDidEnd(SavePanel* panel, ModalResponse cod
     return;
   }
   saveDefaults();
-  if (!prepareForExport(path)) return;
-  beginExportToPath(path);
+  Ref<ZCKExporterViewController> self(this);
+  prepareForExport(path, [self, path] { self->beginExportToPath(path); });
 }
+
+QString ZCKExporterViewController::failureMessage() const { return localized("Export Failed"); }
 
 ZCKExportOptions ZCKExporterViewController::exportOptions() const {
   ZCKExportOptions options = ZCKExportOptionsFromUserDefaults(m_description->factoryName);
@@ -258,12 +265,12 @@ void ZCKExporterViewController::beginExportToPath(const QString& path) {
         [running] { return running->cancel.load(); });
     RunLoop::performOnMainThread([running, weak, error] {
       if (running->worker.joinable()) running->worker.join();
-      if (Ref<ZCKExporterViewController> self = weak.lock()) self->exportFinished(error);
+      if (Ref<ZCKExporterViewController> self = weak.lock()) self->exportFinished(error, running->writer->warnings());
     }, false);
   });
 }
 
-void ZCKExporterViewController::exportFinished(std::optional<QString> error) {
+void ZCKExporterViewController::exportFinished(std::optional<QString> error, const QStringList& warnings) {
   const bool cancelled = exportShouldEnd() || error == ZCKExportCancelledError;
   m_running = nullptr;
   endProgressSheet();
@@ -273,10 +280,16 @@ void ZCKExporterViewController::exportFinished(std::optional<QString> error) {
     ZVLogInfo("user cancelled export...");
     return;
   }
-  if (!error) return;
+  if (!error) {
+    // Pages that could not be written, the others exported.
+    if (warnings.isEmpty()) return;
+    ZVLogError("export incomplete: %@", warnings.join(u'\n'));
+    showAlert(failureMessage(), warnings.join(u'\n'));
+    return;
+  }
   m_lastError = *error;
   ZVLogError("export failed: %@", *error);
-  showAlert(localized("Export Failed"), *error);
+  showAlert(failureMessage(), *error);
 }
 
 void ZCKExporterViewController::showAlert(const QString& message, const QString& informative) {

@@ -2,11 +2,12 @@
 // the exporter), the save panel, the progress sheet with its Cancel button, and the
 // export itself, which the exporter core writes on a worker thread while the window
 // stays live. Each page is drawn on the main thread between events, the only thread
-// that reads the comic; rendering the pixels' encoding, compressing and writing stay
-// on the worker. A cancelled or failed export leaves nothing it wrote behind and the
-// file it would have replaced as it was.
+// that reads the comic; encoding and writing stay on the export's workers. A failed
+// export leaves nothing it wrote behind and the file it would have replaced as it was;
+// a cancelled one the same, except that a book keeps the pages done.
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -124,10 +125,14 @@ class ZCKExporterViewController : public ViewController, public AwakeFromNib, pu
   virtual ZCKExportOptions exportOptions() const;
   // Gives the core what it needs beyond the options (titles of a book...).
   virtual void configureWriter(ZCKExporter&) const {}
-  // Checks before the export begins; false stops it (the reason already shown).
-  virtual bool prepareForExport(const QString&) { return true; }
+  // Checks before the export to the path begins: calls `proceed` when it may, or shows
+  // why not (or asks, and calls it on the answer).
+  virtual void prepareForExport(const QString&, const std::function<void()>& proceed) { proceed(); }
+  // The message of the alert that shows this exporter's failures.
+  virtual QString failureMessage() const;
   // Shows a failure in an alert on the main window (or records it when alerts are off).
   void showAlert(const QString& message, const QString& informative);
+  void setLastAlert(Alert* alert) { m_lastAlert = Ref<Alert>(alert); }
   void setMainWindow(Window* window);
 
   bool m_exportSubRange = false;
@@ -135,7 +140,7 @@ class ZCKExporterViewController : public ViewController, public AwakeFromNib, pu
  private:
   struct Running;
   void beginExportToPath(const QString& path);
-  void exportFinished(std::optional<QString> error);
+  void exportFinished(std::optional<QString> error, const QStringList& warnings);
 
   const ZCKExporterDescription* m_description = nullptr;
   Ref<Comic> m_comic;

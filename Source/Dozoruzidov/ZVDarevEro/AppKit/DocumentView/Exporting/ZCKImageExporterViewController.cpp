@@ -1,5 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Exporting/ZCKImageExporterViewController.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
@@ -9,6 +12,7 @@
 #include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
+#include "Platform/UI/Panels/Alert.h"
 
 namespace vg {
 
@@ -140,9 +144,31 @@ bool ZCKImageFileExporterViewController::exportInWindow(Window* window) {
 }
 
 QStringList ZCKImageFileExporterViewController::savePanelFileTypes() const {
-  // Several pages go into a folder of the chosen name; one page is the file itself.
-  if (singlePage()) return {ZCKExporterTypeToExtension(format())};
+  // The one page of a one-page comic is a file of the type; any other export takes the
+  // name as typed (a folder of pages, or a one-page range's file).
+  if (comic() && comic()->pages().size() == 1) return {ZCKExporterTypeToExtension(format())};
   return {};
+}
+
+QString ZCKImageFileExporterViewController::failureMessage() const { return localized("Export to Image failed"); }
+
+void ZCKImageFileExporterViewController::prepareForExport(const QString& path, const std::function<void()>& proceed) {
+  const QFileInfo target(path);
+  const bool holdsSomething =
+      target.isDir() && !QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  if (!holdsSomething || !mainWindow()) return proceed();
+  auto alert = make<Alert>();
+  alert->setAlertStyle(AlertStyle::Warning);
+  alert->setMessageText(localized("\u201C%1\u201D already exists. Do you want to replace it?").arg(target.fileName()));
+  alert->setInformativeText(localized("A folder with the same name already exists in \u201C%1\u201D. Replacing it will "
+                                      "remove everything it holds.")
+                                .arg(target.dir().dirName()));
+  alert->addButtonWithTitle(localized("Replace"));
+  alert->addButtonWithTitle(localized("Cancel"));
+  setLastAlert(alert.get());
+  alert->beginSheetModalForWindow(mainWindow(), [alert, proceed](ModalResponse code) {
+    if (code == AlertFirstButtonReturn) proceed();
+  });
 }
 
 }  // namespace vg

@@ -65,6 +65,9 @@ class ZCKImageFileExporterViewController : public ZCKImageExporterViewController
 
  protected:
   QStringList savePanelFileTypes() const override;
+  QString failureMessage() const override;
+  // A folder with something in it at the chosen path is replaced only when the user says so.
+  void prepareForExport(const QString& path, const std::function<void()>& proceed) override;
 };
 
 }  // namespace vg

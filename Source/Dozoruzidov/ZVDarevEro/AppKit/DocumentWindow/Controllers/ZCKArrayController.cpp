@@ -9,9 +9,10 @@ VG_DEFINE_CLASS(ZCKArrayController)
 namespace {
 const QString SelectionPrefix = QStringLiteral("selection.");
 
-bool keepsValue(const Object* object, const QString& keyPath) {
-  auto* element = dynamic_cast<const Element*>(object);
-  if (!element || !element->locked()) return false;
+bool keepsValue(Object* object, const QString& keyPath) {
+  auto* element = dynamic_cast<Element*>(object);
+  // A bubble or tail is locked with its balloon.
+  if (!element || !(element->locked() || (element->mainElement() && element->mainElement()->locked()))) return false;
   return dynamic_cast<const Image*>(element) ? Image::isLockableKeyPath(keyPath) : Element::isLockableKeyPath(keyPath);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Selection/ZCKBaseDocumentViewController.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Controllers/ZCKArrayController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Document/ZCKDocument.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Pasteboard/ZCKPasteboard.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentWindow/Styles/ZCKStyleThumbnailCache.h"
@@ -19,11 +20,13 @@ const char ElementContext[] = "CKBaseDocumentViewControllerElementContext";
 // A binding chose a page through the pages controller.
 const char PageSelectionContext[] = "CKBaseDocumentViewControllerPageSelectionContext";
 const QString PagesKey = QStringLiteral("pages");
+const QString ElementsKey = QStringLiteral("elements");
+const QString SelectedPageKey = QStringLiteral("selectedPage");
 const QString SelectionIndexesKey = QStringLiteral("selectionIndexes");
 }  // namespace
 
 ZCKBaseDocumentViewController::ZCKBaseDocumentViewController()
-    : m_pagesController(make<ZVArrayController>()), m_elementsController(make<ZVArrayController>()) {
+    : m_pagesController(make<ZVArrayController>()), m_elementsController(make<ZCKArrayController>()) {
   m_pagesController->setAvoidsEmptySelection(true);
   m_pagesController->setSelectsInsertedObjects(true);
   m_pagesController->setPreservesSelection(true);
@@ -95,18 +98,34 @@ void ZCKBaseDocumentViewController::observeComic(Comic* comic) {
   if (!comic) return;
   m_observedComic = WeakRef<Comic>(comic);
   comic->addObserver(this, PagesKey, 0, (void*)PageContext);
-  if (Page* master = comic->masterPage()) {
-    m_observedMasterPage = WeakRef<Page>(master);
-    master->addObserver(this, QStringLiteral("elements"), 0, (void*)ElementContext);
+  observePageElements();
+}
+
+// The elements of the master page and of every page: an element added, removed or
+// moved to another page changes the tokens of its page.
+void ZCKBaseDocumentViewController::observePageElements() {
+  stopObservingPageElements();
+  Comic* c = m_observedComic.lock().get();
+  if (!c) return;
+  std::vector<Page*> observed;
+  if (c->masterPage()) observed.push_back(c->masterPage());
+  for (const Ref<Page>& page : c->pages()) observed.push_back(page.get());
+  for (Page* page : observed) {
+    page->addObserver(this, ElementsKey, ObservingOptionPrior, (void*)ElementContext);
+    m_observedPages.emplace_back(page);
   }
 }
 
+void ZCKBaseDocumentViewController::stopObservingPageElements() {
+  for (const WeakRef<Page>& weak : m_observedPages)
+    if (Ref<Page> page = weak.lock()) page->removeObserver(this, ElementsKey, (void*)ElementContext);
+  m_observedPages.clear();
+}
+
 void ZCKBaseDocumentViewController::stopObservingComic() {
+  stopObservingPageElements();
   if (Ref<Comic> comic = m_observedComic.lock()) comic->removeObserver(this, PagesKey, (void*)PageContext);
-  if (Ref<Page> master = m_observedMasterPage.lock())
-    master->removeObserver(this, QStringLiteral("elements"), (void*)ElementContext);
   m_observedComic = nullptr;
-  m_observedMasterPage = nullptr;
 }
 
 void ZCKBaseDocumentViewController::observeValueForKeyPath(const QString& keyPath, Object* object,
@@ -118,6 +137,7 @@ void ZCKBaseDocumentViewController::observeValueForKeyPath(const QString& keyPat
     return;
   }
   if (context == PageContext) {
+    observePageElements();
     willChangeValueForKey(PagesKey);
     syncPagesController();
     didChangeValueForKey(PagesKey);
@@ -127,6 +147,9 @@ void ZCKBaseDocumentViewController::observeValueForKeyPath(const QString& keyPat
     return;
   }
   if (context == ElementContext) {
+    // The tokens are refreshed once the elements have changed.
+    if (change.isPrior) return willChangeValueForKey(ElementsKey);
+    didChangeValueForKey(ElementsKey);
     updatePageTokens();
     return;
   }
@@ -147,6 +170,7 @@ void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
   for (const char* key : {"elements", "pages", "comic", "script"}) willChangeValueForKey(QString::fromLatin1(key));
   m_document = Ref<ZCKBaseDocument>(document);
   m_selectedPage = nullptr;
+  m_pageBeforeMasterPage = nullptr;
   m_editingMasterPage = false;
   syncPagesController();
   syncElementsController();
@@ -165,16 +189,22 @@ void ZCKBaseDocumentViewController::setDocument(ZCKBaseDocument* document) {
       });
 }
 
+// The page selected before master-page editing began is selected and shown again when
+// it ends.
 void ZCKBaseDocumentViewController::setEditingMasterPage(bool flag) {
   if (flag != m_editingMasterPage) {
-    willChangeValueForKey(QStringLiteral("pages"));
-    willChangeValueForKey(QStringLiteral("elements"));
+    willChangeValueForKey(PagesKey);
+    willChangeValueForKey(ElementsKey);
+    willChangeValueForKey(SelectedPageKey);
     deselectAll();
+    if (flag) m_pageBeforeMasterPage = WeakRef<Page>(selectedPage());
     m_editingMasterPage = flag;
-    m_selectedPage = nullptr;
+    m_selectedPage = flag ? WeakRef<Page>() : m_pageBeforeMasterPage;
     syncPagesController();
-    didChangeValueForKey(QStringLiteral("elements"));
-    didChangeValueForKey(QStringLiteral("pages"));
+    didChangeValueForKey(SelectedPageKey);
+    didChangeValueForKey(ElementsKey);
+    didChangeValueForKey(PagesKey);
+    if (!flag) revealPage(selectedPage());
   }
   if (flag || !comic() || !m_document) return;
   // Every page redraws with the edited master page.

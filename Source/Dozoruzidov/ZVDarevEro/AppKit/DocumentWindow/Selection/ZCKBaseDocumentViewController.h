@@ -63,7 +63,8 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
   void pushTextSelectionController(ZVObjectController* controller);
   void popTextSelectionController();
 
-  // While the master page is edited, the pages are the master page alone.
+  // While the master page is edited, the pages are the master page alone; when it ends,
+  // the page selected before is selected and shown again.
   bool editingMasterPage() const { return m_editingMasterPage; }
   void setEditingMasterPage(bool flag);
   // Toggles master-page editing as one undo step; undo turns the mode back.
@@ -256,22 +257,26 @@ class ZCKBaseDocumentViewController : public ZCKBaseViewController {
 
   void observeComic(Comic* comic);
   void stopObservingComic();
+  void observePageElements();
+  void stopObservingPageElements();
   void markPagesDirty();
   void syncPagesController();
   void syncElementsController() const;
 
   Ref<ZCKBaseDocument> m_document;
   WeakRef<Comic> m_observedComic;
-  WeakRef<Page> m_observedMasterPage;
+  std::vector<WeakRef<Page>> m_observedPages;  // their elements, the master page's too
   bool m_editingMasterPage = false;
   std::vector<Ref<Element>> m_selection;
   WeakRef<Page> m_selectedPage;
+  WeakRef<Page> m_pageBeforeMasterPage;  // selected again when master-page editing ends
   Ref<ZCKPasteboard> m_generalPasteboard;
   Ref<Object> m_elementObservation;
   std::function<void()> m_beep;
   std::function<void(Error*)> m_presentError;
   mutable QString m_styleSourceIdentifier;
   Ref<ZVArrayController> m_pagesController;
+  // Writes through its selection leave locked elements' size and place alone.
   Ref<ZVArrayController> m_elementsController;
   std::vector<Ref<ZVObjectController>> m_textSelectionControllerStack;
   WeakRef<ZCKNSBaseScriptViewController> m_scriptViewController;

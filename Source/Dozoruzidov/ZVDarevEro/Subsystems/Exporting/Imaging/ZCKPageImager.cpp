@@ -61,9 +61,14 @@ void ZCKPageImager::drawRect(GraphicsContext& gc, const Rect& rect) {
     return;
   }
   m_page->updateMasterPageElementCache();  // the master page as it is now
-  m_page->drawBackgroundInRectWithContext(gc, rect, *this);
-  m_page->drawElementsInRectWithContext(gc, rect, *this);
-  m_page->drawForegroundInRectWithContext(gc, rect, *this);
+  m_page->drawPageInRectWithContext(gc, rect, *this);
+}
+
+void ZCKPageImager::drawPage(GraphicsContext& gc, Page* page, bool transparent) {
+  m_transparentBackground = transparent;
+  m_page = page;
+  drawRect(gc, Rect{{0, 0}, m_frame.size});
+  m_page = nullptr;
 }
 
 Ref<ZVImage> ZCKPageImager::zvimageForPageWithTransparency(Page* page, bool transparent) {

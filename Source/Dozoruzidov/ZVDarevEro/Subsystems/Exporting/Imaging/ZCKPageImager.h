@@ -2,6 +2,7 @@
 // exact size or into PDF data. The imager is the drawing context the model asks.
 #pragma once
 #include <QByteArray>
+#include <algorithm>
 #include <vector>
 
 #include "Dozoruzidov/ZVDarevEro/Model/Drawing/OffscreenDrawingContext.h"
@@ -32,6 +33,11 @@ class ZCKPageImager : public OffscreenDrawingContext {
   // Draws the set page into `gc`, whose user space is the page's (growing downwards).
   void drawRect(GraphicsContext& gc, const Rect& rect);
   bool isFlipped() const { return true; }
+  // Draws the page whole into `gc` as drawRect does, on white unless transparent.
+  void drawPage(GraphicsContext& gc, Page* page, bool transparent);
+  // Pictures inside the page are resampled to this many dots per inch; 0 (the default)
+  // draws them at the comic's own resolution.
+  void setCustomImageDPI(int dpi) { m_customImageDPI = std::max(0, dpi); }
 
   // The page at the icon size; none when drawing fails.
   Ref<ZVImage> zvimageForPageWithTransparency(Page* page, bool transparent);
@@ -46,6 +52,8 @@ class ZCKPageImager : public OffscreenDrawingContext {
   bool shouldEmitPictavo2Mask() const override { return m_shouldEmitPictavo2Mask; }
   Page* currentPage() const override { return m_page.get(); }
   bool shouldDrawMasterPage() const override { return true; }
+  bool useCustomImageDPI() const override { return m_customImageDPI > 0; }
+  int customImageDPI() const override { return m_customImageDPI; }
 
  private:
   QByteArray pdfOfRect(const Rect& rect, Page* page, bool transparent);
@@ -59,6 +67,7 @@ class ZCKPageImager : public OffscreenDrawingContext {
   std::vector<Ref<Element>> m_elementSubset;
   bool m_shouldEmitPictavo2Mask = false;
   Ref<Page> m_page;
+  int m_customImageDPI = 0;
 };
 
 }  // namespace vg

@@ -36,10 +36,9 @@ Point ZCKPointForHandle(int64_t handle, const Rect& r, bool* known) {
   return {0, 0};
 }
 
-Size ZCKResizeSizeByDelta(Size initial, Point d, int64_t handle, bool aboutCentre) {
+Size ZCKResizeSizeByDelta(Size initial, Point d, int64_t handle) {
   if (!ZCKIsFiniteSize(initial)) initial = {1, 1};
   if (!ZCKIsFinitePoint(d)) d = {0, 0};
-  if (aboutCentre) d = {2 * d.x, 2 * d.y};
   double w = initial.width, h = initial.height;
   switch (handle) {
     case 1: h -= d.y; break;

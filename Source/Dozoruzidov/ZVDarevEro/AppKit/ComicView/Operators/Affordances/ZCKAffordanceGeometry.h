@@ -23,8 +23,8 @@ int64_t ZCKOppositeHandle(int64_t handle);
 Point ZCKPointForHandle(int64_t handle, const Rect& rect, bool* known = nullptr);
 
 // The size after dragging the handle by `delta` (unrotated frame); neither side goes
-// below 1. With `aboutCentre` the opposite side moves too, by the same amount.
-Size ZCKResizeSizeByDelta(Size initial, Point delta, int64_t handle, bool aboutCentre = false);
+// below 1.
+Size ZCKResizeSizeByDelta(Size initial, Point delta, int64_t handle);
 // The size brought to width / height = ratio as the handle decides: a corner keeps the
 // width and derives the height when the ratio is below 1, else derives the width from
 // the height; side handles derive the height, top and bottom handles the width. A

@@ -31,7 +31,6 @@ bool ZCKEditorAppKitResizeAffordance::shouldSnapRotation() const { return shiftH
 bool ZCKEditorAppKitResizeAffordance::shouldSnapResize() const { return !commandHeld(); }
 // Every editor resizes its sub-elements; Option leaves them as they are.
 bool ZCKEditorAppKitResizeAffordance::shouldResizeSubElements() const { return optionHeld() != true; }
-bool ZCKEditorAppKitResizeAffordance::shouldResizeAboutCenter() const { return optionHeld(); }
 
 bool ZCKEditorAppKitResizeAffordance::shouldMaintainAspectRatio() const {
   Element* e = elementOfOperator(operatorObject());

@@ -22,7 +22,6 @@ class ZCKEditorAppKitResizeAffordance : public ZCKEditorResizeAffordance {
   bool shouldSnapResize() const override;
   bool shouldResizeSubElements() const override;
   bool shouldMaintainAspectRatio() const override;
-  bool shouldResizeAboutCenter() const override;
   Size sizeForHandle(int64_t handle) const override;
   void drawHandleAtPoint(int64_t handle, Point point) override;
   void drawBox() override;

@@ -342,6 +342,11 @@ void ZCKEditorReshapeAffordance::deleteNodes(Object*) {
   });
 }
 
+bool ZCKEditorReshapeAffordance::validateUserInterfaceItem(const QString& action, Object* item) {
+  if (action == QLatin1String("delete:")) return !m_selectedIndexPaths.empty();
+  return ZCKOperatorAffordance::validateUserInterfaceItem(action, item);
+}
+
 bool ZCKEditorReshapeAffordance::alignSelection(int64_t alignment) {
   if (m_selectedIndexPaths.size() < 2 || alignment < 0 || alignment > 5) return false;
   MutablePath* path = activePath();

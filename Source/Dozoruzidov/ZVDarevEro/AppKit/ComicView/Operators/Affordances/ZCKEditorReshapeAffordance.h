@@ -88,6 +88,8 @@ class ZCKEditorReshapeAffordance : public ZCKOperatorAffordance {
   // Actions reaching the affordance through the responder chain.
   // delete: removes the selected nodes of the active path.
   virtual void deleteNodes(Object* sender);
+  // delete: with no node selected is refused, so the key that sent it beeps.
+  bool validateUserInterfaceItem(const QString& action, Object* item) override;
   bool alignSelection(int64_t alignment) override;
   bool nudgeSelection(int direction) override;
   void moveUp(Object*) { nudgeSelection(0); }

@@ -191,8 +191,7 @@ void ZCKOperatorResizeAffordance::resize() {
   Point d = alignDelta(ZVSubtractPoint(m_currentPoint, m_initialPoint));
   if (const double angle = op->editingAngle(); angle != 0)
     d = PointApplyAffineTransform(d, zvdetail::rotationAroundPoint(-angle, {0, 0}));
-  const bool aboutCentre = shouldResizeAboutCenter();
-  Size size = ZCKResizeSizeByDelta(m_initialSize, d, m_activeHandle, aboutCentre);
+  Size size = ZCKResizeSizeByDelta(m_initialSize, d, m_activeHandle);
   if (!shouldResizeToSize(size)) return;
   if (shouldMaintainAspectRatio()) {
     const Size current = op->editingSize();
@@ -201,10 +200,6 @@ void ZCKOperatorResizeAffordance::resize() {
     size = ZCKSizeWithAspectRatio(size, ratio, m_activeHandle);
   }
   resizeOperatorToSize(size);
-  if (aboutCentre) {
-    moveOperatorToPoint(m_initialCenter);
-    return;
-  }
   const Point q = pagePointForHandle(ZCKOppositeHandle(m_activeHandle));
   const Point c = op->editingCenter();
   moveOperatorToPoint({c.x + m_anchorPoint.x - q.x, c.y + m_anchorPoint.y - q.y});
@@ -214,7 +209,6 @@ void ZCKOperatorResizeAffordance::updateOperator() {
   ZCKOperator* op = operatorObject();
   if (!op || !m_activeHandle) return;
   resize();
-  if (shouldResizeAboutCenter()) return;
   const Point p = op->rotatePointToOperator(m_currentPoint);
   const int64_t candidate = ZCKBestResizeHandleForPoint(p, m_activeHandle, rectForResizeHandles());
   if (candidate == m_activeHandle) return;

@@ -47,8 +47,6 @@ class ZCKOperatorResizeAffordance : public ZCKOperatorAffordance {
   virtual bool shouldSnapRotation() const { return false; }
   virtual bool shouldSnapResize() const { return true; }
   virtual bool shouldResizeToSize(Size) const { return true; }
-  // Resizing about the frame's centre instead of the opposite handle.
-  virtual bool shouldResizeAboutCenter() const { return false; }
   virtual void resizeOperatorToSize(Size size);
   virtual void moveOperatorToPoint(Point pagePoint);
   virtual void rotateOperatorByDegrees(double degrees);

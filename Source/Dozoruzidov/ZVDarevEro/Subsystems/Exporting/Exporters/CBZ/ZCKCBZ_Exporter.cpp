@@ -7,6 +7,8 @@ namespace vg {
 static ZCKExportOptions cbzOptions(ZCKExportOptions options) {
   options.fileType = QStringLiteral("jpg");
   options.dpi = ZCKCBZ_Exporter::dpi;
+  options.firstPage = 1;  // every page
+  options.lastPage = 0;
   return options;
 }
 
@@ -21,19 +23,22 @@ std::optional<QString> ZCKCBZ_Exporter::exportPages(const QString& path, const Z
                                                     const ZCKExportCancel& cancel) {
   ZCKZipWriter zip(path);
   if (std::optional<QString> error = zip.open()) return error;
-  const std::optional<std::pair<size_t, size_t>> range = pageRange();
-  if (!range) return pageRangeError();
-  const size_t first = range->first, last = range->second;
-  const size_t count = last - first + 1;
-  std::optional<QString> error = renderAndEncodePages(
-      pages(), first - 1, last - 1, options(), cancel, [&](size_t i, const QByteArray& data) -> std::optional<QString> {
-        if (std::optional<QString> failed = zip.add(entryNameForPageNumber(i + 1), data, ZCKZipWriter::Deflated))
+  const size_t count = pages().pageCount();
+  // Cancelling takes effect once a page is in the book: the archive is never empty.
+  const std::optional<QString> ended = renderAndEncodePages(
+      pages(), 0, count - 1, options(), [&] { return zip.entryCount() > 0 && cancel && cancel(); },
+      [&](size_t i, const QByteArray& jpeg) -> std::optional<QString> {
+        if (jpeg.isEmpty()) return QStringLiteral("Unable to render page %1").arg(i + 1);
+        // JPEG data gains next to nothing from deflating.
+        if (std::optional<QString> failed = zip.add(entryNameForPageNumber(i + 1), jpeg, ZCKZipWriter::Stored))
           return failed;
-        if (progress) progress(i + 2 - first, count);
+        if (progress) progress(i + 1, count);
         return std::nullopt;
       });
-  if (error) return error;
-  return zip.commit();
+  if (ended && ended != ZCKExportCancelledError) return ended;
+  // A cancelled export still leaves a book of the pages done.
+  if (std::optional<QString> error = zip.commit()) return error;
+  return ended;
 }
 
 }  // namespace vg

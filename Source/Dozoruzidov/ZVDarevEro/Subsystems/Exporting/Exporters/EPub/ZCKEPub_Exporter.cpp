@@ -29,6 +29,8 @@ const char* const DisplayOptions =
 ZCKExportOptions epubOptions(ZCKExportOptions options) {
   options.fileType = QStringLiteral("jpg");
   options.dpi = ZCKEPub_Exporter::dpi;
+  options.firstPage = 1;  // every page
+  options.lastPage = 0;
   return options;
 }
 
@@ -109,9 +111,6 @@ QByteArray ZCKEPub_Exporter::packageFile(const QString& identifier, size_t pageC
 
 std::optional<QString> ZCKEPub_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,
                                                      const ZCKExportCancel& cancel) {
-  const std::optional<std::pair<size_t, size_t>> range = pageRange();
-  if (!range) return pageRangeError();
-  const size_t first = range->first, last = range->second;
   const QString identifier = QStringLiteral("urn:uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   ZCKZipWriter zip(path);
   if (std::optional<QString> error = zip.open()) return error;
@@ -123,22 +122,28 @@ std::optional<QString> ZCKEPub_Exporter::exportPages(const QString& path, const 
                    Z::Deflated},
         std::tuple{QStringLiteral("toc.ncx"), navigationFile(identifier), Z::Deflated}})
     if (std::optional<QString> error = zip.add(name, data, compression)) return error;
-  // The book's pages are numbered from its first, which is its cover.
-  const size_t count = last - first + 1;
+  const size_t count = pages().pageCount();
   const Size pixels = pixelSizeForPage(pages().pageSize(), dpi);
-  std::optional<QString> error = renderAndEncodePages(
-      pages(), first - 1, last - 1, options(), cancel, [&](size_t page, const QByteArray& jpeg) -> std::optional<QString> {
-        const size_t i = page + 1 - first;
+  size_t written = 0;
+  // Cancelling takes effect once a page is in the book: a book has at least its cover.
+  const std::optional<QString> ended = renderAndEncodePages(
+      pages(), 0, count - 1, options(), [&] { return written > 0 && cancel && cancel(); },
+      [&](size_t i, const QByteArray& jpeg) -> std::optional<QString> {
+        if (jpeg.isEmpty()) return QStringLiteral("Unable to render page %1").arg(i + 1);
         if (std::optional<QString> failed = zip.add(pageName(i, "xhtml"), pageDocument(i, pixels), Z::Deflated))
           return failed;
-        if (std::optional<QString> failed = zip.add(pageName(i, "jpg"), jpeg, Z::Deflated)) return failed;
-        if (progress) progress(i + 1, count);
+        // JPEG data gains next to nothing from deflating.
+        if (std::optional<QString> failed = zip.add(pageName(i, "jpg"), jpeg, Z::Stored)) return failed;
+        written = i + 1;
+        if (progress) progress(written, count);
         return std::nullopt;
       });
-  if (error) return error;
-  if (std::optional<QString> error = zip.add(QStringLiteral("content.opf"), packageFile(identifier, count), Z::Deflated))
+  if (ended && ended != ZCKExportCancelledError) return ended;
+  // A cancelled export still closes a valid book, of the pages done.
+  if (std::optional<QString> error = zip.add(QStringLiteral("content.opf"), packageFile(identifier, written), Z::Deflated))
     return error;
-  return zip.commit();
+  if (std::optional<QString> error = zip.commit()) return error;
+  return ended;
 }
 
 }  // namespace vg

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cstdio>
 #include <sys/stat.h>
+
+#include "Platform/Foundation/Error.h"
 
 namespace vg {
 
@@ -27,6 +30,41 @@ mode_t userFolderMode() {
   return mode_t(0777 & ~mask);
 }
 
+bool itemExists(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Removes the item at the path; a link is removed, never what it points to.
+void removeItem(const QString& path) {
+  const QFileInfo item(path);
+  if (item.isDir() && !item.isSymLink()) QDir(path).removeRecursively();
+  else QFile::remove(path);
+}
+
+// Puts the finished item `staged` at `path`. Whatever was there is moved aside first and
+// removed only once the new item is in place; on failure it is put back.
+bool replaceWithStaged(const QString& staged, const QString& path) {
+  const QByteArray from = QFile::encodeName(staged), to = QFile::encodeName(path);
+  if (!itemExists(path)) return std::rename(from.constData(), to.constData()) == 0;
+  const QFileInfo target(path);
+  const QString aside = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-") +
+                        QUuid::createUuid().toString(QUuid::Id128);
+  const QByteArray old = QFile::encodeName(aside);
+  if (std::rename(to.constData(), old.constData()) != 0) return false;
+  if (std::rename(from.constData(), to.constData()) != 0) {
+    std::rename(old.constData(), to.constData());
+    return false;
+  }
+  removeItem(aside);
+  return true;
+}
+
+QString pageWriteFailure(const QString& path, const QString& reason) {
+  return writeFailureMessage(path, QStringLiteral("Unable to export image to: %1 (%2). Reducing the DPI might help.")
+                                       .arg(path, reason));
+}
+
 }  // namespace
 
 QString ZCKImageFile_Exporter::formattedFilename(const QString& base, int digits, size_t pageNumber,
@@ -38,66 +76,51 @@ int ZCKImageFile_Exporter::leadingZerosForPageCount(size_t pageCount) {
   return int(QString::number(qulonglong(std::max<size_t>(pageCount, 1))).size());
 }
 
-size_t ZCKImageFile_Exporter::firstPage() const { return std::max<size_t>(options().firstPage, 1); }
-
-size_t ZCKImageFile_Exporter::lastPage() const {
-  const size_t count = const_cast<ZCKImageFile_Exporter*>(this)->pages().pageCount();
-  return options().lastPage == 0 ? count : options().lastPage;
-}
-
 std::optional<QString> ZCKImageFile_Exporter::beginExport(const QString& path) {
   if (std::optional<QString> error = ZCKExporter::beginExport(path)) return error;
-  if (firstPage() > lastPage() || lastPage() > pages().pageCount())
-    return QStringLiteral("The page range %1 to %2 lies outside the comic's %3 pages")
-        .arg(firstPage()).arg(lastPage()).arg(pages().pageCount());
-  if (firstPage() == lastPage()) return std::nullopt;  // one file, replaced only once written
-  const QFileInfo target(path);
-  if (target.exists() && !(target.isDir() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
-    return QStringLiteral("Unable to export to: %1. Something is already there; choose a new folder.").arg(path);
+  if (!pageRange()) return pageRangeError();
   return std::nullopt;
 }
 
 std::optional<QString> ZCKImageFile_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,
                                                           const ZCKExportCancel& cancel) {
-  const size_t first = firstPage(), last = lastPage(), total = last - first + 1;
-  const QString extension = options().fileType;
-  if (first == last) {
-    if (cancel && cancel()) return ZCKExportCancelledError;
-    const QByteArray data = renderPageData(pages(), first - 1, extension, options().dpi, options().quality);
-    QString reason;
-    if (!writeDataAtomically(data, path, &reason))
-      return writeFailureMessage(
-          path, QStringLiteral("Unable to export image to: %1 (%2). Reducing the DPI might help.").arg(path, reason));
-    if (progress) progress(1, 1);
-    return std::nullopt;
-  }
-  // Pages go to a folder beside the target that becomes the target only when complete.
+  const std::pair<size_t, size_t> range = *pageRange();
+  const size_t first = range.first, last = range.second, total = last - first + 1;
   const QFileInfo target(path);
   if (!QDir().mkpath(target.absolutePath()))
     return QStringLiteral("Unable to export image to: %1 (the folder could not be made)").arg(path);
+  // Everything is written beside the target, which it replaces only once complete.
   QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-  if (!staging.isValid())
-    return writeFailureMessage(path, QStringLiteral("Unable to export image to: %1 (%2)").arg(path, staging.errorString()));
+  if (!staging.isValid()) return QStringLiteral("Unable to export image to: %1 (%2)").arg(path, staging.errorString());
+  // One page is the chosen file itself; several go into a folder of the chosen name.
+  const bool singlePage = first == last;
+  const QString written = singlePage ? staging.filePath(target.fileName()) : staging.path();
   const int digits = leadingZerosForPageCount(pages().pageCount());
-  for (size_t number = first; number <= last; ++number) {
-    if (cancel && cancel()) return ZCKExportCancelledError;
-    const QByteArray data = renderPageData(pages(), number - 1, extension, options().dpi, options().quality);
-    const QString name = formattedFilename(filename(), digits, number, extension);
-    QString reason;
-    if (!writeDataAtomically(data, staging.filePath(name), &reason))
-      return writeFailureMessage(
-          staging.filePath(name),
-          QStringLiteral("Unable to export page %1 to: %2 (%3). Reducing the DPI might help.").arg(number).arg(path, reason));
-    if (progress) progress(number - first + 1, total);
-  }
-  // An empty folder left at the target is replaced; anything else there is kept.
-  if (QFileInfo(path).isDir()) QDir().rmdir(path);
+  size_t done = 0;
+  const std::optional<QString> ended = renderAndEncodePages(
+      pages(), first - 1, last - 1, options(), cancel, [&](size_t index, const QByteArray& data) -> std::optional<QString> {
+        const size_t number = index + 1;
+        const QString name = singlePage ? target.fileName() : formattedFilename(filename(), digits, number, options().fileType);
+        const QString file = singlePage ? written : staging.filePath(name);
+        QString reason;
+        if (!writeDataAtomically(data, file, &reason)) {
+          const QString failure = pageWriteFailure(singlePage ? path : target.absoluteFilePath() + u'/' + name, reason);
+          // A full disk takes every page after this one too.
+          if (singlePage || isDiskFullCode(failedWriteCode(file))) return failure;
+          warn(failure);
+        }
+        ++done;
+        if (progress) progress(number - first + 1, total);
+        return std::nullopt;
+      });
+  if (ended) return ended;
+  if (!singlePage && size_t(warnings().size()) == done)
+    return QStringLiteral("Unable to export image to: %1. No page could be written.").arg(path);
   // The staging folder was private; the export is the user's like any folder of theirs.
-  if (::chmod(QFile::encodeName(staging.path()).constData(), userFolderMode()) != 0)
+  if (!singlePage && ::chmod(QFile::encodeName(written).constData(), userFolderMode()) != 0)
     return QStringLiteral("Unable to export image to: %1").arg(path);
-  if (std::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(path).constData()) != 0)
-    return QStringLiteral("Unable to export image to: %1").arg(path);
-  staging.setAutoRemove(false);
+  if (!replaceWithStaged(written, path)) return QStringLiteral("Unable to export image to: %1").arg(path);
+  if (!singlePage) staging.setAutoRemove(false);
   return std::nullopt;
 }
 

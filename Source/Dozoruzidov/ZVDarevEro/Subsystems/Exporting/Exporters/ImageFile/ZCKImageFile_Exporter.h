@@ -18,10 +18,6 @@ class ZCKImageFile_Exporter : public ZCKExporter {
   std::optional<QString> beginExport(const QString& path) override;
   std::optional<QString> exportPages(const QString& path, const ZCKExportProgress& progress,
                                      const ZCKExportCancel& cancel) override;
-
- private:
-  size_t firstPage() const;
-  size_t lastPage() const;
 };
 
 }  // namespace vg

@@ -9,11 +9,9 @@ namespace vg {
 
 std::optional<QString> ZCKPDF_Exporter::exportPages(const QString& path, const ZCKExportProgress& progress,
                                                     const ZCKExportCancel& cancel) {
-  const size_t count = pages().pageCount();
-  const size_t first = std::max<size_t>(options().firstPage, 1);
-  const size_t last = options().lastPage == 0 ? count : options().lastPage;
-  if (first > last || last > count)
-    return QStringLiteral("The page range %1 to %2 lies outside the comic's %3 pages").arg(first).arg(last).arg(count);
+  const std::optional<std::pair<size_t, size_t>> range = pageRange();
+  if (!range) return pageRangeError();
+  const size_t first = range->first, last = range->second;
   const Size size = pages().pageSize();
   const Rect mediaBox{{0, 0}, size};
   // Pages go to a temporary sibling as they end; it replaces the file at the path
