@@ -15,10 +15,10 @@ seconds=${1:-60}
 # when it exists.
 targets=(
   "XMLUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/XML"
-  "JSONUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/JSON"
+  "JSONUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/JSON Tests/Fuzz/Seeds/JSONUnarchiver"
   "PackageUnarchiverFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/Package"
   "DocumentOpenFuzzer Tests/Dozoruzidov/ZVFoundation/Fixtures/Package"
-  "ImageDecodingFuzzer Resources"
+  "ImageDecodingFuzzer Resources Tests/Fuzz/Seeds/ThumbnailCache"  # thumbnail-cache entries too
   "ScriptParserFuzzer Tests/Fuzz/Seeds/ScriptParser"
   "RichTextFuzzer Tests/Fuzz/Seeds/RichText"
   "RecipeFuzzer Resources/Filters -timeout=120"  # the painted looks take long under the sanitizers
@@ -29,7 +29,9 @@ targets=(
   "GradientFuzzer Tests/Dozoruzidov/ZVGraphics2DKit/Fixtures/Colour"
   "PageFormatFuzzer Resources/PageTypes.plist"
   "PropertyListFuzzer Tests/Fuzz/Seeds/PropertyList Tests/Platform/Foundation/Fixtures -timeout=60"  # lists near the budget take long under the sanitizers
-  "PasteboardFuzzer"  # seeds itself: copies made from a document of its own
+  # Seeds itself with copies made from a document of its own; the seed folder adds file
+  # lists and picture lists naming a crafted package.
+  "PasteboardFuzzer Tests/Fuzz/Seeds/Pasteboard"
 )
 
 build="$root/build-fuzz"

@@ -3,6 +3,7 @@
 // styles and new elements land where they are dropped, strangers' files are refused,
 // and each drop is one undo step. The model and the saved document are checked.
 #include <QApplication>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/View/ZCKComicView.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/ZCKDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKPasteboard.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKSmartCopyPaster.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Bubble.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -22,49 +24,33 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Shape.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Images/ImageHandle.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Images/ImageManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/Stylesheet.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/Caption.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/ScriptEditing/ZCKScriptFragment.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/KeyedArchiver.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Text/AttributedString.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/FileOpenWatch.h"
 #include "Support/ImageFixtures.h"
 
 namespace vg {
 namespace {
 
-class CanvasDropTest : public test::DocumentWindowFixture {
+class CanvasDropTest : public test::EmptyPageWindowFixture {
  protected:
-  void SetUp() override {
-    DocumentWindowFixture::SetUp();
-    m_delegate->installMainMenu();
-    m_window = m_delegate->newDocument();
-    m_window->window()->makeKeyWindow();
-    ASSERT_TRUE(test::finishDeferredWork());
-    // An empty page, with nothing to undo.
-    std::vector<Element*> all;
-    for (const Ref<Element>& e : page()->elements()) all.push_back(e.get());
-    comic()->removeElementsFromOwners(all);
-    RunLoop::runFor(0);
-    undo()->removeAllActions();
-  }
-  Comic* comic() const { return m_window->zkaDocument()->comic(); }
-  Page* page() const { return m_window->documentViewController()->selectedPage(); }
   UndoManager* undo() const { return m_window->zkaDocument()->undoManager(); }
   ZCKComicViewController* controller() const { return m_window->comicViewController(); }
   std::vector<Element*> selected() const { return m_window->documentViewController()->selectedElements(); }
-  template <class T> std::vector<T*> onPage() const {
-    std::vector<T*> found;
-    for (const Ref<Element>& e : page()->elements())
-      if (auto* t = dynamic_cast<T*>(e.get())) found.push_back(t);
-    return found;
-  }
 
   // A point of the editing page in the window widget's pixels (y down).
   QPoint widgetPoint(Point pagePoint) const {
@@ -119,8 +105,6 @@ class CanvasDropTest : public test::DocumentWindowFixture {
     }
     return item;
   }
-
-  ZKAWindowController* m_window = nullptr;
 };
 
 TEST_F(CanvasDropTest, ADroppedPictureFileBecomesAnImageWhereItWasDroppedAndIsSaved) {
@@ -231,6 +215,66 @@ TEST_F(CanvasDropTest, ADroppedStyleRestylesTheElementUnderThePointer) {
   StyleDef* panelStyle = panel->styleDef();
   EXPECT_FALSE(drag(data, {300, 700}));
   EXPECT_EQ(panel->styleDef(), panelStyle);
+}
+
+// A style from a stranger, dropped on a panel and pasted with Format > Paste Style, names
+// a picture by an identifier this document lacks and holds a picture object referring to
+// a private file: neither brings anything of that file, shown or saved.
+TEST_F(CanvasDropTest, ACraftedStyleBringsNothingOfAPrivateFile) {
+  const QRgb secretColour = qRgb(13, 201, 77);
+  QImage solid(300, 200, QImage::Format_RGB32);
+  solid.fill(secretColour);
+  const QByteArray secretBytes = test::encodeQImage(solid, "png");
+  const QString secret = m_folder.file(QStringLiteral("private/secret.png"));
+  ASSERT_TRUE(QDir().mkpath(m_folder.file(QStringLiteral("private"))));
+  ASSERT_TRUE(test::writeBytes(secret, secretBytes));
+  const QString decoy = writePicture(QStringLiteral("decoy.png"), 30, 20);
+  ASSERT_TRUE(choose({"Insert", "Panel"}));
+  Panel* panel = onPage<Panel>().front();
+  const Ref<Object> copied = panel->styleDef()->copy();
+  Ref<StyleDef> crafted(dynamic_cast<StyleDef*>(copied.get()));
+  ASSERT_TRUE(crafted);
+  crafted->setName(QStringLiteral("Crafted"));
+  crafted->changeValueForKey(Value(ImageHandle::createWithManager(nullptr, QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000BB"))),
+                             StyleFillImageHandle);
+  crafted->changeValueForKey(Value(ZVImage::createByReferencingFile(decoy)), StyleTextureImageHandle);
+  QByteArray archived = ZCKSmartCopyPaster::archiveRootObject(Value(crafted));
+  ASSERT_TRUE(archived.contains(decoy.toUtf8()));
+  archived.replace(decoy.toUtf8(), secret.toUtf8());
+  const QByteArray data = KeyedArchiver::archivedDataWithRootObject(Value(makeDictionary({
+      {QStringLiteral("ZCKStylePasteboardStyleDataSourceKey"), Value(QStringLiteral("another program"))},
+      {QStringLiteral("ZCKStylePasteboardStyleTypeKey"), Value(panel->styleType())},
+      {QStringLiteral("ZCKStylePasteboardStyleDataKey"), Value::data(archived)},
+  })));
+  test::FileOpenWatch watch({secret});
+  ASSERT_TRUE(watch.isWatching(1));
+
+  ZCKPasteboard* styles = ZCKPasteboard::pasteboardWithName(ZCKStylePasteboardName);
+  styles->declareTypes({ZCKStyleDataPboardType});
+  styles->setDataForType(data, ZCKStyleDataPboardType);
+  m_window->documentViewController()->selectElement(panel, false);
+  ASSERT_TRUE(choose({"Format", "Paste Style"}));
+  EXPECT_EQ(panel->styleDef()->name(), QStringLiteral("Crafted"));
+  ASSERT_TRUE(choose({"Insert", "Panel"}));
+  Panel* second = onPage<Panel>().back();
+  second->moveToPoint({300, 700});
+  QMimeData dragged;
+  dragged.setData(mimeTypeForPasteboardType(ZCKStyleDataPboardType), data);
+  EXPECT_TRUE(drag(dragged, second->center()));
+  EXPECT_TRUE(second->styleDef()->name().startsWith(QStringLiteral("Crafted"))) << second->styleDef()->name().toStdString();
+
+  controller()->comicView()->displayIfNeeded();
+  const QImage shot = m_window->window()->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  shot.save(m_folder.file(QStringLiteral("crafted-style.png")));
+  int secretPixels = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) secretPixels += (shot.pixel(x, y) & 0xffffff) == (secretColour & 0xffffff);
+  EXPECT_EQ(secretPixels, 0);
+  const QString saved = m_folder.file(QStringLiteral("Styled.vignora"));
+  ASSERT_TRUE(m_window->zkaDocument()->saveToPath(saved, ZCKDocumentUTIType, SaveOperationType::SaveAs));
+  QDirIterator files(saved, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) EXPECT_NE(FileManager::readFile(files.next()), secretBytes);
+  EXPECT_EQ(watch.opened(), 0) << "the private picture was opened";
 }
 
 TEST_F(CanvasDropTest, ADragThatLeavesTheWindowChangesNothing) {

@@ -10,8 +10,13 @@
 #include "Application/ApplicationStartup.h"
 #include "Application/Window/ZKAAppDelegate.h"
 #include "Application/Window/ZKAWindowController.h"
+#include "Application/ZKADocument.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
+#include "Dozoruzidov/ZVDarevEro/Model/Elements/Page.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/PageFormat.h"
 #include "Platform/Foundation/RunLoop.h"
+#include "Platform/Foundation/UndoManager.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
@@ -76,6 +81,34 @@ class DocumentWindowFixture : public ::testing::Test {
   TemporaryFolder m_folder;
   std::vector<std::pair<const char*, QByteArray>> m_saved;
   Ref<ZKAAppDelegate> m_delegate;
+};
+
+// One new document's window, key, with the main menu installed and its page emptied
+// (nothing to undo): the setting of tests that drop or paste onto the page.
+class EmptyPageWindowFixture : public DocumentWindowFixture {
+ protected:
+  void SetUp() override {
+    DocumentWindowFixture::SetUp();
+    m_delegate->installMainMenu();
+    m_window = m_delegate->newDocument();
+    m_window->window()->makeKeyWindow();
+    ASSERT_TRUE(finishDeferredWork());
+    std::vector<Element*> all;
+    for (const Ref<Element>& e : page()->elements()) all.push_back(e.get());
+    comic()->removeElementsFromOwners(all);
+    RunLoop::runFor(0);
+    m_window->zkaDocument()->undoManager()->removeAllActions();
+  }
+  Comic* comic() const { return m_window->zkaDocument()->comic(); }
+  Page* page() const { return m_window->documentViewController()->selectedPage(); }
+  template <class T> std::vector<T*> onPage() const {
+    std::vector<T*> found;
+    for (const Ref<Element>& e : page()->elements())
+      if (auto* t = dynamic_cast<T*>(e.get())) found.push_back(t);
+    return found;
+  }
+
+  ZKAWindowController* m_window = nullptr;
 };
 
 }  // namespace vg::test

@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPointer>
@@ -24,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -227,6 +230,49 @@ TEST_F(PrintingWindowTest, WithoutAPrinterThePanelSaysSoAndSavesAPDFOfTheModeCho
   EXPECT_EQ(pdfText(path, 3), QStringLiteral("Balloon on page 2 (c) 2026 Ann Writer"));
   EXPECT_EQ(pdfText(path, 4), QStringLiteral("NIGHT - ANN WRITER 4 PAGE 2 MARY: Goodbye. (c) 2026 Ann Writer"));
   EXPECT_EQ(pdfText(path, 5), QStringLiteral("Balloon on page 3 (c) 2026 Ann Writer"));
+}
+
+// Printing to a file whose name is a link to another of the user's files: once the
+// panel has asked about replacing it, the link is replaced by the PDF, as a save
+// replaces it; the file it pointed to keeps its bytes.
+TEST_F(PrintingWindowTest, PrintingToAFileThatIsALinkReplacesTheLinkNotItsTarget) {
+  withoutPrinters();
+  ZKAWindowController* c = windowWithBalloons(1);
+  const QString target = m_folder.file(QStringLiteral("thesis.txt"));
+  QFile thesis(target);
+  ASSERT_TRUE(thesis.open(QIODevice::WriteOnly));
+  thesis.write("years of work");
+  thesis.close();
+  const QString path = m_folder.file(QStringLiteral("printed.pdf"));
+  ASSERT_TRUE(QFile::link(target, path));
+  chooseFileMenuItem(c, QStringLiteral("Print…"));
+  QPointer<QPrintDialog> dialog = sheetOf<QPrintDialog>(c);
+  ASSERT_TRUE(dialog);
+  auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  ASSERT_TRUE(file);
+  file->setText(path);
+  // The panel asks whether to replace the file of that name: yes.
+  int asked = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+          ++asked;
+          yes->click();
+        }
+  });
+  answer.start(10);
+  clickOK(dialog);
+  answer.stop();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(c->lastPresentedError().isEmpty()) << c->lastPresentedError().toStdString();
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  QFile printed(path);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.readAll().startsWith("%PDF-"));
+  ASSERT_TRUE(thesis.open(QIODevice::ReadOnly));
+  EXPECT_EQ(thesis.readAll(), "years of work");
 }
 
 TEST_F(PrintingWindowTest, TheToolbarsPrintItemSendsAJobWithTheCopiesAndPagesChosen) {

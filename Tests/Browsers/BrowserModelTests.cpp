@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "BrowserFixtures.h"
+#include "Support/ImageFixtures.h"
 #include "Platform/ImageIO/ImageHeaderFacts.h"
 #include "Platform/ImageIO/ImageSource.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/DesktopThumbnails.h"
@@ -81,6 +82,22 @@ TEST(DesktopThumbnails, AreMadeOnceCachedForTheDesktopAndRemadeWhenTheFileChange
   QThread::msleep(1100);
   ASSERT_TRUE(writeFile(photo, pngOf(Qt::blue, {600, 300})));
   EXPECT_EQ(QColor(desktopThumbnail(photo, 250).pixel(10, 10)), QColor(Qt::blue));
+}
+
+// A cache entry another program left whose text chunk declares 1.8 GB in a few hundred
+// bytes: not read, never allocated, and made again from the picture.
+TEST(DesktopThumbnails, AnEntryWhoseChunkDeclaresMoreThanItHoldsIsMadeAgain) {
+  TemporaryHome home;
+  const QString photo = home.pictures() + "/red.png";
+  ASSERT_TRUE(writeFile(photo, pngOf(Qt::red, {600, 300})));
+  const QString entry = desktopThumbnailPath(photo, 250);
+  ASSERT_TRUE(writeFile(entry, test::pngWithTextDeclaring(1797259280u, true)));
+  ASSERT_TRUE(QFile::setPermissions(entry, QFile::ReadOwner | QFile::WriteOwner));
+  const long before = test::peakResidentKilobytes();
+  EXPECT_TRUE(cachedDesktopThumbnail(photo, 250).isNull());
+  EXPECT_EQ(QColor(desktopThumbnail(photo, 250).pixel(10, 10)), QColor(Qt::red));
+  EXPECT_LT(test::peakResidentKilobytes() - before, 256 * 1024) << "the declared length was allocated";
+  EXPECT_EQ(QImage(entry).size(), QSize(256, 128)) << "the entry is made again";
 }
 
 TEST(DesktopThumbnails, RefuseWhatIsNoPictureOrTooLargeWithoutDecodingIt) {

@@ -7,6 +7,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "BrowserFixtures.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -18,6 +19,7 @@
 #include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/DesktopThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/GridThumbnails.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosCollectionViewItem.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosViewController.h"
@@ -210,6 +212,71 @@ TEST(PhotosBrowser, DraggingPhotosPromisesCopiesUnderTheirOwnNames) {
     EXPECT_EQ(copy.readAll(), original.readAll());
   }
   EXPECT_TRUE(QFileInfo::exists(home.pictures() + "/old.jpg"));  // the library keeps its photos
+}
+
+// Links planted in the desktop's thumbnail cache: an entry linked to a file of the user's
+// and one linked to a pipe are replaced by the new thumbnails, never written through;
+// a size folder linked elsewhere is neither entered, filled nor made private. The
+// thumbnails show all the same.
+TEST(PhotosBrowser, LinksPlantedInTheThumbnailCacheAreReplacedOrLeftNeverWrittenThrough) {
+  TemporaryHome home;
+  ASSERT_TRUE(writeFile(home.pictures() + "/a.png", pngOf(Qt::red, {400, 300})));
+  ASSERT_TRUE(writeFile(home.pictures() + "/b.png", pngOf(Qt::blue, {400, 300})));
+  const QString notes = home.path() + "/notes.txt";
+  ASSERT_TRUE(writeFile(notes, "the user's own words"));
+  ASSERT_TRUE(QFile::setPermissions(notes, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  const QString pipe = home.path() + "/pipe";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+  const QString toNotes = desktopThumbnailPath(home.pictures() + "/a.png", 250);
+  const QString toPipe = desktopThumbnailPath(home.pictures() + "/b.png", 250);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(toNotes).path()));
+  ASSERT_TRUE(QFile::link(notes, toNotes));
+  ASSERT_TRUE(QFile::link(pipe, toPipe));
+  auto thumbnailsShown = [](PhotosWindow& w, int count) {
+    return RunLoop::runUntil(
+        [&] {
+          for (int i = 0; i < count; ++i) {
+            auto* item = dynamic_cast<ZCKPhotosCollectionViewItem*>(w.controller->thumbnailCollectionView()->itemAtIndexPath({0, i}));
+            if (!item || !item->imageView()->image()) return false;
+          }
+          return true;
+        },
+        5000);
+  };
+  {
+    PhotosWindow w(home.pictures());
+    ASSERT_TRUE(w.waitForGrid(2));
+    ASSERT_TRUE(thumbnailsShown(w, 2));
+  }
+  QFile kept(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "the user's own words");
+  EXPECT_EQ(QFileInfo(notes).permissions() & QFile::ReadOther, QFile::ReadOther);
+  struct stat status;
+  ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  for (const QString& entry : {toNotes, toPipe}) {
+    ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << entry.toStdString();
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(QImage(entry).size(), QSize(256, 192));
+  }
+
+  // "large" itself a link to an open folder: nothing goes there and it stays open.
+  const QString shared = home.path() + "/shared";
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  ASSERT_TRUE(QDir(QFileInfo(toNotes).path()).removeRecursively());
+  ASSERT_TRUE(QFile::link(shared, QFileInfo(toNotes).path()));
+  {
+    PhotosWindow w(home.pictures());
+    ASSERT_TRUE(w.waitForGrid(2));
+    ASSERT_TRUE(thumbnailsShown(w, 2));
+  }
+  EXPECT_TRUE(QDir(shared).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+  EXPECT_EQ(QFileInfo(shared).permissions() & QFile::ReadOther, QFile::ReadOther);
+  EXPECT_TRUE(QFileInfo(QFileInfo(toNotes).path()).isSymLink());
 }
 
 TEST(PhotosBrowser, WithoutAReadableLibraryShowsTheNoPhotosInterfaceAndReadsNothing) {

@@ -96,7 +96,9 @@ void check() {
   if (Scratch::state(s.outside) != s.expected) std::abort();
   const QStringList atRoot = QDir(s.root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   if (atRoot != QStringList({QStringLiteral("outside"), QStringLiteral("storage"), QStringLiteral("work")})) std::abort();
-  // Closed documents leave no working folder behind.
+  // A closed document's working folder stays until the program quits: quitting leaves
+  // no folder behind.
+  WorkingStorage::removeAll();
   if (!QDir(s.storage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty()) std::abort();
 }
 

@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes to the image layer: the header facts, then an image source over
-// the bytes and over a file of them, each decoded whole and reduced. An empty corpus
-// folder (the first folder argument) is seeded with small images of each writable format.
+// the bytes and over a file of them, each decoded whole and reduced; then to the
+// desktop's thumbnail cache as the cached thumbnail of that file. An empty corpus folder
+// (the first folder argument) is seeded with small images of each writable format.
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <cstdint>
 #include <cstdlib>
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/DesktopThumbnails.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageHeaderFacts.h"
@@ -20,10 +23,14 @@
 namespace vg {
 namespace {
 
-// Never destroyed: the file is removed at exit, after statics are gone.
-const QString& inputFile() {
+// Never destroyed: the files are removed at exit, after statics are gone.
+const QString& scratchFolder() {
   static const QString* path =
       new QString(QDir::tempPath() + QStringLiteral("/vg-fuzz-image-%1").arg(QCoreApplication::applicationPid()));
+  return *path;
+}
+const QString& inputFile() {
+  static const QString* path = new QString(scratchFolder() + QStringLiteral("/input.png"));
   return *path;
 }
 
@@ -63,7 +70,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // Small enough that every accepted header decodes well inside the fuzzer's memory.
   vg::ImageSource::setAllocationLimitMB(64);
   vg::fuzz::startGuiFuzzer(argc, argv, vg::writeSeeds);
-  std::atexit([] { QFile::remove(vg::inputFile()); });
+  // The desktop's cache of this run, in its scratch folder.
+  QDir().mkpath(vg::scratchFolder());
+  qputenv("XDG_CACHE_HOME", (vg::scratchFolder() + QStringLiteral("/cache")).toUtf8());
+  std::atexit([] { vg::FileManager::removeItem(vg::scratchFolder()); });
   return 0;
 }
 
@@ -73,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)readImageHeaderFacts(bytes);
   decode(ImageSource::createWithData(bytes).get());
   // The file path reads headers and pixels its own way (a TIFF whole, a JPEG deferred).
-  if (FileManager::writeFileAtomically(inputFile(), bytes)) decode(ImageSource::createWithURL(inputFile()).get());
+  if (!FileManager::writeFileAtomically(inputFile(), bytes)) return 0;
+  decode(ImageSource::createWithURL(inputFile()).get());
+  // The same bytes as the file's cached thumbnail, read as a cache entry.
+  const QString entry = desktopThumbnailPath(inputFile(), 128);
+  if (QDir().mkpath(QFileInfo(entry).path()) && FileManager::writeFileAtomically(entry, bytes))
+    (void)cachedDesktopThumbnail(inputFile(), 128);
   return 0;
 }

@@ -1,11 +1,21 @@
 // Feeds arbitrary bytes to the JSON unarchiver, with and without a class prefix.
 #include <QByteArray>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "Dozoruzidov/ZVFoundation/ZVJSONUnarchiver.h"
 
 namespace vg {
 namespace {
+
+// What the nodes decoded and did not keep (a refusing node's inputs, values read and
+// dropped): it may hold cycles that nothing else reaches, so it is taken apart after
+// each input with the result.
+std::vector<Value>& dropped() {
+  static std::vector<Value> values;
+  return values;
+}
 
 // A coded class that reads every keyed kind, so that inputs reach the decoders.
 class FuzzGraphNode : public Object {
@@ -15,7 +25,7 @@ class FuzzGraphNode : public Object {
   bool supportsCoding() const override { return true; }
   Ref<Object> initWithCoder(Coder& coder) override {
     inputs = coder.decodeObjectForKey(QStringLiteral("inputs"));
-    coder.decodeObjectForKey(QStringLiteral("value"));
+    dropped().push_back(coder.decodeObjectForKey(QStringLiteral("value")));
     coder.decodeBoolForKey(QStringLiteral("flag"));
     coder.decodeInt32ForKey(QStringLiteral("count"));
     coder.decodeInt64ForKey(QStringLiteral("big"));
@@ -27,8 +37,11 @@ class FuzzGraphNode : public Object {
     coder.decodeRectForKey(QStringLiteral("rect"));
     coder.decodeBytesForKey(QStringLiteral("bytes"));
     coder.containsValueForKey(QStringLiteral("owner"));
-    // Half of the nodes refuse, so that failed definitions are exercised.
-    return inputs.isNil() || coder.decodeBoolForKey(QStringLiteral("keep")) ? Ref<Object>(this) : nullptr;
+    // Half of the nodes refuse, so that failed definitions are exercised; a refusing
+    // node lets go of what it read, which may lead back to itself.
+    if (inputs.isNil() || coder.decodeBoolForKey(QStringLiteral("keep"))) return Ref<Object>(this);
+    dropped().push_back(std::exchange(inputs, Value()));
+    return nullptr;
   }
 };
 VG_DEFINE_CLASS(FuzzGraphNode)
@@ -65,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* prefix : {"", "Fuzz"}) {
     vg::ZVJSONUnarchiver::setClassPrefix(QString::fromLatin1(prefix));
     vg::dismantle(vg::ZVJSONUnarchiver::unarchivedRootObjectFromData(bytes), 0);
+    std::vector<vg::Value> dropped;
+    dropped.swap(vg::dropped());
+    for (const vg::Value& value : dropped) vg::dismantle(value, 0);
   }
   return 0;
 }

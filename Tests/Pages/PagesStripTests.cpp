@@ -38,6 +38,8 @@
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/CraftedPackage.h"
+#include "Support/FileOpenWatch.h"
 #include "Support/ImageFixtures.h"
 
 namespace vg {
@@ -371,6 +373,40 @@ TEST_F(PagesStripTest, DraggingPageThreeAbovePageOneReordersAsOneUndoStep) {
     EXPECT_EQ(c->documentViewController()->selectedPage(), start[size_t(m.from)]);
     EXPECT_EQ(undo->canUndo(), expected != start) << m.from << " to " << m.gap;
   }
+}
+
+// A page dragged from a document package a stranger left, whose index records its
+// picture outside the package (a private file): the drop brings neither the page nor
+// a record of that picture.
+TEST_F(PagesStripTest, APageFromACraftedPackageNamingAPictureOutsideItIsNotAdded) {
+  const QString privateFolder = m_folder.file(QStringLiteral("private"));
+  ASSERT_TRUE(QDir().mkpath(privateFolder));
+  const QString secret = privateFolder + QStringLiteral("/secret.png");
+  ASSERT_TRUE(test::writeBytes(secret, test::encodeQImage(test::quadrantImage(40, 30), "PNG")));
+  const QString package = m_folder.file(QStringLiteral("Crafted.vignora"));
+  const test::CraftedPackage crafted = test::writePackageWithOutsidePicture(package, secret);
+  ASSERT_FALSE(crafted.imageID.isEmpty());
+  {
+    // The page as a strip of another program would write it, its document closed since.
+    auto reader = make<ZCKBaseDocument>();
+    reader->setReadOnly(true);
+    ASSERT_TRUE(reader->readFromPath(package, ZCKDocumentUTIType));
+    Pasteboard::dragPasteboard()->clearContents();
+    ASSERT_TRUE(ZCKPagesDraggablePageData::initWithPage(reader->comic()->pages().front().get(), {0, 0})
+                    ->writeToPasteboard(*Pasteboard::dragPasteboard()));
+    reader->close();
+  }
+  ZKAWindowController* target = openWindow();
+  const std::vector<Page*> before = pagesOf(target);
+  target->zkaDocument()->undoManager()->removeAllActions();
+  test::FileOpenWatch watch({secret});
+  ASSERT_TRUE(watch.isWatching(1));
+  EXPECT_FALSE(dropOn(target, nullptr, gapBefore(target, 1)));
+  ASSERT_TRUE(test::finishDeferredWork());
+  EXPECT_EQ(pagesOf(target), before);
+  EXPECT_FALSE(target->zkaDocument()->comic()->imageManager()->documentImageFileForID(crafted.imageID));
+  EXPECT_FALSE(target->zkaDocument()->undoManager()->canUndo());
+  EXPECT_EQ(watch.opened(), 0) << "the private picture was opened";
 }
 
 TEST_F(PagesStripTest, APageDraggedIntoAnotherDocumentIsCopiedWithItsPictures) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtEndian>
 #include <vector>
+#include <sys/resource.h>
 #include <zlib.h>
 
 namespace vg::test {
@@ -199,6 +200,25 @@ inline QByteArray solidPNG(int width, int height, QRgb colour) {
   // The stream's checksum covers every row, not only those deflate saw.
   qToBigEndian<quint32>(quint32(adler), stream.data() + stream.size() - 4);
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", stream) + pngChunk("IEND", {});
+}
+
+// A small PNG with a text chunk that declares `length` bytes and holds a few, placed
+// before the image data or after it: a reader that believes the length allocates it.
+inline QByteArray pngWithTextDeclaring(uint32_t length, bool afterImageData) {
+  const QByteArray png = encodeQImage(quadrantImage(8, 8), "png");
+  QByteArray chunk(8, '\0');
+  for (int i = 0; i < 4; ++i) chunk[i] = char(length >> (24 - 8 * i));
+  chunk.replace(4, 4, "tEXt");
+  chunk += QByteArray("Thumb::URI\0file:///x.png", 25) + QByteArray(4, '\0');
+  const qsizetype at = afterImageData ? png.indexOf("IEND") - 4 : 33;  // before IEND, or after IHDR
+  return png.left(at) + chunk + png.mid(at);
+}
+
+// The process's peak resident memory so far, in kilobytes.
+inline long peakResidentKilobytes() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 }  // namespace vg::test

@@ -17,6 +17,7 @@
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/CMYKJPEGDecoder.h"
 #include "Platform/ImageIO/JPEG2000Codec.h"
+#include "Platform/ImageIO/PNGChunkCheck.h"
 #include "Platform/Foundation/RegularFile.h"
 
 namespace vg {
@@ -232,6 +233,7 @@ bool ImageSource::open() {
     file.seek(0);
     reader.setDevice(&file);
   }
+  if (isPNGData(head) && !pngChunksLieWithin(*reader.device(), true)) return false;
   prepare(reader);
   QSize size;
   if (isJPEG2000(head)) {
@@ -270,6 +272,10 @@ Ref<BitmapImage> ImageSource::createImage(Size maxPixelSize) const {
     if (!openRegularFile(file)) return nullptr;
     if (file.size() > qint64(allocationLimitMB()) << 20) return nullptr;
     bytes = file.readAll();
+  }
+  if (isPNGData(bytes)) {
+    QBuffer whole(&bytes);
+    if (!whole.open(QIODevice::ReadOnly) || !pngChunksLieWithin(whole, false)) return nullptr;
   }
   QSize scaled;
   double scale = 1;

@@ -1,10 +1,10 @@
 #include "Platform/Printing/PrintOperation.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 
+#include "Platform/Foundation/ReplacingFile.h"
 #include "Platform/Graphics/PDFContext.h"
 #include "Platform/Printing/CupsPrinting.h"
 
@@ -86,12 +86,14 @@ bool PrintOperation::runOperation() {
 
   const bool saving = m_printInfo.jobDisposition == PrintJobDisposition::Save;
   if (saving && m_printInfo.jobSavingPath.isEmpty()) return fail(QStringLiteral("No file was chosen for the PDF"));
-  // A saved PDF replaces the file only once complete; a printed one is spooled first.
-  QSaveFile savedFile(m_printInfo.jobSavingPath);
+  // A saved PDF replaces the item at the path (a link too, never written through) only
+  // once complete; a printed one is spooled first.
+  ReplacingFile savedFile(m_printInfo.jobSavingPath);
   QTemporaryFile spoolFile(QDir::temp().filePath(QStringLiteral("vignora-print-XXXXXX.pdf")));
-  QFileDevice& file = saving ? static_cast<QFileDevice&>(savedFile) : static_cast<QFileDevice&>(spoolFile);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(saving ? QStringLiteral("Unable to save the PDF to: %1").arg(m_printInfo.jobSavingPath)
+  const bool opened = saving ? savedFile.open() : spoolFile.open();
+  QFileDevice& file = saving ? savedFile.device() : static_cast<QFileDevice&>(spoolFile);
+  if (!opened)
+    return fail(saving ? QStringLiteral("Unable to save the PDF to: %1 (%2)").arg(m_printInfo.jobSavingPath, savedFile.errorString())
                        : QStringLiteral("Unable to make the document to print: %1").arg(file.errorString()));
 
   {
@@ -120,7 +122,8 @@ bool PrintOperation::runOperation() {
   }
 
   if (saving) {
-    if (!savedFile.commit()) return fail(QStringLiteral("Unable to save the PDF to: %1").arg(m_printInfo.jobSavingPath));
+    if (!savedFile.commit())
+      return fail(QStringLiteral("Unable to save the PDF to: %1 (%2)").arg(m_printInfo.jobSavingPath, savedFile.errorString()));
     return true;
   }
   spoolFile.flush();

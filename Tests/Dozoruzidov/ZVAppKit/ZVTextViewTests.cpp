@@ -2,6 +2,9 @@
 // the keys, the mouse and the pasteboard; the find panel searching and replacing in
 // it; a press on the ruler adding a tab stop.
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -10,6 +13,9 @@
 #include "Dozoruzidov/ZVAppKit/ScrollViews/ZVScrollView.h"
 #include "Platform/Text/LayoutManager.h"
 #include "Dozoruzidov/ZVAppKit/Text/ZVTextView.h"
+#include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Archiving/ZVXMLGraphicsKitAdditions.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
 #include "Platform/Foundation/UndoManager.h"
 #include "Platform/Graphics/RectFunctions.h"
@@ -22,6 +28,7 @@
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Windows/Window.h"
+#include "Support/FileOpenWatch.h"
 
 namespace vg {
 namespace {
@@ -178,6 +185,41 @@ TEST_F(ZVTextViewTest, ATokenCopiedIntoAnotherViewPastesAsTheSameToken) {
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(other->string(), QStringLiteral("[e ]"));
   window->makeFirstResponder(view.get());
+}
+
+// A token archive from a stranger whose token holds a picture object referring to a
+// private file: the text is pasted, the file is never opened.
+TEST_F(ZVTextViewTest, ACraftedTokenPasteReachesNoFile) {
+  QTemporaryDir folder;
+  const QString decoy = folder.filePath(QStringLiteral("decoy.png"));
+  const QString secret = folder.filePath(QStringLiteral("private-secret.png"));
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(decoy) && picture.save(secret));
+  Ref<MutableAttributedString> token = AttributedString::withString(QStringLiteral("12"))->mutableAttributedStringCopy();
+  auto attributes = makeDictionary({{ZVTokenKindKey, Value(QStringLiteral("pageNumber"))},
+                                    {QStringLiteral("picture"), Value(ZVImage::createByReferencingFile(decoy))}});
+  token->addAttribute(ZVTokenAttributeName, Value(attributes), {0, 2});
+  const QString archive = folder.filePath(QStringLiteral("token.xml"));
+  ZVInstallGraphicsKitArchiving();
+  ASSERT_TRUE(ZVXMLArchiver::archiveRootObjectToFile(Value(token), archive));
+  QFile file(archive);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray data = file.readAll();
+  ASSERT_TRUE(data.contains(decoy.toUtf8()));
+  data.replace(decoy.toUtf8(), secret.toUtf8());
+  test::FileOpenWatch watch({secret});
+  ASSERT_TRUE(watch.isWatching(1));
+
+  Pasteboard& pasteboard = Pasteboard::generalPasteboard();
+  pasteboard.clearContents();
+  pasteboard.setData(data, ZVTokenPasteBoardType);
+  view->setSelectedRange({0, 0});
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text(), QStringLiteral("12Page 12 of 30"));
+  EXPECT_EQ(kindAt(0), QStringLiteral("pageNumber"));
+  (void)window->widget()->grab();
+  EXPECT_EQ(watch.opened(), 0) << "the private picture was opened";
 }
 
 TEST_F(ZVTextViewTest, TheFindPanelFindsReplacesAndReplacesAllInOneStep) {

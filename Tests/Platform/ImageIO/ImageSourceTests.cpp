@@ -135,6 +135,31 @@ TEST(ImageSourceTest, HostileFilesFailCleanly) {
   EXPECT_FALSE(ImageSource::createWithData(test::pngDeclaring(100000, 100000)));
 }
 
+// A PNG of a few hundred bytes whose text chunk declares 1.8 GB, before or after the
+// image data: refused from the bytes it holds, never allocating what it declares (the
+// reader's library clears what a chunk declares before it finds the data short).
+TEST(ImageSourceTest, AChunkDeclaringMoreThanThePictureHoldsIsRefusedUnallocated) {
+  test::TemporaryFolder folder;
+  const long before = test::peakResidentKilobytes();
+  for (const bool after : {false, true}) {
+    SCOPED_TRACE(after ? "after the image data" : "before the image data");
+    const QByteArray png = test::pngWithTextDeclaring(1797259280u, after);
+    ASSERT_LT(png.size(), 1000);
+    const QString file = folder.file(QStringLiteral("declares.png"));
+    ASSERT_TRUE(test::writeBytes(file, png));
+    for (Ref<ImageSource> source : {ImageSource::createWithData(png), ImageSource::createWithURL(file)})
+      if (source) { EXPECT_FALSE(source->createImage()) << "the header is read only up to the image data"; }
+  }
+  EXPECT_LT(test::peakResidentKilobytes() - before, 256 * 1024) << "the declared length was allocated";
+  // The same chunk declaring what it holds: the picture reads as any other.
+  QByteArray fair = test::pngWithTextDeclaring(25, true);
+  Ref<ImageSource> source = ImageSource::createWithData(fair);
+  ASSERT_TRUE(source);
+  Ref<BitmapImage> image = source->createImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->image().pixel(1, 1), qRgb(255, 0, 0));
+}
+
 TEST(ImageDestinationTest, WritesEachTypeAndGreyAsGrey) {
   QImage grey(10, 10, QImage::Format_Grayscale8);
   grey.fill(128);

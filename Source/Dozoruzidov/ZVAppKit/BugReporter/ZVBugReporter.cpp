@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
@@ -86,11 +91,15 @@ QStringList wordsOf(const QString& text) {
   return words;
 }
 
-QByteArray partHeader(const char* name) {
-  return QByteArrayLiteral("Content-Disposition: form-data; name=\"") + name + QByteArrayLiteral("\"\r\n\r\n");
+// A boundary that none of the parts holds.
+QByteArray boundaryAvoiding(const std::vector<std::pair<QByteArray, QByteArray>>& parts) {
+  for (;;) {
+    const QByteArray boundary = ZVBugReporterBoundary + QByteArray::number(QRandomGenerator::system()->generate64(), 36) +
+                                QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    if (std::none_of(parts.begin(), parts.end(), [&](const auto& part) { return part.second.contains(boundary); }))
+      return boundary;
+  }
 }
-
-QByteArray boundaryLine() { return QByteArrayLiteral("\r\n--") + ZVBugReporterBoundary + QByteArrayLiteral("\r\n"); }
 
 }  // namespace
 
@@ -372,48 +381,53 @@ void ZVBugReporter::cancel(Object*) {
   if (isWindowLoaded()) window()->orderOut();
 }
 
-QByteArray ZVBugReporter::reportBodyForMessage(const std::optional<QString>& message, QString* includedCrashReport) {
-  QByteArray body;
-  body += boundaryLine();
-  body += partHeader("message");
-  body += (message ? *message : QStringLiteral("No message")).toUtf8();
-  body += "\r\n\r\n";
-  body += QStringLiteral("App Name: %1\r\n").arg(infoValue("CFBundleExecutable")).toUtf8();
-  body += QStringLiteral("App Version: %1 (%2)\r\n\r\n").arg(infoValue("CFBundleShortVersionString"), infoValue("CFBundleVersion")).toUtf8();
+QByteArray ZVBugReporter::reportBodyForMessage(const std::optional<QString>& message, QString* includedCrashReport,
+                                               QByteArray* usedBoundary) {
+  QByteArray text;
+  text += (message ? *message : QStringLiteral("No message")).toUtf8();
+  text += "\r\n\r\n";
+  text += QStringLiteral("App Name: %1\r\n").arg(infoValue("CFBundleExecutable")).toUtf8();
+  text += QStringLiteral("App Version: %1 (%2)\r\n\r\n").arg(infoValue("CFBundleShortVersionString"), infoValue("CFBundleVersion")).toUtf8();
   if (Button* info = sendSystemInfo(); info && info->state() == ControlStateValue::On) {
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
     const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-    body += "\r\nSystem Info:\r\n";
-    body += QStringLiteral("Computer Model: %1\r\n").arg(ZVQueryModelID()).toUtf8();
-    body += QStringLiteral("Operating System: %1\r\n").arg(operatingSystemVersionString()).toUtf8();
-    body += QStringLiteral("RAM: %1 Mb\r\n").arg(qint64(pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) / 1048576.0 : 0)).toUtf8();
-    body += QStringLiteral("Processor Count: %1\r\n").arg(processors > 0 ? processors : 1).toUtf8();
+    text += "\r\nSystem Info:\r\n";
+    text += QStringLiteral("Computer Model: %1\r\n").arg(ZVQueryModelID()).toUtf8();
+    text += QStringLiteral("Operating System: %1\r\n").arg(operatingSystemVersionString()).toUtf8();
+    text += QStringLiteral("RAM: %1 Mb\r\n").arg(qint64(pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) / 1048576.0 : 0)).toUtf8();
+    text += QStringLiteral("Processor Count: %1\r\n").arg(processors > 0 ? processors : 1).toUtf8();
   }
-  body += "\r\n--------- Console Log ----------\r\n";
-  body += consoleLog().toUtf8();
+  text += "\r\n--------- Console Log ----------\r\n";
+  text += consoleLog().toUtf8();
   if (hasNewCrashReport()) {
-    body += "\r\n-------- Crash Report ---------\r\n";
-    body += latestCrashReport().toUtf8();
+    text += "\r\n-------- Crash Report ---------\r\n";
+    text += latestCrashReport().toUtf8();
     if (includedCrashReport) *includedCrashReport = newCrashReportPath();
   }
-  auto field = [&](const char* name, const QString& value) {
-    body += boundaryLine();
-    body += partHeader(name);
-    body += value.toUtf8();
-  };
   // A field left empty is sent empty; the stored value and the stand-in only fill a missing one.
   auto contact = [&](TextField* f, const QString& key, const char* fallback) {
     if (f) return f->displayedText();
     const QString stored = storedString(key);
     return stored.isEmpty() ? QString::fromLatin1(fallback) : stored;
   };
-  field("name", contact(contactNameTextField(), ZVBugReporterLastContactNameKey, "No Name"));
-  field("email", contact(contactEmailAddressTextField(), ZVBugReporterLastEmailAddressKey, "No Email"));
-  field("application", infoValue("CFBundleExecutable"));
-  field("appversion", infoValue("CFBundleVersion"));
-  field("osversion", operatingSystemVersionString());
-  field("platform", QStringLiteral("linux"));
-  body += QByteArrayLiteral("\r\n--") + ZVBugReporterBoundary + QByteArrayLiteral("--\r\n");
+  const std::vector<std::pair<QByteArray, QByteArray>> parts{
+      {"message", text},
+      {"name", contact(contactNameTextField(), ZVBugReporterLastContactNameKey, "No Name").toUtf8()},
+      {"email", contact(contactEmailAddressTextField(), ZVBugReporterLastEmailAddressKey, "No Email").toUtf8()},
+      {"application", infoValue("CFBundleExecutable").toUtf8()},
+      {"appversion", infoValue("CFBundleVersion").toUtf8()},
+      {"osversion", operatingSystemVersionString().toUtf8()},
+      {"platform", "linux"},
+  };
+  const QByteArray boundary = boundaryAvoiding(parts);
+  QByteArray body;
+  for (const auto& [name, value] : parts) {
+    body += QByteArrayLiteral("\r\n--") + boundary + QByteArrayLiteral("\r\n");
+    body += QByteArrayLiteral("Content-Disposition: form-data; name=\"") + name + QByteArrayLiteral("\"\r\n\r\n");
+    body += value;
+  }
+  body += QByteArrayLiteral("\r\n--") + boundary + QByteArrayLiteral("--\r\n");
+  if (usedBoundary) *usedBoundary = boundary;
   return body;
 }
 
@@ -421,7 +435,7 @@ void ZVBugReporter::sendReportWithMessage(const std::optional<QString>& message)
   currentMessage() = message;
   window();
   m_includedCrashReport.clear();
-  m_reviewedBody = reportBodyForMessage(message, &m_includedCrashReport);
+  m_reviewedBody = reportBodyForMessage(message, &m_includedCrashReport, &m_reviewedBoundary);
   Window* review = reviewSheet();
   if (!review) return;
   const bool hasService = !serviceURL().isEmpty();
@@ -482,7 +496,7 @@ void ZVBugReporter::postReviewedReport() {
   URLRequest request;
   request.url = serviceURL();
   request.method = "POST";
-  request.headers.push_back({"Content-Type", "multipart/form-data; boundary=" + ZVBugReporterBoundary});
+  request.headers.push_back({"Content-Type", "multipart/form-data; boundary=" + m_reviewedBoundary});
   request.body = m_reviewedBody;
   request.timeoutSeconds = m_requestTimeout;
   WeakRef<ZVBugReporter> weak(this);

@@ -34,6 +34,8 @@ inline const QString ZVBugReporterLastContactNameKey = QStringLiteral("ZVBugRepo
 inline const QString ZVBugReporterLastEmailAddressKey = QStringLiteral("ZVBugReporterLastEmailAddressKey");
 // The service's address; the report goes to its "/support/createcase/" path.
 inline const QString ZVBugReporterServiceURLKey = QStringLiteral("ZVBugReporterServiceURL");
+// The start of each report's multipart boundary; a random tail that the report's text
+// does not hold completes it, so that no text of the report can end a part.
 inline const QByteArray ZVBugReporterBoundary = QByteArrayLiteral("----------0xKhTmLbOuNdArY");
 
 class ZVBugReporter : public WindowController {
@@ -72,8 +74,10 @@ class ZVBugReporter : public WindowController {
   // Builds the report and shows it for review; sending it is the review's Send button.
   // Without a message, "No message" is sent.
   void sendReportWithMessage(const std::optional<QString>& message);
-  // The request body: the multipart form of the message and the details.
-  QByteArray reportBodyForMessage(const std::optional<QString>& message, QString* includedCrashReport = nullptr);
+  // The request body: the multipart form of the message and the details, with the
+  // boundary it uses.
+  QByteArray reportBodyForMessage(const std::optional<QString>& message, QString* includedCrashReport = nullptr,
+                                  QByteArray* boundary = nullptr);
 
   void send(Object* sender);
   void cancel(Object* sender);
@@ -138,6 +142,7 @@ class ZVBugReporter : public WindowController {
   std::optional<QByteArray> m_receivedData;
   Ref<URLConnection> m_connectionResponse;
   QByteArray m_reviewedBody;
+  QByteArray m_reviewedBoundary;
   QString m_includedCrashReport;
   Ref<Alert> m_lastAlert;
   QString m_lastSavedReportPath;

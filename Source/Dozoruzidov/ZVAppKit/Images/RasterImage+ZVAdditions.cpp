@@ -1,14 +1,16 @@
 #include "Dozoruzidov/ZVAppKit/Images/RasterImage+ZVAdditions.h"
 
+#include <QFileInfo>
 #include <QMimeData>
-#include <QUrl>
 #include <cmath>
 
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVBitmapImageRep.h"
+#include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageSource.h"
+#include "Platform/UI/Pasteboard/PasteboardTypes.h"
 
 namespace vg {
 
@@ -105,17 +107,16 @@ Ref<RasterImage> thumbnailForImageAtURL(const QString& path, Size size) {
   });
 }
 
+bool isPictureFile(const QString& path) { return QFileInfo(path).isFile() && ZVImage::isImageURL(path); }
+
 Ref<RasterImageRep> bestImageRepWithPasteboard(const QMimeData& pasteboard) {
   if (pasteboard.hasFormat(QStringLiteral("application/pdf")))
     if (Ref<RasterImageRep> pdf = RasterImageRep::createWithData(pasteboard.data(QStringLiteral("application/pdf"))))
       return pdf;
-  if (pasteboard.hasUrls()) {
-    for (const QUrl& url : pasteboard.urls()) {
-      if (!url.isLocalFile()) continue;
-      if (Ref<RasterImageRep> rep = RasterImageRep::createWithContentsOfFile(url.toLocalFile())) return rep;
-      break;  // the first file name only
-    }
-  }
+  // The first file name only, read as a dropped file is.
+  const QStringList files = localFilesInFileURLList(pasteboard.data(QStringLiteral("text/uri-list")));
+  if (!files.isEmpty() && isPictureFile(files.front()))
+    if (Ref<RasterImageRep> rep = RasterImageRep::createWithContentsOfFile(files.front())) return rep;
   Ref<RasterImageRep> first;
   for (const QString& format : pasteboard.formats()) {
     if (!format.startsWith(QLatin1String("image/"))) continue;

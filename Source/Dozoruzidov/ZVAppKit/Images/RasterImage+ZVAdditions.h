@@ -30,8 +30,12 @@ std::optional<AffineTransform> transformForOrientation(int64_t orientation);
 // be opened or have no size.
 Ref<RasterImage> thumbnailForImageAtURL(const QString& path, Size size);
 
-// Pasteboards: a PDF first, then the first file named, then the first vector (else the
-// first) of the images it holds; none without an image.
+// A regular file (a link to one counts) whose name's extension is of a picture the
+// program reads; nothing is opened to tell.
+bool isPictureFile(const QString& path);
+
+// Pasteboards: a PDF first, then the first file named when it is a picture file, then
+// the first vector (else the first) of the images it holds; none without an image.
 Ref<RasterImageRep> bestImageRepWithPasteboard(const QMimeData& pasteboard);
 // PDF data for a vector image, else the TIFF data of the best image; empty without one.
 QByteArray bestImageData(const QMimeData& pasteboard);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "Platform/Foundation/RegularFile.h"
 #include "Platform/Graphics/BitmapContext.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/Graphics/PDF/PDFDocument.h"
@@ -41,9 +42,9 @@ Ref<RasterImageRep> RasterImageRep::createWithData(const QByteArray& data) {
 }
 
 Ref<RasterImageRep> RasterImageRep::createWithContentsOfFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  return createWithData(file.readAll());
+  const qint64 limit = qint64(ImageSource::allocationLimitMB()) << 20;
+  std::optional<QByteArray> data = readRegularFileAtMost(QFile::encodeName(path), limit, FinalLink::Follow);
+  return data ? createWithData(*data) : nullptr;
 }
 
 Ref<BitmapImageRep> BitmapImageRep::create(BitmapImage* bitmap, Size size) {

@@ -32,6 +32,8 @@ class RasterImageRep : public Object {
   // A representation of image data: PDF data as a vector page, else a decoded bitmap
   // (its resolution from the file). None when the data is neither.
   static Ref<RasterImageRep> createWithData(const QByteArray& data);
+  // The same from a regular file (a link to one is followed) of at most the image
+  // layer's allocation limit; a pipe or device is never opened, so nothing waits.
   static Ref<RasterImageRep> createWithContentsOfFile(const QString& path);
 
  protected:

@@ -1,5 +1,7 @@
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
 
+#include <QRegularExpression>
+#include <QUrl>
 #include <array>
 #include <utility>
 
@@ -57,6 +59,17 @@ QString pasteboardTypeForMimeType(const QString& mime) {
     return isValidCustomPasteboardType(type) ? type : QString();
   }
   return QString();
+}
+
+QStringList localFilesInFileURLList(const QByteArray& list) {
+  static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+  QStringList files;
+  for (const QString& line : QString::fromUtf8(list).split(lineBreaks, Qt::SkipEmptyParts)) {
+    if (line.startsWith(u'#')) continue;
+    const QUrl url(line.trimmed(), QUrl::StrictMode);
+    if (url.isValid() && url.isLocalFile() && url.host().isEmpty()) files << url.toLocalFile();
+  }
+  return files;
 }
 
 }  // namespace vg

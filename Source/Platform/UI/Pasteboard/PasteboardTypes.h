@@ -2,7 +2,8 @@
 // (text/plain, image/png, text/uri-list...), any other type to
 // application/x-vignora.<Type>. Custom type names are letters, digits, '.', '-' and '_'.
 #pragma once
-#include <QString>
+#include <QByteArray>
+#include <QStringList>
 
 namespace vg {
 
@@ -20,5 +21,9 @@ QString mimeTypeForPasteboardType(const QString& type);
 // The pasteboard type of a MIME type; empty for MIME types we do not read.
 QString pasteboardTypeForMimeType(const QString& mime);
 bool isValidCustomPasteboardType(const QString& type);
+
+// The local files a file-URL list (text/uri-list) names, in order: comment lines,
+// other schemes and files of other hosts are left out, never fetched.
+QStringList localFilesInFileURLList(const QByteArray& list);
 
 }  // namespace vg

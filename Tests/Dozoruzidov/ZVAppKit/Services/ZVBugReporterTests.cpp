@@ -14,6 +14,29 @@
 namespace vg {
 namespace {
 
+// The boundary the request names: the fixed start and a tail of its own.
+QByteArray boundaryOf(const test::HTTPRequestSeen& request) {
+  const QByteArray prefix = "multipart/form-data; boundary=";
+  const QByteArray type = request.header("Content-Type");
+  EXPECT_TRUE(type.startsWith(prefix + ZVBugReporterBoundary)) << type.toStdString();
+  EXPECT_GT(type.size(), prefix.size() + ZVBugReporterBoundary.size());
+  return type.mid(prefix.size());
+}
+
+// The names of the form's fields, in order, as a server splits the body at the boundary.
+QByteArrayList partNames(const test::HTTPRequestSeen& request) {
+  const QByteArray delimiter = "\r\n--" + boundaryOf(request);
+  QByteArrayList names;
+  const QByteArray header = "\r\nContent-Disposition: form-data; name=\"";
+  for (qsizetype at = request.body.indexOf(delimiter); at >= 0; at = request.body.indexOf(delimiter, at + 1)) {
+    const qsizetype start = at + delimiter.size();
+    if (request.body.mid(start, header.size()) != header) continue;
+    const qsizetype nameStart = start + header.size();
+    names << request.body.mid(nameStart, request.body.indexOf('"', nameStart) - nameStart);
+  }
+  return names;
+}
+
 class ZVBugReporterTest : public test::ServicesFixture {
  protected:
   void SetUp() override {
@@ -104,18 +127,12 @@ TEST_F(ZVBugReporterTest, TheServiceReceivesTheReviewedReportWithEveryFieldInOrd
   const test::HTTPRequestSeen& seen = server.requests().front();
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.target, "/support/createcase/");
-  EXPECT_EQ(seen.header("Content-Type"), "multipart/form-data; boundary=----------0xKhTmLbOuNdArY");
+  const QByteArray boundary = boundaryOf(seen);
   // Exactly what the user was shown.
   EXPECT_EQ(QString::fromUtf8(seen.body), reviewed);
   const QByteArray& body = seen.body;
-  qsizetype at = 0;
-  for (const char* name : {"message", "name", "email", "application", "appversion", "osversion", "platform"}) {
-    const qsizetype part = body.indexOf("\r\n------------0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"" +
-                                        QByteArray(name) + "\"\r\n\r\n", at);
-    ASSERT_GE(part, 0) << name << " missing or out of order";
-    at = part + 1;
-  }
-  EXPECT_TRUE(body.endsWith("\r\n------------0xKhTmLbOuNdArY--\r\n"));
+  EXPECT_EQ(partNames(seen), (QByteArrayList{"message", "name", "email", "application", "appversion", "osversion", "platform"}));
+  EXPECT_TRUE(body.endsWith("\r\n--" + boundary + "--\r\n"));
   for (const char* text : {"Describe it:\n\nThe page went blank.\r\n\r\nApp Name: vignora\r\nApp Version: 0.1.0 (1)\r\n\r\n",
                            "\r\nSystem Info:\r\nComputer Model: ", "\r\nProcessor Count: ", "\r\n--------- Console Log ----------\r\n",
                            "a line of the program's own log", "\r\n-------- Crash Report ---------\r\nProcess: vignora",
@@ -135,6 +152,26 @@ TEST_F(ZVBugReporterTest, TheServiceReceivesTheReviewedReportWithEveryFieldInOrd
   // The next report starts with the details of the last.
   reporter.presentReporterWithPrompt(QString());
   EXPECT_EQ(reporter.contactNameTextField()->stringValue(), QStringLiteral("Ann Example"));
+}
+
+// A crash report (or a message) holding the fixed boundary and a field of its own
+// stays text of the message: the server sees the form's fields alone.
+TEST_F(ZVBugReporterTest, TextOfTheReportCannotAddFieldsToTheForm) {
+  test::LocalHTTPServer server;
+  ASSERT_TRUE(server.isListening());
+  UserDefaults::standardUserDefaults().setObjectForKey(Value(server.url().toString()), ZVBugReporterServiceURLKey);
+  const QByteArray forged = "\r\n--" + ZVBugReporterBoundary + "\r\nContent-Disposition: form-data; name=\"email\"\r\n\r\nmallory@example.com";
+  writeCrashReport(QStringLiteral("2026-03-02-000000Z"), Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString")),
+                   forged);
+  ZVBugReporter& reporter = filledReporter(QString::fromUtf8(forged));
+  sendAfterReview(reporter);
+  ASSERT_TRUE(waitForAlert(reporter, QStringLiteral("Your bug report has been sent.")));
+  ASSERT_EQ(server.requests().size(), 1);
+  const test::HTTPRequestSeen& seen = server.requests().front();
+  EXPECT_EQ(partNames(seen), (QByteArrayList{"message", "name", "email", "application", "appversion", "osversion", "platform"}));
+  EXPECT_GE(seen.body.count(forged), 1) << "the forged text is sent as text";
+  EXPECT_TRUE(seen.body.contains("name=\"email\"\r\n\r\nann@example.com\r\n"));
+  reporter.lastAlert()->buttons().front()->performClick();
 }
 
 TEST_F(ZVBugReporterTest, TheMessagePartFollowsTheCheckboxAndTheMessageGiven) {

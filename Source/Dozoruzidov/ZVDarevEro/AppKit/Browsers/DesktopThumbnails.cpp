@@ -6,19 +6,29 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QTransform>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "Platform/Foundation/FileHandle.h"
+#include "Platform/Foundation/RegularFile.h"
 #include "Platform/Graphics/BitmapImage.h"
 #include "Platform/ImageIO/ImageSource.h"
+#include "Platform/ImageIO/PNGChunkCheck.h"
 
 namespace vg {
 
 namespace {
 
 constexpr int kLargestCachedSide = 1024;
+constexpr qint64 kLargestEntryBytes = qint64(16) << 20;
 
 QString sizeFolder(int pixels) {
   if (pixels <= 128) return QStringLiteral("normal");
@@ -29,13 +39,85 @@ QString sizeFolder(int pixels) {
 
 int folderPixels(int pixels) { return pixels <= 128 ? 128 : pixels <= 256 ? 256 : pixels <= 512 ? 512 : 1024; }
 
-QString cacheRoot() {
+QByteArray fileURI(const QString& file) { return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded(); }
+
+QString cacheBase() {
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
   if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.cache");
-  return base + QStringLiteral("/thumbnails");
+  return base;
 }
 
-QByteArray fileURI(const QString& file) { return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded(); }
+QString cacheRoot() { return cacheBase() + QStringLiteral("/thumbnails"); }
+
+// A descriptor of "thumbnails/<size>" in the cache base, or -1. Each of the two is
+// entered only when it is a real folder (never a link) owned by this user, and kept
+// for the user alone; with `create`, a missing one is made.
+int openCacheFolder(const QString& size, bool create) {
+  if (create && !QDir().mkpath(cacheBase())) return -1;
+  int folder = ::open(QFile::encodeName(cacheBase()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const QString& name : {QStringLiteral("thumbnails"), size}) {
+    if (folder < 0) return -1;
+    const QByteArray entry = QFile::encodeName(name);
+    if (create && ::mkdirat(folder, entry.constData(), 0700) != 0 && errno != EEXIST) {
+      ::close(folder);
+      return -1;
+    }
+    const int inner = ::openat(folder, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = inner;
+    struct stat status {};
+    if (folder >= 0 && (::fstat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())) {
+      ::close(folder);
+      folder = -1;
+    }
+    if (folder >= 0 && create && (status.st_mode & 077) != 0) (void)::fchmod(folder, 0700);
+  }
+  return folder;
+}
+
+QByteArray entryName(const QString& file) {
+  return QCryptographicHash::hash(fileURI(file), QCryptographicHash::Md5).toHex() + ".png";
+}
+
+// The entry's bytes when it is a regular file (never a link, pipe or device) of at
+// most `maximumBytes`.
+std::optional<QByteArray> readEntry(const QString& file, int pixels, qint64 maximumBytes) {
+  const int folder = openCacheFolder(sizeFolder(pixels), false);
+  if (folder < 0) return std::nullopt;
+  const QByteArray name = entryName(file);
+  struct stat status;
+  int fd = -1;
+  if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+    fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  ::close(folder);
+  if (fd < 0) return std::nullopt;
+  QByteArray bytes;
+  const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maximumBytes &&
+                    readAtMost(fd, maximumBytes, bytes) == 0;
+  ::close(fd);
+  return read ? std::optional<QByteArray>(std::move(bytes)) : std::nullopt;
+}
+
+// Puts the bytes in place of the entry: written to a new file beside it, then renamed
+// over it, so that whatever the entry was (a link included) is replaced, never written
+// through.
+void storeEntry(const QString& file, int pixels, const QByteArray& bytes) {
+  const int folder = openCacheFolder(sizeFolder(pixels), true);
+  if (folder < 0) return;
+  const QByteArray name = entryName(file);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const QByteArray temporary =
+        '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    const bool written = make<FileHandle>(fd)->writeData(bytes);
+    if (!written || ::renameat(folder, temporary.constData(), folder, name.constData()) != 0)
+      ::unlinkat(folder, temporary.constData(), 0);
+    break;
+  }
+  ::close(folder);
+}
 
 QByteArray modificationSeconds(const QFileInfo& info) {
   return QByteArray::number(info.lastModified().toSecsSinceEpoch());
@@ -58,18 +140,17 @@ QImage upright(QImage image, int orientation) {
 }  // namespace
 
 QString desktopThumbnailPath(const QString& file, int pixels) {
-  const QByteArray hash = QCryptographicHash::hash(fileURI(file), QCryptographicHash::Md5).toHex();
-  return cacheRoot() + QLatin1Char('/') + sizeFolder(pixels) + QLatin1Char('/') + QString::fromLatin1(hash) +
-         QStringLiteral(".png");
+  return cacheRoot() + QLatin1Char('/') + sizeFolder(pixels) + QLatin1Char('/') + QString::fromLatin1(entryName(file));
 }
 
 QImage cachedDesktopThumbnail(const QString& file, int pixels) {
   const QFileInfo info(file);
-  const QString path = desktopThumbnailPath(file, pixels);
-  QFile cached(path);
-  if (!info.isFile() || !QFileInfo(path).isFile() || cached.size() > 16 * 1024 * 1024 || !cached.open(QIODevice::ReadOnly))
-    return {};
-  QImageReader reader(&cached, "png");
+  if (!info.isFile()) return {};
+  std::optional<QByteArray> bytes = readEntry(file, pixels, kLargestEntryBytes);
+  if (!bytes) return {};
+  QBuffer buffer(&*bytes);
+  if (!buffer.open(QIODevice::ReadOnly) || !pngChunksLieWithin(buffer, false)) return {};
+  QImageReader reader(&buffer, "png");
   reader.setAllocationLimit(16);
   reader.setAutoTransform(false);
   const QSize size = reader.size();
@@ -102,31 +183,20 @@ QImage desktopThumbnail(const QString& file, int pixels) {
     return image.width() > pixels || image.height() > pixels
                ? image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                : image;
-  const int stored = folderPixels(pixels);
-  image = makeThumbnail(file, stored);
+  image = makeThumbnail(file, folderPixels(pixels));
   if (image.isNull()) return {};
+  // Keys go on the image: the writer's own text option would split "Thumb::URI" at its colon.
   const QFileInfo info(file);
-  const QString path = desktopThumbnailPath(file, pixels);
-  // The cache belongs to the user alone; a failed write only costs the next reader time.
-  if (QDir().mkpath(QFileInfo(path).absolutePath())) {
-    QFile::setPermissions(cacheRoot(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(QFileInfo(path).absolutePath(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-      // Keys go on the image: the writer's own text option would split "Thumb::URI" at its colon.
-      QImage stored = image;
-      stored.setText(QStringLiteral("Thumb::URI"), QString::fromUtf8(fileURI(file)));
-      stored.setText(QStringLiteral("Thumb::MTime"), QString::fromLatin1(modificationSeconds(info)));
-      stored.setText(QStringLiteral("Thumb::Size"), QString::number(info.size()));
-      stored.setText(QStringLiteral("Software"), QStringLiteral("Vignora"));
-      QImageWriter writer(&out, "png");
-      if (writer.write(stored)) {
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        out.commit();
-      }
-    }
-  }
+  QImage stored = image;
+  stored.setText(QStringLiteral("Thumb::URI"), QString::fromUtf8(fileURI(file)));
+  stored.setText(QStringLiteral("Thumb::MTime"), QString::fromLatin1(modificationSeconds(info)));
+  stored.setText(QStringLiteral("Thumb::Size"), QString::number(info.size()));
+  stored.setText(QStringLiteral("Software"), QStringLiteral("Vignora"));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  // A failed write only costs the next reader time.
+  if (QImageWriter(&buffer, "png").write(stored)) storeEntry(file, pixels, png);
   if (image.width() > pixels || image.height() > pixels)
     image = image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   return image;

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
@@ -32,6 +31,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Text/RichText.h"
 #include "Platform/Foundation/RegularFile.h"
+#include "Platform/ImageIO/ImageSource.h"
 
 namespace vg {
 
@@ -339,9 +339,8 @@ bool ZCKBaseDocument::readFromPackage(const QString& path, const QString& type, 
         QString file = base + QString::fromLatin1(extension);
         if (!isItemBelowRealFolders(path, file, ZVItemKind::RegularFile)) continue;
         found = true;
-        QImageReader reader(file);
-        QSize size = reader.size();
-        usable = size.width() > 0 && size.height() > 0;
+        // Read as any picture of a document is: within the image layer's limits.
+        usable = ImageSource::createWithURL(file) != nullptr;
         if (usable) pages[i]->setThumbnail(ZVImage::createByReferencingFile(file));
         break;
       }

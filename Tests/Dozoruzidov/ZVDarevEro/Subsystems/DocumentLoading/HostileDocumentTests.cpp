@@ -168,6 +168,19 @@ TEST_F(HostileDocument, PackageWithLinkedPictureFolderOpensWithAWarning) {
   EXPECT_TRUE(hasIgnoredItemsWarning(warnings, QStringLiteral("Images")));
 }
 
+// Its page thumbnails and its picture are PNGs of a few hundred bytes whose text chunk
+// declares 1.8 GB: opening the document and loading its picture never allocate it.
+TEST_F(HostileDocument, PicturesWhoseChunksDeclareGigabytesCostNothingToOpen) {
+  const QStringList thumbnails = FileManager::contentsOfDirectory(package + QStringLiteral("/Thumbnails")).value_or(QStringList());
+  ASSERT_FALSE(thumbnails.isEmpty());
+  for (const QString& thumbnail : thumbnails)
+    ASSERT_TRUE(test::writeBytes(package + QStringLiteral("/Thumbnails/") + thumbnail, test::pngWithTextDeclaring(1797259280u, false)));
+  ASSERT_TRUE(test::writeBytes(package + QStringLiteral("/Images/red.png"), test::pngWithTextDeclaring(1797259280u, true)));
+  const long before = test::peakResidentKilobytes();
+  EXPECT_TRUE(openLoadAndClose(package, ZCKDocumentUTIType));
+  EXPECT_LT(test::peakResidentKilobytes() - before, 256 * 1024) << "a declared length was allocated";
+}
+
 // Files of the document that are links to a device, pipes or devices: opening neither
 // reads without end nor waits, in a package folder and in an archive.
 TEST_F(HostileDocument, LinksToDevicesPipesAndDevicesAreNotRead) {

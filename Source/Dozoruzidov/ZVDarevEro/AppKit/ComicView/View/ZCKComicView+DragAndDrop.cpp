@@ -3,10 +3,8 @@
 // picture is checked from its header before anything is stored, archives are read as
 // the classes expected only, and a file's name never decides where it is kept.
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -74,24 +72,6 @@ const Class* classForElementWellCode(int code) {
     case 3: return &Balloon::staticClass();
     default: return code >= 10 ? &Balloon::staticClass() : nullptr;
   }
-}
-
-// The local files of a URL list; other schemes are skipped, never fetched.
-QStringList localFiles(Pasteboard& pasteboard) {
-  QStringList files;
-  const QString list = QString::fromUtf8(pasteboard.dataForType(PasteboardTypeFileURL));
-  for (const QString& line : list.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-    if (line.startsWith(QLatin1Char('#'))) continue;
-    const QUrl url(line.trimmed(), QUrl::StrictMode);
-    if (url.isValid() && url.isLocalFile() && url.host().isEmpty()) files << url.toLocalFile();
-  }
-  return files;
-}
-
-// A file whose kind is a picture the program reads (by its name's extension).
-bool isPictureFile(const QString& path) {
-  const QFileInfo info(path);
-  return info.isFile() && ZVImage::isImageURL(path);
 }
 
 // The reason a bitmap is refused from its header alone (too many pixels); none when it
@@ -209,7 +189,7 @@ bool ZCKComicView::performDragOperation(DraggingInfo& info) {
   bool handled = false;
   const bool offeredURLs = types.contains(PasteboardTypeFileURL);
   if (offeredURLs)
-    for (const QString& file : localFiles(pasteboard))
+    for (const QString& file : localFilesInFileURLList(pasteboard.dataForType(PasteboardTypeFileURL)))
       // Only picture files are read at all.
       if (isPictureFile(file)) handled = handleImageFileDragFromPasteboard(pasteboard, point, file, mask);
   if (types.contains(ZCKScriptFragmentUTI)) {

@@ -24,7 +24,6 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Dozoruzidov/ZVDarevEro/Subsystems/DocumentLoading/ZCKBaseDocument.h"
 #include "Dozoruzidov/ZVFoundation/ZVDocumentFileAccess.h"
-#include "Dozoruzidov/ZVFoundation/ZVFileIOError.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLArchiver.h"
 #include "Dozoruzidov/ZVFoundation/ZVXMLUnarchiver.h"
@@ -206,40 +205,50 @@ class PictureSource {
   PictureSource(const PictureSource&) = delete;
   PictureSource& operator=(const PictureSource&) = delete;
   ImageManager* manager() const { return m_manager.get(); }
+  // A package read here rather than a document open in this program: its records of
+  // pictures outside it are its author's word, not the user's.
+  bool isReadPackage() const { return m_document != nullptr; }
 
  private:
   Ref<ZCKBaseDocument> m_document;
   Ref<ImageManager> m_manager;
 };
 
+// Why one picture of the paste was not brought along, for the user.
+Ref<Error> pictureError(const QString& name, const char* reason) {
+  return pasteError(Bundle::localizedString(QStringLiteral("The picture “%1” couldn’t be pasted: %2"))
+                        .arg(name, Bundle::localizedString(QString::fromUtf8(reason))));
+}
+
 // Copies the source document's picture file into this one under a free name and enters
-// it under the identifier; false, with nothing left behind, when it cannot be.
-bool copyDocumentPicture(ImageManager& manager, ImageManager& source, const ImageFile& record, const QString& imageID,
-                         QString* destination) {
+// it under the identifier; the reason, with nothing left behind, when it cannot be.
+Ref<Error> copyDocumentPicture(ImageManager& manager, ImageManager& source, const ImageFile& record, const QString& imageID) {
   const QString sourceFolder = source.workingImageDir();
   const QString sourceFile = joinInsideFolder(sourceFolder, record.name());
-  if (sourceFile.isEmpty() || !isItemBelowRealFolders(sourceFolder, sourceFile, ZVItemKind::RegularFile)) return false;
+  if (sourceFile.isEmpty() || !isItemBelowRealFolders(sourceFolder, sourceFile, ZVItemKind::RegularFile))
+    return pictureError(record.name(), "it is no file of the document it was copied from.");
   Ref<ZVImage> picture = ZVImage::createByReferencingFile(sourceFile);
-  if (!picture || !picture->isValid()) return false;
+  if (!picture || !picture->isValid()) return pictureError(record.name(), "it is no picture this program reads.");
   QFileInfo info(record.name());
   const QString name = manager.freeNameForBaseExtension(info.completeBaseName(), info.suffix());
-  *destination = joinInsideFolder(manager.workingImageDir(), name);
-  if (destination->isEmpty() || !isRealFolder(manager.workingImageDir())) return false;
+  const QString destination = joinInsideFolder(manager.workingImageDir(), name);
+  if (destination.isEmpty() || !isRealFolder(manager.workingImageDir()))
+    return pictureError(record.name(), "this document’s picture folder is missing.");
   Ref<Error> copyError;
-  if (!copyRegularFile(sourceFile, *destination, ZVDocumentPictureMaximumBytes, &copyError)) {
-    ZVLogWarn("failed to copy pasted picture %@ to %@: %@", sourceFile, *destination, Value(copyError.get()));
-    return false;
+  if (!copyRegularFile(sourceFile, destination, ZVDocumentPictureMaximumBytes, &copyError)) {
+    ZVLogWarn("failed to copy pasted picture %@ to %@: %@", sourceFile, destination, Value(copyError.get()));
+    return copyError ? copyError : pictureError(record.name(), "it could not be copied.");
   }
-  if (!manager.trackImageAtLocationWithID(*destination, imageID)) {
-    FileManager::removeItem(*destination);
-    return false;
+  if (!manager.trackImageAtLocationWithID(destination, imageID)) {
+    FileManager::removeItem(destination);
+    return pictureError(record.name(), "it could not be added to this document.");
   }
   manager.addPackagedFilename(name);
   if (Ref<ImageFile> entered = manager.documentImageFileForID(imageID)) {
     entered->setOriginalPath(record.originalPath());
     entered->setIgnoreImageOrientation(record.ignoreImageOrientation());
   }
-  return true;
+  return nullptr;
 }
 
 }  // namespace
@@ -252,8 +261,8 @@ bool ZCKSmartCopyPaster::importImagesFromDirectory(Comic& comic, const QByteArra
   if (QDir::cleanPath(sourceFolder) == QDir::cleanPath(manager->workingImageDir())) return true;
   DictionaryPtr images = directory->get(ImageDirectoryImagesKey).dictionary();
   if (!images || images->keys().isEmpty()) return true;
-  auto refuse = [&](const QString& path) {
-    if (error) *error = ZVFileIOError::fileIOErrorWithPath(ZVFileIOErrorCannotCopyFile, path);
+  auto refuse = [&](const Ref<Error>& reason) {
+    if (error) *error = reason;
     return false;
   };
   // Every identifier is checked before any file is touched; the names and paths the
@@ -262,7 +271,8 @@ bool ZCKSmartCopyPaster::importImagesFromDirectory(Comic& comic, const QByteArra
   for (const QString& imageID : imageIDs)
     if (!isSafeImageIdentifier(imageID)) {
       ZVLogWarn("refusing pasted pictures: unusable identifier %@", imageID);
-      return refuse(sourceFolder);
+      return refuse(pasteError(Bundle::localizedString(
+          QStringLiteral("The pictures of this paste couldn’t be brought along: their list is damaged."))));
     }
   std::vector<QString> known = manager->imageIDs();
   std::vector<QString> wanted;
@@ -272,20 +282,28 @@ bool ZCKSmartCopyPaster::importImagesFromDirectory(Comic& comic, const QByteArra
   PictureSource source(sourceFolder, stringOf(directory->get(ImageDirectoryPackageImageDirKey)));
   if (!source.manager() || source.manager() == manager) {
     ZVLogWarn("pasted pictures come from no document open here: %@", sourceFolder);
-    return refuse(sourceFolder);
+    return refuse(pasteError(Bundle::localizedString(QStringLiteral("The pictures of this paste couldn’t be brought "
+                                                                    "along: they come from no document open here and "
+                                                                    "from no document package."))));
   }
   bool allCopied = true;
   for (const QString& imageID : wanted) {
     Ref<ImageFile> record = source.manager()->documentImageFileForID(imageID);
-    QString destination;
-    bool entered = false;
-    if (record && record->inPackage())
-      entered = copyDocumentPicture(*manager, *source.manager(), *record, imageID, &destination);
-    else if (record)
-      entered = manager->trackExternalImageFileWithID(*record, imageID) != nullptr;
-    if (entered) continue;
+    Ref<Error> reason;
+    if (!record) {
+      reason = pictureError(imageID, "the document it was copied from doesn’t hold it.");
+    } else if (record->inPackage()) {
+      reason = copyDocumentPicture(*manager, *source.manager(), *record, imageID);
+    } else if (source.isReadPackage()) {
+      // A picture outside a package read from disk is refused as a path of the
+      // pasteboard's own would be: the package names it, the user never chose it.
+      reason = pictureError(QFileInfo(record->path()).fileName(), "it lies outside the document it was copied from.");
+    } else if (!manager->trackExternalImageFileWithID(*record, imageID)) {
+      reason = pictureError(QFileInfo(record->path()).fileName(), "it could not be added to this document.");
+    }
+    if (!reason) continue;
     ZVLogWarn("failed to bring pasted picture %@ from %@", imageID, sourceFolder);
-    if (allCopied) refuse(destination.isEmpty() ? sourceFolder : destination);
+    if (allCopied) refuse(reason);
     allCopied = false;
   }
   return allCopied;

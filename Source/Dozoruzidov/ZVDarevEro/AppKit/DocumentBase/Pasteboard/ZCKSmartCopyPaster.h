@@ -37,8 +37,9 @@ class ZCKSmartCopyPaster {
   // their identifiers. Nothing happens for a directory of the comic's own folder. The
   // directory only names its source: a document this program has open (by its working
   // or packaged folder) or a document package, read as such; the files and names are
-  // that document's own, never the directory's. Pictures outside the source document
-  // are referred to where they lie. False, with the error, when one could not be
+  // that document's own, never the directory's. Pictures outside an open source
+  // document are referred to where they lie; those a package read from disk records
+  // outside itself are refused. False, with the first reason, when one could not be
   // brought, or when the source is no such document; a refused picture leaves no file.
   static bool importImagesFromDirectory(Comic& comic, const QByteArray& directory, Ref<Error>* error);
 };

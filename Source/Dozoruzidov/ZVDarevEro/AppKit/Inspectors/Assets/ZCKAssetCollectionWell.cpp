@@ -1,10 +1,8 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAssetCollectionWell.h"
 
-#include <QRegularExpression>
-#include <QUrl>
-
 #include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionView.h"
 #include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionViewItem.h"
+#include "Dozoruzidov/ZVAppKit/Images/RasterImage+ZVAdditions.h"
 #include "Dozoruzidov/ZVAppKit/Images/ZVImage+AppKitAdditions.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/Assets/ZCKAppKitBundledAssetsManager.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Comic/Comic.h"
@@ -35,18 +33,12 @@ ZCKBundledAssetsManager& assets() { return ZCKAppKitBundledAssetsManager::shared
 
 // The first local file of the drag's URL list; other schemes are never read.
 QString firstLocalFile(Pasteboard& pasteboard) {
-  const QString list = QString::fromUtf8(pasteboard.dataForType(PasteboardTypeFileURL));
-  for (const QString& line : list.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-    if (line.startsWith(u'#')) continue;
-    const QUrl url(line.trimmed(), QUrl::StrictMode);
-    return url.isValid() && url.isLocalFile() && url.host().isEmpty() ? url.toLocalFile() : QString();
-  }
-  return {};
+  return localFilesInFileURLList(pasteboard.dataForType(PasteboardTypeFileURL)).value(0);
 }
 
 // A picture file a reader takes and whose header is within the image layer's limits.
 bool isReadablePictureFile(const QString& path) {
-  if (path.isEmpty() || !QFileInfo(path).isFile() || !ZVImage::isImageURL(path)) return false;
+  if (path.isEmpty() || !isPictureFile(path)) return false;
   Ref<Error> error;
   return ImageSource::createWithURL(path, &error) || ZVImage::fileNeedsConversion(path);
 }
