@@ -24,6 +24,8 @@ class Balloon : public Assembly, public BalloonCoordination {
   static void adjustDefaultValuesInStyle(StyleDef& style);
   QStringList requiredFragments() const override { return requiredStyleFragments(); }
   ~Balloon() override;
+  bool hasBubble() const override { return true; }
+  bool hasTail() const override { return true; }
 
   // Type and the type's default variety as own values; no parts.
   Balloon& initWithTypeStyle(int32_t type, StyleDef* style);

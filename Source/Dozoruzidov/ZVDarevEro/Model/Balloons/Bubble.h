@@ -48,6 +48,9 @@ class Bubble : public BubbleTextBase,
   Element* mainElement() override;
   bool isMainElement() const override { return false; }
   bool hasEditableContour() const override { return true; }
+  bool hasBubble() const override { return true; }
+  bool hasBubbleVariety() const override { return true; }
+  bool hasTail() const override { return true; }
 
   int32_t type() const { return m_type; }
   void setType(int32_t type);

@@ -53,6 +53,7 @@ class Tail : public Element, public BalloonCoordination {
 
   Element* mainElement() override;
   bool isMainElement() const override { return false; }
+  bool hasTail() const override { return true; }
   bool canBeRotated() const override { return false; }
   Value valueForKey(const QString& key) const override;
   void setValueForKey(const Value& value, const QString& key) override;

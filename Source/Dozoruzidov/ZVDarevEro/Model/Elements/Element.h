@@ -221,6 +221,9 @@ class Element : public UndoableObject, public StyleAccess, public ZVUndoCoalesci
   virtual bool hasEditableContour() const { return false; }
   virtual bool hasUserContour() const { return false; }
   virtual bool hasShape() const { return false; }
+  virtual bool hasBubble() const { return false; }
+  virtual bool hasBubbleVariety() const { return false; }
+  virtual bool hasTail() const { return false; }
   bool isClipped() const { return m_shouldClip && panel(); }
   virtual float aspectRatio() const;
 

@@ -14,6 +14,27 @@ using namespace vg::test;
 
 namespace {
 
+// Inspectors and actions ask an element what it is made of rather than its class.
+TEST(BalloonFactory, BalloonsBubblesAndTailsSayWhatTheyHave) {
+  registerModelClasses();
+  auto balloon = Balloon::balloonWithTypeStyleAndText(0, balloonStyle().get(), QStringLiteral("Hi"));
+  auto plain = make<Element>();
+  struct Case {
+    const char* name;
+    Element* element;
+    bool bubble, variety, tail;
+  } cases[] = {{"balloon", balloon.get(), true, false, true},
+               {"bubble", balloon->primaryBubble(), true, true, true},
+               {"tail", balloon->tails().front(), false, false, true},
+               {"plain element", plain.get(), false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.element->hasBubble(), c.bubble);
+    EXPECT_EQ(c.element->hasBubbleVariety(), c.variety);
+    EXPECT_EQ(c.element->hasTail(), c.tail);
+  }
+}
+
 TEST(BalloonFactory, BalloonsFitTheirTextWithATailToTheLowerLeft) {
   registerModelClasses();
   auto balloon = Balloon::balloonWithTypeStyleAndText(0, balloonStyle().get(), QStringLiteral("Hi"));
