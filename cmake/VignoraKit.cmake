@@ -134,16 +134,26 @@ function(vg_add_kit name dir)
   vg_precompiled_headers(${name} Kit ${level})
 endfunction()
 
-# vg_add_test_suite(NAME DIR [MAIN lib] [LABELS ...] [ENVIRONMENT ...] [XVFB] DEPS ...): one
-# GoogleTest program of the .cpp files under DIR. MAIN replaces the plain test entry (the
-# interface suites start a widget application); XVFB runs it in its own X server
-# (scripts/with-xvfb.sh).
+# vg_add_test_suite(NAME DIR [MAIN lib] [LABELS ...] [ENVIRONMENT ...] [XVFB] [EXCLUDE sub ...]
+# DEPS ...): one GoogleTest program of the .cpp files under DIR. MAIN replaces the plain test
+# entry (the interface suites start a widget application); XVFB runs it in its own X server
+# (scripts/with-xvfb.sh). Files named *XvfbTests.cpp belong to the XVFB suite of their
+# folder, the others to its offscreen one. EXCLUDE leaves out subfolders of DIR that hold
+# suites of their own.
 function(vg_add_test_suite name dir)
-  cmake_parse_arguments(SUITE "XVFB" "MAIN" "DEPS;LABELS;ENVIRONMENT;WRAPPER" ${ARGN})
+  cmake_parse_arguments(SUITE "XVFB" "MAIN" "DEPS;LABELS;ENVIRONMENT;WRAPPER;EXCLUDE" ${ARGN})
   if(NOT SUITE_MAIN)
     set(SUITE_MAIN VGTestMain)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(sub ${SUITE_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${dir}/${sub}/")
+  endforeach()
+  if(SUITE_XVFB)
+    list(FILTER sources INCLUDE REGEX "XvfbTests\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "XvfbTests\\.cpp$")
+  endif()
   if(NOT sources)
     return()
   endif()
