@@ -47,7 +47,7 @@
 #include "Platform/UI/Panels/Popover.h"
 #include "ApplicationWindow/CollectionClicks.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKNewPageViewController.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Support/ImageFixtures.h"
 #include "ApplicationWindow/DocumentWindowFixture.h"
 #include "TestSupport.h"
