@@ -12,7 +12,7 @@
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
-#include "Platform/UI/Controllers/TreeController.h"
+#include "Platform/UI/Containers/TreeController.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Windows/Window.h"
 

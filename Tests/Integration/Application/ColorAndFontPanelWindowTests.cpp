@@ -28,7 +28,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 #include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Panels/Popover.h"
 

@@ -18,7 +18,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 #include "TestSupport.h"
 

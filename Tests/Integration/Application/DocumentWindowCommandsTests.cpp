@@ -47,7 +47,7 @@
 #include "Platform/UI/Panels/Popover.h"
 #include "Integration/Application/CollectionClicks.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKNewPageViewController.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Support/ImageFixtures.h"
 #include "Integration/Application/DocumentWindowFixture.h"
 #include "TestSupport.h"

@@ -26,7 +26,7 @@
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -16,7 +16,7 @@
 #include "Platform/UI/Controllers/WindowController.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/TextField.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 #include "TestSupport.h"
 

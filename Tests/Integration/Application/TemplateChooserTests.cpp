@@ -29,7 +29,7 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Application/Application.h"
 #include "Application/ZKADocumentController.h"
 #include "Platform/UI/Panels/Popover.h"

@@ -9,9 +9,9 @@
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 #include "Platform/UI/Panels/FontPanel.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 
 namespace vg::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Support/AppInXServer.h"
 // Last: Xlib's macros would break the headers above.
 #include <X11/keysym.h>

@@ -13,10 +13,10 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 #include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Controls/TextField.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 #include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Windows/Window.h"
 

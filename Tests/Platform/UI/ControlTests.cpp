@@ -13,7 +13,7 @@
 #include "ActionRecorder.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 #include "Platform/UI/Controls/Formatter.h"
 #include "Platform/UI/Controls/ImageView.h"
 #include "Platform/Graphics/GraphicsContext.h"

@@ -17,7 +17,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Panels/TitlelessWindow.h"

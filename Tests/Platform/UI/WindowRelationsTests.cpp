@@ -15,7 +15,7 @@
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"

@@ -16,7 +16,7 @@
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Containers/TabView.h"
 #include "Platform/UI/Containers/Toolbar.h"
-#include "Platform/UI/Controllers/TreeController.h"
+#include "Platform/UI/Containers/TreeController.h"
 #include "Platform/UI/Controls/Control.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Screens/Screen.h"

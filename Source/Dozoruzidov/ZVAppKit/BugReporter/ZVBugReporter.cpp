@@ -28,7 +28,7 @@
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Panel.h"
 
 namespace vg {

@@ -17,7 +17,7 @@
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Windows/Window.h"
 #include "Platform/UI/Controllers/WindowController.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

@@ -8,7 +8,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 
 namespace vg {
 

@@ -2,7 +2,7 @@
 // palette next to the well (and, when the colour panel is already open, makes the
 // panel edit this well); the palette's command switches to the colour panel.
 #pragma once
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 
 namespace vg {
 

@@ -7,7 +7,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 #include "Platform/UI/Cursors/Cursor.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"

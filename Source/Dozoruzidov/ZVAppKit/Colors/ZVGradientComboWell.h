@@ -5,7 +5,7 @@
 // gradient. Every new gradient goes back through the "gradient" binding.
 #pragma once
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientPanel.h"
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 
 namespace vg {
 

@@ -8,7 +8,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 #include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Windows/Window.h"
 

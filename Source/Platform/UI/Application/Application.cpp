@@ -13,10 +13,10 @@
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 #include "Platform/UI/Panels/FontPanel.h"
 #include "Platform/UI/Text/TextView.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {
@@ -91,8 +91,6 @@ class WindowIconAfterFirstExpose : public QObject {
 
 }  // namespace
 
-bool haveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
 Application::Application() = default;
 Application::~Application() = default;
 
@@ -166,8 +164,8 @@ int Application::run() {
 
 Window* Application::keyWindow() const { return m_keyWindow.lock().get(); }
 Window* Application::mainWindow() const { return m_mainWindow.lock().get(); }
-Event* Application::currentEvent() const { return m_currentEvent.get(); }
-void Application::setCurrentEvent(Event* event) { m_currentEvent = Ref<Event>(event); }
+Event* Application::currentEvent() const { return EventSource::shared().currentEvent(); }
+void Application::setCurrentEvent(Event* event) { EventSource::shared().setCurrentEvent(event); }
 
 std::vector<Ref<Window>> Application::windows() const {
   std::vector<Ref<Window>> result;

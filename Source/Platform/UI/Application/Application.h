@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/UI/Responder/Responder.h"
+#include "Platform/UI/WidgetApplication.h"
 
 class QApplication;
 
@@ -28,9 +29,6 @@ class ApplicationDelegate {
 extern const QString ApplicationWillTerminateNotification;
 extern const QString ApplicationDidBecomeActiveNotification;
 extern const QString ApplicationDidResignActiveNotification;
-
-// Whether a widget application object exists (views and windows make widgets only then).
-bool haveWidgetApplication();
 
 class Application : public Responder {
   VG_OBJECT(Application, Responder)
@@ -123,7 +121,6 @@ class Application : public Responder {
   std::vector<WeakRef<Window>> m_windows;
   std::vector<WeakRef<Window>> m_hiddenOnDeactivate;
   bool m_active = true;
-  Ref<Event> m_currentEvent;
   bool m_terminating = false;
   bool m_awaitingReply = false;
   bool m_running = false;

@@ -4,7 +4,7 @@
 #include <QTreeView>
 
 #include "Platform/UI/Containers/OutlineView.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
 
 namespace vg {

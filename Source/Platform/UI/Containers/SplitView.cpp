@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "Platform/Foundation/UserDefaults.h"
-#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/ControlWidget.h"
 
 namespace vg {

@@ -10,11 +10,11 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Control.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Images/SymbolImages.h"
 #include "Platform/UI/Views/View.h"
-#include "Platform/UI/Controls/LiteralTitle.h"
+#include "Platform/UI/Menus/LiteralTitle.h"
 
 namespace vg {
 

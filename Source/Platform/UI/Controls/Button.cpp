@@ -6,9 +6,9 @@
 #include <QToolButton>
 
 #include "Platform/Foundation/Bindings/SelectionMarkers.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
-#include "Platform/UI/Controls/LiteralTitle.h"
+#include "Platform/UI/Menus/LiteralTitle.h"
 
 namespace vg {
 

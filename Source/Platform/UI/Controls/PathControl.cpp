@@ -10,11 +10,11 @@
 #include <QUrl>
 
 #include "Platform/UI/Controls/ButtonRow.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Images/FileIcons.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
-#include "Platform/UI/Controls/LiteralTitle.h"
+#include "Platform/UI/Menus/LiteralTitle.h"
 
 namespace vg {
 

@@ -10,12 +10,12 @@
 #include "Platform/Foundation/Collections/ArrayConvertible.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Application/Application.h"
-#include "Platform/UI/Controls/FontConversion.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Fonts/FontConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Controls/PopUpButtonCell.h"
 #include "Platform/UI/Controls/WidgetPainting.h"
 #include "Platform/UI/Menus/Menu.h"
-#include "Platform/UI/Controls/LiteralTitle.h"
+#include "Platform/UI/Menus/LiteralTitle.h"
 
 namespace vg {
 

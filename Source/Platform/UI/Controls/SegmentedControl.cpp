@@ -8,12 +8,12 @@
 #include <QToolButton>
 
 #include "Platform/UI/Controls/ButtonRow.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Controls/SegmentedCell.h"
 #include "Platform/UI/Controls/WidgetPainting.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/Menu.h"
-#include "Platform/UI/Controls/LiteralTitle.h"
+#include "Platform/UI/Menus/LiteralTitle.h"
 
 namespace vg {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/UILog.h"
 
 namespace vg {

@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "Platform/Foundation/UndoManager.h"
-#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Events/QtEventTranslation.h"
 #include "Platform/UI/UILog.h"
 #include "Platform/UI/Views/View.h"
@@ -149,7 +148,7 @@ Ref<Event> EventSource::nextEvent(EventMask mask, double timeout, bool dequeue) 
   if (found) {
     if (isMouseButtonEvent(found->type()) || found->type() == EventType::MouseMoved)
       m_lastLocation = found->locationInWindow();
-    Application::shared().setCurrentEvent(found.get());
+    setCurrentEvent(found.get());
   }
   if (m_dispatchDepth == 0) endSession();
   return found;

@@ -54,6 +54,10 @@ class EventSource {
   // For the window widget: whether a release it receives was already taken by a loop.
   bool takeReleaseConsumedByLoop(unsigned long timestamp);
 
+  // The event being handled (a loop's last event while one runs).
+  Event* currentEvent() const { return m_currentEvent.get(); }
+  void setCurrentEvent(Event* event) { m_currentEvent = Ref<Event>(event); }
+
   // Called by the application's event filter; answers whether the event was taken.
   bool filterInput(QObject* receiver, QEvent* event);
   void installFilter();
@@ -69,6 +73,7 @@ class EventSource {
   void periodicFired();
 
   std::deque<std::unique_ptr<Queued>> m_queue;
+  Ref<Event> m_currentEvent;
   bool m_sessionActive = false;
   bool m_waiting = false;
   int m_dispatchDepth = 0;

@@ -7,7 +7,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 
 namespace vg {
 

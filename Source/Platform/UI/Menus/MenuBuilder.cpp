@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 
 namespace vg {
 

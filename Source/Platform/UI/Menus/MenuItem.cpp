@@ -6,13 +6,13 @@
 
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Application/Application.h"
-#include "Platform/UI/Controls/FontConversion.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Fonts/FontConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Menus/KeyEquivalent.h"
 #include "Platform/UI/Menus/Menu.h"
-#include "Platform/UI/Controls/LiteralTitle.h"
+#include "Platform/UI/Menus/LiteralTitle.h"
 
 namespace vg {
 

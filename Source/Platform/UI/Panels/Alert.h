@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Runtime.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

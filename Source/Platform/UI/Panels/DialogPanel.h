@@ -4,7 +4,7 @@
 // window; its completion is called after the dialog's signal, so it may let the panel go.
 #pragma once
 #include "Platform/Foundation/Runtime.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 class QDialog;
 

@@ -5,7 +5,7 @@
 // positioning view's window closed reports the cancel code; close() reports OK.
 #pragma once
 #include "Platform/Foundation/Runtime.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

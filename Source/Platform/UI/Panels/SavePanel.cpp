@@ -9,7 +9,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/Images/FileIcons.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "Platform/Foundation/Runtime.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 class QFileDialog;
 

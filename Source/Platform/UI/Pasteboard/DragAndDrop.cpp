@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <unordered_map>
 
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Images/RasterImage.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Pasteboard/Pasteboard.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Platform/Foundation/KeyedArchiver.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/Pasteboard/PasteboardMimeData.h"
 
 namespace vg {

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/Printing/PrinterSettings.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Printing/PrinterSettings.h"
 #include "Platform/UI/Views/View.h"

@@ -7,7 +7,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/ProgramModule.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/Sound/SoundOutput.h"
 
 namespace vg {

@@ -12,7 +12,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/Text/AttributedString.h"
 #include "Platform/Text/ParagraphStyle.h"
-#include "Platform/UI/Text/TextInputClient.h"
+#include "Platform/UI/Events/TextInputClient.h"
 #include "Platform/UI/Text/TextViewDelegate.h"
 #include "Platform/UI/Views/View.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Platform/Graphics/RectFunctions.h"
-#include "Platform/UI/Application/Application.h"
+#include "Platform/UI/WidgetApplication.h"
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/ViewWidget.h"

@@ -1,9 +1,7 @@
 #include <QCursor>
 #include <QWidget>
 
-#include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Views/View.h"
@@ -57,7 +55,7 @@ void Window::dispatchMouseDown(Event& event) {
 void Window::sendEvent(Event& event) {
   Ref<Window> hold(this);
   Ref<Event> keep(&event);
-  Application::shared().setCurrentEvent(&event);
+  EventSource::shared().setCurrentEvent(&event);
   switch (event.type()) {
     case EventType::LeftMouseDown:
     case EventType::RightMouseDown:

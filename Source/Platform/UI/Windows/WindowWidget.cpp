@@ -10,7 +10,7 @@
 
 #include "Platform/UI/Events/EventSource.h"
 #include "Platform/UI/Events/QtEventTranslation.h"
-#include "Platform/UI/Text/TextInputClient.h"
+#include "Platform/UI/Events/TextInputClient.h"
 #include "Platform/UI/Windows/CursorRectTable.h"
 #include "Platform/UI/Windows/Window.h"
 

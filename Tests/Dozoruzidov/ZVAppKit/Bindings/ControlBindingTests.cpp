@@ -17,7 +17,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/Slider.h"

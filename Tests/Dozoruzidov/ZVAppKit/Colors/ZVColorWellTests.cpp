@@ -16,7 +16,7 @@
 #include "Platform/Graphics/Color.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {

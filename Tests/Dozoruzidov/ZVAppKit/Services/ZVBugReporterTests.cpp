@@ -7,7 +7,7 @@
 #include "Dozoruzidov/ZVAppKit/BugReporter/ZVBugReporter.h"
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Support/LocalHTTPServer.h"
 #include "Dozoruzidov/ZVAppKit/Services/ServicesTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -12,7 +12,7 @@
 #include "Platform/UI/Menus/MenuItem.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UI/Panels/FontPanel.h"
-#include "Platform/UI/Responder/SenderTag.h"
+#include "Platform/UI/Actions/SenderTag.h"
 #include "Platform/UI/Panels/Popover.h"
 #include "Platform/UI/Windows/Window.h"
 

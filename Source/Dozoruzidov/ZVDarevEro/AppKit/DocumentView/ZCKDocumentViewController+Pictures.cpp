@@ -31,7 +31,7 @@
 #include "Platform/UI/Controls/ProgressIndicator.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Images/RasterImage.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Pasteboard/PasteboardTypes.h"
 #include "Platform/UI/Sound/Sound.h"
 #include "Platform/UI/Windows/Panel.h"

@@ -17,7 +17,7 @@
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Menus/Menu.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

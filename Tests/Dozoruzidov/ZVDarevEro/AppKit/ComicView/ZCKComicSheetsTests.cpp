@@ -7,7 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/ComicView/Sheets/ZCKGridSettingsViewController.h"
 #include "Platform/UI/Controls/Button.h"
 #include "Platform/UI/Controls/Slider.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 
 namespace vg {
 namespace {

@@ -23,7 +23,7 @@
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Menus/MenuItem.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Views/ClipView.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"

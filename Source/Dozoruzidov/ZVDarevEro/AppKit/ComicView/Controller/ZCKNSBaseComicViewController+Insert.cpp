@@ -27,7 +27,7 @@
 #include "Dozoruzidov/ZVFoundation/ZVLogging.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Images/ZVImage.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Paths/ZVBezierPath.h"
-#include "Platform/UI/Responder/SenderTag.h"
+#include "Platform/UI/Actions/SenderTag.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Menus/Menu.h"

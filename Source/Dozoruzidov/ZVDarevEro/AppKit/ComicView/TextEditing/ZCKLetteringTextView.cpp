@@ -12,7 +12,7 @@
 #include "Platform/Text/FontManager.h"
 #include "Platform/Text/TextStorage.h"
 #include "Platform/UI/Panels/FontPanel.h"
-#include "Platform/UI/Responder/SenderTag.h"
+#include "Platform/UI/Actions/SenderTag.h"
 
 namespace vg {
 

@@ -3,7 +3,7 @@
 // are in now and every one found there is reconnected at once.
 #pragma once
 #include "Dozoruzidov/ZVAppKit/NibControllers/ZVDocumentWarningsController.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

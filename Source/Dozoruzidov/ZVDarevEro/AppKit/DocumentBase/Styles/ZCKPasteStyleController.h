@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Dozoruzidov/ZVAppKit/NibControllers/ZVNibController.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

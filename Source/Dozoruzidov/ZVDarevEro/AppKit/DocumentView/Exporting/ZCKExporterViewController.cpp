@@ -12,7 +12,7 @@
 #include "Platform/UI/Controls/Formatter.h"
 #include "Platform/UI/Controls/ProgressIndicator.h"
 #include "Platform/UI/Panels/Alert.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -21,7 +21,7 @@
 #include "Platform/UI/Panels/Alert.h"
 #include "Platform/UI/Panels/SavePanel.h"
 #include "Platform/UI/Windows/Panel.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {

@@ -9,7 +9,7 @@
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {

@@ -4,7 +4,7 @@
 #pragma once
 #include "Platform/UI/Controllers/ViewController.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 #include "Platform/UI/Controls/PopUpButton.h"
 #include "Platform/UI/Menus/Menu.h"
 

@@ -25,7 +25,7 @@
 #include "Platform/UI/InterfaceFiles/InterfaceBuilder.h"
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Menus/MenuItem.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Panel.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "Dozoruzidov/ZVAppKit/ImageWells/ZVCollectionView.h"
 #include "Platform/UI/Controls/TextField.h"
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

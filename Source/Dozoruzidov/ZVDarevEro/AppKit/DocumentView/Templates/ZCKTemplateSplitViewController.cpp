@@ -11,7 +11,7 @@
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UI/Containers/SplitView.h"
 #include "Platform/UI/Images/SymbolImages.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Views/View.h"
 #include "Platform/UI/Windows/Window.h"
 

@@ -3,7 +3,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateBrowserViewAppKitController.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/Templates/ZCKTemplateSplitViewController.h"
 #include "Platform/Foundation/Bundle.h"
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
 namespace vg {

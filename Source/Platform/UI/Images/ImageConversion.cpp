@@ -1,4 +1,4 @@
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Images/ImageConversion.h"
 
 #include <QPixmap>
 

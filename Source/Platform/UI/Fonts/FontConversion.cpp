@@ -1,4 +1,4 @@
-#include "Platform/UI/Controls/FontConversion.h"
+#include "Platform/UI/Fonts/FontConversion.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "Platform/UI/Panels/ModalSession.h"
+#include "Platform/UI/Windows/ModalSession.h"
 
 #include <QEventLoop>
 #include <QWidget>

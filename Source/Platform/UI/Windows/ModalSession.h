@@ -3,7 +3,7 @@
 // runs its completion once with the return code when it ends. A sheet whose parent
 // closes ends with the cancel code.
 #pragma once
-#include "Platform/UI/Panels/ModalResponse.h"
+#include "Platform/UI/Windows/ModalResponse.h"
 
 namespace vg {
 

@@ -1,4 +1,4 @@
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 
 #include <QApplication>
 #include <QColor>
@@ -12,8 +12,8 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/UI/Application/Application.h"
 #include "Platform/UI/Controls/Button.h"
-#include "Platform/UI/Controls/ColorWell.h"
-#include "Platform/UI/Controls/ImageConversion.h"
+#include "Platform/UI/Colors/ColorWell.h"
+#include "Platform/UI/Images/ImageConversion.h"
 #include "Platform/UI/Controls/SegmentedControl.h"
 #include "Platform/UI/Controls/Slider.h"
 #include "Platform/UI/Controls/TextField.h"

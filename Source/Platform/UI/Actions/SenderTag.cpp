@@ -1,4 +1,4 @@
-#include "Platform/UI/Responder/SenderTag.h"
+#include "Platform/UI/Actions/SenderTag.h"
 
 #include "Platform/UI/Containers/Toolbar.h"
 #include "Platform/UI/Menus/Menu.h"

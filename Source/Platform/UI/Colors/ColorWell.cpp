@@ -1,10 +1,10 @@
-#include "Platform/UI/Controls/ColorWell.h"
+#include "Platform/UI/Colors/ColorWell.h"
 
 #include <QToolButton>
 
 #include "Platform/Graphics/Color.h"
-#include "Platform/UI/Controls/ImageConversion.h"
-#include "Platform/UI/Panels/ColorPanel.h"
+#include "Platform/UI/Images/ImageConversion.h"
+#include "Platform/UI/Colors/ColorPanel.h"
 
 namespace vg {
 

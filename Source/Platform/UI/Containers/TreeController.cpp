@@ -1,4 +1,4 @@
-#include "Platform/UI/Controllers/TreeController.h"
+#include "Platform/UI/Containers/TreeController.h"
 
 namespace vg {
 
