@@ -298,35 +298,7 @@ void ZCKFilesViewController::loadSubcategoriesForLocationsInCategory(ZCKFilesCat
   }
 }
 
-void ZCKFilesViewController::revealTheTopCollections() {
-  if (!m_sourceOutlineView || m_categories.empty()) return;
-  m_sourceOutlineView->expandItem(Value(m_categories.front().get()));
-  m_sourceOutlineView->selectRowIndexes({1}, false);
-}
-
-ZCKFilesCategory* ZCKFilesViewController::categoryForItem(const Value& item) const {
-  return SourceListTree::categoryOf<ZCKFilesCategory>(item);
-}
-
-int ZCKFilesViewController::numberOfChildrenOfItem(OutlineView&, const Value& item) {
-  return SourceListTree::childCount(m_categories, item);
-}
-
-Value ZCKFilesViewController::child(OutlineView&, int index, const Value& item) {
-  return SourceListTree::child(m_categories, index, item);
-}
-
-bool ZCKFilesViewController::isItemExpandable(OutlineView&, const Value& item) {
-  return SourceListTree::isExpandable<ZCKFilesCategory>(item);
-}
-
-Value ZCKFilesViewController::objectValue(OutlineView&, TableColumn*, const Value& item) {
-  return SourceListTree::title<ZCKFilesCategory>(item);
-}
-
-bool ZCKFilesViewController::shouldSelectItem(OutlineView&, const Value& item) {
-  return SourceListTree::isSelectable<ZCKFilesCategory>(item);
-}
+void ZCKFilesViewController::revealTheTopCollections() { revealFirstCategory(m_sourceOutlineView.get()); }
 
 bool ZCKFilesViewController::cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) {
   ZCKFilesCategory* category = categoryForItem(item);

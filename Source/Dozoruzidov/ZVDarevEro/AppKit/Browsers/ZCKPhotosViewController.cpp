@@ -392,35 +392,7 @@ void ZCKPhotosViewController::reloadSourceListKeepingState() {
   m_restoringSourceList = false;
 }
 
-void ZCKPhotosViewController::revealTheTopCollections() {
-  if (!m_sourceOutlineView || m_categories.empty()) return;
-  m_sourceOutlineView->expandItem(Value(m_categories.front().get()));
-  m_sourceOutlineView->selectRowIndexes({1}, false);
-}
-
-ZCKPhotosCategory* ZCKPhotosViewController::categoryForItem(const Value& item) const {
-  return SourceListTree::categoryOf<ZCKPhotosCategory>(item);
-}
-
-int ZCKPhotosViewController::numberOfChildrenOfItem(OutlineView&, const Value& item) {
-  return SourceListTree::childCount(m_categories, item);
-}
-
-Value ZCKPhotosViewController::child(OutlineView&, int index, const Value& item) {
-  return SourceListTree::child(m_categories, index, item);
-}
-
-bool ZCKPhotosViewController::isItemExpandable(OutlineView&, const Value& item) {
-  return SourceListTree::isExpandable<ZCKPhotosCategory>(item);
-}
-
-Value ZCKPhotosViewController::objectValue(OutlineView&, TableColumn*, const Value& item) {
-  return SourceListTree::title<ZCKPhotosCategory>(item);
-}
-
-bool ZCKPhotosViewController::shouldSelectItem(OutlineView&, const Value& item) {
-  return SourceListTree::isSelectable<ZCKPhotosCategory>(item);
-}
+void ZCKPhotosViewController::revealTheTopCollections() { revealFirstCategory(m_sourceOutlineView.get()); }
 
 bool ZCKPhotosViewController::cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) {
   ZCKPhotosCategory* category = categoryForItem(item);
