@@ -39,6 +39,12 @@ bool RectIntersectsRect(const Rect& r1, const Rect& r2) {
   return a.maxX() > b.minX() && b.maxX() > a.minX() && a.maxY() > b.minY() && b.maxY() > a.minY();
 }
 
+bool RectContainsRect(const Rect& outer, const Rect& inner) {
+  if (RectIsNull(outer) || RectIsNull(inner)) return false;
+  Rect a = RectStandardize(outer), b = RectStandardize(inner);
+  return b.minX() >= a.minX() && b.minY() >= a.minY() && b.maxX() <= a.maxX() && b.maxY() <= a.maxY();
+}
+
 Rect RectUnion(const Rect& r1, const Rect& r2) {
   if (RectIsNull(r1)) return RectStandardize(r2);
   if (RectIsNull(r2)) return RectStandardize(r1);

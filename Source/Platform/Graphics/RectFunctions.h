@@ -30,6 +30,8 @@ double RectGetMidY(const Rect& r);
 bool RectContainsPoint(const Rect& r, Point p);
 // Whether the two rects share an area of non-zero width and height.
 bool RectIntersectsRect(const Rect& r1, const Rect& r2);
+// Whether `inner` lies within `outer` (edges may touch); never for a null rect.
+bool RectContainsRect(const Rect& outer, const Rect& inner);
 Rect RectUnion(const Rect& r1, const Rect& r2);
 Rect RectIntersection(const Rect& r1, const Rect& r2);
 Rect RectInset(const Rect& r, double dx, double dy);

@@ -44,6 +44,11 @@ TEST(RectFunctions, ContainmentAndIntersection) {
   EXPECT_TRUE(RectContainsPoint(makeRect(10, 10, -10, -10), {5, 5}));
   EXPECT_FALSE(RectIntersectsRect(r, makeRect(10, 0, 5, 5)));  // touching only
   EXPECT_TRUE(RectIntersectsRect(r, makeRect(9, 9, 5, 5)));
+  EXPECT_TRUE(RectContainsRect(r, r));                          // edges may touch
+  EXPECT_TRUE(RectContainsRect(r, makeRect(10, 10, 0, 0)));      // an empty rect on the corner
+  EXPECT_FALSE(RectContainsRect(r, makeRect(5, 5, 5.5, 1)));
+  EXPECT_FALSE(RectContainsRect(r, RectNull));
+  EXPECT_FALSE(RectContainsRect(RectNull, r));
   EXPECT_EQ(RectUnion(RectNull, r), r);
   EXPECT_TRUE(RectIsNull(RectIntersection(r, makeRect(20, 20, 1, 1))));
   EXPECT_EQ(RectIntersection(r, makeRect(5, 5, 10, 10)), makeRect(5, 5, 5, 5));

@@ -46,12 +46,7 @@ void ZVColorWell::setFrame(const Rect& frame) {
 }
 
 void ZVColorWell::drawRect(const Rect&) {
-  const bool main = window() && window()->isMainWindow();
-  ZVWellAppearance look;
-  look.background = bgcolor();
-  look.shading = main ? &bevelShadingDark() : &bevelShadingLight();
-  look.enabled = isEnabled();
-  look.mainWindow = main;
+  const ZVWellAppearance look = zvWellAppearance(*this, isEnabled(), bgcolor(), bevelShadingLight(), bevelShadingDark());
   zvDrawWell(bounds(), look, [this](const Rect& inner) {
     GraphicsContext* g = GraphicsContext::current();
     g->setFillColor(color() ? color()->rgba() : RGBAColor{1, 1, 1, 1});

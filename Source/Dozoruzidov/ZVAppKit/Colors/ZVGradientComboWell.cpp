@@ -94,9 +94,7 @@ void ZVGradientComboWell::activateGradient(Object*) {
   Ref<ZVGradientComboWell> hold(this);
   ZVGradientPanel* panel = ZVGradientPanel::sharedGradientPanel();
   if (!panel) return;
-  panel->setGradientWell(this);
-  panel->setTarget(this);
-  panel->setAction(QStringLiteral("gradientChanged:"));
+  panel->editGradientOfWell(this);
   panel->makeKeyAndOrderFront(this);
   setNeedsDisplay(true);
 }
@@ -125,9 +123,7 @@ void ZVGradientComboWell::mouseDown(Event&) {
   controller->setSourceWell(this);
   // The panel shows this well's gradient, and its edits come back to this well.
   if (ZVGradientPanel* panel = ZVGradientPanel::sharedGradientPanel()) {
-    panel->setGradientWell(this);
-    panel->setTarget(this);
-    panel->setAction(QStringLiteral("gradientChanged:"));
+    panel->editGradientOfWell(this);
   }
   m_popover = make<Popover>();
   m_popover->setBehavior(PopoverBehavior::Transient);
@@ -147,12 +143,7 @@ const ZVGradient& ZVGradientComboWell::bevelShadingDark() {
 }
 
 void ZVGradientComboWell::drawRect(const Rect&) {
-  const bool main = window() && window()->isMainWindow();
-  ZVWellAppearance look;
-  look.background = bgcolor();
-  look.shading = main ? &bevelShadingDark() : &bevelShadingLight();
-  look.enabled = isEnabled();
-  look.mainWindow = main;
+  const ZVWellAppearance look = zvWellAppearance(*this, isEnabled(), bgcolor(), bevelShadingLight(), bevelShadingDark());
   zvDrawWell(bounds(), look, [this](const Rect& inner) {
     if (m_multipleValues) {
       GraphicsContext* gc = GraphicsContext::current();

@@ -123,6 +123,12 @@ void ZVGradientPanel::awakeFromNib() {}
 
 // ---- The well and the gradient -----------------------------------------------------
 
+void ZVGradientPanel::editGradientOfWell(Object* well) {
+  setGradientWell(well);
+  setTarget(well);
+  setAction(QStringLiteral("gradientChanged:"));
+}
+
 void ZVGradientPanel::setGradientWell(Object* well) {
   Ref<ZVGradientPanel> hold(this);
   if (Object* old = m_observedWell) {

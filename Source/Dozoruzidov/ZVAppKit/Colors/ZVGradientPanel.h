@@ -52,6 +52,8 @@ class ZVGradientPanel : public PanelWindow,
   // The well edited (an object that adopts ZVGradientWellProtocol), or none.
   Object* gradientWell() const { return m_gradientWell.lock().get(); }
   void setGradientWell(Object* well);
+  // Makes the well the one edited, its "gradientChanged:" the panel's action.
+  void editGradientOfWell(Object* well);
   // Called by a well as it goes away: the panel stops observing it, without
   // deactivating it (no message reaches an object being destroyed).
   void gradientWellWillGoAway(Object* well);

@@ -64,9 +64,7 @@ void ZVGradientWell::activate(Object*) {
   Ref<ZVGradientWell> hold(this);
   ZVGradientPanel* panel = ZVGradientPanel::sharedGradientPanel();
   if (!panel) return;
-  panel->setGradientWell(this);
-  panel->setTarget(this);
-  panel->setAction(QStringLiteral("gradientChanged:"));
+  panel->editGradientOfWell(this);
   panel->makeKeyAndOrderFront(this);
   m_isActive = true;
   setNeedsDisplay(true);
@@ -116,39 +114,16 @@ const ZVGradient& ZVGradientWell::bevelShadingDark() {
   return **shading;
 }
 
-void ZVGradientWell::drawBackground() {
-  GraphicsContext* g = GraphicsContext::current();
-  const bool main = window() && window()->isMainWindow();
-  g->setFillColor(bgcolor()->rgba());
-  g->fillRect(outerBounds());
-  Ref<ZVBezierPath> outer = ZVBezierPath::bezierPathWithRect(outerBounds());
-  (main ? bevelShadingDark() : bevelShadingLight()).fillPath(outer.get(), g);
-}
-
-void ZVGradientWell::drawBezel() {
-  GraphicsContext* g = GraphicsContext::current();
-  const bool main = window() && window()->isMainWindow();
-  g->setLineWidth(1);
-  g->setStrokeColor({0.6, 0.6, 0.6, 1});
-  g->strokeRect(innerBounds());
-  if (!isEnabled()) {
-    g->setFillColor({1, 1, 1, 0.3});
-    g->fillRect(outerBounds());
-  }
-  const double grey = main ? 0.4 : 0.6;
-  g->setStrokeColor({grey, grey, grey, 1});
-  g->strokeRect(outerBounds());
+void ZVGradientWell::drawWell(const std::function<void(const Rect& inner)>& fillInner) {
+  zvDrawWell(bounds(), zvWellAppearance(*this, isEnabled(), bgcolor(), bevelShadingLight(), bevelShadingDark()), fillInner);
 }
 
 void ZVGradientWell::drawRect(const Rect&) {
-  GraphicsContext* g = GraphicsContext::current();
-  if (!g) return;
-  drawBackground();
-  if (m_gradient) {
-    Ref<ZVBezierPath> inner = ZVBezierPath::bezierPathWithRect(innerBounds());
-    m_gradient->fillPath(inner.get(), g);
-  }
-  drawBezel();
+  drawWell([this](const Rect& inner) {
+    if (!m_gradient) return;
+    Ref<ZVBezierPath> path = ZVBezierPath::bezierPathWithRect(inner);
+    m_gradient->fillPath(path.get(), GraphicsContext::current());
+  });
 }
 
 }  // namespace vg

@@ -2,6 +2,8 @@
 // gradients; "activate:" makes the gradient panel edit it. What the panel or a preset
 // gives it goes back through its "gradient" binding. Also bindable: "isEnabled".
 #pragma once
+#include <functional>
+
 #include "Dozoruzidov/ZVAppKit/Colors/ZVGradientPanel.h"
 #include "Platform/UI/Controls/DrawnControl.h"
 
@@ -47,8 +49,8 @@ class ZVGradientWell : public DrawnControl, public ZVGradientWellProtocol {
   Rect innerBounds() const;
   static const ZVGradient& bevelShadingLight();
   static const ZVGradient& bevelShadingDark();
-  void drawBackground();
-  void drawBezel();
+  // Draws the well's frame around what `fillInner` draws in its inner rect.
+  void drawWell(const std::function<void(const Rect& inner)>& fillInner);
   void drawRect(const Rect& dirtyRect) override;
 
   static void describe(ClassBuilder<ZVGradientWell>& b);

@@ -70,19 +70,18 @@ void ZVHalftonePreview::setNilValueForKey(const QString& key) {
 }
 
 void ZVHalftonePreview::drawRect(const Rect&) {
-  GraphicsContext* g = GraphicsContext::current();
-  if (!g) return;
-  drawBackground();
-  g->saveGState();
-  Ref<ZVBezierPath> inner = ZVBezierPath::bezierPathWithRect(innerBounds());
-  inner->addClip();
-  if (Ref<ZVGradient> background = halftoneBackground()) background->fillPath(inner.get(), g);
-  Ref<ZVGradient> dots = gradient();
-  Ref<ZVGradient> colour = halftoneColor();
-  if (dots && colour)
-    ZVHalftone::halftoneWithGradientSizeStagger(dots, m_dotSize, true)->fillPathWithGradient(inner.get(), colour.get());
-  g->restoreGState();
-  drawBezel();
+  drawWell([this](const Rect& innerRect) {
+    GraphicsContext* g = GraphicsContext::current();
+    g->saveGState();
+    Ref<ZVBezierPath> inner = ZVBezierPath::bezierPathWithRect(innerRect);
+    inner->addClip();
+    if (Ref<ZVGradient> background = halftoneBackground()) background->fillPath(inner.get(), g);
+    Ref<ZVGradient> dots = gradient();
+    Ref<ZVGradient> colour = halftoneColor();
+    if (dots && colour)
+      ZVHalftone::halftoneWithGradientSizeStagger(dots, m_dotSize, true)->fillPathWithGradient(inner.get(), colour.get());
+    g->restoreGState();
+  });
 }
 
 void ZVHalftonePreview::mouseDown(Event&) {

@@ -7,6 +7,7 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/RectFunctions.h"
 #include "Platform/UI/Views/View.h"
+#include "Platform/UI/Windows/Window.h"
 
 namespace vg {
 
@@ -35,6 +36,16 @@ Ref<ZVGradient> zvWellShading(uint32_t from, uint32_t to, float angle) {
   shading->setType(ZVGradient::Linear);
   shading->setAngle(angle);
   return shading;
+}
+
+ZVWellAppearance zvWellAppearance(const View& well, bool enabled, const Ref<Color>& background, const ZVGradient& light,
+                                  const ZVGradient& dark) {
+  ZVWellAppearance look;
+  look.mainWindow = well.window() && well.window()->isMainWindow();
+  look.background = background;
+  look.shading = look.mainWindow ? &dark : &light;
+  look.enabled = enabled;
+  return look;
 }
 
 void zvDrawWell(const Rect& bounds, const ZVWellAppearance& look, const std::function<void(const Rect&)>& fillInner) {

@@ -26,6 +26,9 @@ struct ZVWellAppearance {
   bool enabled = true;
   bool mainWindow = false;
 };
+// The look of the well in its window: the dark shading and frame in the main window.
+ZVWellAppearance zvWellAppearance(const View& well, bool enabled, const Ref<Color>& background, const ZVGradient& light,
+                                  const ZVGradient& dark);
 // Draws the frame into the current context; `fillInner` fills the inner rectangle.
 void zvDrawWell(const Rect& bounds, const ZVWellAppearance& look,
                 const std::function<void(const Rect& inner)>& fillInner);

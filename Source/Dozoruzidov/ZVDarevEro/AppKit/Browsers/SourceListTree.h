@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
+#include "Platform/UI/Containers/OutlineView.h"
 
 namespace vg::SourceListTree {
 
@@ -50,3 +51,36 @@ bool isSelectable(const Value& item) {
 }
 
 }  // namespace vg::SourceListTree
+
+namespace vg {
+
+// A browser's source list as the outline view asks for it: the data source and delegate
+// over `m_categories`; the browser fills in the cells and follows the selection.
+template <class Category>
+class SourceListSource : public OutlineViewDataSource, public OutlineViewDelegate {
+ public:
+  const std::vector<Ref<Category>>& categories() const { return m_categories; }
+
+  int numberOfChildrenOfItem(OutlineView&, const Value& item) override {
+    return SourceListTree::childCount(m_categories, item);
+  }
+  Value child(OutlineView&, int index, const Value& item) override {
+    return SourceListTree::child(m_categories, index, item);
+  }
+  bool isItemExpandable(OutlineView&, const Value& item) override { return SourceListTree::isExpandable<Category>(item); }
+  Value objectValue(OutlineView&, TableColumn*, const Value& item) override { return SourceListTree::title<Category>(item); }
+  bool shouldSelectItem(OutlineView&, const Value& item) override { return SourceListTree::isSelectable<Category>(item); }
+
+ protected:
+  Category* categoryForItem(const Value& item) const { return SourceListTree::categoryOf<Category>(item); }
+  // The first group opened and its first child chosen.
+  void revealFirstCategory(OutlineView* outline) {
+    if (!outline || m_categories.empty()) return;
+    outline->expandItem(Value(m_categories.front().get()));
+    outline->selectRowIndexes({1}, false);
+  }
+
+  std::vector<Ref<Category>> m_categories;
+};
+
+}  // namespace vg

@@ -1,5 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ThumbnailGridView.h"
 
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ThumbnailGridGeometry.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosCollectionViewItem.h"
 #include "Platform/UI/Containers/ScrollView.h"
 #include "Platform/UI/Menus/Menu.h"
 
@@ -27,6 +29,23 @@ void ThumbnailGridView::documentVisibleRectDidChange() {
     if (widthWillChange) widthWillChange(width);
   }
   CollectionView::documentVisibleRectDidChange();
+}
+
+void ThumbnailGridView::setUpForBrowser(const QString& identifier, Object* controller) {
+  registerItemFactory(identifier, [] { return make<ZCKPhotosCollectionViewItem>(); });
+  layout().sectionInsetLeft = layout().sectionInsetRight = 10;
+  setSelectable(true);
+  setAllowsMultipleSelection(true);
+  setDataSource(controller);
+  setDelegate(controller);
+}
+
+void ThumbnailGridView::fitItems(double width, double scale, Size referenceItemSize, bool reload) {
+  CollectionFlowLayout& flow = layout();
+  const Size item = thumbnailItemSize(width, flow.sectionInsetLeft, flow.sectionInsetRight, scale, referenceItemSize);
+  if (item.width <= 0 || item == flow.itemSize) return;
+  flow.itemSize = item;
+  if (reload) reloadData();
 }
 
 }  // namespace vg

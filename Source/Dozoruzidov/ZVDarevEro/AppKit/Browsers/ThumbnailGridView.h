@@ -19,6 +19,13 @@ class ThumbnailGridView : public CollectionView {
   double layoutWidth() const;
   std::function<void(double width)> widthWillChange;
 
+  // The browsers' set-up: thumbnail items made under `identifier`, side insets of 10,
+  // several items selectable, `controller` its data source and delegate.
+  void setUpForBrowser(const QString& identifier, Object* controller);
+  // Items take `scale` of `width` at the reference ratio; a new size lays the grid out
+  // again when `reload`.
+  void fitItems(double width, double scale, Size referenceItemSize, bool reload);
+
  private:
   double m_lastWidth = -1;
 };

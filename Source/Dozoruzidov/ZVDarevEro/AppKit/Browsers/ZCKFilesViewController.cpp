@@ -164,13 +164,7 @@ void ZCKFilesViewController::viewDidLoad() {
   m_sourceOutlineView->setMenu(menu.get());
   registerForDraggedTypes(m_sourceOutlineView.get(), {PasteboardTypeFileURL});
 
-  m_thumbnailCollectionView->registerItemFactory(ThumbnailIdentifier, [] { return make<ZCKPhotosCollectionViewItem>(); });
-  CollectionFlowLayout& layout = m_thumbnailCollectionView->layout();
-  layout.sectionInsetLeft = layout.sectionInsetRight = 10;
-  m_thumbnailCollectionView->setSelectable(true);
-  m_thumbnailCollectionView->setAllowsMultipleSelection(true);
-  m_thumbnailCollectionView->setDataSource(this);
-  m_thumbnailCollectionView->setDelegate(this);
+  m_thumbnailCollectionView->setUpForBrowser(ThumbnailIdentifier, this);
   WeakRef<ZCKFilesViewController> weakSelf(this);
   m_thumbnailCollectionView->widthWillChange = [weakSelf](double width) {
     // The grid lays itself out next: only the size changes here.
@@ -216,11 +210,7 @@ CollectionView* ZCKFilesViewController::thumbnailCollectionView() const { return
 
 // Items keep their share of the grid's width; a new size lays the grid out again.
 void ZCKFilesViewController::updateItemSize(double width, bool reload) {
-  CollectionFlowLayout& layout = m_thumbnailCollectionView->layout();
-  const Size item = thumbnailItemSize(width, layout.sectionInsetLeft, layout.sectionInsetRight, m_thumbnailScale, ReferenceItemSize);
-  if (item.width <= 0 || item == layout.itemSize) return;
-  layout.itemSize = item;
-  if (reload) m_thumbnailCollectionView->reloadData();
+  m_thumbnailCollectionView->fitItems(width, m_thumbnailScale, ReferenceItemSize, reload);
 }
 
 // ---- Favourites and locations -------------------------------------------------------
@@ -298,35 +288,7 @@ void ZCKFilesViewController::loadSubcategoriesForLocationsInCategory(ZCKFilesCat
   }
 }
 
-void ZCKFilesViewController::revealTheTopCollections() {
-  if (!m_sourceOutlineView || m_categories.empty()) return;
-  m_sourceOutlineView->expandItem(Value(m_categories.front().get()));
-  m_sourceOutlineView->selectRowIndexes({1}, false);
-}
-
-ZCKFilesCategory* ZCKFilesViewController::categoryForItem(const Value& item) const {
-  return SourceListTree::categoryOf<ZCKFilesCategory>(item);
-}
-
-int ZCKFilesViewController::numberOfChildrenOfItem(OutlineView&, const Value& item) {
-  return SourceListTree::childCount(m_categories, item);
-}
-
-Value ZCKFilesViewController::child(OutlineView&, int index, const Value& item) {
-  return SourceListTree::child(m_categories, index, item);
-}
-
-bool ZCKFilesViewController::isItemExpandable(OutlineView&, const Value& item) {
-  return SourceListTree::isExpandable<ZCKFilesCategory>(item);
-}
-
-Value ZCKFilesViewController::objectValue(OutlineView&, TableColumn*, const Value& item) {
-  return SourceListTree::title<ZCKFilesCategory>(item);
-}
-
-bool ZCKFilesViewController::shouldSelectItem(OutlineView&, const Value& item) {
-  return SourceListTree::isSelectable<ZCKFilesCategory>(item);
-}
+void ZCKFilesViewController::revealTheTopCollections() { revealFirstCategory(m_sourceOutlineView.get()); }
 
 bool ZCKFilesViewController::cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) {
   ZCKFilesCategory* category = categoryForItem(item);

@@ -10,6 +10,7 @@
 #include "Platform/UI/Containers/CollectionView.h"
 #include "Platform/UI/Containers/OutlineView.h"
 #include "Platform/UI/Controllers/ViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/SourceListTree.h"
 #include "Platform/UI/Responder/Responder.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKFileDescriptor.h"
 
@@ -28,8 +29,7 @@ class ZCKPhotosHeaderView;
 extern const QString ZCKFilesViewFavoritesKey;  // "ZCKFilesViewFavorites"
 
 class ZCKFilesViewController : public ViewController,
-                               public OutlineViewDataSource,
-                               public OutlineViewDelegate,
+                               public SourceListSource<ZCKFilesCategory>,
                                public CollectionViewDataSource,
                                public CollectionViewDelegate {
   VG_OBJECT(ZCKFilesViewController, ViewController)
@@ -58,7 +58,6 @@ class ZCKFilesViewController : public ViewController,
   void loadLocationsCategory();
   void loadSubcategoriesForLocationsInCategory(ZCKFilesCategory* category);
   void revealTheTopCollections();
-  const std::vector<Ref<ZCKFilesCategory>>& categories() const { return m_categories; }
   // The favourites array (written with the defaults when absent).
   static QStringList favorites();
   // The folder a favourites entry names ("--home--", "--pictures--", "--downloads--" or a path).
@@ -96,11 +95,6 @@ class ZCKFilesViewController : public ViewController,
   GridThumbnails& thumbnails() { return *m_thumbnails; }
 
   // Source list.
-  int numberOfChildrenOfItem(OutlineView&, const Value& item) override;
-  Value child(OutlineView&, int index, const Value& item) override;
-  bool isItemExpandable(OutlineView&, const Value& item) override;
-  Value objectValue(OutlineView&, TableColumn*, const Value& item) override;
-  bool shouldSelectItem(OutlineView&, const Value& item) override;
   bool cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) override;
   void selectionDidChange(OutlineView&) override;
   unsigned validateDrop(OutlineView&, DraggingInfo& info, const Value& item, int childIndex) override;
@@ -122,14 +116,12 @@ class ZCKFilesViewController : public ViewController,
   static constexpr Size ReferenceItemSize{100, 120};
 
  private:
-  ZCKFilesCategory* categoryForItem(const Value& item) const;
   ZCKFilesCategory* favoritesGroup() const { return m_categories.empty() ? nullptr : m_categories.front().get(); }
   // The favourites entry of a Favorites child; empty for other rows.
   QString favoriteEntryForRow(int row) const;
   static QString droppedFolder(DraggingInfo& info);
   void setSortMode(int32_t mode);
 
-  std::vector<Ref<ZCKFilesCategory>> m_categories;
   std::vector<ZCKFileDescriptor> m_selectedCollection;
   QString m_selectedFolder;
   double m_thumbnailScale = 0.42;

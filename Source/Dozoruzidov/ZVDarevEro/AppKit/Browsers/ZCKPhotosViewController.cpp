@@ -154,13 +154,7 @@ void ZCKPhotosViewController::startLibrary() {
   m_sourceOutlineView->setHeaderHidden(true);
   m_sourceOutlineView->setDataSource(this);
   m_sourceOutlineView->setDelegate(this);
-  m_thumbnailCollectionView->registerItemFactory(ThumbnailIdentifier, [] { return make<ZCKPhotosCollectionViewItem>(); });
-  CollectionFlowLayout& layout = m_thumbnailCollectionView->layout();
-  layout.sectionInsetLeft = layout.sectionInsetRight = 10;
-  m_thumbnailCollectionView->setSelectable(true);
-  m_thumbnailCollectionView->setAllowsMultipleSelection(true);
-  m_thumbnailCollectionView->setDataSource(this);
-  m_thumbnailCollectionView->setDelegate(this);
+  m_thumbnailCollectionView->setUpForBrowser(ThumbnailIdentifier, this);
   WeakRef<ZCKPhotosViewController> weakSelf(this);
   m_thumbnailCollectionView->widthWillChange = [weakSelf](double width) {
     // The grid lays itself out next: only the size changes here.
@@ -218,11 +212,7 @@ CollectionView* ZCKPhotosViewController::thumbnailCollectionView() const { retur
 
 // Items keep their share of the grid's width; a new size lays the grid out again.
 void ZCKPhotosViewController::updateItemSize(double width, bool reload) {
-  CollectionFlowLayout& layout = m_thumbnailCollectionView->layout();
-  const Size item = thumbnailItemSize(width, layout.sectionInsetLeft, layout.sectionInsetRight, m_thumbnailScale, ReferenceItemSize);
-  if (item.width <= 0 || item == layout.itemSize) return;
-  layout.itemSize = item;
-  if (reload) m_thumbnailCollectionView->reloadData();
+  m_thumbnailCollectionView->fitItems(width, m_thumbnailScale, ReferenceItemSize, reload);
 }
 
 // ---- Source list --------------------------------------------------------------------
@@ -392,35 +382,7 @@ void ZCKPhotosViewController::reloadSourceListKeepingState() {
   m_restoringSourceList = false;
 }
 
-void ZCKPhotosViewController::revealTheTopCollections() {
-  if (!m_sourceOutlineView || m_categories.empty()) return;
-  m_sourceOutlineView->expandItem(Value(m_categories.front().get()));
-  m_sourceOutlineView->selectRowIndexes({1}, false);
-}
-
-ZCKPhotosCategory* ZCKPhotosViewController::categoryForItem(const Value& item) const {
-  return SourceListTree::categoryOf<ZCKPhotosCategory>(item);
-}
-
-int ZCKPhotosViewController::numberOfChildrenOfItem(OutlineView&, const Value& item) {
-  return SourceListTree::childCount(m_categories, item);
-}
-
-Value ZCKPhotosViewController::child(OutlineView&, int index, const Value& item) {
-  return SourceListTree::child(m_categories, index, item);
-}
-
-bool ZCKPhotosViewController::isItemExpandable(OutlineView&, const Value& item) {
-  return SourceListTree::isExpandable<ZCKPhotosCategory>(item);
-}
-
-Value ZCKPhotosViewController::objectValue(OutlineView&, TableColumn*, const Value& item) {
-  return SourceListTree::title<ZCKPhotosCategory>(item);
-}
-
-bool ZCKPhotosViewController::shouldSelectItem(OutlineView&, const Value& item) {
-  return SourceListTree::isSelectable<ZCKPhotosCategory>(item);
-}
+void ZCKPhotosViewController::revealTheTopCollections() { revealFirstCategory(m_sourceOutlineView.get()); }
 
 bool ZCKPhotosViewController::cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) {
   ZCKPhotosCategory* category = categoryForItem(item);

@@ -11,6 +11,7 @@
 #include "Platform/UI/Containers/CollectionView.h"
 #include "Platform/UI/Containers/OutlineView.h"
 #include "Platform/UI/Controllers/ViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/SourceListTree.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/PhotoLibrary.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/Browsers/ZCKPhotosCategory.h"
 
@@ -26,8 +27,7 @@ class SplitView;
 class ThumbnailGridView;
 
 class ZCKPhotosViewController : public ViewController,
-                                public OutlineViewDataSource,
-                                public OutlineViewDelegate,
+                                public SourceListSource<ZCKPhotosCategory>,
                                 public CollectionViewDataSource,
                                 public CollectionViewDelegate {
   VG_OBJECT(ZCKPhotosViewController, ViewController)
@@ -68,7 +68,6 @@ class ZCKPhotosViewController : public ViewController,
   static std::vector<Ref<ZCKPhotosCategory>> loadSubcategoriesForSharedAlbumsInCategory(const QString& root);
   // The albums of a folder (the library's for the top level), folders nested depth first.
   static void loadSubcategoriesInCollectionList(const QString& folder, ZCKPhotosCategory* category, int depth = 0);
-  const std::vector<Ref<ZCKPhotosCategory>>& categories() const { return m_categories; }
   // Operations still queued or running on the background queue.
   OperationQueue* backgroundQueue() const { return m_backgroundQueue.get(); }
 
@@ -94,11 +93,6 @@ class ZCKPhotosViewController : public ViewController,
   bool commitEditingAndReturnError() const { return true; }
 
   // Source list.
-  int numberOfChildrenOfItem(OutlineView&, const Value& item) override;
-  Value child(OutlineView&, int index, const Value& item) override;
-  bool isItemExpandable(OutlineView&, const Value& item) override;
-  Value objectValue(OutlineView&, TableColumn*, const Value& item) override;
-  bool shouldSelectItem(OutlineView&, const Value& item) override;
   bool cellForItem(OutlineView&, TableColumn*, const Value& item, OutlineRowCell& cell) override;
   void selectionDidChange(OutlineView&) override;
 
@@ -128,12 +122,10 @@ class ZCKPhotosViewController : public ViewController,
   void fetchCollection(const PhotoCollection& collection);
   void reloadSourceListKeepingState();
   void watchShownCollection();
-  ZCKPhotosCategory* categoryForItem(const Value& item) const;
 
   QString m_libraryFolder;
   bool m_authorized = false;
   double m_thumbnailScale = 0.42;
-  std::vector<Ref<ZCKPhotosCategory>> m_categories;
   std::vector<PhotoAsset> m_selectedCollection;
   std::optional<PhotoCollection> m_shownCollection;
   uint64_t m_fetchGeneration = 0;

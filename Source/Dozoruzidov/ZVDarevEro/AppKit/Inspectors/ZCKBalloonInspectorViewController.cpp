@@ -24,6 +24,7 @@ QString selectionKey(const QString& key) { return ZCKElementsSelectionPath + key
 
 void updateHorizontalAlignmentTags(SegmentedControl& control) {
   if (control.segmentCount() < 3) return;
+  control.setTag(0, 0);
   control.setTag(2, 1);
   control.setTag(1, 2);
 }
@@ -31,7 +32,6 @@ void updateHorizontalAlignmentTags(SegmentedControl& control) {
 Ref<SegmentedControl> makeHorizontalAlignmentControl(ZCKInspectorViewController& inspector) {
   Ref<SegmentedControl> control = SegmentedControl::create(
       makeRect(0, 0, 140, 24), {localized("Left"), localized("Center"), localized("Right")}, SegmentSwitchTracking::SelectOne);
-  control->setTag(0, 0);
   updateHorizontalAlignmentTags(*control);
   // The text alignment (left 0, right 1, centre 2) the segments tag.
   inspector.bindControl(control.get(), SelectedTagBinding, selectionKey(QStringLiteral("textAlignment")), localized("Alignment"));
@@ -49,14 +49,6 @@ Ref<Popover> makeOptionsPopover(ZCKInspectorViewController& inspector, const std
   popover->setContentViewController(content.get());
   return popover;
 }
-
-namespace {
-void showPopover(Popover* popover, Object* sender) {
-  auto* view = dynamic_cast<View*>(sender);
-  if (!popover || !view || !view->superview()) return;
-  popover->showRelativeToRect(view->frame(), view->superview(), RectEdge::MinY);
-}
-}  // namespace
 
 // ---- Tail stroke options -------------------------------------------------------------------
 

@@ -29,11 +29,6 @@ QString localized(const char* text) { return Bundle::localizedString(QString::fr
 QString selectionKey(const QString& key) { return ZCKElementsSelectionPath + key; }
 const QString CapsKeys[] = {QStringLiteral("selectedCapsFontFamily"), QStringLiteral("stylesInSelectedCapsFontFamily"),
                             QStringLiteral("selectedCapsFontStyle"), QStringLiteral("selectedCapsFontSize")};
-
-void showPopover(Popover* popover, Object* sender) {
-  auto* view = dynamic_cast<View*>(sender);
-  if (popover && view && view->superview()) popover->showRelativeToRect(view->frame(), view->superview(), RectEdge::MinY);
-}
 }  // namespace
 
 void ZCKCaptionInspectorViewController::describe(ClassBuilder<ZCKCaptionInspectorViewController>& b) {

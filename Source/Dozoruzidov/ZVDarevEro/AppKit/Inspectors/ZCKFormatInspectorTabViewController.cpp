@@ -61,14 +61,10 @@ void ZCKInspectorTabStrip::build(ViewController& owner, TabView* tabView) {
   owner.setView(view.get());
 }
 
-namespace {
-// The strip's action: the clicked tab's item.
-template <class C>
-void takeSelectedTabViewItem(C& controller, Object* sender) {
+void ZCKInspectorTabStrip::takeSelectedTabViewItem(TabView* tabView, Object* sender) {
   auto* strip = dynamic_cast<ZVTabControl*>(sender);
-  if (strip && strip->indexOfSelectedItem() >= 0) controller.tabView()->selectTabViewItemAtIndex(strip->indexOfSelectedItem());
+  if (tabView && strip && strip->indexOfSelectedItem() >= 0) tabView->selectTabViewItemAtIndex(strip->indexOfSelectedItem());
 }
-}  // namespace
 
 // ---- Format inspector -----------------------------------------------------------------------
 
@@ -287,11 +283,11 @@ void ZCKFormatInspectorTabViewController::syncTabsWithSelection() {
 }
 
 void ZCKFormatInspectorTabViewController::takeSelectedTabViewItemFromSender(Object* sender) {
-  takeSelectedTabViewItem(*this, sender);
+  ZCKInspectorTabStrip::takeSelectedTabViewItem(tabView(), sender);
 }
 
 void ZCKDocumentInspectorTabViewController::takeSelectedTabViewItemFromSender(Object* sender) {
-  takeSelectedTabViewItem(*this, sender);
+  ZCKInspectorTabStrip::takeSelectedTabViewItem(tabView(), sender);
 }
 
 ViewController* ZCKFormatInspectorTabViewController::inspectorWithIdentifier(const QString& identifier) {

@@ -18,6 +18,8 @@ class ZVTabControl;
 class ZCKInspectorTabStrip {
  public:
   void build(ViewController& owner, TabView* tabView);
+  // The strip's action: selects the clicked tab's item in the tab view.
+  static void takeSelectedTabViewItem(TabView* tabView, Object* sender);
   ZVTabControl* tabControl() const { return m_tabControl.get(); }
   TabView* tabView() const { return m_tabView.get(); }
 

@@ -18,6 +18,7 @@
 #include "Platform/UI/Menus/Menu.h"
 #include "Platform/UI/Controls/TextField.h"
 #include "Platform/UI/Panels/FontPanel.h"
+#include "Platform/UI/Panels/Popover.h"
 
 namespace vg {
 
@@ -227,6 +228,11 @@ void ZCKDocumentInspectorViewController::viewDidLoad() {
 void ZCKDocumentInspectorViewController::updatePageSize() {
   auto* doc = dvc() ? dynamic_cast<ZCKDocument*>(dvc()->document()) : nullptr;
   if (m_pageSize) m_pageSize->setStringValue(doc ? doc->pageSizeStr() : QString());
+}
+
+void ZCKInspectorViewController::showPopover(Popover* popover, Object* sender) {
+  auto* view = dynamic_cast<View*>(sender);
+  if (popover && view && view->superview()) popover->showRelativeToRect(view->frame(), view->superview(), RectEdge::MinY);
 }
 
 }  // namespace vg

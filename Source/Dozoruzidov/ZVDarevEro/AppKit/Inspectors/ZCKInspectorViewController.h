@@ -16,6 +16,7 @@ namespace vg {
 
 class Button;
 class Control;
+class Popover;
 class TextField;
 class ZCKBaseDocumentViewController;
 class ZCKFormatInspectorTabViewController;
@@ -66,6 +67,8 @@ class ZCKInspectorViewController : public ViewController {
   static void describe(ClassBuilder<ZCKInspectorViewController>& b);
 
  protected:
+  // Shows the popover below the control that sent the action.
+  static void showPopover(Popover* popover, Object* sender);
   struct BoundControl {
     WeakRef<Control> control;
     QString binding, keyPath;

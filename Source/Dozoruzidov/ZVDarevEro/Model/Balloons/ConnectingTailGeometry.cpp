@@ -5,21 +5,11 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/SpineTrimming.h"
 #include "Dozoruzidov/ZVDarevEro/Model/PathNode.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometry.h"
+#include "Platform/Graphics/RectFunctions.h"
 
 namespace vg {
 
 namespace {
-
-bool rectContainsRect(const Rect& outer, const Rect& inner) {
-  return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
-         inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
-         inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
-}
-
-bool rectsIntersect(const Rect& a, const Rect& b) {
-  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
 
 void join(ZVBezierPath& path, Ref<ZVBezierPath> piece, OutlineForm how) {
   if (how == OutlineForm::Simple) {
@@ -39,7 +29,7 @@ Point offset(Point p, Point direction, double distance) {
 
 bool connectedBubblesOverlap(const Rect& extent, const Rect& precedingExtent, const ZVBezierPath* outline,
                              const ZVBezierPath* precedingOutline) {
-  if (!outline || !precedingOutline || !rectsIntersect(extent, precedingExtent)) return false;
+  if (!outline || !precedingOutline || !RectIntersectsRect(extent, precedingExtent)) return false;
   return !outline->intersectionsWithPath(precedingOutline).empty();
 }
 
@@ -59,7 +49,7 @@ void addThoughtConnectingTailToPath(ZVBezierPath& path, const TailSpine& spine, 
                          ? ZVPointAlongLine(spine.start, spine.end, double(r / length))
                          : spine.pointAtDistance(r, q1);
       Rect circleRect{{centre.x - w / 2.0, centre.y - w / 2.0}, {double(w), double(w)}};
-      if (!path.isEmpty() && rectContainsRect(entryBounds, circleRect)) continue;
+      if (!path.isEmpty() && RectContainsRect(entryBounds, circleRect)) continue;
       pieces.push_back(ZVBezierPath::bezierPathWithOvalInRect(circleRect));
     }
   }

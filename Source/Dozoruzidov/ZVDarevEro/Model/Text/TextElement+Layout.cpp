@@ -190,7 +190,7 @@ Range TextElement::doLayoutWithShape(const ZVBezierPath* shape) {
   bool reshaped = m_needsToRelayout;
   if (m_needsToRelayout) {
     Rect f = frame();
-    m_wasClipped = isClipped() && !textRectContainsRect(panel()->frame(), f);
+    m_wasClipped = isClipped() && !RectContainsRect(panel()->frame(), f);
     Ref<ZVBezierPath> local = shape->copyPath();
     local->transformUsingAffineTransform(AffineTransformMakeTranslation(-f.minX(), -f.minY()));
     m_textContainer->setShape(local);

@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Panel.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleKeys.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextGeometry.h"
+#include "Platform/Graphics/RectFunctions.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Text/TextKeys.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Geometry/ZVGeometryKeyedCoding.h"
 #include "Dozoruzidov/ZVGraphics2DKit/Text/ZVAttributedStringAdditions.h"
@@ -138,7 +139,7 @@ void TextElement::keyPathChangedFromValueToValue(const QString& keyPath, const V
     if (keyPath == ElementKey::center || keyPath == ElementKey::angle) {
       if (isClipped()) {
         Panel* p = panel();
-        if (!textRectContainsRect(p->frame(), frame()) || m_wasClipped) m_needsToRelayout = true;
+        if (!RectContainsRect(p->frame(), frame()) || m_wasClipped) m_needsToRelayout = true;
       } else if (m_wrapText) {
         m_needsToRelayout = true;
       }

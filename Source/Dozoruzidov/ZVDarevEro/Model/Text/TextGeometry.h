@@ -6,12 +6,6 @@
 
 namespace vg {
 
-// Whether `inner` lies within `outer` (edges may touch).
-inline bool textRectContainsRect(const Rect& outer, const Rect& inner) {
-  return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
-         inner.maxY() <= outer.maxY();
-}
-
 // The smallest rect with whole-number edges that contains `r`.
 inline Rect textIntegralRect(const Rect& r) {
   double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());

@@ -17,11 +17,6 @@ namespace {
 
 constexpr Rect InfiniteRect{{-DBL_MAX / 2, -DBL_MAX / 2}, {DBL_MAX, DBL_MAX}};
 
-bool rectInsideRect(const Rect& inner, const Rect& outer) {
-  return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX() &&
-         inner.maxY() <= outer.maxY();
-}
-
 Rect unionOf(const Rect& a, const Rect& b) {
   if (RectIsNull(a)) return b;
   if (RectIsNull(b)) return a;
@@ -88,7 +83,7 @@ void ZCKSmartGuideLiner::renderSafeMarginsDirtyRect(GraphicsContext& gc, const R
   Comic* c = comic();
   if (!c) return;
   const Rect safe = c->safeRect();
-  if (RectIsNull(safe) || !RectIntersectsRect(dirtyRect, safe) || rectInsideRect(dirtyRect, safe)) return;
+  if (RectIsNull(safe) || !RectIntersectsRect(dirtyRect, safe) || RectContainsRect(safe, dirtyRect)) return;
   const double dash[] = {5 / double(zoomLevel()), 5 / double(zoomLevel())};
   gc.saveGState();
   gc.setStrokeColor(systemPurpleColor()->rgba());
@@ -102,7 +97,7 @@ void ZCKSmartGuideLiner::renderTrimMarginsDirtyRect(GraphicsContext& gc, const R
   Comic* c = comic();
   if (!c || c->trimMargins() == Size{}) return;
   const Rect p = c->pageRect(), t = c->trimRect();
-  if (!RectIntersectsRect(dirtyRect, t) || (rectInsideRect(dirtyRect, p) && rectInsideRect(dirtyRect, t))) return;
+  if (!RectIntersectsRect(dirtyRect, t) || (RectContainsRect(p, dirtyRect) && RectContainsRect(t, dirtyRect))) return;
   gc.saveGState();
   gc.beginPath();
   // Crop marks from the page edge to 2 units short of each trim corner.

@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKSmartCopyPaster.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKStylePasteboardData.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Balloons/Balloon.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Elements/Image.h"
@@ -23,10 +24,6 @@
 namespace vg {
 
 namespace {
-const QString SourceKey = QStringLiteral("ZCKStylePasteboardStyleDataSourceKey");
-const QString TypeKey = QStringLiteral("ZCKStylePasteboardStyleTypeKey");
-const QString DataKey = QStringLiteral("ZCKStylePasteboardStyleDataKey");
-
 template <class T>
 std::vector<T*> unlockedSelected(const ZCKBaseDocumentViewController& c) {
   std::vector<T*> list;
@@ -102,13 +99,8 @@ void ZCKBaseDocumentViewController::copyStyle() {
   std::vector<Element*> list = selectedElements();
   if (list.empty() || !list.front()->styleDef()) return;
   Element* element = list.front();
-  QByteArray style = ZCKSmartCopyPaster::archiveRootObject(Value(element->styleDef()));
-  if (style.isEmpty()) return;
-  auto entries = makeDictionary();
-  entries->set(SourceKey, Value(styleSourceIdentifier()));
-  entries->set(TypeKey, Value(element->styleType()));
-  entries->set(DataKey, Value::data(style));
-  QByteArray data = KeyedArchiver::archivedDataWithRootObject(Value(entries));
+  const QByteArray data = zckStylePasteboardData(styleSourceIdentifier(), element->styleType(), element->styleDef());
+  if (data.isEmpty()) return;
   ZCKPasteboard* pasteboard = stylePasteboard();
   pasteboard->declareTypes({ZCKStyleDataPboardType});
   pasteboard->setDataForType(data, ZCKStyleDataPboardType);
@@ -117,19 +109,12 @@ void ZCKBaseDocumentViewController::copyStyle() {
 void ZCKBaseDocumentViewController::pasteStyle() {
   Comic* target = comic();
   if (!target) return;
-  QByteArray data = stylePasteboard()->dataForType(ZCKStyleDataPboardType);
-  if (data.isEmpty()) return;
-  Value root = KeyedUnarchiver::unarchivedObjectOfClasses(
-      {QStringLiteral("NSDictionary"), QStringLiteral("NSString"), QStringLiteral("NSData")}, data);
-  DictionaryPtr entries = root.dictionary();
-  if (!entries) return;
-  const QString source = entries->get(SourceKey).string();
-  const QString type = entries->get(TypeKey).string();
-  // The style travels in the document's own archive format, which carries its colours.
-  Ref<StyleDef> style = ZCKSmartCopyPaster::unarchiveRootObject(entries->get(DataKey).dataValue()).asRef<StyleDef>();
-  if (!style || type.isEmpty()) return;
+  const std::optional<ZCKPastedStyle> pasted = zckPastedStyleFromData(stylePasteboard()->dataForType(ZCKStyleDataPboardType));
+  if (!pasted || !pasted->style || pasted->type.isEmpty()) return;
+  const QString& type = pasted->type;
+  const Ref<StyleDef>& style = pasted->style;
   Stylesheet* sheet = target->stylesheet();
-  if (source == styleSourceIdentifier()) {
+  if (pasted->source == styleSourceIdentifier()) {
     if (StyleDef* own = sheet->styleWithNameType(style->name(), type)) setSelectedElementsOfType(type, own);
     return;
   }
@@ -147,17 +132,15 @@ bool ZCKBaseDocumentViewController::applyStyleDataToElement(const QByteArray& da
   Comic* target = comic();
   Element* main = element ? element->mainElement() : nullptr;
   if (!target || !target->stylesheet() || !main || main->locked() || data.isEmpty()) return false;
-  DictionaryPtr entries = KeyedUnarchiver::unarchivedObjectOfClasses(
-                              {QStringLiteral("NSDictionary"), QStringLiteral("NSString"), QStringLiteral("NSData")}, data)
-                              .dictionary();
-  if (!entries) return false;
-  const QString type = entries->get(TypeKey).string();
+  const std::optional<ZCKPastedStyle> pasted = zckPastedStyleFromData(data);
+  if (!pasted) return false;
+  const QString& type = pasted->type;
   if (type.isEmpty() || main->styleType() != type) return false;
-  Ref<StyleDef> style = ZCKSmartCopyPaster::unarchiveRootObject(entries->get(DataKey).dataValue()).asRef<StyleDef>();
+  const Ref<StyleDef>& style = pasted->style;
   if (!style || style->name().isEmpty()) return false;
   Stylesheet* sheet = target->stylesheet();
   StyleDef* own = sheet->styleWithNameType(style->name(), type);
-  if (entries->get(SourceKey).string() == styleSourceIdentifier()) {
+  if (pasted->source == styleSourceIdentifier()) {
     if (!own) return false;
     main->applyNewStyle(own);
     return true;

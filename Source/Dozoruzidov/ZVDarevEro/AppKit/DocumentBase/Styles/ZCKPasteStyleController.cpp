@@ -1,7 +1,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Styles/ZCKPasteStyleController.h"
 
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKPasteboard.h"
-#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKSmartCopyPaster.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Pasteboard/ZCKStylePasteboardData.h"
 #include "Dozoruzidov/ZVDarevEro/Model/Styles/StyleDef.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/KeyedArchiver.h"
@@ -20,9 +20,6 @@ namespace vg {
 VG_DEFINE_CLASS(ZCKPasteStyleController)
 
 namespace {
-const QString TypeKey = QStringLiteral("ZCKStylePasteboardStyleTypeKey");
-const QString DataKey = QStringLiteral("ZCKStylePasteboardStyleDataKey");
-
 QString localized(const char* text) { return Bundle::localizedString(QString::fromUtf8(text)); }
 
 struct SheetButton {
@@ -32,14 +29,10 @@ struct SheetButton {
 const SheetButton SheetButtons[] = {
     {"Cancel", "cancelPasteStyle:"}, {"Replace", "pasteAndReplaceStyle:"}, {"Paste as New", "pasteAsNewStyle:"}};
 
-// The style pasteboard's entries: a dictionary of strings and data only.
-DictionaryPtr pastedEntries() {
+// What the style pasteboard holds, if it holds a copied style's entries.
+std::optional<ZCKPastedStyle> pastedStyle() {
   ZCKPasteboard* pasteboard = ZCKPasteboard::pasteboardWithName(ZCKStylePasteboardName);
-  const QByteArray data = pasteboard ? pasteboard->dataForType(ZCKStyleDataPboardType) : QByteArray();
-  if (data.isEmpty()) return nullptr;
-  return KeyedUnarchiver::unarchivedObjectOfClasses(
-             {QStringLiteral("NSDictionary"), QStringLiteral("NSString"), QStringLiteral("NSData")}, data)
-      .dictionary();
+  return zckPastedStyleFromData(pasteboard ? pasteboard->dataForType(ZCKStyleDataPboardType) : QByteArray());
 }
 }  // namespace
 
@@ -112,8 +105,8 @@ void ZCKPasteStyleController::endSheet(ReturnCode code) {
 void ZCKPasteStyleController::pasteAsNewStyle(Object*) {
   const QString name = m_pasteStyleNameField ? m_pasteStyleNameField->stringValue().trimmed() : QString();
   if (name.isEmpty()) return showAlert("You must specify a new style name.", "Enter a new style name in the field provided.");
-  DictionaryPtr entries = pastedEntries();
-  const QString type = entries ? entries->get(TypeKey).string() : QString();
+  const std::optional<ZCKPastedStyle> pasted = pastedStyle();
+  const QString type = pasted ? pasted->type : QString();
   ZCKPasteStyleControllerDelegate* d = pasteDelegate();
   if (!d || !d->pasteStyleControllerShouldAcceptStyleWithNameAndType(*this, name, type))
     return showAlert("You must specify a unique new style name.", "The style name you provided is already in use.");
@@ -129,11 +122,10 @@ void ZCKPasteStyleController::pasteStyleSheetDidEnd(ModalResponse returnCode) {
   if (m_pasteStyleSheet) m_pasteStyleSheet->orderOut(this);
   if (returnCode != ModalResponse(PastedAsNew) && returnCode != ModalResponse(PastedAndReplaced)) return;
   ZCKPasteStyleControllerDelegate* d = pasteDelegate();
-  DictionaryPtr entries = pastedEntries();
   if (!d) return;
-  const QString type = entries ? entries->get(TypeKey).string() : QString();
-  Ref<StyleDef> style =
-      entries ? ZCKSmartCopyPaster::unarchiveRootObject(entries->get(DataKey).dataValue()).asRef<StyleDef>() : nullptr;
+  const std::optional<ZCKPastedStyle> pasted = pastedStyle();
+  const QString type = pasted ? pasted->type : QString();
+  Ref<StyleDef> style = pasted ? pasted->style : nullptr;
   if (style) style->setName(m_pasteStyleNameField->stringValue().trimmed());
   d->pasteStyleControllerAddStyle(*this, style.get(), type, returnCode == ModalResponse(PastedAndReplaced));
 }

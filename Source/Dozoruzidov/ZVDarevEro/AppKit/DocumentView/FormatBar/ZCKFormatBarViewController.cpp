@@ -7,6 +7,7 @@
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKBIUSControl.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentView/FormatBar/ZCKFormatBarValueTransformers.h"
 #include "Dozoruzidov/ZVDarevEro/AppKit/DocumentBase/Selection/ZCKBaseDocumentViewController.h"
+#include "Dozoruzidov/ZVDarevEro/AppKit/Inspectors/ZCKBalloonInspectorViewController.h"
 #include "Dozoruzidov/ZVFoundation/Controllers/ZVArrayController.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/RunLoop.h"
@@ -99,10 +100,7 @@ void ZCKFormatBarViewController::loadView() {
 }
 
 void ZCKFormatBarViewController::updateHorizontalAlignmentTags() {
-  if (!m_alignment || m_alignment->segmentCount() < 3) return;
-  m_alignment->setTag(0, 0);
-  m_alignment->setTag(2, 1);
-  m_alignment->setTag(1, 2);
+  if (m_alignment) vg::updateHorizontalAlignmentTags(*m_alignment);
 }
 
 void ZCKFormatBarViewController::viewWillAppear() {

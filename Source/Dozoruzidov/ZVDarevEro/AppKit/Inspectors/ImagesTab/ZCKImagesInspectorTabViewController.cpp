@@ -51,8 +51,7 @@ ViewController* ZCKImagesInspectorTabViewController::browserWithIdentifier(const
 }
 
 void ZCKImagesInspectorTabViewController::takeSelectedTabViewItemFromSender(Object* sender) {
-  auto* strip = dynamic_cast<ZVTabControl*>(sender);
-  if (strip && strip->indexOfSelectedItem() >= 0) tabView()->selectTabViewItemAtIndex(strip->indexOfSelectedItem());
+  ZCKInspectorTabStrip::takeSelectedTabViewItem(tabView(), sender);
 }
 
 }  // namespace vg
