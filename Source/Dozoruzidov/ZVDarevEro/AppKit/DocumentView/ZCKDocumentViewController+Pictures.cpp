@@ -203,22 +203,32 @@ bool ZCKDocumentViewController::insertNewImagesFromPasteboard(ZCKPasteboard& pas
   const double shown = canvas->scale() * std::max(drawn.width / bitmap->width(), drawn.height / bitmap->height());
   const Size first = ImageHelper::scaledSizeForImageSize(size, false, 0);
   const double copied = std::max(first.width / bitmap->width(), first.height / bitmap->height());
+  // What the placing needs lives and dies on the main thread: the worker only carries it.
+  // (A window released on the worker would take its widgets' animations down off their thread.)
+  struct Placing {
+    Ref<Window> window, sheet;
+    WeakRef<ZCKDocumentViewController> controller;
+    Ref<Comic> comic;
+    Ref<Page> page;
+    Ref<Panel> panel;
+    Ref<ImageHandle> handle;
+    Size size;
+  };
   Ref<Window> window(documentWindow());
   Ref<Window> sheet = beginPictureReadingSheet(window.get());
-  WeakRef<ZCKDocumentViewController> weak(this);
-  Ref<Comic> comicRef(target);
-  Ref<Page> pageRef(page);
-  Ref<Panel> panelRef(panel);
+  auto* placing = new Placing{window, sheet, WeakRef<ZCKDocumentViewController>(this), Ref<Comic>(target), Ref<Page>(page),
+                              Ref<Panel>(panel), handle, size};
   if (!m_pictureReadingQueue) m_pictureReadingQueue = make<OperationQueue>();
   m_pictureReadingQueue->addOperationWithBlock([=] {
     for (const double scale : {shown, copied})
       if (!bitmap->reducedCopyForScale(scale)) bitmap->image();
     RunLoop::performOnMainThread(
         [=] {
-          if (sheet) endSheet(window.get(), sheet.get());
-          Ref<ZCKDocumentViewController> self = weak.lock();
+          std::unique_ptr<Placing> p(placing);
+          if (p->sheet) endSheet(p->window.get(), p->sheet.get());
+          Ref<ZCKDocumentViewController> self = p->controller.lock();
           // The comic, page or panel may have gone meanwhile: the picture goes nowhere then.
-          if (!self || self->comic() != comicRef.get()) return;
+          if (!self || self->comic() != p->comic.get()) return;
           if (bitmap->isUnreadable()) {
             self->presentError(Error::create(ImageSourceErrorDomain, ImageSourceErrorUnreadable,
                                              makeDictionary({{LocalizedDescriptionKey,
@@ -226,10 +236,10 @@ bool ZCKDocumentViewController::insertNewImagesFromPasteboard(ZCKPasteboard& pas
                                    .get());
             return;
           }
-          const PageList& pages = comicRef->pages();
-          if (std::find(pages.begin(), pages.end(), pageRef) == pages.end()) return;
-          self->placePastedPicture(handle.get(), size, pageRef.get(),
-                                   panelRef && panelRef->page() == pageRef.get() ? panelRef.get() : nullptr);
+          const PageList& pages = p->comic->pages();
+          if (std::find(pages.begin(), pages.end(), p->page) == pages.end()) return;
+          self->placePastedPicture(p->handle.get(), p->size, p->page.get(),
+                                   p->panel && p->panel->page() == p->page.get() ? p->panel.get() : nullptr);
         },
         false);
   });
