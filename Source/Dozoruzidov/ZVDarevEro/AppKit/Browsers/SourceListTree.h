@@ -50,6 +50,20 @@ bool isSelectable(const Value& item) {
   return category && !category->isRoot;
 }
 
+// A browser's start: the grid's items follow its width, then the first layout and the
+// source list's categories.
+template <class Browser, class Grid>
+void startBrowser(Browser& browser, Grid& grid, OutlineView& sourceList) {
+  WeakRef<Browser> weak(&browser);
+  grid.widthWillChange = [weak](double width) {
+    // The grid lays itself out next: only the size changes here.
+    if (Ref<Browser> self = weak.lock()) self->updateItemSize(width, false);
+  };
+  browser.viewWillLayout();
+  browser.loadCategories();
+  sourceList.reloadData();
+}
+
 }  // namespace vg::SourceListTree
 
 namespace vg {

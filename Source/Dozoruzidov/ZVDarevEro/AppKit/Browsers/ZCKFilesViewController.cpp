@@ -165,14 +165,7 @@ void ZCKFilesViewController::viewDidLoad() {
   registerForDraggedTypes(m_sourceOutlineView.get(), {PasteboardTypeFileURL});
 
   m_thumbnailCollectionView->setUpForBrowser(ThumbnailIdentifier, this);
-  WeakRef<ZCKFilesViewController> weakSelf(this);
-  m_thumbnailCollectionView->widthWillChange = [weakSelf](double width) {
-    // The grid lays itself out next: only the size changes here.
-    if (Ref<ZCKFilesViewController> self = weakSelf.lock()) self->updateItemSize(width, false);
-  };
-  viewWillLayout();
-  loadCategories();
-  m_sourceOutlineView->reloadData();
+  SourceListTree::startBrowser(*this, *m_thumbnailCollectionView, *m_sourceOutlineView);
 }
 
 void ZCKFilesViewController::viewDidAppear() {

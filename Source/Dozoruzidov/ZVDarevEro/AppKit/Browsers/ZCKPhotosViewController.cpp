@@ -155,14 +155,7 @@ void ZCKPhotosViewController::startLibrary() {
   m_sourceOutlineView->setDataSource(this);
   m_sourceOutlineView->setDelegate(this);
   m_thumbnailCollectionView->setUpForBrowser(ThumbnailIdentifier, this);
-  WeakRef<ZCKPhotosViewController> weakSelf(this);
-  m_thumbnailCollectionView->widthWillChange = [weakSelf](double width) {
-    // The grid lays itself out next: only the size changes here.
-    if (Ref<ZCKPhotosViewController> self = weakSelf.lock()) self->updateItemSize(width, false);
-  };
-  viewWillLayout();
-  loadCategories();
-  m_sourceOutlineView->reloadData();
+  SourceListTree::startBrowser(*this, *m_thumbnailCollectionView, *m_sourceOutlineView);
 }
 
 // A folder made since the tab last showed is read when the tab shows again, as the
