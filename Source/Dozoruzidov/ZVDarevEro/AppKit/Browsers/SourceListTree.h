@@ -1,10 +1,12 @@
 // The source lists of the photos and files browsers: a tree of categories (a name, an
 // icon, whether it is a group, its children) as the outline view asks for it.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Foundation/Value.h"
 #include "Platform/UI/Containers/OutlineView.h"
+#include "Platform/UI/Containers/SplitView.h"
 
 namespace vg::SourceListTree {
 
@@ -48,6 +50,19 @@ template <class Category>
 bool isSelectable(const Value& item) {
   Category* category = categoryOf<Category>(item);
   return category && !category->isRoot;
+}
+
+// The divider as far up as the source list's minimum lets it go.
+inline void placeDivider(SplitView* split, double sourceListMinimum) {
+  if (split && split->frame().size.height > sourceListMinimum) split->setPosition(sourceListMinimum, 0);
+}
+
+// The split view over the browser's bottom bar; the divider placed on the first layout and
+// whenever it would lie off the bottom.
+inline void layOutSplit(SplitView& split, Size rootSize, double barHeight, double sourceListMinimum) {
+  const bool firstLayout = split.frame().size.height <= sourceListMinimum;
+  split.setFrame({{0, 0}, {rootSize.width, std::max(0.0, rootSize.height - barHeight)}});
+  if (firstLayout || split.positionOfDividerAtIndex(0) > split.frame().size.height - 2) placeDivider(&split, sourceListMinimum);
 }
 
 // A browser's start: the grid's items follow its width, then the first layout and the

@@ -175,19 +175,13 @@ void ZCKFilesViewController::viewDidAppear() {
   placeDivider();
 }
 
-// The divider as far up as the source list's minimum lets it go.
-void ZCKFilesViewController::placeDivider() {
-  if (m_splitView && m_splitView->frame().size.height > SourceListMinimum) m_splitView->setPosition(SourceListMinimum, 0);
-}
+void ZCKFilesViewController::placeDivider() { SourceListTree::placeDivider(m_splitView.get(), SourceListMinimum); }
 
 void ZCKFilesViewController::viewWillLayout() {
   View* root = isViewLoaded() ? view() : nullptr;
   if (!root || !m_thumbnailCollectionView) return;
   const Size size = root->bounds().size;
-  const bool firstLayout = m_splitView->frame().size.height <= SourceListMinimum;
-  m_splitView->setFrame({{0, 0}, {size.width, std::max(0.0, size.height - BottomBarHeight)}});
-  if (firstLayout || m_splitView->positionOfDividerAtIndex(0) > m_splitView->frame().size.height - 2)
-    placeDivider();
+  SourceListTree::layOutSplit(*m_splitView, size, BottomBarHeight, SourceListMinimum);
   m_sortPopUp->setFrameOrigin({8, std::max(0.0, size.height - BottomBarHeight + 2)});
   m_zoomSlider->setFrame({{126, std::max(0.0, size.height - BottomBarHeight + 4)}, {std::max(0.0, size.width - 134), 20}});
   if (View* pane = m_header->superview()) {

@@ -183,19 +183,13 @@ void ZCKPhotosViewController::viewWillDisappear() {
   ViewController::viewWillDisappear();
 }
 
-// The divider as far up as the source list's minimum lets it go.
-void ZCKPhotosViewController::placeDivider() {
-  if (m_splitView && m_splitView->frame().size.height > SourceListMinimum) m_splitView->setPosition(SourceListMinimum, 0);
-}
+void ZCKPhotosViewController::placeDivider() { SourceListTree::placeDivider(m_splitView.get(), SourceListMinimum); }
 
 void ZCKPhotosViewController::viewWillLayout() {
   View* root = isViewLoaded() ? view() : nullptr;
   if (!root || !m_thumbnailCollectionView) return;
   const Size size = root->bounds().size;
-  const bool firstLayout = m_splitView->frame().size.height <= SourceListMinimum;
-  m_splitView->setFrame({{0, 0}, {size.width, std::max(0.0, size.height - ZoomBarHeight)}});
-  if (firstLayout || m_splitView->positionOfDividerAtIndex(0) > m_splitView->frame().size.height - 2)
-    placeDivider();
+  SourceListTree::layOutSplit(*m_splitView, size, ZoomBarHeight, SourceListMinimum);
   m_zoomSlider->setFrame({{12, std::max(0.0, size.height - ZoomBarHeight + 4)}, {std::max(0.0, size.width - 24), 20}});
   if (m_gridScroll && m_gridScroll->superview()) m_gridScroll->setFrame(m_gridScroll->superview()->bounds());
   updateItemSize(m_thumbnailCollectionView->layoutWidth(), true);
