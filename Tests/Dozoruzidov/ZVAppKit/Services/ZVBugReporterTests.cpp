@@ -164,8 +164,10 @@ TEST_F(ZVBugReporterTest, TextOfTheReportCannotAddFieldsToTheForm) {
   writeCrashReport(QStringLiteral("2026-03-02-000000Z"), Bundle::objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString")),
                    forged);
   ZVBugReporter& reporter = filledReporter(QString::fromUtf8(forged));
+  // The shared reporter may still hold the last test's alert: wait for a new one.
+  Ref<Alert> earlier(reporter.lastAlert());
   sendAfterReview(reporter);
-  ASSERT_TRUE(waitForAlert(reporter, QStringLiteral("Your bug report has been sent.")));
+  ASSERT_TRUE(waitForAlert(reporter, QStringLiteral("Your bug report has been sent."), earlier.get()));
   ASSERT_EQ(server.requests().size(), 1);
   const test::HTTPRequestSeen& seen = server.requests().front();
   EXPECT_EQ(partNames(seen), (QByteArrayList{"message", "name", "email", "application", "appversion", "osversion", "platform"}));
