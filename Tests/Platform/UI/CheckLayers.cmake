@@ -7,14 +7,7 @@ include("${ui}/Layers.cmake")
 
 # Upward includes not yet taken out, as "File -> Folder/Header". The list only shrinks:
 # an entry that no longer occurs fails the check too.
-set(allowed
-  # The application's actions that bring the colour and font panels forward.
-  "Application/Application.cpp -> Colors/ColorPanel.h"
-  "Application/Application.cpp -> Panels/FontPanel.h"
-  "Application/Application.cpp -> Text/TextView.h"
-  # A window's Return and Escape click its default and cancel buttons.
-  "Windows/Window+Events.cpp -> Controls/Button.h"
-)
+set(allowed)
 
 list(LENGTH VG_UI_LAYERS level)
 foreach(line IN LISTS VG_UI_LAYERS)

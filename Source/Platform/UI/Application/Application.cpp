@@ -13,9 +13,6 @@
 #include "Platform/Foundation/OperationQueue.h"
 #include "Platform/UI/Events/Event.h"
 #include "Platform/UI/Events/EventSource.h"
-#include "Platform/UI/Colors/ColorPanel.h"
-#include "Platform/UI/Panels/FontPanel.h"
-#include "Platform/UI/Text/TextView.h"
 #include "Platform/UI/Windows/ModalSession.h"
 #include "Platform/UI/Windows/Window.h"
 
@@ -277,20 +274,6 @@ bool Application::validateAction(const QString& action, Object* target, Object* 
 
 void Application::reportException(const std::exception& exception) {
   std::fprintf(stderr, "Exception: %s\n", exception.what());
-}
-
-void Application::orderFrontColorPanel(Object* sender) {
-  if (haveWidgetApplication()) ColorPanel::shared().orderFront(sender);
-}
-
-void Application::orderFrontFontPanel(Object* sender) {
-  if (!haveWidgetApplication()) return;
-  FontPanel& panel = FontPanel::shared();
-  panel.updateEnabledModes();
-  panel.orderFront(sender);
-  // Text being edited shows its font in the panel.
-  for (Window* window : {keyWindow(), mainWindow()})
-    if (auto* text = window ? dynamic_cast<TextView*>(window->firstResponder()) : nullptr) return text->updateFontPanel();
 }
 
 void Application::terminate(Object*) {
