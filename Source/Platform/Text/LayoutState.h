@@ -149,6 +149,7 @@ struct LayoutManager::Work {
   // Blocks
   static void build(LayoutManager& m);
   static void ensureStarts(LayoutManager& m, size_t through);
+  static size_t blockAtOffset(LayoutManager& m, std::vector<size_t> State::*starts, size_t offset);
   static size_t blockOfCharacter(LayoutManager& m, size_t character);
   static size_t blockOfGlyph(LayoutManager& m, size_t glyph);
   static TextPosition positionOfCharacter(LayoutManager& m, size_t character);

@@ -86,22 +86,23 @@ void LayoutManager::Work::ensureStarts(LayoutManager& m, size_t through) {
   s.startsValidThrough = std::max(s.startsValidThrough, through);
 }
 
-size_t LayoutManager::Work::blockOfCharacter(LayoutManager& m, size_t character) {
+// The block whose run of `starts` holds `offset`; the last block past the end.
+size_t LayoutManager::Work::blockAtOffset(LayoutManager& m, std::vector<size_t> State::*starts, size_t offset) {
   State& s = *m.m_state;
   const size_t count = s.blocks.size();
   if (count == 0) return 0;
   ensureStarts(m, count);
-  auto it = std::upper_bound(s.characterStart.begin(), s.characterStart.begin() + qsizetype(count) + 1, character);
-  return std::min<size_t>(size_t(it - s.characterStart.begin()) - 1, count - 1);
+  const std::vector<size_t>& at = s.*starts;
+  auto it = std::upper_bound(at.begin(), at.begin() + qsizetype(count) + 1, offset);
+  return std::min<size_t>(size_t(it - at.begin()) - 1, count - 1);
+}
+
+size_t LayoutManager::Work::blockOfCharacter(LayoutManager& m, size_t character) {
+  return blockAtOffset(m, &State::characterStart, character);
 }
 
 size_t LayoutManager::Work::blockOfGlyph(LayoutManager& m, size_t glyph) {
-  State& s = *m.m_state;
-  const size_t count = s.blocks.size();
-  if (count == 0) return 0;
-  ensureStarts(m, count);
-  auto it = std::upper_bound(s.glyphStart.begin(), s.glyphStart.begin() + qsizetype(count) + 1, glyph);
-  return std::min<size_t>(size_t(it - s.glyphStart.begin()) - 1, count - 1);
+  return blockAtOffset(m, &State::glyphStart, glyph);
 }
 
 TextPosition LayoutManager::Work::positionOfCharacter(LayoutManager& m, size_t character) {

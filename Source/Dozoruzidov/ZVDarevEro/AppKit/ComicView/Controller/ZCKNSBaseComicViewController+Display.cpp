@@ -34,6 +34,9 @@ namespace {
 
 Element* mainElementOf(Element* element) { return element ? element->mainElement() : nullptr; }
 
+// The paper of a page: the comic's page rectangle, or the page's frame without a comic.
+Rect paperRectOf(Comic* comic, Page& page) { return comic ? comic->pageRect() : page.frame(); }
+
 // Whether the element's fill paints every point of its path opaquely: one opaque colour
 // at full fill opacity.
 bool fillCoversElement(const Element& element) {
@@ -119,7 +122,7 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
   // The walk every renderer of pages takes, its steps answered below.
   page->drawPageInRectWithContext(gc, rect, *this);
   gc.saveGState();
-  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
+  gc.clipToRect(paperRectOf(comic(), *page));
   if (ViewSettings* s = settings(); s && s->showGrid())
     if (ZCKSmartGridSnapper* snapper = smartGridSnapper()) snapper->drawGridOnPage(gc, page);
   gc.restoreGState();
@@ -127,7 +130,7 @@ void ZCKNSBaseComicViewController::drawPage(GraphicsContext& gc, Page* page, con
 }
 
 void ZCKNSBaseComicViewController::drawPageBackground(GraphicsContext& gc, Page* page, const Rect& rect) {
-  const Rect pageRect = comic() ? comic()->pageRect() : page->frame();
+  const Rect pageRect = paperRectOf(comic(), *page);
   const bool halftone = page->effectiveStyleValue(StyleFillEnabled).toBool() && page->effectiveStyleValue(StyleFillType).toInt() == 5;
   // The white paper shows only where the page's own fill lets it through.
   const bool paperShows = halftone || page->frame() != pageRect || !fillCoversElement(*page);
@@ -168,7 +171,7 @@ void ZCKNSBaseComicViewController::redrawLayersIfNeededForPage(GraphicsContext& 
 // over the pages beside it either.
 void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page* page, const Rect& rect) {
   gc.saveGState();
-  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
+  gc.clipToRect(paperRectOf(comic(), *page));
   redrawLayersIfNeededForPage(gc, page, rect);
   // Text that does not fit shows its clip indicator: a caption's, each bubble's of a balloon.
   for (const Ref<Element>& element : page->elements()) {
@@ -185,7 +188,7 @@ void ZCKNSBaseComicViewController::drawElementsForPage(GraphicsContext& gc, Page
 
 void ZCKNSBaseComicViewController::drawPageForeground(GraphicsContext& gc, Page* page, const Rect& rect) {
   gc.saveGState();
-  gc.clipToRect(comic() ? comic()->pageRect() : page->frame());
+  gc.clipToRect(paperRectOf(comic(), *page));
   page->drawForegroundInRectWithContext(gc, rect, *this);
   gc.restoreGState();
 }
